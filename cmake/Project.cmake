@@ -1,0 +1,47 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two.
+#
+# project_library(NAME [FOLDER dir] [DEPS targets...])
+#   A static library of every .cpp file directly in the folder (default: the current one).
+# project_tests(NAME [FOLDER dir] [DEPS targets...])
+#   One GoogleTest executable of every .cpp in the folder (default: ./tests), with the shared
+#   test main (an offscreen QApplication), registered with CTest.
+
+function(project_library name)
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
+  add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+function(project_tests name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} fw_testmain GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_FOLDER}/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# project_benchmark(NAME SOURCES... DEPS targets...)
+function(project_benchmark name)
+  if(NOT BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,27 @@
+#include "framework/testing/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fw::testing {
+
+TempDir::TempDir() { dir_.setAutoRemove(true); }
+
+QString TempDir::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = file(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray TempDir::read(const QString &name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace fw::testing

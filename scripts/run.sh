@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the instructor program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+
+if [ -x build/instructor/Vottle ]; then
+  exec build/instructor/Vottle "$@"
+else
+  echo "Built. The instructor program is not part of the build yet."
+fi
