@@ -95,13 +95,13 @@ public:
     // wall clock at 2024-01-15 09:00:00 (a Monday), so that code computing differences from
     // a zero "last time" behaves as it would on a real machine.
     static constexpr double defaultStartMicroseconds = 3600.0 * 1e6;
-    static constexpr double defaultStartSeconds = 3788326800.0; // 2024-01-15 09:00:00
+    static constexpr double defaultStartSeconds = 3788154000.0; // 2024-01-15 09:00:00
 
     explicit VirtualClock(double startMicroseconds = defaultStartMicroseconds,
                           double startSeconds = defaultStartSeconds);
 
     double microseconds() const override { return m_micro; }
-    double nowSeconds() const override { return m_seconds; }
+    double nowSeconds() const override;
     bool isVirtual() const override { return true; }
 
     // Moves both the monotonic count and the wall clock forward, stopping at each moment a
@@ -116,7 +116,9 @@ public:
 
 private:
     double m_micro;
-    double m_seconds;
+    // The wall clock is m_baseSeconds at the count m_baseMicro and moves with the count.
+    double m_baseMicro;
+    double m_baseSeconds;
 };
 
 // Installs a VirtualClock for the lifetime of the guard (one test) and restores the clock

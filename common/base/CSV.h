@@ -1,0 +1,103 @@
+// Comma-separated text: lines, fields, typed fields, and dictionaries as key-value text.
+//
+// One splitter serves every program and file; where they differ, the difference is a field of
+// CsvDialect:
+//  - a double quote switches quoting on and off and is never part of a field; a separator
+//    outside quotes ends a field; nothing is trimmed; n separators give n + 1 fields;
+//  - dropAfterClosingQuote: characters after a quote that switched quoting off are dropped
+//    up to the end of the field or the next opening quote (the instructor program's rule);
+//  - doubledQuoteEscape: inside quotes, two quotes in a row stand for one literal quote, and
+//    the writer doubles the quotes of a text value (the settings file's rule, so that any
+//    text reads back the same);
+//  - quotedLineBreaks: when key-value text is read, a line break inside an open quote is
+//    part of the field (the writer then keeps a value's line breaks inside its quotes, so a
+//    value can never start a line of its own).
+//
+// Typed fields: a quoted field is its text, untrimmed. An unquoted field is trimmed, then
+// becomes a 32-bit integer when it is a number whose value is whole and within int32, a
+// double for any other number ("-2.5", "-3000000000", "1e10"), nil for "NULL" in any case,
+// a date-time for the "YYYY-MM-DD HH:MM:SS" shape, and otherwise its trimmed text.
+#pragma once
+
+#include "framework/core/Dictionary.h"
+#include "framework/core/Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace CSV {
+
+struct CsvDialect
+{
+    QChar separator = QLatin1Char(',');
+    bool dropAfterClosingQuote = false;
+    bool doubledQuoteEscape = false;
+    bool quotedLineBreaks = false;
+
+    // The gradebook's plain rule: quotes only switch quoting; "" inside quotes leaves
+    // nothing.
+    static CsvDialect gradebook() { return {}; }
+    // The instructor program's rule: as the gradebook's, and stray characters after a
+    // closing quote are dropped.
+    static CsvDialect instructor()
+    {
+        CsvDialect d;
+        d.dropAfterClosingQuote = true;
+        return d;
+    }
+    // The instructor program's blank-separated names.
+    static CsvDialect instructorSpaces()
+    {
+        CsvDialect d = instructor();
+        d.separator = QLatin1Char(' ');
+        return d;
+    }
+    // "Config.csv" and the other key-value files, in either program: the program's own
+    // splitting rule plus quote doubling and quoted line breaks.
+    static CsvDialect keyValue(CsvDialect base)
+    {
+        base.doubledQuoteEscape = true;
+        base.quotedLineBreaks = true;
+        return base;
+    }
+};
+
+// The fields of one line as texts (at least one).
+QStringList CSVFields(const QString &line, const CsvDialect &dialect = CsvDialect::gradebook());
+// The fields of one line as typed values (at least one).
+QList<fw::Variant> TypedCSVFields(const QString &line,
+                                  const CsvDialect &dialect = CsvDialect::gradebook());
+// One field's typed value; `quoted` is true when a quote opened quoting in the field.
+fw::Variant TypedFieldValue(const QString &field, bool quoted);
+// True for a 19-character text that splits into three parts at "-" and three at ":".
+bool isSQLDateTime(const QString &text);
+
+// The dictionary as key-value text: per entry, in the dictionary's order, the key in quotes,
+// a comma, the value (text in quotes, nil as NULL, int32 in decimal, other numbers in a form
+// that reads back as the same value, a date-time as "YYYY-MM-DD HH:MM:SS", a boolean as
+// True/False), then CR LF. With dialect.doubledQuoteEscape, quotes inside keys and text
+// values are doubled; without it they are written unchanged.
+QString CSVString(const fw::Dictionary &dict,
+                  const CsvDialect &dialect = CsvDialect::gradebook());
+// Refills the dictionary from key-value text: every line (CR LF, CR or LF; with
+// quotedLineBreaks, breaks inside quotes stay in the field) with at least two typed fields
+// sets the first to the second; other lines are passed over; the last of repeated keys
+// counts.
+void setCSVString(fw::Dictionary &dict, const QString &text,
+                  const CsvDialect &dialect = CsvDialect::gradebook());
+
+// A dictionary of column name to field text. While there are fewer names than fields, the
+// decimal text of (number of names - 2) is appended to `names` (so the caller sees the
+// generated names); a repeated name keeps the later field.
+fw::Dictionary FieldDictionary(const QStringList &fields, QStringList &names);
+
+} // namespace CSV
+
+namespace StringStuff {
+
+// The lines of a text: every CR LF, lone CR or lone LF ends a line and is dropped; a text
+// that ends with a line end has an empty last line; "" gives no lines.
+QStringList lines(const QString &text);
+
+} // namespace StringStuff

@@ -1,0 +1,95 @@
+#include "common/base/MoreStringStuff.h"
+
+#include "framework/core/Number.h"
+
+namespace MoreStringStuff {
+
+namespace {
+
+// Value 0..15 of a hexadecimal digit in either case, -1 for any other character.
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString firstField(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return text;
+    const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
+    return at < 0 ? text : text.left(at);
+}
+
+QString lastField(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return text;
+    // The last field begins after the last separator that does not overlap an earlier one:
+    // walk the separators from the front as a split would.
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, start, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        start = at + separator.size();
+    }
+    return text.mid(start);
+}
+
+std::int32_t Hex2Dec(const QString &text)
+{
+    return static_cast<std::int32_t>(fw::hexValSkip(text));
+}
+
+bool isHex(const QString &text)
+{
+    for (QChar c : text) {
+        if (hexDigit(c) < 0)
+            return false;
+    }
+    return true;
+}
+
+QString VoteLabel(std::int32_t choice, const VoteLabelStyle &style)
+{
+    switch (choice) {
+    case 1: return QStringLiteral("A");
+    case 2: return QStringLiteral("B");
+    case 3: return QStringLiteral("C");
+    case 4: return QStringLiteral("D");
+    case 5: return QStringLiteral("E");
+    case 6: return QStringLiteral("L");
+    case 7:
+        if (!style.anonymousLabel.isEmpty())
+            return style.anonymousLabel;
+        break;
+    default:
+        break;
+    }
+    return style.unknownLabel;
+}
+
+std::int32_t VoteNumber(const QString &label, const VoteLabelStyle &style)
+{
+    const QString l = style.trimWhenReading ? label.trimmed() : label;
+    static const char16_t letters[] = {u'A', u'B', u'C', u'D', u'E', u'L'};
+    if (l.size() != 1)
+        return 0;
+    const QChar c = l.at(0).toUpper();
+    for (int i = 0; i < 6; ++i) {
+        if (c.unicode() == letters[i])
+            return i + 1;
+    }
+    return 0;
+}
+
+} // namespace MoreStringStuff

@@ -1,0 +1,555 @@
+#include "common/base/Preferences.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
+
+#include <utility>
+
+namespace Preferences {
+
+namespace {
+
+const QString kSessionPoints = QStringLiteral("SessionPoints");
+const QString kPerformanceMaxPoints = QStringLiteral("PerformanceMaxPoints");
+const QString kTimerMode = QStringLiteral("TimerMode");
+const QString kTimer = QStringLiteral("Timer");
+
+fw::Variant key(const QString &name)
+{
+    return fw::Variant(name);
+}
+
+// Exactly the same setting value: same kind and same value (texts compared with case).
+bool sameValue(const fw::Variant &a, const fw::Variant &b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case fw::Variant::Type::Nil:
+        return true;
+    case fw::Variant::Type::Text:
+        return fw::equalsExact(a.toText(), b.toText());
+    case fw::Variant::Type::Date:
+        return a.toDate() == b.toDate(); // both hold a date
+    case fw::Variant::Type::Bool:
+        return a.toBool() == b.toBool();
+    case fw::Variant::Type::Int32:
+    case fw::Variant::Type::Int64:
+    case fw::Variant::Type::Double:
+        return a.toDouble() == b.toDouble();
+    default:
+        return fw::equalsExact(a.toText(), b.toText());
+    }
+}
+
+bool isNumber(const fw::Variant &v)
+{
+    return v.isNumber();
+}
+
+// The framework's comparison of two settings: texts without regard to case, numbers by
+// value, other kinds by their text form.
+bool sameSetting(const fw::Variant &a, const fw::Variant &b)
+{
+    if (a.isNil() || b.isNil())
+        return a.isNil() && b.isNil();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return fw::equals(a.toText(), b.toText());
+}
+
+// A setting as a 32-bit integer: numbers truncate, texts give the number they begin with.
+std::int32_t settingInt(const fw::Variant &v)
+{
+    if (isNumber(v))
+        return fw::toInt32(v.toDouble());
+    return fw::toInt32(fw::val(v.toText()));
+}
+
+// Present in the dictionary (presence and value).
+struct Entry
+{
+    bool present = false;
+    fw::Variant value;
+};
+
+Entry entry(const fw::Dictionary &dict, const fw::Variant &k)
+{
+    if (!dict.hasKey(k))
+        return {};
+    return {true, dict.value(k)};
+}
+
+bool sameEntry(const Entry &a, const Entry &b)
+{
+    return a.present == b.present && (!a.present || sameValue(a.value, b.value));
+}
+
+void apply(fw::Dictionary &dict, const fw::Variant &k, const Entry &e)
+{
+    if (e.present)
+        dict.setValue(k, e.value);
+    else
+        dict.remove(k);
+}
+
+// Result of reading a settings file without migration.
+struct FileRead
+{
+    bool ok = false;
+    fw::Dictionary dict;
+    QString error;
+};
+
+FileRead readSettingsFile(const fw::FolderItem &file, const CSV::CsvDialect &dialect)
+{
+    FileRead r;
+    if (file.isNull()) {
+        r.error = QStringLiteral("No course folder is open");
+        return r;
+    }
+    if (!file.exists()) { // missing: no settings yet
+        r.ok = true;
+        return r;
+    }
+    fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+    if (!bytes.ok()) {
+        r.error = bytes.errorMessage();
+        return r;
+    }
+    CSV::setCSVString(r.dict, fw::decodeUtf8(bytes.value()), dialect);
+    r.ok = true;
+    return r;
+}
+
+fw::IoStatus writeSettingsFile(const fw::FolderItem &file, const fw::Dictionary &dict,
+                               const CSV::CsvDialect &dialect)
+{
+    fw::WriteOptions options;
+    options.createParents = true;
+    return fw::writeBytes(file, fw::encodeUtf8(CSV::CSVString(dict, dialect)), options);
+}
+
+} // namespace
+
+// ---- profiles -------------------------------------------------------------------------------
+
+SettingsProfile SettingsProfile::gradebook()
+{
+    SettingsProfile p;
+    p.dialect = CSV::CsvDialect::keyValue(CSV::CsvDialect::gradebook());
+    p.cmsCompareTrimmed = false;
+    p.migrateCountDown = true;
+    p.timerModeRule = TimerModeRule::WhenTimerPresent;
+    p.countUpTimerValue = fw::Variant(0);
+    return p;
+}
+
+SettingsProfile SettingsProfile::instructor(std::function<QString()> currentCourseName)
+{
+    SettingsProfile p;
+    p.dialect = CSV::CsvDialect::keyValue(CSV::CsvDialect::instructor());
+    p.cmsCompareTrimmed = true;
+    p.currentCourseName = std::move(currentCourseName);
+    p.participationRequirementDefault = 1;
+    p.chartTypeDefault = 1;
+    p.fixFrequencyAlert = true;
+    p.migrateCountDown = false;
+    p.timerModeRule = TimerModeRule::WhenAbsent;
+    p.countUpTimerValue = fw::Variant(QString());
+    return p;
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+// What the file and memory held at the last point where they agreed (the load or the last
+// whole save): memory's values then, and the keys the migration changed with the file's
+// value before the change.
+struct SettingsStore::Snapshot
+{
+    fw::Dictionary memory;
+    struct MigrationChange
+    {
+        fw::Variant key;
+        Entry raw;
+        Entry migrated;
+    };
+    QList<MigrationChange> migrationChanges;
+};
+
+SettingsStore::SettingsStore(SettingsProfile profile, FileLocator locator)
+    : m_profile(std::move(profile)), m_locator(std::move(locator))
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+fw::FolderItem SettingsStore::PrefsFile() const
+{
+    return m_locator ? m_locator() : fw::FolderItem();
+}
+
+void SettingsStore::ensureLoaded()
+{
+    if (m_state != LoadState::NotLoaded)
+        return;
+    const fw::FolderItem file = PrefsFile();
+    FileRead read = readSettingsFile(file, m_profile.dialect);
+    fw::Dictionary migrated = read.dict;
+    fixIncomingPrefs(migrated, m_profile);
+
+    auto base = std::make_unique<Snapshot>();
+    base->memory = migrated;
+    // Keys the migration changed: those of either dictionary whose entries differ.
+    QList<fw::Variant> keys;
+    for (qsizetype i = 0; i < read.dict.count(); ++i)
+        keys << read.dict.key(i);
+    for (qsizetype i = 0; i < migrated.count(); ++i) {
+        if (!read.dict.hasKey(migrated.key(i)))
+            keys << migrated.key(i);
+    }
+    for (const fw::Variant &k : keys) {
+        const Entry raw = entry(read.dict, k);
+        const Entry now = entry(migrated, k);
+        if (!sameEntry(raw, now))
+            base->migrationChanges.append({k, raw, now});
+    }
+
+    // The dictionary becomes the cached one only now that it is complete.
+    m_dict = std::move(migrated);
+    m_base = std::move(base);
+    m_loadedFile = file;
+    m_state = read.ok ? LoadState::Loaded : LoadState::LoadFailed;
+    if (!read.ok)
+        m_lastError = read.error;
+}
+
+fw::Dictionary &SettingsStore::PrefsDictionary(bool reload)
+{
+    if (reload)
+        PrefsRevert();
+    ensureLoaded();
+    return m_dict;
+}
+
+fw::Variant SettingsStore::PrefsValue(const QString &k, const fw::Variant &defaultValue)
+{
+    ensureLoaded();
+    if (!m_dict.hasKey(key(k)))
+        return defaultValue;
+    return m_dict.value(key(k));
+}
+
+QString SettingsStore::PrefsString(const QString &k)
+{
+    const fw::Variant v = PrefsValue(k, fw::Variant(QString()));
+    return v.isNil() ? QString() : v.toText();
+}
+
+void SettingsStore::PrefsSetValue(const QString &k, const fw::Variant &value)
+{
+    ensureLoaded();
+    m_dict.setValue(key(k), value);
+}
+
+bool SettingsStore::fail(const QString &message)
+{
+    m_lastError = message;
+    if (m_profile.reportFailure && message != m_lastReported) {
+        m_lastReported = message;
+        m_profile.reportFailure(message);
+    }
+    return false;
+}
+
+bool SettingsStore::PrefsSave()
+{
+    ensureLoaded();
+    const fw::FolderItem file = m_loadedFile;
+    if (file.isNull())
+        return fail(QStringLiteral("The settings were not saved: no course folder is open"));
+
+    // What the file holds now (another program may have written it since the load).
+    FileRead current = readSettingsFile(file, m_profile.dialect);
+    if (!current.ok)
+        return fail(QStringLiteral("The settings were not saved: %1").arg(current.error));
+    fw::Dictionary merged = std::move(current.dict);
+
+    // This run's changes: every key whose value in memory differs from the snapshot.
+    QList<fw::Variant> changed;
+    for (qsizetype i = 0; i < m_dict.count(); ++i) {
+        const fw::Variant k = m_dict.key(i);
+        const Entry mine = entry(m_dict, k);
+        if (!sameEntry(mine, entry(m_base->memory, k))) {
+            apply(merged, k, mine);
+            changed << k;
+        }
+    }
+    for (qsizetype i = 0; i < m_base->memory.count(); ++i) {
+        const fw::Variant k = m_base->memory.key(i);
+        if (!m_dict.hasKey(k)) {
+            merged.remove(k);
+            changed << k;
+        }
+    }
+    // The migration's changes, where the file still holds what the migration replaced.
+    for (const Snapshot::MigrationChange &mc : std::as_const(m_base->migrationChanges)) {
+        bool userChanged = false;
+        for (const fw::Variant &k : std::as_const(changed)) {
+            if (k == mc.key) {
+                userChanged = true;
+                break;
+            }
+        }
+        if (!userChanged && sameEntry(entry(merged, mc.key), mc.raw))
+            apply(merged, mc.key, mc.migrated);
+    }
+
+    // The older forms of the two memory-only settings, beside them.
+    if (merged.hasKey(key(kSessionPoints))
+        && fw::equals(merged.value(key(kSessionPoints)).toText(), QStringLiteral("Sum")))
+        merged.setValue(key(kPerformanceMaxPoints), fw::Variant(-1));
+    if (merged.hasKey(key(kTimerMode))
+        && fw::equals(merged.value(key(kTimerMode)).toText(), QStringLiteral("Up")))
+        merged.setValue(key(kTimer), m_profile.countUpTimerValue);
+
+    const fw::IoStatus written = writeSettingsFile(file, merged, m_profile.dialect);
+    if (!written.ok())
+        return fail(QStringLiteral("The settings were not saved: %1").arg(written.message()));
+
+    m_base->memory = m_dict;
+    m_base->migrationChanges.clear();
+    if (m_state == LoadState::LoadFailed)
+        m_state = LoadState::Loaded;
+    m_lastError.clear();
+    return true;
+}
+
+bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &value)
+{
+    ensureLoaded();
+    if (m_dict.hasKey(key(k)) && sameSetting(m_dict.value(key(k)), value))
+        return true;
+    m_dict.setValue(key(k), value);
+    if (DontSavePrefs)
+        return true;
+    const fw::FolderItem file = m_loadedFile;
+    if (file.isNull())
+        return fail(QStringLiteral("The setting %1 was not saved: no course folder is open").arg(k));
+    FileRead current = readSettingsFile(file, m_profile.dialect);
+    if (!current.ok)
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, current.error));
+    current.dict.setValue(key(k), value);
+    const fw::IoStatus written = writeSettingsFile(file, current.dict, m_profile.dialect);
+    if (!written.ok())
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, written.message()));
+    // The file now holds this value: a later whole save need not write it again.
+    m_base->memory.setValue(key(k), value);
+    return true;
+}
+
+bool SettingsStore::PrefsSaveSingleValueGivenFile(const QString &k, const fw::Variant &value,
+                                                  const fw::FolderItem &file)
+{
+    FileRead current = readSettingsFile(file, m_profile.dialect);
+    if (!current.ok)
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, current.error));
+    current.dict.setValue(key(k), value);
+    const fw::IoStatus written = writeSettingsFile(file, current.dict, m_profile.dialect);
+    if (!written.ok())
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, written.message()));
+    const fw::FolderItem own = m_state == LoadState::NotLoaded ? PrefsFile() : m_loadedFile;
+    if (!own.isNull() && own == file) {
+        ensureLoaded();
+        m_dict.setValue(key(k), value);
+        m_base->memory.setValue(key(k), value);
+    }
+    return true;
+}
+
+void SettingsStore::PrefsRevert()
+{
+    m_state = LoadState::NotLoaded;
+    m_dict = fw::Dictionary();
+    m_base.reset();
+    m_loadedFile = fw::FolderItem();
+}
+
+double SettingsStore::timerLengthSeconds(const fw::Variant &value)
+{
+    if (value.isNil())
+        return 0;
+    if (isNumber(value))
+        return value.toDouble();
+    const QString text = fw::trim(value.toText());
+    if (!text.contains(QLatin1Char(':')))
+        return fw::val(text);
+    const QStringList parts = fw::split(text, QStringLiteral(":"));
+    double seconds = fw::val(fw::trim(parts.at(0))) * 60;
+    const double rest = fw::val(fw::trim(parts.at(1)));
+    if (rest > 0)
+        seconds += rest;
+    return seconds;
+}
+
+// ---- migration ------------------------------------------------------------------------------
+
+void SettingsStore::fixIncomingPrefs(fw::Dictionary &dict, const SettingsProfile &profile)
+{
+    auto has = [&](const QString &k) { return dict.hasKey(key(k)); };
+    auto get = [&](const QString &k) { return dict.value(key(k)); };
+    auto set = [&](const QString &k, const fw::Variant &v) { dict.setValue(key(k), v); };
+    auto textIs = [](const fw::Variant &v, const char *word) {
+        return fw::equals(v.toText(), QString::fromLatin1(word));
+    };
+
+    // 1. Old names of course management systems.
+    if (has(QStringLiteral("CMS"))) {
+        static const char *const rules[][2] = {
+            {"Web CT", "Web CT V"},         {"Blackboard", "BB"},
+            {"BB7.3", "BB"},                {"WebCT CE", "Web CT CE 4.1"},
+            {"Sakai", "SAKAI"},             {"Web CT CE 6.1", "Web CT CE 4.1"},
+            {"WebCT Vista 8", "Web CT V"},
+        };
+        for (const auto &rule : rules) {
+            QString current = get(QStringLiteral("CMS")).toText();
+            if (profile.cmsCompareTrimmed)
+                current = fw::trim(current);
+            if (fw::equals(current, QString::fromLatin1(rule[0])))
+                set(QStringLiteral("CMS"), fw::Variant(QString::fromLatin1(rule[1])));
+        }
+    }
+
+    // 2. The course's name, when the program knows it.
+    if (profile.currentCourseName) {
+        const QString courseName = QStringLiteral("CourseName");
+        if (!has(courseName) || fw::trim(get(courseName).toText()).isEmpty())
+            set(courseName, fw::Variant(fw::trim(profile.currentCourseName())));
+    }
+
+    // 3. The old point cap.
+    if (has(QStringLiteral("MaxPoints"))) {
+        if (!has(kPerformanceMaxPoints))
+            set(kPerformanceMaxPoints, fw::Variant(settingInt(get(QStringLiteral("MaxPoints")))));
+        dict.remove(key(QStringLiteral("MaxPoints")));
+    }
+
+    // 4. The point limit.
+    if (!has(kSessionPoints)) {
+        const std::int32_t cap = has(kPerformanceMaxPoints) ? settingInt(get(kPerformanceMaxPoints)) : 0;
+        if (cap > 0) {
+            set(kSessionPoints, fw::Variant(QStringLiteral("Max")));
+        } else {
+            set(kSessionPoints, fw::Variant(QStringLiteral("Sum")));
+            dict.remove(key(kPerformanceMaxPoints));
+        }
+    }
+
+    // 5. The participation requirement as a number.
+    const QString participation = QStringLiteral("ParticipationRequirement");
+    if (has(participation)) {
+        const fw::Variant v = get(participation);
+        if (textIs(v, "Strict"))
+            set(participation, fw::Variant(0));
+        else if (textIs(v, "Medium"))
+            set(participation, fw::Variant(1));
+        else if (textIs(v, "Lenient"))
+            set(participation, fw::Variant(2));
+    } else if (profile.participationRequirementDefault) {
+        set(participation, fw::Variant(*profile.participationRequirementDefault));
+    }
+
+    // 6. The base-frequency notice.
+    if (profile.fixFrequencyAlert && has(QStringLiteral("FrequencyAlert"))
+        && fw::equals(get(QStringLiteral("FrequencyAlert")).toText(), QStringLiteral("4")))
+        set(QStringLiteral("FrequencyAlert"), fw::Variant(QStringLiteral("-1")));
+
+    // 7. The chart type as a number.
+    const QString chartType = QStringLiteral("ChartType");
+    if (has(chartType)) {
+        const fw::Variant v = get(chartType);
+        if (textIs(v, "ColoredHistogram"))
+            set(chartType, fw::Variant(1));
+        else if (textIs(v, "PlainHistogram"))
+            set(chartType, fw::Variant(2));
+        else if (textIs(v, "Pie"))
+            set(chartType, fw::Variant(0));
+    } else if (profile.chartTypeDefault) {
+        set(chartType, fw::Variant(*profile.chartTypeDefault));
+    }
+
+    // 8. The old countdown key.
+    const QString countDown = QStringLiteral("countDown");
+    if (profile.migrateCountDown && has(countDown)) {
+        const fw::Variant mode = has(kTimerMode) ? get(kTimerMode) : fw::Variant(QString());
+        if (!textIs(mode, "Up"))
+            set(kTimer, get(countDown));
+        dict.remove(key(countDown));
+    }
+
+    // 9. The timer mode, from the countdown length.
+    if (has(kTimer)
+        && (profile.timerModeRule == TimerModeRule::WhenTimerPresent || !has(kTimerMode))) {
+        const bool down = fw::toInt32(timerLengthSeconds(get(kTimer))) != 0;
+        set(kTimerMode, fw::Variant(down ? QStringLiteral("Down") : QStringLiteral("Up")));
+    }
+
+    // 10. Texts lose white space at both ends (last, so the steps above saw them as stored).
+    for (qsizetype i = 0; i < dict.count(); ++i) {
+        const fw::Variant v = dict.valueAt(i);
+        if (v.type() == fw::Variant::Type::Text) {
+            const QString trimmed = fw::trim(v.toText());
+            if (trimmed.size() != v.toText().size())
+                dict.setValue(dict.key(i), fw::Variant(trimmed));
+        }
+    }
+}
+
+// ---- the program's store --------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<SettingsStore> &installed()
+{
+    static std::unique_ptr<SettingsStore> s;
+    return s;
+}
+
+} // namespace
+
+void configure(SettingsProfile profile, FileLocator locator)
+{
+    installed() = std::make_unique<SettingsStore>(std::move(profile), std::move(locator));
+}
+
+SettingsStore &store()
+{
+    if (!installed())
+        configure(SettingsProfile::gradebook(), {});
+    return *installed();
+}
+
+fw::FolderItem PrefsFile() { return store().PrefsFile(); }
+fw::Dictionary &PrefsDictionary(bool reload) { return store().PrefsDictionary(reload); }
+fw::Variant PrefsValue(const QString &key, const fw::Variant &defaultValue)
+{
+    return store().PrefsValue(key, defaultValue);
+}
+QString PrefsString(const QString &key) { return store().PrefsString(key); }
+void PrefsSetValue(const QString &key, const fw::Variant &value) { store().PrefsSetValue(key, value); }
+bool PrefsSave() { return store().PrefsSave(); }
+bool PrefsSaveSingleValue(const QString &key, const fw::Variant &value)
+{
+    return store().PrefsSaveSingleValue(key, value);
+}
+bool PrefsSaveSingleValueGivenFile(const QString &key, const fw::Variant &value,
+                                   const fw::FolderItem &file)
+{
+    return store().PrefsSaveSingleValueGivenFile(key, value, file);
+}
+void PrefsRevert() { store().PrefsRevert(); }
+void PrefsClose() { store().PrefsClose(); }
+
+} // namespace Preferences

@@ -1,0 +1,268 @@
+#include "common/base/Preferences.h"
+
+#include "framework/io/TextCodec.h"
+#include "framework/testing/TempDir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using Preferences::SettingsProfile;
+using Preferences::SettingsStore;
+using fw::Variant;
+
+namespace {
+
+// ^ stands for a double quote; lines are joined with CR LF.
+QByteArray configText(std::initializer_list<const char *> lines)
+{
+    QByteArray out;
+    for (const char *line : lines) {
+        QByteArray l(line);
+        l.replace('^', '"');
+        out += l + "\r\n";
+    }
+    return out;
+}
+
+class PreferencesTest : public ::testing::Test
+{
+protected:
+    fw::testing::TempDir dir;
+    QString configPath() const { return dir.file(QStringLiteral("SessionData/Config.csv")); }
+    fw::FolderItem configFile() const { return fw::FolderItem(configPath()); }
+    void writeConfig(const QByteArray &bytes) { dir.write(QStringLiteral("SessionData/Config.csv"), bytes); }
+    QByteArray readConfig() const { return dir.read(QStringLiteral("SessionData/Config.csv")); }
+
+    std::unique_ptr<SettingsStore> makeStore(SettingsProfile profile)
+    {
+        const fw::FolderItem file = configFile();
+        return std::make_unique<SettingsStore>(std::move(profile), [file] { return file; });
+    }
+    std::unique_ptr<SettingsStore> gradebook() { return makeStore(SettingsProfile::gradebook()); }
+    std::unique_ptr<SettingsStore> instructor()
+    {
+        return makeStore(SettingsProfile::instructor([] { return QStringLiteral("Physics 101"); }));
+    }
+};
+
+} // namespace
+
+TEST_F(PreferencesTest, MissingFileReadsDefaultsAndIsNotCreated)
+{
+    auto s = gradebook();
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("CMS"), Variant("General")).toText(), QStringLiteral("General"));
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("SessionPoints"), Variant("Max")).toText(), QStringLiteral("Sum"));
+    EXPECT_EQ(s->loadState(), SettingsStore::LoadState::Loaded);
+    EXPECT_FALSE(QFileInfo::exists(configPath()));
+    // The first save creates the file, folders included.
+    EXPECT_TRUE(s->PrefsSave());
+    EXPECT_TRUE(QFileInfo::exists(configPath()));
+}
+
+TEST_F(PreferencesTest, TypesFromTheFile)
+{
+    writeConfig(configText({"^ChartType^,1", "^CMS^,^BB^", "^Dup^,1", "^DUP^,2", "^Nil^,NULL", "onlykey"}));
+    auto s = gradebook();
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("ChartType"), Variant("x")).type(), Variant::Type::Int32);
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("cms"), Variant()).toText(), QStringLiteral("BB"));
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("Dup"), Variant()).toInt32(), 2);
+    EXPECT_TRUE(s->PrefsValue(QStringLiteral("Nil"), Variant("default")).isNil());
+    EXPECT_EQ(s->PrefsString(QStringLiteral("Absent")), QString());
+    EXPECT_FALSE(s->PrefsDictionary().hasKey(Variant("onlykey")));
+}
+
+TEST_F(PreferencesTest, GradebookWholeSaveWritesBothFormsOfTheMemoryOnlySettings)
+{
+    writeConfig(configText({"^CourseName^,^Bio^", "^Timer^,0"}));
+    auto s = gradebook();
+    s->PrefsSetValue(QStringLiteral("ShowSessionSummaryHelp"), Variant("False"));
+    ASSERT_TRUE(s->PrefsSave());
+    const QByteArray file = readConfig();
+    EXPECT_TRUE(file.contains("\"ShowSessionSummaryHelp\",\"False\"\r\n"));
+    EXPECT_TRUE(file.contains("\"PerformanceMaxPoints\",-1\r\n"));
+    EXPECT_TRUE(file.contains("\"Timer\",0\r\n"));
+    EXPECT_TRUE(file.contains("\"SessionPoints\",\"Sum\"\r\n"));
+    EXPECT_TRUE(file.contains("\"TimerMode\",\"Up\"\r\n"));
+    // Memory is as before the save.
+    EXPECT_FALSE(s->PrefsDictionary().hasKey(Variant("PerformanceMaxPoints")));
+}
+
+TEST_F(PreferencesTest, MaxAndDownReadBackTheSame)
+{
+    // "Max" without a positive cap and "Down" without a "Timer" used to come back as "Sum"
+    // and as nothing after a save.
+    writeConfig(configText({"^SessionPoints^,^Max^", "^TimerMode^,^Down^"}));
+    {
+        auto s = gradebook();
+        EXPECT_EQ(s->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Max"));
+        s->PrefsSetValue(QStringLiteral("ShowSessionSummaryHelp"), Variant("False"));
+        ASSERT_TRUE(s->PrefsSave());
+        EXPECT_EQ(s->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Max"));
+    }
+    for (SettingsProfile profile : {SettingsProfile::gradebook(), SettingsProfile::instructor()}) {
+        auto s = makeStore(profile);
+        EXPECT_EQ(s->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Max"));
+        EXPECT_EQ(s->PrefsString(QStringLiteral("TimerMode")), QStringLiteral("Down"));
+    }
+}
+
+TEST_F(PreferencesTest, SaveThenLoadGivesTheSameSettings)
+{
+    writeConfig(configText({"^CMS^,^Moodle^", "^ChartType^,2", "^PerformanceMaxPoints^,10",
+                            "^Timer^,^01:30^", "^Rate^,2.5", "^Stamp^,2012-03-05 14:07:09"}));
+    auto s = gradebook();
+    s->PrefsSetValue(QStringLiteral("Quote"), Variant(QStringLiteral("a \"b\", c")));
+    s->PrefsSetValue(QStringLiteral("Lines"), Variant(QStringLiteral("one\r\n\"Inject\",1\ntwo")));
+    ASSERT_TRUE(s->PrefsSave());
+    fw::Dictionary before = s->PrefsDictionary();
+    auto again = gradebook();
+    const fw::Dictionary &after = again->PrefsDictionary();
+    EXPECT_EQ(after.count(), before.count());
+    for (qsizetype i = 0; i < before.count(); ++i) {
+        EXPECT_EQ(after.value(before.key(i)).type(), before.valueAt(i).type()) << before.key(i).toText().toStdString();
+        EXPECT_TRUE(after.value(before.key(i)) == before.valueAt(i)) << before.key(i).toText().toStdString();
+    }
+    EXPECT_FALSE(after.hasKey(Variant("Inject")));
+    EXPECT_EQ(after.value(Variant("TimerMode")).toText(), QStringLiteral("Down"));
+    EXPECT_EQ(after.value(Variant("SessionPoints")).toText(), QStringLiteral("Max"));
+}
+
+TEST_F(PreferencesTest, WholeSaveKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    writeConfig(configText({"^CourseName^,^Bio^", "^Frequency1^,^A^", "^Old^,1", "^PerformanceMaxPoints^,-1"}));
+    auto s = instructor();
+    s->PrefsDictionary(); // loaded
+    // Another program rewrites the file.
+    writeConfig(configText({"^CourseName^,^Biology^", "^Frequency1^,^A^", "^Old^,1",
+                            "^EnableWebVoting^,^TRUE^", "^PerformanceMaxPoints^,-1"}));
+    s->PrefsSetValue(QStringLiteral("Frequency1"), Variant("B"));
+    s->PrefsDictionary().remove(Variant("Old"));
+    ASSERT_TRUE(s->PrefsSave());
+    auto check = makeStore(SettingsProfile::instructor());
+    EXPECT_EQ(check->PrefsString(QStringLiteral("CourseName")), QStringLiteral("Biology"));
+    EXPECT_EQ(check->PrefsString(QStringLiteral("EnableWebVoting")), QStringLiteral("TRUE"));
+    EXPECT_EQ(check->PrefsString(QStringLiteral("Frequency1")), QStringLiteral("B"));
+    EXPECT_FALSE(check->PrefsDictionary().hasKey(Variant("Old")));
+    // The migration's own results reach the file too.
+    EXPECT_TRUE(readConfig().contains("\"ChartType\",1\r\n"));
+    EXPECT_TRUE(readConfig().contains("\"SessionPoints\",\"Sum\""));
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsNeverWrittenBack)
+{
+    // A folder where the file should be: it exists but cannot be read as a file.
+    ASSERT_TRUE(QDir().mkpath(configPath()));
+    QStringList failures;
+    SettingsProfile profile = SettingsProfile::instructor();
+    profile.reportFailure = [&](const QString &m) { failures << m; };
+    auto s = makeStore(profile);
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("CMS"), Variant("General")).toText(), QStringLiteral("General"));
+    EXPECT_EQ(s->loadState(), SettingsStore::LoadState::LoadFailed);
+    s->PrefsSetValue(QStringLiteral("A"), Variant(1));
+    EXPECT_FALSE(s->PrefsSave());
+    EXPECT_FALSE(s->PrefsSaveSingleValue(QStringLiteral("B"), Variant(2)));
+    EXPECT_FALSE(s->PrefsSaveSingleValue(QStringLiteral("B"), Variant(3)));
+    EXPECT_TRUE(QFileInfo(configPath()).isDir());
+    EXPECT_FALSE(s->lastError().isEmpty());
+    // Told once per run of the same failure (the second "B" repeats the first).
+    EXPECT_EQ(failures.size(), 2);
+    EXPECT_FALSE(s->PrefsSave());
+    EXPECT_FALSE(s->PrefsSave());
+    EXPECT_EQ(failures.size(), 3);
+}
+
+TEST_F(PreferencesTest, NoCourseFolderAnswersDefaults)
+{
+    SettingsStore s(SettingsProfile::gradebook(), [] { return fw::FolderItem(); });
+    EXPECT_EQ(s.PrefsValue(QStringLiteral("CMS"), Variant("General")).toText(), QStringLiteral("General"));
+    EXPECT_FALSE(s.PrefsSave());
+}
+
+TEST_F(PreferencesTest, SingleValueSave)
+{
+    writeConfig(configText({"^EnableWebVoting^,^TRUE^", "^MaxPoints^,10", "^Kept^,1"}));
+    auto s = instructor();
+    const QByteArray original = readConfig();
+
+    // Equal value (case-blind): nothing is written.
+    EXPECT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("EnableWebVoting"), Variant("true")));
+    EXPECT_EQ(readConfig(), original);
+
+    // A value only set in memory stays out of the file; the saved key goes in; the file's
+    // unmigrated content is kept.
+    s->PrefsSetValue(QStringLiteral("MemoryOnly"), Variant(5));
+    EXPECT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("WinLeft"), Variant(40)));
+    QByteArray file = readConfig();
+    EXPECT_TRUE(file.contains("\"WinLeft\",40\r\n"));
+    EXPECT_TRUE(file.contains("\"MaxPoints\",10\r\n"));
+    EXPECT_FALSE(file.contains("MemoryOnly"));
+
+    // Compared with memory, not with the file.
+    EXPECT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("MemoryOnly"), Variant(5)));
+    EXPECT_FALSE(readConfig().contains("MemoryOnly"));
+
+    // While suppressed: memory only; a later whole save writes it.
+    s->DontSavePrefs = true;
+    EXPECT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("Suppressed"), Variant("x")));
+    EXPECT_FALSE(readConfig().contains("Suppressed"));
+    s->DontSavePrefs = false;
+    ASSERT_TRUE(s->PrefsSave());
+    file = readConfig();
+    EXPECT_TRUE(file.contains("\"Suppressed\",\"x\""));
+    EXPECT_TRUE(file.contains("\"MemoryOnly\",5"));
+    EXPECT_FALSE(file.contains("\"MaxPoints\""));
+}
+
+TEST_F(PreferencesTest, SingleValueIntoAnotherCoursesFileLeavesTheCacheAlone)
+{
+    writeConfig(configText({"^EnableWebVoting^,^TRUE^"}));
+    dir.write(QStringLiteral("Other/SessionData/Config.csv"), configText({"^EnableWebVoting^,^TRUE^", "^X^,1"}));
+    auto s = instructor();
+    const fw::FolderItem other(dir.file(QStringLiteral("Other/SessionData/Config.csv")));
+    ASSERT_TRUE(s->PrefsSaveSingleValueGivenFile(QStringLiteral("EnableWebVoting"), Variant("FALSE"), other));
+    EXPECT_EQ(s->PrefsString(QStringLiteral("EnableWebVoting")), QStringLiteral("TRUE"));
+    const QByteArray otherBytes = dir.read(QStringLiteral("Other/SessionData/Config.csv"));
+    EXPECT_EQ(otherBytes, configText({"^EnableWebVoting^,^FALSE^", "^X^,1"}));
+    // The current course's own file: the cache follows.
+    ASSERT_TRUE(s->PrefsSaveSingleValueGivenFile(QStringLiteral("ShowQuestionListAlert"), Variant("False"),
+                                                 configFile()));
+    EXPECT_EQ(s->PrefsString(QStringLiteral("ShowQuestionListAlert")), QStringLiteral("False"));
+}
+
+TEST_F(PreferencesTest, InstructorWholeSaveForms)
+{
+    writeConfig(configText({"^SessionPoints^,^SUM^", "^PerformanceMaxPoints^,7", "^TimerMode^,^up^",
+                            "^Timer^,^00:30^"}));
+    auto s = instructor();
+    s->PrefsSetValue(QStringLiteral("Touched"), Variant(1));
+    ASSERT_TRUE(s->PrefsSave());
+    const QByteArray file = readConfig();
+    EXPECT_TRUE(file.contains("\"PerformanceMaxPoints\",-1\r\n"));
+    EXPECT_TRUE(file.contains("\"Timer\",\"\"\r\n"));
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("PerformanceMaxPoints"), Variant()).toInt32(), 7);
+}
+
+TEST_F(PreferencesTest, CourseChangeReloads)
+{
+    fw::FolderItem current = configFile();
+    SettingsStore s(SettingsProfile::instructor(), [&] { return current; });
+    writeConfig(configText({"^CMS^,^BB^"}));
+    dir.write(QStringLiteral("B/SessionData/Config.csv"), configText({"^CMS^,^SAKAI^"}));
+    EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("BB"));
+    current = fw::FolderItem(dir.file(QStringLiteral("B/SessionData/Config.csv")));
+    EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("BB")); // cached
+    s.PrefsClose();
+    EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("SAKAI"));
+}
+
+TEST_F(PreferencesTest, ProgramStoreModuleFunctions)
+{
+    writeConfig(configText({"^CMS^,^BB^"}));
+    const fw::FolderItem file = configFile();
+    Preferences::configure(SettingsProfile::gradebook(), [file] { return file; });
+    EXPECT_EQ(Preferences::PrefsString(QStringLiteral("CMS")), QStringLiteral("BB"));
+    Preferences::PrefsSetValue(QStringLiteral("CMS"), Variant("D2L"));
+    EXPECT_TRUE(Preferences::PrefsSave());
+    EXPECT_TRUE(readConfig().contains("\"CMS\",\"D2L\""));
+    Preferences::configure(SettingsProfile::gradebook(), {});
+}

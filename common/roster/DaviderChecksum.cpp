@@ -1,0 +1,107 @@
+#include "common/roster/DaviderChecksum.h"
+
+#include <limits>
+
+namespace DaviderChecksum {
+
+namespace {
+
+constexpr int kWebIDLength = 12;
+
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+QString withoutMarks(const QString& id)
+{
+    QString s = id;
+    s.remove(QLatin1Char('#'));
+    return s;
+}
+
+QString dropLeadingMark(const QString& s)
+{
+    return s.startsWith(QLatin1Char('#')) ? s.mid(1) : s;
+}
+
+} // namespace
+
+std::int32_t valHex(const QString& text)
+{
+    if (text.size() == kWebIDLength)
+        return 0;
+    std::int64_t value = 0;
+    for (QChar c : text) {
+        const int d = hexDigitValue(c);
+        if (d < 0)
+            break;
+        value = value * 16 + d;
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+QString checkDigits(const QString& id)
+{
+    QString s = dropLeadingMark(id.trimmed());
+    if (s.size() < 6)
+        s = QString(6 - s.size(), QLatin1Char('0')) + s;
+    const int sum = valHex(s.mid(0, 2)) ^ valHex(s.mid(2, 2)) ^ valHex(s.mid(4, 2));
+    return QStringLiteral("%1").arg(sum, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isValidRemoteID(const QString& id)
+{
+    if (withoutMarks(id).size() == kWebIDLength)
+        return true;
+    const QString s = dropLeadingMark(id);
+    if (s.size() != 8)
+        return false;
+    return s.right(2).compare(checkDigits(s.left(6)), Qt::CaseInsensitive) == 0;
+}
+
+QString normalisedRemoteID(const QString& id)
+{
+    QString s = id.trimmed();
+    if (s.isEmpty())
+        return QString();
+    s = dropLeadingMark(s);
+    if (s.size() == kWebIDLength)
+        return QLatin1Char('#') + withoutMarks(s);
+    return QLatin1Char('#') + (QStringLiteral("00000000") + s).right(8);
+}
+
+QString normalisedRemoteID(std::int32_t number)
+{
+    const QString digits = QString::number(static_cast<std::uint32_t>(number), 16).toUpper();
+    return normalisedRemoteID(digits + checkDigits(digits));
+}
+
+bool isWebID(const QString& id)
+{
+    return withoutMarks(id).trimmed().size() == kWebIDLength;
+}
+
+std::int32_t numericRemoteID(const QString& id)
+{
+    // A web ID has no number, whether or not it is written with "#" marks.
+    if (id.size() == kWebIDLength || isWebID(id))
+        return 0;
+    return valHex(normalisedRemoteID(id).mid(1, 6));
+}
+
+QString canonicalRemoteID(const QString& id)
+{
+    return normalisedRemoteID(numericRemoteID(normalisedRemoteID(id)));
+}
+
+} // namespace DaviderChecksum

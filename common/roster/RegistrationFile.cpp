@@ -1,0 +1,107 @@
+#include "common/roster/RegistrationFile.h"
+
+#include "common/roster/CsvLine.h"
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+
+#include <QHash>
+
+namespace RegistrationFile {
+
+QString remoteKey(const QString& field, const RegistrationOptions& options)
+{
+    if (DaviderChecksum::isWebID(field)) {
+        if (options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain)
+            return QLatin1Char('#') + QString(field).remove(QLatin1Char('#'));
+        return field;
+    }
+    return DaviderChecksum::canonicalRemoteID(field);
+}
+
+QString studentID(const QString& field, const RegistrationOptions& options)
+{
+    switch (options.studentField) {
+    case RegistrationOptions::StudentField::TrimKeepMarks:
+        return fw::trim(field);
+    case RegistrationOptions::StudentField::RemoveMarksUntrimmed:
+        return QString(field).remove(QLatin1Char('#'));
+    case RegistrationOptions::StudentField::TrimRemoveMarks:
+    default:
+        return fw::trim(field).remove(QLatin1Char('#'));
+    }
+}
+
+QList<Registration> parse(const QString& text, const RegistrationOptions& options)
+{
+    QList<Registration> result;
+    QHash<QString, int> index; // case key of the remote -> position in result
+    for (const QString& raw : RosterCsv::lines(text)) {
+        const QString line = fw::trim(fw::removeNuls(raw));
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = RosterCsv::fields(line);
+        if (fields.size() < 2)
+            continue;
+        Registration r{remoteKey(fields.at(0), options), studentID(fields.at(1), options)};
+        const QString key = fw::caseKey(r.remote);
+        const auto it = index.constFind(key);
+        if (it != index.cend()) {
+            result[*it].student = r.student;
+        } else {
+            index.insert(key, int(result.size()));
+            result.append(std::move(r));
+        }
+    }
+    return result;
+}
+
+QString format(const QList<Registration>& registrations, RegistrationOptions::WriteShape shape)
+{
+    static const QString quote = QStringLiteral("\"");
+    static const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    for (const Registration& r : registrations) {
+        const QString student = QString(r.student).remove(QLatin1Char('"'));
+        if (shape == RegistrationOptions::WriteShape::BothQuoted)
+            text += quote + QString(r.remote).remove(QLatin1Char('"')) + QStringLiteral("\",\"") + student + quote + crlf;
+        else
+            text += r.remote + QStringLiteral(",\"") + student + quote + crlf;
+    }
+    return text;
+}
+
+QString backupName(const fw::Date& when)
+{
+    QString date = when.shortDate();
+    date.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QString time = when.longTime();
+    time.replace(QLatin1Char(':'), QLatin1Char('_'));
+    time.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("RemoteID_Copy_") + date + QLatin1Char('_') + fw::trim(time) + QStringLiteral(".csv");
+}
+
+fw::IoResult<QString> makeVerifiedBackup(const fw::FolderItem& file, const QByteArray& expected,
+                                         const fw::Date& when)
+{
+    const fw::FolderItem folder = file.parent();
+    const QString name = backupName(when);
+    fw::FolderItem backup = folder.child(name);
+    for (int n = 2; backup.exists() && n < 100; ++n)
+        backup = folder.child(name.chopped(4) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".csv"));
+    if (backup.isNull() || backup.exists())
+        return fw::IoStatus::failure(-1, QStringLiteral("No free name for a backup of %1").arg(file.path()));
+
+    const fw::IoStatus copied = file.copyTo(backup);
+    if (!copied.ok())
+        return copied;
+    const auto check = fw::readBytes(backup);
+    if (!check.ok())
+        return check.status();
+    if (check.value() != expected)
+        return fw::IoStatus::failure(-1, QStringLiteral("The backup %1 does not match %2").arg(backup.path(), file.path()));
+    return backup.path();
+}
+
+} // namespace RegistrationFile

@@ -1,0 +1,334 @@
+#include "common/roster/RemoteTranslation.h"
+
+#include "common/roster/DaviderChecksum.h"
+#include "common/roster/StudentRoster.h"
+
+#include "framework/core/Date.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/FolderItem.h"
+#include "framework/io/TextCodec.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using RegistrationFile::Registration;
+
+namespace {
+
+QString withoutMarks(const QString& text)
+{
+    return QString(text).remove(QLatin1Char('#'));
+}
+
+} // namespace
+
+RemoteTranslation::RemoteTranslation(Environment environment, RegistrationOptions options)
+    : m_env(std::move(environment))
+    , m_options(options)
+{
+}
+
+QString RemoteTranslation::remotesFile()
+{
+    if (!m_fileLocated) {
+        m_fileLocated = true;
+        m_remotesFile = m_env.remotesFile ? m_env.remotesFile() : QString();
+    }
+    return m_remotesFile;
+}
+
+// ---- load and save -------------------------------------------------------------------------
+
+void RemoteTranslation::ensureLoaded()
+{
+    if (!m_loaded)
+        (void)loadRemotes();
+}
+
+fw::IoStatus RemoteTranslation::loadRemotes()
+{
+    if (m_loaded)
+        return m_loadStatus;
+    m_loaded = true; // once per run, whatever the outcome
+
+    const QString path = remotesFile();
+    if (path.isEmpty()) {
+        m_loadFailed = true;
+        m_loadStatus = fw::IoStatus::failure(-1, QStringLiteral("No course folder is open for the remote registrations"));
+        return m_loadStatus;
+    }
+    const fw::FolderItem file(path);
+    if (!file.exists())
+        return m_loadStatus; // no registrations yet
+
+    // Read into a local table; it becomes the table only when the whole file was read.
+    const auto bytes = fw::readBytes(file);
+    if (!bytes.ok()) {
+        m_loadFailed = true;
+        m_loadStatus = bytes.status();
+        return m_loadStatus;
+    }
+    QList<Registration> registrations = RegistrationFile::parse(fw::decodeText(bytes.value()).text, m_options);
+
+    if (m_env.runAliasPass && m_env.runAliasPass())
+        process24bitRemoteIds(bytes.value(), registrations);
+
+    install(registrations);
+    return m_loadStatus;
+}
+
+void RemoteTranslation::process24bitRemoteIds(const QByteArray& bytes, QList<Registration>& registrations)
+{
+    m_aliasPass.ran = true;
+    m_aliasPass.added = missingAliases(registrations);
+    if (m_aliasPass.added.isEmpty())
+        return; // nothing new: the file stays as it is
+
+    // The aliases take part in the lookups of this run in any case; the file is
+    // rewritten only after a verified backup, and atomically.
+    registrations += m_aliasPass.added;
+    const fw::FolderItem file(remotesFile());
+    const auto backup = RegistrationFile::makeVerifiedBackup(file, bytes, fw::Date::now());
+    if (!backup.ok()) {
+        m_aliasPass.status = backup.status();
+        return;
+    }
+    m_aliasPass.backupPath = backup.value();
+    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(registrations, m_options.writeShape));
+}
+
+fw::IoStatus RemoteTranslation::saveRemotes()
+{
+    ensureLoaded();
+    if (m_loadFailed) {
+        return fw::IoStatus::failure(
+            m_loadStatus.code(),
+            QStringLiteral("The remote registrations were not saved: the file could not be read (%1)")
+                .arg(m_loadStatus.message()));
+    }
+    QList<Registration> registrations;
+    registrations.reserve(m_remotes.size());
+    for (int i = 0; i < m_remotes.size(); ++i)
+        registrations.append({m_remotes.at(i), m_students.at(i)});
+    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape));
+}
+
+// ---- the table and its indexes ---------------------------------------------------------------
+
+void RemoteTranslation::install(const QList<Registration>& registrations)
+{
+    m_remotes.clear();
+    m_students.clear();
+    m_remotes.reserve(registrations.size());
+    m_students.reserve(registrations.size());
+    for (const Registration& r : registrations) {
+        m_remotes.append(r.remote);
+        m_students.append(r.student);
+    }
+    rebuildIndexes();
+}
+
+void RemoteTranslation::rebuildIndexes()
+{
+    m_remoteIndex.clear();
+    m_studentIndex.clear();
+    m_remoteIndex.reserve(m_remotes.size());
+    for (int i = 0; i < m_remotes.size(); ++i) {
+        m_remoteIndex.insert(fw::caseKey(m_remotes.at(i)), i);
+        m_studentIndex[fw::caseKey(m_students.at(i))].append(i);
+    }
+}
+
+int RemoteTranslation::find(const QString& remote) const
+{
+    return m_remoteIndex.value(fw::caseKey(remote), -1);
+}
+
+void RemoteTranslation::addToStudentIndex(const QString& student, int position)
+{
+    QList<int>& positions = m_studentIndex[fw::caseKey(student)];
+    positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
+}
+
+void RemoteTranslation::removeFromStudentIndex(const QString& student, int position)
+{
+    const QString key = fw::caseKey(student);
+    auto it = m_studentIndex.find(key);
+    if (it == m_studentIndex.end())
+        return;
+    it->removeOne(position);
+    if (it->isEmpty())
+        m_studentIndex.erase(it);
+}
+
+const QStringList& RemoteTranslation::remotes()
+{
+    ensureLoaded();
+    return m_remotes;
+}
+
+const QStringList& RemoteTranslation::students()
+{
+    ensureLoaded();
+    return m_students;
+}
+
+int RemoteTranslation::count()
+{
+    ensureLoaded();
+    return int(m_remotes.size());
+}
+
+// ---- changes --------------------------------------------------------------------------------
+
+void RemoteTranslation::updateRemote(const QString& remote, const QString& student)
+{
+    ensureLoaded();
+    QString r = remote;
+    if (withoutMarks(r).size() != 12)
+        r = DaviderChecksum::normalisedRemoteID(r);
+    if (fw::trim(r).isEmpty())
+        return; // no remote to register
+
+    const int position = find(r);
+    if (position < 0) {
+        if (student.isEmpty())
+            return;
+        m_remotes.append(r);
+        m_students.append(student);
+        m_remoteIndex.insert(fw::caseKey(r), int(m_remotes.size()) - 1);
+        addToStudentIndex(student, int(m_remotes.size()) - 1);
+    } else if (!student.isEmpty()) {
+        removeFromStudentIndex(m_students.at(position), position);
+        m_students[position] = student;
+        addToStudentIndex(student, position);
+    } else {
+        m_remotes.removeAt(position);
+        m_students.removeAt(position);
+        rebuildIndexes();
+    }
+}
+
+void RemoteTranslation::changeStudentID(const QString& oldID, const QString& newID)
+{
+    ensureLoaded();
+    const auto it = m_studentIndex.constFind(fw::caseKey(oldID));
+    if (it == m_studentIndex.cend() || it->isEmpty())
+        return;
+    const int position = it->first();
+    removeFromStudentIndex(m_students.at(position), position);
+    m_students[position] = newID;
+    addToStudentIndex(newID, position);
+}
+
+// ---- lookups ----------------------------------------------------------------------------------
+
+QString RemoteTranslation::studentForRemote(const QString& remote)
+{
+    ensureLoaded();
+    int position = find(remote);
+    if (position < 0) {
+        if (DaviderChecksum::isWebID(remote))
+            position = find(QLatin1Char('#') + withoutMarks(remote));
+        else
+            position = find(DaviderChecksum::normalisedRemoteID(remote));
+    }
+    return position < 0 ? QString() : m_students.at(position);
+}
+
+QString RemoteTranslation::remoteForStudent(const QString& student)
+{
+    ensureLoaded();
+    const auto it = m_studentIndex.constFind(fw::caseKey(student));
+    return it == m_studentIndex.cend() || it->isEmpty() ? QString() : m_remotes.at(it->first());
+}
+
+QStringList RemoteTranslation::remotesForStudent(const QString& student)
+{
+    ensureLoaded();
+    QStringList result;
+    const auto it = m_studentIndex.constFind(fw::caseKey(student));
+    if (it != m_studentIndex.cend()) {
+        for (int position : *it)
+            result.append(m_remotes.at(position));
+    }
+    return result;
+}
+
+bool RemoteTranslation::NetvottleExists(const QString& webID)
+{
+    ensureLoaded();
+    const QString id = fw::upper(fw::trim(withoutMarks(webID)));
+    if (id.size() != 12)
+        return false;
+    const QString marked = QLatin1Char('#') + id;
+    if (m_env.isParticipant && (m_env.isParticipant(marked) || m_env.isParticipant(id)))
+        return true;
+    return find(marked) >= 0 || find(id) >= 0;
+}
+
+// ---- snapshot -------------------------------------------------------------------------------
+
+void RemoteTranslation::cloneRemoteAndStudents()
+{
+    // The snapshot is of the loaded table: a snapshot taken before the load would
+    // restore an empty table over the registrations.
+    ensureLoaded();
+    m_revertRemotes = m_remotes;
+    m_revertStudents = m_students;
+    m_hasSnapshot = true;
+}
+
+bool RemoteTranslation::revertSync()
+{
+    if (!m_hasSnapshot)
+        return false;
+    m_remotes = m_revertRemotes;
+    m_students = m_revertStudents;
+    m_revertRemotes.clear();
+    m_revertStudents.clear();
+    m_hasSnapshot = false;
+    rebuildIndexes();
+    return true;
+}
+
+// ---- aliases ---------------------------------------------------------------------------------
+
+QString RemoteTranslation::alternateRemoteID(const QString& remote)
+{
+    const QString key = fw::trim(remote);
+    if (withoutMarks(key).size() == 12)
+        return QString();
+    static const struct {
+        char digit;
+        char alternate;
+    } digits[] = {{'3', '1'}, {'9', '1'}, {'5', '1'}, {'7', '1'}, {'2', '0'}, {'4', '0'}, {'6', '0'}, {'8', '0'}};
+    for (const auto& d : digits) {
+        const QString digit(QLatin1Char(d.digit));
+        if (StudentRoster::startsWith(key, QLatin1Char('#') + digit) || StudentRoster::startsWith(key, digit)) {
+            const QString idDigits = withoutMarks(key).left(6);
+            const QString alternate = QLatin1Char(d.alternate) + idDigits.mid(1);
+            return QLatin1Char('#') + alternate + DaviderChecksum::checkDigits(alternate);
+        }
+    }
+    return QString();
+}
+
+QList<Registration> RemoteTranslation::missingAliases(const QList<Registration>& registrations)
+{
+    QSet<QString> known;
+    known.reserve(registrations.size() * 2);
+    for (const Registration& r : registrations)
+        known.insert(fw::caseKey(r.remote));
+    QList<Registration> added;
+    for (const Registration& r : registrations) {
+        const QString alias = alternateRemoteID(r.remote);
+        if (alias.isEmpty() || known.contains(fw::caseKey(alias)))
+            continue;
+        known.insert(fw::caseKey(alias));
+        added.append({alias, fw::trim(r.student)});
+    }
+    return added;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/roster/RegistrationFile.h"
+#include "common/roster/RosterOptions.h"
+
+#include "framework/io/IoResult.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The course's registration table: which student each remote belongs to for the
+// whole term, kept in "RemoteID.csv" in the course's "SessionData" folder.
+//
+// The table is read on first use (every operation but remotesFile, revertSync and
+// the accessors of the load state loads it) and written only by saveRemotes. A
+// remote occurs once; a student may hold several remotes. Lookups compare without
+// regard to letter case and are hash lookups both ways.
+//
+// A read that fails leaves the table empty and marks the load failed; the table
+// then refuses to save, so a partly read file is never written over.
+class RemoteTranslation {
+public:
+    struct Environment {
+        // The path of "RemoteID.csv" (asked once; "" when no course is open).
+        std::function<QString()> remotesFile;
+        // Whether the alias pass may run: the sync program is installed beside the
+        // program and the course's remotes are not seen voting under 24-bit IDs.
+        // Asked once, at the load.
+        std::function<bool()> runAliasPass;
+        // Whether the loaded sessions know a participant (case-blind).
+        std::function<bool(const QString&)> isParticipant;
+    };
+
+    struct AliasPassResult {
+        bool ran = false;
+        QList<RegistrationFile::Registration> added; // the new aliases
+        QString backupPath;                          // the verified copy of the old file
+        fw::IoStatus status;                         // failure of the backup or the rewrite
+    };
+
+    explicit RemoteTranslation(Environment environment, RegistrationOptions options = {});
+
+    // Reads the table unless it has been read; the status of that one read.
+    fw::IoStatus loadRemotes();
+    // Replaces the file with the table (atomically). Fails without writing when the
+    // load failed or no course is open.
+    fw::IoStatus saveRemotes();
+    QString remotesFile();
+
+    // Registers, re-registers (in place) or, with an empty student, unregisters a remote.
+    void updateRemote(const QString& remote, const QString& student);
+    // Gives the first registration of a student a new student ID.
+    void changeStudentID(const QString& oldID, const QString& newID);
+    QString studentForRemote(const QString& remote);
+    QString remoteForStudent(const QString& student);
+    QStringList remotesForStudent(const QString& student);
+    // Whether a 12-character web ID is known to the sessions or the table.
+    bool NetvottleExists(const QString& webID);
+
+    // Takes the snapshot that revertSync restores.
+    void cloneRemoteAndStudents();
+    // Restores the snapshot (when one was taken since the last restore); no save.
+    bool revertSync();
+
+    // The table in file order (loads it first).
+    const QStringList& remotes();
+    const QStringList& students();
+    int count();
+
+    bool isLoaded() const { return m_loaded; }
+    bool loadFailed() const { return m_loadFailed; }
+    const AliasPassResult& aliasPassResult() const { return m_aliasPass; }
+
+    // The alias of a handheld remote whose first ID digit is 2 to 9: the same
+    // number with its three highest bits cleared, check digits recomputed
+    // ("#3A1B2C0D" -> "#1A1B2C2D"). "" for any other remote.
+    static QString alternateRemoteID(const QString& remote);
+    // The aliases that registrations lack, in the order of their remotes.
+    static QList<RegistrationFile::Registration> missingAliases(const QList<RegistrationFile::Registration>& registrations);
+
+private:
+    void ensureLoaded();
+    void install(const QList<RegistrationFile::Registration>& registrations);
+    void rebuildIndexes();
+    int find(const QString& remote) const;
+    void addToStudentIndex(const QString& student, int position);
+    void removeFromStudentIndex(const QString& student, int position);
+    void process24bitRemoteIds(const QByteArray& bytes, QList<RegistrationFile::Registration>& registrations);
+
+    Environment m_env;
+    RegistrationOptions m_options;
+    bool m_loaded = false;
+    bool m_loadFailed = false;
+    fw::IoStatus m_loadStatus;
+    bool m_fileLocated = false;
+    QString m_remotesFile;
+    AliasPassResult m_aliasPass;
+
+    QStringList m_remotes;
+    QStringList m_students;
+    QHash<QString, int> m_remoteIndex;         // case key of the remote -> position
+    QHash<QString, QList<int>> m_studentIndex; // case key of the student -> positions, ascending
+
+    bool m_hasSnapshot = false;
+    QStringList m_revertRemotes;
+    QStringList m_revertStudents;
+};

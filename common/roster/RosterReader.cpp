@@ -1,0 +1,316 @@
+// Reading a course system's roster text into students.
+#include "common/roster/BlackBoard.h"
+#include "common/roster/CsvLine.h"
+#include "common/roster/StudentRoster.h"
+
+#include "framework/core/Text.h"
+
+namespace {
+
+using RosterCsv::cell;
+
+// A name part: trimmed, with the blanks inside it turned into "_", so that one
+// blank separates the first from the last name.
+QString namePart(const QString& text)
+{
+    QString s = fw::trim(text);
+    s.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return s;
+}
+
+QString joinName(const QString& first, const QString& last, NameOrder order)
+{
+    return order == NameOrder::FirstLast ? namePart(first) + QLatin1Char(' ') + namePart(last)
+                                         : namePart(last) + QLatin1Char(' ') + namePart(first);
+}
+
+// The part of a Blackboard name cell before its "(user)", trimmed.
+QString beforeParenthesis(const QString& cell)
+{
+    const qsizetype open = cell.indexOf(QLatin1Char('('));
+    return fw::trim(open < 0 ? cell : cell.left(open));
+}
+
+// Blackboard "last" and "first (user)" cells. The first-name cell is cut at its
+// "(" before its blanks become "_", so no "_" is left where the user name stood.
+void readBlackboardName(const QStringList& fields, QString& id, QString& name, NameOrder order)
+{
+    id = fw::trim(BlackBoard::UserName(cell(fields, 1)));
+    const QString last = namePart(cell(fields, 0));
+    const QString first = namePart(beforeParenthesis(cell(fields, 1)));
+    name = order == NameOrder::FirstLast ? BlackBoard::FullName(last + QLatin1Char(',') + first)
+                                         : fw::trim(last + QLatin1Char(' ') + first);
+}
+
+struct HeaderColumns {
+    int first = -1;
+    int last = -1;
+    int id = -1;
+    int user = -1;
+};
+
+bool equalsName(const QString& field, const char* name)
+{
+    return fw::equals(field, QLatin1String(name));
+}
+
+bool containsName(const QString& field, const char* name)
+{
+    return fw::contains(field, QLatin1String(name));
+}
+
+// Finds the columns that a course system's header line names. Returns false when
+// it names none of the columns the kind needs.
+bool scanHeader(const QString& header, int kind, HeaderColumns& c)
+{
+    const QStringList cells = header.split(kind == StudentRoster::Moodle ? QLatin1Char('\t') : QLatin1Char(','));
+    bool hasUserName = false;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString f = fw::upper(fw::trim(cells.at(i)));
+        switch (kind) {
+        case StudentRoster::Angel:
+            if (equalsName(f, "NAME")) {
+                c.last = i;
+                c.first = i + 1;
+            } else if (equalsName(f, "USER ID") || equalsName(f, "LOGIN NAME")) {
+                c.id = i + 1;
+            } else if (equalsName(f, "OVERALL")) {
+                i = int(cells.size()); // nothing to the right of it is scanned
+            }
+            break;
+        case StudentRoster::Moodle:
+            if (containsName(f, "FIRST"))
+                c.first = i;
+            else if (containsName(f, "SURNAME") || containsName(f, "LAST"))
+                c.last = i;
+            else if (containsName(f, "EMAIL"))
+                c.id = i;
+            break;
+        case StudentRoster::Blackboard73:
+        case StudentRoster::Blackboard80:
+            if (containsName(f, "FIRST NAME"))
+                c.first = i;
+            else if (containsName(f, "LAST NAME"))
+                c.last = i;
+            else if (containsName(f, "STUDENT ID"))
+                c.id = i;
+            else if (containsName(f, "USERNAME"))
+                c.user = i;
+            break;
+        case StudentRoster::Sakai:
+            if (containsName(f, "STUDENT ID")) {
+                c.id = i;
+            } else if (containsName(f, "STUDENT NAME")) {
+                c.last = i;
+                c.first = i + 1;
+            }
+            break;
+        case StudentRoster::Desire2Learn:
+            if (containsName(f, "FIRST NAME")) {
+                c.first = i;
+            } else if (containsName(f, "LAST NAME")) {
+                c.last = i;
+            } else if (containsName(f, "USERNAME")) {
+                c.id = i;
+                hasUserName = true;
+            }
+            break;
+        case StudentRoster::Canvas:
+            if (equalsName(f, "STUDENT")) {
+                c.last = i;
+                c.first = i + 1;
+            } else if (equalsName(f, "SIS LOGIN ID")) {
+                c.id = i + 1;
+                i = int(cells.size());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (kind == StudentRoster::Desire2Learn && !hasUserName) {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (containsName(fw::trim(cells.at(i)), "ORGDEFINEDID"))
+                c.id = i;
+        }
+    }
+    const bool none = c.first < 0 && c.last < 0 && c.id < 0;
+    if (kind == StudentRoster::Blackboard73 || kind == StudentRoster::Blackboard80)
+        return !(none && c.user < 0);
+    return !none;
+}
+
+bool hasHeaderScan(int kind)
+{
+    switch (kind) {
+    case StudentRoster::Angel:
+    case StudentRoster::Moodle:
+    case StudentRoster::Blackboard73:
+    case StudentRoster::Blackboard80:
+    case StudentRoster::Sakai:
+    case StudentRoster::Desire2Learn:
+    case StudentRoster::Canvas:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWebCT(int kind)
+{
+    return kind == StudentRoster::WebCTVista || kind == StudentRoster::WebCTCE4 || kind == StudentRoster::WebCTCE6;
+}
+
+int fieldsNeeded(int kind)
+{
+    if (kind == StudentRoster::General)
+        return 1;
+    return isWebCT(kind) ? 3 : 2;
+}
+
+bool isComment(const QString& line, RosterOptions::CommentRule rule)
+{
+    if (rule == RosterOptions::CommentRule::TrimmedLine)
+        return StudentRoster::startsWith(line, QStringLiteral("!"));
+    return line.startsWith(QLatin1Char('!'));
+}
+
+} // namespace
+
+RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const RosterOptions& options,
+                                           const std::function<bool()>& syncProgramInstalled)
+{
+    RosterReadResult result;
+    // The Desire2Learn and Canvas files are read as trimmed text.
+    const QStringList lines = RosterCsv::lines(kind == Desire2Learn || kind == Canvas ? fw::trim(text) : text);
+
+    // The header is the first line that is not blank; blank lines before it are
+    // not mistaken for it.
+    int header = -1;
+    int next = 0;
+    if (kind != General) {
+        while (next < lines.size() && fw::trim(lines.at(next)).isEmpty())
+            ++next;
+        if (next < lines.size()) {
+            header = next;
+            next = header + (kind == Canvas ? 2 : 1); // Canvas's second line is never a student
+        }
+    }
+    const QString headerLine = header >= 0 ? lines.at(header) : QString();
+
+    FieldPositions positions;
+    if (isWebCT(kind)) {
+        const auto found = fieldPositions(headerLine);
+        positions = found ? *found : FieldPositions{1, 0, 2, -1};
+    }
+
+    HeaderColumns columns;
+    if (header >= 0 && hasHeaderScan(kind) && !scanHeader(headerLine, kind, columns)) {
+        result.headerRejected = true;
+        result.message = options.incompleteRosterMessage;
+        result.message.replace(QStringLiteral("[CMS NAME]"), courseSystemName(kind));
+        return result;
+    }
+
+    int syncInstalled = -1; // asked once, when a line first needs it
+    for (int i = next; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (fw::trim(line).isEmpty())
+            continue;
+        line.remove(QLatin1Char('\n'));
+        line.remove(QLatin1Char('\r'));
+        line.remove(QLatin1Char('"'));
+        if (fw::trim(line).isEmpty() || isComment(line, options.commentRule))
+            continue;
+
+        QStringList fields = RosterCsv::fields(line);
+        const QStringList tabFields = line.split(QLatin1Char('\t'));
+        if (kind == Moodle && tabFields.size() >= fields.size() - 1)
+            fields = tabFields;
+        if (fields.size() < fieldsNeeded(kind))
+            continue;
+
+        QString id, name, email;
+        switch (kind) {
+        case General:
+            if (fields.size() >= 3) {
+                id = namePart(fields.at(2));
+                name = joinName(fields.at(1), fields.at(0), options.nameOrder);
+            } else {
+                id = namePart(fields.at(0));
+                if (fields.size() == 2)
+                    name = namePart(fields.at(1));
+            }
+            break;
+        case WebCTVista:
+        case WebCTCE4:
+        case WebCTCE6:
+            id = cell(fields, positions.user);
+            if (options.trimWebCTUserID)
+                id = fw::trim(id);
+            name = joinName(cell(fields, positions.first), cell(fields, positions.last), options.nameOrder);
+            if (positions.hasEmail())
+                email = cell(fields, positions.email);
+            break;
+        case Blackboard:
+        case Blackboard73:
+            readBlackboardName(fields, id, name, options.nameOrder);
+            break;
+        case Blackboard80: {
+            bool barForm = cell(fields, 1).contains(QLatin1Char('|'));
+            if (barForm) {
+                if (syncInstalled < 0)
+                    syncInstalled = syncProgramInstalled && syncProgramInstalled() ? 1 : 0;
+                barForm = syncInstalled == 1;
+            }
+            if (barForm) {
+                readBlackboardName(fields, id, name, options.nameOrder);
+            } else if (columns.user >= 0) {
+                id = fw::trim(cell(fields, columns.user));
+                name = joinName(cell(fields, columns.first), cell(fields, columns.last), options.nameOrder);
+            }
+            break;
+        }
+        case Angel:
+            id = fw::trim(cell(fields, columns.id));
+            name = joinName(cell(fields, columns.first), cell(fields, columns.last), options.nameOrder);
+            break;
+        case Moodle:
+        case Sakai:
+        case Desire2Learn: {
+            const QStringList& f = kind == Moodle ? tabFields : fields;
+            if (columns.id >= f.size())
+                continue; // the line ends before its ID
+            if (columns.id >= 0) {
+                id = fw::trim(f.at(columns.id)).remove(QLatin1Char('#'));
+                name = joinName(cell(f, columns.first), cell(f, columns.last), options.nameOrder);
+            }
+            break;
+        }
+        case Canvas:
+            if (fw::trim(cell(fields, columns.last)).contains(QLatin1Char('@'))) {
+                id = fw::trim(cell(fields, columns.first));
+                name = namePart(cell(fields, columns.last));
+            } else {
+                id = fw::trim(cell(fields, columns.id));
+                name = joinName(cell(fields, columns.first), cell(fields, columns.last), options.nameOrder);
+            }
+            break;
+        default:
+            break;
+        }
+
+        name = fw::trim(name);
+        if (name.isEmpty())
+            name = id;
+        if (id.isEmpty())
+            id = email;
+        if (id.isEmpty())
+            id = QString(name).remove(QLatin1Char(' '));
+        // A line that yields no ID is no student; nothing is kept under the empty ID.
+        if (id.isEmpty())
+            continue;
+        result.entries.append({id, name});
+    }
+    return result;
+}

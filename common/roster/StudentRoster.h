@@ -1,0 +1,142 @@
+#pragma once
+
+#include "common/roster/RosterOptions.h"
+#include "common/roster/RosterTable.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Column numbers (from 0) that a roster header names; -1 where it names none.
+struct FieldPositions {
+    int first = -1;
+    int last = -1;
+    int user = -1;
+    int email = -1;
+    bool hasEmail() const { return email >= 0; }
+};
+
+// One student as a roster line gives it.
+struct RosterEntry {
+    QString id;
+    QString name;
+};
+
+// What the reader made of a roster text.
+struct RosterReadResult {
+    QList<RosterEntry> entries; // one per data line used, in file order
+    bool headerRejected = false;
+    QString message; // the incomplete-roster message when the header was rejected
+};
+
+// The course roster: which course system the course uses, where its roster file
+// lies, how each system's file is read, and the queries on the loaded roster.
+//
+// One object per course. The roster file is read on the first query and kept.
+class StudentRoster {
+public:
+    // Course-system kinds, as the "CMS" setting names them.
+    enum Kind {
+        General = 0,
+        WebCTVista = 1,
+        Blackboard = 2,
+        Angel = 3,
+        Moodle = 4,
+        WebCTCE4 = 5,
+        WebCTCE6 = 6,
+        Blackboard73 = 7,
+        Blackboard80 = 8,
+        Sakai = 9,
+        Desire2Learn = 10,
+        Canvas = 11,
+    };
+
+    // What the roster needs of the program around it.
+    struct Environment {
+        // The course folder (where the roster files lie).
+        std::function<QString()> courseFolder;
+        // The course's "CMS" setting, "General" when it is missing.
+        std::function<QString()> cmsSetting;
+        // Whether the course-system sync program is installed beside the program.
+        std::function<bool()> syncProgramInstalled;
+        // Shows a message with one OK button; returns when it is closed.
+        std::function<void(const QString&)> showMessage;
+    };
+
+    explicit StudentRoster(Environment environment, RosterOptions options = {});
+
+    // ---- course system ---------------------------------------------------------------
+
+    // The kind (0 to 11) for a "CMS" value: trimmed, compared whole and case-blind.
+    static int typeForSetting(const QString& cms);
+    // The display name of a "CMS" value: trimmed, "BB" shown as "BlackBoard".
+    static QString cmsNameForSetting(const QString& cms);
+    // The name of a kind's roster file in the course folder.
+    static QString rosterFileName(int kind);
+    // The name of the course system that the incomplete-roster message shows.
+    static QString courseSystemName(int kind);
+
+    int type() const;
+    QString cmsName() const;
+    // The path of the course's roster file, whether or not it exists. The file is
+    // found in the course folder without regard to the case of its name.
+    QString rosterFile() const;
+
+    // ---- header fields and line reading -------------------------------------------------
+
+    // Case-blind prefix test on the trimmed text; the prefix is counted untrimmed and
+    // compared trimmed.
+    static bool startsWith(const QString& text, const QString& prefix);
+    static bool endsWith(const QString& text, const QString& suffix);
+    // Case-blind containment; nothing trimmed.
+    static bool contains(const QString& text, const QString& part);
+
+    // The first-name, last-name, user and e-mail columns that a header line names;
+    // none when the header has fewer than three fields.
+    static std::optional<FieldPositions> fieldPositions(const QString& header);
+    // User ID, first name, last name and e-mail of a line; a line of fewer than three
+    // fields gives one empty text. Columns past the end of the line read as "".
+    static QStringList readRosterLine(const QString& line, const FieldPositions* positions);
+    // The whole file as text, trimmed; "" when it is missing or cannot be read.
+    static QString readStudentRoster_New(const QString& path);
+
+    // ---- the reader -----------------------------------------------------------------------
+
+    // Reads the roster text of a course system kind. Does not store anything and
+    // shows nothing. syncProgramInstalled is asked only when a line needs it.
+    static RosterReadResult readRoster(const QString& text, int kind, const RosterOptions& options,
+                                       const std::function<bool()>& syncProgramInstalled = {});
+
+    // The roster, read from the roster file on the first call and kept. Never fails:
+    // a missing or unreadable file gives an empty roster; a rejected header shows the
+    // incomplete-roster message once and gives an empty roster.
+    const RosterTable& students();
+    bool isLoaded() const { return m_loaded; }
+
+    // ---- queries -----------------------------------------------------------------------------
+
+    int studentCount();
+    // The student IDs in ascending case-blind text order ("100" before "20").
+    const QStringList& studentIDs();
+    // The ID at a position of the sorted list; "" outside it.
+    QString studentID(int position);
+    static QString sortKeyForID(const QString& id) { return id; }
+    QString studentName(const QString& id);
+    QString studentFirstName(const QString& id);
+    QString studentLastName(const QString& id);
+    // Whether a text is the last word of some student's name (case-blind); false for "".
+    bool hasLastName(const QString& lastName);
+
+private:
+    Environment m_env;
+    RosterOptions m_options;
+    bool m_loaded = false;
+    RosterTable m_students;
+    QStringList m_sortedStudentIDs;
+    bool m_lastNamesBuilt = false;
+    QSet<QString> m_lastNames; // case keys
+};

@@ -1,0 +1,223 @@
+#include "common/session/Lecture.h"
+
+#include "framework/core/Text.h"
+
+#include <algorithm>
+
+namespace gradebook {
+
+Lecture::Lecture(session::SessionContext &context, const QString &id)
+    : LectureCore(context, id)
+{
+    init();
+}
+
+namespace {
+
+QString idFromFileName(const QString &name)
+{
+    return fw::nthField(fw::nthField(name, QStringLiteral("."), 1), QStringLiteral("_"), 1);
+}
+
+} // namespace
+
+Lecture::Lecture(session::SessionContext &context, const fw::FolderItem &file)
+    : LectureCore(context, idFromFileName(file.name()))
+{
+    init();
+}
+
+Lecture::~Lecture() = default;
+
+void Lecture::init()
+{
+    session::SessionContext &ctx = context();
+    participationRequirement = ctx.settingInt(QStringLiteral("ParticipationRequirement"), 1);
+    participationPoints = ctx.settingNumber(QStringLiteral("ParticipationPoints"), 0);
+    minimumCorrect = 0;
+    load();
+}
+
+std::unique_ptr<Lecture> Lecture::mostRecentLecture(session::SessionContext &context)
+{
+    const QString id = mostRecentID(context);
+    if (id.isEmpty())
+        return nullptr;
+    return std::make_unique<Lecture>(context, id);
+}
+
+// ---- polls --------------------------------------------------------------------------------
+
+PollData *Lecture::newPoll(const QString &header, const QString &correct)
+{
+    auto poll = std::make_unique<PollData>(context(), header, correct);
+    poll->questionid = int(polls.size());
+    poll->Parent = this;
+    pollIndex = poll->questionid;
+    polls.push_back(std::move(poll));
+    return polls.back().get();
+}
+
+PollData *Lecture::poll(int index) const
+{
+    if (index < 0)
+        index = pollIndex;
+    if (index < 0 || index >= int(polls.size()))
+        return nullptr;
+    return polls[size_t(index)].get();
+}
+
+int Lecture::activePollCount() const
+{
+    return int(std::count_if(polls.begin(), polls.end(), [](const auto &p) { return !p->Deleted; }));
+}
+
+bool Lecture::runningPoll() const
+{
+    const PollData *current = poll(-1);
+    return current && current->running();
+}
+
+void Lecture::recordVote(const QString &vote, const QString &remoteText, double time)
+{
+    PollData *current = poll(-1);
+    if (!current)
+        return;
+    QString remote = remoteText;
+    QString withoutMarks = remote;
+    withoutMarks.remove(QLatin1Char('#'));
+    if (withoutMarks.size() == 12) {
+        // A web answering ID carries exactly one leading "#".
+        QString rest = remote;
+        if (const int mark = int(rest.indexOf(QLatin1Char('#'))); mark >= 0)
+            rest.remove(mark, 1);
+        remote = QLatin1Char('#') + rest;
+    }
+    participants.add(remote);
+    current->recordVote(vote, remote, time);
+}
+
+void Lecture::remove(const QString &remote, const QString &student)
+{
+    const QString studentRemote = remoteForStudent(student);
+    for (const auto &p : polls) {
+        p->remove(remote);
+        p->remove(studentRemote);
+    }
+}
+
+// ---- session scoring ----------------------------------------------------------------------
+
+std::int32_t Lecture::numAttempts(const QString &id) const
+{
+    if (id.isEmpty())
+        return 0;
+    const QString remote = remoteID(id);
+    const QString owner = studentForRemote(remote);
+    if (!id.startsWith(QLatin1Char('#'))) {
+        if (!fw::equals(owner, id))
+            return 0;
+    } else if (!owner.isEmpty() && !fw::equals(owner, id)) {
+        return 0;
+    }
+    std::int32_t count = 0;
+    for (const auto &p : polls) {
+        if (!p->Deleted && p->Participants.contains(remote))
+            ++count;
+    }
+    return count;
+}
+
+std::int32_t Lecture::numCorrect(const QString &id) const
+{
+    if (numAttempts(id) == 0)
+        return 0;
+    const QString remote = remoteID(id);
+    std::int32_t count = 0;
+    for (const auto &p : polls) {
+        if (!p->Deleted && p->score(remote) > 0)
+            ++count;
+    }
+    return count;
+}
+
+double Lecture::score(const QString &id, double noAttempt)
+{
+    const std::int32_t attempts = numAttempts(id);
+    const int minimum = minimumParticipation(false);
+    const std::int32_t correct = numCorrect(id);
+    const int needed = minimumCorrect;
+    context().currentPartPoints = 0;
+    if (attempts == 0)
+        return noAttempt;
+    const QString remote = remoteID(id);
+    double result = 0;
+    for (const auto &p : polls) {
+        if (!p->Deleted)
+            result += p->score(remote);
+    }
+    const double cap = maximumPerformancePoints();
+    if (cap >= 0)
+        result = std::min(result, cap);
+    if (attempts >= 1 && attempts >= minimum && correct >= needed) {
+        result += participationPoints;
+        context().currentPartPoints = participationPoints;
+    }
+    if (!bSelfPacedExists)
+        result = std::min(result, totalPoints());
+    return result;
+}
+
+double Lecture::availablePerformancePoints() const
+{
+    double sum = 0;
+    for (const auto &p : polls) {
+        if (!p->Deleted)
+            sum += p->maximumPoints();
+    }
+    return sum;
+}
+
+double Lecture::performancePoints() const
+{
+    const QString limit = pointLimit();
+    if (fw::equals(limit, QStringLiteral("Sum")))
+        return availablePerformancePoints();
+    if (fw::equals(limit, QStringLiteral("Max")))
+        return std::min(availablePerformancePoints(), maximumPerformancePoints());
+    return 0;
+}
+
+double Lecture::totalPoints() const
+{
+    return participationPoints + performancePoints();
+}
+
+double Lecture::averageScore()
+{
+    if (participantCount() <= 0)
+        return 0;
+    return sumScore() / participantCount();
+}
+
+double Lecture::maxScore()
+{
+    double best = 0;
+    for (const QString &remote : participants.list()) {
+        const QString student = studentForRemote(remote);
+        best = std::max(best, score(student.isEmpty() ? remote : student, 0));
+    }
+    return best;
+}
+
+double Lecture::sumScore()
+{
+    double sum = 0;
+    for (const QString &remote : participants.list()) {
+        const QString student = studentForRemote(remote);
+        sum += score(student.isEmpty() ? remote : student, 0);
+    }
+    return sum;
+}
+
+} // namespace gradebook

@@ -1,0 +1,108 @@
+#pragma once
+// The gradebook's session record: the shared session core plus the gradebook's polls, its
+// vote recording, its session scoring and its session file reader and writer.
+#include "common/session/LectureCore.h"
+#include "common/session/PollData.h"
+#include "common/session/SelfPaced.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace gradebook {
+
+class Lecture : public session::LectureCore
+{
+public:
+    // The most votes replayed from one tries cell of a session file; a larger count is kept
+    // as the record's number of tries all the same.
+    static constexpr int kMaxReplayedTries = 100;
+
+    // A session with the ID (empty: an ID from the clock when first asked), read from its
+    // files in the course's "SessionData" folder.
+    Lecture(session::SessionContext &context, const QString &id);
+    // A session named by a file: its name cut before the first "." and then before the first
+    // "_" ("L1301151030_old.csv" gives L1301151030), read from "SessionData".
+    Lecture(session::SessionContext &context, const fw::FolderItem &file);
+    ~Lecture() override;
+
+    // The most recent session of the course, or none.
+    static std::unique_ptr<Lecture> mostRecentLecture(session::SessionContext &context);
+
+    // ---- record ------------------------------------------------------------------------
+
+    bool bSelfPacedExists = false; // while false, a session score is capped by totalPoints
+    std::int32_t multPoints = 0;
+    QString sLastLoadItem;
+    std::vector<std::unique_ptr<PollData>> polls;
+    std::unique_ptr<session::SelfPaced> SelfPacedObject;
+
+    bool hasData() const { return !polls.empty() && participants.count() > 0; }
+
+    // ---- polls -------------------------------------------------------------------------
+
+    PollData *newPoll(const QString &header, const QString &correct);
+    // The poll at the index (negative: the current poll), or none.
+    PollData *poll(int index) const;
+    int pollCount() const override { return int(polls.size()); }
+    int activePollCount() const override;
+    bool runningPoll() const;
+
+    // Records an answer in the current poll; without a current poll the answer is dropped
+    // and the remote does not join the participants.
+    void recordVote(const QString &vote, const QString &remote, double time);
+    // Takes the remote's votes, and those of the student's remote, out of every poll.
+    void remove(const QString &remote, const QString &student);
+
+    // ---- session scoring ----------------------------------------------------------------
+
+    std::int32_t numAttempts(const QString &id) const;
+    std::int32_t numCorrect(const QString &id) const;
+    bool participated(const QString &id, bool = false) const { return numAttempts(id) > 0; }
+    std::int32_t participantCount() const { return participants.count(); }
+    // The id's session score, or `noAttempt` when the id answered nothing. Leaves the
+    // participation points it added in the context's currentPartPoints.
+    double score(const QString &id, double noAttempt);
+    double availablePerformancePoints() const;
+    double performancePoints() const;
+    double totalPoints() const;
+    double averageScore();
+    double maxScore();
+    double sumScore();
+
+    // ---- files -------------------------------------------------------------------------
+
+    // Writes the answer-key files and then the session file (and, in a program that keeps
+    // one, the backup copy). Each file is replaced in one step, so a failed save leaves the
+    // previous file as it was; the failure is shown with "Error saving lecture data".
+    bool Save() override;
+    void save_old() {}
+    // The session file's text as Save writes it. Sorts the participants.
+    QString sessionText();
+
+    // Reads the answer-key files and the session file.
+    void load();
+    // Reads the session file's text (the answer keys are not touched): empties the polls and
+    // the participants, then takes in every line.
+    void loadSessionText(const QString &text);
+
+    void loadQuestions(const QStringList &cells);
+    void loadStartTimes(const QStringList &cells);
+    void loadStopTimes(const QStringList &cells);
+    void loadCorrects(const QStringList &cells);
+    void loadCounts(const QStringList &cells, int position);
+    void loadStudent(const QStringList &cells);
+    void loadScoring(const QStringList &cells);
+
+    fw::FolderItem answerKeyFile(int index);
+
+private:
+    void init();
+    QString questionHeader(const PollData &poll) const;
+    // The day of reading, for the start and stop times.
+    fw::Date m_readingDay;
+};
+
+} // namespace gradebook

@@ -1,0 +1,157 @@
+#pragma once
+// What every program's session record shares: the session's identity and files, the remotes
+// that answered and the remotes lent for the session, the participation rule and the point
+// limit, and the question pictures.
+//
+// Each program derives its own session record from it (the gradebook's `gradebook::Lecture`)
+// and adds its polls, its vote recording and scoring, and its session file reader and
+// writer. The core knows a program's polls only through the few virtual functions below.
+#include "common/session/SessionContext.h"
+#include "common/session/VoteRecord.h"
+
+#include "framework/core/Date.h"
+#include "framework/io/FolderItem.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace session {
+
+class LectureCore
+{
+public:
+    LectureCore(SessionContext &context, const QString &id);
+    virtual ~LectureCore();
+    LectureCore(const LectureCore &) = delete;
+    LectureCore &operator=(const LectureCore &) = delete;
+
+    SessionContext &context() const { return *m_context; }
+
+    // ---- identity ------------------------------------------------------------------------
+
+    // The session ID: "L" and yyMMddhhmm of the moment it was made ("x" in front while the
+    // session is marked deleted). A session made without an ID takes one from the clock the
+    // first time it is asked and keeps it.
+    QString lectureID();
+    // The date and time held in the ID (to the minute).
+    fw::Date lectureDate();
+    // The session's own name, or its date in the short form with a two-digit year.
+    QString lectureName();
+    // Stores the name without commas (it goes into a comma-separated line).
+    void setLectureName(const QString &name);
+    bool hasName() const;
+    const QString &storedName() const { return mLectureName; }
+
+    // True while the ID begins with "x".
+    bool Deleted();
+    // Marks the session deleted or not: the session is written under its changed ID, and
+    // only once that file exists is the file under the old ID removed. When the new file
+    // cannot be written the ID goes back and the old file stays. False on failure.
+    bool setDeleted(bool flag);
+
+    // ---- folders and files ----------------------------------------------------------------
+
+    // The course's "SessionData" / "Images" folder, found on the first call of the run and
+    // created whenever it is missing.
+    static fw::FolderItem lectureLogsFolder(SessionContext &context);
+    static fw::FolderItem lecturePicsFolder(SessionContext &context);
+    // The IDs of the course's listable sessions, in ascending order.
+    static QStringList availableIDs(SessionContext &context);
+    // Keeps the session out of availableIDs for the rest of the run.
+    static void blackListLecture(SessionContext &context, LectureCore &lecture);
+    // The greatest available ID, or "".
+    static QString mostRecentID(SessionContext &context);
+
+    fw::FolderItem dataFile();   // ID + ".csv"
+    fw::FolderItem logFile();    // ID + ".log"
+    fw::FolderItem backupFile(); // ID + ".raw", beside the session file
+    // Replaces the backup copy with a copy of the session file (through a temporary file, so
+    // that the previous copy survives a failed copy). False when the copy failed.
+    bool backup();
+
+    // Writes the session to its files. False when the session file could not be written.
+    virtual bool Save() = 0;
+
+    // ---- polls ------------------------------------------------------------------------------
+
+    virtual int pollCount() const = 0;
+    // Polls not marked deleted.
+    virtual int activePollCount() const = 0;
+    // The current poll: the one a negative poll index stands for.
+    int pollIndex = 0;
+
+    // ---- remotes and students within the session --------------------------------------
+
+    // Remotes that answered, each once, in the order met.
+    ParticipantList participants;
+    // Remotes lent to students for this session (remote -> student without "#").
+    LoanTable loanRemotes;
+    // One entry per further remote met for a student who already answered from another.
+    QStringList multipleDaviderInfo;
+
+    // The loan of the remote, else its registration, else "".
+    QString studentForRemote(const QString &remote) const;
+    // The remote the student borrowed, else the registered remote that answered in this
+    // session (the first registered one when none answered), else "".
+    QString remoteForStudent(const QString &student) const;
+    // A "#" value unchanged; otherwise the student's remote, or the value as a remote ID.
+    QString remoteID(const QString &value) const;
+    // Gives every loan of the old student to the new one.
+    void changeStudentID(const QString &oldStudent, const QString &newStudent);
+
+    // ---- participation rule and point limit ----------------------------------------------
+
+    double participationPoints = 0;
+    int participationRequirement = 1;
+    int minimumCorrect = 0;
+    // Override of the minimum number of answers; negative: none.
+    int mMinParticipation = -1;
+
+    // The minimum number of answers that a requirement level asks of n active questions.
+    static int minimumAnswersForLevel(int level, int activeQuestions);
+    // The session's minimum: the override unless told to ignore it, else the level's.
+    int minimumParticipation(bool ignoreOverride) const;
+    void setMinimumParticipation(int value) { mMinParticipation = value; }
+
+    // "Sum" or "Max": the session's own, else the course setting "SessionPoints".
+    QString pointLimit() const;
+    void setPointLimit(const QString &limit) { mPointlimit = limit; }
+    // The cap on performance points: -1 in "Sum" mode; else the session's own cap, or the
+    // course setting "PerformanceMaxPoints" when it has none.
+    double maximumPerformancePoints() const;
+    // -1 selects "Sum"; a value above -1 selects "Max"; a value below -1 is only stored.
+    void setMaximumPerformancePoints(double value);
+
+    // ---- pictures ------------------------------------------------------------------------
+
+    // The picture file of a question: ID + "_" + kind + (index + 1) + ".jpg" in "Images";
+    // a negative index stands for the current poll. The file need not exist.
+    fw::FolderItem pollPicFile(const QString &kind, int index);
+    QImage chart(int index) { return pollPic(QStringLiteral("C"), index); }
+    void setChart(int index, const QImage &picture) { setPollPic(QStringLiteral("C"), index, picture); }
+    QImage screenCap(int index) { return pollPic(QStringLiteral("Q"), index); }
+    void setScreenCap(int index, const QImage &picture) { setPollPic(QStringLiteral("Q"), index, picture); }
+
+protected:
+    // The picture of a question, or a null image when it is missing or unreadable.
+    QImage pollPic(const QString &kind, int index);
+    // Stores the picture (JPEG) as the question's file of that kind, replacing the old file
+    // only once the new one is complete; a null image removes the file.
+    void setPollPic(const QString &kind, int index, const QImage &picture);
+    // Deletes the file and its sibling named as the file followed by the byte 19.
+    virtual void cleanUpQuickTimesMess(const fw::FolderItem &file);
+
+    // A new session ID from the clock.
+    virtual QString newLectureID() const;
+
+    QString mLectureID;
+    QString mLectureName;
+
+private:
+    SessionContext *m_context;
+    double mMaximumPerformancePoints = -1.0;
+    QString mPointlimit;
+};
+
+} // namespace session

@@ -1,0 +1,365 @@
+// The gradebook's session file writer and reader.
+#include "common/session/Lecture.h"
+#include "common/session/SessionFileFormat.h"
+
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
+
+#include <algorithm>
+
+namespace gradebook {
+
+namespace SF = session::SessionFile;
+
+namespace {
+
+const QString kAnonymous = QStringLiteral("%AP%");
+
+// "A | 2" -> "A|2"; parts after the second are dropped.
+QString joinBarParts(const QString &cell)
+{
+    const QString trimmed = fw::trim(cell);
+    if (!trimmed.contains(QLatin1Char('|')))
+        return cell;
+    const QStringList parts = fw::splitExact(trimmed, QStringLiteral("|"));
+    return fw::trim(parts.value(0)) + QLatin1Char('|') + fw::trim(parts.value(1));
+}
+
+} // namespace
+
+// ---- writer -------------------------------------------------------------------------------
+
+fw::FolderItem Lecture::answerKeyFile(int index)
+{
+    return lectureLogsFolder(context()).child(lectureID() + QLatin1Char('-') + QString::number(index)
+                                              + QStringLiteral(".key"));
+}
+
+QString Lecture::questionHeader(const PollData &p) const
+{
+    QString header = p.Name + QLatin1Char('|') + fw::trim(p.qType) + QLatin1Char('|')
+                     + SF::integer(p.qSigChars);
+    if (p.Deleted)
+        header += QStringLiteral("|YY");
+    if (p.AnonymousPolling)
+        header += QStringLiteral("|AP");
+    if (p.bThisIsSelfPaced_ForReports)
+        header += QStringLiteral("|SPP");
+    if (p.key >= 0)
+        header += QStringLiteral("|key*") + SF::integer(p.key);
+    return header;
+}
+
+QString Lecture::sessionText()
+{
+    QString out;
+    const int n = pollCount();
+
+    SF::ScoringLine scoring;
+    scoring.performance = maximumPerformancePoints();
+    scoring.participation = participationPoints;
+    scoring.minReply = minimumParticipation(false);
+    scoring.minCorrect = minimumCorrect;
+    scoring.name = mLectureName;
+    SF::appendScoringLine(out, scoring);
+
+    QStringList headers, starts, stops, corrects;
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        headers.append(questionHeader(p));
+        starts.append(SF::timeOfDayText(p.StartDate));
+        stops.append(SF::timeOfDayText(p.StopDate));
+        corrects.append(p.bThisIsSelfPaced ? QString() : p.qCorrectAnswer());
+    }
+    SF::appendQuestionLine(out, headers);
+    SF::appendStartTimeLine(out, starts);
+    SF::appendStopTimeLine(out, stops);
+    SF::appendCorrectAnswerLine(out, corrects);
+
+    // One Response line per answer label met so far, written only when some question that
+    // is not self-paced has a count or points above zero for it.
+    for (const QString &label : context().uniqueResponses.list()) {
+        const QString trimmed = fw::trim(label);
+        QString line;
+        bool any = false;
+        SF::appendResponseLineStart(line, label);
+        for (int i = 0; i < n; ++i) {
+            const PollData &p = *polls[size_t(i)];
+            if (p.bThisIsSelfPaced) {
+                SF::appendResponseBlock(line, QString(), QString());
+                continue;
+            }
+            const QString *countText = p.responseCounts.find(trimmed);
+            const QString count = countText ? fw::trim(*countText) : QStringLiteral("0");
+            const QString *pointsText = p.responsePoints.find(trimmed);
+            const double points = pointsText ? fw::val(*pointsText) : 0;
+            const QString pointsCell = pointsText && points > 0 ? SF::pointsText(points) : QString();
+            if (fw::val(count) > 0 || points > 0)
+                any = true;
+            SF::appendResponseBlock(line, count, pointsCell);
+        }
+        if (any) {
+            out += line;
+            SF::appendLineEnd(out);
+        }
+    }
+
+    participants.sort();
+    QString blocks;
+    for (const QString &remote : participants.list()) {
+        blocks.clear();
+        double sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const PollData &p = *polls[size_t(i)];
+            const session::VoteRecord *record = p.Participants.find(remote);
+            if (!record) {
+                SF::appendEmptyStudentBlock(blocks);
+                continue;
+            }
+            const double s = p.scoreFromPoints(remote);
+            sum += s;
+            SF::appendStudentBlock(blocks, p.AnonymousPolling ? kAnonymous : record->vote,
+                                   SF::generalNumber(s), SF::voteTime(record->time),
+                                   SF::integer(record->nTries),
+                                   p.AnonymousPolling ? kAnonymous : record->firstVote,
+                                   SF::voteTime(record->firstTime));
+        }
+        SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
+        out += blocks;
+        SF::appendLineEnd(out);
+    }
+    return out;
+}
+
+bool Lecture::Save()
+{
+    auto failed = [&](const fw::FolderItem &file) {
+        context().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ")
+                          + file.absolutePath() + QStringLiteral(" for writing"));
+        return false;
+    };
+
+    if (SelfPacedObject) {
+        for (int i = 0; i < int(SelfPacedObject->AnswerKeyFiles.size()); ++i) {
+            const fw::FolderItem keyFile = answerKeyFile(i);
+            if (!SelfPacedObject->writeAnswerKeyInSessionFolder(keyFile, i).ok())
+                return failed(keyFile);
+        }
+    }
+
+    const fw::FolderItem file = dataFile();
+    const QByteArray bytes = fw::encodeUtf8(sessionText());
+    if (!fw::writeBytes(file, bytes).ok())
+        return failed(file);
+
+    if (context().keepsBackupCopy)
+        backup();
+    return true;
+}
+
+// ---- reader -------------------------------------------------------------------------------
+
+void Lecture::load()
+{
+    const fw::FolderItem file = dataFile();
+    if (file.isNull())
+        return;
+
+    for (int n = 0;; ++n) {
+        const fw::FolderItem keyFile = answerKeyFile(n);
+        if (keyFile.isNull() || !keyFile.isFile())
+            break;
+        if (!SelfPacedObject)
+            SelfPacedObject = std::make_unique<session::SelfPaced>();
+        SelfPacedObject->LoadAnswerKey(keyFile);
+    }
+
+    const auto bytes = file.isFile() ? fw::readBytes(file) : fw::IoResult<QByteArray>(fw::IoStatus::failure(-1, {}));
+    if (!bytes.ok()) {
+        polls.clear();
+        participants.clear();
+        pollIndex = 0;
+        return;
+    }
+    loadSessionText(fw::decodeText(bytes.value()).text);
+}
+
+void Lecture::loadSessionText(const QString &text)
+{
+    polls.clear();
+    participants.clear();
+    pollIndex = 0;
+    m_readingDay = fw::Date::now().datePart();
+
+    const QStringList lines = SF::lines(text);
+    if (lines.size() <= 5)
+        return;
+    QStringList responses, students;
+    for (int i = 5; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (fw::startsWith(fw::trim(line), QStringLiteral("Response")))
+            responses.append(fw::trim(line));
+        else
+            students.append(line);
+    }
+
+    loadQuestions(SF::cells(lines.at(1)));
+    loadStartTimes(SF::cells(lines.at(2)));
+    loadStopTimes(SF::cells(lines.at(3)));
+    loadCorrects(SF::cells(lines.at(4)));
+    for (int i = 0; i < responses.size(); ++i)
+        loadCounts(SF::cells(responses.at(i)), i);
+    for (const QString &line : students) {
+        if (!fw::trim(line).isEmpty())
+            loadStudent(SF::cells(line));
+    }
+    loadScoring(SF::cells(lines.at(0)));
+}
+
+void Lecture::loadQuestions(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, int(cells.size()));
+    for (int i = 0; i < count; ++i) {
+        auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
+        p->questionid = int(polls.size());
+        p->Parent = this;
+        polls.push_back(std::move(p));
+    }
+}
+
+void Lecture::loadStartTimes(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i)
+        polls[size_t(i)]->StartDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
+}
+
+void Lecture::loadStopTimes(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i)
+        polls[size_t(i)]->StopDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
+}
+
+void Lecture::loadCorrects(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        QString text = fw::trim(cells.at(SF::column(i, 0)));
+        if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
+            p.Deleted = true;
+            text = fw::replaceAll(text, QStringLiteral("Deleted_"), QString());
+        }
+        text.remove(QLatin1Char('?'));
+        p.setQCorrectAnswer(fw::trim(text));
+    }
+}
+
+void Lecture::loadCounts(const QStringList &cells, int)
+{
+    const QString label = fw::trim(fw::replaceAll(cells.value(0), QStringLiteral("Response"), QString()));
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        context().uniqueResponses.add(label);
+        const QString countCell = cells.at(SF::column(i, 0));
+        if (p.AnonymousPolling && SF::number(countCell) > 0) {
+            p.responseCounts.set(label, fw::trim(countCell));
+            p.iTotalVotes = fw::toInt32(double(p.iTotalVotes) + SF::number(countCell));
+        }
+        const QString pointsCell = cells.at(SF::column(i, 1));
+        if (SF::number(pointsCell) > 0)
+            p.responsePoints.set(label, fw::trim(pointsCell));
+    }
+}
+
+void Lecture::loadStudent(const QStringList &cells)
+{
+    if (cells.size() < 3)
+        return;
+    session::SessionContext &ctx = context();
+
+    const QString cell = fw::trim(cells.at(0));
+    const bool webID = DaviderChecksum::isWebID(cell);
+    const QString remote =
+        webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+
+    if (ctx.runAlternateRemoteIdProcess && !webID) {
+        for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
+            if (remote.startsWith(QLatin1String(prefix)))
+                ctx.runAlternateRemoteIdProcess = false;
+        }
+    }
+
+    const QString loan = fw::trim(cells.at(1));
+    if (!loan.isEmpty())
+        loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
+
+    const QString student = studentForRemote(remote);
+    if (!student.isEmpty() && numAttempts(student) > 0)
+        multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
+                                   + QLatin1Char(',') + remote);
+
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        const QString vote = fw::trim(joinBarParts(cells.at(SF::column(i, 0))));
+        if (vote.isEmpty())
+            continue;
+        const double score = SF::number(cells.at(SF::column(i, 1)));
+        double time = SF::number(cells.at(SF::column(i, 2)));
+        const int tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
+        QString firstVote = fw::trim(joinBarParts(cells.at(SF::column(i, 4))));
+        double firstTime = SF::number(cells.at(SF::column(i, 5)));
+        if (tries == 1) {
+            if (firstVote.isEmpty())
+                firstVote = vote;
+            if (firstTime == 0)
+                firstTime = time;
+            if (time == 0)
+                time = firstTime;
+        }
+        if (score > 0)
+            p.checkResponseScoreForVote(vote, score);
+        if (fw::upper(vote) == kAnonymous)
+            p.AnonymousPolling = true;
+
+        p.recordVote(firstVote, remote, firstTime);
+        const int replayed = std::min(tries, kMaxReplayedTries);
+        for (int t = 1; t < replayed; ++t)
+            p.recordVote(vote, remote, time);
+        p.recordCount(vote);
+
+        if (score > 0) {
+            p.setScore(remote, score);
+            p.setNumTries(remote, tries);
+        } else if (tries > kMaxReplayedTries) {
+            p.setNumTries(remote, tries);
+        }
+        participants.add(remote);
+    }
+}
+
+void Lecture::loadScoring(const QStringList &cells)
+{
+    const SF::ScoringValues values = SF::readScoringLine(cells);
+    if (values.performance)
+        setMaximumPerformancePoints(*values.performance);
+    if (maximumPerformancePoints() >= 0)
+        setPointLimit(QStringLiteral("Max"));
+    if (values.participation)
+        participationPoints = *values.participation;
+    if (values.minReply)
+        setMinimumParticipation(*values.minReply);
+    if (values.minCorrect)
+        minimumCorrect = *values.minCorrect;
+    if (values.name)
+        setLectureName(*values.name);
+}
+
+} // namespace gradebook

@@ -1,0 +1,420 @@
+#include "common/session/PollData.h"
+
+#include "common/session/Lecture.h"
+#include "common/session/SelfPaced.h"
+
+#include "common/base/MoreStringStuff.h"
+
+#include "framework/core/Clock.h"
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+#include <cmath>
+
+namespace gradebook {
+
+namespace {
+
+const QString kAnonymous = QStringLiteral("%AP%");
+
+bool isAnonymousLabel(const QString &text)
+{
+    return fw::upper(fw::trim(text)) == kAnonymous;
+}
+
+// The answer-key version named by the text after the bar: a whole number from 0 to the
+// bound, or -1.
+int acceptedVersion(const QString &text)
+{
+    const QString trimmed = fw::trim(text);
+    if (!fw::isNumeric(trimmed))
+        return -1;
+    const double value = fw::val(trimmed);
+    if (value < 0 || value > session::kMaxAnswerKeyVersion || value != std::floor(value))
+        return -1;
+    return int(value);
+}
+
+} // namespace
+
+// ---- LabelTable ---------------------------------------------------------------------------
+
+QString LabelTable::keyOf(const QString &label)
+{
+    return fw::caseKey(label);
+}
+
+const QString *LabelTable::find(const QString &label) const
+{
+    const auto it = m_index.constFind(keyOf(label));
+    return it == m_index.constEnd() ? nullptr : &m_entries[size_t(*it)].second;
+}
+
+double LabelTable::number(const QString &label) const
+{
+    const QString *value = find(label);
+    return value ? fw::val(*value) : 0.0;
+}
+
+void LabelTable::set(const QString &label, const QString &value)
+{
+    const QString key = keyOf(label);
+    if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
+        m_entries[size_t(*it)].second = value;
+        return;
+    }
+    m_index.insert(key, int(m_entries.size()));
+    m_entries.emplace_back(label, value);
+}
+
+void LabelTable::set(const QString &label, double value)
+{
+    set(label, fw::str(value));
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+PollData::PollData(session::SessionContext &context, const QString &header, const QString &correct)
+    : m_context(&context)
+{
+    const QStringList parts = fw::splitExact(header, QStringLiteral("|"));
+    Name = fw::trim(parts.value(0));
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString part = fw::upper(fw::trim(parts.at(i)));
+        if (part == QStringLiteral("YY")) {
+            Deleted = true;
+        } else if (part == QStringLiteral("AP")) {
+            AnonymousPolling = true;
+        } else if (part == QStringLiteral("AN")) {
+            qType = QStringLiteral("AN");
+        } else if (part == QStringLiteral("NU")) {
+            qType = QStringLiteral("NU");
+        } else if (part == QStringLiteral("MC")) {
+            qType = QStringLiteral("MC");
+            for (const char *label : {"A", "B", "C", "D", "E"})
+                context.uniqueResponses.add(QString::fromLatin1(label));
+        } else if (part == QStringLiteral("SPP")) {
+            bThisIsSelfPaced_ForReports = true;
+        } else if (fw::isNumeric(part)) {
+            qSigChars = fw::toInt32(fw::val(part));
+        } else if (fw::contains(part, QStringLiteral("key*"))) {
+            const QString rest = fw::trim(fw::replace(part, QStringLiteral("key*"), QString()));
+            if (fw::isNumeric(rest))
+                key = fw::toInt32(fw::val(rest));
+        }
+    }
+    const double any = anyChoicePoints();
+    for (int i = 1; i <= 5; ++i)
+        Points[size_t(i)] = any;
+    setQCorrectAnswer(correct);
+    setCorrectAnswer(MoreStringStuff::VoteNumber(correct));
+}
+
+double PollData::anyChoicePoints() const
+{
+    return m_context->settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+}
+
+double PollData::correctChoicePoints() const
+{
+    return m_context->settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0);
+}
+
+// ---- recording ----------------------------------------------------------------------------
+
+int PollData::positionInTest() const
+{
+    if (!Parent)
+        return 0;
+    for (int i = 0; i < Parent->pollCount(); ++i) {
+        if (const PollData *poll = Parent->poll(i); poll && poll->key == key)
+            return questionid - i;
+    }
+    return 0;
+}
+
+void PollData::recordVote(const QString &voteText, const QString &remote, double time)
+{
+    if (fw::trim(voteText).isEmpty()) {
+        if (m_context->beep)
+            m_context->beep();
+        return;
+    }
+    Remote.append(remote);
+    Vote.append(voteText);
+    const double t = time < 0 ? double(fw::ticks() - StartTicks) / 60.0 : time;
+    Time.push_back(t);
+
+    QString vote = voteText;
+    std::optional<int> version;
+    const int bar = int(voteText.indexOf(QLatin1Char('|')));
+    if (bar >= 0) {
+        bThisIsSelfPaced = true;
+        const int accepted = acceptedVersion(voteText.mid(bar + 1));
+        vote = fw::trim(voteText.left(bar)) + QLatin1Char('|') + QString::number(accepted);
+        if (accepted >= 0) {
+            version = accepted;
+            // Prepare the answer slot of this question in the answer key, when the session
+            // has a self-paced test with this question's answer key.
+            if (Parent && Parent->SelfPacedObject && key >= 0
+                && key < int(Parent->SelfPacedObject->AnswerKeyFiles.size())) {
+                Parent->SelfPacedObject->AnswerKeyFiles[size_t(key)].InitAnswer(accepted, positionInTest());
+            }
+        }
+    }
+
+    session::VoteRecord *record = Participants.find(remote);
+    if (record) {
+        ++record->nTries;
+    } else {
+        session::VoteRecord fresh;
+        fresh.remoteID = remote;
+        fresh.firstVote = vote;
+        fresh.firstTime = t;
+        fresh.nTries = 1;
+        record = &Participants.add(remote, std::move(fresh));
+    }
+    if (version)
+        record->version = version;
+    record->vote = vote;
+    record->score = getPointsFromVote(vote);
+    record->time = t;
+    m_context->uniqueResponses.add(vote);
+}
+
+void PollData::recordCount(const QString &labelText)
+{
+    if (AnonymousPolling)
+        return;
+    QString label = labelText;
+    if (!isAnonymousLabel(label)) {
+        const QString type = fw::upper(fw::trim(qType));
+        if (type == QStringLiteral("NU")) {
+            // The gradebook shapes no numbers: the shaping gives the label back unchanged.
+            const QString shaped = label;
+            if (shaped.size() <= 8)
+                label = fw::trim(shaped);
+        } else if (type == QStringLiteral("AN")) {
+            label = fw::left(label, qSigChars);
+        }
+    }
+    const QString stored = fw::trim(label);
+    if (!responsePoints.contains(stored))
+        responsePoints.set(stored, QStringLiteral("0"));
+    if (const QString *count = responseCounts.find(stored))
+        responseCounts.set(stored, fw::str(fw::val(*count) + 1));
+    else
+        responseCounts.set(stored, QStringLiteral("1"));
+    m_context->uniqueResponses.add(stored);
+    ++iTotalVotes;
+}
+
+void PollData::remove(const QString &remote)
+{
+    const session::VoteRecord *record = Participants.find(remote);
+    if (!record)
+        return;
+    if (fw::toInt32(fw::val(record->vote)) != 7) {
+        const QString answer = record->vote;
+        if (const QString *count = responseCounts.find(answer); count && fw::val(*count) > 0)
+            responseCounts.set(answer, fw::str(fw::val(*count) - 1));
+    }
+    Participants.remove(remote);
+    for (int i = int(Remote.size()) - 1; i >= 0; --i) {
+        if (fw::equals(Remote.at(i), remote)) {
+            Remote.removeAt(i);
+            Vote.removeAt(i);
+            Time.erase(Time.begin() + i);
+        }
+    }
+}
+
+void PollData::resetScores()
+{
+    for (auto &record : Participants)
+        record.score.reset();
+}
+
+void PollData::setNumTries(const QString &remote, std::int32_t tries)
+{
+    if (auto *record = Participants.find(remote))
+        record->nTries = tries;
+}
+
+void PollData::setScore(const QString &remote, double score)
+{
+    if (auto *record = Participants.find(remote))
+        record->score = score;
+}
+
+void PollData::start()
+{
+    StartDate = fw::Date::now();
+    StartTicks = fw::ticks();
+}
+
+void PollData::stop()
+{
+    StopDate = fw::Date::now();
+}
+
+std::int32_t PollData::voteCount(const QString &label) const
+{
+    const QString wanted = fw::trim(label);
+    std::int32_t count = 0;
+    for (const auto &record : Participants) {
+        if (fw::equals(fw::trim(record.vote), wanted))
+            ++count;
+    }
+    return count;
+}
+
+std::int32_t PollData::voteCount_old(std::int32_t choice) const
+{
+    std::int32_t count = 0;
+    for (const auto &record : Participants) {
+        if (fw::toInt32(fw::val(record.vote)) == choice)
+            ++count;
+    }
+    return count;
+}
+
+QString PollData::voteForRemote(const QString &remote) const
+{
+    const session::VoteRecord *record = Participants.find(remote);
+    return record ? record->vote : QString();
+}
+
+// ---- scoring ------------------------------------------------------------------------------
+
+void PollData::setCorrectAnswer(std::int32_t choice)
+{
+    const double any = anyChoicePoints();
+    if (mCorrectAnswer > 0 && mCorrectAnswer < int(Points.size()))
+        Points[size_t(mCorrectAnswer)] = any;
+    if (choice >= 0 && choice < int(Points.size()))
+        Points[size_t(choice)] = any + correctChoicePoints();
+    mCorrectAnswer = choice;
+}
+
+void PollData::setQCorrectAnswer(const QString &answers)
+{
+    for (const QString &part : fw::splitExact(answers, QStringLiteral("|"))) {
+        const QString trimmed = fw::trim(part);
+        if (!trimmed.isEmpty())
+            m_context->uniqueResponses.add(trimmed);
+    }
+    mqCorrectAnswer = answers;
+}
+
+double PollData::getPointsFromVote(const QString &vote) const
+{
+    return responsePoints.number(vote);
+}
+
+double PollData::scoreForVote(std::int32_t choice) const
+{
+    if (choice == 7)
+        return anyChoicePoints();
+    if (choice < 0 || choice >= int(Points.size()))
+        return 0;
+    return Points[size_t(choice)];
+}
+
+double PollData::scoreFromPoints(const QString &remote) const
+{
+    const session::VoteRecord *record = Participants.find(remote);
+    if (!record)
+        return 0;
+    return getPointsFromVote(fw::trim(record->vote));
+}
+
+double PollData::score(const QString &remote) const
+{
+    return Participants.contains(remote) ? scoreFromPoints(remote) : 0;
+}
+
+bool PollData::IsCorrectAnswer(const QString &vote, std::int32_t, const QString &) const
+{
+    // Numeric answers would be shaped here by significant characters; the gradebook's
+    // shaping gives every text back unchanged, so the accepted answers are compared as they
+    // stand.
+    const QString wanted = fw::upper(fw::trim(vote));
+    for (const QString &answer : fw::splitExact(mqCorrectAnswer, QStringLiteral("|"))) {
+        if (fw::upper(fw::trim(answer)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void PollData::checkResponseScoreForVote(const QString &vote, double score)
+{
+    if (!responsePoints.contains(vote))
+        responsePoints.set(vote, score);
+}
+
+double PollData::getPointsFromVote_old(const QString &voteText) const
+{
+    if (isAnonymousLabel(voteText))
+        return anyChoicePoints();
+    QString vote = voteText;
+    const QString type = fw::upper(fw::trim(qType));
+    if (type == QStringLiteral("AN"))
+        vote = fw::left(vote, qSigChars);
+    if (IsCorrectAnswer(vote, qSigChars, qType)) {
+        // An accepted answer without points of its own gets the correct-answer points.
+        const double points = responsePoints.contains(vote) ? responsePoints.number(vote) : 0;
+        return std::max(points, correctChoicePoints());
+    }
+    return responsePoints.contains(vote) ? responsePoints.number(vote) : anyChoicePoints();
+}
+
+double PollData::maximumPoints() const
+{
+    double best = 0;
+    for (const auto &entry : responsePoints.entries())
+        best = std::max(best, fw::val(entry.second));
+    return best;
+}
+
+double PollData::totalScore() const
+{
+    double total = 0;
+    for (const auto &entry : responseCounts.entries())
+        total += getPointsFromVote(fw::trim(entry.first)) * fw::val(entry.second);
+    return total;
+}
+
+double PollData::averageScore() const
+{
+    const int n = uniqueVoteCount();
+    return n == 0 ? 0 : totalScore() / n;
+}
+
+double PollData::getMinimumStudentScore() const
+{
+    double minimum = anyChoicePoints();
+    for (const auto &record : Participants) {
+        const double s = record.score ? *record.score : scoreFromPoints(record.remoteID);
+        if (s != 0 && (s < minimum || minimum == 0))
+            minimum = s;
+    }
+    return minimum;
+}
+
+double PollData::getPointsFromVoteSelfPaced(const QString &vote, std::int32_t version) const
+{
+    const double any = anyChoicePoints();
+    if (!Parent || !Parent->SelfPacedObject || key < 0
+        || key >= int(Parent->SelfPacedObject->AnswerKeyFiles.size()))
+        return any;
+    const session::AnswerRow *row =
+        Parent->SelfPacedObject->AnswerKeyFiles[size_t(key)].row(version, positionInTest());
+    if (!row || row->AnswerText.isEmpty())
+        return any;
+    if (fw::upper(fw::trim(vote)) != fw::upper(fw::trim(row->AnswerText)))
+        return any;
+    return row->AnswerPoints > 0 ? row->AnswerPoints : correctChoicePoints();
+}
+
+} // namespace gradebook

@@ -1,0 +1,146 @@
+#pragma once
+// The gradebook's record of one question of a session: its header, one vote record per
+// remote, a raw log of every vote, the answer counts and the points per answer label, and
+// the scoring rules built on them.
+//
+// This poll scores an answer by the points stored under its answer label (`responsePoints`).
+// The instructor program's poll, which counts choices A to E as votes arrive and scores by
+// points per choice plus accepted answers, is a sibling over the same shared pieces (the vote
+// record, the session core), not a variant of this class.
+#include "common/session/SessionContext.h"
+#include "common/session/VoteRecord.h"
+
+#include "framework/core/Date.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gradebook {
+
+class Lecture;
+
+// Values under answer labels, matched without regard to case, in the order first stored. A
+// value is kept as the text it was given (a count or points read from a session file is
+// written back as it was read) and read as a number where a number is needed.
+class LabelTable
+{
+public:
+    bool contains(const QString &label) const { return m_index.contains(keyOf(label)); }
+    // The text stored under the label, or none.
+    const QString *find(const QString &label) const;
+    // The stored value read as a number (the number its text begins with); 0 when absent.
+    double number(const QString &label) const;
+    void set(const QString &label, const QString &value);
+    void set(const QString &label, double value);
+    int count() const { return int(m_entries.size()); }
+    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+
+private:
+    static QString keyOf(const QString &label);
+    std::vector<std::pair<QString, QString>> m_entries; // label, value text
+    QHash<QString, int> m_index;
+};
+
+class PollData
+{
+public:
+    // Builds a poll from a question header ("name|part|part...") and the text of its
+    // accepted answers ("" for none).
+    PollData(session::SessionContext &context, const QString &header, const QString &correct);
+
+    session::SessionContext &context() const { return *m_context; }
+
+    // ---- the record --------------------------------------------------------------------
+
+    bool AnonymousPolling = false;
+    bool bThisIsSelfPaced = false;            // a vote carried an answer-key version
+    bool bThisIsSelfPaced_ForReports = false; // header part "SPP"
+    std::vector<std::int32_t> Counts = std::vector<std::int32_t>(6, 0);
+    bool Deleted = false;
+    std::int32_t iTotalVotes = 0;
+    std::int32_t key = -1; // answer-key file of the session's self-paced test; -1 none
+    QString Name;
+    Lecture *Parent = nullptr;
+    session::VoteTable Participants;
+    std::vector<double> Points = std::vector<double>(7, 0.0); // per choice number 0..6
+    std::int32_t qSigChars = 16;
+    QString qType = QStringLiteral("MC");
+    std::int32_t questionid = -1;
+    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder).
+    QStringList Remote = QStringList{QString()};
+    QStringList Vote = QStringList{QString()};
+    std::vector<double> Time = std::vector<double>(1, 0.0);
+    LabelTable responseCounts;
+    LabelTable responsePoints;
+    std::optional<fw::Date> StartDate;
+    std::int32_t StartTicks = 0;
+    std::optional<fw::Date> StopDate;
+
+    // ---- recording ---------------------------------------------------------------------
+
+    // Records one answer of a remote; a negative time means "now". A blank answer is refused.
+    // An answer "text|version" of a self-paced question is stored with its version; a
+    // version is accepted only as a whole number from 0 to session::kMaxAnswerKeyVersion
+    // (anything else is stored as version -1 and prepares nothing).
+    void recordVote(const QString &vote, const QString &remote, double time);
+    // Counts one answer under its label (shaped by the question's type).
+    void recordCount(const QString &label);
+    // Takes every vote of the remote out of the poll.
+    void remove(const QString &remote);
+    void resetScores();
+    void setNumTries(const QString &remote, std::int32_t tries);
+    void setScore(const QString &remote, double score);
+    void start();
+    void stop();
+    bool running() const { return StartDate.has_value() && !StopDate.has_value(); }
+
+    std::int32_t rawVoteCount() const { return std::int32_t(Remote.size()) - 1; }
+    std::int32_t uniqueVoteCount() const { return Participants.count(); }
+    std::int32_t voteCount(const QString &label) const;
+    std::int32_t voteCount_old(std::int32_t choice) const;
+    QString voteForRemote(const QString &remote) const;
+
+    // The question's position among the session's questions of its answer key (0 for the
+    // first), as the rows of the answer key are ordered.
+    int positionInTest() const;
+
+    // ---- scoring -----------------------------------------------------------------------
+
+    std::int32_t correctAnswer() const { return mCorrectAnswer; }
+    // Moves the correct-answer points of `Points` to the choice (0..6).
+    void setCorrectAnswer(std::int32_t choice);
+    const QString &qCorrectAnswer() const { return mqCorrectAnswer; }
+    // Stores the accepted answers ("|"-joined) and registers each as an answer label.
+    void setQCorrectAnswer(const QString &answers);
+
+    double getPointsFromVote(const QString &vote) const;
+    double scoreForVote(std::int32_t choice) const;
+    double scoreForVote(const QString &vote) const { return getPointsFromVote(vote); }
+    double scoreFromPoints(const QString &remote) const;
+    double score(const QString &remote) const;
+    bool IsCorrectAnswer(const QString &vote, std::int32_t sigChars, const QString &questionType) const;
+    void checkResponseScoreForVote(const QString &vote, double score);
+    double getPointsFromVote_old(const QString &vote) const;
+    double maximumPoints() const;
+    double totalScore() const;
+    double averageScore() const;
+    double getMinimumStudentScore() const;
+    // Points of an answer by the self-paced test's answer key for the version.
+    double getPointsFromVoteSelfPaced(const QString &vote, std::int32_t version) const;
+
+private:
+    double anyChoicePoints() const;
+    double correctChoicePoints() const;
+
+    session::SessionContext *m_context;
+    std::int32_t mCorrectAnswer = 0;
+    QString mqCorrectAnswer;
+};
+
+} // namespace gradebook

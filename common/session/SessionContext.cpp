@@ -1,0 +1,73 @@
+#include "common/session/SessionContext.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+namespace session {
+
+void AnswerLabels::add(const QString &label)
+{
+    const QString trimmed = fw::trim(label);
+    if (fw::equals(trimmed, QStringLiteral("%AP%")))
+        return;
+    const QString key = fw::caseKey(trimmed);
+    if (m_index.contains(key))
+        return;
+    m_index.insert(key, int(m_labels.size()));
+    m_labels.append(trimmed);
+}
+
+bool AnswerLabels::contains(const QString &label) const
+{
+    return m_index.contains(fw::caseKey(fw::trim(label)));
+}
+
+void AnswerLabels::clear()
+{
+    m_labels.clear();
+    m_index.clear();
+}
+
+std::optional<QString> SessionContext::setting(const QString &key) const
+{
+    if (!settings)
+        return std::nullopt;
+    try {
+        return settings(key);
+    } catch (...) {
+        // The settings store absorbs every failure and gives the default.
+        return std::nullopt;
+    }
+}
+
+double SessionContext::settingNumber(const QString &key, double defaultValue) const
+{
+    const auto value = setting(key);
+    return value ? fw::val(*value) : defaultValue;
+}
+
+int SessionContext::settingInt(const QString &key, int defaultValue) const
+{
+    const auto value = setting(key);
+    return value ? fw::toInt32(fw::val(*value)) : defaultValue;
+}
+
+QString SessionContext::settingText(const QString &key, const QString &defaultValue) const
+{
+    const auto value = setting(key);
+    return value ? *value : defaultValue;
+}
+
+void SessionContext::message(const QString &text) const
+{
+    if (showMessage)
+        showMessage(text);
+}
+
+void SessionContext::error(const QString &line) const
+{
+    if (logError)
+        logError(line);
+}
+
+} // namespace session

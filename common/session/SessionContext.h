@@ -1,0 +1,111 @@
+#pragma once
+// The program-wide values that session records read and write, gathered in one object that
+// the program owns and hands to every session it makes (no globals).
+//
+// Each program fills it at start-up: the course folder, the course settings reader, the
+// registration lookups of the roster library, and its profile (whether it keeps a backup
+// copy of the session file). The values that the records change while the program runs
+// (the list of answer labels met so far, the alias-pass flag, the participation points of
+// the latest score) live here too, so that tests can start from a clean slate.
+#include "framework/io/FolderItem.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace session {
+
+// Reads one course setting ("Config.csv"). A missing key, or any failure while reading it,
+// gives nullopt, and the caller uses its default. The value comes as the text that the
+// settings store holds; the session model converts it at the point of use.
+using SettingsReader = std::function<std::optional<QString>(const QString &key)>;
+
+// The course's registration of remotes to students ("RemoteID.csv"), filled by the roster
+// library. Both lookups compare without regard to case.
+class RegistrationLookup
+{
+public:
+    virtual ~RegistrationLookup() = default;
+    // The student registered to the remote, or "" when none.
+    virtual QString studentForRemote(const QString &remote) const = 0;
+    // Every remote registered to the student, in the table's order.
+    virtual QStringList remotesForStudent(const QString &student) const = 0;
+};
+
+// Every answer label met so far in the running program, each once (case-blind), in the order
+// first met. The session file writer writes one Response line per entry.
+class AnswerLabels
+{
+public:
+    // Adds the label, trimmed, unless it is already there or is the anonymous marker "%AP%".
+    void add(const QString &label);
+    bool contains(const QString &label) const;
+    const QStringList &list() const { return m_labels; }
+    int count() const { return int(m_labels.size()); }
+    void clear();
+
+private:
+    QStringList m_labels;
+    QHash<QString, int> m_index; // case key -> position
+};
+
+// The two course folders of the session files, found on first use and kept for the run, and
+// the session files left out of the course's session list for the rest of the run.
+struct CourseFolders
+{
+    std::optional<fw::FolderItem> sessionData; // "SessionData"
+    std::optional<fw::FolderItem> images;       // "Images"
+    QStringList blackList;                      // file names with ".csv"
+};
+
+struct SessionContext
+{
+    // The course folder chosen at start-up.
+    fw::FolderItem rootFolder;
+
+    // Course settings; unset reads every setting as absent (its default).
+    SettingsReader settings;
+
+    // Registration of remotes to students; none means no remote is registered.
+    const RegistrationLookup *registration = nullptr;
+
+    // Profile: true in the instructor program, which keeps a backup copy (".raw") of the
+    // session file after every save.
+    bool keepsBackupCopy = false;
+
+    // Shows a message to the user in a modal alert (no parent window). Unset: dropped.
+    std::function<void(const QString &message)> showMessage;
+    // Hands one line to the error log. Unset: dropped.
+    std::function<void(const QString &line)> logError;
+    // Plays the system alert sound (a blank vote). Unset: silent.
+    std::function<void()> beep;
+
+    // --- values the records change while the program runs ---------------------------------
+
+    // Answer labels met so far.
+    AnswerLabels uniqueResponses;
+    // Switches on the registration table's alias pass; the session reader clears it when a
+    // session holds a remote of the ranges that the pass would confuse.
+    bool runAlternateRemoteIdProcess = true;
+    // The participation points that the latest session score included.
+    double currentPartPoints = 0;
+    // Found folders and the black list.
+    CourseFolders folders;
+
+    // --- settings helpers ------------------------------------------------------------------
+
+    std::optional<QString> setting(const QString &key) const;
+    // The setting read as a number (the number its text begins with), or the default.
+    double settingNumber(const QString &key, double defaultValue) const;
+    // The setting read as a whole number (truncated), or the default.
+    int settingInt(const QString &key, int defaultValue) const;
+    QString settingText(const QString &key, const QString &defaultValue) const;
+
+    void message(const QString &text) const;
+    void error(const QString &line) const;
+};
+
+} // namespace session

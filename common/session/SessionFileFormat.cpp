@@ -1,0 +1,255 @@
+#include "common/session/SessionFileFormat.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+#include <algorithm>
+
+namespace session::SessionFile {
+
+// ---- reading ------------------------------------------------------------------------------
+
+QStringList lines(const QString &text, bool removeNuls)
+{
+    QStringList result;
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    auto finish = [&](qsizetype end) {
+        QString line = text.mid(start, end - start);
+        if (removeNuls && line.contains(QChar(0)))
+            line.remove(QChar(0));
+        result.append(line);
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            finish(i);
+            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        finish(size);
+    return result;
+}
+
+QStringList cells(const QString &line, const CSV::CsvDialect &dialect)
+{
+    return CSV::CSVFields(line, dialect);
+}
+
+int questionsInLine(const QStringList &cells, int defined)
+{
+    const int size = int(cells.size());
+    if (size < kFirstQuestionColumn + kBlockWidth)
+        return 0;
+    return std::min(defined, (size - kFirstQuestionColumn) / kBlockWidth);
+}
+
+double number(const QString &cell)
+{
+    return fw::val(cell);
+}
+
+int wholeNumber(const QString &cell)
+{
+    return fw::toInt32(fw::val(cell));
+}
+
+std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day)
+{
+    const QString time = fw::trim(cell);
+    if (time.isEmpty() || !time.contains(QLatin1Char(':')))
+        return std::nullopt;
+    return fw::Date::fromSqlDateTime(day.sqlDate() + QLatin1Char(' ') + time);
+}
+
+ScoringValues readScoringLine(const QStringList &cells)
+{
+    auto value = [&](int index) -> std::optional<QString> {
+        if (index >= cells.size())
+            return std::nullopt;
+        const QString &cell = cells.at(index);
+        const int equals = int(cell.lastIndexOf(QLatin1Char('=')));
+        return fw::trim(equals < 0 ? cell : cell.mid(equals + 1));
+    };
+    auto numberAt = [&](int index) -> std::optional<double> {
+        const auto text = value(index);
+        if (!text || !fw::isNumeric(*text))
+            return std::nullopt;
+        return fw::val(*text);
+    };
+    ScoringValues values;
+    values.performance = numberAt(1);
+    values.participation = numberAt(2);
+    if (const auto v = numberAt(3))
+        values.minReply = fw::toInt32(*v);
+    if (const auto v = numberAt(4))
+        values.minCorrect = fw::toInt32(*v);
+    values.name = value(5);
+    return values;
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+QString cleanText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0) {
+            QString cleaned;
+            cleaned.reserve(text.size());
+            for (const QChar d : text) {
+                if (d != QLatin1Char('"') && d != QLatin1Char('\r') && d != QLatin1Char('\n') && d.unicode() != 0)
+                    cleaned.append(d);
+            }
+            return cleaned;
+        }
+    }
+    return text;
+}
+
+QString textCell(const QString &text)
+{
+    const QString cleaned = cleanText(text);
+    if (cleaned.contains(QLatin1Char(',')))
+        return QLatin1Char('"') + cleaned + QLatin1Char('"');
+    return cleaned;
+}
+
+QString quotedCell(const QString &text)
+{
+    return QLatin1Char('"') + cleanText(text) + QLatin1Char('"');
+}
+
+QString generalNumber(double value)
+{
+    return fw::str(value);
+}
+
+QString integer(int value)
+{
+    return fw::str(value);
+}
+
+QString voteTime(double seconds)
+{
+    return fw::format(seconds, QStringLiteral("0.000"));
+}
+
+QString pointsText(double points)
+{
+    return fw::format(points, QStringLiteral("##.##"));
+}
+
+QString timeOfDayText(const std::optional<fw::Date> &date)
+{
+    if (!date)
+        return QString();
+    return fw::nthField(date->sqlDateTime(), QStringLiteral(" "), 2);
+}
+
+void appendScoringLine(QString &out, const ScoringLine &line)
+{
+    out += QStringLiteral("Scoring, Performance = ") + generalNumber(line.performance)
+           + QStringLiteral(", Participation = ") + generalNumber(line.participation)
+           + QStringLiteral(", Min Reply = ") + integer(line.minReply)
+           + QStringLiteral(", Min Correct = ") + integer(line.minCorrect) + QStringLiteral(", ")
+           + quotedCell(line.name) + kLineEnd;
+}
+
+void appendQuestionLine(QString &out, const QStringList &headers)
+{
+    out += QStringLiteral("Question, , ,");
+    for (int i = 0; i < headers.size(); ++i) {
+        if (i > 0)
+            out += QStringLiteral(", ");
+        out += quotedCell(headers.at(i));
+        out += QStringLiteral(", ");
+        out += kColumnTitles;
+    }
+    out += kLineEnd;
+}
+
+namespace {
+
+void appendValueLine(QString &out, const QString &start, const QStringList &values, bool asText)
+{
+    out += start;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QStringLiteral(", ");
+        out += asText ? textCell(values.at(i)) : values.at(i);
+        out += QStringLiteral(", , , , , ");
+    }
+    out += kLineEnd;
+}
+
+} // namespace
+
+void appendStartTimeLine(QString &out, const QStringList &times)
+{
+    appendValueLine(out, QStringLiteral("Start Time, , , "), times, false);
+}
+
+void appendStopTimeLine(QString &out, const QStringList &times)
+{
+    appendValueLine(out, QStringLiteral("Stop Time, , ,"), times, false);
+}
+
+void appendCorrectAnswerLine(QString &out, const QStringList &answers)
+{
+    appendValueLine(out, QStringLiteral("Correct Answer, , ,"), answers, true);
+}
+
+void appendResponseLineStart(QString &out, const QString &label)
+{
+    // The quotes, when needed, go around the label only, so that the line still begins
+    // with the word "Response".
+    out += QStringLiteral("Response ") + textCell(fw::upper(fw::trim(label))) + QStringLiteral(", , ,");
+}
+
+void appendResponseBlock(QString &out, const QString &count, const QString &points)
+{
+    out += count;
+    out += QLatin1Char(',');
+    out += points;
+    out += QStringLiteral(", , , , ,");
+}
+
+void appendStudentLineStart(QString &out, const QString &remote, const QString &loan,
+                            const QString &sum)
+{
+    out += textCell(remote);
+    out += QLatin1Char(',');
+    out += quotedCell(loan);
+    out += QLatin1Char(',');
+    out += sum;
+    out += QLatin1Char(',');
+}
+
+void appendStudentBlock(QString &out, const QString &vote, const QString &score,
+                        const QString &time, const QString &tries, const QString &firstVote,
+                        const QString &firstTime)
+{
+    const QChar comma = QLatin1Char(',');
+    out += textCell(vote);
+    out += comma;
+    out += score;
+    out += comma;
+    out += time;
+    out += comma;
+    out += tries;
+    out += comma;
+    out += textCell(firstVote);
+    out += comma;
+    out += firstTime;
+    out += comma;
+}
+
+void appendEmptyStudentBlock(QString &out)
+{
+    out += QStringLiteral(",,,,,,");
+}
+
+} // namespace session::SessionFile

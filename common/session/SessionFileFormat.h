@@ -1,0 +1,110 @@
+#pragma once
+// The session file's layout, shared by every program that reads or writes it: the tokenizer,
+// the number and time forms, the question blocks, and builders for each kind of line.
+//
+// Layout: line 1 the scoring line, line 2 the question headers, line 3 the start times,
+// line 4 the stop times, line 5 the accepted answers, then "Response" lines (one per answer
+// label) and one line per remote. From line 2 on, question i (from 0) owns the six columns
+// 3 + 6i to 8 + 6i of every line. UTF-8 without a byte-order mark, CR LF after every line.
+//
+// Texts that come from people (typed and web answers, names, accepted answers, loans) are
+// written through textCell() or quotedCell(): double quotes, CR, LF and NUL are left out,
+// and a cell that still holds a comma is wrapped in double quotes, which the tokenizer drops
+// while it keeps the comma. A text without these characters is written unchanged.
+#include "common/base/CSV.h"
+
+#include "framework/core/Date.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace session::SessionFile {
+
+constexpr int kFirstQuestionColumn = 3;
+constexpr int kBlockWidth = 6;
+inline const QString kLineEnd = QStringLiteral("\r\n");
+inline const QString kColumnTitles =
+    QStringLiteral("Score, Final Answer Time, Number of Attempts, First Response, Time");
+
+// ---- reading ----------------------------------------------------------------------------
+
+// The lines of a whole file: CR LF, CR and LF end a line; a line end at the very end starts
+// no further line. NUL characters are removed unless told to keep them.
+QStringList lines(const QString &text, bool removeNuls = true);
+// The cells of one line (the program's own splitting rule).
+QStringList cells(const QString &line, const CSV::CsvDialect &dialect = CSV::CsvDialect::gradebook());
+// How many questions (of the `defined` ones) a line holds all six columns of.
+int questionsInLine(const QStringList &cells, int defined);
+inline int column(int question, int offset) { return kFirstQuestionColumn + kBlockWidth * question + offset; }
+// A number cell: the number its text begins with, blanks before it ignored; 0 when none.
+double number(const QString &cell);
+// A whole-number cell, truncated toward zero and saturated to 32 bits.
+int wholeNumber(const QString &cell);
+// The time of day of a start or stop cell on the given day; none for a blank or unreadable
+// cell.
+std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day);
+
+// The scoring line's values: each cell's text after its last "=", trimmed. A number setting
+// is present only when that text is wholly a number.
+struct ScoringValues
+{
+    std::optional<double> performance;
+    std::optional<double> participation;
+    std::optional<int> minReply;
+    std::optional<int> minCorrect;
+    std::optional<QString> name;
+};
+ScoringValues readScoringLine(const QStringList &cells);
+
+// ---- writing ----------------------------------------------------------------------------
+
+// The text with double quotes, CR, LF and NUL left out.
+QString cleanText(const QString &text);
+// A cell of free text: cleaned, and in double quotes when it holds a comma.
+QString textCell(const QString &text);
+// A cell that is always in double quotes: cleaned and quoted.
+QString quotedCell(const QString &text);
+
+QString generalNumber(double value);   // -1, 0, 2, 1.5
+QString integer(int value);
+QString voteTime(double seconds);      // "0.000"
+QString pointsText(double points);     // "##.##"
+QString timeOfDayText(const std::optional<fw::Date> &date); // "10:15:03", or "" for none
+
+struct ScoringLine
+{
+    double performance = -1;
+    double participation = 0;
+    int minReply = 0;
+    int minCorrect = 0;
+    QString name;
+};
+
+// Each builder appends one whole line, its CR LF included.
+void appendScoringLine(QString &out, const ScoringLine &line);
+// The headers as they go between the quotes (cleaned here).
+void appendQuestionLine(QString &out, const QStringList &headers);
+// One cell per question: the time of day, or "".
+void appendStartTimeLine(QString &out, const QStringList &times);
+void appendStopTimeLine(QString &out, const QStringList &times);
+// One cell per question: the accepted answers (made a text cell here), or "".
+void appendCorrectAnswerLine(QString &out, const QStringList &answers);
+
+// A Response line: the label (trimmed, upper-cased, cleaned; in quotes when it holds a
+// comma) and, per question, its count and points cells (empty texts allowed).
+void appendResponseLineStart(QString &out, const QString &label);
+void appendResponseBlock(QString &out, const QString &count, const QString &points);
+
+// A remote's line: its remote, its loan and the sum of its scores, then one block per
+// question, then the line end.
+void appendStudentLineStart(QString &out, const QString &remote, const QString &loan,
+                            const QString &sum);
+void appendStudentBlock(QString &out, const QString &vote, const QString &score,
+                        const QString &time, const QString &tries, const QString &firstVote,
+                        const QString &firstTime);
+void appendEmptyStudentBlock(QString &out);
+inline void appendLineEnd(QString &out) { out += kLineEnd; }
+
+} // namespace session::SessionFile

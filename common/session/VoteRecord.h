@@ -1,0 +1,100 @@
+#pragma once
+// The per-remote vote record of a poll, and the small keyed tables of a session: the vote
+// records of a poll, the remotes that answered, and the remotes lent for one session.
+//
+// All keys are remote or student IDs matched without regard to case, and every table keeps
+// the order in which its entries were added. Lookups are hashed, so reading or writing a
+// session costs time in proportion to its size.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace session {
+
+// One remote's answers to one question.
+struct VoteRecord
+{
+    QString remoteID;
+    QString firstVote;           // the first answer, as rewritten when recorded
+    double firstTime = 0;        // seconds after the question's start
+    int nTries = 1;              // answers given, repeats included
+    std::optional<int> version;  // answer-key version of a self-paced answer
+    QString vote;                // the latest answer, as rewritten when recorded
+    std::optional<double> score; // points of the latest answer, while stored
+    double time = 0;             // seconds after the question's start
+};
+
+// Vote records keyed by remote ID.
+class VoteTable
+{
+public:
+    VoteRecord *find(const QString &remote);
+    const VoteRecord *find(const QString &remote) const;
+    bool contains(const QString &remote) const { return find(remote) != nullptr; }
+    // Adds a record under the remote (which must not have one yet) and returns it.
+    VoteRecord &add(const QString &remote, VoteRecord record);
+    // Removes the remote's record; false when it had none.
+    bool remove(const QString &remote);
+    int count() const { return int(m_records.size()); }
+    bool isEmpty() const { return m_records.empty(); }
+
+    // Records in the order added.
+    std::vector<VoteRecord>::iterator begin() { return m_records.begin(); }
+    std::vector<VoteRecord>::iterator end() { return m_records.end(); }
+    std::vector<VoteRecord>::const_iterator begin() const { return m_records.begin(); }
+    std::vector<VoteRecord>::const_iterator end() const { return m_records.end(); }
+
+private:
+    std::vector<VoteRecord> m_records;
+    QHash<QString, int> m_index; // case key of the remote -> position
+};
+
+// Remote IDs that answered in a session, each once (case-blind), in the order met.
+class ParticipantList
+{
+public:
+    // Adds the remote unless the list already holds it; true when it was added.
+    bool add(const QString &remote);
+    bool contains(const QString &remote) const;
+    void clear();
+    // Sorts in ascending text order without regard to case (stable).
+    void sort();
+    const QStringList &list() const { return m_remotes; }
+    int count() const { return int(m_remotes.size()); }
+
+private:
+    QStringList m_remotes;
+    QHash<QString, int> m_index; // case key -> 1 (membership)
+};
+
+// Remotes lent to students for one session: remote ID -> student ID.
+class LoanTable
+{
+public:
+    // The student the remote is lent to; "" when it is not lent.
+    QString studentFor(const QString &remote) const;
+    // The first remote (in the table's order) lent to the student; "" when none.
+    QString remoteFor(const QString &student) const;
+    bool contains(const QString &remote) const;
+    // Lends the remote to the student, replacing an earlier loan of the remote.
+    void set(const QString &remote, const QString &student);
+    void remove(const QString &remote);
+    // Gives every loan of the old student to the new one.
+    void changeStudent(const QString &oldStudent, const QString &newStudent);
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+
+private:
+    void reindex();
+
+    std::vector<std::pair<QString, QString>> m_entries; // remote, student
+    QHash<QString, int> m_byRemote;                     // case key -> position
+    QHash<QString, int> m_byStudent;                    // case key -> first position
+};
+
+} // namespace session

@@ -1,0 +1,7 @@
+#include "framework/core/Object.h"
+
+namespace fw {
+
+Object::~Object() = default;
+
+} // namespace fw

@@ -1,0 +1,75 @@
+// Whole files as bytes, and atomic replacement.
+//
+// Every whole-file write goes through AtomicFile: the data is written to a new temporary
+// file in the target's folder, flushed and synced to disk, and renamed over the target. On
+// any failure the target is left as it was, the temporary file is removed, and the error is
+// returned to the caller. A target that is a symbolic link is replaced where the link points.
+#pragma once
+
+#include "framework/io/FolderItem.h"
+#include "framework/io/IoResult.h"
+#include "framework/io/TextCodec.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace fw {
+
+struct WriteOptions
+{
+    // Permission bits of the new file (for example 0600 for a file that holds a secret).
+    // -1: those of the file being replaced, or 0666 less the umask for a new file.
+    int permissions = -1;
+    // Creates missing folders above the file first.
+    bool createParents = false;
+};
+
+class AtomicFile
+{
+public:
+    explicit AtomicFile(FolderItem target, WriteOptions options = {});
+    ~AtomicFile(); // discards the temporary file unless committed
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Creates the temporary file.
+    IoStatus open();
+    bool isOpen() const { return m_fd >= 0; }
+    // Appends bytes to the temporary file. After a failed write the file can only be
+    // cancelled; commit() returns the first error.
+    IoStatus write(QByteArrayView bytes);
+    // Syncs and renames the temporary file over the target.
+    [[nodiscard]] IoStatus commit();
+    // Removes the temporary file; the target stays as it was.
+    void cancel();
+
+    const FolderItem &target() const { return m_target; }
+    // The temporary file's path while open ("" otherwise).
+    const QString &temporaryPath() const { return m_tempPath; }
+
+private:
+    FolderItem m_target;
+    WriteOptions m_options;
+    QString m_realTarget;
+    QString m_tempPath;
+    int m_fd = -1;
+    IoStatus m_error;
+};
+
+// The whole content of a file. Fails (with no partial data) when the file is missing, is a
+// folder or cannot be read to its end.
+IoResult<QByteArray> readBytes(const FolderItem &file);
+// Replaces the file's content atomically.
+[[nodiscard]] IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});
+// Appends to the file, creating it when it does not exist.
+[[nodiscard]] IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});
+
+// The file's text, decoded by its byte-order mark (byte-faithful UTF-8 when it has none).
+IoResult<QString> readText(const FolderItem &file);
+// Replaces the file's content with the text in UTF-8 without a mark (atomically). Line ends
+// are written as they are in the text.
+[[nodiscard]] IoStatus writeText(const FolderItem &file, QStringView text, WriteOptions options = {});
+
+} // namespace fw

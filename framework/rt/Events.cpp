@@ -1,0 +1,34 @@
+#include "framework/rt/Events.h"
+
+#include "framework/core/Clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace fw {
+
+void doEvents(int milliseconds)
+{
+    if (!QCoreApplication::instance())
+        return;
+    Clock &clock = Clock::instance();
+    if (milliseconds <= 0 || clock.isVirtual()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (milliseconds > 0) {
+            if (auto *virtualClock = dynamic_cast<VirtualClock *>(&clock))
+                virtualClock->advance(milliseconds);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return;
+    }
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(milliseconds);
+    loop.exec(QEventLoop::AllEvents);
+}
+
+} // namespace fw

@@ -1,0 +1,192 @@
+#include "framework/ui/Control.h"
+
+#include "framework/ui/Graphics.h"
+#include "framework/ui/Window.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace fw::ui {
+
+Control::Control(Window *window, QWidget *widget) : window_(window), widget_(widget)
+{
+    if (widget_) {
+        if (!widget_->parent())
+            widget_->setParent(window->widget());
+        widget_->installEventFilter(this);
+        widget_->show();
+    }
+}
+
+Control::~Control()
+{
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        delete widget_.data();
+    }
+}
+
+void Control::setBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    if (widget_)
+        widget_->setGeometry(left_, top_, width_, height_);
+}
+
+void Control::setLocks(bool left, bool top, bool right, bool bottom)
+{
+    lockLeft_ = left;
+    lockTop_ = top;
+    lockRight_ = right;
+    lockBottom_ = bottom;
+}
+
+void Control::recordMargins() {}
+
+void Control::windowResized(int dw, int dh)
+{
+    int l = left_, t = top_, w = width_, h = height_;
+    if (lockRight_) {
+        if (lockLeft_)
+            w += dw;
+        else
+            l += dw;
+    }
+    if (lockBottom_) {
+        if (lockTop_)
+            h += dh;
+        else
+            t += dh;
+    }
+    if (l != left_ || t != top_ || w != width_ || h != height_)
+        setBounds(l, t, w, h);
+}
+
+void Control::setVisible(bool v)
+{
+    visible_ = v;
+    if (widget_)
+        widget_->setVisible(v);
+}
+
+void Control::setEnabled(bool e)
+{
+    enabled_ = e;
+    if (widget_)
+        widget_->setEnabled(e);
+}
+
+void Control::setHelpTag(const QString &t)
+{
+    helpTag_ = t;
+    if (widget_)
+        widget_->setToolTip(t.isEmpty() ? QString() : t.toHtmlEscaped());
+}
+
+void Control::setMouseCursor(MouseCursor c)
+{
+    if (!widget_)
+        return;
+    switch (c) {
+    case MouseCursor::Arrow: widget_->unsetCursor(); break;
+    case MouseCursor::Wait: widget_->setCursor(Qt::WaitCursor); break;
+    case MouseCursor::IBeam: widget_->setCursor(Qt::IBeamCursor); break;
+    case MouseCursor::Finger: widget_->setCursor(Qt::PointingHandCursor); break;
+    case MouseCursor::Cross: widget_->setCursor(Qt::CrossCursor); break;
+    case MouseCursor::SplitHorizontal: widget_->setCursor(Qt::SplitHCursor); break;
+    case MouseCursor::SplitVertical: widget_->setCursor(Qt::SplitVCursor); break;
+    case MouseCursor::Hidden: widget_->setCursor(Qt::BlankCursor); break;
+    }
+}
+
+void Control::setTextFont(const QString &f)
+{
+    textFont_ = f;
+    applyTextStyle();
+}
+void Control::setTextSize(double s)
+{
+    textSize_ = s;
+    applyTextStyle();
+}
+void Control::setBold(bool b)
+{
+    bold_ = b;
+    applyTextStyle();
+}
+void Control::setItalic(bool b)
+{
+    italic_ = b;
+    applyTextStyle();
+}
+void Control::setUnderline(bool b)
+{
+    underline_ = b;
+    applyTextStyle();
+}
+void Control::setTextColor(const QColor &c)
+{
+    textColor_ = c;
+    applyTextStyle();
+}
+
+void Control::applyTextStyle()
+{
+    if (!widget_)
+        return;
+    widget_->setFont(Graphics::makeFont(textFont_, textSize_, bold_, italic_, underline_));
+    QPalette pal = widget_->palette();
+    pal.setColor(QPalette::WindowText, textColor_);
+    pal.setColor(QPalette::Text, textColor_);
+    pal.setColor(QPalette::ButtonText, textColor_);
+    widget_->setPalette(pal);
+}
+
+bool Control::takesFocus() const { return widget_ && widget_->focusPolicy() != Qt::NoFocus; }
+
+void Control::setFocus()
+{
+    if (widget_)
+        widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::hasFocus() const { return widget_ && window_->widget()->focusWidget() == widget_; }
+
+void Control::refresh(bool eraseBackground)
+{
+    (void)eraseBackground;
+    if (widget_)
+        widget_->update();
+}
+
+void Control::open()
+{
+    applyTextStyle();
+    Open();
+}
+
+void Control::close() { Close(); }
+
+bool Control::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget_) {
+        switch (event->type()) {
+        case QEvent::FocusIn: focusIn(); break;
+        case QEvent::FocusOut: focusOut(); break;
+        case QEvent::KeyPress: {
+            const QString key = keyText(static_cast<QKeyEvent *>(event));
+            if (!key.isEmpty() && keyDown(key))
+                return true;
+            break;
+        }
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace fw::ui

@@ -1,0 +1,201 @@
+#pragma once
+// The controls of the first cut: label, push button, text field, canvas, progress bar and a
+// plain list box. Further kinds (check box, radio button, pop-up menu, tab and page panels,
+// scroll bar) derive from Control the same way.
+#include "framework/ui/Control.h"
+#include "framework/ui/Picture.h"
+
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QLineEdit;
+class QProgressBar;
+class QTreeWidget;
+
+namespace fw::ui {
+
+class Graphics;
+
+enum class TextAlign { Default = 0, Left = 1, Center = 2, Right = 3 };
+
+// Static text, one line or several (Multiline wraps at the width). Text is plain, never
+// markup.
+class Label : public Control {
+    Q_OBJECT
+public:
+    explicit Label(Window *window);
+    QString text() const { return text_; }
+    void setText(const QString &t);
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool m);
+    TextAlign alignment() const { return align_; }
+    void setAlignment(TextAlign a);
+    QLabel *label() const;
+
+private:
+    void update();
+    QString text_;
+    bool multiline_ = false;
+    TextAlign align_ = TextAlign::Left;
+};
+
+class PushButton : public Control {
+    Q_OBJECT
+public:
+    explicit PushButton(Window *window);
+    QString caption() const { return caption_; }
+    void setCaption(const QString &c);
+    // The default button answers Return, the cancel button Escape.
+    bool isDefault() const { return default_; }
+    void setDefault(bool d);
+    bool isCancel() const { return cancel_; }
+    void setCancel(bool c) { cancel_ = c; }
+    // A click made by code: raises Action when the button is enabled.
+    void push();
+
+    Event<void()> Action;
+
+private:
+    QString caption_;
+    bool default_ = false;
+    bool cancel_ = false;
+};
+
+// One-line text field. TextChange fires whenever the text changes, also when code sets it.
+class TextField : public Control {
+    Q_OBJECT
+public:
+    explicit TextField(Window *window);
+    QString text() const;
+    void setText(const QString &t);
+    bool password() const { return password_; }
+    void setPassword(bool p);
+    int selStart() const;
+    void setSelStart(int s);
+    int selLength() const;
+    void setSelLength(int n);
+    QString selText() const;
+    void selectAll();
+    TextAlign alignment() const { return align_; }
+    void setAlignment(TextAlign a);
+    int limitText() const { return limit_; }
+    void setLimitText(int n);
+    bool readOnly() const;
+    void setReadOnly(bool r);
+    QColor backColor() const { return backColor_; }
+    void setBackColor(const QColor &c);
+    // Types text as the user would: each character passes KeyDown first.
+    void type(const QString &text);
+    QLineEdit *lineEdit() const;
+
+    Event<void()> TextChange;
+
+protected:
+    void applyTextStyle() override;
+
+private:
+    bool password_ = false;
+    TextAlign align_ = TextAlign::Default;
+    int limit_ = 0;
+    QColor backColor_ = Qt::white;
+};
+
+// A control that draws itself: Paint with a Graphics, mouse events in its own coordinates.
+// MouseDown returns whether the canvas takes the click; only then do MouseDrag and MouseUp
+// follow.
+class Canvas : public Control {
+    Q_OBJECT
+public:
+    explicit Canvas(Window *window);
+    Picture backdrop() const { return backdrop_; }
+    void setBackdrop(const Picture &p);
+    bool eraseBackground() const { return erase_; }
+    void setEraseBackground(bool e) { erase_ = e; }
+    bool doubleBuffer() const { return doubleBuffer_; }
+    void setDoubleBuffer(bool d) { doubleBuffer_ = d; }
+    bool acceptFocus() const;
+    void setAcceptFocus(bool a);
+    // Marks the canvas for repaint.
+    void invalidate(bool eraseBackground = true);
+    // Paints the canvas into a picture of its size (what the screen would show).
+    Picture render();
+    // Mouse over the canvas right now (pointer position in its coordinates).
+    bool mouseIsOver() const;
+
+    Event<void(Graphics &g)> Paint;
+    Event<bool(int x, int y)> MouseDown;
+    Event<void(int x, int y)> MouseDrag;
+    Event<void(int x, int y)> MouseUp;
+    Event<void(int x, int y)> MouseMove;
+    Event<void()> MouseEnter;
+    Event<void()> MouseExit;
+
+    // The handlers the widget calls; subclasses override to handle an event themselves.
+    virtual void paint(Graphics &g) { Paint(g); }
+    virtual bool mouseDown(int x, int y) { return MouseDown(x, y); }
+    virtual void mouseDrag(int x, int y) { MouseDrag(x, y); }
+    virtual void mouseUp(int x, int y) { MouseUp(x, y); }
+    virtual void mouseMove(int x, int y) { MouseMove(x, y); }
+    virtual void mouseEnter() { MouseEnter(); }
+    virtual void mouseExit() { MouseExit(); }
+    // Whether the press that started the current click was a contextual (right) click.
+    bool contextualClick() const { return contextual_; }
+    void setContextualClick(bool c) { contextual_ = c; }
+
+private:
+    Picture backdrop_;
+    bool erase_ = true;
+    bool doubleBuffer_ = false;
+    bool contextual_ = false;
+};
+
+class ProgressBar : public Control {
+    Q_OBJECT
+public:
+    explicit ProgressBar(Window *window);
+    int value() const { return value_; }
+    void setValue(int v);
+    int maximum() const { return maximum_; }
+    void setMaximum(int m);
+
+private:
+    void update();
+    int value_ = 0;
+    int maximum_ = 100;
+};
+
+// A list of rows of text cells (rows and columns count from 0). Change fires when
+// ListIndex changes, also when code sets it.
+class ListBox : public Control {
+    Q_OBJECT
+public:
+    explicit ListBox(Window *window);
+    int columnCount() const { return columns_; }
+    void setColumnCount(int n);
+    int listCount() const { return int(rows_.size()); }
+    void addRow(const QStringList &cells);
+    void addRow(const QString &text) { addRow(QStringList{text}); }
+    void insertRow(int row, const QStringList &cells);
+    void removeRow(int row);
+    void deleteAllRows();
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    QString list(int row) const { return cell(row, 0); }
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int i);
+    QString heading(int column) const;
+    void setHeading(int column, const QString &text);
+
+    Event<void()> Change;
+
+private:
+    void rebuild();
+    int columns_ = 1;
+    std::vector<QStringList> rows_;
+    QStringList headings_;
+    int listIndex_ = -1;
+};
+
+} // namespace fw::ui

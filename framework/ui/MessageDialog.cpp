@@ -1,0 +1,79 @@
+#include "framework/ui/MessageDialog.h"
+
+#include "framework/ui/ModalHook.h"
+#include "framework/ui/Window.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fw::ui {
+
+MessageDialog::MessageDialog()
+{
+    actionButton = {QStringLiteral("OK"), true, true, false};
+    cancelButton = {QStringLiteral("Cancel"), false, false, true};
+    alternateButton = {QStringLiteral("Don't Save"), false, false, false};
+}
+
+MessageDialogButton *MessageDialog::showModal() { return run(nullptr); }
+MessageDialogButton *MessageDialog::showModalWithin(Window *parent) { return run(parent); }
+
+MessageDialogButton *MessageDialog::run(Window *parent)
+{
+    ModalRun r;
+    r.kind = ModalRun::Kind::MessageDialog;
+    r.dialog = this;
+    r.parent = parent;
+    r.title = title;
+    r.message = message;
+    r.explanation = explanation;
+    for (MessageDialogButton *b : {&actionButton, &alternateButton, &cancelButton})
+        if (b->visible)
+            r.buttons << b->caption;
+    if (ModalHook::dispatch(r)) {
+        for (MessageDialogButton *b : {&actionButton, &cancelButton, &alternateButton})
+            if (b->visible && r.answered() && b->caption == r.chosenButton)
+                return b;
+        return nullptr;
+    }
+
+    QMessageBox box(parent ? parent->widget() : nullptr);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    box.setInformativeText(explanation);
+    // Outside text is never markup, in the explanation either.
+    if (auto *info = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        info->setTextFormat(Qt::PlainText);
+    switch (icon) {
+    case Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QPushButton *qa = nullptr, *qc = nullptr, *qalt = nullptr;
+    if (actionButton.visible)
+        qa = box.addButton(actionButton.caption, QMessageBox::AcceptRole);
+    if (alternateButton.visible)
+        qalt = box.addButton(alternateButton.caption, QMessageBox::DestructiveRole);
+    if (cancelButton.visible) {
+        qc = box.addButton(cancelButton.caption, QMessageBox::RejectRole);
+        box.setEscapeButton(qc);
+    }
+    for (auto [b, q] : {std::pair{&actionButton, qa}, {&cancelButton, qc}, {&alternateButton, qalt}})
+        if (q && b->isDefault)
+            box.setDefaultButton(q);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == qa)
+        return &actionButton;
+    if (clicked && clicked == qc)
+        return &cancelButton;
+    if (clicked && clicked == qalt)
+        return &alternateButton;
+    return nullptr;
+}
+
+} // namespace fw::ui

@@ -1,0 +1,204 @@
+#pragma once
+// The framework's window. A window class derives from Window, builds its controls in its
+// constructor (add<Label>(...)), wires their events to its own methods named
+// control_Event, and overrides the event methods it handles (Open, Close, KeyDown, ...).
+//
+// Semantics kept from the framework:
+// - Left/Top/Width/Height are the content area in global screen coordinates.
+// - Open runs once, controls first (in creation order), the window last; create<T>() runs it
+//   right after construction, and show() runs it if nobody did.
+// - A modal run (showModal, showModalWithin) ends when the window hides or closes; the
+//   object stays alive, so its properties can be read afterwards. Every modal run passes
+//   through ModalHook, which tests use to answer it.
+// - Return presses the visible, enabled default button; Escape the cancel button.
+#include "framework/ui/Event.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QEventLoop;
+class QKeyEvent;
+
+namespace fw::ui {
+
+class Control;
+class Graphics;
+class PushButton;
+namespace detail { class WindowWidget; }
+
+enum class FrameKind {
+    Document,       // ordinary document window
+    MovableModal,   // movable modal dialog (title bar)
+    Modal,          // modal dialog without a title bar
+    Sheet,          // attached to a parent; a window-modal dialog over it on Linux
+    Floating,       // tool window above the program's document windows
+    GlobalFloating, // tool window above every window
+    PlainBox,       // frameless
+};
+
+class Window : public QObject {
+    Q_OBJECT
+public:
+    explicit Window(FrameKind frame = FrameKind::Document, int width = 300, int height = 300);
+    ~Window() override;
+
+    // Constructs a window and runs its Open events, as the framework does on creation.
+    template <class T, class... A> static std::unique_ptr<T> create(A &&...args)
+    {
+        auto w = std::make_unique<T>(std::forward<A>(args)...);
+        w->open();
+        return w;
+    }
+
+    void open();
+    bool isOpened() const { return opened_; }
+    bool isClosed() const { return closed_; }
+
+    FrameKind frame() const { return frame_; }
+    void setFrame(FrameKind f);
+    QString title() const;
+    void setTitle(const QString &t);
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v) { setBounds(v, top_, width_, height_); }
+    void setTop(int v) { setBounds(left_, v, width_, height_); }
+    void setWidth(int v) { setBounds(left_, top_, v, height_); }
+    void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    void setBounds(int left, int top, int width, int height);
+    void setMinimumSize(int w, int h);
+    void setMaximumSize(int w, int h);
+    int minWidth() const { return minW_; }
+    int minHeight() const { return minH_; }
+    int maxWidth() const { return maxW_; }
+    int maxHeight() const { return maxH_; }
+
+    QColor backColor() const { return backColor_; }
+    bool hasBackColor() const { return hasBackColor_; }
+    void setBackColor(const QColor &c);
+    void setHasBackColor(bool b);
+    bool closeBox() const { return closeBox_; }
+    void setCloseBox(bool b);
+    bool resizable() const { return resizable_; }
+    void setResizable(bool b);
+    bool minimizeBox() const { return minimizeBox_; }
+    void setMinimizeBox(bool b);
+    bool zoomBox() const { return zoomBox_; }
+    void setZoomBox(bool b);
+    bool composite() const { return composite_; }
+    void setComposite(bool b) { composite_ = b; }
+    // Overall opacity, 1 opaque.
+    void setAlpha(double alpha);
+    double alpha() const;
+
+    bool visible() const;
+    void setVisible(bool v) { v ? show() : hide(); }
+    void show();
+    void hide();
+    // Closes the window unless CancelClose refuses; ends a modal run.
+    bool close();
+    void showModal();
+    void showModalWithin(Window *parent);
+    bool isModalRunning() const { return modalLoop_ != nullptr; }
+    Window *modalParent() const { return modalParent_; }
+    void refresh(bool eraseBackground = true);
+    void activate();
+
+    QWidget *widget() const;
+
+    // Controls.
+    template <class T>
+    T *add(const QString &name, int left, int top, int width, int height, int index = -1)
+    {
+        auto c = std::make_unique<T>(this);
+        T *raw = c.get();
+        adopt(std::move(c), name, left, top, width, height, index);
+        return raw;
+    }
+    const std::vector<Control *> &controls() const { return controlOrder_; }
+    Control *control(const QString &name, int index = -1) const;
+    template <class T> T *find(const QString &name, int index = -1) const
+    {
+        return dynamic_cast<T *>(control(name, index));
+    }
+    PushButton *defaultButton() const;
+    PushButton *cancelButton() const;
+    Control *focusControl() const;
+
+    // Handles a key as the framework does: the focused control's KeyDown, then the
+    // default/cancel buttons (Return, Enter, Escape), then the window's KeyDown.
+    // Returns whether something took the key.
+    bool handleKey(const QString &key);
+    // The same without the focused control's step (the control has had the key).
+    bool handleWindowKey(const QString &key);
+
+    // Every window that is open (not closed), oldest first.
+    static std::vector<Window *> windows();
+    // The frontmost visible window (last shown or activated).
+    static Window *frontmost();
+
+protected:
+    // Events, as the framework raises them.
+    virtual void Open() {}
+    virtual void Close() {}
+    virtual bool CancelClose(bool appQuitting)
+    {
+        (void)appQuitting;
+        return false;
+    }
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual void Moved() {}
+    virtual void Resized() {}
+    virtual bool KeyDown(const QString &key)
+    {
+        (void)key;
+        return false;
+    }
+    virtual void Paint(Graphics &g) { (void)g; }
+
+private:
+    friend class detail::WindowWidget;
+    friend class Control;
+    void adopt(std::unique_ptr<Control> c, const QString &name, int left, int top, int width, int height,
+               int index);
+    void applyFlags();
+    void runModal(Window *parent);
+    void syncFromWidget();
+    void resizeControls(int dw, int dh);
+    void paintWindow(Graphics &g);
+    void widgetActivated(bool active);
+    void widgetCloseRequested();
+
+    FrameKind frame_;
+    std::unique_ptr<detail::WindowWidget> widget_;
+    std::vector<std::unique_ptr<Control>> owned_;
+    std::vector<Control *> controlOrder_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    int minW_ = 64, minH_ = 64, maxW_ = 32000, maxH_ = 32000;
+    QColor backColor_ = Qt::white;
+    bool hasBackColor_ = false;
+    bool closeBox_ = true;
+    bool resizable_ = true;
+    bool minimizeBox_ = true;
+    bool zoomBox_ = true;
+    bool composite_ = false;
+    bool opened_ = false;
+    bool closed_ = false;
+    bool syncing_ = false;
+    QEventLoop *modalLoop_ = nullptr;
+    QPointer<Window> modalParent_;
+};
+
+// The framework's key codes of a Qt key event: Return 13, Enter 3, Escape 27, Tab 9,
+// Backspace 8, Delete 127, arrows 28 (left) 29 (right) 30 (up) 31 (down); else the text.
+QString keyText(const QKeyEvent *e);
+
+} // namespace fw::ui
