@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/install-udev-rule.sh || echo "Could not install the base station's udev rule (see README)."
 cmake --preset default >/dev/null
 cmake --build --preset default
 

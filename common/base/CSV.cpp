@@ -3,6 +3,8 @@
 #include "framework/core/Date.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 
 #include <cmath>
 #include <cstdint>
@@ -284,6 +286,26 @@ fw::Dictionary FieldDictionary(const QStringList &fields, QStringList &names)
     for (int i = 0; i < fields.size(); ++i)
         dict.setValue(fw::Variant(names.at(i)), fw::Variant(fields.at(i)));
     return dict;
+}
+
+std::optional<QList<fw::Dictionary>> LoadCSVFile(const fw::FolderItem &file, QStringList &names,
+                                                 const CsvDialect &dialect)
+{
+    if (file.isNull())
+        return std::nullopt;
+    QList<fw::Dictionary> rows;
+    if (!file.isFile())
+        return rows;
+    const fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+    if (!bytes.ok())
+        return rows;
+    for (const QString &line : StringStuff::lines(fw::decodeUtf8(bytes.value()))) {
+        const QString trimmed = fw::trim(line);
+        if (trimmed.isEmpty())
+            continue;
+        rows << FieldDictionary(CSVFields(trimmed, dialect), names);
+    }
+    return rows;
 }
 
 } // namespace CSV

@@ -21,10 +21,13 @@
 
 #include "framework/core/Dictionary.h"
 #include "framework/core/Variant.h"
+#include "framework/io/FolderItem.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace CSV {
 
@@ -91,6 +94,13 @@ void setCSVString(fw::Dictionary &dict, const QString &text,
 // decimal text of (number of names - 2) is appended to `names` (so the caller sees the
 // generated names); a repeated name keeps the later field.
 fw::Dictionary FieldDictionary(const QStringList &fields, QStringList &names);
+
+// A whole CSV file without a header line: one dictionary per line that is not blank (after
+// trimming), mapping the caller's column names (extended as FieldDictionary does) to the
+// untyped, untrimmed field texts. A missing or unreadable file gives an empty list; a null
+// item gives nullopt.
+std::optional<QList<fw::Dictionary>> LoadCSVFile(const fw::FolderItem &file, QStringList &names,
+                                                 const CsvDialect &dialect = CsvDialect::instructor());
 
 } // namespace CSV
 

@@ -18,6 +18,11 @@ QByteArray stringData(const fw::FolderItem &file)
     return fw::readBytes(file).valueOr(QByteArray());
 }
 
+QString stringText(const fw::FolderItem &file)
+{
+    return fw::decodeUtf8(stringData(file));
+}
+
 fw::IoStatus setStringData(const fw::FolderItem &file, const QByteArray &bytes)
 {
     fw::WriteOptions options;
@@ -81,7 +86,7 @@ QColor colorFromText(const QString &fileText, int index)
 
 QColor openAsColor(const fw::FolderItem &file, int index)
 {
-    return colorFromText(fw::decodeUtf8(stringData(file)), index);
+    return colorFromText(stringText(file), index);
 }
 
 } // namespace FolderItemExtensions

@@ -15,6 +15,8 @@ namespace FolderItemExtensions {
 // The file's bytes, unchanged (line ends included); empty for a null item, a missing or an
 // unreadable file. (Callers that must tell "missing" from "unreadable" use fw::readBytes.)
 QByteArray stringData(const fw::FolderItem &file);
+// The same bytes as text (UTF-8, byte-faithful: writing the text back gives the same bytes).
+QString stringText(const fw::FolderItem &file);
 
 // Replaces the file's content with the bytes (a text is written as UTF-8, byte-faithfully),
 // creating missing parent folders. The write is atomic: on failure the old file stays.

@@ -49,17 +49,6 @@ bool isNumber(const fw::Variant &v)
     return v.isNumber();
 }
 
-// The framework's comparison of two settings: texts without regard to case, numbers by
-// value, other kinds by their text form.
-bool sameSetting(const fw::Variant &a, const fw::Variant &b)
-{
-    if (a.isNil() || b.isNil())
-        return a.isNil() && b.isNil();
-    if (isNumber(a) && isNumber(b))
-        return a.toDouble() == b.toDouble();
-    return fw::equals(a.toText(), b.toText());
-}
-
 // A setting as a 32-bit integer: numbers truncate, texts give the number they begin with.
 std::int32_t settingInt(const fw::Variant &v)
 {
@@ -324,13 +313,14 @@ bool SettingsStore::PrefsSave()
     if (m_state == LoadState::LoadFailed)
         m_state = LoadState::Loaded;
     m_lastError.clear();
+    m_lastReported.clear();
     return true;
 }
 
 bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &value)
 {
     ensureLoaded();
-    if (m_dict.hasKey(key(k)) && sameSetting(m_dict.value(key(k)), value))
+    if (m_dict.hasKey(key(k)) && m_dict.value(key(k)) == value) // texts compare case-blind
         return true;
     m_dict.setValue(key(k), value);
     if (DontSavePrefs)
@@ -347,6 +337,7 @@ bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &va
         return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, written.message()));
     // The file now holds this value: a later whole save need not write it again.
     m_base->memory.setValue(key(k), value);
+    m_lastReported.clear();
     return true;
 }
 

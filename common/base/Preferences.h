@@ -68,7 +68,8 @@ struct SettingsProfile
     // What "Timer" is written as for a count-up course ("TimerMode" "Up").
     fw::Variant countUpTimerValue = fw::Variant(0);
 
-    // Told once per distinct failure of a save (no message is shown by the store itself).
+    // Told of a failed save, once per run of the same failure (again after a success); the
+    // store itself shows no message.
     std::function<void(const QString &message)> reportFailure;
 
     static SettingsProfile gradebook();

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "common/base/CSV.h"
+
 #include <QString>
 #include <QStringList>
 
-// Line and field splitting for the roster and registration files.
+// Line and field access for the roster and registration files.
 namespace RosterCsv {
 
-// Fields of one line: a double quote switches quoting on and off and is dropped,
-// a comma outside quotes ends a field, nothing is trimmed. Always at least one field.
-QStringList fields(const QString& line);
+// Fields of one line by the shared CSV rule (quotes switch quoting and are
+// dropped, nothing trimmed, at least one field).
+inline QStringList fields(const QString& line, const CSV::CsvDialect& dialect = CSV::CsvDialect::gradebook())
+{
+    return CSV::CSVFields(line, dialect);
+}
 
-// The text cut into lines at CR LF, CR or LF; line ends are dropped. An empty text
-// gives no lines; a text that ends with a line end gives an empty last line.
-QStringList lines(const QString& text);
+// The text cut into lines at CR LF, CR or LF.
+inline QStringList lines(const QString& text)
+{
+    return StringStuff::lines(text);
+}
 
 // The field at a 0-based column; "" for a column that is negative or past the end.
 inline QString cell(const QStringList& fields, int column)

@@ -59,7 +59,7 @@ Result CheckRegistrations(const QString& remotesFile, StudentRoster& roster, con
     QStringList kept;
     int registrations = 0;
     for (const QString& line : lines) {
-        const QStringList fields = RosterCsv::fields(line);
+        const QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() >= 2) {
             ++registrations;
             if (!students.contains(RegistrationFile::studentID(fields.at(1), options))) {

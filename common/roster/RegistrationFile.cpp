@@ -29,7 +29,8 @@ QString studentID(const QString& field, const RegistrationOptions& options)
         return QString(field).remove(QLatin1Char('#'));
     case RegistrationOptions::StudentField::TrimRemoveMarks:
     default:
-        return fw::trim(field).remove(QLatin1Char('#'));
+        // Trimmed after the marks are gone too, so that "#" never leaves a blank at an end.
+        return fw::trim(QString(field).remove(QLatin1Char('#')));
     }
 }
 
@@ -41,7 +42,7 @@ QList<Registration> parse(const QString& text, const RegistrationOptions& option
         const QString line = fw::trim(fw::removeNuls(raw));
         if (line.isEmpty())
             continue;
-        const QStringList fields = RosterCsv::fields(line);
+        const QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() < 2)
             continue;
         Registration r{remoteKey(fields.at(0), options), studentID(fields.at(1), options)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/base/CSV.h"
+
 #include <QString>
 
 // What the programs that read the class roster and "RemoteID.csv" do differently.
@@ -57,4 +59,7 @@ struct RegistrationOptions {
         StudentQuoted,  // #0A1B2C3D,"s1" (instructor program)
     };
     WriteShape writeShape = WriteShape::BothQuoted;
+
+    // How a line of the file is split into fields.
+    CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
 };

@@ -1,16 +1,17 @@
 #include "common/roster/StudentRoster.h"
 
+#include "common/base/MoreStringStuff.h"
+#include "common/base/UnicodeStuff.h"
+
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
 
 namespace {
 
-// The last field of a text divided at blanks.
 QString lastBlankField(const QString& text)
 {
-    const qsizetype at = text.lastIndexOf(QLatin1Char(' '));
-    return at < 0 ? text : text.mid(at + 1);
+    return MoreStringStuff::lastField(text, QStringLiteral(" "));
 }
 
 } // namespace
@@ -32,15 +33,8 @@ const RosterTable& StudentRoster::students()
 
     const int kind = type();
     const QString path = rosterFile();
-    QString text;
-    if (!path.isEmpty()) {
-        const fw::FolderItem file(path);
-        if (file.isFile()) {
-            auto read = fw::readText(file);
-            if (read.ok())
-                text = std::move(read).value();
-        }
-    }
+    // UTF-8 or UTF-16 by the byte-order mark; "" for a missing or unreadable file.
+    const QString text = path.isEmpty() ? QString() : UnicodeStuff::unicodeStringData(fw::FolderItem(path));
 
     const RosterReadResult result = readRoster(text, kind, m_options, m_env.syncProgramInstalled);
     if (result.headerRejected) {

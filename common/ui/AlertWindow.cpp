@@ -80,10 +80,13 @@ void AlertWindow::setMessage(const QString &message)
     Graphics &g = scratch.graphics();
     g.setTextFont(lblMessage(1)->textFont());
     g.setTextSize(lblMessage(1)->textSize());
-    g.setBold(false);
+    // Measured in the weight it is shown in: a bold head can need a line more than a plain
+    // one, and a label cut short would hide the end of the question.
+    g.setBold(!detail.isEmpty());
     const int h1 = int(g.stringHeight(head, lblMessage(1)->width()));
     g.setTextFont(lblMessage(2)->textFont());
     g.setTextSize(lblMessage(2)->textSize());
+    g.setBold(false);
     const int detailWidth = layout_.measureDetailAtHeadWidth ? lblMessage(1)->width() : lblMessage(2)->width();
     const int h2 = int(g.stringHeight(detail, detailWidth));
 

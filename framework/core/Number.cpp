@@ -609,18 +609,18 @@ QString format(double value, const QString &mask)
         return str(value);
     const QStringList sections = maskSections(mask);
     QString chosen = sections.at(0);
+    // The negative section writes the value's digits; its own sign places still show "-",
+    // but no "-" is put in front of it automatically.
     bool autoSign = true;
-    double v = value;
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
         chosen = sections.at(1);
         autoSign = false;
-        v = -value;
     } else if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
         chosen = sections.at(2);
     }
     if (chosen.isEmpty())
         return str(value);
-    return render(parseSection(chosen), v, autoSign);
+    return render(parseSection(chosen), value, autoSign);
 }
 
 // ---- rounding and conversion ---------------------------------------------------------------------------

@@ -64,7 +64,9 @@ QString str(unsigned value);
 //   \c     the character c itself ("#\%" -> "25%")
 //   "..."  quoted literal text
 //   ;      sections: positive;negative;zero. With a negative section the negative value is
-//          written by it without automatic "-"; an empty section falls back to the first
+//          written by it without automatic "-" (its own sign places still write "-", so
+//          "0;(0)" gives "(5)" and "0;-0" gives "-5"); an empty section falls back to the
+//          first; the zero section serves the value 0 exactly
 //   any other character is written as it stands.
 // Rounding is half away from zero on the decimal value (2.675 with "0.00" -> "2.68"). When
 // the whole part has more digits than the mask has places, all of them are written. A value
@@ -78,7 +80,8 @@ QString format(double value, const QString &mask);
 // ---- rounding and conversion -------------------------------------------------------------
 
 // Nearest whole number, halves away from zero: 2.5 -> 3, -2.5 -> -3. NaN and infinities
-// come back unchanged.
+// come back unchanged. Call it as fw::round: with `using namespace fw` a bare round(x) is
+// ambiguous with the C library's.
 double round(double value);
 
 // Truncation toward zero to a 32-bit integer, saturating: values beyond the range give

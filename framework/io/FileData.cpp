@@ -1,5 +1,7 @@
 #include "framework/io/FileData.h"
 
+#include "framework/io/IoFault.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -80,6 +82,8 @@ IoStatus AtomicFile::open()
     if (m_target.isNull())
         return m_error = IoStatus::failure(EINVAL, QStringLiteral("Cannot write: no file"));
     m_realTarget = resolveTarget(m_target.path());
+    if (IoStatus s = injectedFault(m_target.path(), IoFault::Write); !s)
+        return m_error = s;
     const FolderItem real(m_realTarget);
     const FolderItem folder = real.parent();
     if (folder.isNull())
@@ -172,6 +176,8 @@ IoResult<QByteArray> readBytes(const FolderItem &file)
 {
     if (file.isNull())
         return IoStatus::failure(EINVAL, QStringLiteral("Cannot read: no file"));
+    if (IoStatus s = injectedFault(file.path(), IoFault::Read); !s)
+        return s;
     const int fd = ::open(native(file.path()).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
@@ -211,6 +217,8 @@ IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions 
 {
     if (file.isNull())
         return IoStatus::failure(EINVAL, QStringLiteral("Cannot write: no file"));
+    if (IoStatus s = injectedFault(file.path(), IoFault::Write); !s)
+        return s;
     if (options.createParents) {
         const FolderItem folder = file.parent();
         if (!folder.isNull() && !folder.exists()) {

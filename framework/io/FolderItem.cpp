@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,17 @@ QDateTime FolderItem::modificationDate() const
         return {};
     const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+QDateTime FolderItem::creationDate() const
+{
+    if (isNull())
+        return {};
+    struct statx sx {};
+    if (::statx(AT_FDCWD, native(m_path).constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+        return {};
+    const struct statx_timestamp &t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
 }
 
 IoStatus FolderItem::createFolder(bool withParents) const

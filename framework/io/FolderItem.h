@@ -49,6 +49,9 @@ public:
     qint64 length() const;
     // Local time of the last change (invalid when the item does not exist).
     QDateTime modificationDate() const;
+    // Local time the item was made, where the file system records it; else the time of its
+    // last change (invalid when the item does not exist).
+    QDateTime creationDate() const;
 
     // Creates the folder. Succeeds when it already exists as a folder. With parents set,
     // creates the missing folders above it first, outermost first.

@@ -8,36 +8,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-inline void appendCodePoint(QString &out, char32_t cp)
-{
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.append(QChar(char16_t(0xD800 + (cp >> 10))));
-        out.append(QChar(char16_t(0xDC00 + (cp & 0x3FF))));
-    } else {
-        out.append(QChar(char16_t(cp)));
-    }
-}
-
-inline void appendUtf8(QByteArray &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.append(char(cp));
-    } else if (cp < 0x800) {
-        out.append(char(0xC0 | (cp >> 6)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(char(0xE0 | (cp >> 12)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (cp >> 18)));
-        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    }
-}
-
 // The length of the well-formed UTF-8 sequence at p (0 when the byte there does not start
 // one), following the table of well-formed byte sequences of the Unicode standard.
 qsizetype wellFormedLength(const unsigned char *p, qsizetype left, char32_t *cp)
@@ -180,51 +150,76 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 
 QString decodeUtf8(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    // At most one UTF-16 code unit per byte: write straight into a buffer of that size.
     const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    char16_t *const begin = dst;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     qsizetype i = 0;
     while (i < n) {
-        // Runs of ASCII are the common case.
-        if (p[i] < 0x80) {
-            out.append(QChar(char16_t(p[i])));
-            ++i;
+        if (p[i] < 0x80) { // runs of ASCII are the common case
+            *dst++ = p[i++];
             continue;
         }
         char32_t cp = 0;
         const qsizetype len = wellFormedLength(p + i, n - i, &cp);
         if (len == 0) {
-            out.append(QChar(char16_t(0xDC00 + p[i])));
+            *dst++ = char16_t(0xDC00 + p[i]);
             ++i;
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *dst++ = char16_t(0xD800 + (cp >> 10));
+            *dst++ = char16_t(0xDC00 + (cp & 0x3FF));
+            i += len;
         } else {
-            appendCodePoint(out, cp);
+            *dst++ = char16_t(cp);
             i += len;
         }
     }
+    out.truncate(dst - begin);
     return out;
 }
 
 QByteArray encodeUtf8(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 2);
+    // At most three bytes per UTF-16 code unit (a pair of units makes four).
     const qsizetype n = text.size();
+    QByteArray out(n * 3, Qt::Uninitialized);
+    unsigned char *dst = reinterpret_cast<unsigned char *>(out.data());
+    unsigned char *const begin = dst;
+    const char16_t *src = text.utf16();
+    auto put = [&dst](char32_t cp) {
+        if (cp < 0x800) {
+            *dst++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            *dst++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *dst++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            *dst++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            *dst++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        } else {
+            *dst++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            *dst++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            *dst++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            *dst++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        }
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
+        const char16_t u = src[i];
         if (u < 0x80) {
-            out.append(char(u));
+            *dst++ = static_cast<unsigned char>(u);
         } else if (!QChar::isSurrogate(u)) {
-            appendUtf8(out, u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            appendUtf8(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            put(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            put(QChar::surrogateToUcs4(u, src[i + 1]));
             ++i;
         } else if (isEscapedByte(u)) {
-            out.append(char(u - 0xDC00));
+            *dst++ = static_cast<unsigned char>(u - 0xDC00);
         } else {
-            appendUtf8(out, kReplacement);
+            put(kReplacement);
         }
     }
+    out.truncate(dst - begin);
     return out;
 }
 

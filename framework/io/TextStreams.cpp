@@ -1,5 +1,7 @@
 #include "framework/io/TextStreams.h"
 
+#include "framework/io/IoFault.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -94,6 +96,8 @@ IoResult<TextOutputStream> TextOutputStream::open(const FolderItem &file, Mode m
             return st;
         return s;
     }
+    if (IoStatus st = injectedFault(file.path(), IoFault::Write); !st)
+        return st;
     if (options.createParents) {
         const FolderItem folder = file.parent();
         if (!folder.isNull() && !folder.exists()) {

@@ -1,8 +1,11 @@
 #include "framework/plugin/PluginHost.h"
 
+#include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
+#include "framework/rt/Timer.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLibrary>
@@ -35,7 +38,7 @@ struct fw_plugin_string {
     QString text;
 };
 struct fw_plugin_timer {
-    QTimer timer;
+    fw::Timer timer;
 };
 
 namespace fw::plugin {
@@ -50,6 +53,7 @@ struct WaitState {
     };
     std::vector<Wait *> waits;
     std::atomic<bool> wakePending{false};
+    unsigned long long wakes = 0; // wake-ups handed over so far (main thread)
     QPointer<QObject> target; // lives on the main thread
 };
 
@@ -90,10 +94,7 @@ struct PluginHost::Private {
     QHash<QString, void *> services;
     QString loading; // the library whose entry point is running
     QStringList registrationErrors;
-    std::function<bool(int)> wait;
-    std::function<double()> clock;
     std::function<void(const QString &)> log;
-    QElapsedTimer monotonic;
     bool shutDown = false;
     fw_plugin_host table{};
 
@@ -301,16 +302,23 @@ struct HostServices {
             return 0;
         int32_t result = 0;
         guarded("wait", [&] {
-            auto &p = d();
-            if (p.wait) {
-                result = p.wait(timeoutMs) ? 1 : 0;
-                return;
-            }
-            if (timeoutMs <= 0) {
-                QCoreApplication::processEvents();
-                return;
-            }
             auto &state = waitState();
+            if (timeoutMs <= 0) {
+                const auto before = state.wakes;
+                QCoreApplication::processEvents();
+                result = state.wakes != before ? 1 : 0;
+                return;
+            }
+            if (fw::Clock::instance().isVirtual()) {
+                // No real time passes: the clock moves on a millisecond at a time, timers due
+                // meanwhile fire, until a wake-up comes or the time is up.
+                const auto before = state.wakes;
+                fw::doEvents(0);
+                for (int32_t elapsed = 0; state.wakes == before && elapsed < timeoutMs; ++elapsed)
+                    fw::doEvents(1);
+                result = state.wakes != before ? 1 : 0;
+                return;
+            }
             QEventLoop loop;
             WaitState::Wait wait{&loop, false};
             state.waits.push_back(&wait);
@@ -331,6 +339,7 @@ struct HostServices {
     {
         auto &state = waitState();
         state.wakePending = false;
+        ++state.wakes;
         for (auto *wait : state.waits) {
             wait->woken = true;
             wait->loop->quit();
@@ -355,10 +364,7 @@ struct HostServices {
     static double microseconds() noexcept
     {
         double result = 0;
-        guarded("clock", [&] {
-            auto &p = d();
-            result = p.clock ? p.clock() : double(p.monotonic.nsecsElapsed()) / 1000.0;
-        });
+        guarded("clock", [&] { result = fw::microseconds(); });
         return result;
     }
 
@@ -370,10 +376,9 @@ struct HostServices {
         fw_plugin_timer *timer = nullptr;
         guarded("timer", [&] {
             timer = new fw_plugin_timer;
-            QObject::connect(&timer->timer, &QTimer::timeout, [callback, context] {
-                callback(context);
-            });
-            timer->timer.start(std::max(periodMs, 1));
+            timer->timer.setAction([callback, context] { callback(context); });
+            timer->timer.setPeriod(std::max(periodMs, 1));
+            timer->timer.setMode(fw::Timer::Mode::Multiple);
         });
         return timer;
     }
@@ -402,7 +407,6 @@ struct HostServices {
 
 PluginHost::PluginHost() : d(std::make_unique<Private>())
 {
-    d->monotonic.start();
     auto &t = d->table;
     t.version = FW_PLUGIN_INTERFACE_VERSION;
     t.size = int32_t(sizeof(fw_plugin_host));
@@ -585,8 +589,6 @@ void PluginHost::setService(const QString &name, void *service)
         d->services.remove(name);
 }
 
-void PluginHost::setWaitFunction(std::function<bool(int)> wait) { d->wait = std::move(wait); }
-void PluginHost::setClockFunction(std::function<double()> clock) { d->clock = std::move(clock); }
 void PluginHost::setLogFunction(std::function<void(const QString &)> log) { d->log = std::move(log); }
 
 const fw_plugin_host *PluginHost::abi() const { return &d->table; }

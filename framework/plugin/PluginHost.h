@@ -5,6 +5,10 @@
 // A program loads its plug-ins once at start-up (loadFolder) and then binds the members it
 // uses through a Binder (Binding.h), which reports every declaration string it cannot find.
 // Everything runs on the main thread except PluginAbi's wake().
+//
+// Time is the framework's: microseconds() reads fw::Clock, timers are fw::Timer, and on a
+// virtual clock (tests) waitForEvents takes no real time: it moves the clock on a millisecond
+// at a time, firing the timers that fall due, until a wake-up or the time-out.
 #pragma once
 
 #include "framework/plugin/Declaration.h"
@@ -90,11 +94,6 @@ public:
     // Services the program puts in place for plug-ins (PluginAbi's service()); not owned.
     void setService(const QString &name, void *service);
 
-    // Replaces the wait of PluginAbi's waitForEvents (for example with one on virtual
-    // time); null restores the event-loop wait. The function returns true when woken.
-    void setWaitFunction(std::function<bool(int timeoutMs)> wait);
-    // Replaces the clock of PluginAbi's microseconds(); null restores the monotonic clock.
-    void setClockFunction(std::function<double()> clock);
     // Where plug-in log lines go (default: the Qt message log, as info).
     void setLogFunction(std::function<void(const QString &)> log);
 

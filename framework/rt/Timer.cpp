@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -51,8 +52,10 @@ public:
     double nextDueMicroseconds() const override
     {
         double due = std::numeric_limits<double>::infinity();
-        for (const Timer *t : m_scheduled)
-            due = std::min(due, t->m_due);
+        for (const Timer *t : m_scheduled) {
+            if (!t->m_firing) // a timer inside its own action cannot fire now
+                due = std::min(due, t->m_due);
+        }
         return due;
     }
 
@@ -76,7 +79,15 @@ public:
             } else {
                 unschedule(next);
             }
+            const std::shared_ptr<bool> alive = next->m_alive;
             next->fire();
+            // Moments that passed while the action ran (a nested wait) are skipped.
+            if (*alive && next->m_scheduled) {
+                const double later = clock.microseconds();
+                const double step = double(next->m_period) * 1000.0;
+                if (next->m_due <= later)
+                    next->m_due += std::ceil((later - next->m_due) / step + 1e-9) * step;
+            }
         }
     }
 

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace fw::ui {
 
@@ -35,6 +38,17 @@ bool sendKey(Window *w, int qtKey, const QString &text)
     QKeyEvent ev(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(target, &ev);
     return true;
+}
+
+// The window's own class name, without namespaces.
+QString className(const Window &w)
+{
+    const char *mangled = typeid(w).name();
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name.section(QLatin1String("::"), -1);
 }
 
 } // namespace
@@ -143,7 +157,7 @@ ScriptedAnswers::ScriptedAnswers()
     ModalHook::install([this](ModalRun &run) {
         Shown s{run.kind, run.title, run.message, run.explanation, run.buttons, {}};
         if (run.window)
-            s.className = QString::fromLatin1(run.window->metaObject()->className());
+            s.className = className(*run.window);
         shown_.push_back(s);
         if (queue_.empty()) {
             ++unanswered_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
@@ -251,7 +252,8 @@ void Window::show()
     syncing_ = true;
     widget_->setGeometry(left_, top_, width_, height_);
     widget_->show();
-    widget_->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        widget_->raise();
     syncing_ = false;
     bringToFront(this);
 }
@@ -283,7 +285,8 @@ void Window::widgetCloseRequested() { close(); }
 
 void Window::activate()
 {
-    widget_->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        widget_->raise();
     widget_->activateWindow();
     bringToFront(this);
 }

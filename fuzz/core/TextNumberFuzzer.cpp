@@ -45,17 +45,23 @@ void exercise(const QString &head, const QString &text)
         std::abort();
     (void)fw::inStr(index, text, head);
     (void)fw::inStrRev(text, head, index - 2);
-    (void)fw::mid(text, index - 3, int(v) % 100);
+    (void)fw::mid(text, index - 3, fw::toInt32(v) % 100);
     (void)fw::replaceAll(text, head, text);
     (void)fw::trim(text);
+}
 
-    // Case-blind equality, order and the hash key must agree.
-    const bool same = fw::equals(head, text);
-    if (same != (fw::caseKey(head) == fw::caseKey(text)) || same != (fw::compare(head, text) == 0))
+// Case-blind equality, order and the hash key must agree.
+void checkCaseBlind(const QString &a, const QString &b)
+{
+    const bool same = fw::equals(a, b);
+    if (same != (fw::caseKey(a) == fw::caseKey(b)) || same != (fw::compare(a, b) == 0))
         std::abort();
-    if (same && fw::CaseBlindHash{}(head) != fw::CaseBlindHash{}(text))
+    if (same && fw::CaseBlindHash{}(a) != fw::CaseBlindHash{}(b))
         std::abort();
-    if (fw::compare(head, text) != -fw::compare(text, head))
+    if (fw::compare(a, b) != -fw::compare(b, a))
+        std::abort();
+    const int byKeys = fw::caseKey(a).compare(fw::caseKey(b));
+    if ((byKeys < 0) != (fw::compare(a, b) < 0))
         std::abort();
 }
 
@@ -70,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString head = QString::fromUtf8(bytes + 1, qsizetype(cut - 1));
     const QString text = QString::fromUtf8(bytes + cut, qsizetype(size - cut));
     exercise(head, text);
+    checkCaseBlind(head, text);
+    checkCaseBlind(fw::upper(text), text);
+    checkCaseBlind(fw::lower(text), fw::upper(text));
     const QString wide = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
     exercise(fw::left(wide, 6), fw::mid(wide, 7));
     return 0;

@@ -182,6 +182,7 @@ void VottleHidCore::remove(Record *record)
         m_host->release(std::exchange(record->realObject, nullptr));
     }
     freeIfUnused(record);
+    m_host->wake(); // a wait on this base ends now
 }
 
 void VottleHidCore::freeIfUnused(Record *record)

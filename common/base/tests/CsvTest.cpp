@@ -1,5 +1,7 @@
 #include "common/base/CSV.h"
 
+#include "framework/testing/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -266,4 +268,24 @@ TEST(CsvFieldDictionary, GeneratedNames)
                   .value(Variant("n"))
                   .toText(),
               QStringLiteral("2"));
+}
+
+TEST(CsvLoadFile, RowsByColumnName)
+{
+    fw::testing::TempDir dir;
+    dir.write(QStringLiteral("q.csv"), q("What?,B,extra\r\n   \t\n^x,y^ab,C\rlast").toUtf8());
+    dir.write(QStringLiteral("blank.csv"), "  \r\n\t\n");
+    QStringList names{QStringLiteral("Question"), QStringLiteral("Answer")};
+    const auto rows = CSV::LoadCSVFile(fw::FolderItem(dir.file(QStringLiteral("q.csv"))), names);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(names, (QStringList{"Question", "Answer", "0"}));
+    EXPECT_EQ(rows->at(0).value(Variant("0")).toText(), QStringLiteral("extra"));
+    EXPECT_EQ(rows->at(1).value(Variant("Question")).toText(), QStringLiteral("x,y"));
+    EXPECT_FALSE(rows->at(2).hasKey(Variant("Answer")));
+
+    QStringList none;
+    EXPECT_FALSE(CSV::LoadCSVFile(fw::FolderItem(), none).has_value());
+    EXPECT_TRUE(CSV::LoadCSVFile(fw::FolderItem(dir.file(QStringLiteral("blank.csv"))), none)->isEmpty());
+    EXPECT_TRUE(CSV::LoadCSVFile(fw::FolderItem(dir.file(QStringLiteral("missing.csv"))), none)->isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "common/roster/BlackBoard.h"
 #include "common/roster/StudentRoster.h"
 
+#include "common/roster/tests/TestPrinters.h"
 #include "framework/testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "common/roster/StudentRoster.h"
 
+#include "common/roster/tests/TestPrinters.h"
 #include "framework/testing/TempDir.h"
 
 #include <QFile>

@@ -10,9 +10,18 @@
 
 #include <QFile>
 #include <QHash>
+#include <array>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace sessiontest {
 

@@ -185,6 +185,8 @@ TEST(Number, FormatMasks)
         {5, u"0;(0)", u"5"},
         {0, u"0;(0);zero", u"zero"},
         {-5, u"0;;z", u"-5"}, // empty negative section: the first one, with a sign
+        {-5, u"0;-0", u"-5"},
+        {-5, u"0;0-", u"5-"},
         {0, u"0.0;-0.0;", u"0.0"},
         {-0.004, u"0.00;(0.00)", u"(0.00)"},
         // literals

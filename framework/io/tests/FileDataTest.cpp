@@ -181,3 +181,36 @@ TEST(TextOutputStream, ReplaceShowsTheNewFileOnlyAfterClose)
 }
 
 } // namespace
+
+#include "framework/io/IoFault.h"
+
+namespace {
+
+TEST(IoFault, PlantedFailuresStopReadsAndWritesAndLeaveTheFile)
+{
+    fw::testing::TempDir tmp;
+    const fw::FolderItem f(tmp.write("data/roster.csv", "old"));
+    {
+        fw::ScopedIoFault fault(f, fw::IoFault::Read, EIO);
+        const auto r = fw::readBytes(f);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.status().code(), EIO);
+        EXPECT_FALSE(fw::TextInputStream::open(f));
+        EXPECT_TRUE(fw::writeBytes(f, "new")); // writes are not affected
+    }
+    EXPECT_TRUE(fw::readBytes(f));
+    {
+        fw::ScopedIoFault fault(fw::FolderItem(tmp.file("data")), fw::IoFault::Write); // a whole folder
+        EXPECT_EQ(fw::writeBytes(f, "newer").code(), EACCES);
+        EXPECT_FALSE(fw::appendBytes(f, "more"));
+        EXPECT_FALSE(fw::TextOutputStream::create(f));
+        EXPECT_FALSE(fw::TextOutputStream::replace(f));
+        EXPECT_FALSE(fw::TextOutputStream::append(f));
+        EXPECT_FALSE(fw::writeBytes(fw::FolderItem(tmp.file("data/other")), "x"));
+        EXPECT_TRUE(fw::writeBytes(fw::FolderItem(tmp.file("dataX")), "x")); // a sibling, not below
+    }
+    EXPECT_EQ(tmp.read("data/roster.csv"), "new");
+    EXPECT_FALSE(QFile::exists(tmp.file("data/other")));
+}
+
+} // namespace

@@ -112,6 +112,8 @@ TEST(FolderItem, LengthDateAndDelete)
     EXPECT_EQ(root.child("none").length(), 0);
     EXPECT_LE(qAbs(f.modificationDate().secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_FALSE(root.child("none").modificationDate().isValid());
+    EXPECT_LE(qAbs(root.child("dir").creationDate().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_FALSE(root.child("none").creationDate().isValid());
 
     EXPECT_FALSE(root.child("dir").remove()); // not empty
     EXPECT_TRUE(root.child("dir").removeRecursively());

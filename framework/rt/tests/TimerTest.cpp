@@ -125,20 +125,24 @@ TEST(Timer, ActionMayChangeOrDestroyItsTimer)
 TEST(Timer, ActionIsNotReenteredByANestedWait)
 {
     fw::ScopedVirtualClock clock;
-    int entered = 0, maxDepth = 0, depth = 0;
+    int depth = 0, maxDepth = 0;
+    std::vector<double> slow, other;
     fw::Timer timer(Mode::Multiple, 10, {});
     timer.setAction([&] {
-        ++entered;
+        slow.push_back(elapsedMs(clock));
         maxDepth = std::max(maxDepth, ++depth);
-        if (entered == 1)
-            fw::doEvents(100); // time passes inside the action
+        if (slow.size() == 1)
+            fw::doEvents(95); // time passes inside the action (a modal window, say)
         --depth;
     });
+    fw::Timer bystander(Mode::Multiple, 30, [&] { other.push_back(elapsedMs(clock)); });
     clock.advance(10);
     EXPECT_EQ(maxDepth, 1);
-    EXPECT_EQ(entered, 1);
-    clock.advance(10);
-    EXPECT_GE(entered, 2);
+    // Other timers keep their moments during the wait; the busy one skips the missed ones.
+    EXPECT_EQ(other, (std::vector<double>{30, 60, 90}));
+    EXPECT_EQ(slow, (std::vector<double>{10}));
+    clock.advance(20);
+    EXPECT_EQ(slow, (std::vector<double>{10, 110, 120}));
 }
 
 TEST(Timer, InstallingAClockRestartsRunningTimers)

@@ -8,7 +8,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     exit 1
 fi
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 pid=$!
 cleanup() {
     kill "$pid" 2>/dev/null

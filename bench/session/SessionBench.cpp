@@ -1,0 +1,157 @@
+// Reading and writing a class session: N remotes answering 60 questions (1,000 remotes is a
+// large lecture hall). Reading must grow linearly with the file.
+#include "common/session/Lecture.h"
+#include "common/session/SessionFileFormat.h"
+
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
+
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kQuestions = 60;
+
+// Half of the remotes are registered to students, held in a hashed table as the
+// registration table keeps them.
+class HashedRegistration : public session::RegistrationLookup
+{
+public:
+    void add(const QString &remote, const QString &student)
+    {
+        m_students.insert(remote.toUpper(), student);
+        m_remotes[student.toUpper()].append(remote);
+    }
+    QString studentForRemote(const QString &remote) const override { return m_students.value(remote.toUpper()); }
+    QStringList remotesForStudent(const QString &student) const override
+    {
+        return m_remotes.value(student.toUpper());
+    }
+
+private:
+    QHash<QString, QString> m_students;
+    QHash<QString, QStringList> m_remotes;
+};
+
+struct Course
+{
+    explicit Course(int remotes)
+    {
+        context.rootFolder = fw::FolderItem(dir.path());
+        context.registration = &registration;
+        for (int r = 0; r < remotes; ++r) {
+            const QString remote = DaviderChecksum::normalisedRemoteID(0x010000 + r * 7);
+            ids.append(remote);
+            if (r % 2 == 0)
+                registration.add(remote, QStringLiteral("S") + QString::number(100000 + r));
+        }
+    }
+
+    // A session in which every remote answers about nine questions in ten, some of them
+    // more than once.
+    std::unique_ptr<gradebook::Lecture> generate(const QString &id)
+    {
+        auto lecture = std::make_unique<gradebook::Lecture>(context, id);
+        lecture->setLectureName(QStringLiteral("Lecture hall"));
+        static const char *types[] = {"MC", "NU", "AN"};
+        for (int q = 0; q < kQuestions; ++q) {
+            const QString type = QString::fromLatin1(types[q % 3]);
+            gradebook::PollData *p = lecture->newPoll(QStringLiteral("Question %1|%2|8").arg(q + 1).arg(type),
+                                                     q % 3 == 0 ? QStringLiteral("B") : QStringLiteral("42"));
+            p->StartDate = fw::Date(2024, 3, 4, 10, q % 60, 0);
+            p->StopDate = fw::Date(2024, 3, 4, 10, q % 60, 45);
+            p->responsePoints.set(q % 3 == 0 ? QStringLiteral("B") : QStringLiteral("42"), 2.0);
+        }
+        static const char *mc[] = {"A", "B", "C", "D", "E"};
+        for (int r = 0; r < ids.size(); ++r) {
+            for (int q = 0; q < kQuestions; ++q) {
+                if ((r * 31 + q * 7) % 10 == 0)
+                    continue;
+                gradebook::PollData *p = lecture->poll(q);
+                const QString answer = q % 3 == 0 ? QString::fromLatin1(mc[(r + q) % 5])
+                                                  : QString::number(40 + (r + q) % 4);
+                const int tries = 1 + (r + q) % 3;
+                for (int t = 0; t < tries; ++t)
+                    p->recordVote(answer, ids.at(r), 1.25 * (t + 1) + q % 7);
+                p->recordCount(answer);
+                lecture->participants.add(ids.at(r));
+            }
+        }
+        return lecture;
+    }
+
+    QTemporaryDir dir;
+    HashedRegistration registration;
+    session::SessionContext context;
+    QStringList ids;
+};
+
+const QString kID = QStringLiteral("L2403041000");
+
+void BM_WriteSessionText(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(kID);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray text = fw::encodeUtf8(lecture->sessionText());
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_bytes"] = double(bytes);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SaveSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(kID);
+    for (auto _ : state) {
+        if (!lecture->Save())
+            state.SkipWithError("save failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ReadSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    course.generate(kID)->Save();
+    const qint64 bytes = course.context.rootFolder.child(QStringLiteral("SessionData"))
+                             .child(kID + QStringLiteral(".csv"))
+                             .length();
+    for (auto _ : state) {
+        gradebook::Lecture lecture(course.context, kID);
+        benchmark::DoNotOptimize(lecture.pollCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ReadAndScoreSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    course.generate(kID)->Save();
+    for (auto _ : state) {
+        gradebook::Lecture lecture(course.context, kID);
+        benchmark::DoNotOptimize(lecture.sumScore());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteSessionText)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadAndScoreSession)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,328 @@
+#include "common/roster/RegistrationFile.h"
+#include "common/roster/RemoteTranslation.h"
+
+#include "common/roster/tests/TestPrinters.h"
+#include "framework/testing/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Registration = RegistrationFile::Registration;
+using Registrations = QList<Registration>;
+
+QByteArray fixture(const QString& name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+struct Table {
+    fw::testing::TempDir dir;
+    bool aliasPass = false;
+    QStringList participants;
+
+    QString file() const { return dir.file(QStringLiteral("RemoteID.csv")); }
+    void write(const QByteArray& bytes) { dir.write(QStringLiteral("RemoteID.csv"), bytes); }
+    QByteArray read() const { return dir.read(QStringLiteral("RemoteID.csv")); }
+    QStringList backups() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("RemoteID_Copy_*.csv")}, QDir::Files);
+    }
+    RemoteTranslation table(RegistrationOptions options = {})
+    {
+        return RemoteTranslation({[this] { return file(); }, [this] { return aliasPass; },
+                                  [this](const QString& id) { return participants.contains(id, Qt::CaseInsensitive); }},
+                                 options);
+    }
+};
+
+Registrations registrations(RemoteTranslation& t)
+{
+    Registrations result;
+    for (int i = 0; i < t.count(); ++i)
+        result.append({t.remotes().at(i), t.students().at(i)});
+    return result;
+}
+
+TEST(RegistrationFile, ReadsEveryShapeAndTheLastLineWins)
+{
+    EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(fixture(QStringLiteral("RemoteID.csv")))),
+              (Registrations{{"#0A1B2C3D", "s2"},
+                             {"#3A1B2C0D", "s3"},
+                             {"ABCDEFGHIJKL", "web1"},
+                             {"#4C0FFEBD", "s4"}}));
+    const struct {
+        const char* line;
+        Registration expected;
+    } cases[] = {
+        {"\"0a1b2c00\",\"s1\"", {"#0A1B2C3D", "s1"}},
+        {"0A1B2C3D,s1", {"#0A1B2C3D", "s1"}},
+        {"A1B2C3D,s1", {"#0A1B2C3D", "s1"}},
+        {"\"\",\"s1\"", {"#00000000", "s1"}},
+        {"0A1B2C3D,\"#123\"", {"#0A1B2C3D", "123"}},
+        {"  \" #ABCDEFGHIJKL \", s1 ", {" #ABCDEFGHIJKL ", "s1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(c.line)), Registrations{c.expected}) << c.line;
+    }
+    EXPECT_TRUE(RegistrationFile::parse(QStringLiteral("no comma\r\n\r\n   \r\n")).isEmpty());
+}
+
+TEST(RegistrationFile, NulCharactersAreDropped)
+{
+    // UTF-16 text read as single bytes.
+    const QByteArray bytes("0\0A\0""1\0B\0""2\0C\0""3\0D\0,\0s\0""1\0", 22);
+    EXPECT_EQ(RegistrationFile::parse(QString::fromLatin1(bytes)), (Registrations{{"#0A1B2C3D", "s1"}}));
+}
+
+TEST(RegistrationFile, FormatBothQuotedWithCrLf)
+{
+    EXPECT_EQ(RegistrationFile::format({{"#0A1B2C3D", "s\"1"}, {"ABCDEF,HIJKL", "s2"}}),
+              QStringLiteral("\"#0A1B2C3D\",\"s1\"\r\n\"ABCDEF,HIJKL\",\"s2\"\r\n"));
+    EXPECT_EQ(RegistrationFile::format({}), QString());
+    // What is written reads back the same.
+    const Registrations regs{{"#0A1B2C3D", "s1"}, {"ABCDEF,HIJKL", "s 2"}};
+    EXPECT_EQ(RegistrationFile::parse(RegistrationFile::format(regs)), regs);
+}
+
+TEST(RegistrationFile, BackupName)
+{
+    EXPECT_EQ(RegistrationFile::backupName(fw::Date(2009, 12, 16, 11, 41, 3)),
+              QStringLiteral("RemoteID_Copy_12_16_2009_11_41_03_AM.csv"));
+}
+
+TEST(RemoteTranslation, LoadAndLookups)
+{
+    Table t;
+    t.write("\"#0A1B2C3D\",\"s1\"\r\n"
+            "\"#0B1B2C3C\",\"s2\"\r\n"
+            "\"#0C1B2C3B\",\"S1\"\r\n"
+            "\"ABCDEFGHIJKL\",\"w1\"\r\n"
+            "\"#MNOPQRSTUVWX\",\"w2\"\r\n");
+    RemoteTranslation table = t.table();
+    EXPECT_TRUE(table.loadRemotes().ok());
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("0a1b2c3d")), QStringLiteral("s1"));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("#0a1b2c3d")), QStringLiteral("s1"));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("0FFFFFF0")), QString());
+    EXPECT_EQ(table.remoteForStudent(QStringLiteral("S1")), QStringLiteral("#0A1B2C3D"));
+    EXPECT_EQ(table.remotesForStudent(QStringLiteral("s1")), (QStringList{"#0A1B2C3D", "#0C1B2C3B"}));
+    EXPECT_TRUE(table.remotesForStudent(QStringLiteral("nobody")).isEmpty());
+
+    // A web ID passed without "#" finds it stored either way; with "#" only stored with "#".
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("ABCDEFGHIJKL")), QStringLiteral("w1"));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("MNOPQRSTUVWX")), QStringLiteral("w2"));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("#MNOPQRSTUVWX")), QStringLiteral("w2"));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("#ABCDEFGHIJKL")), QString());
+
+    EXPECT_FALSE(table.NetvottleExists(QStringLiteral("0A1B2C3D")));
+    EXPECT_TRUE(table.NetvottleExists(QStringLiteral("abcdefghijkl")));
+    EXPECT_TRUE(table.NetvottleExists(QStringLiteral("mnopqrstuvwx")));
+    EXPECT_FALSE(table.NetvottleExists(QStringLiteral("ZZZZZZZZZZZZ")));
+    t.participants = {QStringLiteral("#ZZZZZZZZZZZZ")};
+    EXPECT_TRUE(table.NetvottleExists(QStringLiteral("zzzzzzzzzzzz")));
+}
+
+TEST(RemoteTranslation, UpdateChangeAndRemove)
+{
+    Table t;
+    RemoteTranslation table = t.table();
+    table.updateRemote(QStringLiteral("0a1b2c3d"), QStringLiteral("s1"));
+    table.updateRemote(QStringLiteral("0B1B2C3D"), QStringLiteral("s2"));
+    table.updateRemote(QStringLiteral("0C1B2C3D"), QStringLiteral("s1"));
+    table.updateRemote(QStringLiteral("0D1B2C3D"), QString()); // unknown remote, no student: nothing
+    table.updateRemote(QStringLiteral("  "), QStringLiteral("s9")); // no remote: nothing
+    EXPECT_EQ(registrations(table),
+              (Registrations{{"#0a1b2c3d", "s1"}, {"#0B1B2C3D", "s2"}, {"#0C1B2C3D", "s1"}}));
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("0A1B2C3D")), QStringLiteral("s1"));
+
+    table.updateRemote(QStringLiteral("#0A1B2C3D"), QStringLiteral("s3")); // re-registered in place
+    EXPECT_EQ(registrations(table).first(), (Registration{"#0a1b2c3d", "s3"}));
+    EXPECT_EQ(table.remoteForStudent(QStringLiteral("s1")), QStringLiteral("#0C1B2C3D"));
+
+    table.updateRemote(QStringLiteral("0B1B2C3D"), QString()); // removed
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("0B1B2C3D")), QString());
+    EXPECT_EQ(table.remoteForStudent(QStringLiteral("s1")), QStringLiteral("#0C1B2C3D"));
+    EXPECT_EQ(table.remoteForStudent(QStringLiteral("s2")), QString());
+
+    table.updateRemote(QStringLiteral("0E1B2C3D"), QStringLiteral("s3"));
+    table.changeStudentID(QStringLiteral("S3"), QStringLiteral("s4")); // only the first registration
+    EXPECT_EQ(registrations(table),
+              (Registrations{{"#0a1b2c3d", "s4"}, {"#0C1B2C3D", "s1"}, {"#0E1B2C3D", "s3"}}));
+    EXPECT_EQ(table.remotesForStudent(QStringLiteral("s3")), QStringList{"#0E1B2C3D"});
+    EXPECT_EQ(table.remotesForStudent(QStringLiteral("s4")), QStringList{"#0a1b2c3d"});
+}
+
+TEST(RemoteTranslation, SaveWritesQuotedCrLfAndReadsBack)
+{
+    Table t;
+    t.write("0a1b2c00,s1\n\"ABCDEFGHIJKL\",\"w1\"\n");
+    {
+        RemoteTranslation table = t.table();
+        ASSERT_TRUE(table.saveRemotes().ok()); // loads first
+        EXPECT_EQ(t.read(), QByteArray("\"#0A1B2C3D\",\"s1\"\r\n\"ABCDEFGHIJKL\",\"w1\"\r\n"));
+        table.updateRemote(QStringLiteral("0b1b2c3d"), QStringLiteral("s2"));
+        ASSERT_TRUE(table.saveRemotes().ok());
+    }
+    RemoteTranslation next = t.table();
+    EXPECT_EQ(registrations(next),
+              (Registrations{{"#0A1B2C3D", "s1"}, {"ABCDEFGHIJKL", "w1"}, {"#0B1B2C3C", "s2"}}));
+}
+
+TEST(RemoteTranslation, FailedReadIsNotSavedOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop root";
+    Table t;
+    const QByteArray original("\"#0A1B2C3D\",\"s1\"\r\n\"#0B1B2C3D\",\"s2\"\r\n");
+    t.write(original);
+    ASSERT_EQ(chmod(QFile::encodeName(t.file()).constData(), 0), 0);
+    RemoteTranslation table = t.table();
+    EXPECT_FALSE(table.loadRemotes().ok());
+    EXPECT_TRUE(table.loadFailed());
+    EXPECT_EQ(table.count(), 0);
+    table.updateRemote(QStringLiteral("0C1B2C3D"), QStringLiteral("s3"));
+    EXPECT_FALSE(table.saveRemotes().ok());
+    chmod(QFile::encodeName(t.file()).constData(), 0644);
+    EXPECT_EQ(t.read(), original);
+}
+
+TEST(RemoteTranslation, FolderInPlaceOfTheFileIsAFailedLoad)
+{
+    // Works for root too: a folder cannot be read as the registration file.
+    Table t;
+    QDir(t.dir.path()).mkdir(QStringLiteral("RemoteID.csv"));
+    RemoteTranslation table = t.table();
+    EXPECT_FALSE(table.loadRemotes().ok());
+    EXPECT_FALSE(table.saveRemotes().ok());
+    EXPECT_TRUE(QFileInfo(t.file()).isDir());
+}
+
+TEST(RemoteTranslation, MissingFileIsAnEmptyTableThatSaves)
+{
+    Table t;
+    RemoteTranslation table = t.table();
+    EXPECT_TRUE(table.loadRemotes().ok());
+    EXPECT_EQ(table.count(), 0);
+    ASSERT_TRUE(table.saveRemotes().ok());
+    EXPECT_EQ(t.read(), QByteArray());
+}
+
+TEST(RemoteTranslation, RevertRestoresAnySnapshot)
+{
+    for (int before : {0, 1, 3}) {
+        Table t;
+        QByteArray file;
+        for (int i = 0; i < before; ++i)
+            file += "\"#0" + QByteArray::number(i) + "1B2C00\",\"s" + QByteArray::number(i) + "\"\r\n";
+        t.write(file);
+        RemoteTranslation table = t.table();
+        table.cloneRemoteAndStudents(); // loads first: the snapshot holds the file's registrations
+        const Registrations snapshot = registrations(table);
+        EXPECT_EQ(snapshot.size(), before);
+        table.updateRemote(QStringLiteral("0A0A0A0A"), QStringLiteral("x1"));
+        table.updateRemote(QStringLiteral("0B0B0B0B"), QStringLiteral("x2"));
+        EXPECT_TRUE(table.revertSync()) << before;
+        EXPECT_EQ(registrations(table), snapshot);
+        EXPECT_EQ(table.studentForRemote(QStringLiteral("0A0A0A0A")), QString());
+        EXPECT_FALSE(table.revertSync());
+    }
+    Table t;
+    RemoteTranslation table = t.table();
+    EXPECT_FALSE(table.revertSync()); // no snapshot taken
+}
+
+TEST(AliasPass, AlternateIDs)
+{
+    const struct {
+        const char* remote;
+        const char* alias;
+    } cases[] = {
+        {"#3A1B2C0D", "#1A1B2C2D"}, {"#4C0FFEBD", "#0C0FFEFD"}, {"#9ABCDEF8", "#1ABCDE78"},
+        {"#6789AB45", "#0789AB25"}, {"#0A1B2C3D", ""},          {"#1A1B2C2D", ""},
+        {"#AABBCC00", ""},          {"#23456789ABCD", ""},      {"23456789ABCD", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemoteTranslation::alternateRemoteID(QString::fromLatin1(c.remote)), QString::fromLatin1(c.alias))
+            << c.remote;
+}
+
+TEST(AliasPass, AddsAliasesAfterAVerifiedBackupAndKeepsTheLastLine)
+{
+    Table t;
+    t.aliasPass = true;
+    // The remote's re-registration (the last line) must survive the rewrite.
+    const QByteArray original("3a1b2c99,\"old\"\r\n\"#0A1B2C3D\",\"s2\"\r\n#3A1B2C0D,\"s1\"\r\nonefield\r\n");
+    t.write(original);
+    RemoteTranslation table = t.table();
+    EXPECT_TRUE(table.loadRemotes().ok());
+    const Registrations expected{{"#3A1B2C0D", "s1"}, {"#0A1B2C3D", "s2"}, {"#1A1B2C2D", "s1"}};
+    EXPECT_EQ(registrations(table), expected);
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("1A1B2C2D")), QStringLiteral("s1"));
+    ASSERT_TRUE(table.aliasPassResult().status.ok());
+
+    const QStringList backups = t.backups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(t.dir.read(backups.first()), original);
+    EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read())), expected);
+
+    // The next start finds nothing new: no backup, no rewrite.
+    const QByteArray rewritten = t.read();
+    RemoteTranslation next = t.table();
+    EXPECT_EQ(registrations(next), expected);
+    EXPECT_EQ(t.backups().size(), 1);
+    EXPECT_EQ(t.read(), rewritten);
+}
+
+TEST(AliasPass, LeavesTheFileAloneWhenThereIsNothingToAddOrItMayNotRun)
+{
+    const QByteArray plain("\"#0A1B2C3D\",\"s1\"\r\n\"ABCDEFGHIJKL\",\"w\"\r\n\"#23456789ABCD\",\"w2\"\r\n");
+    const QByteArray aliased("\"#3A1B2C0D\",\"s1\"\r\n");
+    for (const auto& [bytes, enabled] : {std::pair{plain, true}, std::pair{aliased, false}}) {
+        Table t;
+        t.aliasPass = enabled;
+        t.write(bytes);
+        RemoteTranslation table = t.table();
+        EXPECT_TRUE(table.loadRemotes().ok());
+        EXPECT_EQ(t.read(), bytes);
+        EXPECT_TRUE(t.backups().isEmpty());
+    }
+}
+
+TEST(AliasPass, AliasOfAnotherStudentStays)
+{
+    Table t;
+    t.aliasPass = true;
+    t.write("#3A1B2C0D,\"s1\"\r\n#1A1B2C2D,\"s9\"\r\n#4C0FFEBD,\"s4\"\r\n");
+    RemoteTranslation table = t.table();
+    EXPECT_EQ(registrations(table),
+              (Registrations{{"#3A1B2C0D", "s1"}, {"#1A1B2C2D", "s9"}, {"#4C0FFEBD", "s4"}, {"#0C0FFEFD", "s4"}}));
+}
+
+TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not stop root";
+    Table t;
+    t.aliasPass = true;
+    const QByteArray original("#3A1B2C0D,\"s1\"\r\n");
+    t.write(original);
+    ASSERT_EQ(chmod(QFile::encodeName(t.dir.path()).constData(), 0555), 0);
+    RemoteTranslation table = t.table();
+    EXPECT_TRUE(table.loadRemotes().ok());
+    chmod(QFile::encodeName(t.dir.path()).constData(), 0755);
+    EXPECT_FALSE(table.aliasPassResult().status.ok());
+    EXPECT_EQ(t.read(), original);
+    // The aliases still take part in this run's lookups.
+    EXPECT_EQ(table.studentForRemote(QStringLiteral("#1A1B2C2D")), QStringLiteral("s1"));
+}
+
+} // namespace

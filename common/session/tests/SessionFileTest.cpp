@@ -1,0 +1,468 @@
+// The session file: fixtures read, scored and written back byte for byte, a round trip of a
+// generated session, the reading rules, and the mended faults (escaping, bounded versions
+// and tries, replacing files in one step).
+#include "SessionTestSupport.h"
+
+#include "common/session/SessionFileFormat.h"
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/core/Clock.h"
+
+#include <chrono>
+
+using gradebook::Lecture;
+using gradebook::PollData;
+
+namespace {
+
+const QByteArray kTitles = "Score, Final Answer Time, Number of Attempts, First Response, Time";
+
+// A session file with the given question headers, blank times and accepted answers, and the
+// further lines (response and student lines), each line ended by CR LF.
+QByteArray sessionFile(const QList<QByteArray> &headers, const QList<QByteArray> &more,
+                       const QByteArray &scoring = "Scoring, Performance = -1, Participation = 0, Min Reply = 0, Min Correct = 0, \"\"",
+                       const QList<QByteArray> &corrects = {})
+{
+    QByteArray questions = "Question, , ,";
+    QByteArray blanks;
+    QByteArray answers;
+    for (int i = 0; i < headers.size(); ++i) {
+        questions += (i ? ", \"" : "\"") + headers.at(i) + "\", " + kTitles;
+        blanks += QByteArray(i ? ", " : "") + ", , , , , ";
+        answers += QByteArray(i ? ", " : "") + corrects.value(i) + ", , , , , ";
+    }
+    QByteArray out = scoring + "\r\n" + questions + "\r\n";
+    out += "Start Time, , , " + blanks + "\r\n";
+    out += "Stop Time, , ," + blanks + "\r\n";
+    out += "Correct Answer, , ," + answers + "\r\n";
+    for (const QByteArray &line : more)
+        out += line + "\r\n";
+    return out;
+}
+
+class SessionFileTest : public sessiontest::CourseFixture
+{
+protected:
+    std::unique_ptr<Lecture> read(const QByteArray &bytes, const QString &id = QStringLiteral("L1301151030"))
+    {
+        writeSessionFile(id + QStringLiteral(".csv"), bytes);
+        return std::make_unique<Lecture>(context, id);
+    }
+};
+
+// ---- fixtures ----------------------------------------------------------------------------
+
+TEST_F(SessionFileTest, FixturesReadAndWriteBackByteForByte)
+{
+    struct Case
+    {
+        const char *id;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"L1301151030", {}},
+        {"L1302201400", {QStringLiteral("L1302201400-0.key")}},
+    };
+    for (const Case &c : cases) {
+        context.uniqueResponses.clear();
+        const QString id = QString::fromUtf8(c.id);
+        const QByteArray original = fixture(id + QStringLiteral(".csv"));
+        ASSERT_FALSE(original.isEmpty()) << c.id;
+        writeSessionFile(id + QStringLiteral(".csv"), original);
+        for (const QString &key : c.keys)
+            writeSessionFile(key, fixture(key));
+
+        Lecture lecture(context, id);
+        ASSERT_TRUE(lecture.hasData()) << c.id;
+        ASSERT_TRUE(lecture.Save()) << c.id;
+        EXPECT_EQ(QString::fromUtf8(readSessionFile(id + QStringLiteral(".csv"))), QString::fromUtf8(original)) << c.id;
+        for (const QString &key : c.keys)
+            EXPECT_EQ(readSessionFile(key), fixture(key)) << c.id;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SessionFileTest, ExampleFixtureScoresAndRescores)
+{
+    writeSessionFile(QStringLiteral("L1301151030.csv"), fixture(QStringLiteral("L1301151030.csv")));
+    Lecture lecture(context, QStringLiteral("L1301151030"));
+    ASSERT_EQ(lecture.pollCount(), 2);
+    const PollData &anonymous = *lecture.poll(1);
+    EXPECT_TRUE(anonymous.AnonymousPolling);
+    EXPECT_EQ(anonymous.iTotalVotes, 1);
+    EXPECT_EQ(anonymous.Participants.find(QStringLiteral("#1A2B3C0D"))->nTries, 2);
+    EXPECT_EQ(lecture.pointLimit(), QStringLiteral("Sum"));
+    EXPECT_EQ(lecture.minimumParticipation(false), 1);
+
+    const QString remote = QStringLiteral("#1A2B3C0D");
+    EXPECT_EQ(lecture.score(remote, -1), 2.5); // 1.5 for B, 1 for taking part
+    EXPECT_EQ(context.currentPartPoints, 1);
+
+    lecture.poll(0)->responsePoints.set(QStringLiteral("B"), 2.0);
+    EXPECT_EQ(lecture.score(remote, -1), 3);
+    ASSERT_TRUE(lecture.Save());
+    const QString text = QString::fromUtf8(readSessionFile(QStringLiteral("L1301151030.csv")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nResponse B, , ,2,2., , , , ,0,, , , , ,\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n#1A2B3C0D,\"\",2,B,2,12.250,")));
+}
+
+TEST_F(SessionFileTest, SelfPacedFixtureHoldsLoansKeysAndBlankTimes)
+{
+    writeSessionFile(QStringLiteral("L1302201400.csv"), fixture(QStringLiteral("L1302201400.csv")));
+    writeSessionFile(QStringLiteral("L1302201400-0.key"), fixture(QStringLiteral("L1302201400-0.key")));
+    Lecture lecture(context, QStringLiteral("L1302201400"));
+    ASSERT_NE(lecture.SelfPacedObject, nullptr);
+    EXPECT_EQ(lecture.SelfPacedObject->AnswerKeyFiles.size(), 1u);
+    EXPECT_EQ(lecture.SelfPacedObject->AnswerKeyFiles[0].Versions.size(), 2u);
+    EXPECT_EQ(lecture.storedName(), QStringLiteral("Quiz 3"));
+    EXPECT_EQ(lecture.pointLimit(), QStringLiteral("Max"));
+    EXPECT_EQ(lecture.poll(1)->key, 0);
+    EXPECT_TRUE(lecture.poll(2)->Deleted);
+    EXPECT_FALSE(lecture.poll(2)->StartDate.has_value());
+    EXPECT_EQ(lecture.poll(0)->StartDate->sqlDate(), fw::Date::now().sqlDate());
+    EXPECT_EQ(lecture.studentForRemote(QStringLiteral("#0000A1A1")), QStringLiteral("S100"));
+    EXPECT_EQ(lecture.poll(1)->Participants.find(QStringLiteral("#0000A1A1"))->version, 0);
+
+    EXPECT_EQ(lecture.score(QStringLiteral("S100"), -1), 7);
+    EXPECT_EQ(lecture.score(QStringLiteral("#ABCDEF123456"), -1), 0);
+}
+
+// ---- generated round trip ----------------------------------------------------------------
+
+TEST_F(SessionFileTest, GeneratedSessionRoundTrips)
+{
+    settings.insert(QStringLiteral("ParticipationPoints"), QStringLiteral("1"));
+    Lecture lecture(context, QStringLiteral("L1401011200"));
+    lecture.setLectureName(QStringLiteral("Week 2"));
+    lecture.minimumCorrect = 1;
+    const QStringList headers = {QStringLiteral("Colour|MC|16"), QStringLiteral("Pi|NU|4"),
+                                 QStringLiteral("City|AN|3"), QStringLiteral("Mood|MC|16|AP"),
+                                 QStringLiteral("Gone|MC|16|YY")};
+    for (const QString &header : headers) {
+        PollData *p = lecture.newPoll(header, QStringLiteral("B"));
+        p->StartDate = fw::Date(2014, 1, 1, 12, 0, 5);
+        p->StopDate = fw::Date(2014, 1, 1, 12, 1, 30);
+        if (p->AnonymousPolling)
+            continue; // an anonymous question keeps no answers, so it scores no answer apart
+        p->responsePoints.set(QStringLiteral("B"), 1.25);
+        p->responsePoints.set(QStringLiteral("3.14"), 2.0);
+    }
+    lecture.loanRemotes.set(QStringLiteral("#00000909"), QStringLiteral("S9"));
+    const QStringList answers = {"A", "B", "3.14", "Rome", "C", "B"};
+    for (int r = 0; r < 12; ++r) {
+        const QString remote = DaviderChecksum::normalisedRemoteID(0x100 * r + r);
+        for (int q = 0; q < lecture.pollCount(); ++q) {
+            if ((r + q) % 4 == 0)
+                continue; // no answer
+            PollData *p = lecture.poll(q);
+            p->recordVote(answers.at((r + q) % answers.size()), remote, 1.5 * q + 0.25);
+            if (r % 3 == 0)
+                p->recordVote(answers.at((r + q + 1) % answers.size()), remote, 2.0 * q + 1.125);
+            p->recordCount(p->Participants.find(remote)->vote);
+            lecture.participants.add(remote);
+        }
+    }
+    ASSERT_TRUE(lecture.Save());
+    const QString written = lecture.sessionText();
+
+    Lecture back(context, QStringLiteral("L1401011200"));
+    EXPECT_EQ(back.sessionText(), written);
+    ASSERT_EQ(back.pollCount(), lecture.pollCount());
+    EXPECT_EQ(back.participants.list(), lecture.participants.list());
+    for (int q = 0; q < lecture.pollCount(); ++q) {
+        const PollData &a = *lecture.poll(q);
+        const PollData &b = *back.poll(q);
+        EXPECT_EQ(b.Name, a.Name);
+        EXPECT_EQ(b.Deleted, a.Deleted);
+        EXPECT_EQ(b.uniqueVoteCount(), a.uniqueVoteCount());
+        for (const session::VoteRecord &ra : a.Participants) {
+            const session::VoteRecord *rb = b.Participants.find(ra.remoteID);
+            ASSERT_NE(rb, nullptr);
+            EXPECT_EQ(rb->nTries, ra.nTries);
+            EXPECT_EQ(rb->time, ra.time);
+            EXPECT_EQ(rb->firstTime, ra.firstTime);
+            if (!a.AnonymousPolling) {
+                EXPECT_EQ(rb->vote, ra.vote);
+                EXPECT_EQ(rb->firstVote, ra.firstVote);
+            }
+        }
+    }
+    for (const QString &remote : lecture.participants.list()) {
+        const QString student = lecture.studentForRemote(remote);
+        const QString who = student.isEmpty() ? remote : student;
+        EXPECT_EQ(back.score(who, -1), lecture.score(who, -1)) << qPrintable(who);
+    }
+}
+
+// ---- texts that would shift cells ----------------------------------------------------------
+
+TEST_F(SessionFileTest, CommasQuotesAndLineBreaksStayInTheirCells)
+{
+    Lecture lecture(context, QStringLiteral("L1401011200"));
+    lecture.setLectureName(QStringLiteral("The \"big\" quiz"));
+    PollData *typed = lecture.newPoll(QStringLiteral("Typed|AN|16"), QStringLiteral("a,b|c"));
+    PollData *next = lecture.newPoll(QStringLiteral("Next|MC|16"), QString());
+    typed->responsePoints.set(QStringLiteral("a,b"), 2.0);
+    const QString r1 = QStringLiteral("#00000101");
+    const QString r2 = QStringLiteral("#00000202");
+    typed->recordVote(QStringLiteral("a,b"), r1, 1);
+    typed->recordCount(QStringLiteral("a,b"));
+    typed->recordVote(QStringLiteral("say \"hi\"\r\nthere"), r2, 2);
+    typed->recordCount(QStringLiteral("say \"hi\"\r\nthere"));
+    next->recordVote(QStringLiteral("C"), r1, 3);
+    next->recordVote(QStringLiteral("D"), r2, 4);
+    lecture.participants.add(r1);
+    lecture.participants.add(r2);
+    lecture.loanRemotes.set(r2, QStringLiteral("S\"2"));
+    ASSERT_TRUE(lecture.Save());
+
+    const QString text = QString::fromUtf8(readSessionFile(QStringLiteral("L1401011200.csv")));
+    EXPECT_EQ(session::SessionFile::lines(text).size(), 5 + 2 + 2); // no stray line breaks
+
+    Lecture back(context, QStringLiteral("L1401011200"));
+    EXPECT_EQ(back.storedName(), QStringLiteral("The big quiz"));
+    EXPECT_EQ(back.poll(0)->qCorrectAnswer(), QStringLiteral("a,b|c"));
+    EXPECT_EQ(back.poll(0)->voteForRemote(r1), QStringLiteral("a,b"));
+    EXPECT_EQ(back.poll(0)->voteForRemote(r2), QStringLiteral("say hithere"));
+    EXPECT_EQ(back.poll(1)->voteForRemote(r1), QStringLiteral("C"));
+    EXPECT_EQ(back.poll(1)->voteForRemote(r2), QStringLiteral("D"));
+    EXPECT_EQ(back.poll(0)->score(r1), 2);
+    EXPECT_EQ(back.studentForRemote(r2), QStringLiteral("S2"));
+    EXPECT_TRUE(context.uniqueResponses.contains(QStringLiteral("A,B")));
+}
+
+// ---- self-paced versions and key numbers -----------------------------------------------------
+
+TEST_F(SessionFileTest, BadVersionsReadBackWithoutGrowingTheKey)
+{
+    writeSessionFile(QStringLiteral("L1301151030-0.key"), "\"AKCSV\"\r\n1,A,3\r\n");
+    auto lecture = read(sessionFile({"T|MC|16|SPP|key*0", "U|MC|16|key*7"},
+                                    {"#00000101,\"\",0,B|-1,0,1.000,1,B|-1,1.000,B|1,0,1.000,1,B|1,1.000,",
+                                     "#00000202,\"\",0,B|2000000000,0,1.000,1,B|x,1.000,,,,,,,",
+                                     "#00000303,\"\",0,A | 0 | 5,3,1.000,1,,0,,,,,,,"}));
+    const auto &key = lecture->SelfPacedObject->AnswerKeyFiles.at(0);
+    EXPECT_EQ(key.Versions.size(), 1u);
+    EXPECT_EQ(key.Versions[0].Answers.size(), 1u);
+    const PollData &poll = *lecture->poll(0);
+    EXPECT_EQ(poll.voteForRemote(QStringLiteral("#00000101")), QStringLiteral("B|-1"));
+    EXPECT_EQ(poll.voteForRemote(QStringLiteral("#00000202")), QStringLiteral("B|-1"));
+    EXPECT_EQ(poll.voteForRemote(QStringLiteral("#00000303")), QStringLiteral("A|0"));
+    EXPECT_EQ(poll.score(QStringLiteral("#00000303")), 3);
+    // A key number with no answer key of its own prepares nothing.
+    EXPECT_EQ(lecture->poll(1)->voteForRemote(QStringLiteral("#00000101")), QStringLiteral("B|1"));
+    EXPECT_EQ(lecture->SelfPacedObject->AnswerKeyFiles.size(), 1u);
+}
+
+TEST_F(SessionFileTest, KeyNumberIsWrittenInTheHeader)
+{
+    Lecture lecture(context, QStringLiteral("L1401011200"));
+    lecture.newPoll(QStringLiteral("Live"), QString());
+    PollData *test = lecture.newPoll(QStringLiteral("Test"), QString());
+    test->key = 1;
+    test->bThisIsSelfPaced_ForReports = true;
+    lecture.recordVote(QStringLiteral("A"), QStringLiteral("#00000101"), 1);
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_TRUE(QString::fromUtf8(readSessionFile(QStringLiteral("L1401011200.csv")))
+                    .contains(QStringLiteral("\"Test|MC|16|SPP|key*1\"")));
+    Lecture back(context, QStringLiteral("L1401011200"));
+    ASSERT_EQ(back.pollCount(), 2);
+    EXPECT_EQ(back.poll(0)->key, -1);
+    EXPECT_EQ(back.poll(1)->key, 1);
+}
+
+// ---- bounded replay ------------------------------------------------------------------------
+
+TEST_F(SessionFileTest, HugeTriesCellReplaysABoundedNumberOfVotes)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    auto lecture = read(sessionFile({"Q|MC|16"}, {"#00000101,\"\",0,B,0,9.000,2000000000,A,1.000,"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    const PollData &poll = *lecture->poll(0);
+    EXPECT_EQ(poll.rawVoteCount(), Lecture::kMaxReplayedTries);
+    const session::VoteRecord *record = poll.Participants.find(QStringLiteral("#00000101"));
+    EXPECT_EQ(record->nTries, 2000000000);
+    EXPECT_EQ(record->firstVote, QStringLiteral("A"));
+    EXPECT_EQ(record->vote, QStringLiteral("B"));
+    EXPECT_TRUE(lecture->sessionText().contains(QStringLiteral(",B,0,9.000,2000000000,A,1.000,")));
+}
+
+// ---- reading rules -------------------------------------------------------------------------
+
+TEST_F(SessionFileTest, FiveLinesLoadNothing)
+{
+    settings.insert(QStringLiteral("ParticipationPoints"), QStringLiteral("4"));
+    const QByteArray five = sessionFile({"Q|MC|16"}, {}, "Scoring, Performance = 3, Participation = 9, Min Reply = 0, Min Correct = 0, \"Name\"");
+    auto lecture = read(five);
+    EXPECT_EQ(lecture->pollCount(), 0);
+    EXPECT_EQ(lecture->participationPoints, 4);
+    EXPECT_FALSE(lecture->hasName());
+
+    auto six = read(five + "\r\n");
+    EXPECT_EQ(six->pollCount(), 1);
+    EXPECT_EQ(six->participationPoints, 9);
+    EXPECT_EQ(six->storedName(), QStringLiteral("Name"));
+    EXPECT_EQ(six->pointLimit(), QStringLiteral("Max"));
+}
+
+TEST_F(SessionFileTest, ResponseLinesComeBeforeStudentLinesWhereverTheyStand)
+{
+    auto lecture = read(sessionFile({"Q|MC|16", "A|MC|16|AP"},
+                                    {"#00000101,\"\",0,B,2,1.000,1,B,1.000,%AP%,0,1.000,1,%AP%,1.000,",
+                                     "RESPONSE B, , ,5,2, , , , ,5,, , , , ,"}));
+    const PollData &poll = *lecture->poll(0);
+    EXPECT_EQ(*poll.responsePoints.find(QStringLiteral("B")), QStringLiteral("2"));
+    EXPECT_EQ(poll.responseCounts.number(QStringLiteral("B")), 1); // from the vote, not the line
+    EXPECT_EQ(poll.score(QStringLiteral("#00000101")), 2);
+    const PollData &anonymous = *lecture->poll(1);
+    EXPECT_EQ(*anonymous.responseCounts.find(QStringLiteral("B")), QStringLiteral("5"));
+    EXPECT_EQ(anonymous.iTotalVotes, 5);
+}
+
+TEST_F(SessionFileTest, CorrectAnswerCells)
+{
+    auto lecture = read(sessionFile({"Q|MC|16", "R|MC|16"}, {""}, "Scoring", {"deleted_A|B", " A?"}));
+    EXPECT_TRUE(lecture->poll(0)->Deleted);
+    EXPECT_EQ(lecture->poll(0)->qCorrectAnswer(), QStringLiteral("A|B"));
+    EXPECT_FALSE(lecture->poll(1)->Deleted);
+    EXPECT_EQ(lecture->poll(1)->qCorrectAnswer(), QStringLiteral("A"));
+}
+
+TEST_F(SessionFileTest, ScoringLineValues)
+{
+    struct Case
+    {
+        QByteArray line;
+        const char *limit;
+        double participation;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"Scoring, Performance = -1, Participation = 2, Min Reply = 1, Min Correct = 0, \"A\"", "Sum", 2, "A"},
+        {"Scoring, Performance = 10, Participation = x, Min Reply = 1, Min Correct = 0, \"Quiz = 2\"", "Max", 0, "2"},
+        {"Scoring, Performance = 0, Participation = 1.5", "Max", 1.5, ""},
+    };
+    for (const Case &c : cases) {
+        auto lecture = read(sessionFile({"Q"}, {""}, c.line));
+        EXPECT_EQ(lecture->pointLimit(), QString::fromUtf8(c.limit)) << c.line.constData();
+        EXPECT_EQ(lecture->participationPoints, c.participation) << c.line.constData();
+        EXPECT_EQ(lecture->storedName(), QString::fromUtf8(c.name)) << c.line.constData();
+    }
+}
+
+TEST_F(SessionFileTest, StudentLineRules)
+{
+    registration.add(QStringLiteral("#00000202"), QStringLiteral("S1"));
+    registration.add(QStringLiteral("#00000303"), QStringLiteral("S1"));
+    auto lecture = read(sessionFile(
+        {"Q|MC|16", "R|MC|16"},
+        {"#00000202,\"\",0,B,0,7.000,3,A,1.000,,,,,,,",
+         "00000101,\"#S7\",0,C,0,4.000,1,,0,%ap%,0,1.000,1,%ap%,1.000,",
+         "  ",
+         "ABCDEF123456,\"\",0,A,0,1.000,1,A,1.000,,,,,,,",
+         "#abcdef123457,\"\",0,A,0,1.000,1,A,1.000,,,,,,,",
+         "#00000303,\"\",0,,,,,,,D,0,2.000,1,D,2.000,",
+         "#1A2B3CFF,\"\",0,E,0,1.000,1,E,1.000,,,,,,,",
+         "#1a2b3c0d,\"\",0,A,0,2.000,1,A,2.000,,,,,,,",
+         "x,y"}));
+    const PollData &q = *lecture->poll(0);
+    // Tries 3: the first vote once, then the vote twice.
+    EXPECT_EQ(q.Vote.mid(1, 3), (QStringList{"A", "B", "B"}));
+    // Tries 1 with an empty first vote and first time: both from the vote.
+    const session::VoteRecord *lent = q.Participants.find(QStringLiteral("#00000101"));
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(lent->firstVote, QStringLiteral("C"));
+    EXPECT_EQ(lent->firstTime, 4.0);
+    EXPECT_EQ(lecture->studentForRemote(QStringLiteral("#00000101")), QStringLiteral("S7"));
+    EXPECT_TRUE(lecture->poll(1)->AnonymousPolling);
+    // A score of 0 stores no score of the file's own.
+    EXPECT_EQ(q.Participants.find(QStringLiteral("#00000202"))->nTries, 3);
+
+    // Web IDs are kept as written; other remotes are normalised with fresh check digits.
+    const QStringList expected = {"#00000202", "#00000101", "ABCDEF123456", "#abcdef123457",
+                                  "#00000303", "#1A2B3C0D"};
+    EXPECT_EQ(lecture->participants.list(), expected);
+    EXPECT_EQ(q.Participants.find(QStringLiteral("#1A2B3C0D"))->nTries, 2);
+
+    // A second remote of S1 is noted once.
+    EXPECT_EQ(lecture->multipleDaviderInfo, QStringList{QStringLiteral("S1\t#00000202,#00000303")});
+    // #0000... holds none of the alias pass's ranges; #1A... neither.
+    EXPECT_TRUE(context.runAlternateRemoteIdProcess);
+}
+
+TEST_F(SessionFileTest, AliasPassIsSwitchedOffByItsRanges)
+{
+    read(sessionFile({"Q"}, {"#2B3C4D5A,\"\",0,B,0,1.000,1,B,1.000,"}));
+    EXPECT_FALSE(context.runAlternateRemoteIdProcess);
+}
+
+TEST_F(SessionFileTest, AnswerKeyFilesAreReadUntilTheFirstGap)
+{
+    writeSessionFile(QStringLiteral("L1301151030-0.key"), "\"AKCSV\"\r\n1,A,3\r\n");
+    writeSessionFile(QStringLiteral("L1301151030-2.key"), "\"AKCSV\"\r\n1,B,3\r\n");
+    Lecture lecture(context, QStringLiteral("L1301151030")); // no session file
+    ASSERT_NE(lecture.SelfPacedObject, nullptr);
+    EXPECT_EQ(lecture.SelfPacedObject->AnswerKeyFiles.size(), 1u);
+    EXPECT_EQ(lecture.pollCount(), 0);
+}
+
+// ---- replacing files -------------------------------------------------------------------------
+
+TEST_F(SessionFileTest, SaveThatCannotWriteShowsTheMessageAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(sessionData().child(QStringLiteral("L1401011200.csv")).createFolder().ok());
+    Lecture lecture(context, QStringLiteral("L1401011200"));
+    lecture.newPoll(QStringLiteral("Q"), QString());
+    EXPECT_FALSE(lecture.Save());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ")));
+    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("L1401011200.csv for writing")));
+    EXPECT_TRUE(sessionData().child(QStringLiteral("L1401011200.csv")).isFolder());
+}
+
+TEST_F(SessionFileTest, DeletedMarkRewritesUnderTheNewIdBeforeRemovingTheOld)
+{
+    auto lecture = read(fixture(QStringLiteral("L1301151030.csv")));
+    const QByteArray original = readSessionFile(QStringLiteral("L1301151030.csv"));
+
+    ASSERT_TRUE(lecture->setDeleted(true));
+    EXPECT_TRUE(lecture->Deleted());
+    EXPECT_FALSE(sessionData().child(QStringLiteral("L1301151030.csv")).exists());
+    EXPECT_EQ(readSessionFile(QStringLiteral("xL1301151030.csv")), original);
+    EXPECT_TRUE(lecture->setDeleted(true));
+
+    ASSERT_TRUE(lecture->setDeleted(false));
+    EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.csv")), original);
+    EXPECT_FALSE(sessionData().child(QStringLiteral("xL1301151030.csv")).exists());
+
+    // When the new file cannot be written the old one stays and the ID goes back.
+    ASSERT_TRUE(sessionData().child(QStringLiteral("xL1301151030.csv")).createFolder().ok());
+    EXPECT_FALSE(lecture->setDeleted(true));
+    EXPECT_FALSE(lecture->Deleted());
+    EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.csv")), original);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(SessionFileTest, BackupCopyOnlyWhereTheProgramKeepsOne)
+{
+    auto lecture = read(fixture(QStringLiteral("L1301151030.csv")));
+    ASSERT_TRUE(lecture->Save());
+    EXPECT_FALSE(sessionData().child(QStringLiteral("L1301151030.raw")).exists());
+
+    context.keepsBackupCopy = true;
+    writeSessionFile(QStringLiteral("L1301151030.raw"), "old copy");
+    lecture->setLectureName(QStringLiteral("Renamed"));
+    ASSERT_TRUE(lecture->Save());
+    EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.raw")), readSessionFile(QStringLiteral("L1301151030.csv")));
+}
+
+TEST_F(SessionFileTest, EmptySessionLines)
+{
+    Lecture lecture(context, QStringLiteral("L1401011200"));
+    lecture.participants.add(QStringLiteral("#00000101"));
+    const QString text = lecture.sessionText();
+    EXPECT_EQ(text, QStringLiteral("Scoring, Performance = -1, Participation = 0, Min Reply = 0, Min Correct = 0, \"\"\r\n"
+                                   "Question, , ,\r\nStart Time, , , \r\nStop Time, , ,\r\nCorrect Answer, , ,\r\n"
+                                   "#00000101,\"\",0,\r\n"));
+}
+
+} // namespace

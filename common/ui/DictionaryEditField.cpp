@@ -1,0 +1,39 @@
+#include "common/ui/DictionaryEditField.h"
+
+using namespace fw::ui;
+
+DictionaryEditField::DictionaryEditField(Window *window) : TextField(window)
+{
+    TextChange = [this] {
+        if (!loading_)
+            save();
+    };
+}
+
+QString DictionaryEditField::dictionaryValue()
+{
+    if (fw::Dictionary *d = sourceDictionary())
+        return d->value(DictionaryKey, DictionaryDefault).toText();
+    return DictionaryDefault;
+}
+
+void DictionaryEditField::load()
+{
+    const QString v = dictionaryValue();
+    loading_ = true;
+    setText(v);
+    loading_ = false;
+}
+
+void DictionaryEditField::save()
+{
+    if (fw::Dictionary *d = sourceDictionary())
+        d->setValue(DictionaryKey, text());
+}
+
+void DictionaryEditField::open()
+{
+    applyTextStyle();
+    load();
+    Open();
+}

@@ -1,0 +1,33 @@
+// Failures on demand, for tests: tests run as root, where permissions stop nothing, so a
+// test that needs a file that cannot be read or written says so here. While a ScopedIoFault
+// lives, readBytes() (and every reader built on it: TextInputStream, readText) fails for the
+// path with the given error, and writes of the path (writeBytes, writeText, appendBytes,
+// AtomicFile, TextOutputStream) fail the same way without touching the file. A fault on a
+// folder applies to everything below it.
+#pragma once
+
+#include "framework/io/FolderItem.h"
+#include "framework/io/IoResult.h"
+
+#include <cerrno>
+
+namespace fw {
+
+enum class IoFault { Read, Write };
+
+class ScopedIoFault
+{
+public:
+    ScopedIoFault(const FolderItem &item, IoFault kind, int code = EACCES);
+    ~ScopedIoFault();
+    ScopedIoFault(const ScopedIoFault &) = delete;
+    ScopedIoFault &operator=(const ScopedIoFault &) = delete;
+
+private:
+    int m_id;
+};
+
+// The failure planted for a path, or success (used by the file functions).
+IoStatus injectedFault(const QString &path, IoFault kind);
+
+} // namespace fw

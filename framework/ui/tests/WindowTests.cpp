@@ -1,0 +1,294 @@
+#include "framework/ui/ControlArray.h"
+#include "framework/ui/Controls.h"
+#include "framework/ui/MessageDialog.h"
+#include "framework/ui/ModalHook.h"
+#include "framework/ui/Screen.h"
+#include "framework/ui/Window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace fw::ui;
+
+namespace {
+
+// A small window that records the order of its events.
+class winProbe : public Window {
+public:
+    winProbe() : Window(FrameKind::MovableModal, 300, 200)
+    {
+        lblA = add<Label>("lblA", 10, 10, 100, 20);
+        txtName = add<TextField>("txtName", 10, 40, 200, 22);
+        cmdOK = add<PushButton>("cmdOK", 210, 160, 80, 20);
+        cmdOK->setCaption("OK");
+        cmdOK->setDefault(true);
+        cmdCancel = add<PushButton>("cmdCancel", 120, 160, 80, 20);
+        cmdCancel->setCaption("Cancel");
+        cmdCancel->setCancel(true);
+        lblA->Open = [this] { log << "lblA.Open"; };
+        txtName->Open = [this] { log << "txtName.Open"; };
+        txtName->TextChange = [this] { log << "txtName.TextChange:" + txtName->text(); };
+        cmdOK->Action.connect(this, &winProbe::cmdOK_Action);
+        cmdCancel->Action.connect(this, &winProbe::cmdCancel_Action);
+    }
+    QStringList log;
+    Label *lblA;
+    TextField *txtName;
+    PushButton *cmdOK;
+    PushButton *cmdCancel;
+    QString answer;
+    bool refuseClose = false;
+
+protected:
+    void Open() override { log << "Open"; }
+    void Close() override { log << "Close"; }
+    bool CancelClose(bool) override { return refuseClose; }
+    bool KeyDown(const QString &key) override
+    {
+        log << "KeyDown:" + key;
+        return true;
+    }
+    void cmdOK_Action()
+    {
+        answer = "OK";
+        close();
+    }
+    void cmdCancel_Action()
+    {
+        answer = "Cancel";
+        close();
+    }
+};
+
+} // namespace
+
+TEST(Window, ControlsOpenBeforeTheWindowAndOnlyOnce)
+{
+    auto w = Window::create<winProbe>();
+    w->show();
+    EXPECT_EQ(w->log, (QStringList{"lblA.Open", "txtName.Open", "Open"}));
+    w->close();
+}
+
+TEST(Window, EventsFireWhenCodeSetsValues)
+{
+    auto w = Window::create<winProbe>();
+    w->log.clear();
+    w->txtName->setText("abc");
+    EXPECT_EQ(w->log, QStringList{"txtName.TextChange:abc"});
+
+    auto *list = w->add<ListBox>("lstItems", 0, 0, 100, 100);
+    int changes = 0;
+    list->Change = [&] { ++changes; };
+    list->addRow("a");
+    list->addRow("b");
+    list->setListIndex(1);
+    list->setListIndex(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list->listIndex(), 1);
+    list->removeRow(1);
+    EXPECT_EQ(list->listIndex(), -1);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Window, EdgeLocksFollowTheWindowSize)
+{
+    Window w(FrameKind::Document, 300, 200);
+    auto *fixed = w.add<Label>("a", 10, 10, 50, 20);
+    auto *right = w.add<Label>("b", 200, 10, 50, 20);
+    right->setLocks(false, true, true, false);
+    auto *stretch = w.add<Label>("c", 10, 50, 280, 100);
+    stretch->setLocks(true, true, true, true);
+    auto *bottom = w.add<Label>("d", 10, 170, 50, 20);
+    bottom->setLocks(true, false, false, true);
+
+    w.setWidth(400);
+    w.setHeight(260);
+    EXPECT_EQ(fixed->left(), 10);
+    EXPECT_EQ(fixed->width(), 50);
+    EXPECT_EQ(right->left(), 300);
+    EXPECT_EQ(right->width(), 50);
+    EXPECT_EQ(stretch->width(), 380);
+    EXPECT_EQ(stretch->height(), 160);
+    EXPECT_EQ(bottom->top(), 230);
+    EXPECT_EQ(bottom->height(), 20);
+}
+
+TEST(Window, ControlArrayPassesTheIndexAndWiresLaterElements)
+{
+    Window w;
+    ControlArray<PushButton> cmd("cmd");
+    cmd.add(w.add<PushButton>("cmd", 0, 0, 10, 10), 1);
+    cmd.add(w.add<PushButton>("cmd", 0, 0, 10, 10), 2);
+    std::vector<int> clicked;
+    struct Owner {
+        std::vector<int> *out;
+        void cmd_Action(int index) { out->push_back(index); }
+    } owner{&clicked};
+    cmd.wire(&PushButton::Action, &owner, &Owner::cmd_Action);
+    cmd.add(w.add<PushButton>("cmd", 0, 0, 10, 10), 5);
+    cmd(2)->push();
+    cmd(5)->push();
+    cmd(1)->push();
+    EXPECT_EQ(clicked, (std::vector<int>{2, 5, 1}));
+    EXPECT_EQ(cmd.ubound(), 5);
+    EXPECT_EQ(w.control("CMD", 2), cmd(2));
+}
+
+TEST(Window, ModalRunEndsWhenTheWindowClosesAndPropertiesStayReadable)
+{
+    ScriptedAnswers answers;
+    answers.then(ScriptedAnswers::Return, "typed name");
+    auto w = Window::create<winProbe>();
+    w->setTitle("Probe");
+    w->showModal();
+    EXPECT_FALSE(w->visible());
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(w->answer, "OK");
+    EXPECT_EQ(w->txtName->text(), "typed name");
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].title, "Probe");
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"OK", "Cancel"}));
+    EXPECT_EQ(answers.shown()[0].className, "winProbe");
+}
+
+TEST(Window, ReturnAndEscapePressTheDefaultAndCancelButtons)
+{
+    struct Case {
+        QString key;
+        QString answer;
+    };
+    for (const Case &c : {Case{ScriptedAnswers::Return, "OK"}, Case{ScriptedAnswers::Escape, "Cancel"}}) {
+        ScriptedAnswers answers;
+        answers.then(c.key);
+        auto w = Window::create<winProbe>();
+        w->txtName->setFocus();
+        w->showModal();
+        EXPECT_EQ(w->answer, c.answer) << c.key.toStdString();
+        EXPECT_EQ(answers.unanswered(), 0);
+    }
+}
+
+TEST(Window, HiddenOrDisabledDefaultButtonLeavesTheKeyToTheWindow)
+{
+    auto w = Window::create<winProbe>();
+    w->cmdOK->setEnabled(false);
+    w->log.clear();
+    EXPECT_TRUE(w->handleKey(QString(QChar(13))));
+    EXPECT_EQ(w->answer, "");
+    EXPECT_EQ(w->log, QStringList{"KeyDown:\r"});
+}
+
+TEST(Window, UnansweredModalRunClosesWithoutAButton)
+{
+    ScriptedAnswers answers;
+    auto w = Window::create<winProbe>();
+    w->showModal();
+    EXPECT_EQ(answers.unanswered(), 1);
+    EXPECT_EQ(w->answer, "");
+    EXPECT_FALSE(w->visible());
+}
+
+TEST(Window, CancelCloseKeepsTheWindowOpen)
+{
+    auto w = Window::create<winProbe>();
+    w->show();
+    w->refuseClose = true;
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->visible());
+    w->refuseClose = false;
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->visible());
+    EXPECT_TRUE(w->log.contains("Close"));
+}
+
+TEST(Window, SheetRunsModalWithinItsParent)
+{
+    Window parent(FrameKind::Document, 500, 400);
+    parent.show();
+    Window *seenParent = nullptr;
+    ScriptedAnswers answers;
+    answers.then([&](ModalRun &run) {
+        seenParent = run.parent;
+        EXPECT_EQ(run.window->widget()->windowModality(), Qt::WindowModal);
+        run.press("cancel");
+    });
+    auto w = Window::create<winProbe>();
+    w->setFrame(FrameKind::Sheet);
+    w->showModalWithin(&parent);
+    EXPECT_EQ(seenParent, &parent);
+    EXPECT_EQ(w->answer, "Cancel");
+}
+
+TEST(TextField, KeyDownFiltersTypedCharactersAndSelectionWorks)
+{
+    Window w;
+    auto *t = w.add<TextField>("txtNumber", 0, 0, 100, 22);
+    t->KeyDown = [](const QString &key) { return !(key >= "0" && key <= "9") && key != QString(QChar(8)); };
+    t->type("a1b2c3");
+    EXPECT_EQ(t->text(), "123");
+    t->type(QString(QChar(8)));
+    EXPECT_EQ(t->text(), "12");
+    t->setText("hello");
+    t->setSelStart(1);
+    t->setSelLength(3);
+    EXPECT_EQ(t->selText(), "ell");
+    EXPECT_EQ(t->selStart(), 1);
+    t->setPassword(true);
+    EXPECT_EQ(t->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(t->text(), "hello");
+}
+
+TEST(Label, OutsideTextIsPlainNeverMarkup)
+{
+    Window w;
+    auto *l = w.add<Label>("lbl", 0, 0, 100, 20);
+    l->setText("<b>bold?</b>");
+    EXPECT_EQ(l->label()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(l->label()->text(), "<b>bold?</b>");
+}
+
+TEST(MessageDialog, ScriptedAnswersMapToItsButtons)
+{
+    struct Case {
+        QString answer;
+        bool cancelShown;
+        QString expected; // caption, or "" for none
+    };
+    const Case cases[] = {
+        {ScriptedAnswers::Return, true, "Save"},
+        {ScriptedAnswers::Escape, true, "Cancel"},
+        {ScriptedAnswers::Escape, false, ""},
+        {"don't save", true, "Don't Save"},
+    };
+    for (const Case &c : cases) {
+        ScriptedAnswers answers;
+        answers.then(c.answer);
+        MessageDialog d;
+        d.title = "Vottle";
+        d.message = "Save changes?";
+        d.actionButton.caption = "Save";
+        d.cancelButton.visible = c.cancelShown;
+        d.alternateButton.visible = true;
+        MessageDialogButton *b = d.showModal();
+        EXPECT_EQ(b ? b->caption : QString(), c.expected) << c.answer.toStdString();
+        EXPECT_EQ(answers.shown()[0].message, "Save changes?");
+    }
+}
+
+TEST(Screen, OverridesServeTests)
+{
+    setScreensOverride(std::vector<ScreenInfo>{{0, 0, 1440, 900, 0, 22, 1440, 878}, {1440, 0, 800, 600, 1440, 0, 800, 600}});
+    setPointerOverride(QPoint(12, 34));
+    EXPECT_EQ(screenCount(), 2);
+    EXPECT_EQ(screen(0).availableTop, 22);
+    EXPECT_EQ(screen(1).left, 1440);
+    EXPECT_EQ(pointerPosition(), QPoint(12, 34));
+    setScreensOverride(std::nullopt);
+    setPointerOverride(std::nullopt);
+    EXPECT_GE(screenCount(), 1);
+    const int before = beepCount();
+    beep();
+    EXPECT_EQ(beepCount(), before + 1);
+}

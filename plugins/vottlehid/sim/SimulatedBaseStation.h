@@ -1,0 +1,78 @@
+// A simulated base station behind VottleHid's transport seam: the plug-in, and everything
+// above it, talks to it exactly as to a base on the USB bus. It holds one base at a time,
+// which can be unplugged and plugged in again (a new device each time, as with hardware).
+//
+// Tests drive it in-process (model(), unplug(), plug(), the fault counters); a person or
+// another process drives it through SimulatorControl's socket. Everything runs on the main
+// thread: the base answers a command while the plug-in sends it, so its reports are queued
+// before SendMessage returns.
+#pragma once
+
+#include "plugins/vottlehid/Transport.h"
+#include "plugins/vottlehid/sim/BaseStationModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace basesim {
+
+class SimulatedBaseStation final : public vottlehid::Transport {
+public:
+    SimulatedBaseStation();
+    ~SimulatedBaseStation() override;
+
+    // ---- vottlehid::Transport
+    std::vector<std::string> enumerate() noexcept override;
+    std::unique_ptr<vottlehid::DeviceLink> open(const std::string &id, vottlehid::ReportSink &sink) noexcept override;
+    int rescanIntervalMs() const noexcept override { return 200; }
+    void setChangeCallback(ChangeCallback callback, void *context) noexcept override;
+
+    // ---- the simulated hardware
+    BaseStationModel &model() { return m_model; }
+    bool attached() const { return m_attached; }
+    // Pulls the base out: sends fail and no report arrives until it is plugged in again.
+    void unplug();
+    // Plugs a base in (a new device; the base starts as after power-on).
+    void plug();
+    void replug() { unplug(); plug(); }
+    // Every report the base has sent and every command it has taken, oldest first (for
+    // tests); cleared by clearTrace().
+    const std::vector<QByteArray> &commands() const { return m_commands; }
+    const std::vector<QByteArray> &reports() const { return m_reports; }
+    void clearTrace();
+    // How many reports were handed to the plug-in so far (a wait on virtual time watches it).
+    std::uint64_t delivered() const { return m_delivered; }
+
+    // A wait for the plug-in on a virtual clock: lets virtual time pass in 1 ms steps until
+    // this base delivers a report or the time is up. Install it with
+    // PluginHost::setWaitFunction while a test runs on virtual time.
+    bool virtualWait(int timeoutMs);
+
+    // Runs a command line of the control language ("vote 0x123456 B", "class 30 random",
+    // "unplug", ...) and returns the answer ("ok ..." or "error: ...").
+    QString execute(const QString &line);
+    static QString helpText();
+
+private:
+    class Link;
+    void deliver(const QByteArray &report);
+    void changed();
+
+    BaseStationModel m_model;
+    bool m_attached = true;
+    int m_unit = 1;
+    Link *m_link = nullptr;
+    vottlehid::ReportSink *m_sink = nullptr;
+    ChangeCallback m_callback = nullptr;
+    void *m_context = nullptr;
+    std::vector<QByteArray> m_commands;
+    std::vector<QByteArray> m_reports;
+    std::uint64_t m_delivered = 0;
+};
+
+} // namespace basesim

@@ -1,0 +1,94 @@
+#include "plugins/vottlehid/sim/SimulatorControl.h"
+
+#include "framework/io/Places.h"
+#include "framework/plugin/PluginHost.h"
+#include "plugins/vottlehid/sim/SimulatedBaseStation.h"
+
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+namespace basesim {
+
+SimulatorControl::SimulatorControl(SimulatedBaseStation &station, QObject *parent)
+    : QObject(parent), m_station(station)
+{
+}
+
+SimulatorControl::~SimulatorControl() = default;
+
+QString SimulatorControl::defaultSocketPath()
+{
+    auto folder = fw::places::runtimeFolder();
+    if (!folder.ok())
+        return QString();
+    return folder.value().path() + QStringLiteral("/basestation.sock");
+}
+
+bool SimulatorControl::listen(const QString &path, QString *error)
+{
+    m_path = path.isEmpty() ? defaultSocketPath() : path;
+    if (m_path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no private runtime folder for the control socket");
+        return false;
+    }
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(m_path); // a socket left by a program that ended
+    if (!m_server->listen(m_path)) {
+        if (error)
+            *error = m_server->errorString();
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SimulatorControl::accept);
+    return true;
+}
+
+void SimulatorControl::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QPointer<QLocalSocket> guard(socket);
+        connect(socket, &QLocalSocket::readyRead, this, [this, guard] {
+            while (guard && guard->canReadLine()) {
+                const QByteArray raw = guard->readLine(4096);
+                const QString answer = m_station.execute(QString::fromUtf8(raw).trimmed());
+                guard->write(answer.toUtf8() + '\n');
+                guard->flush();
+            }
+            if (guard && guard->bytesAvailable() > 4096) // no line end in sight: drop it
+                guard->disconnectFromServer();
+        });
+    }
+}
+
+bool simulatorRequested(const QStringList &arguments)
+{
+    if (arguments.contains(QStringLiteral("--simulated-base")))
+        return true;
+    const QString value = qEnvironmentVariable("VOTTLE_SIMULATED_BASE").trimmed().toLower();
+    return value == QLatin1String("1") || value == QLatin1String("yes") || value == QLatin1String("true");
+}
+
+SimulatedBaseStation *installSimulatorIfRequested(const QStringList &arguments, QString *message)
+{
+    if (!simulatorRequested(arguments))
+        return nullptr;
+    static SimulatedBaseStation *station = nullptr; // lives as long as the plug-in may call it
+    if (station)
+        return station;
+    station = new SimulatedBaseStation;
+    fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), station);
+    auto *control = new SimulatorControl(*station);
+    QString error;
+    const bool listening = control->listen(QString(), &error);
+    if (message)
+        *message = listening ? QStringLiteral("Using the simulated base station; control socket: ") + control->socketPath()
+                             : QStringLiteral("Using the simulated base station; no control socket: ") + error;
+    return station;
+}
+
+} // namespace basesim

@@ -1,0 +1,127 @@
+#include "plugins/vottlehid/sim/SimulatedBaseStation.h"
+
+#include <gtest/gtest.h>
+
+using namespace basesim;
+
+namespace {
+
+struct Sink : vottlehid::ReportSink {
+    std::vector<QByteArray> reports;
+    bool failed = false;
+    void reportReceived(const std::uint8_t *data, std::size_t size) noexcept override
+    {
+        reports.emplace_back(reinterpret_cast<const char *>(data), int(size));
+    }
+    void linkFailed() noexcept override { failed = true; }
+};
+
+QByteArray cmd(std::initializer_list<int> bytes)
+{
+    QByteArray r(64, '\0');
+    int i = 0;
+    for (int b : bytes)
+        r[i++] = char(b);
+    return r;
+}
+
+bool write(vottlehid::DeviceLink &link, const QByteArray &r)
+{
+    std::uint8_t raw[64];
+    std::memcpy(raw, r.constData(), 64);
+    return link.write(raw);
+}
+
+int byte(const QByteArray &r, int i) { return std::uint8_t(r[i]); }
+
+} // namespace
+
+TEST(SimulatedBaseStation, ReplugGivesANewDeviceAndOldLinkFails)
+{
+    SimulatedBaseStation sim;
+    Sink sink;
+    const auto ids = sim.enumerate();
+    ASSERT_EQ(ids.size(), 1u);
+    auto link = sim.open(ids[0], sink);
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(write(*link, cmd({1, 0x16})));
+    sim.unplug();
+    EXPECT_TRUE(sink.failed);
+    EXPECT_TRUE(sim.enumerate().empty());
+    EXPECT_FALSE(write(*link, cmd({1, 0x16})));
+    sim.plug();
+    ASSERT_EQ(sim.enumerate().size(), 1u);
+    EXPECT_NE(sim.enumerate()[0], ids[0]);
+    EXPECT_FALSE(sim.open(ids[0], sink)); // the old device is gone
+}
+
+TEST(SimulatedBaseStation, EchoesAndFaults)
+{
+    SimulatedBaseStation sim;
+    Sink sink;
+    auto link = sim.open(sim.enumerate()[0], sink);
+    ASSERT_TRUE(write(*link, cmd({1, 0x12})));
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(byte(sink.reports[0], 0), 1);
+    EXPECT_EQ(byte(sink.reports[0], 1), 0x12);
+
+    EXPECT_EQ(sim.execute("fault refuse 1"), "ok");
+    EXPECT_FALSE(write(*link, cmd({1, 0x12})));
+    EXPECT_TRUE(write(*link, cmd({1, 0x12})));
+    EXPECT_EQ(sim.execute("fault noecho 1"), "ok");
+    sink.reports.clear();
+    write(*link, cmd({1, 0x16}));
+    EXPECT_TRUE(sink.reports.empty());
+    EXPECT_EQ(sim.execute("fault wrongecho 1"), "ok");
+    write(*link, cmd({1, 0x16}));
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_NE(byte(sink.reports[0], 1), 0x16);
+}
+
+TEST(SimulatedBaseStation, VotesOnlyWhileVotingIsOpen)
+{
+    SimulatedBaseStation sim;
+    Sink sink;
+    auto link = sim.open(sim.enumerate()[0], sink);
+    EXPECT_TRUE(sim.execute("vote 0x123456 B").startsWith("error"));
+    write(*link, cmd({1, 0x11}));
+    EXPECT_EQ(sim.execute("vote 0x123456 B"), "ok");
+    EXPECT_EQ(sim.execute("class 30 random"), "ok 30 votes");
+    EXPECT_EQ(sim.model().pendingVotes(), 31);
+    sink.reports.clear();
+    write(*link, cmd({1, 0x17, 1, 0, 4}));
+    EXPECT_EQ(sim.model().pendingVotes(), 0);
+    // echo, then packed reports of at most 12 multiple-choice records each
+    ASSERT_EQ(sink.reports.size(), 1u + 3u);
+    EXPECT_EQ(byte(sink.reports[1], 1), 0x30);
+    EXPECT_EQ(byte(sink.reports[1], 3), 4 + 12 * 5);
+    EXPECT_EQ(byte(sink.reports[1], 4), 0x82);
+}
+
+TEST(SimulatedBaseStation, OlderBaseResendsFromTheRequestedSequence)
+{
+    SimulatedBaseStation sim;
+    Sink sink;
+    auto link = sim.open(sim.enumerate()[0], sink);
+    sim.execute("generation older");
+    write(*link, cmd({1, 0x11}));
+    sim.execute("vote 0x000001 A");
+    write(*link, cmd({1, 0x17, 1, 0, 4}));
+    sim.execute("vote 0x000002 B");
+    sink.reports.clear();
+    write(*link, cmd({1, 0x17, 1, 0, 4})); // asks again from 0: both reports
+    ASSERT_EQ(sink.reports.size(), 4u);   // echo, 02 17, two vote reports
+    EXPECT_EQ(byte(sink.reports[2], 4), 0);
+    EXPECT_EQ(byte(sink.reports[2], 2), 1); // more follow
+    EXPECT_EQ(byte(sink.reports[3], 4), 1);
+    EXPECT_EQ(byte(sink.reports[3], 5), 2);
+}
+
+TEST(SimulatedBaseStation, ControlLanguageRejectsBadInput)
+{
+    SimulatedBaseStation sim;
+    for (const char *line : {"", "vote", "vote zz A", "vote 0x1234567 A", "class -3", "generation future",
+                             "firmware x", "fault nosuch 3", "bogus"})
+        EXPECT_TRUE(sim.execute(line).startsWith("error")) << line;
+    EXPECT_TRUE(sim.execute("status").startsWith("ok attached=yes generation=newer"));
+}
