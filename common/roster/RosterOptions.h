@@ -35,6 +35,21 @@ struct RosterOptions {
         "incomplete and/or corrupted.  Please download a new copy of your [CMS NAME] gradebook "
         "as outlined in the [CMS NAME] user guide located on our website.  Please contact "
         "Technical Support if you require further assistance.");
+
+    static RosterOptions gradebook() { return {}; }
+    // The instructor program's switches (its reader has further differences of its
+    // own, not yet expressed here).
+    static RosterOptions instructor()
+    {
+        RosterOptions o;
+        o.commentRule = CommentRule::FirstCharacter;
+        o.nameOrder = NameOrder::LastFirst;
+        o.trimWebCTUserID = false;
+        o.incompleteRosterMessage = QStringLiteral(
+            "There was a problem reading the [CMS NAME] roster file, File headers were not found. "
+            "Please check the [CMS NAME] documentation or contact tech support");
+        return o;
+    }
 };
 
 struct RegistrationOptions {
@@ -62,4 +77,17 @@ struct RegistrationOptions {
 
     // How a line of the file is split into fields.
     CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
+
+    static RegistrationOptions gradebook() { return {}; }
+    // The instructor program's reading and writing of the same file; a
+    // Desire2Learn course keeps the student field untrimmed without its "#".
+    static RegistrationOptions instructor(bool desire2LearnCourse)
+    {
+        RegistrationOptions o;
+        o.studentField = desire2LearnCourse ? StudentField::RemoveMarksUntrimmed : StudentField::TrimKeepMarks;
+        o.webIDKey = WebIDKey::MarkedPlain;
+        o.writeShape = WriteShape::StudentQuoted;
+        o.dialect = CSV::CsvDialect::instructor();
+        return o;
+    }
 };

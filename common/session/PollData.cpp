@@ -10,6 +10,7 @@
 #include "framework/core/Text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace gradebook {
 
@@ -165,7 +166,8 @@ void PollData::recordVote(const QString &voteText, const QString &remote, double
 
     session::VoteRecord *record = Participants.find(remote);
     if (record) {
-        ++record->nTries;
+        if (record->nTries < std::numeric_limits<std::int32_t>::max())
+            ++record->nTries;
     } else {
         session::VoteRecord fresh;
         fresh.remoteID = remote;
@@ -206,7 +208,8 @@ void PollData::recordCount(const QString &labelText)
     else
         responseCounts.set(stored, QStringLiteral("1"));
     m_context->uniqueResponses.add(stored);
-    ++iTotalVotes;
+    if (iTotalVotes < std::numeric_limits<std::int32_t>::max())
+        ++iTotalVotes;
 }
 
 void PollData::remove(const QString &remote)

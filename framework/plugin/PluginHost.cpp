@@ -69,6 +69,19 @@ bool onMainThread()
         && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// The object that wake-ups from other threads are handed to; made on the main thread once
+// the application object exists.
+void ensureWakeTarget()
+{
+    auto &state = waitState();
+    if (state.target || !onMainThread())
+        return;
+    auto *app = QCoreApplication::instance();
+    auto *target = new QObject;
+    QObject::connect(app, &QObject::destroyed, target, [target] { delete target; });
+    state.target = target;
+}
+
 // Runs a plug-in's function so that nothing thrown can go further.
 template <class F>
 void guarded(const char *what, F &&f) noexcept
@@ -302,6 +315,7 @@ struct HostServices {
             return 0;
         int32_t result = 0;
         guarded("wait", [&] {
+            ensureWakeTarget();
             auto &state = waitState();
             if (timeoutMs <= 0) {
                 const auto before = state.wakes;
@@ -436,14 +450,9 @@ PluginHost &PluginHost::instance()
 {
     static PluginHost *host = [] {
         auto *h = new PluginHost; // lives as long as the process: plug-ins may hold its table
-        auto &state = waitState();
-        if (auto *app = QCoreApplication::instance()) {
-            auto *target = new QObject;
-            target->moveToThread(app->thread());
-            QObject::connect(app, &QObject::destroyed, target, &QObject::deleteLater);
-            state.target = target;
+        ensureWakeTarget();
+        if (QCoreApplication::instance())
             qAddPostRoutine([] { PluginHost::instance().shutdown(); });
-        }
         return h;
     }();
     return *host;

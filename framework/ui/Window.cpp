@@ -278,6 +278,8 @@ bool Window::close()
     hide();
     auto &z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
+    if (deleteWhenClosed_)
+        deleteLater();
     return true;
 }
 
@@ -342,6 +344,11 @@ void Window::runModal(Window *parent)
         modalLoop_ = nullptr;
     }
     widget_->setWindowModality(Qt::NonModal);
+    if (parent && parent != this && widget_->parentWidget()) {
+        // Back to a window of its own, so that the parent's end never takes it along.
+        widget_->setParent(nullptr);
+        applyFlags();
+    }
     modalParent_ = nullptr;
 }
 

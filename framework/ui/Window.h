@@ -55,6 +55,14 @@ public:
         return w;
     }
 
+    // The same for a window that nobody keeps: it deletes itself once it has closed.
+    template <class T, class... A> static T *createReleased(A &&...args)
+    {
+        auto w = create<T>(std::forward<A>(args)...).release();
+        w->deleteWhenClosed_ = true;
+        return w;
+    }
+
     void open();
     bool isOpened() const { return opened_; }
     bool isClosed() const { return closed_; }
@@ -193,6 +201,7 @@ private:
     bool opened_ = false;
     bool closed_ = false;
     bool syncing_ = false;
+    bool deleteWhenClosed_ = false;
     QEventLoop *modalLoop_ = nullptr;
     QPointer<Window> modalParent_;
 };

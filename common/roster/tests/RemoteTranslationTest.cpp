@@ -2,6 +2,7 @@
 #include "common/roster/RemoteTranslation.h"
 
 #include "common/roster/tests/TestPrinters.h"
+#include "framework/core/Clock.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
@@ -98,6 +99,21 @@ TEST(RegistrationFile, BackupName)
 {
     EXPECT_EQ(RegistrationFile::backupName(fw::Date(2009, 12, 16, 11, 41, 3)),
               QStringLiteral("RemoteID_Copy_12_16_2009_11_41_03_AM.csv"));
+}
+
+TEST(RegistrationFile, BackupsAreVerifiedAndNeverOverwritten)
+{
+    fw::ScopedVirtualClock clock(0, fw::Date(2009, 12, 16, 11, 41, 3).totalSeconds());
+    fw::testing::TempDir dir;
+    const fw::FolderItem file(dir.write(QStringLiteral("RemoteID.csv"), "a,b\r\n"));
+    const auto first = RegistrationFile::makeVerifiedBackup(file, "a,b\r\n", fw::Date::now());
+    const auto second = RegistrationFile::makeVerifiedBackup(file, "a,b\r\n", fw::Date::now());
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.value(), dir.file(QStringLiteral("RemoteID_Copy_12_16_2009_11_41_03_AM.csv")));
+    EXPECT_EQ(second.value(), dir.file(QStringLiteral("RemoteID_Copy_12_16_2009_11_41_03_AM_2.csv")));
+    // A copy that does not hold what was read is no backup.
+    EXPECT_FALSE(RegistrationFile::makeVerifiedBackup(file, "other", fw::Date::now()).ok());
 }
 
 TEST(RemoteTranslation, LoadAndLookups)

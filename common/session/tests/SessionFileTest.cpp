@@ -284,6 +284,12 @@ TEST_F(SessionFileTest, HugeTriesCellReplaysABoundedNumberOfVotes)
     EXPECT_EQ(record->firstVote, QStringLiteral("A"));
     EXPECT_EQ(record->vote, QStringLiteral("B"));
     EXPECT_TRUE(lecture->sessionText().contains(QStringLiteral(",B,0,9.000,2000000000,A,1.000,")));
+
+    // The same remote again on a later line keeps counting without overflow.
+    auto twice = read(sessionFile({"Q|MC|16"}, {"#00000101,\"\",0,B,1,9.000,2147483647,A,1.000,",
+                                               "#00000101,\"\",0,B,1,9.000,3,A,1.000,"}));
+    EXPECT_EQ(twice->poll(0)->Participants.find(QStringLiteral("#00000101"))->nTries, 3);
+    EXPECT_EQ(twice->participants.count(), 1);
 }
 
 // ---- reading rules -------------------------------------------------------------------------

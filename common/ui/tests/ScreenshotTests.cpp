@@ -1,6 +1,8 @@
 // Renders the alert panel and the text prompt as the offscreen platform draws them. With
 // UI_SCREENSHOT_DIR set, the pictures are saved there as PNG files for a person to look at.
 #include "common/ui/DialogUtils.h"
+#include "common/ui/winProgress.h"
+#include "common/ui/SearchField.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 
@@ -75,4 +77,24 @@ TEST(Screenshot, AlertPanelAndPrompt)
     saveIfAsked(panel, "alert-panel.png");
     saveIfAsked(panel3, "alert-panel-3-buttons.png");
     saveIfAsked(prompt, "prompt.png");
+}
+
+TEST(Screenshot, ProgressWindowAndSearchField)
+{
+    auto w = Window::create<winProgress>();
+    w->cmdCancelProcess->setVisible(true);
+    w->update("Saving Session", 1, 3);
+    w->show();
+    const QImage progress = w->widget()->grab().toImage();
+    EXPECT_EQ(progress.size(), QSize(328, 108));
+    EXPECT_GT(inkRows(progress), 20);
+    saveIfAsked(progress, "progress.png");
+    w->close();
+
+    Window s(FrameKind::Document, 240, 44);
+    auto *f = s.add<SearchField>("txtSearch", 10, 10, 220, 22);
+    s.show();
+    (void)f;
+    saveIfAsked(s.widget()->grab().toImage(), "search-field.png");
+    s.close();
 }

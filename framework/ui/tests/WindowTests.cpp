@@ -5,6 +5,7 @@
 #include "framework/ui/Screen.h"
 #include "framework/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -291,4 +292,21 @@ TEST(Screen, OverridesServeTests)
     const int before = beepCount();
     beep();
     EXPECT_EQ(beepCount(), before + 1);
+}
+
+TEST(Window, UserResizeRaisesResizedAndMovesLockedControls)
+{
+    struct winSized : Window {
+        int resized = 0;
+        void Resized() override { ++resized; }
+    } w;
+    auto *right = w.add<Label>("lbl", 200, 10, 50, 20);
+    right->setLocks(false, true, true, false);
+    w.show();
+    w.widget()->resize(400, 300); // as the user or the window manager would
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.width(), 400);
+    EXPECT_EQ(right->left(), 300);
+    EXPECT_EQ(w.resized, 1);
+    w.close();
 }

@@ -105,7 +105,7 @@ bool alphaNumeric(const QString &text, QByteArray *codes)
 {
     codes->clear();
     bool pointPending = false;
-    auto emit = [&](int code) {
+    auto push = [&](int code) {
         codes->append(char(std::uint8_t(code | (pointPending ? 0x80 : 0))));
         pointPending = false;
     };
@@ -113,33 +113,33 @@ bool alphaNumeric(const QString &text, QByteArray *codes)
         const int c = qc.unicode();
         if (c == '.') {
             if (pointPending)
-                emit(0x20);
+                push(0x20);
             pointPending = true;
             continue;
         }
         if (c == ' ')
-            emit(0x01);
+            push(0x01);
         else if (c >= 'A' && c <= 'Z')
-            emit(c - 0x3E);
+            push(c - 0x3E);
         else if (c == '+')
-            emit(0x1E);
+            push(0x1E);
         else if (c == '-')
-            emit(0x1F);
+            push(0x1F);
         else if (c >= '0' && c <= '9')
-            emit(c - 0x0E);
+            push(c - 0x0E);
         else if (c == '=')
-            emit(0x2C);
+            push(0x2C);
         else if (c == '_')
-            emit(0x2D);
+            push(0x2D);
         else if (c == '^')
-            emit(0x2E);
+            push(0x2E);
         else if (c >= 0x3D && c <= 0x8D)
-            emit(c - 0x0E);
+            push(c - 0x0E);
         else
             return false;
     }
     if (pointPending)
-        emit(0x20);
+        push(0x20);
     return true;
 }
 
@@ -164,7 +164,7 @@ QByteArray displayCodes(const QString &text)
 
 // ---- model
 
-BaseStationModel::BaseStationModel(Emit emit) : m_emit(std::move(emit)) {}
+BaseStationModel::BaseStationModel(Emit sender) : m_emit(std::move(sender)) {}
 
 void BaseStationModel::setFirmware(int major, int minor)
 {

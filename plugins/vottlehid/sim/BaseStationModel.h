@@ -43,7 +43,7 @@ struct Faults {
 class BaseStationModel {
 public:
     using Emit = std::function<void(const QByteArray &report)>;
-    explicit BaseStationModel(Emit emit);
+    explicit BaseStationModel(Emit sender);
 
     // ---- configuration
     void setGeneration(Generation g) { m_generation = g; }

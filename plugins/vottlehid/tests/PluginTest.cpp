@@ -151,6 +151,9 @@ TEST_F(LoadedPlugins, TheDeviceClassesWorkThroughTheHostOverTheTransportSeam)
 TEST(MissingPlugins, BindingsOfAbsentPluginsAnswerNothing)
 {
     // No plug-in folder loaded in this program: no base station, no capture, no error.
+    // (CTest runs every test in a program of its own; run together, the others load them.)
+    if (PluginHost::instance().isLoaded(QStringLiteral("VottleHid")))
+        GTEST_SKIP() << "the plug-ins are loaded in this program already";
     PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR "/does-not-exist"));
     Binder binder;
     vottlehid::VottleHidBindings hid;

@@ -1,0 +1,41 @@
+// Any bytes as a session file and as an answer-key file: reading, scoring and writing back
+// must neither crash nor hang, and what is written must read again.
+#include "common/session/Lecture.h"
+#include "common/session/SelfPaced.h"
+
+#include "framework/io/TextCodec.h"
+
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    static session::SessionContext context = [] {
+        session::SessionContext c;
+        c.rootFolder = fw::FolderItem(dir.path());
+        return c;
+    }();
+    context.uniqueResponses.clear();
+
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = fw::decodeText(bytes).text;
+
+    gradebook::Lecture lecture(context, QStringLiteral("L2401010000"));
+    lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();
+    lecture.SelfPacedObject->AnswerKeyFiles.push_back(session::AnswerKeyCodec::read(text));
+    lecture.loadSessionText(text);
+    for (const QString &remote : lecture.participants.list())
+        (void)lecture.score(remote, -1);
+    (void)lecture.averageScore();
+    const QString written = lecture.sessionText();
+
+    gradebook::Lecture again(context, QStringLiteral("L2401010000"));
+    again.loadSessionText(written);
+    (void)again.sessionText();
+
+    (void)session::AnswerKeyCodec::write(lecture.SelfPacedObject->AnswerKeyFiles.front());
+    return 0;
+}

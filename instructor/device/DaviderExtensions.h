@@ -1,0 +1,152 @@
+// The base-station link: finding and initialising the base, its commands over 64-byte
+// reports with pacing and confirmation, the lost-base handling, the answer modes, opening
+// and closing the vote, the statistics and the three vote readers.
+//
+// One object holds the link state of the program (DaviderExtensions::instance() in the
+// program; tests make their own). It reaches the base only through VottleHid (VTDWrapper),
+// and the rest of the program only through BaseLinkApp and DeviceServices.
+//
+// Rules that hold everywhere:
+//  - Every wait uses fw::Clock and the event-loop waits, so tests run it on virtual time.
+//  - A command's echo is a report whose bytes 0 and 1 equal the command's. Other reports
+//    read while waiting for an echo are kept for the readers, in order.
+//  - Vote reports of middle and newer bases are never thrown away by a drain, a wait for a
+//    reply or the handshake: they are kept for the vote readers. (Older bases send their
+//    votes again on request, by sequence number.)
+//  - Every drain is bounded; no reader looks outside a report.
+//  - After three commands in a row without an echo the base is taken as lost.
+//  - A missing base (null) is a lost base: every command answers false.
+#pragma once
+
+#include "instructor/device/DeviceServices.h"
+#include "instructor/device/VTDWrapper.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+
+class DaviderExtensions {
+public:
+    static constexpr int kDrainLimit = 256;     // reports one drain reads at most
+    static constexpr int kHeldLimit = 512;      // reports kept for the readers at most
+    static constexpr int kUnconfirmedLimit = 3; // commands without echo before the base is lost
+
+    DaviderExtensions(const vottlehid::VottleHidBindings *bindings, BaseLinkApp &app, DeviceServices &services);
+    ~DaviderExtensions();
+
+    // The program's link (set up by the shell with install()).
+    static DaviderExtensions *instance();
+    static void install(DaviderExtensions *link);
+
+    BaseLinkApp &app() { return m_app; }
+    DeviceServices &services() { return m_services; }
+
+    // ---- device wrappers and transport
+    std::shared_ptr<VTDMgrWrapper> DeviceManager();
+    static QByteArray SendBuffer(bool flag = false);
+    bool SentMessage(const VTDWrapperRef &base, QByteArray report, bool confirm);
+    QByteArray Response(const VTDWrapperRef &base, int milliseconds, bool flag = false);
+    void ClearUSB(const VTDWrapperRef &base);
+    void ResetBase();
+    bool acceptingVotes(const VTDWrapperRef &base) const;
+    bool hasRequestPending(const VTDWrapperRef &base) const;
+    // Reports waiting for the base: those kept by the link and those in the plug-in.
+    std::int32_t messagesWaiting(const VTDWrapperRef &base) const;
+
+    // ---- acquisition and lost base
+    VTDWrapperRef DaviderBase(bool handleLoss);
+    // UIDeclares.AlertNoBase: overCommandBar false means the start window (or the window
+    // the caller stands for) is the parent.
+    void AlertNoBase(bool overCommandBar = true);
+
+    // ---- control commands
+    void BaseLogin(const VTDWrapperRef &base);
+    bool SentPollStop(const VTDWrapperRef &base);
+    bool SentPollStopKill(const VTDWrapperRef &base);
+    void ClearVotes(const VTDWrapperRef &base);
+
+    // ---- votes
+    bool RequestVotes(const VTDWrapperRef &base, std::int32_t count = 5);
+    bool ReadVotes(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
+    bool ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
+    bool ReadVotesOldBase(const VTDWrapperRef &base);
+    bool ReadVotesMiddle(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
+
+    // ---- status, handshake, statistics
+    bool GotStatus(const VTDWrapperRef &base, std::int32_t &frequency1, std::int32_t &frequency2, QString &firmware);
+    void handShake(const VTDWrapperRef &base);
+    bool GotStatistics(const VTDWrapperRef &base, QString &text);
+
+    // ---- display, frequency, instructor remote
+    bool LCDWrite(const VTDWrapperRef &base, const QString &text, int line);
+    bool RemoteWelcomeMessage(const VTDWrapperRef &base, const QString &text);
+    bool SetBaseFrequency(const VTDWrapperRef &base);
+    bool SetBaseFrequency(const VTDWrapperRef &base, const QString &first, const QString &second);
+    bool SetBaseFrequency(const VTDWrapperRef &base, int first, int second);
+    bool SetInstructorRemote(const VTDWrapperRef &base, const QString &remoteID);
+
+    // ---- answer modes, opening and closing the vote
+    bool EnableMultiplechoice(const VTDWrapperRef &base);
+    bool EnableNumeric(const VTDWrapperRef &base);
+    bool EnableAlphaNumeric(const VTDWrapperRef &base);
+    bool EnableAlphaNumericQuiz(const VTDWrapperRef &base);
+    bool EnabledVoting(const VTDWrapperRef &base);
+    bool startedAcceptingVotes(const VTDWrapperRef &base);
+    bool DisabledVoting(const VTDWrapperRef &base);
+    bool stoppedAcceptingVotes(const VTDWrapperRef &base);
+
+    // ---- answer encoding helpers
+    static QString ConvertWeirdHexToInt(const QString &digit);
+    static std::int32_t FindDecimalPointPosition(const QString &hex);
+
+    // ---- the link state (module fields)
+    std::shared_ptr<VTDMgrWrapper> mDM;
+    VTDWrapperRef lastBase;
+    double safeTime = 0;
+    QByteArray confirmation;
+    bool bWaitingForMessage = false;
+    bool quiting = false;
+    bool lcdAck = false;
+    std::int32_t NextVoteID = 0;
+    std::int32_t nVotesRecorded = 0;
+    std::optional<std::map<VTDWrapper *, VTDWrapperRef>> pollingBases;
+    std::optional<std::map<VTDWrapper *, VTDWrapperRef>> requestingBases;
+
+    // The maker's web site named by the firmware notice (a setting of this program).
+    QString firmwareSite = QStringLiteral("the maker's web site");
+
+    // Timing (fw::Clock; sleeps advance a virtual clock).
+    static void sleepMs(int milliseconds);
+    static void processEvents(int milliseconds);
+
+private:
+    struct BaseState {
+        VTDWrapperRef base; // keeps the key alive
+        std::deque<QByteArray> held;
+        int unconfirmed = 0;
+        bool unresponsive = false;
+    };
+    BaseState &state(const VTDWrapperRef &base);
+    const BaseState *findState(const VTDWrapperRef &base) const;
+    QByteArray readFresh(const VTDWrapperRef &base, int milliseconds);
+    bool keepForReaders(const QByteArray &report) const;
+    void hold(const VTDWrapperRef &base, const QByteArray &report);
+    void initialise(const VTDWrapperRef &candidate);
+    struct LossResult { bool ended = false; VTDWrapperRef candidate; };
+    LossResult lostBaseBranch(bool firstPass);
+    void queueVote(std::int32_t remote, const QString &answer, int question);
+    std::int32_t instructorRemoteNumber();
+    void sendAnswerMode(const VTDWrapperRef &base);
+    bool quizRefused() const;
+
+    const vottlehid::VottleHidBindings *m_bindings;
+    BaseLinkApp &m_app;
+    DeviceServices &m_services;
+    std::map<VTDWrapper *, BaseState> m_bases;
+    QByteArray m_lastSlot[2]; // the last middle-generation slots handed on
+};
