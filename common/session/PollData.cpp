@@ -9,6 +9,7 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -127,7 +128,9 @@ int PollData::positionInTest() const
 {
     if (!Parent)
         return 0;
-    for (int i = 0; i < Parent->pollCount(); ++i) {
+    // The first poll with this key stands at or before this one.
+    const int last = questionid >= 0 ? std::min(questionid, Parent->pollCount() - 1) : Parent->pollCount() - 1;
+    for (int i = 0; i <= last; ++i) {
         if (const PollData *poll = Parent->poll(i); poll && poll->key == key)
             return questionid - i;
     }

@@ -18,9 +18,11 @@ QPointer<winProgress> &sharedWindow()
     return w;
 }
 
-std::unique_ptr<winProgress> &sharedOwner()
+// The shared window once made; replaced (and deleted) when a closed one is asked for again.
+// The last one is left to the end of the program, after the widgets are gone.
+winProgress *&sharedOwner()
 {
-    static std::unique_ptr<winProgress> w;
+    static winProgress *w = nullptr;
     return w;
 }
 
@@ -80,8 +82,9 @@ winProgress &winProgress::shared()
 {
     QPointer<winProgress> &w = sharedWindow();
     if (!w || w->isClosed()) {
-        sharedOwner() = Window::create<winProgress>();
-        w = sharedOwner().get();
+        delete sharedOwner();
+        sharedOwner() = Window::create<winProgress>().release();
+        w = sharedOwner();
         w->show();
     }
     return *w;

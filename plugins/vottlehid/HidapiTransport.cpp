@@ -112,12 +112,13 @@ public:
     {
         if (!m_initialised)
             return nullptr;
+        hid_device *device = hid_open_path(id.c_str());
+        if (!device)
+            return nullptr;
         try {
-            hid_device *device = hid_open_path(id.c_str());
-            if (!device)
-                return nullptr;
             return std::make_unique<HidapiLink>(device, sink);
-        } catch (...) {
+        } catch (...) { // no thread could be started
+            hid_close(device);
             return nullptr;
         }
     }

@@ -70,6 +70,7 @@ TEST(RegistrationFile, ReadsEveryShapeAndTheLastLineWins)
         {"A1B2C3D,s1", {"#0A1B2C3D", "s1"}},
         {"\"\",\"s1\"", {"#00000000", "s1"}},
         {"0A1B2C3D,\"#123\"", {"#0A1B2C3D", "123"}},
+        {"0A1B2C3D,\"s1 #\"", {"#0A1B2C3D", "s1"}}, // no blank is left where a "#" stood
         {"  \" #ABCDEFGHIJKL \", s1 ", {" #ABCDEFGHIJKL ", "s1"}},
     };
     for (const auto& c : cases) {

@@ -112,6 +112,13 @@ void SimulatedBaseStation::clearTrace()
     m_reports.clear();
 }
 
+void SimulatedBaseStation::injectReport(const QByteArray &report)
+{
+    QByteArray r = report.left(int(vottlehid::kReportSize));
+    r.resize(int(vottlehid::kReportSize), '\0');
+    deliver(r);
+}
+
 void SimulatedBaseStation::deliver(const QByteArray &report)
 {
     m_reports.push_back(report);
@@ -160,7 +167,7 @@ QString SimulatedBaseStation::helpText()
         "instructor key <byte> | unplug | plug | replug | generation older|middle|newer | "
         "firmware <major>.<minor> | otherbase <pair> <text> | otherbase none | burst <n> | "
         "fault refuse|noecho|wrongecho|seqskip|checksum|repeat <n> | fault silent on|off | "
-        "fault clear | status | help");
+        "fault clear | raw <hex bytes> | status | help");
 }
 
 QString SimulatedBaseStation::execute(const QString &line)
@@ -242,6 +249,13 @@ QString SimulatedBaseStation::execute(const QString &line)
         if (w.size() < 3 || w[1].size() != 2)
             return QStringLiteral("error: otherbase <pair> <text> | otherbase none");
         m_model.setOtherBase(w[1], w.mid(2).join(QLatin1Char(' ')));
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("raw")) {
+        const QByteArray bytes = QByteArray::fromHex(w.mid(1).join(QString()).toLatin1());
+        if (bytes.isEmpty() || bytes.size() > int(vottlehid::kReportSize))
+            return QStringLiteral("error: raw <up to 64 hexadecimal bytes>");
+        injectReport(bytes);
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("burst")) {

@@ -45,6 +45,8 @@ public:
     const std::vector<QByteArray> &commands() const { return m_commands; }
     const std::vector<QByteArray> &reports() const { return m_reports; }
     void clearTrace();
+    // A report from the base exactly as given (padded or cut to 64 bytes), sent now.
+    void injectReport(const QByteArray &report);
     // How many reports were handed to the plug-in so far (a wait on virtual time watches it).
     std::uint64_t delivered() const { return m_delivered; }
 

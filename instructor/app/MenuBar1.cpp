@@ -1,0 +1,43 @@
+#include "instructor/app/MenuBar1.h"
+
+using fw::ui::MenuItem;
+
+MenuBar1::MenuBar1()
+{
+    EditMenu();
+    mnuHelp();
+}
+
+MenuBar1 &MenuBar1::instance()
+{
+    static MenuBar1 bar;
+    return bar;
+}
+
+void MenuBar1::EditMenu()
+{
+    auto m = std::make_unique<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    m->append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"));
+    m->appendSeparator(QStringLiteral("UntitledMenu1"));
+    m->append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"));
+    m->append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"));
+    m->append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"));
+    m->append(QStringLiteral("EditClear"), QStringLiteral("&Delete"));
+    m->appendSeparator(QStringLiteral("UntitledMenu0"));
+    m->append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"));
+    m->append(QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
+    append(std::move(m));
+}
+
+void MenuBar1::mnuHelp()
+{
+    auto m = std::make_unique<MenuItem>(QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+    m->append(QStringLiteral("mnuVottleHelp"), QStringLiteral("Vottle Help"), QStringLiteral("Cmd+?"));
+    m->appendSeparator(QStringLiteral("UntitledSeparator"));
+    m->append(QStringLiteral("HelpQuickStartGuide"), QStringLiteral("Quick Start Guide"));
+    m->append(QStringLiteral("HelpUserGuide"), QStringLiteral("User Guide"));
+    m->append(QStringLiteral("HelpOnlineSupport"), QStringLiteral("Online Support"));
+    m->appendSeparator(QStringLiteral("UntitledSeparator0"));
+    m->append(QStringLiteral("mnuPackageInfo"), QStringLiteral("About Vottle"));
+    append(std::move(m));
+}

@@ -1,0 +1,1004 @@
+#include "instructor/device/DaviderExtensions.h"
+
+#include "common/base/LogFileUtils.h"
+#include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
+#include "instructor/device/BaseProtocol.h"
+#include "instructor/device/InstructorRemoteID.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+
+namespace bp = BaseProtocol;
+namespace rid = DaviderChecksum::instructor;
+
+namespace {
+DaviderExtensions *g_link = nullptr;
+
+void logAction(const QString &text) { LogFileUtils::LogAction(text); }
+void logComms(const QString &text) { LogFileUtils::LogComms(text); }
+bool sameKind(const QByteArray &a, const QByteArray &b)
+{
+    return bp::byteAt(a, 0) == bp::byteAt(b, 0) && bp::byteAt(a, 1) == bp::byteAt(b, 1);
+}
+} // namespace
+
+DaviderExtensions::DaviderExtensions(const vottlehid::VottleHidBindings *bindings, BaseLinkApp &app,
+                                     DeviceServices &services)
+    : m_bindings(bindings), m_app(app), m_services(services)
+{
+}
+
+DaviderExtensions::~DaviderExtensions()
+{
+    if (g_link == this)
+        g_link = nullptr;
+}
+
+DaviderExtensions *DaviderExtensions::instance() { return g_link; }
+void DaviderExtensions::install(DaviderExtensions *link) { g_link = link; }
+
+// ---- timing
+
+void DaviderExtensions::sleepMs(int milliseconds)
+{
+    if (auto *clock = dynamic_cast<fw::VirtualClock *>(&fw::Clock::instance()))
+        clock->advance(milliseconds);
+    else
+        QThread::msleep(std::max(milliseconds, 0));
+}
+
+void DaviderExtensions::processEvents(int milliseconds) { fw::doEvents(milliseconds); }
+
+// ---- per-base state
+
+DaviderExtensions::BaseState &DaviderExtensions::state(const VTDWrapperRef &base)
+{
+    BaseState &s = m_bases[base.get()];
+    s.base = base;
+    return s;
+}
+
+const DaviderExtensions::BaseState *DaviderExtensions::findState(const VTDWrapperRef &base) const
+{
+    const auto it = m_bases.find(base.get());
+    return it == m_bases.end() ? nullptr : &it->second;
+}
+
+bool DaviderExtensions::keepForReaders(const QByteArray &report) const
+{
+    // Older bases send a report again when asked by its sequence number; the others cannot.
+    return !m_app.IsOldBase() && bp::isVoteReport(report, m_app.BASEVERSION);
+}
+
+void DaviderExtensions::hold(const VTDWrapperRef &base, const QByteArray &report)
+{
+    std::deque<QByteArray> &held = state(base).held;
+    if (int(held.size()) >= kHeldLimit) {
+        held.pop_front();
+        logAction(QStringLiteral("Too many base reports waiting: the oldest was dropped"));
+    }
+    held.push_back(report);
+}
+
+std::int32_t DaviderExtensions::messagesWaiting(const VTDWrapperRef &base) const
+{
+    if (!base)
+        return 0;
+    const BaseState *s = findState(base);
+    return (s ? std::int32_t(s->held.size()) : 0) + base->messagesWaiting();
+}
+
+// ---- device wrappers and transport
+
+std::shared_ptr<VTDMgrWrapper> DaviderExtensions::DeviceManager()
+{
+    if (!mDM) {
+        m_app.isMacintosh = true;
+        mDM = std::make_shared<VTDMgrWrapper>(m_bindings);
+    }
+    return mDM;
+}
+
+QByteArray DaviderExtensions::SendBuffer(bool) { return bp::emptyCommand(); }
+
+bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report, bool confirm)
+{
+    if (!base)
+        return false;
+    if (report.isEmpty())
+        report = SendBuffer();
+    report.resize(bp::kReportSize, '\0');
+    while (safeTime - fw::microseconds() > 0) {
+        sleepMs(10);
+        processEvents(0);
+    }
+    logComms(QStringLiteral("TX : ") + bp::logForm(report));
+    if (!base->sendMessage(report))
+        return false;
+    safeTime = fw::microseconds() + (bp::byteAt(report, 1) == bp::CmdVoteStore ? 80000.0 : 10000.0);
+    if (!confirm)
+        return true;
+
+    // The echo: the first report of the same kind within a second. Other reports are kept.
+    confirmation = QByteArray();
+    const double deadline = fw::microseconds() + 1000.0 * 1000.0;
+    for (int reads = 0; reads < kDrainLimit; ++reads) {
+        const double remaining = deadline - fw::microseconds();
+        if (remaining <= 0)
+            break;
+        const QByteArray r = readFresh(base, std::max(1, int(remaining / 1000.0)));
+        if (r.isNull())
+            break;
+        if (sameKind(r, report)) {
+            confirmation = r;
+            break;
+        }
+        hold(base, r);
+    }
+    BaseState &s = state(base);
+    if (confirmation.isNull()) {
+        logAction(QStringLiteral("Failed confirmation on ") + QString::number(bp::byteAt(report, 1)));
+        if (++s.unconfirmed >= kUnconfirmedLimit) {
+            s.unresponsive = true;
+            logAction(QStringLiteral("The base station confirms no command: taken as lost"));
+            return false;
+        }
+    } else {
+        s.unconfirmed = 0;
+    }
+    return true;
+}
+
+QByteArray DaviderExtensions::readFresh(const VTDWrapperRef &base, int milliseconds)
+{
+    if (!base)
+        return QByteArray();
+    const QByteArray r = base->waitForMessage(milliseconds, false);
+    if (!r.isNull())
+        logComms(QStringLiteral("RX : ") + bp::logForm(r));
+    return r;
+}
+
+QByteArray DaviderExtensions::Response(const VTDWrapperRef &base, int milliseconds, bool)
+{
+    if (!base)
+        return QByteArray();
+    auto it = m_bases.find(base.get());
+    if (it != m_bases.end() && !it->second.held.empty()) {
+        QByteArray r = it->second.held.front();
+        it->second.held.pop_front();
+        return r;
+    }
+    return readFresh(base, milliseconds);
+}
+
+void DaviderExtensions::ClearUSB(const VTDWrapperRef &base)
+{
+    if (!base)
+        return;
+    for (int n = 0; n < kDrainLimit; ++n) {
+        const QByteArray r = readFresh(base, 10);
+        if (!r.isNull()) {
+            if (keepForReaders(r))
+                hold(base, r);
+            else
+                logAction(QStringLiteral("clearing (%1) ").arg(n) + bp::logForm(r));
+        }
+        processEvents(0);
+        if (r.isNull() || m_app.killplugin)
+            return;
+    }
+    logAction(QStringLiteral("clearing stopped after %1 reports").arg(kDrainLimit));
+}
+
+void DaviderExtensions::ResetBase()
+{
+    if (lastBase)
+        ClearUSB(lastBase);
+    lastBase.reset();
+}
+
+bool DaviderExtensions::acceptingVotes(const VTDWrapperRef &base) const
+{
+    return pollingBases && pollingBases->count(base.get());
+}
+
+bool DaviderExtensions::hasRequestPending(const VTDWrapperRef &base) const
+{
+    return requestingBases && requestingBases->count(base.get());
+}
+
+// ---- acquisition
+
+VTDWrapperRef DaviderExtensions::DaviderBase(bool handleLoss)
+{
+    if (m_app.RunBaseless || quiting || bWaitingForMessage)
+        return nullptr;
+    m_app.blnFreqChanged = false;
+    auto candidateNow = [&]() -> VTDWrapperRef {
+        auto manager = DeviceManager();
+        VTDWrapperRef c = manager->deviceCount() > 0 ? manager->device(0) : nullptr;
+        const BaseState *s = c ? findState(c) : nullptr;
+        return s && s->unresponsive ? nullptr : c;
+    };
+    VTDWrapperRef candidate = candidateNow();
+    bool firstPass = true;
+    while (!candidate && lastBase && handleLoss) {
+        const LossResult r = lostBaseBranch(firstPass);
+        firstPass = false;
+        if (r.ended)
+            return nullptr;
+        candidate = r.candidate;
+    }
+    if (!candidate)
+        return nullptr;
+    if (candidate != lastBase)
+        initialise(candidate);
+    return lastBase;
+}
+
+void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
+{
+    lastBase = candidate;
+    state(candidate).unconfirmed = 0;
+    std::int32_t f1 = 0, f2 = 0;
+    QString firmware;
+    if (!GotStatus(candidate, f1, f2, firmware))
+        logAction(QStringLiteral("Error getting status"));
+    QString stats;
+    if (!GotStatistics(candidate, stats))
+        logAction(QStringLiteral("Error getting stats"));
+    if (!SetBaseFrequency(candidate))
+        logAction(QStringLiteral("Error setting base frequency"));
+    const QString remote = m_services.prefsValue(QStringLiteral("InstructorRemote"), QString());
+    if (!SetInstructorRemote(candidate, remote))
+        logAction(QStringLiteral("Error setting instructor remote"));
+    m_app.InstructorRemoteLastSent = remote;
+    ClearVotes(candidate);
+    lcdAck = firmware == QLatin1String("1.7");
+}
+
+DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
+{
+    if (firstPass)
+        m_services.stopRunningPollAndSave();
+    const bool overCommandBar = m_services.haveSession();
+    if (m_app.blnSelfPacedRunning) {
+        bWaitingForMessage = true;
+        m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
+        bWaitingForMessage = false;
+        m_app.blnBaseIsLost = true;
+        m_services.stopPollingAction();
+        return {true, nullptr};
+    }
+    bWaitingForMessage = true;
+    const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
+    bWaitingForMessage = false;
+    if (!retry) {
+        quiting = true;
+        m_services.quit(0);
+        return {true, nullptr};
+    }
+    for (auto &entry : m_bases)
+        entry.second.unresponsive = false; // "Retry": give a silent base another chance
+    processEvents(500);
+    m_services.setBusyPointer(true);
+    processEvents(3000);
+    VTDWrapperRef candidate = DaviderBase(false);
+    processEvents(3000);
+    m_services.setBusyPointer(false);
+    if (!m_app.IsOldBase()) {
+        m_app.killplugin = true;
+        if (m_services.commandBarOpen() && m_app.blnPollStart) {
+            if (m_app.blnSelfPacedRunning) {
+                m_services.stopPollingAction();
+                return {true, nullptr};
+            }
+            processEvents(2000);
+            // The poll is stopped and kept with its votes: the class goes on in a new poll.
+            m_services.stopPollingAction();
+        }
+        ResetBase();
+    }
+    return {false, candidate};
+}
+
+void DaviderExtensions::AlertNoBase(bool overCommandBar)
+{
+    if (quiting)
+        return;
+    bool firstPass = true;
+    VTDWrapperRef found;
+    while (!found) {
+        if (firstPass)
+            m_services.stopRunningPollAndSave();
+        firstPass = false;
+        m_app.lostconnection = false;
+        if (m_app.blnSelfPacedRunning) {
+            m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
+            m_app.blnBaseIsLost = true;
+            m_services.stopPollingAction();
+            return;
+        }
+        const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
+        processEvents(500);
+        if (!retry) {
+            m_app.blnBaseNotFound = true;
+            quiting = true;
+            m_services.quit(0);
+            return;
+        }
+        for (auto &entry : m_bases)
+            entry.second.unresponsive = false;
+        found = DaviderBase(false);
+        processEvents(5000);
+        if (found && !m_app.IsOldBase()) {
+            m_app.killplugin = true;
+            if (m_services.commandBarOpen()) {
+                if (m_app.blnSelfPacedRunning) {
+                    m_services.stopPollingAction();
+                    return;
+                }
+                if (m_app.blnPollStart)
+                    m_services.stopPollingAction(); // the poll and its votes stay in the session
+            }
+            ResetBase();
+        }
+    }
+    m_app.blewup = true;
+    if (!m_app.IsOldBase())
+        m_app.killplugin = false;
+}
+
+// ---- control commands
+
+void DaviderExtensions::BaseLogin(const VTDWrapperRef &base) { SentMessage(base, bp::command(bp::CmdLogin), true); }
+
+bool DaviderExtensions::SentPollStop(const VTDWrapperRef &base)
+{
+    SentMessage(base, bp::command(bp::CmdStopPolling), true);
+    return SentMessage(base, bp::command(bp::CmdLogin), true);
+}
+
+bool DaviderExtensions::SentPollStopKill(const VTDWrapperRef &base)
+{
+    SentMessage(base, bp::command(bp::CmdStopPolling), true);
+    return false;
+}
+
+void DaviderExtensions::ClearVotes(const VTDWrapperRef &base)
+{
+    ClearUSB(base);
+    if (!SentMessage(base, bp::command(bp::CmdVoteStore, bp::SubClearVotes), true))
+        logAction(QStringLiteral("Error clearing votes"));
+    NextVoteID = 0;
+}
+
+// ---- vote request and reading
+
+bool DaviderExtensions::RequestVotes(const VTDWrapperRef &base, std::int32_t)
+{
+    if (!base)
+        return false;
+    ClearUSB(base);
+    if (!SentMessage(base, bp::voteRequestCommand(NextVoteID), true))
+        return false;
+    if (!requestingBases)
+        requestingBases.emplace();
+    (*requestingBases)[base.get()] = base;
+    return true;
+}
+
+bool DaviderExtensions::ReadVotes(const VTDWrapperRef &base, const QByteArray &report)
+{
+    if (!base)
+        return false;
+    if (m_app.IsOldBase())
+        return ReadVotesOldBase(base);
+    if (m_app.BASEVERSION >= 68)
+        return ReadVotesPingPongRemoved(base, report);
+    return ReadVotesMiddle(base, report);
+}
+
+std::int32_t DaviderExtensions::instructorRemoteNumber()
+{
+    return rid::numericRemoteID(m_services.prefsValue(QStringLiteral("InstructorRemote"), QStringLiteral("00000000")));
+}
+
+void DaviderExtensions::queueVote(std::int32_t remote, const QString &answer, int question)
+{
+    ++nVotesRecorded;
+    VoteQueue &q = m_services.voteQueue();
+    const std::int32_t n = q.votecount;
+    auto lastIndex = [&] { return std::int32_t(q.GlobalRemotes.size()) - 1; };
+    if (n > 4350 && lastIndex() < n + 100) {
+        q.GlobalRemotes.resize(std::size_t(n) + 1001);
+        q.GlobalVotes.resize(std::size_t(n) + 1001);
+    }
+    if (lastIndex() < n) {
+        q.GlobalRemotes.resize(std::size_t(n) + 1);
+        q.GlobalVotes.resize(std::size_t(n) + 1);
+    }
+    q.GlobalRemotes[std::size_t(n)] = remote;
+    q.GlobalVotes[std::size_t(n)] = m_app.blnSelfPacedRunning ? answer + QLatin1Char('^') + QString::number(question) : answer;
+    q.votecount = n + 1;
+}
+
+bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &handedIn)
+{
+    const std::int32_t instructor = instructorRemoteNumber();
+    QString satellite;
+    int sequence = 0, question = 0;
+    if (handedIn.isNull() && messagesWaiting(base) > 1)
+        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
+    const QString voteType = m_app.VoteType.toUpper();
+    const bool lettersOnlyFromInstructor = voteType == QLatin1String("ALPHA") || voteType == QLatin1String("NUMERIC");
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QByteArray report = attempt == 0 && !handedIn.isNull() ? handedIn : Response(base, 10);
+        if (report.isNull())
+            continue;
+        const double t = fw::microseconds();
+        const double d = m_app.microsecs > 0 ? t - m_app.microsecs : -1;
+        m_app.microsecs = t;
+        if (m_app.blnLogBase)
+            m_app.logstrings << QStringLiteral("%1 ^ %2 * %3").arg(qint64(d)).arg(report.size()).arg(bp::logForm(report));
+        ++m_app.packetcount;
+        const bp::NewerReport decoded = bp::decodeNewerReport(report);
+        if (!decoded.isVoteReport)
+            continue;
+        if (decoded.skippedBytes && m_app.blnLogBase)
+            m_app.logstrings << QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!NOT A VOTE!!!!!!!!!!!!!!!!!!!!:  ")
+                                    + bp::logForm(report);
+        if (decoded.truncated)
+            logAction(QStringLiteral("A vote report ran past its 64 bytes; its last record was dropped"));
+        for (const bp::NewerRecord &rec : decoded.records) {
+            bool skip = false;
+            QString answer = rec.text;
+            if (rec.kind == bp::NewerRecord::MultipleChoice) {
+                int c = rec.code;
+                if (c == 6 && !m_app.AssigningRemote)
+                    skip = true;
+                if (lettersOnlyFromInstructor && rec.remote != instructor) {
+                    skip = true;
+                    c = 0;
+                }
+                if (c >= 1 && c <= 6 && rec.remote > 0) {
+                    ++nVotesRecorded;
+                    if (m_app.blnPlayAsSat && !skip) {
+                        if (!satellite.isEmpty())
+                            satellite += QLatin1Char('|');
+                        satellite += rid::normalisedRemoteID(rec.remote).remove(QLatin1Char('#')) + QLatin1Char(',') + answer;
+                    }
+                } else {
+                    logAction(QStringLiteral("Got vote %1 and ID %2").arg(c).arg(rec.remote));
+                }
+            } else {
+                if (rec.kind == bp::NewerRecord::Numeric && instructor > 0 && rec.remote == instructor)
+                    answer = bp::hexText(rec.instructorByte);
+                if (rec.kind != bp::NewerRecord::Numeric && m_app.blnSelfPacedRunning)
+                    question = rec.sequence;
+                sequence = rec.sequence;
+            }
+            // A record without a remote number belongs to nobody: it is not a participant.
+            if (rec.remote == 0)
+                skip = true;
+            // Sequence trace.
+            if (bp::byteAt(report, rec.offset) != 0 && bp::byteAt(report, rec.offset + 1) != 0) {
+                const int l = m_app.lastvoteSLOTaVote, n = sequence;
+                const bool gap = ((n != l + 1 && l != 255) || (l == 255 && n != 0)) && l != 0 && l != -1 && n != -1;
+                if (gap && n > l && m_app.blnLogBase)
+                    m_app.logstrings << QStringLiteral("last seq num: %1 current seq num: %2").arg(l).arg(n);
+                m_app.lastvoteSLOTaVote = n;
+            }
+            if (!skip && instructor > 0 && rec.remote == instructor) {
+                m_services.processVote(rec.remote, answer, false, 0, 0);
+                skip = true;
+            }
+            if (!skip)
+                queueVote(rec.remote, answer, question);
+        }
+    }
+    if (m_app.blnPlayAsSat && !satellite.isEmpty())
+        m_services.sendSatelliteVotes(QString::number(m_app.gIntPollQuestionIdx), m_app.gSatSessionID, satellite);
+    logAction(QStringLiteral("Ending on try 20"));
+    if (requestingBases)
+        requestingBases->erase(base.get());
+    return true;
+}
+
+bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteArray &handedIn)
+{
+    if (fw::ticks() - m_services.lastUIUpdate() > 60)
+        m_services.uiUpdate();
+    const std::int32_t instructor = instructorRemoteNumber();
+    if (handedIn.isNull() && messagesWaiting(base) > 1)
+        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
+    const QString voteType = m_app.VoteType.toUpper();
+    const bool lettersOnlyFromInstructor = voteType == QLatin1String("ALPHA") || voteType == QLatin1String("NUMERIC");
+    QString satellite;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QByteArray report = !handedIn.isNull() ? handedIn : Response(base, 10);
+        if (report.isNull())
+            continue;
+        for (int slot = 0; slot < 2; ++slot) {
+            const bp::MiddleSlot s = bp::decodeMiddleSlot(report, slot, m_app.IsOldBase());
+            if (s.kind == bp::MiddleSlot::None)
+                continue;
+            bool skip = false;
+            QString answer = s.text;
+            if (s.kind == bp::MiddleSlot::MultipleChoice) {
+                int c = s.code;
+                if (c == 6 && !m_app.AssigningRemote)
+                    skip = true;
+                if (lettersOnlyFromInstructor && s.remote != instructor) {
+                    skip = true;
+                    c = 0;
+                }
+                if (c >= 1 && c <= 6 && s.remote > 0) {
+                    ++nVotesRecorded;
+                    if (m_app.blnPlayAsSat && !skip) {
+                        if (!satellite.isEmpty())
+                            satellite += QLatin1Char('|');
+                        satellite += rid::normalisedRemoteID(s.remote).remove(QLatin1Char('#')) + QLatin1Char(',') + answer;
+                    }
+                } else {
+                    logAction(QStringLiteral("Got vote %1 and ID %2").arg(c).arg(s.remote));
+                }
+            } else if (s.kind == bp::MiddleSlot::Numeric && instructor > 0 && s.remote == instructor) {
+                answer = bp::hexText(s.instructorByte);
+            }
+            if (s.remote == 0)
+                skip = true; // nobody's vote
+            if (!m_app.blnPollStart) {
+                m_app.IncomingRemoteID1 = -1;
+                m_app.IncomingRemoteID2 = -1;
+            }
+            std::int32_t &filterRemote = slot == 0 ? m_app.IncomingRemoteID1 : m_app.IncomingRemoteID2;
+            QString &filterVote = slot == 0 ? m_app.IncomingVote1 : m_app.IncomingVote2;
+            // A repeat is the very same slot again (the whole 32 bytes), not just its last byte.
+            if (s.lastNonZero != -1 && s.bytes == m_lastSlot[slot]) {
+                skip = true;
+                filterRemote = -1;
+            }
+            if (!skip) {
+                const bool isInstructor = instructor > 0 && s.remote == instructor;
+                if (!isInstructor || m_app.blnPollStart) {
+                    if (filterRemote == s.remote && filterVote == answer) {
+                        skip = true;
+                        filterRemote = -1;
+                    } else {
+                        filterRemote = s.remote;
+                        filterVote = answer;
+                    }
+                } else if (fw::ticks() - m_app.stoppedOnThisTick < 60) {
+                    skip = true;
+                }
+                if (slot == 1 && s.byte6 == m_app.lastvoteprocessed && bp::byteAt(report, 0) == 0x01)
+                    skip = true;
+            }
+            if (!skip) {
+                m_app.lastvoteprocessed = s.byte6;
+                (slot == 0 ? m_app.lastvoteSLOTaVote : m_app.lastvoteSLOTbVote) = s.lastNonZero;
+                m_lastSlot[slot] = s.bytes;
+                m_services.processVote(s.remote, answer, false, 0, 0);
+            }
+        }
+    }
+    if (m_app.blnPlayAsSat && !satellite.isEmpty())
+        m_services.sendSatelliteVotes(QString::number(m_app.gIntPollQuestionIdx), m_app.gSatSessionID, satellite);
+    logAction(QStringLiteral("Ending on try 20"));
+    if (requestingBases)
+        requestingBases->erase(base.get());
+    return true;
+}
+
+bool DaviderExtensions::ReadVotesOldBase(const VTDWrapperRef &base)
+{
+    if (messagesWaiting(base) > 1)
+        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
+    bool done = false;
+    int tries = 0;
+    int askedAgainFrom = -1; // the number a mismatch made us ask for again
+    auto handOn = [&](const bp::OldReport &o) {
+        for (const bp::OldEntry &e : o.entries)
+            if (e.code >= 1 && e.code <= 5 && e.remote > 0)
+                m_services.processVote(e.remote, bp::voteLabel(e.code), false, 0, 0);
+    };
+    while (!done && tries < 55) {
+        const QByteArray report = Response(base, 10);
+        if (report.isNull()) {
+            ++tries;
+            continue;
+        }
+        done = messagesWaiting(base) == 0;
+        const bp::OldReport o = bp::decodeOldReport(report);
+        if (o.isVoteReport) {
+            if (!o.checksumOk)
+                logAction(QStringLiteral("Cksum doesn't match"));
+            if (o.more)
+                done = false;
+            if (o.fromSequence == NextVoteID) {
+                NextVoteID = o.nextSequence;
+                askedAgainFrom = -1;
+                handOn(o);
+            } else if (askedAgainFrom != NextVoteID) {
+                // Votes between the number we expect and this report would be lost: ask the
+                // base for them first.
+                logAction(QStringLiteral("Sequence %1 expected, %2 read: asking again").arg(NextVoteID).arg(o.fromSequence));
+                askedAgainFrom = NextVoteID;
+                RequestVotes(base, 5);
+                done = false;
+            } else {
+                // The base no longer has them: go on from its numbering.
+                logAction(QStringLiteral("Sequence %1 not available: going on from %2").arg(NextVoteID).arg(o.fromSequence));
+                NextVoteID = o.nextSequence;
+                askedAgainFrom = -1;
+                handOn(o);
+            }
+        } else if (!o.isRequestAnswer) {
+            RequestVotes(base, 5);
+        }
+        ++tries;
+    }
+    logAction(QStringLiteral("Ending on try ") + QString::number(tries));
+    if (requestingBases)
+        requestingBases->erase(base.get());
+    return true;
+}
+
+// ---- status, handshake and statistics
+
+bool DaviderExtensions::GotStatus(const VTDWrapperRef &base, std::int32_t &frequency1, std::int32_t &frequency2,
+                                  QString &firmware)
+{
+    if (!SentMessage(base, bp::command(bp::CmdStatus), true))
+        return false;
+    QByteArray record;
+    if (m_app.IsOldBase()) {
+        const double deadline = fw::microseconds() + 1e6;
+        for (int i = 0; i < 16 && record.isNull(); ++i) {
+            const double remaining = deadline - fw::microseconds();
+            if (remaining <= 0)
+                break;
+            const QByteArray r = readFresh(base, std::max(1, int(remaining / 1000)));
+            if (r.isNull())
+                break;
+            if (keepForReaders(r))
+                hold(base, r);
+            else
+                record = r;
+        }
+    } else {
+        record = confirmation;
+    }
+    bp::StatusRecord status = bp::decodeStatus(record);
+    if (status.firmware.trimmed().toUpper() == QLatin1String("0.0") && !confirmation.isNull())
+        status = bp::decodeStatus(confirmation);
+    // No status at all (no report, or only zeros): keep what we had.
+    const bool read = status.firmware != QLatin1String("0.0");
+    if (read) {
+        frequency1 = status.frequency1;
+        frequency2 = status.frequency2;
+        firmware = status.firmware;
+        m_services.prefsSetValue(QStringLiteral("BaseFirmwareVersion"), status.firmware);
+        m_services.prefsSetValue(QStringLiteral("usbmicro"), status.usbmicro);
+        m_services.prefsSetValue(QStringLiteral("rfmicro"), status.rfmicro);
+        m_services.prefsSetValue(QStringLiteral("rfmicrostatistics"), status.rfmicrostatistics);
+    } else {
+        logAction(QStringLiteral("No status record from the base station"));
+    }
+    QString ignored;
+    GotStatistics(base, ignored);
+    if (!m_app.IsOldBase()) {
+        RemoteWelcomeMessage(base, QString());
+        SentMessage(base, bp::followUpCommand(m_app.BASEVERSION), true);
+        const QByteArray extra = readFresh(base, 1000);
+        if (!extra.isNull() && keepForReaders(extra))
+            hold(base, extra);
+        processEvents(2000);
+        handShake(base);
+        const QString welcome = m_services.prefsValue(QStringLiteral("WelcomeMessage"), QString()).trimmed();
+        if (!welcome.isEmpty()) {
+            RemoteWelcomeMessage(base, welcome.left(8));
+            m_app.WelcomeMessageLastSent = welcome.left(8);
+        } else {
+            RemoteWelcomeMessage(base, QStringLiteral("WELCOME"));
+        }
+    }
+    const QString muffle = m_services.prefsValue(QStringLiteral("MuffleFirmwareMessage"), QStringLiteral("TRUE")).trimmed().toUpper();
+    if (muffle != QLatin1String("TRUE") && m_app.BASEVERSION < 68 && !m_app.blnBaseUpgradeMessageHasDisplayed) {
+        m_app.blnBaseUpgradeMessageHasDisplayed = true;
+        m_services.notice(QStringLiteral("A newer version of base firmware is available. It is recommended, but not required, "
+                                         "that you upgrade to the newer version. Run the base updater application, available from ")
+                              + firmwareSite
+                              + QStringLiteral(", or contact your campus admin to update your base firmware."),
+                          QString());
+    }
+    return read;
+}
+
+void DaviderExtensions::handShake(const VTDWrapperRef &base)
+{
+    const QString check = m_services.prefsValue(QStringLiteral("CheckFreqInUse"), QStringLiteral("true")).trimmed().toLower();
+    if (check == QLatin1String("false") || check == QLatin1String("0"))
+        return;
+    if (m_app.RunBaseless)
+        return;
+    if (m_app.IsOldBase()) {
+        QString ignored;
+        GotStatistics(base, ignored);
+        if (m_app.IsOldBase())
+            return;
+    }
+    m_app.strDuplicateBase.clear();
+    const QString f1 = m_services.prefsValue(QStringLiteral("Frequency1"), QStringLiteral("A")).trimmed();
+    const QString f2 = m_services.prefsValue(QStringLiteral("Frequency2"), QStringLiteral("A")).trimmed();
+    if (!SentMessage(base, bp::frequencyInUseCommand(f1, f2), true))
+        return;
+    const std::int32_t start = fw::ticks();
+    std::int32_t lastUpdate = start;
+    while (fw::ticks() - start <= 300) {
+        bool processed = false;
+        if (fw::ticks() - lastUpdate > 5) {
+            lastUpdate = fw::ticks();
+            const QString label = m_services.progressLabel();
+            if (!label.isNull()) {
+                if (!m_app.blnSelfPacedRunning) {
+                    QString text = label;
+                    const int dots = int(text.indexOf(QStringLiteral("........")));
+                    if (dots >= 0)
+                        text.remove(dots, 8);
+                    else
+                        text += QLatin1Char('.');
+                    m_services.setProgressLabel(text);
+                }
+                processEvents(10);
+                processed = true;
+            }
+        }
+        if (!processed)
+            sleepMs(10);
+    }
+    QString text;
+    for (int i = 0; i < 26; ++i) {
+        const QByteArray r = readFresh(base, 10);
+        if (r.isNull())
+            break;
+        if (bp::byteAt(r, 0) == 0x02 && bp::byteAt(r, 1) == bp::RptFrequencyInUseEnd)
+            break;
+        if (bp::byteAt(r, 0) == 0x01)
+            continue; // a late echo of one of our commands, not another base
+        if (keepForReaders(r)) {
+            hold(base, r);
+            continue;
+        }
+        text += bp::decodeDisplayCodes(r);
+        processEvents(0);
+    }
+    m_app.strDuplicateBase = text.trimmed();
+}
+
+bool DaviderExtensions::GotStatistics(const VTDWrapperRef &base, QString &text)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!SentMessage(base, bp::command(bp::CmdVoteStore, bp::SubStatistics), true))
+            return false;
+        for (int i = 0; i < 26; ++i) {
+            const QByteArray r = readFresh(base, 10);
+            if (r.isNull())
+                continue;
+            const bool olderVotes = m_app.BASEVERSION >= 0 && m_app.BASEVERSION < 36 && bp::byteAt(r, 2) != 22
+                                    && !(bp::byteAt(r, 26) == 3 && bp::byteAt(r, 27) == 3);
+            if (bp::isStatisticsRecord(r) && !olderVotes) {
+                const bp::StatisticsRecord s = bp::decodeStatistics(r);
+                text = bp::statisticsText(s, nVotesRecorded);
+                m_app.BASEVERSION = s.generation;
+                logAction(text);
+                return true;
+            }
+            if (keepForReaders(r))
+                hold(base, r);
+        }
+        if (attempt == 0)
+            logAction(QStringLiteral("No statistics record from the base station: asking again"));
+    }
+    if (m_app.BASEVERSION == -1) {
+        m_app.BASEVERSION = 87;
+        logAction(QStringLiteral("No statistics record from the base station: taken as the newest generation"));
+    }
+    return false;
+}
+
+// ---- display, frequency, instructor remote
+
+bool DaviderExtensions::LCDWrite(const VTDWrapperRef &base, const QString &text, int line)
+{
+    return SentMessage(base, bp::displayLineCommand(text, line), lcdAck);
+}
+
+bool DaviderExtensions::RemoteWelcomeMessage(const VTDWrapperRef &base, const QString &text)
+{
+    return SentMessage(base, bp::welcomeCommand(text), true);
+}
+
+bool DaviderExtensions::SetBaseFrequency(const VTDWrapperRef &base)
+{
+    return SetBaseFrequency(base, m_services.prefsValue(QStringLiteral("Frequency1"), QStringLiteral("A")),
+                            m_services.prefsValue(QStringLiteral("Frequency2"), QStringLiteral("A")));
+}
+
+bool DaviderExtensions::SetBaseFrequency(const VTDWrapperRef &base, const QString &first, const QString &second)
+{
+    return SetBaseFrequency(base, bp::frequencyIndex(first), bp::frequencyIndex(second));
+}
+
+bool DaviderExtensions::SetBaseFrequency(const VTDWrapperRef &base, int first, int second)
+{
+    const QByteArray report = bp::frequencyCommand(first, second);
+    NextVoteID = 0;
+    if (!SentMessage(base, report, true))
+        return false;
+    m_app.blnFreqChanged = true;
+    return SentPollStop(base);
+}
+
+bool DaviderExtensions::SetInstructorRemote(const VTDWrapperRef &base, const QString &remoteID)
+{
+    const std::int32_t number = rid::numericRemoteID(remoteID);
+    if (number == 0 && !m_app.bInstructorRemoteIsSet)
+        return true;
+    if (number > 0)
+        m_app.bInstructorRemoteIsSet = true;
+    return SentMessage(base, bp::instructorRemoteCommand(number, m_app.IsOldBase()), true);
+}
+
+// ---- answer modes and the vote
+
+bool DaviderExtensions::EnableMultiplechoice(const VTDWrapperRef &base)
+{
+    return SentMessage(base, bp::answerModeCommand(bp::ModeMultipleChoice), true);
+}
+
+bool DaviderExtensions::EnableNumeric(const VTDWrapperRef &base)
+{
+    return SentMessage(base, bp::answerModeCommand(bp::ModeNumeric), true);
+}
+
+bool DaviderExtensions::EnableAlphaNumeric(const VTDWrapperRef &base)
+{
+    if (m_app.blnSelfPacedRunning)
+        return EnableAlphaNumericQuiz(base);
+    return SentMessage(base, bp::answerModeCommand(bp::ModeAlphaNumeric), true);
+}
+
+bool DaviderExtensions::quizRefused() const
+{
+    return m_app.blnSelfPacedRunning && m_app.selfPacedQuestions > 255;
+}
+
+bool DaviderExtensions::EnableAlphaNumericQuiz(const VTDWrapperRef &base)
+{
+    const int random = int(QRandomGenerator::global()->bounded(100));
+    const int questions = m_app.selfPacedQuestions >= 1 ? m_app.selfPacedQuestions : 1;
+    if (questions > 255) {
+        // The base counts the questions in one byte: 300 would become 44.
+        m_services.notice(QStringLiteral("This self-paced test has %1 questions.").arg(questions),
+                          QStringLiteral("The base station can run at most 255 questions in one self-paced test. "
+                                         "Split the test into parts of 255 questions or fewer."));
+        return false;
+    }
+    return SentMessage(base, bp::answerModeCommand(bp::ModeQuiz, questions, random), true);
+}
+
+void DaviderExtensions::sendAnswerMode(const VTDWrapperRef &base)
+{
+    const QString type = m_app.VoteType.trimmed();
+    if (type.isEmpty() || type.compare(QLatin1String("Multiple"), Qt::CaseInsensitive) == 0)
+        EnableMultiplechoice(base);
+    else if (type.compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0)
+        EnableAlphaNumeric(base);
+    else if (type.compare(QLatin1String("Numeric"), Qt::CaseInsensitive) == 0)
+        EnableNumeric(base);
+}
+
+bool DaviderExtensions::EnabledVoting(const VTDWrapperRef &base)
+{
+    if (!base)
+        return false; // no base: lost
+    QByteArray block = bp::command(bp::CmdVoteStore, bp::SubFirstOpening);
+    ClearVotes(base);
+    if (!SentMessage(base, block, true))
+        return false;
+    if (!m_app.RunBaseless) {
+        if (m_app.VoteType.trimmed().compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0 && quizRefused()) {
+            EnableAlphaNumericQuiz(base); // tells the teacher why
+            return false;
+        }
+        sendAnswerMode(base); // to the base we are opening, not whichever is current
+    }
+    block[1] = char(bp::CmdStartVoting);
+    block[2] = 0;
+    if (!SentMessage(base, block, true))
+        return false;
+    NextVoteID = 0;
+    return true;
+}
+
+bool DaviderExtensions::startedAcceptingVotes(const VTDWrapperRef &base)
+{
+    if (!base)
+        return false;
+    if (acceptingVotes(base))
+        return true;
+    if (!EnabledVoting(base))
+        return false;
+    ClearUSB(base);
+    if (!pollingBases)
+        pollingBases.emplace();
+    (*pollingBases)[base.get()] = base;
+    return true;
+}
+
+bool DaviderExtensions::DisabledVoting(const VTDWrapperRef &base)
+{
+    logAction(QStringLiteral("Enter DisabledVoting"));
+    if (!base) {
+        logAction(QStringLiteral("Fail on 02"));
+        return false;
+    }
+    if (hasRequestPending(base) && !ReadVotes(base)) {
+        logAction(QStringLiteral("Fail on 01"));
+        return false;
+    }
+    if (!SentPollStop(base)) {
+        logAction(QStringLiteral("Fail on 02"));
+        return false;
+    }
+    static const char *const fails[] = {"Fail on 03", "Fail on 04", "Fail on 05", "Fail on 06"};
+    for (int round = 0; round < 2; ++round) {
+        if (!RequestVotes(base, 5)) {
+            logAction(QString::fromLatin1(fails[2 * round]));
+            return false;
+        }
+        if (!ReadVotes(base)) {
+            logAction(QString::fromLatin1(fails[2 * round + 1]));
+            return false;
+        }
+    }
+    // Whatever the base still holds is read and handed on now, before the caller stops the
+    // poll: the last votes belong to it.
+    for (int round = 0; round < 16 && messagesWaiting(base) > 0; ++round)
+        ReadVotes(base);
+    m_services.drainVoteQueue();
+    if (m_services.inQuestion())
+        m_services.keepChart(!m_app.blnSelfPacedRunning);
+    ClearVotes(base);
+    QString stats;
+    if (GotStatistics(base, stats))
+        logAction(stats);
+    else
+        logAction(QStringLiteral("Failed To Get Statistics"));
+    ClearUSB(base);
+    return true;
+}
+
+bool DaviderExtensions::stoppedAcceptingVotes(const VTDWrapperRef &base)
+{
+    if (pollingBases && !acceptingVotes(base)) {
+        logAction(QStringLiteral("Fail on 00"));
+        return false;
+    }
+    if (!DisabledVoting(base))
+        return false;
+    ClearUSB(base);
+    if (pollingBases)
+        pollingBases->erase(base.get());
+    return true;
+}
+
+QString DaviderExtensions::ConvertWeirdHexToInt(const QString &digit) { return bp::ConvertWeirdHexToInt(digit); }
+std::int32_t DaviderExtensions::FindDecimalPointPosition(const QString &hex) { return bp::FindDecimalPointPosition(hex); }
