@@ -72,7 +72,15 @@ bool ModalRun::press(const QString &caption)
                 answered_ = true;
                 return true;
             }
+        return false;
     }
+    // Pop-up menus and other runs that list their choices in buttons.
+    for (const QString &b : buttons)
+        if (b.compare(caption, Qt::CaseInsensitive) == 0) {
+            chosenButton = b;
+            answered_ = true;
+            return true;
+        }
     return false;
 }
 
@@ -98,6 +106,11 @@ bool ModalRun::pressEscape()
     if (kind == Kind::Window && window) {
         answered_ = true;
         return sendKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
+    }
+    if (kind == Kind::PopupMenu) {
+        chosenButton.clear();
+        answered_ = true;
+        return true;
     }
     if (kind == Kind::MessageDialog && dialog) {
         for (MessageDialogButton *b : dialogButtons(dialog))

@@ -28,14 +28,15 @@ public:
     QStringList buttons;                 // captions of the visible buttons
 
     // Answers. Each returns whether it found something to act on.
-    bool press(const QString &caption);  // a visible button with that caption (case-blind)
+    bool press(const QString &caption);  // a visible button with that caption (case-blind);
+                                         // for a pop-up menu, the item with that caption
     bool pressReturn();                  // the default button
-    bool pressEscape();                  // the cancel button
+    bool pressEscape();                  // the cancel button; a pop-up menu: no item
     bool type(const QString &text);      // into the focused (or first) text field: replaces
                                          // its text as if the user selected all and typed
     bool answered() const { return answered_; }
 
-    // For a message dialog: the button chosen by the hook (set by press/pressReturn/...).
+    // For a message dialog or pop-up menu: the caption chosen (set by press/pressReturn/...).
     QString chosenButton;
 
 private:

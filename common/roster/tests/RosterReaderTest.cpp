@@ -72,7 +72,13 @@ TEST(RosterReader, FixturePerCourseSystem)
           {"vd1", "Mary_Ann Van_Dyke"}}},
         {"Web CT V", "webct/class.txt",
          {{"jdoe", "John Doe"}, {"jroe@example.edu", "Jane Roe"}, {"epoe", "Edgar Poe"}}},
+        {"Web CT CE 4.1", "webct/class.txt",
+         {{"jdoe", "John Doe"}, {"jroe@example.edu", "Jane Roe"}, {"epoe", "Edgar Poe"}}},
+        {"Web CT CE 6.1", "webct/class.txt",
+         {{"jdoe", "John Doe"}, {"jroe@example.edu", "Jane Roe"}, {"epoe", "Edgar Poe"}}},
         {"BB", "blackboard/gb_export.csv",
+         {{"jdoe", "John Doe"}, {"mvd", "Mary_Ann Van_Dyke"}, {"JaneRoe", "Jane Roe"}}},
+        {"BB73", "blackboard/gb_export.csv",
          {{"jdoe", "John Doe"}, {"mvd", "Mary_Ann Van_Dyke"}, {"JaneRoe", "Jane Roe"}}},
         {"ANGEL", "angel/gradebook.csv", {{"js1", "John Smith"}, {"jd2", "Jane Doe"}}},
         // UTF-16 little-endian with its byte-order mark, tab-separated.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -241,6 +242,9 @@ TEST(PluginHostServices, BlocksPicturesAndServices)
     QStringList lines;
     host.setLogFunction([&](const QString &line) { lines << line; });
     table->log("one line");
+    // Nothing the program's side throws reaches the plug-in.
+    host.setLogFunction([](const QString &) { throw std::runtime_error("log failed"); });
+    table->log("another line");
     host.setLogFunction(nullptr);
     EXPECT_EQ(lines, QStringList{QStringLiteral("one line")});
 }

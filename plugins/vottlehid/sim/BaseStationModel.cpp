@@ -325,7 +325,10 @@ void BaseStationModel::handleCommand(const QByteArray &command)
             m_oldSequence = 0;
             break;
         case 0x04:
-            send(statisticsRecord());
+            if (m_faults.missingStatistics > 0)
+                --m_faults.missingStatistics;
+            else
+                send(statisticsRecord());
             break;
         case 0x06:
             m_instructorRemote = (at(command, 3) << 16) | (at(command, 4) << 8) | at(command, 5);

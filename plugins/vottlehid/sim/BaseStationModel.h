@@ -37,6 +37,7 @@ struct Faults {
     int sequenceSkips = 0;   // older bases: the next N answers start one report late
     int checksumErrors = 0;  // older bases: the next N vote reports carry a bad checksum
     int repeatedReports = 0; // the next N vote reports are sent twice
+    int missingStatistics = 0; // the next N statistics requests get no record
     bool neverConfirm = false; // no echo at all until cleared
 };
 

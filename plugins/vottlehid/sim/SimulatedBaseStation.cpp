@@ -166,7 +166,7 @@ QString SimulatedBaseStation::helpText()
         "vote <remote> <answer> [question] | class <n> [random|<answer>] | instructor <answer> | "
         "instructor key <byte> | unplug | plug | replug | generation older|middle|newer | "
         "firmware <major>.<minor> | otherbase <pair> <text> | otherbase none | burst <n> | "
-        "fault refuse|noecho|wrongecho|seqskip|checksum|repeat <n> | fault silent on|off | "
+        "fault refuse|noecho|wrongecho|seqskip|checksum|repeat|nostats <n> | fault silent on|off | "
         "fault clear | raw <hex bytes> | status | help");
 }
 
@@ -285,6 +285,7 @@ QString SimulatedBaseStation::execute(const QString &line)
                        : kind == QLatin1String("seqskip")   ? &f.sequenceSkips
                        : kind == QLatin1String("checksum")  ? &f.checksumErrors
                        : kind == QLatin1String("repeat")    ? &f.repeatedReports
+                       : kind == QLatin1String("nostats")   ? &f.missingStatistics
                                                             : nullptr;
         if (!counter)
             return QStringLiteral("error: unknown fault ") + kind;

@@ -1,0 +1,46 @@
+#include "instructor/session/InstructorContext.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+namespace instructor {
+
+bool InstructorContext::anonymousFlag(int question) const
+{
+    return question >= 0 && question < kAnonymousFlags && arrAnonymousPolling[size_t(question)];
+}
+
+void InstructorContext::setAnonymousFlag(int question, bool flag)
+{
+    if (question >= 0 && question < kAnonymousFlags)
+        arrAnonymousPolling[size_t(question)] = flag;
+}
+
+QString InstructorContext::settingTrimmed(const QString &key) const
+{
+    return fw::trim(settingText(key, QString()));
+}
+
+namespace {
+
+int significantSetting(const InstructorContext &context, const QString &key, int newCourseDefault)
+{
+    const QString text = context.settingTrimmed(key);
+    if (text.isEmpty())
+        return newCourseDefault;
+    return fw::toInt32(fw::val(text));
+}
+
+} // namespace
+
+int InstructorContext::alphaSig() const
+{
+    return significantSetting(*this, QStringLiteral("AlphaSig"), 15);
+}
+
+int InstructorContext::numSig() const
+{
+    return significantSetting(*this, QStringLiteral("NumSig"), 7);
+}
+
+} // namespace instructor

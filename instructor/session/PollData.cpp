@@ -1,0 +1,367 @@
+#include "instructor/session/PollData.h"
+
+#include "instructor/session/Lecture.h"
+
+#include "common/base/MoreStringStuff.h"
+
+#include "framework/core/Clock.h"
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace instructor {
+
+namespace {
+
+const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
+
+std::int32_t choiceNumber(const QString &vote)
+{
+    return MoreStringStuff::VoteNumber(vote, kLabels);
+}
+
+} // namespace
+
+// ---- building -----------------------------------------------------------------------------
+
+PollData::PollData(InstructorContext &context, const QString &nameText, const QString &)
+    : m_context(&context)
+{
+    const auto limit = context.setting(QStringLiteral("MaxUniqueVotesWhilePolling"));
+    if (limit && fw::isNumeric(fw::trim(*limit)))
+        MaxUniqueVotesToAllowCalculations = fw::toInt32(fw::val(fw::trim(*limit)));
+
+    QString name = nameText;
+    const int firstBar = int(name.indexOf(QLatin1Char('|')));
+    if (firstBar >= 0) {
+        const int secondBar = int(name.indexOf(QLatin1Char('|'), firstBar + 1));
+        if (secondBar >= 0) {
+            const QString digits = name.mid(secondBar + 1);
+            if (fw::isNumeric(digits))
+                SignificantDigits = fw::toInt32(fw::val(digits));
+        }
+    }
+    const QString upperName = fw::upper(name);
+    if (upperName.contains(QStringLiteral("|AN")))
+        PollType = QStringLiteral("Alpha");
+    else if (upperName.contains(QStringLiteral("|NU")))
+        PollType = QStringLiteral("Numeric");
+    else if (upperName.contains(QStringLiteral("|MC")))
+        PollType = QStringLiteral("Multiple");
+    if (firstBar >= 0)
+        name = name.left(firstBar);
+
+    if (context.intQuestionCounter < std::numeric_limits<std::int32_t>::max())
+        ++context.intQuestionCounter;
+    if (fw::trim(name).isEmpty())
+        name = QStringLiteral("Question ") + QString::number(context.intQuestionCounter);
+    Name = name;
+
+    showAnswer = fw::upper(context.settingText(QStringLiteral("ShowCorrectAnswer"), QStringLiteral("TRUE")))
+                 == QStringLiteral("TRUE");
+}
+
+bool PollData::isAlpha() const
+{
+    return fw::equals(fw::trim(PollType), QStringLiteral("Alpha"));
+}
+
+bool PollData::isNumeric() const
+{
+    return fw::equals(fw::trim(PollType), QStringLiteral("Numeric"));
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void PollData::start()
+{
+    if (!m_context->blnSelfPacedRunning) {
+        StartDate = fw::Date::now();
+        StartTicks = fw::Clock::instance().ticks();
+        return;
+    }
+    Lecture *session = m_context->currentSession ? m_context->currentSession(true) : nullptr;
+    if (!session)
+        return;
+    for (int i = 0; i < session->pollCount(); ++i) {
+        PollData *poll = session->poll(i);
+        poll->StartDate = fw::Date::now();
+        poll->StartTicks = fw::Clock::instance().ticks();
+    }
+}
+
+void PollData::stop()
+{
+    m_context->SleepTime = 20;
+    StopDate = fw::Date::now();
+}
+
+void PollData::setCorrectAnswer(std::int32_t v)
+{
+    const bool inRange = v >= 0 && v < std::int32_t(Points.size());
+    if (AnonymousPolling) {
+        for (int i = 1; i <= 5; ++i)
+            Points[size_t(i)] = 0;
+        if (inRange)
+            Points[size_t(v)] = 0;
+    } else if (inRange && Points[size_t(v)] == 0) {
+        Points[size_t(v)] = correctChoicePoints();
+    }
+    if (v == 0) {
+        for (int i = 1; i <= 5; ++i)
+            Points[size_t(i)] = 0;
+    }
+    mCorrectAnswer = v;
+}
+
+double PollData::maximumPoints() const
+{
+    double best = 0;
+    for (int i = 1; i <= 5; ++i)
+        best = std::max(best, Points[size_t(i)]);
+    return best;
+}
+
+// ---- recording ----------------------------------------------------------------------------
+
+bool PollData::registrationFilterPasses(const QString &remote) const
+{
+    const QString only = fw::upper(fw::trim(
+        m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))));
+    if (only == QStringLiteral("FALSE"))
+        return true;
+    QString student = m_context->registration ? m_context->registration->studentForRemote(remote) : QString();
+    if (fw::trim(student).isEmpty() && m_context->currentSession) {
+        if (const Lecture *session = m_context->currentSession(false))
+            student = session->loanRemotes.studentFor(remote);
+    }
+    return !fw::trim(student).isEmpty();
+}
+
+void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
+                          std::int32_t version)
+{
+    Remote.append(remote);
+    Vote.append(vote);
+    if (time < 0)
+        time = double(fw::Clock::instance().ticks() - StartTicks) / 60.0;
+    Time.push_back(time);
+
+    const bool multiple = isMultipleChoice();
+    if (multiple && key < 0) {
+        const std::int32_t choice = choiceNumber(vote);
+        if (choice < 1 || choice > 6)
+            return;
+    }
+
+    const QString remoteKey = fw::caseKey(remote);
+    session::VoteRecord *record = Participants.find(remote);
+    if (!record) {
+        session::VoteRecord fresh;
+        fresh.remoteID = remote;
+        fresh.firstVote = vote;
+        fresh.firstTime = time;
+        fresh.nTries = 0;
+        record = &Participants.add(remote, std::move(fresh));
+    } else if (multiple) {
+        const std::int32_t previous = choiceNumber(record->vote);
+        if (previous >= 1 && previous <= 5)
+            --Counts[size_t(previous)];
+        // Take back exactly what the earlier vote added to the chart counts.
+        const std::int32_t counted = m_chartCounted.value(remoteKey, 0);
+        if (counted >= 1 && counted <= 5)
+            --CountsForCharts[size_t(counted)];
+        m_chartCounted.remove(remoteKey);
+    }
+
+    record->vote = vote;
+    record->score = scoreForVote(vote);
+    record->time = time;
+    if (m_context->blnSelfPacedRunning && !record->version)
+        record->version = version;
+    if (tries == -1) {
+        if (record->nTries < std::numeric_limits<std::int32_t>::max())
+            ++record->nTries;
+    } else {
+        record->nTries = tries;
+    }
+
+    if (multiple) {
+        const std::int32_t choice = choiceNumber(vote);
+        if (choice >= 1 && choice <= 5) {
+            ++Counts[size_t(choice)];
+            if (registrationFilterPasses(remote)) {
+                ++CountsForCharts[size_t(choice)];
+                m_chartCounted.insert(remoteKey, choice);
+            }
+        }
+    }
+}
+
+void PollData::resetScores()
+{
+    for (session::VoteRecord &record : Participants)
+        record.score.reset();
+}
+
+void PollData::setNumTries(const QString &remote, std::int32_t tries)
+{
+    if (session::VoteRecord *record = Participants.find(remote))
+        record->nTries = tries;
+}
+
+void PollData::setScore(const QString &remote, double score)
+{
+    if (session::VoteRecord *record = Participants.find(remote))
+        record->score = score;
+}
+
+std::int32_t PollData::voteCount(std::int32_t choice) const
+{
+    const QString letter = (choice >= 1 && choice <= 5) ? MoreStringStuff::VoteLabel(choice, kLabels) : QString();
+    std::int32_t count = 0;
+    for (const session::VoteRecord &record : Participants) {
+        if (fw::toInt32(fw::val(record.vote)) == choice || (!letter.isEmpty() && fw::equals(record.vote, letter)))
+            ++count;
+    }
+    return count;
+}
+
+std::int32_t PollData::uniqueVoteCountOnlyRegistered() const
+{
+    std::int32_t count = 0;
+    for (const session::VoteRecord &record : Participants) {
+        const QString student =
+            m_context->registration ? m_context->registration->studentForRemote(record.remoteID) : QString();
+        if (!fw::trim(student).isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+// ---- scoring ------------------------------------------------------------------------------
+
+double PollData::anyChoicePoints() const
+{
+    return m_context->settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+}
+
+double PollData::correctChoicePoints() const
+{
+    return m_context->settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0);
+}
+
+double PollData::score(const QString &remote) const
+{
+    const session::VoteRecord *record = Participants.find(remote);
+    if (!record)
+        return 0;
+    if (record->score)
+        return *record->score;
+    return scoreFromPoints(remote);
+}
+
+double PollData::scoreFromPoints(const QString &remote) const
+{
+    const session::VoteRecord *record = Participants.find(remote);
+    if (!record)
+        return 0;
+    if (isMultipleChoice())
+        return scoreForVote(choiceNumber(record->vote));
+    return scoreForVoteV2(record->vote);
+}
+
+double PollData::scoreForVote(const QString &vote) const
+{
+    return scoreForVote(choiceNumber(vote));
+}
+
+double PollData::scoreForVote(std::int32_t choice) const
+{
+    if (!isMultipleChoice())
+        return 0;
+    const double any = anyChoicePoints();
+    if (AnonymousPolling || choice >= 7 || choice < 0 || choice >= std::int32_t(Points.size()))
+        return any;
+    const double points = Points[size_t(choice)];
+    return points > 0 ? points + any : any;
+}
+
+double PollData::scoreForVoteV2(const QString &vote) const
+{
+    return typedScore(vote, true);
+}
+
+double PollData::scoreForVoteV2OnlyExactMarked(const QString &vote) const
+{
+    return typedScore(vote, false);
+}
+
+double PollData::typedScore(const QString &vote, bool binPass) const
+{
+    int length = 7;
+    if (isAlpha()) {
+        length = m_context->alphaSig() + 1;
+    } else if (isNumeric()
+               && fw::equals(m_context->settingTrimmed(QStringLiteral("ResultsNum")), QStringLiteral("categorized"))) {
+        length = m_context->numSig() + 1;
+    }
+    length = std::max(length, 0);
+
+    const double any = anyChoicePoints();
+    if (AnonymousPolling)
+        return any;
+
+    auto pointsOf = [&](int k) {
+        return k < int(CorrectAnswersV2Points.size()) ? CorrectAnswersV2Points[size_t(k)] : 0.0;
+    };
+    auto generalPoints = [&]() {
+        const double correct = correctChoicePoints();
+        return correct > 0 ? correct + any : any;
+    };
+
+    const QString answer = fw::trim(vote);
+    if (binPass && isNumeric()) {
+        for (const PollingAggregates &bin : PollingAggregatesA) {
+            if (!bin.boolCorrect)
+                continue;
+            for (const QString &equivalent : bin.EquivalentVotes) {
+                if (!fw::equals(fw::trim(equivalent), answer))
+                    continue;
+                for (int k = 0; k < CorrectAnswersV2.size(); ++k) {
+                    if (fw::equals(fw::trim(CorrectAnswersV2.at(k)), fw::trim(bin.VoteValue)) && pointsOf(k) > 0)
+                        return pointsOf(k) + any;
+                }
+                return generalPoints();
+            }
+        }
+    }
+
+    const QString cut = fw::left(answer, length);
+    for (int k = 0; k < CorrectAnswersV2.size(); ++k) {
+        if (!fw::equals(cut, fw::left(fw::trim(CorrectAnswersV2.at(k)), length)))
+            continue;
+        return pointsOf(k) > 0 ? pointsOf(k) + any : generalPoints();
+    }
+    return any;
+}
+
+double PollData::totalScore() const
+{
+    if (!isMultipleChoice())
+        return 0;
+    double total = 0;
+    for (int n = 1; n <= 5; ++n)
+        total += scoreForVote(n) * voteCount(n);
+    return total;
+}
+
+double PollData::averageScore() const
+{
+    const int n = uniqueVoteCount();
+    return n > 0 ? totalScore() / n : 0;
+}
+
+} // namespace instructor

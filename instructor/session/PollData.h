@@ -1,0 +1,148 @@
+#pragma once
+// The instructor program's record of one question's poll: its name and type, the raw log of
+// every vote, one vote record per answering remote, the answer counts A to E kept as votes
+// arrive, the points per choice and the accepted answers of typed questions, start and stop
+// times, and the working values of answer aggregation and the base display.
+//
+// It is the sibling of the gradebook's poll over the same shared pieces (the vote record
+// and its table): this one scores a choice by its points in `Points` and a typed answer by
+// the accepted answers `CorrectAnswersV2`, plus the any-answer points.
+#include "instructor/session/InstructorContext.h"
+
+#include "common/session/VoteRecord.h"
+
+#include "framework/core/Date.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace instructor {
+
+class PollData
+{
+public:
+    // A poll from a question name ("text|type|digits", the type "AN", "NU" or "MC"); the
+    // answer typed with the question is not used.
+    PollData(InstructorContext &context, const QString &name, const QString &answer);
+
+    InstructorContext &context() const { return *m_context; }
+
+    // ---- the record --------------------------------------------------------------------
+
+    bool AnonymousPolling = false;
+    bool bDontCalculate = false;
+    std::int32_t bins = 0;
+    bool boolAllWhole = true;
+    bool bResumedSession = false;
+    QStringList CorrectAnswersV2;
+    std::vector<double> CorrectAnswersV2Points;
+    std::vector<std::int32_t> Counts = std::vector<std::int32_t>(6, 0);
+    std::vector<std::int32_t> CountsForCharts = std::vector<std::int32_t>(6, 0);
+    std::int32_t CurrentCorrectIndexForChartInstructorRemote = -1;
+    bool Deleted = false;
+    std::int32_t intQuestionListIDX = -1;
+    bool isDemographic = false;
+    std::int32_t key = -1; // answer key of a self-paced question; -1 polled live
+    QStringList LCDLastVotesDisplayed = QStringList(6);
+    std::int32_t MaxUniqueVotesToAllowCalculations = 1500;
+    double mean = 0;
+    QString meanSTR;
+    QString Name;
+    std::int32_t numvotesnotdisplayed = 0;
+    session::VoteTable Participants;
+    std::vector<double> Points = std::vector<double>(7, 0.0); // per choice number 0..6
+    std::vector<PollingAggregates> PollingAggregatesA;
+    QString PollType; // "Multiple", "Numeric", "Alpha" or ""; compared without case
+    QString PollTypeChartType;
+    std::int32_t QuickSortEntries = 0;
+    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder).
+    QStringList Remote = QStringList{QString()};
+    QStringList Vote = QStringList{QString()};
+    std::vector<double> Time = std::vector<double>(1, 0.0);
+    bool showAnswer = false;
+    bool showDemographics = false;
+    std::int32_t showDemographicsNumber = 0;
+    std::int32_t significantchars = 0;
+    std::int32_t SignificantDigits = -1;
+    double standarddeviation = 0;
+    std::optional<fw::Date> StartDate;
+    std::int32_t StartTicks = 0;
+    std::optional<fw::Date> StopDate;
+
+    bool isAlpha() const;
+    bool isNumeric() const;
+    // Neither "Alpha" nor "Numeric" (the empty type included).
+    bool isMultipleChoice() const { return !isAlpha() && !isNumeric(); }
+
+    // ---- lifecycle -----------------------------------------------------------------------
+
+    void start();
+    void stop();
+    bool running() const { return StartDate.has_value() && !StopDate.has_value(); }
+
+    std::int32_t correctAnswer() const { return mCorrectAnswer; }
+    // Marks the choice (0 none, 1..6) correct and gives it the correct-choice points when it
+    // has none; on an anonymous poll every choice is left without points. A value outside
+    // 0..6 only changes the stored answer.
+    void setCorrectAnswer(std::int32_t choice);
+    double maximumPoints() const;
+
+    // ---- recording ---------------------------------------------------------------------
+
+    // Records one vote; a negative time means "now", tries -1 counts one more try.
+    void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
+                    std::int32_t version);
+    void resetScores();
+    void setNumTries(const QString &remote, std::int32_t tries);
+    void setScore(const QString &remote, double score);
+    std::int32_t voteCount(std::int32_t choice) const;
+    std::int32_t uniqueVoteCountOnlyRegistered() const;
+    std::int32_t rawVoteCount() const { return std::int32_t(Remote.size()) - 1; }
+    std::int32_t uniqueVoteCount() const { return Participants.count(); }
+
+    // ---- scoring -----------------------------------------------------------------------
+
+    double score(const QString &remote) const;
+    double scoreFromPoints(const QString &remote) const;
+    double scoreForVote(std::int32_t choice) const;
+    double scoreForVote(const QString &vote) const;
+    double scoreForVoteV2(const QString &vote) const;
+    double scoreForVoteV2OnlyExactMarked(const QString &vote) const;
+    double totalScore() const;
+    double averageScore() const;
+
+    // ---- the base station's display ----------------------------------------------------
+
+    // The rotating display of a running typed poll (lines in the context's lcdLine1/2).
+    void SetLCDDisplayString();
+    // The most popular answer when the poll stops.
+    void SetLCDDisplayStringSetToMostPopularVoteOnPollingStop();
+    // The self-paced test's average completion.
+    void SetLCDDisplayStringProcessDataandDisplay();
+
+private:
+    double anyChoicePoints() const;
+    double correctChoicePoints() const;
+    bool registrationFilterPasses(const QString &remote) const;
+    double typedScore(const QString &vote, bool binPass) const;
+    // The answer's character limit and the value text after it on the display.
+    void displayLimitAndValue(std::int32_t count, std::int32_t percentage, int &limit,
+                              QString &value) const;
+
+    InstructorContext *m_context;
+    std::int32_t mCorrectAnswer = 0;
+    // Per remote (case key), the choice its latest vote added to CountsForCharts (0: none),
+    // so that a repeated vote takes back exactly what was counted.
+    QHash<QString, std::int32_t> m_chartCounted;
+};
+
+// The display line of an answer: cut to the limit, 9 characters and "..." when longer,
+// blanks, then the value text at the right of a 16-character line.
+QString baseDisplayAnswerLine(const QString &answer, int limit, const QString &value);
+
+} // namespace instructor
