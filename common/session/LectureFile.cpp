@@ -113,14 +113,15 @@ QString Lecture::sessionText()
     for (const QString &remote : participants.list()) {
         blocks.clear();
         double sum = 0;
+        const QString remoteKey = fw::caseKey(remote);
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.find(remote);
+            const session::VoteRecord *record = p.Participants.findByKey(remoteKey);
             if (!record) {
                 SF::appendEmptyStudentBlock(blocks);
                 continue;
             }
-            const double s = p.scoreFromPoints(remote);
+            const double s = p.scoreOfRecord(*record);
             sum += s;
             SF::appendStudentBlock(blocks, p.AnonymousPolling ? kAnonymous : record->vote,
                                    SF::generalNumber(s), SF::voteTime(record->time),

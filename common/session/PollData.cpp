@@ -330,9 +330,12 @@ double PollData::scoreForVote(std::int32_t choice) const
 double PollData::scoreFromPoints(const QString &remote) const
 {
     const session::VoteRecord *record = Participants.find(remote);
-    if (!record)
-        return 0;
-    return getPointsFromVote(fw::trim(record->vote));
+    return record ? scoreOfRecord(*record) : 0;
+}
+
+double PollData::scoreOfRecord(const session::VoteRecord &record) const
+{
+    return getPointsFromVote(fw::trim(record.vote));
 }
 
 double PollData::score(const QString &remote) const

@@ -123,6 +123,8 @@ public:
     double scoreForVote(std::int32_t choice) const;
     double scoreForVote(const QString &vote) const { return getPointsFromVote(vote); }
     double scoreFromPoints(const QString &remote) const;
+    // The points of a record's latest answer (what scoreFromPoints gives for its remote).
+    double scoreOfRecord(const session::VoteRecord &record) const;
     double score(const QString &remote) const;
     bool IsCorrectAnswer(const QString &vote, std::int32_t sigChars, const QString &questionType) const;
     void checkResponseScoreForVote(const QString &vote, double score);

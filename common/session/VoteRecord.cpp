@@ -16,6 +16,12 @@ const VoteRecord *VoteTable::find(const QString &remote) const
     return it == m_index.constEnd() ? nullptr : &m_records[size_t(*it)];
 }
 
+const VoteRecord *VoteTable::findByKey(const QString &caseKey) const
+{
+    const auto it = m_index.constFind(caseKey);
+    return it == m_index.constEnd() ? nullptr : &m_records[size_t(*it)];
+}
+
 VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
 {
     const QString key = fw::caseKey(remote);

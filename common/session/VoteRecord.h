@@ -34,6 +34,8 @@ class VoteTable
 public:
     VoteRecord *find(const QString &remote);
     const VoteRecord *find(const QString &remote) const;
+    // The same with the remote's case key (fw::caseKey) computed once by the caller.
+    const VoteRecord *findByKey(const QString &caseKey) const;
     bool contains(const QString &remote) const { return find(remote) != nullptr; }
     // Adds a record under the remote (which must not have one yet) and returns it.
     VoteRecord &add(const QString &remote, VoteRecord record);

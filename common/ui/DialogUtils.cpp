@@ -44,10 +44,14 @@ int runAlert(bool sheet, const QString &title, const QString &message, const QSt
     }
     if (p.beep)
         fw::ui::beep();
+    if (p.beforeRun)
+        p.beforeRun(*w, sheet, parent);
     if (sheet && parent)
         w->showModalWithin(parent);
     else
         w->showModal();
+    if (p.afterRun)
+        p.afterRun(*w, sheet);
     return w->ButtonClicked;
 }
 
@@ -117,6 +121,12 @@ int RunAlertSheet(const QString &title, const QString &message, const QString &c
                   const QString &caption3, Window *parent)
 {
     return runAlert(true, title, message, caption1, caption2, caption3, parent, 2);
+}
+
+int RunAlert(bool sheet, const QString &title, const QString &message, const QString &caption1,
+             const QString &caption2, const QString &caption3, Window *parent, int escapeButton)
+{
+    return runAlert(sheet, title, message, caption1, caption2, caption3, parent, escapeButton);
 }
 
 bool GotDataFor(const QString &prompt, QString &value, bool password)

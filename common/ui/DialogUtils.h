@@ -12,7 +12,9 @@
 #include "framework/ui/Picture.h"
 
 #include <QString>
+#include <functional>
 
+class AlertWindow;
 namespace fw::ui {
 class Window;
 }
@@ -27,6 +29,10 @@ struct DialogProfile {
     int pointerGap = 20;
     // ShowMessage trims its texts.
     bool trimTexts = true;
+    // Called with the filled-in alert window right before its modal run (the program may
+    // place or link it), and once the run has ended. Either may be empty.
+    std::function<void(AlertWindow &alert, bool sheet, fw::ui::Window *parent)> beforeRun;
+    std::function<void(AlertWindow &alert, bool sheet)> afterRun;
 
     static DialogProfile gradebook() { return {}; }
     static DialogProfile instructor()
@@ -69,6 +75,11 @@ int RunAlertSheet(const QString &title, const QString &message, const QString &c
 
 // Asks for one line of text. value is filled in before and read back after, whichever button
 // closed the prompt; the result says whether it was "OK".
+// The runner behind the forms above, with the button that Escape presses (0 for none): a
+// sheet within the parent (on its own without one) or a panel.
+int RunAlert(bool sheet, const QString &title, const QString &message, const QString &caption1,
+             const QString &caption2, const QString &caption3, fw::ui::Window *parent, int escapeButton);
+
 bool GotDataFor(const QString &prompt, QString &value, bool password);
 
 fw::ui::Picture alertIcon();

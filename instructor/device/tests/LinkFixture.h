@@ -84,9 +84,6 @@ protected:
     {
         ASSERT_TRUE(bindings().available) << "the VottleHid plug-in did not load from " PLUGIN_DIR;
         clock = std::make_unique<fw::ScopedVirtualClock>();
-        auto &host = fw::plugin::PluginHost::instance();
-        host.setClockFunction([] { return fw::microseconds(); });
-        host.setWaitFunction([](int ms) { return sim().virtualWait(ms); });
         sim().model().faults() = basesim::Faults();
         sim().model().setOtherBase(QString(), QString());
         sim().model().setGeneration(basesim::Generation::Newer);
@@ -105,9 +102,6 @@ protected:
     {
         link.reset();
         LogFileUtils::setObserver(nullptr);
-        auto &host = fw::plugin::PluginHost::instance();
-        host.setWaitFunction(nullptr);
-        host.setClockFunction(nullptr);
         clock.reset();
     }
 

@@ -1,7 +1,5 @@
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
-#include "framework/core/Clock.h"
-#include "framework/rt/Events.h"
 
 #include <QRegularExpression>
 
@@ -126,15 +124,6 @@ void SimulatedBaseStation::deliver(const QByteArray &report)
         return;
     ++m_delivered;
     m_sink->reportReceived(reinterpret_cast<const std::uint8_t *>(report.constData()), std::size_t(report.size()));
-}
-
-bool SimulatedBaseStation::virtualWait(int timeoutMs)
-{
-    const std::uint64_t before = m_delivered;
-    const double end = fw::microseconds() + double(timeoutMs) * 1000.0;
-    while (m_delivered == before && fw::microseconds() < end)
-        fw::doEvents(1);
-    return m_delivered != before;
 }
 
 // ---- the control language

@@ -47,13 +47,8 @@ public:
     void clearTrace();
     // A report from the base exactly as given (padded or cut to 64 bytes), sent now.
     void injectReport(const QByteArray &report);
-    // How many reports were handed to the plug-in so far (a wait on virtual time watches it).
+    // How many reports were handed to the plug-in so far.
     std::uint64_t delivered() const { return m_delivered; }
-
-    // A wait for the plug-in on a virtual clock: lets virtual time pass in 1 ms steps until
-    // this base delivers a report or the time is up. Install it with
-    // PluginHost::setWaitFunction while a test runs on virtual time.
-    bool virtualWait(int timeoutMs);
 
     // Runs a command line of the control language ("vote 0x123456 B", "class 30 random",
     // "unplug", ...) and returns the answer ("ok ..." or "error: ...").

@@ -1,0 +1,301 @@
+#include "LinkFixture.h"
+
+#include "framework/rt/Timer.h"
+
+namespace {
+QByteArray hex(const char *text)
+{
+    QByteArray r = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    r.resize(64, '\0');
+    return r;
+}
+} // namespace
+
+TEST_F(LinkTest, DeviceManagerAndWrapperIdentity)
+{
+    auto manager = link->DeviceManager();
+    EXPECT_EQ(manager, link->DeviceManager());
+    EXPECT_TRUE(app.isMacintosh);
+    ASSERT_EQ(manager->deviceCount(), 1);
+    VTDWrapperRef a = manager->device(0);
+    EXPECT_EQ(a, manager->device(0));
+    EXPECT_EQ(a->messagesWaiting(), 0);
+    sim().replug();
+    VTDWrapperRef b = manager->device(0);
+    ASSERT_TRUE(b);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(a->sendMessage(BaseProtocol::command(BaseProtocol::CmdLogin))); // the old base is gone
+    link->mDM.reset();
+    EXPECT_NE(manager, link->DeviceManager());
+}
+
+TEST_F(LinkTest, NewerBaseInitialisation)
+{
+    services.prefs["InstructorRemote"] = "12ABCD74";
+    services.prefs["WelcomeMessage"] = "  hello world ";
+    VTDWrapperRef base = link->DaviderBase(true);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(sent(), QStringList({"15", "17 04", "29", "31", "2A", "29", "17 04", "10", "12", "16", "1E", "17 03"}));
+    EXPECT_EQ(app.BASEVERSION, 87);
+    EXPECT_FALSE(link->lcdAck);
+    EXPECT_EQ(services.stored["BaseFirmwareVersion"], "3.1");
+    EXPECT_EQ(sim().model().welcomeText(), "HELLO WO");
+    EXPECT_EQ(app.WelcomeMessageLastSent, "hello wo");
+    EXPECT_EQ(sim().model().instructorRemote(), 0x12ABCD);
+    EXPECT_EQ(app.InstructorRemoteLastSent, "12ABCD74");
+    EXPECT_EQ(app.strDuplicateBase, "");
+    sim().clearTrace();
+    EXPECT_EQ(link->DaviderBase(true), base);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(LinkTest, OlderBaseInitialisation)
+{
+    sim().model().setGeneration(basesim::Generation::Older);
+    sim().model().setFirmware(1, 7);
+    services.prefs["InstructorRemote"] = "12ABCD74";
+    services.prefs["Frequency1"] = "c";
+    ASSERT_TRUE(link->DaviderBase(true));
+    EXPECT_EQ(sent(), QStringList({"15", "17 04", "17 04", "10", "12", "16", "17 06", "17 03"}));
+    EXPECT_EQ(app.BASEVERSION, 0);
+    EXPECT_TRUE(link->lcdAck);
+    EXPECT_EQ(services.stored["rfmicro"], "21.41");
+    EXPECT_EQ(sim().model().frequencyPair(), "CA");
+}
+
+TEST_F(LinkTest, AnotherBaseOnTheFrequencyIsHeardAndLateEchoesAreNot)
+{
+    services.prefs["Frequency1"] = "b";
+    services.prefs["Frequency2"] = "c";
+    services.label = "Setting up the base";
+    sim().model().setOtherBase("BC", "ROOM 12");
+    // A late echo arrives while the program listens; its bytes would read as "AB".
+    fw::Timer late(fw::Timer::Mode::Single, 6000, [] { sim().injectReport(hex("01 8B 8C")); });
+    ASSERT_TRUE(link->DaviderBase(true));
+    EXPECT_EQ(app.strDuplicateBase, "ROOM 12");
+    EXPECT_TRUE(services.label.startsWith("Setting up the base."));
+}
+
+TEST_F(LinkTest, HandshakeCanBeSwitchedOff)
+{
+    services.prefs["CheckFreqInUse"] = "FALSE";
+    app.strDuplicateBase = "earlier";
+    ASSERT_TRUE(link->DaviderBase(true));
+    EXPECT_FALSE(sent().contains("2A"));
+    EXPECT_EQ(app.strDuplicateBase, "earlier");
+}
+
+TEST_F(LinkTest, PacingAfterVoteStoreCommands)
+{
+    VTDWrapperRef base = initialised();
+    ASSERT_TRUE(base);
+    link->ClearVotes(base);
+    link->BaseLogin(base);
+    ASSERT_TRUE(link->SentPollStop(base));
+    ASSERT_EQ(sendTimes.size(), 4u);
+    EXPECT_GE(sendTimes[1] - sendTimes[0], 80000.0);
+    EXPECT_GE(sendTimes[2] - sendTimes[1], 10000.0);
+    EXPECT_LT(sendTimes[2] - sendTimes[1], 80000.0);
+}
+
+TEST_F(LinkTest, RefusedSendKeepsTheDeadlineAndReadsNoReply)
+{
+    VTDWrapperRef base = initialised();
+    const double deadline = link->safeTime;
+    sim().execute("fault refuse 1");
+    EXPECT_FALSE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_EQ(link->safeTime, deadline);
+    EXPECT_EQ(sendTimes.size(), 1u); // logged all the same
+    EXPECT_FALSE(link->SentPollStopKill(base));
+}
+
+TEST_F(LinkTest, OnlyAMatchingReportIsAnEcho)
+{
+    VTDWrapperRef base = initialised();
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    sim().model().burst(3); // a vote report arrives before the echo of the next command
+    sim().execute("fault wrongecho 1");
+    link->BaseLogin(base);
+    EXPECT_TRUE(logged("Failed confirmation on 22"));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(services.voteQueue().votecount, 3);
+}
+
+TEST_F(LinkTest, ABaseThatNeverConfirmsIsLost)
+{
+    VTDWrapperRef base = initialised();
+    sim().execute("fault silent on");
+    EXPECT_TRUE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_TRUE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_FALSE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_TRUE(logged("taken as lost"));
+    services.onAlert = [](auto) { return false; };
+    EXPECT_FALSE(link->DaviderBase(true));
+    EXPECT_EQ(services.events, QStringList({"save", "alert", "quit"}));
+}
+
+TEST_F(LinkTest, LostAndReplugged)
+{
+    VTDWrapperRef first = initialised();
+    ASSERT_TRUE(first);
+    services.commandBar = true;
+    app.blnPollStart = true;
+    services.onAlert = [](auto) {
+        sim().plug();
+        return true;
+    };
+    sim().unplug();
+    VTDWrapperRef second = link->DaviderBase(true);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    // Saved before the alert, the poll stopped and kept (no poll is removed).
+    EXPECT_EQ(services.events, QStringList({"save", "alert", "stop polling"}));
+    EXPECT_TRUE(app.killplugin);
+    EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+    EXPECT_EQ(sent().last(), "17 03");
+}
+
+TEST_F(LinkTest, QuitEndsEveryLaterAcquisition)
+{
+    ASSERT_TRUE(initialised());
+    sim().unplug();
+    EXPECT_FALSE(link->DaviderBase(true));
+    EXPECT_TRUE(link->quiting);
+    EXPECT_EQ(services.quitCode, 0);
+    sim().plug();
+    EXPECT_FALSE(link->DaviderBase(true));
+    link->AlertNoBase();
+    EXPECT_EQ(services.events.count("alert"), 1);
+}
+
+TEST_F(LinkTest, SelfPacedTestEndsWhenTheBaseIsLost)
+{
+    ASSERT_TRUE(initialised());
+    app.blnSelfPacedRunning = true;
+    sim().unplug();
+    EXPECT_FALSE(link->DaviderBase(true));
+    EXPECT_TRUE(app.blnBaseIsLost);
+    EXPECT_EQ(services.events, QStringList({"save", "self-paced alert", "stop polling"}));
+}
+
+TEST_F(LinkTest, AlertNoBaseRetriesUntilABaseIsBack)
+{
+    ASSERT_TRUE(initialised());
+    sim().unplug();
+    int alerts = 0;
+    services.onAlert = [&](auto) {
+        if (++alerts == 2)
+            sim().plug();
+        return true;
+    };
+    link->AlertNoBase();
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(services.events.count("save"), 1);
+    EXPECT_TRUE(app.blewup);
+    EXPECT_FALSE(app.killplugin);
+}
+
+TEST_F(LinkTest, OpeningTheVoteInEachAnswerMode)
+{
+    VTDWrapperRef base = initialised();
+    struct Case { const char *type; QStringList expected; } cases[] = {
+        {"numeric", {"17 03", "17 05", "19 67", "11"}},
+        {"  ", {"17 03", "17 05", "19 66", "11"}},
+        {"ALPHA", {"17 03", "17 05", "19 68", "11"}},
+        {"Ranking", {"17 03", "17 05", "11"}},
+    };
+    for (const Case &c : cases) {
+        app.VoteType = c.type;
+        sim().clearTrace();
+        ASSERT_TRUE(link->startedAcceptingVotes(base)) << c.type;
+        EXPECT_EQ(sent(), c.expected) << c.type;
+        EXPECT_TRUE(sim().model().votingOpen());
+        sim().clearTrace();
+        EXPECT_TRUE(link->startedAcceptingVotes(base)); // already open: nothing is sent
+        EXPECT_TRUE(sent().isEmpty());
+        link->pollingBases.reset();
+    }
+    app.RunBaseless = true;
+    app.VoteType = "numeric";
+    sim().clearTrace();
+    ASSERT_TRUE(link->EnabledVoting(base));
+    EXPECT_EQ(sent(), QStringList({"17 03", "17 05", "11"}));
+}
+
+TEST_F(LinkTest, AMissingBaseIsLostNotDereferenced)
+{
+    EXPECT_FALSE(link->startedAcceptingVotes(nullptr));
+    EXPECT_FALSE(link->EnabledVoting(nullptr));
+    EXPECT_FALSE(link->RequestVotes(nullptr));
+    EXPECT_FALSE(link->ReadVotes(nullptr));
+    EXPECT_FALSE(link->EnableMultiplechoice(nullptr));
+}
+
+TEST_F(LinkTest, AnswerModeGoesToTheBaseBeingOpened)
+{
+    VTDWrapperRef base = initialised();
+    link->lastBase.reset(); // the current base is not the one being opened
+    app.VoteType = "Numeric";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    EXPECT_TRUE(sent().contains("19 67"));
+    EXPECT_EQ(sim().model().answerMode(), 0x67);
+}
+
+TEST_F(LinkTest, SelfPacedQuizOfMoreThan255QuestionsIsRefused)
+{
+    VTDWrapperRef base = initialised();
+    app.blnSelfPacedRunning = true;
+    app.VoteType = "Alpha";
+    app.selfPacedQuestions = 300;
+    EXPECT_FALSE(link->startedAcceptingVotes(base));
+    EXPECT_EQ(services.notices.size(), 1);
+    EXPECT_FALSE(sent().contains("19 6A"));
+    EXPECT_FALSE(sent().contains("11"));
+    app.selfPacedQuestions = 12;
+    sim().clearTrace();
+    ASSERT_TRUE(link->EnableAlphaNumeric(base));
+    ASSERT_EQ(sim().commands().size(), 1u);
+    const QByteArray quiz = sim().commands()[0];
+    EXPECT_EQ(BaseProtocol::byteAt(quiz, 2), 0x6A);
+    EXPECT_EQ(BaseProtocol::byteAt(quiz, 3), 12);
+    EXPECT_LT(BaseProtocol::byteAt(quiz, 4), 100);
+    app.selfPacedQuestions = 0;
+    sim().clearTrace();
+    ASSERT_TRUE(link->EnableAlphaNumericQuiz(base));
+    EXPECT_EQ(BaseProtocol::byteAt(sim().commands()[0], 3), 1);
+}
+
+TEST_F(LinkTest, FrequencyAndInstructorRemote)
+{
+    VTDWrapperRef base = initialised();
+    link->NextVoteID = 9;
+    app.blnFreqChanged = false;
+    sim().execute("fault refuse 1");
+    EXPECT_FALSE(link->SetBaseFrequency(base, "b", "d"));
+    EXPECT_EQ(link->NextVoteID, 0);
+    EXPECT_FALSE(app.blnFreqChanged);
+    ASSERT_TRUE(link->SetBaseFrequency(base, "b", "d"));
+    EXPECT_TRUE(app.blnFreqChanged);
+    EXPECT_EQ(sent(), QStringList({"10", "12", "16"}));
+    EXPECT_EQ(sim().model().frequencyPair(), "BD");
+    sim().clearTrace();
+    EXPECT_TRUE(link->SetInstructorRemote(base, "00000000")); // nothing set yet: nothing sent
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_TRUE(link->SetInstructorRemote(base, "#12ABCD74"));
+    ASSERT_TRUE(link->SetInstructorRemote(base, ""));
+    ASSERT_EQ(sim().commands().size(), 2u);
+    EXPECT_EQ(BaseProtocol::logForm(sim().commands()[1].left(5), true), "01 1E 00 00 00");
+    EXPECT_EQ(sim().model().instructorRemote(), 0);
+}
+
+TEST_F(LinkTest, DisplayLinesAndWelcomeText)
+{
+    VTDWrapperRef base = initialised();
+    ASSERT_TRUE(link->LCDWrite(base, "Question 3", 1));
+    ASSERT_TRUE(link->LCDWrite(base, "12 votes", 2));
+    ASSERT_TRUE(link->RemoteWelcomeMessage(base, "hi2"));
+    EXPECT_EQ(sim().model().displayLine(1), "Question 3");
+    EXPECT_EQ(sim().model().displayLine(2), "12 votes");
+    EXPECT_EQ(sim().model().welcomeText(), "HI2");
+}

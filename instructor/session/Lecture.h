@@ -1,0 +1,154 @@
+#pragma once
+// The instructor program's session record: the shared session core plus its polls, the raw
+// vote queue, vote recording, session scoring, the two text logs, and its session file
+// writer and reader.
+//
+// It is the gradebook's session record's sibling over the shared core (identity and files,
+// participants and loans, point limit, pictures) and the shared session file layout, so
+// that each program reads what the other writes.
+#include "instructor/session/InstructorContext.h"
+#include "instructor/session/PollData.h"
+
+#include "common/session/LectureCore.h"
+
+#include "framework/io/TextStreams.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace instructor {
+
+class Lecture : public session::LectureCore
+{
+public:
+    // The most votes replayed from one tries cell of a session file; a larger count is kept
+    // as the record's number of tries all the same.
+    static constexpr int kMaxReplayedTries = 100;
+
+    // A session with the ID (empty: the first free minute from now, taken when first asked),
+    // read from its file in "SessionData"; its two logs are opened when a logging flag is on.
+    Lecture(InstructorContext &context, const QString &id);
+    // A session named by one of its files: the name before the first "." and then before the
+    // first "_" ("L1103151030_C2.jpg" gives L1103151030).
+    Lecture(InstructorContext &context, const fw::FolderItem &file);
+    ~Lecture() override;
+
+    InstructorContext &icontext() const { return *m_icontext; }
+
+    // The most recent session of the course, or none.
+    static std::unique_ptr<Lecture> mostRecentLecture(InstructorContext &context);
+    // Forgets the course folders, so that the next lookup finds them in the course chosen
+    // at that time.
+    static void Reset(InstructorContext &context);
+
+    // ---- record ------------------------------------------------------------------------
+
+    std::vector<std::int32_t> GlobalRemotes;
+    QStringList GlobalVotes;
+    std::int32_t votecount = 0;
+    std::int32_t multPoints = 0;
+    double PerformanceAnyChoice = 0;
+    std::vector<std::unique_ptr<PollData>> polls;
+    std::unique_ptr<fw::TextOutputStream> log;      // "log-long-" + ID + ".txt"
+    std::unique_ptr<fw::TextOutputStream> logshort; // "log-" + ID + ".txt"
+
+    bool hasData() const { return !polls.empty() && participants.count() > 0; }
+
+    // ---- polls -------------------------------------------------------------------------
+
+    PollData *newPoll(const QString &name, const QString &answer);
+    // The poll at the index (negative: the current poll), or none.
+    PollData *poll(int index) const;
+    int pollCount() const override { return int(polls.size()); }
+    int activePollCount() const override;
+    bool runningPoll() const;
+    void RemoveDemographicQuestions();
+
+    // Hands one vote to the right poll: the current one, or during a self-paced test the
+    // question's (1-based; 0 or less the first).
+    void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
+                    std::int32_t question, std::int32_t version);
+
+    // ---- logs --------------------------------------------------------------------------
+
+    // Opens both logs for appending (a resumed session keeps its earlier lines).
+    void openLogs();
+    void logwriteline(const QString &text);
+    void logshortwriteline(const QString &text);
+
+    // ---- session scoring ----------------------------------------------------------------
+
+    double availablePerformancePoints() const;
+    double performancePoints() const;
+    double totalPoints() const { return participationPoints + performancePoints(); }
+    // The override, else the course's participation rule over every poll (deleted included).
+    std::int32_t minimumParticipation() const;
+    std::int32_t numAttempts(const QString &id) const;
+    std::int32_t numAttempts_OLD(const QString &remote) const;
+    std::int32_t numCorrect(const QString &remote) const;
+    double score(const QString &id) const;
+    double averageScore() const;
+    double maxScore() const;
+    double sumScore() const;
+    std::int32_t participantCount() const { return participants.count(); }
+
+    // ---- files -------------------------------------------------------------------------
+
+    // Writes the session file (one step: a failed write keeps the previous file and is
+    // logged and shown), then the self-paced charts and answer-key copy, the backup copy and
+    // the push of "Post Totals". When source is given, its votes are written under target.
+    // A session without a current poll writes nothing. False when the file was not written.
+    bool save(const QString &source, const QString &target);
+    bool Save() override { return save(QString(), QString()); }
+    // The session file's text as save writes it (the participants get sorted, and the start
+    // and stop times of undated polls are filled in from their neighbours).
+    QString sessionText(const QString &source, const QString &target);
+    // Moves the votes of one remote to another: saves with both and reads the file back.
+    void transferVotes(const QString &source, const QString &target);
+
+    // Reads the answer keys and the session file.
+    void load();
+    // Reads a session file's text (the answer keys are not touched).
+    void loadSessionText(const QString &text);
+
+    void loadScoring(const QStringList &cells);
+    void loadQuestions(const QStringList &cells);
+    void loadStartTimes(const QStringList &cells);
+    void loadStopTimes(const QStringList &cells);
+    void loadCorrects(const QStringList &cells);
+    void loadResponseLines(const QStringList &cells);
+    void loadCounts(const QStringList &cells, int choice);
+    void loadStudent(const QStringList &cells);
+
+    fw::FolderItem answerKeyFile(int version);
+
+    // ---- pictures ----------------------------------------------------------------------
+
+    // Stores (or, with a null picture, removes) a question's picture of the kind "C" or "Q"
+    // (any case).
+    void pollPicGlobal(const QString &kind, int index, const QImage &picture);
+    bool hasPollPic(const QString &kind, int index);
+    bool hasChart(int index) { return hasPollPic(QStringLiteral("C"), index); }
+    bool hasScreenCap(int index) { return hasPollPic(QStringLiteral("Q"), index); }
+
+protected:
+    QString newLectureID() const override;
+    void cleanUpQuickTimesMess(const fw::FolderItem &file) override;
+
+private:
+    void emptyRecord();
+    void writeLogSummary();
+    void afterSave();
+    QStringList responseLabels();
+
+    InstructorContext *m_icontext;
+    fw::Date m_readingDay;
+};
+
+// The session ID of a file's name.
+QString lectureIDFromFileName(const QString &name);
+
+} // namespace instructor
