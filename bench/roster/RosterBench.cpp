@@ -3,6 +3,7 @@
 // A large course: 2,000 students in the roster and 3,000 lines in "RemoteID.csv"
 // (handheld remotes in every written form, web IDs, re-registrations).
 #include "common/roster/DaviderChecksum.h"
+#include "common/roster/RegistrationFile.h"
 #include "common/roster/RemoteTranslation.h"
 #include "common/roster/StudentRoster.h"
 
@@ -136,6 +137,21 @@ void BM_LoadAndResolve(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadAndResolve)->Unit(benchmark::kMillisecond);
+
+// The file grammar alone, at growing sizes: the cost per line stays flat.
+void BM_ParseRegistrations(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("\"%1\",\"s%2\"\r\n")
+                    .arg(DaviderChecksum::normalisedRemoteID(int((quint32(i) * 2654435761u) & 0xFFFFFFu)))
+                    .arg(i % (lines * 2 / 3 + 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RegistrationFile::parse(text).size());
+    state.SetComplexityN(lines);
+}
+BENCHMARK(BM_ParseRegistrations)->RangeMultiplier(4)->Range(750, 48000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "common/session/LectureCore.h"
 
+#include "common/base/DateUtils.h"
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Number.h"
@@ -69,9 +70,7 @@ QString LectureCore::lectureName()
 {
     if (!mLectureName.isEmpty())
         return mLectureName;
-    const fw::Date date = lectureDate();
-    const QString year = QString::number(date.year());
-    return fw::replace(date.shortDate(), year, fw::right(year, 2));
+    return DateUtils::veryShortDate(lectureDate());
 }
 
 void LectureCore::setLectureName(const QString &name)

@@ -4,6 +4,7 @@
 #include "common/base/Preferences.h"
 #include "framework/rt/Launch.h"
 #include "framework/rt/NamedMutex.h"
+#include "framework/ui/Controls.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/app/CourseChooser.h"
 

@@ -65,8 +65,9 @@ TEST(FigureMaxPoints, WarnsOnlyWhenTheListExceedsTheSessionCap)
         answers.then("OK");
         env.app->FigureMaxPoints(fw::FolderItem(env.dir.file("list.qlcsv")));
         EXPECT_EQ(answers.shown().size(), c.warn ? 1u : 0u);
-        if (c.warn)
+        if (c.warn) {
             EXPECT_EQ(answers.shown()[0].message, warning);
+        }
     }
 
     // Any other point rule: no message whatever the total.

@@ -54,7 +54,7 @@ TEST(InstructorSettings, AFileWrittenByTheGradebookKeepsItsCountdown)
     EXPECT_EQ(PrefsValue("ChartType", -1).toInt32(), 1);
     EXPECT_EQ(PrefsValue("ParticipationRequirement", -1).toInt32(), 1);
     EXPECT_EQ(PrefsValue("SessionPoints", "").toText(), "Sum");
-    EXPECT_FALSE(Preferences::PrefsDictionary().hasKey("PerformanceMaxPoints"));
+    EXPECT_EQ(PrefsValue("PerformanceMaxPoints", 0).toInt32(), -1);
 }
 
 TEST(InstructorSettings, TimerModeIsDerivedOnlyWhenAbsent)
@@ -83,18 +83,30 @@ TEST(InstructorSettings, CourseChangeLoadsTheNewCoursesFile)
     ShellEnv env;
     const fw::FolderItem a = env.course("A", "\"Welcome\",\"from A\"\r\n");
     const fw::FolderItem b = env.course("B", "\"Welcome\",\"from B\"\r\n");
-    int chooser = 0;
-    env.app->services.chooseCourse = [&] { return CourseChoice{false, chooser++ == 0 ? a : b, "x"}; };
-    env.app->RootFolder = a;
-    EXPECT_EQ(PrefsValue("Welcome", "").toText(), "from A");
-    // A new start-up with another course (the chooser drops the cache).
+    fw::FolderItem next = a;
+    env.app->services.chooseCourse = [&] { return CourseChoice{false, next, next.name()}; };
     env.app->Event_Open();
     EXPECT_EQ(PrefsValue("Welcome", "").toText(), "from A");
-    env.app.reset();
-    env.app = std::make_unique<App>();
-    env.app->services.chooseCourse = [&] { return CourseChoice{false, b, "B"}; };
+    next = b;
     env.app->Event_Open();
     EXPECT_EQ(PrefsValue("Welcome", "").toText(), "from B");
+    EXPECT_EQ(PrefsValue("CourseName", "").toText(), "B");
+}
+
+TEST(InstructorSettings, TheGradebooksSaveKeepsTheCountdownForThisProgram)
+{
+    ShellEnv env;
+    env.app->RootFolder = env.course("Shared", "\"TimerMode\",\"Down\"\r\n\"Timer\",\"01:30\"\r\n");
+    {
+        Preferences::SettingsStore gradebook(Preferences::SettingsProfile::gradebook(),
+                                             [&] { return PrefsHelpers::settingsFileOf(env.app->RootFolder); });
+        gradebook.PrefsSetValue("ReportTitle", "Week 1");
+        ASSERT_TRUE(gradebook.PrefsSave());
+    }
+    Preferences::PrefsClose();
+    EXPECT_EQ(PrefsValue("TimerMode", "Up").toText(), "Down");
+    EXPECT_EQ(PrefsHelpers::countDownTime(), 90);
+    EXPECT_EQ(PrefsValue("ReportTitle", "").toText(), "Week 1");
 }
 
 TEST(InstructorSettings, SingleValueSaveNeverErasesAnUnreadableFile)
@@ -213,7 +225,7 @@ TEST(PrefsHelpers, TimerTextsAndGridSwitch)
     env.app->RootFolder = env.course("G", "");
     EXPECT_FALSE(PrefsHelpers::ShowingGrid());
     struct Grid { QString value; bool shown; };
-    for (const Grid g : {Grid{"False", false}, Grid{"FALSE", false}, Grid{"True", true}, Grid{"TRUE", true},
+    for (const Grid &g : {Grid{"False", false}, Grid{"FALSE", false}, Grid{"True", true}, Grid{"TRUE", true},
                          Grid{"maybe", true}, Grid{"", true}}) {
         Preferences::PrefsSetValue("ShowGrid", g.value);
         EXPECT_EQ(PrefsHelpers::ShowingGrid(), g.shown) << g.value.toStdString();

@@ -1,0 +1,645 @@
+// The instructor program's session file writer and reader.
+#include "instructor/session/Lecture.h"
+
+#include "instructor/device/InstructorRemoteID.h"
+
+#include "common/base/MoreStringStuff.h"
+#include "common/roster/DaviderChecksum.h"
+#include "common/session/SessionFileFormat.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace instructor {
+
+namespace SF = session::SessionFile;
+
+namespace {
+
+const QString kAnonymousMarker = QStringLiteral("%ap%");
+const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
+
+QStringList cellsOf(const QString &line)
+{
+    return SF::cells(line, CSV::CsvDialect::instructor());
+}
+
+// A remote ID passed to a save: a 12-character web ID stays as it is, anything else takes
+// the normalised form; "" stays "".
+QString transferID(const QString &id)
+{
+    if (QString(id).remove(QLatin1Char('#')).size() == 12)
+        return id;
+    return DaviderChecksum::instructor::normalisedRemoteID(id);
+}
+
+QString sigDigitsPart(const PollData &p)
+{
+    return QLatin1Char('|') + (p.SignificantDigits > 0 ? QString::number(p.SignificantDigits) : QStringLiteral("16"));
+}
+
+// Strips every comma, blank and zero digit: what is left tells whether a letter line says
+// anything.
+bool saysSomething(const QString &cells)
+{
+    for (const QChar c : cells) {
+        if (c != QLatin1Char(',') && c != QLatin1Char(' ') && c != QLatin1Char('0'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- writer -------------------------------------------------------------------------------
+
+fw::FolderItem Lecture::answerKeyFile(int version)
+{
+    return lectureLogsFolder(context()).child(lectureID() + QLatin1Char('-') + QString::number(version)
+                                              + QStringLiteral(".spp"));
+}
+
+bool Lecture::save(const QString &sourceID, const QString &targetID)
+{
+    InstructorContext &ctx = icontext();
+    if (ctx.handleStopPolling)
+        ctx.handleStopPolling();
+    const QString source = transferID(sourceID);
+    const QString target = transferID(targetID);
+
+    if (ctx.blnSelfPacedRunning && ctx.blnLogBase)
+        logwriteline(QStringLiteral(" SELF-PACED   "));
+    // Nothing to write without a current poll: the previous file stays as it is.
+    if (!poll(-1))
+        return true;
+
+    writeLogSummary();
+    const QString text = sessionText(source, target);
+    const fw::FolderItem file = dataFile();
+    const fw::IoStatus status = fw::writeBytes(file, fw::encodeUtf8(text));
+    if (!status.ok()) {
+        ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
+        ctx.message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
+                    + QStringLiteral(" for writing"));
+        return false;
+    }
+    afterSave();
+    return true;
+}
+
+void Lecture::writeLogSummary()
+{
+    InstructorContext &ctx = icontext();
+    if (ctx.blnLogBase) {
+        const PollData *current = poll(-1);
+        logwriteline(QString::number(current->rawVoteCount()) + QStringLiteral(" votes      ")
+                     + QString::number(current->uniqueVoteCount()) + QStringLiteral(" participants "));
+        logwriteline(QString::number(ctx.packetcount) + QStringLiteral(" packets "));
+        const QStringList &entries = ctx.logstrings;
+        const int n = int(entries.size());
+        const QString indent = QStringLiteral("   ");
+        for (int i = 0; i < n; ++i) {
+            const QString &entry = entries.at(i);
+            logwriteline(indent + entry);
+            if (entry.contains(QLatin1Char('*')) || fw::contains(entry, QStringLiteral("numbuff")))
+                continue;
+            logshortwriteline(QString());
+            if (i > 3) {
+                for (int j = i - 3; j < i; ++j)
+                    logshortwriteline(indent + entries.at(j));
+            }
+            logshortwriteline(entry);
+            if (i + 3 < n - 1) {
+                for (int j = i + 1; j <= i + 3; ++j)
+                    logshortwriteline(indent + entries.at(j));
+            }
+            logshortwriteline(QString());
+        }
+        ctx.logstrings.clear();
+    }
+    if (ctx.blnLogNetvottle && !ctx.logstrings.isEmpty()) {
+        for (const QString &entry : std::as_const(ctx.logstrings))
+            logwriteline(entry);
+        ctx.logstrings.clear();
+    }
+}
+
+QStringList Lecture::responseLabels()
+{
+    InstructorContext &ctx = icontext();
+    QStringList labels;
+    QSet<QString> known;
+    auto add = [&](const QString &label) {
+        const QString key = fw::caseKey(label);
+        if (known.contains(key))
+            return;
+        known.insert(key);
+        labels.append(label);
+    };
+
+    for (int i = 0; i < pollCount(); ++i) {
+        PollData &p = *polls[size_t(i)];
+        const QString type = fw::upper(fw::trim(p.PollType));
+        if (type == QStringLiteral("ALPHA") || type == QStringLiteral("NUMERIC")) {
+            const double any = ctx.settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+            QSet<QString> examined;
+            for (int v = 1; v < p.Vote.size(); ++v) {
+                const QString &vote = p.Vote.at(v);
+                const QString key = fw::caseKey(vote);
+                if (examined.contains(key))
+                    continue;
+                examined.insert(key);
+                if (fw::upper(fw::trim(vote)) == QStringLiteral("%AP%") || fw::trim(vote).isEmpty())
+                    continue;
+                if (p.scoreForVoteV2OnlyExactMarked(vote) > any)
+                    add(vote);
+            }
+            if (ctx.anonymousFlag(i)) {
+                for (const PollingAggregates &bin : p.PollingAggregatesA) {
+                    if (!fw::trim(bin.VoteValue).isEmpty())
+                        add(bin.VoteValue);
+                }
+            }
+            for (PollingAggregates &bin : p.PollingAggregatesA) {
+                if (!bin.boolCorrect)
+                    continue;
+                if (type == QStringLiteral("NUMERIC") && !bin.EquivalentVotes.isEmpty()) {
+                    const bool listed = std::any_of(bin.EquivalentVotes.begin(), bin.EquivalentVotes.end(),
+                                                    [&](const QString &e) { return fw::equals(e, bin.VoteValue); });
+                    if (!listed)
+                        bin.VoteValue = bin.EquivalentVotes.first();
+                }
+                add(bin.VoteValue);
+            }
+        }
+        if (type == QStringLiteral("NUMERIC") && fw::equals(p.PollTypeChartType, QStringLiteral("DISTRIBUTED"))
+            && !ctx.bUpdatingAggregates) {
+            ctx.bUpdatingAggregates = true;
+            if (ctx.calculateAggregatesNumeric)
+                ctx.calculateAggregatesNumeric(p);
+            ctx.bUpdatingAggregates = false;
+        }
+    }
+    if (ctx.blnSelfPacedRunning && ctx.calculateAggregates) {
+        for (auto &p : polls)
+            ctx.calculateAggregates(*p);
+    }
+    return labels;
+}
+
+QString Lecture::sessionText(const QString &source, const QString &target)
+{
+    InstructorContext &ctx = icontext();
+    QString out;
+    const int n = pollCount();
+
+    // Line 1: scoring.
+    SF::ScoringLine scoring;
+    scoring.performance = maximumPerformancePoints();
+    scoring.participation = participationPoints;
+    scoring.minReply = minimumParticipation();
+    scoring.minCorrect = minimumCorrect;
+    scoring.name = mLectureName;
+    SF::appendScoringLine(out, scoring);
+
+    // Undated polls take their neighbour's times and keep them.
+    for (int i = 1; i < n; ++i) {
+        if (!polls[size_t(i)]->StartDate)
+            polls[size_t(i)]->StartDate = polls[size_t(i - 1)]->StartDate;
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        if (!polls[size_t(i)]->StopDate)
+            polls[size_t(i)]->StopDate = polls[size_t(i + 1)]->StopDate;
+    }
+
+    // Lines 2 to 5.
+    QStringList headers, starts, stops, corrects;
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        const QString type = fw::upper(fw::trim(p.PollType));
+        QString header = p.Name;
+        if (type == QStringLiteral("ALPHA"))
+            header += QStringLiteral("|AN") + sigDigitsPart(p);
+        else if (type == QStringLiteral("NUMERIC"))
+            header += QStringLiteral("|NU") + sigDigitsPart(p);
+        else if (type == QStringLiteral("MULTIPLE"))
+            header += QStringLiteral("|MC|16");
+        if (p.Deleted)
+            header += QStringLiteral("|YY");
+        else if (ctx.anonymousFlag(i) || p.AnonymousPolling)
+            header += QStringLiteral("|AP");
+        if (ctx.blnSelfPacedRunning)
+            header += QStringLiteral("|SPP");
+        headers.append(header);
+        starts.append(SF::timeOfDayText(p.StartDate));
+        stops.append(SF::timeOfDayText(p.StopDate));
+        if (type.isEmpty() || type == QStringLiteral("MULTIPLE")) {
+            corrects.append((p.Deleted ? QStringLiteral("Deleted_") : QString())
+                            + MoreStringStuff::VoteLabel(p.correctAnswer(), kLabels));
+        } else {
+            corrects.append(p.CorrectAnswersV2.join(QLatin1Char('|')));
+        }
+    }
+    SF::appendQuestionLine(out, headers);
+    SF::appendStartTimeLine(out, starts);
+    SF::appendStopTimeLine(out, stops);
+    SF::appendCorrectAnswerLine(out, corrects);
+
+    // Letter lines, when some multiple-choice question gives points or is anonymous.
+    bool letters = false;
+    for (const auto &p : polls) {
+        if (!p->isMultipleChoice())
+            continue;
+        if (p->AnonymousPolling)
+            letters = true;
+        for (int choice = 1; choice <= 5 && !letters; ++choice)
+            letters = p->scoreForVote(choice) > 0;
+    }
+    if (letters) {
+        for (int choice = 1; choice <= 5; ++choice) {
+            QString cells;
+            for (int i = 0; i < n; ++i) {
+                const PollData &p = *polls[size_t(i)];
+                if (!p.isMultipleChoice()) {
+                    cells += QStringLiteral(", , , , , ,");
+                    continue;
+                }
+                const std::int32_t count = ctx.anonymousFlag(i) ? p.Counts[size_t(choice)] : p.voteCount(choice);
+                cells += SF::integer(count) + QLatin1Char(',') + SF::generalNumber(p.scoreForVote(choice))
+                         + QStringLiteral(", , , , ,");
+            }
+            if (saysSomething(cells)) {
+                out += QStringLiteral("Response ") + MoreStringStuff::VoteLabel(choice, kLabels)
+                       + QStringLiteral(", , ,") + cells;
+                SF::appendLineEnd(out);
+            }
+        }
+    }
+
+    // Label lines of typed answers.
+    for (const QString &label : responseLabels()) {
+        out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+        for (int i = 0; i < n; ++i) {
+            const PollData &p = *polls[size_t(i)];
+            const bool numeric = fw::equals(fw::trim(p.PollType), QStringLiteral("NUMERIC"));
+            const bool multiple = fw::equals(fw::trim(p.PollType), QStringLiteral("MULTIPLE"));
+            bool matched = false;
+            std::int32_t count = 0;
+            double points = 0;
+            for (const PollingAggregates &bin : p.PollingAggregatesA) {
+                if (numeric) {
+                    for (const QString &equivalent : bin.EquivalentVotes) {
+                        if (fw::equals(fw::trim(equivalent), label)) {
+                            matched = true;
+                            count = bin.Count;
+                            points = p.scoreForVoteV2(bin.VoteValue);
+                            break;
+                        }
+                    }
+                }
+                if (!matched && fw::equals(bin.VoteValue, label) && !multiple) {
+                    matched = true;
+                    count = bin.Count;
+                    points = p.scoreForVoteV2(bin.VoteValue);
+                }
+            }
+            if (matched)
+                out += SF::integer(count) + QStringLiteral(" ,") + SF::generalNumber(points) + QStringLiteral(", , , , ,");
+            else
+                out += QStringLiteral(" , , , , , ,");
+        }
+        SF::appendLineEnd(out);
+    }
+
+    // Student lines, one per remote. On a transfer the source's line goes out under the
+    // target's ID; when the target answered too, its answers fill the source's gaps and it
+    // gets no line of its own.
+    participants.sort();
+    const bool cap = fw::upper(fw::trim(ctx.settingText(QStringLiteral("SessionPoints"), QStringLiteral("MAX"))))
+                     == QStringLiteral("MAX");
+    const double maximum = maximumPerformancePoints();
+    const bool merging = !source.isEmpty() && !target.isEmpty() && !fw::equals(source, target)
+                         && participants.contains(source) && participants.contains(target);
+    QString blocks;
+    for (const QString &participant : participants.list()) {
+        if (merging && fw::equals(participant, target))
+            continue;
+        const bool transferring = !source.isEmpty() && fw::equals(source, participant);
+        blocks.clear();
+        double sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const PollData &p = *polls[size_t(i)];
+            QString key = participant;
+            const session::VoteRecord *record = p.Participants.find(key);
+            if (!record && transferring && merging) {
+                key = target;
+                record = p.Participants.find(key);
+            }
+            if (!record) {
+                SF::appendEmptyStudentBlock(blocks);
+                continue;
+            }
+            double s = p.scoreFromPoints(key);
+            if (cap && maximum > 0 && maximum < s)
+                s = maximum;
+            sum += s;
+            const bool anonymous = ctx.anonymousFlag(i) || p.AnonymousPolling;
+            SF::appendStudentBlock(blocks, anonymous ? kAnonymousMarker : record->vote, SF::generalNumber(s),
+                                   SF::voteTime(record->time), SF::integer(record->nTries),
+                                   anonymous ? kAnonymousMarker : record->firstVote, SF::voteTime(record->firstTime));
+        }
+        const QString loan = loanRemotes.studentFor(participant);
+        QString remote = transferring ? target : participant;
+        if (!remote.startsWith(QLatin1Char('#')))
+            remote = QLatin1Char('#') + remote;
+        SF::appendStudentLineStart(out, remote, loan, SF::generalNumber(sum));
+        out += blocks;
+        SF::appendLineEnd(out);
+    }
+    return out;
+}
+
+void Lecture::afterSave()
+{
+    InstructorContext &ctx = icontext();
+    if (ctx.blnSelfPacedRunning) {
+        if (ctx.drawChart) {
+            for (int k = 0; k < pollCount(); ++k)
+                setChart(k, ctx.drawChart(k));
+        }
+        const fw::FolderItem copy = answerKeyFile(0);
+        if (copy.exists())
+            (void)copy.remove();
+        if (!ctx.answerkey.empty() && !ctx.answerkey.front().isNull())
+            (void)ctx.answerkey.front().copyTo(copy, fw::FolderItem::Existing::Replace);
+        else
+            (void)fw::writeBytes(copy, QByteArray());
+    }
+    backup();
+    if (ctx.blnShowingCommandBar && ctx.postTotals)
+        ctx.postTotals();
+}
+
+void Lecture::transferVotes(const QString &source, const QString &target)
+{
+    save(source, target);
+    load();
+}
+
+// ---- reader -------------------------------------------------------------------------------
+
+void Lecture::emptyRecord()
+{
+    polls.clear();
+    participants.clear();
+    pollIndex = 0;
+    loanRemotes = session::LoanTable();
+}
+
+void Lecture::load()
+{
+    InstructorContext &ctx = icontext();
+    const fw::FolderItem file = dataFile();
+    if (file.isNull())
+        return;
+
+    for (int n = 0; n <= session::kMaxAnswerKeyVersion; ++n) {
+        const fw::FolderItem keyFile = answerKeyFile(n);
+        if (keyFile.isNull() || !keyFile.isFile())
+            break;
+        if (!ctx.SelfPacedObject)
+            ctx.SelfPacedObject = std::make_unique<session::SelfPaced>();
+        ctx.SelfPacedObject->LoadAnswerKey(keyFile);
+    }
+
+    const auto bytes = file.isFile() ? fw::readBytes(file)
+                                     : fw::IoResult<QByteArray>(fw::IoStatus::failure(-1, QString()));
+    if (!bytes.ok()) {
+        emptyRecord();
+        return;
+    }
+    loadSessionText(fw::decodeText(bytes.value()).text);
+}
+
+void Lecture::loadSessionText(const QString &text)
+{
+    InstructorContext &ctx = icontext();
+    emptyRecord();
+    m_readingDay = fw::Date::now().datePart();
+
+    const QStringList lines = SF::lines(text);
+    if (lines.size() <= 5)
+        return;
+    ctx.ForceResetAnonymousPolling();
+
+    loadQuestions(cellsOf(lines.at(1)));
+    loadStartTimes(cellsOf(lines.at(2)));
+    loadStopTimes(cellsOf(lines.at(3)));
+    loadCorrects(cellsOf(lines.at(4)));
+    PerformanceAnyChoice = ctx.settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+
+    int i = 5;
+    for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
+        loadResponseLines(cellsOf(lines.at(i)));
+    for (; i < lines.size(); ++i)
+        loadStudent(cellsOf(lines.at(i)));
+
+    loadScoring(cellsOf(lines.at(0)));
+    ctx.QuestionIDX = pollCount();
+}
+
+void Lecture::loadScoring(const QStringList &cells)
+{
+    const SF::ScoringValues values = SF::readScoringLine(cells);
+    if (values.performance)
+        setMaximumPerformancePoints(*values.performance);
+    if (values.participation)
+        participationPoints = *values.participation;
+    if (values.minCorrect)
+        minimumCorrect = *values.minCorrect;
+    if (values.name)
+        setLectureName(*values.name);
+}
+
+void Lecture::loadQuestions(const QStringList &cells)
+{
+    InstructorContext &ctx = icontext();
+    const int count = SF::questionsInLine(cells, int(cells.size()));
+    for (int i = 0; i < count; ++i) {
+        const QStringList parts = fw::splitExact(fw::trim(cells.at(SF::column(i, 0))), QStringLiteral("|"));
+        auto p = std::make_unique<PollData>(ctx, parts.value(0), QString());
+        p->bResumedSession = true;
+        for (int t = 1; t < parts.size(); ++t) {
+            const QString &token = parts.at(t);
+            if (fw::equals(token, QStringLiteral("AP"))) {
+                p->AnonymousPolling = true;
+                ctx.setAnonymousFlag(i);
+            } else if (fw::equals(token, QStringLiteral("MC"))) {
+                p->PollType = QStringLiteral("MULTIPLE");
+            } else if (fw::equals(token, QStringLiteral("NU"))) {
+                p->PollType = QStringLiteral("NUMERIC");
+            } else if (fw::equals(token, QStringLiteral("AN"))) {
+                p->PollType = QStringLiteral("ALPHA");
+            } else if (fw::equals(token, QStringLiteral("YY"))) {
+                p->Deleted = true;
+            } else if (fw::isNumeric(token)) {
+                p->significantchars = p->SignificantDigits = fw::toInt32(fw::val(token));
+            } else {
+                const QString rest = fw::trim(fw::replace(token, QStringLiteral("key*"), QString()));
+                if (fw::contains(token, QStringLiteral("key*")) && fw::isNumeric(rest))
+                    p->key = fw::toInt32(fw::val(rest));
+            }
+        }
+        polls.push_back(std::move(p));
+    }
+}
+
+void Lecture::loadStartTimes(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i)
+        polls[size_t(i)]->StartDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
+}
+
+void Lecture::loadStopTimes(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i)
+        polls[size_t(i)]->StopDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
+}
+
+void Lecture::loadCorrects(const QStringList &cells)
+{
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        QString text = fw::trim(cells.at(SF::column(i, 0)));
+        if (!p.isMultipleChoice()) {
+            if (text.isEmpty())
+                continue;
+            for (const QString &part : fw::splitExact(text, QStringLiteral("|"))) {
+                p.CorrectAnswersV2.append(part);
+                p.CorrectAnswersV2Points.push_back(0);
+            }
+            continue;
+        }
+        // A deleted question keeps its correct answer behind the mark.
+        if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
+            p.Deleted = true;
+            text = fw::trim(text.mid(8));
+        }
+        p.setCorrectAnswer(MoreStringStuff::VoteNumber(text, kLabels));
+    }
+}
+
+void Lecture::loadResponseLines(const QStringList &cells)
+{
+    const QString first = cells.value(0);
+    if (!fw::equals(fw::left(first, 9), QStringLiteral("RESPONSE ")))
+        return;
+    const QString label = fw::trim(first.mid(9));
+    for (int choice = 1; choice <= 5; ++choice) {
+        if (fw::equals(label, MoreStringStuff::VoteLabel(choice, kLabels)))
+            loadCounts(cells, choice);
+    }
+
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        const std::int32_t votes = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
+        const std::int32_t points = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 1))));
+        if (votes <= 0)
+            continue;
+        PollingAggregates bin;
+        bin.Count = votes;
+        bin.VoteValue = label;
+        for (int k = 0; k < p.CorrectAnswersV2.size(); ++k) {
+            if (!fw::equals(fw::trim(p.CorrectAnswersV2.at(k)), label))
+                continue;
+            if (int(p.CorrectAnswersV2Points.size()) <= k)
+                p.CorrectAnswersV2Points.resize(size_t(k) + 1, 0.0);
+            p.CorrectAnswersV2Points[size_t(k)] = points - PerformanceAnyChoice;
+        }
+        p.PollingAggregatesA.push_back(std::move(bin));
+    }
+}
+
+void Lecture::loadCounts(const QStringList &cells, int choice)
+{
+    if (choice < 1 || choice > 5)
+        return;
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        PollData &p = *polls[size_t(i)];
+        if (p.Points[size_t(choice)] != 0 || p.Counts[size_t(choice)] != 0)
+            continue;
+        // The student lines replay every vote of a question that was not anonymous, and so
+        // rebuild its counts; only an anonymous question keeps them here alone.
+        if (p.AnonymousPolling)
+            p.Counts[size_t(choice)] = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
+        p.Points[size_t(choice)] = SF::number(fw::trim(cells.at(SF::column(i, 1)))) - PerformanceAnyChoice;
+    }
+}
+
+void Lecture::loadStudent(const QStringList &cells)
+{
+    if (cells.size() < 3)
+        return;
+    InstructorContext &ctx = icontext();
+
+    const QString cell = fw::trim(cells.at(0));
+    const QString remote = QString(cell).remove(QLatin1Char('#')).size() == 12
+                               ? cell
+                               : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+
+    const QString loan = fw::trim(cells.at(1));
+    if (!loan.isEmpty())
+        loanRemotes.set(remote, loan);
+
+    const QString student = studentForRemote(remote);
+    if (!student.isEmpty() && numAttempts(student) > 0) {
+        ctx.message(student + QStringLiteral(" participated in this lecture (") + lectureName()
+                    + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
+    }
+
+    const int count = SF::questionsInLine(cells, pollCount());
+    for (int i = 0; i < count; ++i) {
+        ctx.QuestionIDX = i;
+        QString vote = fw::trim(cells.at(SF::column(i, 0)));
+        const double score = SF::number(cells.at(SF::column(i, 1)));
+        const double time = SF::number(cells.at(SF::column(i, 2)));
+        const std::int32_t tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
+        QString firstVote = fw::trim(cells.at(SF::column(i, 4)));
+        const double firstTime = SF::number(cells.at(SF::column(i, 5)));
+
+        PollData &p = *polls[size_t(i)];
+        if (ctx.anonymousFlag(i))
+            p.AnonymousPolling = true;
+        if (vote.isEmpty())
+            continue;
+        if (fw::equals(vote, QStringLiteral("%AP%")))
+            vote = QStringLiteral("L");
+        if (fw::equals(firstVote, QStringLiteral("%AP%")))
+            firstVote = QStringLiteral("L");
+
+        p.recordVote(firstVote, remote, firstTime, -1, 0);
+        const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries));
+        for (std::int32_t k = 2; k <= replayed; ++k)
+            p.recordVote(vote, remote, time, -1, 0);
+        if (score > 0) {
+            p.setScore(remote, score);
+            p.setNumTries(remote, tries);
+        } else if (tries > kMaxReplayedTries) {
+            p.setNumTries(remote, tries);
+        }
+        participants.add(remote);
+    }
+}
+
+} // namespace instructor

@@ -1,0 +1,106 @@
+#include "instructor/ui/modHelp.h"
+
+#include "framework/rt/Launch.h"
+#include "instructor/app/App.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+namespace modHelp {
+
+namespace {
+fw::FolderItem &resourcesOverride()
+{
+    static fw::FolderItem f;
+    return f;
+}
+
+fw::FolderItem resourcesFolder()
+{
+    if (!resourcesOverride().isNull())
+        return resourcesOverride();
+    return App::programFolder().child(QStringLiteral("Resources"));
+}
+
+// The page as a path inside the folder, or "" when it would lie outside.
+QString pageInside(const fw::FolderItem &folder, const QString &fileName)
+{
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName))
+        return {};
+    const QString root = QFileInfo(folder.path()).canonicalFilePath();
+    if (root.isEmpty())
+        return {};
+    const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + fileName);
+    if (!candidate.startsWith(root + QLatin1Char('/')))
+        return {};
+    // Links are followed: the page they reach must be inside the folder as well.
+    const QString real = QFileInfo(candidate).canonicalFilePath();
+    if (real.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
+        return {};
+    return candidate;
+}
+} // namespace
+
+void setResourcesFolder(const fw::FolderItem &folder) { resourcesOverride() = folder; }
+
+QString getHelpMapping(const QString &topic)
+{
+    const fw::FolderItem resources = resourcesFolder();
+    if (!resources.isFolder())
+        return {};
+    const fw::FolderItem index = resources.child(QStringLiteral("Help_Master.xml"));
+    if (!index.isFile())
+        return {};
+    QFile file(index.path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDomDocument doc;
+    if (!doc.setContent(&file))
+        return {}; // a broken index counts as none
+    const QString wanted = topic.trimmed().toUpper();
+    QString result;
+    for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        const QDomElement e = n.toElement();
+        if (e.attribute(QStringLiteral("Name")).trimmed().toUpper() == wanted) {
+            result = e.attribute(QStringLiteral("HelpFile")).trimmed();
+            break;
+        }
+    }
+    if (result.trimmed().isEmpty())
+        result = QStringLiteral("Index.html");
+    return result;
+}
+
+fw::FolderItem helpPage(const QString &topic)
+{
+    const QString fileName = getHelpMapping(topic.trimmed());
+    if (fileName.isEmpty())
+        return {};
+    const fw::FolderItem folder = App::instance().helpFolder;
+    if (folder.isNull() || !folder.isFolder())
+        return {};
+    // A plain name is matched without regard to case; a relative path must stay inside.
+    fw::FolderItem page;
+    if (fw::FolderItem::isPlainName(fileName))
+        page = folder.child(fileName);
+    const QString inside = pageInside(folder, page.isNull() ? fileName : page.name());
+    if (inside.isEmpty())
+        return {};
+    page = fw::FolderItem(inside);
+    if (!page.isFile())
+        return {};
+    return page;
+}
+
+void showHelp(const QString &topic)
+{
+    const fw::FolderItem page = helpPage(topic);
+    if (!page.isNull())
+        fw::launchDocument(page);
+}
+
+} // namespace modHelp

@@ -1,0 +1,63 @@
+#include "framework/testing/TempDir.h"
+#include "plugins/vottlehid/sim/SimulatedBaseStation.h"
+#include "plugins/vottlehid/sim/SimulatorControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+using namespace basesim;
+
+namespace {
+QString ask(QLocalSocket &socket, const QByteArray &line)
+{
+    socket.write(line + '\n');
+    socket.flush();
+    QElapsedTimer t;
+    t.start();
+    while (!socket.canReadLine() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        socket.waitForReadyRead(10);
+    }
+    return QString::fromUtf8(socket.readLine()).trimmed();
+}
+} // namespace
+
+TEST(SimulatorControl, AnswersCommandsOverTheSocket)
+{
+    fw::testing::TempDir dir;
+    SimulatedBaseStation sim;
+    SimulatorControl control(sim);
+    QString error;
+    ASSERT_TRUE(control.listen(dir.file("basestation.sock"), &error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(control.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+
+    QLocalSocket socket;
+    socket.connectToServer(control.socketPath());
+    QElapsedTimer t;
+    t.start();
+    while (socket.state() != QLocalSocket::ConnectedState && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState);
+    EXPECT_TRUE(ask(socket, "status").startsWith("ok attached=yes"));
+    EXPECT_EQ(ask(socket, "generation middle"), "ok");
+    EXPECT_EQ(sim.model().generation(), Generation::Middle);
+    EXPECT_EQ(ask(socket, "unplug"), "ok");
+    EXPECT_FALSE(sim.attached());
+    EXPECT_TRUE(ask(socket, "nonsense").startsWith("error"));
+}
+
+TEST(SimulatorControl, OnlyAnExplicitSwitchChoosesTheSimulator)
+{
+    qunsetenv("VOTTLE_SIMULATED_BASE");
+    EXPECT_FALSE(simulatorRequested({"Vottle"}));
+    EXPECT_TRUE(simulatorRequested({"Vottle", "--simulated-base"}));
+    qputenv("VOTTLE_SIMULATED_BASE", "1");
+    EXPECT_TRUE(simulatorRequested({"Vottle"}));
+    qputenv("VOTTLE_SIMULATED_BASE", "0");
+    EXPECT_FALSE(simulatorRequested({"Vottle"}));
+    qunsetenv("VOTTLE_SIMULATED_BASE");
+}
