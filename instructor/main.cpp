@@ -8,6 +8,12 @@
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
 
+#if __has_include("instructor/ui/modHelp.h")
+#include "instructor/ui/BugReporting.h"
+#include "instructor/ui/modHelp.h"
+#define VOTTLE_WITH_UI_FOUNDATION 1
+#endif
+
 #include <QApplication>
 #include <QTimer>
 
@@ -46,6 +52,10 @@ int main(int argc, char **argv)
     DialogUtils::setProfile(DialogProfile::instructor());
     app.services.chooseCourse = chooseCourseFromList;
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
+#ifdef VOTTLE_WITH_UI_FOUNDATION
+    app.services.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
+    app.services.errorReport = [](const QString &message) { DialogUtils::FErrBox(message, nullptr); };
+#endif
 
     // The plug-ins (base station, display capture).
     fw::plugin::PluginHost &host = fw::plugin::PluginHost::instance();

@@ -503,6 +503,7 @@ QString keyText(const QKeyEvent *e)
     case Qt::Key_End: return QString(QChar(4));
     case Qt::Key_PageUp: return QString(QChar(11));
     case Qt::Key_PageDown: return QString(QChar(12));
+    case Qt::Key_F1: return QString(QChar(0xF704)); // the help key, a code no typed character has
     default: return e->text();
     }
 }

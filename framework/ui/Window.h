@@ -207,7 +207,8 @@ private:
 };
 
 // The framework's key codes of a Qt key event: Return 13, Enter 3, Escape 27, Tab 9,
-// Backspace 8, Delete 127, arrows 28 (left) 29 (right) 30 (up) 31 (down); else the text.
+// Backspace 8, Delete 127, arrows 28 (left) 29 (right) 30 (up) 31 (down), F1 U+F704; else
+// the text.
 QString keyText(const QKeyEvent *e);
 
 } // namespace fw::ui

@@ -314,6 +314,7 @@ NewerReport decodeNewerReport(const QByteArray &report)
             while (p < end && newerRecordLength(byteAt(report, p)) == 0)
                 ++p;
             out.skippedBytes += p - s;
+            ++out.skippedRuns;
             continue;
         }
         if (s + length > std::min<int>(kReportSize, int(report.size()))) {

@@ -112,6 +112,7 @@ struct NewerReport {
     bool isVoteReport = false;
     std::vector<NewerRecord> records;
     int skippedBytes = 0; // bytes of no known record kind
+    int skippedRuns = 0;  // runs of such bytes
     bool truncated = false; // the end offset or a record ran past the report
 };
 NewerReport decodeNewerReport(const QByteArray &report);

@@ -243,6 +243,12 @@ VTDWrapperRef DaviderExtensions::DaviderBase(bool handleLoss)
 
 void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
 {
+    // Forget bases that are gone and hold nothing (a base re-plugged is a new one).
+    for (auto it = m_bases.begin(); it != m_bases.end();) {
+        const bool inUse = it->second.base == candidate || it->second.base == lastBase || !it->second.held.empty()
+                           || acceptingVotes(it->second.base) || hasRequestPending(it->second.base);
+        it = inUse ? std::next(it) : m_bases.erase(it);
+    }
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     std::int32_t f1 = 0, f2 = 0;
@@ -450,7 +456,8 @@ bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, cons
         const bp::NewerReport decoded = bp::decodeNewerReport(report);
         if (!decoded.isVoteReport)
             continue;
-        if (decoded.skippedBytes && m_app.blnLogBase)
+        ++m_voteReportsRead;
+        for (int run = 0; m_app.blnLogBase && run < decoded.skippedRuns; ++run)
             m_app.logstrings << QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!NOT A VOTE!!!!!!!!!!!!!!!!!!!!:  ")
                                     + bp::logForm(report);
         if (decoded.truncated)
@@ -524,6 +531,8 @@ bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteAr
         const QByteArray report = !handedIn.isNull() ? handedIn : Response(base, 10);
         if (report.isNull())
             continue;
+        if (bp::isVoteReport(report, 50))
+            ++m_voteReportsRead;
         for (int slot = 0; slot < 2; ++slot) {
             const bp::MiddleSlot s = bp::decodeMiddleSlot(report, slot, m_app.IsOldBase());
             if (s.kind == bp::MiddleSlot::None)
@@ -617,6 +626,7 @@ bool DaviderExtensions::ReadVotesOldBase(const VTDWrapperRef &base)
         done = messagesWaiting(base) == 0;
         const bp::OldReport o = bp::decodeOldReport(report);
         if (o.isVoteReport) {
+            ++m_voteReportsRead;
             if (!o.checksumOk)
                 logAction(QStringLiteral("Cksum doesn't match"));
             if (o.more)
@@ -959,7 +969,9 @@ bool DaviderExtensions::DisabledVoting(const VTDWrapperRef &base)
         return false;
     }
     static const char *const fails[] = {"Fail on 03", "Fail on 04", "Fail on 05", "Fail on 06"};
+    std::int64_t before = m_voteReportsRead;
     for (int round = 0; round < 2; ++round) {
+        before = m_voteReportsRead;
         if (!RequestVotes(base, 5)) {
             logAction(QString::fromLatin1(fails[2 * round]));
             return false;
@@ -970,9 +982,15 @@ bool DaviderExtensions::DisabledVoting(const VTDWrapperRef &base)
         }
     }
     // Whatever the base still holds is read and handed on now, before the caller stops the
-    // poll: the last votes belong to it.
-    for (int round = 0; round < 16 && messagesWaiting(base) > 0; ++round)
+    // poll: the last votes belong to it. A large class needs more than two requests.
+    for (int round = 0; round < kClosingRounds; ++round) {
+        if (m_voteReportsRead == before && messagesWaiting(base) == 0)
+            break; // the last read found nothing and nothing waits: the base is empty
+        before = m_voteReportsRead;
+        if (messagesWaiting(base) == 0 && !RequestVotes(base, 5))
+            break;
         ReadVotes(base);
+    }
     m_services.drainVoteQueue();
     if (m_services.inQuestion())
         m_services.keepChart(!m_app.blnSelfPacedRunning);

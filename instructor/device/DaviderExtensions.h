@@ -35,6 +35,7 @@ public:
     static constexpr int kDrainLimit = 256;     // reports one drain reads at most
     static constexpr int kHeldLimit = 512;      // reports kept for the readers at most
     static constexpr int kUnconfirmedLimit = 3; // commands without echo before the base is lost
+    static constexpr int kClosingRounds = 16;   // extra request-and-read rounds when closing
 
     DaviderExtensions(const vottlehid::VottleHidBindings *bindings, BaseLinkApp &app, DeviceServices &services);
     ~DaviderExtensions();
@@ -149,4 +150,5 @@ private:
     DeviceServices &m_services;
     std::map<VTDWrapper *, BaseState> m_bases;
     QByteArray m_lastSlot[2]; // the last middle-generation slots handed on
+    std::int64_t m_voteReportsRead = 0;
 };

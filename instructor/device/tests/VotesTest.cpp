@@ -204,6 +204,24 @@ TEST_F(VotesTest, ClosingReadsTheLastVotesBeforeItReturns)
     EXPECT_FALSE(sim().model().votingOpen());
 }
 
+TEST_F(VotesTest, ClosingFetchesALargeClassWhole)
+{
+    VTDWrapperRef base = open(basesim::Generation::Newer);
+    ASSERT_TRUE(link->RequestVotes(base)); // the heartbeat's request is outstanding
+    EXPECT_EQ(sim().model().randomClass(1000), 1000);
+    ASSERT_TRUE(link->stoppedAcceptingVotes(base));
+    EXPECT_EQ(services.voteQueue().votecount, 1000);
+    EXPECT_EQ(sim().model().pendingVotes(), 0);
+}
+
+TEST_F(VotesTest, ClosingAnOlderBaseHandsOnEveryVote)
+{
+    VTDWrapperRef base = open(basesim::Generation::Older);
+    EXPECT_EQ(sim().model().randomClass(100, "C"), 100);
+    ASSERT_TRUE(link->stoppedAcceptingVotes(base));
+    EXPECT_EQ(services.votes.size(), 100u);
+}
+
 TEST_F(VotesTest, ClosingABaseThatWasNeverOpened)
 {
     VTDWrapperRef base = open(basesim::Generation::Newer);

@@ -1,0 +1,142 @@
+#include "Fixture.h"
+
+#include "common/base/LogFileUtils.h"
+#include "common/base/Preferences.h"
+#include "framework/rt/Launch.h"
+#include "framework/testing/TempDir.h"
+#include "framework/ui/ModalHook.h"
+#include "framework/ui/Window.h"
+#include "instructor/ui/BugReporting.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+using namespace fw::ui;
+
+namespace {
+
+struct BugReportTest : InstructorUiTest {
+    fw::testing::TempDir dir;
+    std::vector<QUrl> opened;
+
+    void SetUp() override
+    {
+        InstructorUiTest::SetUp();
+        app->RootFolder = fw::FolderItem(dir.path());
+        dir.write("SessionData/Config.csv", "\"CourseName\",\"Physics 101\"\r\n\"WebCode\",\"ABC-SECRET-42\"\r\n"
+                                            "\"WebPassword\",\"hunter2\"\r\n\"Timer\",30\r\n");
+        const QString root = dir.path();
+        Preferences::configure(Preferences::SettingsProfile::instructor(), [root] {
+            return fw::FolderItem(root).child("SessionData").child("Config.csv");
+        });
+        fw::setOpenUrlHook([this](const QUrl &url) {
+            opened.push_back(url);
+            return true;
+        });
+        LogFileUtils::resetRecentActions();
+        BugReporting::setExecutableName("Vottle");
+    }
+    void TearDown() override
+    {
+        fw::setOpenUrlHook({});
+        BugReporting::setExecutableName({});
+        Preferences::configure(Preferences::SettingsProfile::gradebook(), [] { return fw::FolderItem(); });
+        InstructorUiTest::TearDown();
+    }
+    QByteArray reports() const { return dir.read("SessionData/BugReports.txt"); }
+};
+
+} // namespace
+
+TEST_F(BugReportTest, OkAndEscapeDoNothing)
+{
+    ScriptedAnswers answers;
+    answers.then("OK").then(ScriptedAnswers::Escape).then(ScriptedAnswers::Return);
+    for (int i = 0; i < 3; ++i)
+        DialogUtils::FErrBox("Nil object in frmCommand.UIUpdate", nullptr);
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"OK", "Send Report", "Save Report"}));
+    EXPECT_EQ(answers.shown()[0].className, "winAlertPanel");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(QFile::exists(dir.file("SessionData/BugReports.txt")));
+}
+
+TEST_F(BugReportTest, SaveAppendsOneRecordAndKeepsEarlierOnes)
+{
+    LogFileUtils::LogAction("Start Session");
+    LogFileUtils::LogAction("Poll Start");
+    ScriptedAnswers answers;
+    answers.then("Save Report").then("Save Report");
+    DialogUtils::FErrBox("Out of bounds", nullptr);
+    const QByteArray first = reports();
+    DialogUtils::FErrBox("Out of bounds again", nullptr);
+    const QString all = QString::fromUtf8(reports());
+    EXPECT_TRUE(all.startsWith(QString::fromUtf8(first)));
+    EXPECT_EQ(all.count("*****     Vottle Bug Report     *****     "), 2);
+    EXPECT_TRUE(opened.empty());
+
+    const QString record = QString::fromUtf8(first);
+    EXPECT_TRUE(record.contains("Operating System:\n    Linux\n\n"));
+    EXPECT_TRUE(record.contains("Application:\n    Vottle\n\n"));
+    EXPECT_TRUE(record.contains("Recent Actions:\n    00001 Start Session\n    00002 Poll Start\n\n"));
+    EXPECT_TRUE(record.contains("Message Text:\nOut of bounds\n\n"));
+    EXPECT_TRUE(record.contains("Settings:\n\"CourseName\",\"Physics 101\"\r\n"));
+    EXPECT_TRUE(record.contains("\"Timer\",30\r\n"));
+    // Secrets stay out of the report.
+    EXPECT_FALSE(record.contains("ABC-SECRET-42"));
+    EXPECT_FALSE(record.contains("WebCode"));
+    EXPECT_FALSE(record.contains("hunter2"));
+    EXPECT_TRUE(record.contains("Stack Trace:\n    "));
+    EXPECT_FALSE(record.contains("MAC"));
+}
+
+TEST_F(BugReportTest, SendOpensOneMailAndSavesOneRecord)
+{
+    ScriptedAnswers answers;
+    answers.then("Send Report");
+    DialogUtils::FErrBox("Type mismatch & more?", nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    const QUrl url = opened.front();
+    EXPECT_EQ(url.scheme(), "mailto");
+    EXPECT_EQ(url.path(), BugReporting::BugReportRecipients());
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), "Vottle Bug Report");
+    const QString body = q.queryItemValue("body", QUrl::FullyDecoded);
+    EXPECT_TRUE(body.startsWith("\n\n^^^^^^^^^^^^ IF POSSIBLE PLEASE DESCRIBE WHAT YOU WERE DOING BEFORE THE ERROR "
+                                "OCCURRED ^^^^^^^^^^^^^\n\nApplication:\n    Vottle\n\n"));
+    EXPECT_TRUE(body.contains("Message Text:\nType mismatch & more?\n\n"));
+    EXPECT_FALSE(body.contains("ABC-SECRET-42"));
+    EXPECT_EQ(QString::fromUtf8(reports()).count("Vottle Bug Report     *****"), 1);
+}
+
+TEST_F(BugReportTest, EmptyRecentActionsAndNoCourse)
+{
+    EXPECT_TRUE(BugReporting::reportText("m").startsWith("Recent Actions:\n    \n\nMessage Text:\nm\n\n"));
+    app->RootFolder = fw::FolderItem();
+    ScriptedAnswers answers;
+    answers.then("Save Report");
+    DialogUtils::FErrBox("m", nullptr); // no course: nothing saved, no failure
+    EXPECT_FALSE(QFile::exists(dir.file("SessionData/BugReports.txt")));
+}
+
+TEST_F(BugReportTest, MailLinkEncodesSubjectAndBody)
+{
+    const QString plain = BugReporting::mailLink("a@x.example;b@y.example", "", "");
+    EXPECT_TRUE(plain.startsWith("mailto:a@x.example;b@y.example?subject=Vottle%20Bug%20Report&body=%0A%0A%5E"));
+    const QString decoded = QUrl::fromPercentEncoding(plain.mid(plain.indexOf("&body=") + 6).toUtf8());
+    EXPECT_TRUE(decoded.endsWith("\n\n")); // ends with the standard part
+
+    const QString link = BugReporting::mailLink("a@x.example", "x=1&y=2 #3?", "My subject & co");
+    EXPECT_TRUE(link.contains("?subject=My%20subject%20%26%20co&body="));
+    EXPECT_TRUE(link.endsWith("%0A%0Ax%3D1%26y%3D2%20%233%3F"));
+    EXPECT_EQ(link.count('&'), 1);
+    EXPECT_EQ(link.count('?'), 1);
+}
+
+TEST_F(BugReportTest, StackTraceSeparator)
+{
+    const QString lines = BugReporting::stackTrace("");
+    EXPECT_GT(lines.count('\n'), 1);
+    const QString joined = BugReporting::stackTrace(" | ");
+    EXPECT_FALSE(joined.contains('\n'));
+    EXPECT_TRUE(joined.contains(" | "));
+}
