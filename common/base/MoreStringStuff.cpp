@@ -4,23 +4,6 @@
 
 namespace MoreStringStuff {
 
-namespace {
-
-// Value 0..15 of a hexadecimal digit in either case, -1 for any other character.
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 QString firstField(const QString &text, const QString &separator)
 {
     if (separator.isEmpty())
@@ -53,7 +36,7 @@ std::int32_t Hex2Dec(const QString &text)
 bool isHex(const QString &text)
 {
     for (QChar c : text) {
-        if (hexDigit(c) < 0)
+        if (fw::hexDigit(c) < 0)
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "common/roster/DaviderChecksum.h"
 
+#include "framework/core/Number.h"
+
 #include <limits>
 
 namespace DaviderChecksum {
@@ -7,18 +9,6 @@ namespace DaviderChecksum {
 namespace {
 
 constexpr int kWebIDLength = 12;
-
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 QString withoutMarks(const QString& id)
 {
@@ -40,7 +30,7 @@ std::int32_t valHex(const QString& text)
         return 0;
     std::int64_t value = 0;
     for (QChar c : text) {
-        const int d = hexDigitValue(c);
+        const int d = fw::hexDigit(c);
         if (d < 0)
             break;
         value = value * 16 + d;

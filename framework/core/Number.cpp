@@ -241,16 +241,6 @@ double radixValue(QStringView s, int radix)
     return double(v);
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -651,11 +641,23 @@ std::int64_t toInt64(double value)
 
 // ---- hex ---------------------------------------------------------------------------------------------------
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 std::uint32_t hexValStop(const QString &text)
 {
     std::uint32_t v = 0;
     for (QChar c : text) {
-        const int d = hexDigit(c.unicode());
+        const int d = hexDigit(c);
         if (d < 0)
             break;
         v = (v << 4) | std::uint32_t(d);
@@ -667,7 +669,7 @@ std::uint32_t hexValSkip(const QString &text)
 {
     std::uint32_t v = 0;
     for (QChar c : text) {
-        const int d = hexDigit(c.unicode());
+        const int d = hexDigit(c);
         if (d >= 0)
             v = (v << 4) | std::uint32_t(d);
     }

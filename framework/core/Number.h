@@ -98,6 +98,8 @@ std::int64_t toInt64(double value);
 // last eight digits count). hexValStop("1Fz3") = 0x1F, hexValStop("zz") = 0,
 // hexValStop("FFFFFFFF") = 0xFFFFFFFF (-1 as int32).
 std::uint32_t hexValStop(const QString &text);
+// Value 0..15 of one hexadecimal digit in either case, -1 for any other character.
+int hexDigit(QChar c);
 // Reads every hex digit of the text, skipping any other character, and wraps modulo 2^32:
 // hexValSkip("01 10 FF") = 0x0110FF, hexValSkip("1Fz3") = 0x1F3.
 std::uint32_t hexValSkip(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
+#include "common/ui/DialogUtils.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/Places.h"
@@ -9,6 +10,7 @@
 #include "framework/rt/Launch.h"
 #include "framework/rt/NamedMutex.h"
 #include "framework/ui/MessageDialog.h"
+#include "framework/ui/Picture.h"
 
 #include <QCoreApplication>
 
@@ -83,6 +85,10 @@ std::optional<int> App::Event_Open()
     // 4. Recent actions.
     LogFileUtils::LogAction(QStringLiteral("\n"));
     LogFileUtils::LogAction(QStringLiteral("Starting up") + QString(42, QLatin1Char('.')));
+
+    // 5. The alert windows' icon: the program's logo, when the resources hold it.
+    if (const fw::ui::Picture logo = fw::ui::Picture::named(QStringLiteral("Vottle_48.png")))
+        DialogUtils::setAlertIcon(logo);
 
     // 6., 7. Folders.
     RootFolder = programFolder();

@@ -193,20 +193,58 @@ std::int32_t FindDecimalPointPosition(const QString &hex)
     }
 }
 
+namespace {
+// ConvertWeirdHexToInt and FindDecimalPointPosition on the byte itself (no texts).
+char keypad(int code)
+{
+    static const char keys[16] = {0, 0, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'E', '-', '^', 0};
+    return keys[code & 15];
+}
+int pointPosition(int b)
+{
+    if (b == 0x0F)
+        return 599;
+    if (b < 0x10) {
+        switch (b) {
+        case 0x0E: return 8;
+        case 0x0D: return 7;
+        case 0x0B: return 6;
+        case 0x07: return 5;
+        default: return 2999;
+        }
+    }
+    switch (b >> 4) {
+    case 1: return 4;
+    case 2: return 3;
+    case 4: return 2;
+    case 8: return 1;
+    default: return 1999;
+    }
+}
+} // namespace
+
 QString decodeNumeric(const QByteArray &report, int offset, int count, int pointOffset)
 {
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        const QString h = hexText(byteAt(report, offset + i));
-        text += ConvertWeirdHexToInt(h.mid(0, 1));
-        if (h.size() == 2)
-            text += ConvertWeirdHexToInt(h.mid(1, 1));
+    char text[16];
+    int length = 0;
+    for (int i = 0; i < count && i < 8; ++i) {
+        // A byte below 0x10 has a one-digit hex text: only its low digit; the high digit
+        // code 0 gives nothing anyway.
+        const int b = byteAt(report, offset + i);
+        if (const char c = keypad(b >> 4))
+            text[length++] = c;
+        if (const char c = keypad(b))
+            text[length++] = c;
     }
-    const int p = FindDecimalPointPosition(hexText(byteAt(report, pointOffset)));
-    const int length = int(text.size());
-    if (p >= 1 && p <= 8 && p <= length)
-        text = text.left(p - 1) + QLatin1Char('.') + text.right(length - p + 1);
-    return text;
+    const int p = pointPosition(byteAt(report, pointOffset));
+    QString out;
+    out.reserve(length + 1);
+    for (int i = 0; i < length; ++i) {
+        if (p >= 1 && p <= 8 && p <= length && i == p - 1)
+            out += QLatin1Char('.');
+        out += QLatin1Char(text[i]);
+    }
+    return out;
 }
 
 char alphaCharacter(int c)

@@ -147,7 +147,7 @@ TEST_F(SessionReaderTest, StudentLines)
                                      "",
                                      "#00000101,,0,A,0,1,1,A,1,,,,,,,,,,,,,",
                                      "#00000202,,0,A,0,1,1,A,1,,,,,,,,,,,,,"}));
-    const QString rebuilt = DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID("0A1B2C"));
+    const QString rebuilt = DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID("#0A1B2C99"));
     const PollData &q1 = *lecture->poll(0);
     const auto *r = q1.Participants.find(rebuilt);
     ASSERT_NE(r, nullptr);
@@ -249,6 +249,7 @@ TEST_F(SessionReaderTest, ResumingAppendsToTheLogs)
     {
         Lecture &lecture = newSession();
         lecture.newPoll("Q1|MC", "");
+        lecture.recordVote("A", "#00000101", 1, -1, 0, 0);
         ASSERT_TRUE(lecture.Save());
     }
     owned.reset();

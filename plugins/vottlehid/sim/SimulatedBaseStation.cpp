@@ -128,6 +128,18 @@ void SimulatedBaseStation::deliver(const QByteArray &report)
 
 // ---- the control language
 
+QStringList SimulatedBaseStation::runScript(const QString &script)
+{
+    QStringList answers;
+    for (const QString &raw : script.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        answers << execute(line);
+    }
+    return answers;
+}
+
 namespace {
 bool parseRemote(QString text, std::int32_t *out)
 {
@@ -156,7 +168,7 @@ QString SimulatedBaseStation::helpText()
         "instructor key <byte> | unplug | plug | replug | generation older|middle|newer | "
         "firmware <major>.<minor> | otherbase <pair> <text> | otherbase none | burst <n> | "
         "fault refuse|noecho|wrongecho|seqskip|checksum|repeat|nostats <n> | fault silent on|off | "
-        "fault clear | raw <hex bytes> | status | help");
+        "fault clear | raw <hex bytes> | after <ms> <command> | status | help");
 }
 
 QString SimulatedBaseStation::execute(const QString &line)
@@ -170,6 +182,16 @@ QString SimulatedBaseStation::execute(const QString &line)
         *out = i < w.size() ? w[i].toInt(&ok, 0) : 0;
         return ok && *out >= 0;
     };
+    if (verb == QLatin1String("after")) {
+        int ms = 0;
+        if (w.size() < 3 || !number(1, &ms))
+            return QStringLiteral("error: after <ms> <command>");
+        const QString later = w.mid(2).join(QLatin1Char(' '));
+        m_scheduled.remove_if([](const std::unique_ptr<fw::Timer> &t) { return !t->isRunning() && t->fireCount() > 0; });
+        m_scheduled.push_back(std::make_unique<fw::Timer>(fw::Timer::Mode::Single, std::max(ms, 1),
+                                                          [this, later] { execute(later); }));
+        return QStringLiteral("ok scheduled");
+    }
     if (verb == QLatin1String("help"))
         return QStringLiteral("ok ") + helpText();
     if (verb == QLatin1String("status"))

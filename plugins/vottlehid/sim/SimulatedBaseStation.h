@@ -8,11 +8,14 @@
 // before SendMessage returns.
 #pragma once
 
+#include "framework/rt/Timer.h"
 #include "plugins/vottlehid/Transport.h"
 #include "plugins/vottlehid/sim/BaseStationModel.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <list>
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +57,10 @@ public:
     // "unplug", ...) and returns the answer ("ok ..." or "error: ...").
     QString execute(const QString &line);
     static QString helpText();
+    // A script: one command per line, "after <ms> <command>" to run it later (on the
+    // framework's clock, so a test's virtual clock runs it when it gets there); empty lines
+    // and lines starting with "#" are skipped. Returns the answers in order.
+    QStringList runScript(const QString &script);
 
 private:
     class Link;
@@ -70,6 +77,7 @@ private:
     std::vector<QByteArray> m_commands;
     std::vector<QByteArray> m_reports;
     std::uint64_t m_delivered = 0;
+    std::list<std::unique_ptr<fw::Timer>> m_scheduled;
 };
 
 } // namespace basesim

@@ -125,3 +125,25 @@ TEST(SimulatedBaseStation, ControlLanguageRejectsBadInput)
         EXPECT_TRUE(sim.execute(line).startsWith("error")) << line;
     EXPECT_TRUE(sim.execute("status").startsWith("ok attached=yes generation=newer"));
 }
+
+#include "framework/core/Clock.h"
+
+TEST(SimulatedBaseStation, ScriptsRunOnTheFrameworkClock)
+{
+    fw::ScopedVirtualClock clock;
+    SimulatedBaseStation sim;
+    Sink sink;
+    auto link = sim.open(sim.enumerate()[0], sink);
+    write(*link, cmd({1, 0x11}));
+    const QStringList answers = sim.runScript("# a small class\n"
+                                              "vote 0x000010 A\n"
+                                              "after 1000 class 5 B\n"
+                                              "after 2000 unplug\n");
+    EXPECT_EQ(answers, QStringList({"ok", "ok scheduled", "ok scheduled"}));
+    EXPECT_EQ(sim.model().pendingVotes(), 1);
+    clock.advance(1500);
+    EXPECT_EQ(sim.model().pendingVotes(), 6);
+    EXPECT_TRUE(sim.attached());
+    clock.advance(1000);
+    EXPECT_FALSE(sim.attached());
+}
