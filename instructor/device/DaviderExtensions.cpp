@@ -109,6 +109,8 @@ bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report
 {
     if (!base)
         return false;
+    if (const BaseState *s = findState(base); s && s->unresponsive)
+        return false; // taken as lost: no more seconds spent on it
     if (report.isEmpty())
         report = SendBuffer();
     report.resize(bp::kReportSize, '\0');
@@ -251,6 +253,7 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     }
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
+    state(candidate).unresponsive = false;
     std::int32_t f1 = 0, f2 = 0;
     QString firmware;
     if (!GotStatus(candidate, f1, f2, firmware))
@@ -266,6 +269,14 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     m_app.InstructorRemoteLastSent = remote;
     ClearVotes(candidate);
     lcdAck = firmware == QLatin1String("1.7");
+}
+
+void DaviderExtensions::giveSilentBasesAnotherChance()
+{
+    for (auto &entry : m_bases) {
+        entry.second.unresponsive = false;
+        entry.second.unconfirmed = 0;
+    }
 }
 
 DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
@@ -289,8 +300,7 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
         m_services.quit(0);
         return {true, nullptr};
     }
-    for (auto &entry : m_bases)
-        entry.second.unresponsive = false; // "Retry": give a silent base another chance
+    giveSilentBasesAnotherChance();
     processEvents(500);
     m_services.setBusyPointer(true);
     processEvents(3000);
@@ -338,8 +348,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             m_services.quit(0);
             return;
         }
-        for (auto &entry : m_bases)
-            entry.second.unresponsive = false;
+        giveSilentBasesAnotherChance();
         found = DaviderBase(false);
         processEvents(5000);
         if (found && !m_app.IsOldBase()) {
@@ -956,10 +965,8 @@ bool DaviderExtensions::startedAcceptingVotes(const VTDWrapperRef &base)
 bool DaviderExtensions::DisabledVoting(const VTDWrapperRef &base)
 {
     logAction(QStringLiteral("Enter DisabledVoting"));
-    if (!base) {
-        logAction(QStringLiteral("Fail on 02"));
-        return false;
-    }
+    if (!base)
+        return false; // no base: lost
     if (hasRequestPending(base) && !ReadVotes(base)) {
         logAction(QStringLiteral("Fail on 01"));
         return false;

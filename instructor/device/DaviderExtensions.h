@@ -140,6 +140,8 @@ private:
     void initialise(const VTDWrapperRef &candidate);
     struct LossResult { bool ended = false; VTDWrapperRef candidate; };
     LossResult lostBaseBranch(bool firstPass);
+    void giveSilentBasesAnotherChance(); // "Retry"
+
     void queueVote(std::int32_t remote, const QString &answer, int question);
     std::int32_t instructorRemoteNumber();
     void sendAnswerMode(const VTDWrapperRef &base);

@@ -326,6 +326,28 @@ QString Lecture::sessionText(const QString &source, const QString &target)
     const double maximum = maximumPerformancePoints();
     const bool merging = !source.isEmpty() && !target.isEmpty() && !fw::equals(source, target)
                          && participants.contains(source) && participants.contains(target);
+    // A question's score depends only on the answer while the file is written: each
+    // distinct answer of a question is scored once.
+    std::vector<QHash<QString, double>> scoreOfAnswer(size_t(std::max(n, 0)));
+    auto scoreOf = [&](int i, const QString &key, const session::VoteRecord &record) {
+        QHash<QString, double> &known = scoreOfAnswer[size_t(i)];
+        const auto it = known.constFind(record.vote);
+        if (it != known.constEnd())
+            return *it;
+        const double s = polls[size_t(i)]->scoreFromPoints(key);
+        known.insert(record.vote, s);
+        return s;
+    };
+    // Vote times come in sixtieths of a second, so the same values come back many times.
+    QHash<double, QString> timeTexts;
+    auto timeText = [&](double seconds) {
+        const auto it = timeTexts.constFind(seconds);
+        if (it != timeTexts.constEnd())
+            return *it;
+        const QString text = SF::voteTime(seconds);
+        timeTexts.insert(seconds, text);
+        return text;
+    };
     QString blocks;
     for (const QString &participant : participants.list()) {
         if (merging && fw::equals(participant, target))
@@ -345,14 +367,14 @@ QString Lecture::sessionText(const QString &source, const QString &target)
                 SF::appendEmptyStudentBlock(blocks);
                 continue;
             }
-            double s = p.scoreFromPoints(key);
+            double s = scoreOf(i, key, *record);
             if (cap && maximum > 0 && maximum < s)
                 s = maximum;
             sum += s;
             const bool anonymous = ctx.anonymousFlag(i) || p.AnonymousPolling;
             SF::appendStudentBlock(blocks, anonymous ? kAnonymousMarker : record->vote, SF::generalNumber(s),
-                                   SF::voteTime(record->time), SF::integer(record->nTries),
-                                   anonymous ? kAnonymousMarker : record->firstVote, SF::voteTime(record->firstTime));
+                                   timeText(record->time), SF::integer(record->nTries),
+                                   anonymous ? kAnonymousMarker : record->firstVote, timeText(record->firstTime));
         }
         const QString loan = loanRemotes.studentFor(participant);
         QString remote = transferring ? target : participant;

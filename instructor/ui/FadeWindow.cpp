@@ -259,6 +259,8 @@ void FadeWindow::toggleMinimise()
         MinState state;
         state.width = width();
         newWidth = 15;
+        if (minWidth() > newWidth)
+            setMinimumSize(newWidth, minHeight());
         for (fw::ui::Control *c : controls()) {
             if (c->name().compare(QLatin1String("PagePanel2"), Qt::CaseInsensitive) != 0)
                 continue;

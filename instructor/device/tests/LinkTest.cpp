@@ -130,9 +130,27 @@ TEST_F(LinkTest, ABaseThatNeverConfirmsIsLost)
     EXPECT_TRUE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
     EXPECT_FALSE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
     EXPECT_TRUE(logged("taken as lost"));
+    const double before = fw::microseconds();
+    EXPECT_FALSE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_LT(fw::microseconds() - before, 100000.0); // no further second spent on it
     services.onAlert = [](auto) { return false; };
     EXPECT_FALSE(link->DaviderBase(true));
     EXPECT_EQ(services.events, QStringList({"save", "alert", "quit"}));
+}
+
+TEST_F(LinkTest, RetryGivesASilentBaseAnotherChance)
+{
+    VTDWrapperRef base = initialised();
+    sim().execute("fault silent on");
+    for (int i = 0; i < 3; ++i)
+        link->BaseLogin(base);
+    services.onAlert = [](auto) {
+        sim().execute("fault silent off");
+        return true;
+    };
+    EXPECT_EQ(link->DaviderBase(true), base);
+    EXPECT_TRUE(link->SentMessage(base, BaseProtocol::command(BaseProtocol::CmdLogin), true));
+    EXPECT_EQ(services.events.count("alert"), 1);
 }
 
 TEST_F(LinkTest, LostAndReplugged)

@@ -146,8 +146,10 @@ TEST_F(RoundTripTest, GradebookFixturesReadHere)
         ASSERT_EQ(mine->pollCount(), theirs.pollCount()) << name;
         for (int i = 0; i < mine->pollCount(); ++i) {
             EXPECT_EQ(mine->poll(i)->Name, theirs.poll(i)->Name);
-            // The gradebook splits self-paced answers ("text|version"); compare the rest.
-            if (theirs.poll(i)->bThisIsSelfPaced)
+            EXPECT_EQ(mine->poll(i)->AnonymousPolling, theirs.poll(i)->AnonymousPolling);
+            // The gradebook splits self-paced answers ("text|version") and keeps the anonymous
+            // marker where this program reads the answer "L"; compare the rest.
+            if (theirs.poll(i)->bThisIsSelfPaced || theirs.poll(i)->AnonymousPolling)
                 continue;
             EXPECT_EQ(answersOf(mine->poll(i)->Participants), answersOf(theirs.poll(i)->Participants)) << name << i;
         }

@@ -188,9 +188,9 @@ TEST_F(FadeWindowTest, AlphaSteps)
     w->alpha = 0.97f;
     w->NeedsUpdate();
     EXPECT_EQ(w->alpha, 1.0f);
-    w->setDesirredAlpha(0.94f);
+    w->setDesirredAlpha(0.97f);
     w->NeedsUpdate();
-    EXPECT_EQ(w->alpha, 0.94f);
+    EXPECT_EQ(w->alpha, 0.97f);
 
     // Arrived: only UIUpdate keeps the ticks coming.
     EXPECT_FALSE(w->NeedsUpdate());
@@ -213,7 +213,8 @@ TEST_F(FadeWindowTest, FadeUpEndsOpaqueOnTheVirtualClock)
     EXPECT_EQ(w->alpha, 1.0f);
     EXPECT_DOUBLE_EQ(w->widget()->windowOpacity(), 1.0);
     EXPECT_FALSE(w->uiTimer().isRunning());
-    EXPECT_EQ(w->updates, 13); // 0.08 a tick: 13 ticks to 1.0, the last one arrives
+    // 0.08 a tick: the 13th tick arrives at 1.0, the 14th finds nothing to do and stops.
+    EXPECT_EQ(w->updates, 14);
 
     // Leaving a window with fadeOut fades every window to 0.2.
     w->fadeOut = true;

@@ -1,0 +1,146 @@
+// The instructor program's session file: 1,000 remotes answering 60 questions, saved after
+// a poll (the save runs on the interface's thread, so it must stay short) and read back
+// when a session is resumed. Vote times are sixtieths of a second within two minutes, as
+// the base reports them.
+#include "instructor/session/Lecture.h"
+
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/core/Text.h"
+
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kQuestions = 60;
+
+class HashedRegistration : public session::RegistrationLookup
+{
+public:
+    void add(const QString &remote, const QString &student)
+    {
+        m_students.insert(fw::caseKey(remote), student);
+        m_remotes[fw::caseKey(student)].append(remote);
+    }
+    QString studentForRemote(const QString &remote) const override { return m_students.value(fw::caseKey(remote)); }
+    QStringList remotesForStudent(const QString &student) const override
+    {
+        return m_remotes.value(fw::caseKey(student));
+    }
+
+private:
+    QHash<QString, QString> m_students;
+    QHash<QString, QStringList> m_remotes;
+};
+
+struct Course
+{
+    explicit Course(int remotes)
+    {
+        context.rootFolder = fw::FolderItem(dir.path());
+        context.registration = &registration;
+        context.settings = [](const QString &key) -> std::optional<QString> {
+            if (key == QStringLiteral("PerformanceCorrectChoice"))
+                return QStringLiteral("1");
+            return std::nullopt;
+        };
+        for (int r = 0; r < remotes; ++r) {
+            const QString remote = DaviderChecksum::normalisedRemoteID(0x010000 + r * 7);
+            ids.append(remote);
+            if (r % 2 == 0)
+                registration.add(remote, QStringLiteral("S") + QString::number(100000 + r));
+        }
+    }
+
+    // Every remote answers about nine questions in ten, some of them more than once; a
+    // third of the questions each are multiple choice, numeric and alphanumeric.
+    std::unique_ptr<instructor::Lecture> generate(const QString &id)
+    {
+        auto lecture = std::make_unique<instructor::Lecture>(context, id);
+        lecture->setLectureName(QStringLiteral("Lecture hall"));
+        static const char *types[] = {"MC", "NU|8", "AN"};
+        static const char *mc[] = {"A", "B", "C", "D", "E"};
+        for (int q = 0; q < kQuestions; ++q) {
+            instructor::PollData *p =
+                lecture->newPoll(QStringLiteral("Question %1|%2").arg(q + 1).arg(QString::fromLatin1(types[q % 3])), {});
+            p->StartDate = fw::Date(2024, 3, 4, 10, q % 60, 0);
+            p->StopDate = fw::Date(2024, 3, 4, 10, q % 60, 45);
+            if (q % 3 == 0) {
+                p->setCorrectAnswer(2);
+            } else {
+                p->CorrectAnswersV2 = {QStringLiteral("42")};
+                p->CorrectAnswersV2Points = {2};
+            }
+            for (int r = 0; r < ids.size(); ++r) {
+                if ((r * 31 + q * 7) % 10 == 0)
+                    continue;
+                const QString answer = q % 3 == 0 ? QString::fromLatin1(mc[(r + q) % 5])
+                                                  : QString::number(40 + (r + q) % 4);
+                const int tries = 1 + (r + q) % 3;
+                for (int t = 0; t < tries; ++t)
+                    lecture->recordVote(answer, ids.at(r), double((r * 37 + q * 11 + t * 240) % 7200) / 60.0, -1,
+                                        0, 0);
+            }
+        }
+        return lecture;
+    }
+
+    QTemporaryDir dir;
+    HashedRegistration registration;
+    instructor::InstructorContext context;
+    QStringList ids;
+};
+
+void BM_SaveSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lecture->Save());
+    state.SetLabel(QString::number(lecture->dataFile().length() / 1024).toStdString() + " KiB");
+}
+BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The text alone, without the file system.
+void BM_SessionText(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lecture->sessionText(QString(), QString()));
+}
+BENCHMARK(BM_SessionText)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Reading the text alone, without the file system.
+void BM_LoadSessionText(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    const QString text = lecture->sessionText(QString(), QString());
+    for (auto _ : state) {
+        lecture->loadSessionText(text);
+        benchmark::DoNotOptimize(lecture->pollCount());
+    }
+}
+BENCHMARK(BM_LoadSessionText)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    (void)lecture->Save();
+    for (auto _ : state) {
+        instructor::Lecture resumed(course.context, QStringLiteral("L2403041000"));
+        benchmark::DoNotOptimize(resumed.pollCount());
+    }
+}
+BENCHMARK(BM_ReadSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+// Any bytes as an instructor session file: reading, scoring, the base display and writing
+// back must neither crash nor hang, and what is written must read again.
+#include "instructor/session/Lecture.h"
+
+#include "framework/io/TextCodec.h"
+
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    static instructor::InstructorContext context = [] {
+        instructor::InstructorContext c;
+        c.rootFolder = fw::FolderItem(dir.path());
+        c.VoteType = QStringLiteral("Alpha");
+        return c;
+    }();
+
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = fw::decodeText(bytes).text;
+
+    instructor::Lecture lecture(context, QStringLiteral("L2401010000"));
+    context.currentSession = [&](bool) { return &lecture; };
+    lecture.loadSessionText(text);
+    for (const QString &remote : lecture.participants.list()) {
+        (void)lecture.score(remote);
+        (void)lecture.numAttempts(remote);
+    }
+    (void)lecture.maxScore();
+    for (int i = 0; i < lecture.pollCount(); ++i) {
+        lecture.poll(i)->SetLCDDisplayString();
+        lecture.poll(i)->SetLCDDisplayStringSetToMostPopularVoteOnPollingStop();
+    }
+    const QString written = lecture.sessionText(QString(), QString());
+
+    instructor::Lecture again(context, QStringLiteral("L2401010000"));
+    context.currentSession = [&](bool) { return &again; };
+    again.loadSessionText(written);
+    (void)again.sessionText(QString(), QString());
+    context.currentSession = nullptr;
+    return 0;
+}
