@@ -5,6 +5,8 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace Preferences {
@@ -438,19 +440,27 @@ void SettingsStore::fixIncomingPrefs(fw::Dictionary &dict, const SettingsProfile
         }
     }
 
+    // A setting once stored as a word is stored as the number the word stands for; an absent
+    // one takes the profile's default, if it has one.
+    auto wordToNumber = [&](const QString &k, std::initializer_list<std::pair<const char *, int>> words,
+                            const std::optional<int> &absentDefault) {
+        if (!has(k)) {
+            if (absentDefault)
+                set(k, fw::Variant(*absentDefault));
+            return;
+        }
+        const fw::Variant v = get(k);
+        for (const auto &[word, number] : words) {
+            if (textIs(v, word)) {
+                set(k, fw::Variant(number));
+                return;
+            }
+        }
+    };
+
     // 5. The participation requirement as a number.
-    const QString participation = QStringLiteral("ParticipationRequirement");
-    if (has(participation)) {
-        const fw::Variant v = get(participation);
-        if (textIs(v, "Strict"))
-            set(participation, fw::Variant(0));
-        else if (textIs(v, "Medium"))
-            set(participation, fw::Variant(1));
-        else if (textIs(v, "Lenient"))
-            set(participation, fw::Variant(2));
-    } else if (profile.participationRequirementDefault) {
-        set(participation, fw::Variant(*profile.participationRequirementDefault));
-    }
+    wordToNumber(QStringLiteral("ParticipationRequirement"), {{"Strict", 0}, {"Medium", 1}, {"Lenient", 2}},
+                 profile.participationRequirementDefault);
 
     // 6. The base-frequency notice.
     if (profile.fixFrequencyAlert && has(QStringLiteral("FrequencyAlert"))
@@ -458,18 +468,8 @@ void SettingsStore::fixIncomingPrefs(fw::Dictionary &dict, const SettingsProfile
         set(QStringLiteral("FrequencyAlert"), fw::Variant(QStringLiteral("-1")));
 
     // 7. The chart type as a number.
-    const QString chartType = QStringLiteral("ChartType");
-    if (has(chartType)) {
-        const fw::Variant v = get(chartType);
-        if (textIs(v, "ColoredHistogram"))
-            set(chartType, fw::Variant(1));
-        else if (textIs(v, "PlainHistogram"))
-            set(chartType, fw::Variant(2));
-        else if (textIs(v, "Pie"))
-            set(chartType, fw::Variant(0));
-    } else if (profile.chartTypeDefault) {
-        set(chartType, fw::Variant(*profile.chartTypeDefault));
-    }
+    wordToNumber(QStringLiteral("ChartType"), {{"ColoredHistogram", 1}, {"PlainHistogram", 2}, {"Pie", 0}},
+                 profile.chartTypeDefault);
 
     // 8. The old countdown key.
     const QString countDown = QStringLiteral("countDown");

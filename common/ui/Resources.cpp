@@ -54,10 +54,65 @@ namespace {
 
 using Table = std::vector<std::pair<QString, QColor>>;
 
-void addFamily(Table &t, const QString &family, int members, QColor c)
+void add(Table &t, const QString &name, QRgb rgb)
 {
-    for (int i = 1; i <= members; ++i)
-        t.emplace_back(family + QLatin1Char('.') + QString::number(i), c);
+    t.emplace_back(name, QColor::fromRgb(rgb));
+}
+
+// "<family>.1", "<family>.2", ... in the given colours.
+void addSeries(Table &t, const QString &family, const std::vector<QRgb> &colours)
+{
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        add(t, family + QLatin1Char('.') + QString::number(i + 1), colours[i]);
+}
+
+// "<family>.1" ... "<family>.<members>", all in one colour.
+void addFamily(Table &t, const QString &family, int members, QRgb rgb)
+{
+    addSeries(t, family, std::vector<QRgb>(std::size_t(members), rgb));
+}
+
+// "<family>.1" ... made from the colours of the table's first entries.
+void addDerived(Table &t, const QString &family, int members, QColor (*derive)(const QColor &))
+{
+    for (int i = 0; i < members; ++i)
+        t.emplace_back(family + QLatin1Char('.') + QString::number(i + 1), derive(t[std::size_t(i)].second));
+}
+
+// The colours both programs share.
+constexpr QRgb buttonGreen = 0x6CC54F;
+constexpr QRgb controlBorder = 0xDADADA;
+constexpr QRgb white = 0xFFFFFF;
+constexpr QRgb logoBlue = 0x81AFC7;
+
+void addButtons(Table &t)
+{
+    addSeries(t, QStringLiteral("Button"), {0x5A5A58, buttonGreen, 0x6CAA4F, 0x999999});
+}
+
+void addCenterButtons(Table &t)
+{
+    addSeries(t, QStringLiteral("CenterButton"), {buttonGreen, white, buttonGreen, buttonGreen});
+}
+
+// The heading buttons, the histogram bars and the label buttons, in this order.
+void addHeadingsHistogramAndLabels(Table &t)
+{
+    addFamily(t, QStringLiteral("H1Button"), 4, 0x6CC44E);
+    addFamily(t, QStringLiteral("H2Button"), 4, 0x5A5A58);
+    addSeries(t, QStringLiteral("Histogram"), {0x8FD6FC, 0xAFFB88, 0xFFFF00, 0xA590FA, 0xFFAA1E});
+    addFamily(t, QStringLiteral("LabelButton"), 4, 0x3A91A6);
+}
+
+void addTabButtons(Table &t)
+{
+    addSeries(t, QStringLiteral("TabButton"), {0xDDDDDD, 0xDDDDDD, 0x6CC44E});
+}
+
+void addWindowColours(Table &t)
+{
+    add(t, QStringLiteral("WindowBackDrop"), white);
+    add(t, QStringLiteral("WindowBorder"), controlBorder);
 }
 
 } // namespace
@@ -66,44 +121,21 @@ ThemeProfile ThemeProfile::gradebook()
 {
     ThemeProfile p;
     Table &t = p.builtInColours;
-    t.emplace_back(QStringLiteral("Button.1"), QColor(90, 90, 88));
-    t.emplace_back(QStringLiteral("Button.2"), QColor(108, 197, 79));
-    t.emplace_back(QStringLiteral("Button.3"), QColor(108, 170, 79));
-    t.emplace_back(QStringLiteral("Button.4"), QColor(153, 153, 153));
-    t.emplace_back(QStringLiteral("LightButton.1"), QColor(144, 144, 144));
-    t.emplace_back(QStringLiteral("LightButton.2"), ColourExtensions::highlight(t[1].second));
-    t.emplace_back(QStringLiteral("LightButton.3"), ColourExtensions::highlight(t[2].second));
-    t.emplace_back(QStringLiteral("LightButton.4"), ColourExtensions::highlight(t[3].second));
-    t.emplace_back(QStringLiteral("CenterButton.1"), QColor(108, 197, 79));
-    t.emplace_back(QStringLiteral("CenterButton.2"), QColor(255, 255, 255));
-    t.emplace_back(QStringLiteral("CenterButton.3"), QColor(108, 197, 79));
-    t.emplace_back(QStringLiteral("CenterButton.4"), QColor(108, 197, 79));
-    t.emplace_back(QStringLiteral("CheckBoxControlBorder"), QColor(0, 0, 255));
-    t.emplace_back(QStringLiteral("ControlBorder"), QColor(218, 218, 218));
-    t.emplace_back(QStringLiteral("EditableControlBackdrop"), QColor(255, 255, 204));
-    t.emplace_back(QStringLiteral("Grid.1"), QColor(179, 215, 255));
-    t.emplace_back(QStringLiteral("Grid.2"), QColor(203, 241, 194));
-    t.emplace_back(QStringLiteral("Grid.3"), QColor(255, 253, 166));
-    t.emplace_back(QStringLiteral("Grid.4"), QColor(221, 216, 233));
-    t.emplace_back(QStringLiteral("Grid.5"), QColor(255, 204, 102));
-    addFamily(t, QStringLiteral("H1Button"), 4, QColor(108, 196, 78));
-    addFamily(t, QStringLiteral("H2Button"), 4, QColor(90, 90, 88));
-    t.emplace_back(QStringLiteral("Histogram.1"), QColor(143, 214, 252));
-    t.emplace_back(QStringLiteral("Histogram.2"), QColor(175, 251, 136));
-    t.emplace_back(QStringLiteral("Histogram.3"), QColor(255, 255, 0));
-    t.emplace_back(QStringLiteral("Histogram.4"), QColor(165, 144, 250));
-    t.emplace_back(QStringLiteral("Histogram.5"), QColor(255, 170, 30));
-    addFamily(t, QStringLiteral("LabelButton"), 4, QColor(58, 145, 166));
-    t.emplace_back(QStringLiteral("LabelText"), QColor(0, 64, 128));
-    addFamily(t, QStringLiteral("LogoButton"), 3, QColor(129, 175, 199));
-    t.emplace_back(QStringLiteral("TabButton.1"), QColor(221, 221, 221));
-    t.emplace_back(QStringLiteral("TabButton.2"), QColor(221, 221, 221));
-    t.emplace_back(QStringLiteral("TabButton.3"), QColor(108, 196, 78));
-    t.emplace_back(QStringLiteral("WelcomeButton.1"), QColor(196, 210, 113));
-    t.emplace_back(QStringLiteral("WelcomeButton.2"), QColor(108, 197, 79));
-    t.emplace_back(QStringLiteral("WelcomeButton.3"), QColor(125, 214, 95));
-    t.emplace_back(QStringLiteral("WindowBackDrop"), QColor(255, 255, 255));
-    t.emplace_back(QStringLiteral("WindowBorder"), QColor(218, 218, 218));
+    addButtons(t);
+    add(t, QStringLiteral("LightButton.1"), 0x909090);
+    for (int i = 1; i < 4; ++i)
+        t.emplace_back(QStringLiteral("LightButton.") + QString::number(i + 1), ColourExtensions::highlight(t[std::size_t(i)].second));
+    addCenterButtons(t);
+    add(t, QStringLiteral("CheckBoxControlBorder"), 0x0000FF);
+    add(t, QStringLiteral("ControlBorder"), controlBorder);
+    add(t, QStringLiteral("EditableControlBackdrop"), 0xFFFFCC);
+    addSeries(t, QStringLiteral("Grid"), {0xB3D7FF, 0xCBF1C2, 0xFFFDA6, 0xDDD8E9, 0xFFCC66});
+    addHeadingsHistogramAndLabels(t);
+    add(t, QStringLiteral("LabelText"), 0x004080);
+    addFamily(t, QStringLiteral("LogoButton"), 3, logoBlue);
+    addTabButtons(t);
+    addSeries(t, QStringLiteral("WelcomeButton"), {0xC4D271, buttonGreen, 0x7DD65F});
+    addWindowColours(t);
     p.dictionaryKind = QStringLiteral("CSV");
     p.readDictionary = [](const fw::FolderItem &file) {
         auto dict = std::make_shared<fw::Dictionary>();
@@ -117,42 +149,18 @@ ThemeProfile ThemeProfile::instructor()
 {
     ThemeProfile p;
     Table &t = p.builtInColours;
-    t.emplace_back(QStringLiteral("Button.1"), QColor(0x5A, 0x5A, 0x58));
-    t.emplace_back(QStringLiteral("Button.2"), QColor(0x6C, 0xC5, 0x4F));
-    t.emplace_back(QStringLiteral("Button.3"), QColor(0x6C, 0xAA, 0x4F));
-    t.emplace_back(QStringLiteral("Button.4"), QColor(0x99, 0x99, 0x99));
-    for (int i = 0; i < 4; ++i)
-        t.emplace_back(QStringLiteral("DarkButton.") + QString::number(i + 1), ColourExtensions::halfBright(t[i].second));
-    addFamily(t, QStringLiteral("CenterButton"), 4, QColor(0x6C, 0xC5, 0x4F));
-    t[9].second = QColor(0xFF, 0xFF, 0xFF); // CenterButton.2
-    t.emplace_back(QStringLiteral("ControlBorder"), QColor(0xDA, 0xDA, 0xDA));
-    t.emplace_back(QStringLiteral("Grid.1"), QColor(0x24, 0x98, 0xDA));
-    t.emplace_back(QStringLiteral("Grid.2"), QColor(0xC3, 0x38, 0x69));
-    t.emplace_back(QStringLiteral("Grid.3"), QColor(0xEE, 0xEC, 0x2B));
-    t.emplace_back(QStringLiteral("Grid.4"), QColor(0x83, 0x4D, 0xD3));
-    t.emplace_back(QStringLiteral("Grid.5"), QColor(0xE7, 0x8C, 0x16));
-    addFamily(t, QStringLiteral("H1Button"), 4, QColor(0x6C, 0xC4, 0x4E));
-    addFamily(t, QStringLiteral("H2Button"), 4, QColor(0x5A, 0x5A, 0x58));
-    t.emplace_back(QStringLiteral("Histogram.1"), QColor(0x8F, 0xD6, 0xFC));
-    t.emplace_back(QStringLiteral("Histogram.2"), QColor(0xAF, 0xFB, 0x88));
-    t.emplace_back(QStringLiteral("Histogram.3"), QColor(0xFF, 0xFF, 0x00));
-    t.emplace_back(QStringLiteral("Histogram.4"), QColor(0xA5, 0x90, 0xFA));
-    t.emplace_back(QStringLiteral("Histogram.5"), QColor(0xFF, 0xAA, 0x1E));
-    addFamily(t, QStringLiteral("LabelButton"), 4, QColor(0x3A, 0x91, 0xA6));
-    t.emplace_back(QStringLiteral("LabelText"), QColor(0x3A, 0x91, 0xA6));
-    addFamily(t, QStringLiteral("LogoButton"), 4, QColor(0x81, 0xAF, 0xC7));
-    t.emplace_back(QStringLiteral("WelcomeBlueButton.1"), QColor(0x81, 0xAF, 0xC7));
-    t.emplace_back(QStringLiteral("WelcomeBlueButton.2"), QColor(0x33, 0xA2, 0xA5));
-    t.emplace_back(QStringLiteral("WelcomeBlueButton.3"), QColor(0x3A, 0xB3, 0xB5));
-    t.emplace_back(QStringLiteral("TabButton.1"), QColor(0xDD, 0xDD, 0xDD));
-    t.emplace_back(QStringLiteral("TabButton.2"), QColor(0xDD, 0xDD, 0xDD));
-    t.emplace_back(QStringLiteral("TabButton.3"), QColor(0x6C, 0xC4, 0x4E));
-    t.emplace_back(QStringLiteral("WelcomeButton.1"), QColor(0xC4, 0xD2, 0x71));
-    t.emplace_back(QStringLiteral("WelcomeButton.2"), QColor(0x6C, 0xC5, 0x4F));
-    t.emplace_back(QStringLiteral("WelcomeButton.3"), QColor(0x7D, 0xD6, 0x5F));
-    t.emplace_back(QStringLiteral("WelcomeButton.4"), QColor(0xE2, 0xF0, 0x8F));
-    t.emplace_back(QStringLiteral("WindowBackDrop"), QColor(0xFF, 0xFF, 0xFF));
-    t.emplace_back(QStringLiteral("WindowBorder"), QColor(0xDA, 0xDA, 0xDA));
+    addButtons(t);
+    addDerived(t, QStringLiteral("DarkButton"), 4, ColourExtensions::halfBright);
+    addCenterButtons(t);
+    add(t, QStringLiteral("ControlBorder"), controlBorder);
+    addSeries(t, QStringLiteral("Grid"), {0x2498DA, 0xC33869, 0xEEEC2B, 0x834DD3, 0xE78C16});
+    addHeadingsHistogramAndLabels(t);
+    add(t, QStringLiteral("LabelText"), 0x3A91A6);
+    addFamily(t, QStringLiteral("LogoButton"), 4, logoBlue);
+    addSeries(t, QStringLiteral("WelcomeBlueButton"), {logoBlue, 0x33A2A5, 0x3AB3B5});
+    addTabButtons(t);
+    addSeries(t, QStringLiteral("WelcomeButton"), {0xC4D271, buttonGreen, 0x7DD65F, 0xE2F08F});
+    addWindowColours(t);
     // Property-list tables are read by the instructor program's own reader when it binds one.
     p.dictionaryKind = QStringLiteral("Plist");
     return p;

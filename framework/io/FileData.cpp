@@ -1,5 +1,6 @@
 #include "framework/io/FileData.h"
 
+#include "framework/io/FdIo.h"
 #include "framework/io/IoFault.h"
 
 #include <QFile>
@@ -14,14 +15,7 @@
 
 namespace fw {
 
-namespace {
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-IoStatus writeAll(int fd, QByteArrayView bytes, const QString &path)
+IoStatus detail::writeAll(int fd, QByteArrayView bytes, const QString &path)
 {
     const char *p = bytes.data();
     qsizetype left = bytes.size();
@@ -36,6 +30,13 @@ IoStatus writeAll(int fd, QByteArrayView bytes, const QString &path)
         left -= n;
     }
     return {};
+}
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
 }
 
 // Where a write to the path lands: the file a symbolic link points to (followed to the end).
@@ -125,7 +126,7 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
         return m_error;
     if (m_fd < 0)
         return m_error = IoStatus::failure(EBADF, QStringLiteral("Cannot write %1: not open").arg(m_target.path()));
-    if (IoStatus s = writeAll(m_fd, bytes, m_realTarget); !s)
+    if (IoStatus s = detail::writeAll(m_fd, bytes, m_realTarget); !s)
         m_error = s;
     return m_error;
 }
@@ -230,7 +231,7 @@ IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions 
     const int fd = ::open(native(file.path()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode_t(mode));
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
-    IoStatus s = writeAll(fd, bytes, file.path());
+    IoStatus s = detail::writeAll(fd, bytes, file.path());
     if (::close(fd) != 0 && s)
         s = IoStatus::fromErrno(errno, QStringLiteral("Cannot write"), file.path());
     return s;

@@ -1,5 +1,6 @@
 #include "framework/io/TextStreams.h"
 
+#include "framework/io/FdIo.h"
 #include "framework/io/IoFault.h"
 
 #include <QFile>
@@ -174,19 +175,7 @@ IoStatus TextOutputStream::flushBuffer()
     if (m_atomic) {
         m_status = m_atomic->write(m_buffer);
     } else if (m_fd >= 0) {
-        const char *p = m_buffer.constData();
-        qsizetype left = m_buffer.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, p, size_t(left));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                m_status = IoStatus::fromErrno(errno, QStringLiteral("Cannot write"), m_file.path());
-                break;
-            }
-            p += n;
-            left -= n;
-        }
+        m_status = detail::writeAll(m_fd, m_buffer, m_file.path());
     }
     m_buffer.clear();
     return m_status;

@@ -3,14 +3,13 @@
 
 #include "common/roster/tests/TestPrinters.h"
 #include "framework/core/Clock.h"
+#include "framework/io/IoFault.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -196,19 +195,18 @@ TEST(RemoteTranslation, SaveWritesQuotedCrLfAndReadsBack)
 
 TEST(RemoteTranslation, FailedReadIsNotSavedOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not stop root";
     Table t;
     const QByteArray original("\"#0A1B2C3D\",\"s1\"\r\n\"#0B1B2C3D\",\"s2\"\r\n");
     t.write(original);
-    ASSERT_EQ(chmod(QFile::encodeName(t.file()).constData(), 0), 0);
-    RemoteTranslation table = t.table();
-    EXPECT_FALSE(table.loadRemotes().ok());
-    EXPECT_TRUE(table.loadFailed());
-    EXPECT_EQ(table.count(), 0);
-    table.updateRemote(QStringLiteral("0C1B2C3D"), QStringLiteral("s3"));
-    EXPECT_FALSE(table.saveRemotes().ok());
-    chmod(QFile::encodeName(t.file()).constData(), 0644);
+    {
+        const fw::ScopedIoFault unreadable(fw::FolderItem(t.file()), fw::IoFault::Read);
+        RemoteTranslation table = t.table();
+        EXPECT_FALSE(table.loadRemotes().ok());
+        EXPECT_TRUE(table.loadFailed());
+        EXPECT_EQ(table.count(), 0);
+        table.updateRemote(QStringLiteral("0C1B2C3D"), QStringLiteral("s3"));
+        EXPECT_FALSE(table.saveRemotes().ok());
+    }
     EXPECT_EQ(t.read(), original);
 }
 
@@ -326,16 +324,17 @@ TEST(AliasPass, AliasOfAnotherStudentStays)
 
 TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not stop root";
     Table t;
     t.aliasPass = true;
     const QByteArray original("#3A1B2C0D,\"s1\"\r\n");
     t.write(original);
-    ASSERT_EQ(chmod(QFile::encodeName(t.dir.path()).constData(), 0555), 0);
     RemoteTranslation table = t.table();
-    EXPECT_TRUE(table.loadRemotes().ok());
-    chmod(QFile::encodeName(t.dir.path()).constData(), 0755);
+    {
+        // Nothing can be written in the course folder: neither the backup nor the file.
+        const fw::ScopedIoFault readOnly(fw::FolderItem(t.dir.path()), fw::IoFault::Write);
+        EXPECT_TRUE(table.loadRemotes().ok());
+    }
+    EXPECT_TRUE(t.backups().isEmpty());
     EXPECT_FALSE(table.aliasPassResult().status.ok());
     EXPECT_EQ(t.read(), original);
     // The aliases still take part in this run's lookups.
