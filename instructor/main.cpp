@@ -10,6 +10,7 @@
 
 #if __has_include("instructor/ui/modHelp.h")
 #include "instructor/ui/BugReporting.h"
+#include "instructor/ui/InstructorUI.h"
 #include "instructor/ui/modHelp.h"
 #define VOTTLE_WITH_UI_FOUNDATION 1
 #endif
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
 #ifdef VOTTLE_WITH_UI_FOUNDATION
     app.services.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
     app.services.errorReport = [](const QString &message) { DialogUtils::FErrBox(message, nullptr); };
+    // The instructor's dialog hooks, theme profile and picture relocation.
+    InstructorUI::install(app);
 #endif
 
     // The plug-ins (base station, display capture).

@@ -27,6 +27,37 @@ constexpr CourseSystemRow kCourseSystems[] = {
     {"CANVAS", StudentRoster::Canvas},
 };
 
+struct KindRow {
+    int kind;
+    const char* rosterFile;
+    const char* systemName;
+};
+
+// What each course-system kind reads and how it is called; other kinds read "Roster.txt"
+// and have no name.
+constexpr KindRow kKinds[] = {
+    {StudentRoster::WebCTVista, "class.txt", "WebCT"},
+    {StudentRoster::WebCTCE4, "class.txt", "WebCT"},
+    {StudentRoster::WebCTCE6, "class.txt", "WebCT"},
+    {StudentRoster::Blackboard, "gb_export.csv", "Blackboard"},
+    {StudentRoster::Blackboard73, "gb_export.csv", "Blackboard"},
+    {StudentRoster::Blackboard80, "gb_export.csv", "Blackboard"},
+    {StudentRoster::Angel, "gradebook.csv", "ANGEL"},
+    {StudentRoster::Moodle, "MoodleRoster.txt", "Moodle"},
+    {StudentRoster::Sakai, "sakaigradebook.csv", "Sakai"},
+    {StudentRoster::Desire2Learn, "gradesexport.csv", "Desire2Learn"},
+    {StudentRoster::Canvas, "roster_canvas.csv", "Canvas"},
+};
+
+const KindRow* rowForKind(int kind)
+{
+    for (const auto& row : kKinds) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int StudentRoster::typeForSetting(const QString& cms)
@@ -49,54 +80,14 @@ QString StudentRoster::cmsNameForSetting(const QString& cms)
 
 QString StudentRoster::rosterFileName(int kind)
 {
-    switch (kind) {
-    case WebCTVista:
-    case WebCTCE4:
-    case WebCTCE6:
-        return QStringLiteral("class.txt");
-    case Blackboard:
-    case Blackboard73:
-    case Blackboard80:
-        return QStringLiteral("gb_export.csv");
-    case Angel:
-        return QStringLiteral("gradebook.csv");
-    case Moodle:
-        return QStringLiteral("MoodleRoster.txt");
-    case Sakai:
-        return QStringLiteral("sakaigradebook.csv");
-    case Desire2Learn:
-        return QStringLiteral("gradesexport.csv");
-    case Canvas:
-        return QStringLiteral("roster_canvas.csv");
-    default:
-        return QStringLiteral("Roster.txt");
-    }
+    const KindRow* row = rowForKind(kind);
+    return QLatin1String(row ? row->rosterFile : "Roster.txt");
 }
 
 QString StudentRoster::courseSystemName(int kind)
 {
-    switch (kind) {
-    case Angel:
-        return QStringLiteral("ANGEL");
-    case Moodle:
-        return QStringLiteral("Moodle");
-    case Blackboard:
-    case Blackboard73:
-    case Blackboard80:
-        return QStringLiteral("Blackboard");
-    case Sakai:
-        return QStringLiteral("Sakai");
-    case Desire2Learn:
-        return QStringLiteral("Desire2Learn");
-    case Canvas:
-        return QStringLiteral("Canvas");
-    case WebCTVista:
-    case WebCTCE4:
-    case WebCTCE6:
-        return QStringLiteral("WebCT");
-    default:
-        return QString();
-    }
+    const KindRow* row = rowForKind(kind);
+    return row ? QString(QLatin1String(row->systemName)) : QString();
 }
 
 int StudentRoster::type() const

@@ -662,14 +662,27 @@ fw_plugin_memblock *newMemoryBlock(const QByteArray &bytes)
     return new fw_plugin_memblock{bytes};
 }
 
+namespace {
+
+// Moves the value out of a handle and frees the handle; no handle gives an empty value.
+template <class Handle, class Value>
+Value takeValue(Handle *handle, Value Handle::*member)
+{
+    if (!handle)
+        return Value();
+    Value value = std::move(handle->*member);
+    delete handle;
+    return value;
+}
+
+} // namespace
+
 QByteArray takeMemoryBlock(fw_plugin_memblock *block)
 {
-    if (!block)
-        return QByteArray();
-    QByteArray bytes = std::move(block->bytes);
-    if (bytes.isNull())
+    const bool isBlock = block != nullptr;
+    QByteArray bytes = takeValue(block, &fw_plugin_memblock::bytes);
+    if (isBlock && bytes.isNull())
         bytes = QByteArray(""); // an empty block is still a block
-    delete block;
     return bytes;
 }
 
@@ -682,11 +695,7 @@ fw_plugin_picture *newPicture(const QImage &image)
 
 QImage takePicture(fw_plugin_picture *picture)
 {
-    if (!picture)
-        return QImage();
-    QImage image = std::move(picture->image);
-    delete picture;
-    return image;
+    return takeValue(picture, &fw_plugin_picture::image);
 }
 
 void freePicture(fw_plugin_picture *picture) { delete picture; }
@@ -695,11 +704,7 @@ fw_plugin_string *newString(const QString &text) { return new fw_plugin_string{t
 
 QString takeString(fw_plugin_string *text)
 {
-    if (!text)
-        return QString();
-    QString result = std::move(text->text);
-    delete text;
-    return result;
+    return takeValue(text, &fw_plugin_string::text);
 }
 
 void freeString(fw_plugin_string *text) { delete text; }

@@ -69,15 +69,17 @@ private:
 } // namespace detail
 
 namespace {
+// The registries are never destroyed: a window held in a static (a program's one instance of
+// a window) is destroyed at exit, possibly after these lists would have been.
 std::vector<Window *> &allWindows()
 {
-    static std::vector<Window *> list;
-    return list;
+    static auto *list = new std::vector<Window *>;
+    return *list;
 }
 std::vector<Window *> &zOrder()
 {
-    static std::vector<Window *> list; // front last
-    return list;
+    static auto *list = new std::vector<Window *>; // front last
+    return *list;
 }
 void bringToFront(Window *w)
 {

@@ -262,6 +262,9 @@ QString Lecture::sessionText(const QString &source, const QString &target)
             letters = p->scoreForVote(choice) > 0;
     }
     if (letters) {
+        std::vector<std::array<std::int32_t, 6>> counted;
+        for (const auto &p : polls)
+            counted.push_back(p->isMultipleChoice() ? p->voteCounts() : std::array<std::int32_t, 6>{});
         for (int choice = 1; choice <= 5; ++choice) {
             QString cells;
             for (int i = 0; i < n; ++i) {
@@ -270,7 +273,8 @@ QString Lecture::sessionText(const QString &source, const QString &target)
                     cells += QStringLiteral(", , , , , ,");
                     continue;
                 }
-                const std::int32_t count = ctx.anonymousFlag(i) ? p.Counts[size_t(choice)] : p.voteCount(choice);
+                const std::int32_t count =
+                    ctx.anonymousFlag(i) ? p.Counts[size_t(choice)] : counted[size_t(i)][size_t(choice)];
                 cells += SF::integer(count) + QLatin1Char(',') + SF::generalNumber(p.scoreForVote(choice))
                          + QStringLiteral(", , , , ,");
             }
@@ -632,6 +636,7 @@ void Lecture::loadStudent(const QStringList &cells)
     }
 
     const int count = SF::questionsInLine(cells, pollCount());
+    bool answered = false;
     for (int i = 0; i < count; ++i) {
         ctx.QuestionIDX = i;
         QString vote = fw::trim(cells.at(SF::column(i, 0)));
@@ -661,8 +666,10 @@ void Lecture::loadStudent(const QStringList &cells)
         } else if (tries > kMaxReplayedTries) {
             p.setNumTries(remote, tries);
         }
-        participants.add(remote);
+        answered = true;
     }
+    if (answered)
+        participants.add(remote);
 }
 
 } // namespace instructor

@@ -156,7 +156,8 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
             return;
     }
 
-    const QString remoteKey = fw::caseKey(remote);
+    // The chart counts' memory is kept for multiple-choice polls only.
+    const QString remoteKey = multiple ? fw::caseKey(remote) : QString();
     session::VoteRecord *record = Participants.find(remote);
     if (!record) {
         session::VoteRecord fresh;
@@ -227,6 +228,23 @@ std::int32_t PollData::voteCount(std::int32_t choice) const
             ++count;
     }
     return count;
+}
+
+std::array<std::int32_t, 6> PollData::voteCounts() const
+{
+    // A vote counts for at most one choice from 1 to 5: a letter reads as the number 0.
+    std::array<std::int32_t, 6> counts{};
+    for (const session::VoteRecord &record : Participants) {
+        std::int32_t choice = fw::toInt32(fw::val(record.vote));
+        if (choice < 1 || choice > 5) {
+            choice = choiceNumber(record.vote);
+            if (choice > 5)
+                choice = 0;
+        }
+        if (choice >= 1 && choice <= 5)
+            ++counts[size_t(choice)];
+    }
+    return counts;
 }
 
 std::int32_t PollData::uniqueVoteCountOnlyRegistered() const

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     void setNumTries(const QString &remote, std::int32_t tries);
     void setScore(const QString &remote, double score);
     std::int32_t voteCount(std::int32_t choice) const;
+    // voteCount of the choices 1 to 5 (at their index) in one pass over the records.
+    std::array<std::int32_t, 6> voteCounts() const;
     std::int32_t uniqueVoteCountOnlyRegistered() const;
     std::int32_t rawVoteCount() const { return std::int32_t(Remote.size()) - 1; }
     std::int32_t uniqueVoteCount() const { return Participants.count(); }

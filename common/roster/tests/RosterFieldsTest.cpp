@@ -54,6 +54,34 @@ TEST(CourseSystem, RosterFileIsFoundInTheCourseFolderWithoutRegardToCase)
         EXPECT_EQ(StudentRoster::rosterFileName(kind), QStringLiteral("class.txt"));
 }
 
+TEST(RosterFile, EveryKindHasItsFileAndSystemName)
+{
+    const struct {
+        int kind;
+        const char* file;
+        const char* system;
+    } cases[] = {
+        {StudentRoster::General, "Roster.txt", ""},
+        {StudentRoster::WebCTVista, "class.txt", "WebCT"},
+        {StudentRoster::WebCTCE4, "class.txt", "WebCT"},
+        {StudentRoster::WebCTCE6, "class.txt", "WebCT"},
+        {StudentRoster::Blackboard, "gb_export.csv", "Blackboard"},
+        {StudentRoster::Blackboard73, "gb_export.csv", "Blackboard"},
+        {StudentRoster::Blackboard80, "gb_export.csv", "Blackboard"},
+        {StudentRoster::Angel, "gradebook.csv", "ANGEL"},
+        {StudentRoster::Moodle, "MoodleRoster.txt", "Moodle"},
+        {StudentRoster::Sakai, "sakaigradebook.csv", "Sakai"},
+        {StudentRoster::Desire2Learn, "gradesexport.csv", "Desire2Learn"},
+        {StudentRoster::Canvas, "roster_canvas.csv", "Canvas"},
+        {99, "Roster.txt", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StudentRoster::rosterFileName(c.kind), QString::fromLatin1(c.file)) << c.kind;
+        EXPECT_EQ(StudentRoster::courseSystemName(c.kind), QString::fromLatin1(c.system)) << c.kind;
+    }
+    EXPECT_TRUE(StudentRoster::courseSystemName(StudentRoster::General).isNull());
+}
+
 TEST(RosterText, StartsWithCountsThePrefixUntrimmedAndComparesItTrimmed)
 {
     EXPECT_TRUE(StudentRoster::startsWith(QStringLiteral("   !note"), QStringLiteral("!")));

@@ -54,7 +54,7 @@ private:
     QList<QPair<QString, QString>> m_rows;
 };
 
-// 2011-03-15 10:30:00 in seconds since 1904.
+// A local date and time in seconds since 1904, as the clock counts them.
 inline double at(int year, int month, int day, int hour, int minute)
 {
     return fw::Date(year, month, day, hour, minute, 0).totalSeconds();

@@ -192,6 +192,13 @@ TEST_F(PollRecordTest, TriesScoresAndCounts)
     EXPECT_EQ(p.Participants.find("#00000002")->nTries, 7);
     EXPECT_EQ(p.voteCount(3), 3);
     EXPECT_EQ(p.voteCount(0), 3); // C, c and X read as the number 0
+    p.recordVote("L", "#00000005", 0, -1, 0);
+    p.recordVote("e", "#00000006", 0, -1, 0);
+    p.recordVote("5", "#00000007", 0, -1, 0);
+    p.recordVote(" A", "#00000008", 0, -1, 0);
+    const auto counts = p.voteCounts();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(counts[size_t(n)], p.voteCount(n)) << n;
 
     p.setScore("#00000001", 4);
     p.setNumTries("#00000001", 9);

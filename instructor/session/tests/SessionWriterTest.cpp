@@ -159,6 +159,11 @@ TEST_F(SessionWriterTest, LetterLines)
     EXPECT_EQ(lines.value(6), QStringLiteral("Response B, , ,0,0, , , , ,10,0, , , , ,, , , , , ,"));
     EXPECT_TRUE(lines.value(7).startsWith(QStringLiteral("#00000101,"))); // C to E say nothing
 
+    // Without its flag in the program's table an anonymous question counts the records.
+    context.setAnonymousFlag(1, false);
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_EQ(fileLines().value(6), QStringLiteral("Response B, , ,0,0, , , , ,1,0, , , , ,, , , , , ,"));
+
     // Points of minus one say something.
     settings["PerformanceAnyChoice"] = "-1";
     plain->Points[1] = 0;
