@@ -8,12 +8,13 @@
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
 
-#if __has_include("instructor/ui/modHelp.h")
+#include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "instructor/ui/modHelp.h"
-#define VOTTLE_WITH_UI_FOUNDATION 1
-#endif
+#include "plugins/capturo/client/CapturoClient.h"
+#include "plugins/vottlehid/client/VottleHidClient.h"
+#include "plugins/vottlehid/sim/SimulatorControl.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -53,19 +54,41 @@ int main(int argc, char **argv)
     DialogUtils::setProfile(DialogProfile::instructor());
     app.services.chooseCourse = chooseCourseFromList;
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
-#ifdef VOTTLE_WITH_UI_FOUNDATION
     app.services.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
     app.services.errorReport = [](const QString &message) { DialogUtils::FErrBox(message, nullptr); };
     // The instructor's dialog hooks, theme profile and picture relocation.
     InstructorUI::install(app);
-#endif
 
-    // The plug-ins (base station, display capture).
+    // The plug-ins (base station, display capture). The simulated base station, when asked
+    // for, takes the place of the HID transport before the first device manager exists.
     fw::plugin::PluginHost &host = fw::plugin::PluginHost::instance();
-    for (const QString &error : host.loadFolder(fw::plugin::PluginHost::defaultPluginFolder())) {
+    QStringList startErrors = host.loadFolder(fw::plugin::PluginHost::defaultPluginFolder());
+    QString simulatorMessage;
+    const bool simulated = basesim::installSimulatorIfRequested(QCoreApplication::arguments(), &simulatorMessage) != nullptr;
+    if (!simulatorMessage.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(simulatorMessage));
+    fw::plugin::Binder binder;
+    vottlehid::VottleHidBindings hidBindings;
+    hidBindings.bind(binder);
+    capturo::CapturoBindings captureBindings;
+    captureBindings.bind(binder);
+    startErrors += binder.errors();
+    for (const QString &error : startErrors) {
         LogFileUtils::LogError(error);
         std::fprintf(stderr, "%s\n", qPrintable(error));
     }
+    if (!binder.errors().isEmpty()) {
+        // A plug-in that is present but lacks a member cannot be used safely.
+        DialogUtils::MsgBox(QStringLiteral("Vottle cannot start: a plug-in does not match this program.\n\n")
+                            + binder.errors().join(QLatin1Char('\n')));
+        return 1;
+    }
+
+    // The base-station link.
+    BaseLinkApp linkApp;
+    DeviceServices deviceServices;
+    DaviderExtensions link(&hidBindings, linkApp, deviceServices);
+    DaviderExtensions::install(&link);
 
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
@@ -80,7 +103,25 @@ int main(int argc, char **argv)
         mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
         mainWindow->show();
         QApplication::setQuitOnLastWindowClosed(true);
+        // Look for the base once the window stands; setting up a base takes a few seconds.
+        mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
+        QTimer::singleShot(0, &qapp, [&] {
+            const VTDWrapperRef base = link.DaviderBase(false);
+            if (!mainWindow)
+                return;
+            if (!base) {
+                mainWindow->setBaseStatus(QStringLiteral("No base station found."));
+                return;
+            }
+            QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
+            std::int32_t first = 0, second = 0;
+            QString firmware;
+            if (link.GotStatus(base, first, second, firmware) && !firmware.isEmpty())
+                text += QStringLiteral(", firmware ") + firmware;
+            mainWindow->setBaseStatus(text + QLatin1Char('.'));
+        });
     });
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
     mainWindow.reset();
     return code;

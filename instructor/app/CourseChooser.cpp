@@ -76,6 +76,7 @@ winCourseList::winCourseList(const fw::FolderItem &classes) : Window(FrameKind::
     MenuBar1::instance().attach(this);
 }
 
+
 QList<fw::FolderItem> winCourseList::courseFolders(const fw::FolderItem &classes)
 {
     QList<fw::FolderItem> out;
@@ -125,7 +126,7 @@ CourseChoice chooseCourseFromList()
 }
 
 winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugins)
-    : Window(FrameKind::Document, 520, 160)
+    : Window(FrameKind::Document, 520, 190)
 {
     setTitle(QStringLiteral("Vottle - ") + courseName);
     const int top = MenuBar::barHeight() + 16;
@@ -137,6 +138,12 @@ winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugi
     lblPlugins->setMultiline(true);
     lblPlugins->setText(plugins.isEmpty() ? QStringLiteral("No plug-ins loaded.")
                                           : QStringLiteral("Plug-ins loaded: ") + plugins.join(QStringLiteral(", ")));
+    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 24);
     bindHelpItems(*this, QStringLiteral("winCreateFolder"), false);
     MenuBar1::instance().attach(this);
+}
+
+void winCourseOpen::setBaseStatus(const QString &text)
+{
+    lblBase->setText(text);
 }

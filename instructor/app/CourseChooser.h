@@ -47,6 +47,9 @@ class winCourseOpen : public fw::ui::Window, public fw::ui::MenuHandlers {
     Q_OBJECT
 public:
     winCourseOpen(const QString &courseName, const QStringList &plugins);
+    // One line on the base station: looking for it, found, or not found.
+    void setBaseStatus(const QString &text);
     fw::ui::Label *lblCourse;
     fw::ui::Label *lblPlugins;
+    fw::ui::Label *lblBase;
 };
