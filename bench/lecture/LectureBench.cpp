@@ -4,12 +4,7 @@
 // the base reports them.
 #include "instructor/session/Lecture.h"
 
-#include "common/roster/DaviderChecksum.h"
-
-#include "framework/core/Text.h"
-
-#include <QHash>
-#include <QTemporaryDir>
+#include "bench/session/BenchCourse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,42 +14,16 @@ namespace {
 
 constexpr int kQuestions = 60;
 
-class HashedRegistration : public session::RegistrationLookup
-{
-public:
-    void add(const QString &remote, const QString &student)
-    {
-        m_students.insert(fw::caseKey(remote), student);
-        m_remotes[fw::caseKey(student)].append(remote);
-    }
-    QString studentForRemote(const QString &remote) const override { return m_students.value(fw::caseKey(remote)); }
-    QStringList remotesForStudent(const QString &student) const override
-    {
-        return m_remotes.value(fw::caseKey(student));
-    }
-
-private:
-    QHash<QString, QString> m_students;
-    QHash<QString, QStringList> m_remotes;
-};
-
-struct Course
+struct Course : sessionbench::BenchCourseOf<instructor::InstructorContext>
 {
     explicit Course(int remotes)
+        : BenchCourseOf(remotes)
     {
-        context.rootFolder = fw::FolderItem(dir.path());
-        context.registration = &registration;
         context.settings = [](const QString &key) -> std::optional<QString> {
             if (key == QStringLiteral("PerformanceCorrectChoice"))
                 return QStringLiteral("1");
             return std::nullopt;
         };
-        for (int r = 0; r < remotes; ++r) {
-            const QString remote = DaviderChecksum::normalisedRemoteID(0x010000 + r * 7);
-            ids.append(remote);
-            if (r % 2 == 0)
-                registration.add(remote, QStringLiteral("S") + QString::number(100000 + r));
-        }
     }
 
     // Every remote answers about nine questions in ten, some of them more than once; a
@@ -89,11 +58,6 @@ struct Course
         }
         return lecture;
     }
-
-    QTemporaryDir dir;
-    HashedRegistration registration;
-    instructor::InstructorContext context;
-    QStringList ids;
 };
 
 void BM_SaveSession(benchmark::State &state)

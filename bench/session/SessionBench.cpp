@@ -1,15 +1,12 @@
 // Reading and writing a class session: N remotes answering 60 questions (1,000 remotes is a
 // large lecture hall). Reading must grow linearly with the file.
+#include "bench/session/BenchCourse.h"
+
 #include "common/session/Lecture.h"
 #include "common/session/SessionFileFormat.h"
 
-#include "common/roster/DaviderChecksum.h"
-
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
-
-#include <QHash>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,40 +16,9 @@ namespace {
 
 constexpr int kQuestions = 60;
 
-// Half of the remotes are registered to students, held in a hashed table as the
-// registration table keeps them.
-class HashedRegistration : public session::RegistrationLookup
+struct Course : sessionbench::BenchCourseOf<session::SessionContext>
 {
-public:
-    void add(const QString &remote, const QString &student)
-    {
-        m_students.insert(remote.toUpper(), student);
-        m_remotes[student.toUpper()].append(remote);
-    }
-    QString studentForRemote(const QString &remote) const override { return m_students.value(remote.toUpper()); }
-    QStringList remotesForStudent(const QString &student) const override
-    {
-        return m_remotes.value(student.toUpper());
-    }
-
-private:
-    QHash<QString, QString> m_students;
-    QHash<QString, QStringList> m_remotes;
-};
-
-struct Course
-{
-    explicit Course(int remotes)
-    {
-        context.rootFolder = fw::FolderItem(dir.path());
-        context.registration = &registration;
-        for (int r = 0; r < remotes; ++r) {
-            const QString remote = DaviderChecksum::normalisedRemoteID(0x010000 + r * 7);
-            ids.append(remote);
-            if (r % 2 == 0)
-                registration.add(remote, QStringLiteral("S") + QString::number(100000 + r));
-        }
-    }
+    using BenchCourseOf::BenchCourseOf;
 
     // A session in which every remote answers about nine questions in ten, some of them
     // more than once.
@@ -86,11 +52,6 @@ struct Course
         }
         return lecture;
     }
-
-    QTemporaryDir dir;
-    HashedRegistration registration;
-    session::SessionContext context;
-    QStringList ids;
 };
 
 const QString kID = QStringLiteral("L2403041000");

@@ -123,6 +123,21 @@ fw::IoStatus writeSettingsFile(const fw::FolderItem &file, const fw::Dictionary 
     return fw::writeBytes(file, fw::encodeUtf8(CSV::CSVString(dict, dialect)), options);
 }
 
+// Sets one value in the settings file as it now stands (the rest of the file kept): reads it,
+// changes the value and writes it back. The reason when it failed, nothing when it worked.
+std::optional<QString> saveOneValue(const fw::FolderItem &file, const QString &k, const fw::Variant &value,
+                                    const CSV::CsvDialect &dialect)
+{
+    FileRead current = readSettingsFile(file, dialect);
+    if (!current.ok)
+        return current.error;
+    current.dict.setValue(key(k), value);
+    const fw::IoStatus written = writeSettingsFile(file, current.dict, dialect);
+    if (!written.ok())
+        return written.message();
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- profiles -------------------------------------------------------------------------------
@@ -330,13 +345,8 @@ bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &va
     const fw::FolderItem file = m_loadedFile;
     if (file.isNull())
         return fail(QStringLiteral("The setting %1 was not saved: no course folder is open").arg(k));
-    FileRead current = readSettingsFile(file, m_profile.dialect);
-    if (!current.ok)
-        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, current.error));
-    current.dict.setValue(key(k), value);
-    const fw::IoStatus written = writeSettingsFile(file, current.dict, m_profile.dialect);
-    if (!written.ok())
-        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, written.message()));
+    if (const auto error = saveOneValue(file, k, value, m_profile.dialect))
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, *error));
     // The file now holds this value: a later whole save need not write it again.
     m_base->memory.setValue(key(k), value);
     m_lastReported.clear();
@@ -346,13 +356,8 @@ bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &va
 bool SettingsStore::PrefsSaveSingleValueGivenFile(const QString &k, const fw::Variant &value,
                                                   const fw::FolderItem &file)
 {
-    FileRead current = readSettingsFile(file, m_profile.dialect);
-    if (!current.ok)
-        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, current.error));
-    current.dict.setValue(key(k), value);
-    const fw::IoStatus written = writeSettingsFile(file, current.dict, m_profile.dialect);
-    if (!written.ok())
-        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, written.message()));
+    if (const auto error = saveOneValue(file, k, value, m_profile.dialect))
+        return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, *error));
     const fw::FolderItem own = m_state == LoadState::NotLoaded ? PrefsFile() : m_loadedFile;
     if (!own.isNull() && own == file) {
         ensureLoaded();

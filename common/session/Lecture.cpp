@@ -7,7 +7,7 @@
 namespace gradebook {
 
 Lecture::Lecture(session::SessionContext &context, const QString &id)
-    : LectureCore(context, id)
+    : LectureWithPolls(context, id)
 {
     init();
 }
@@ -22,7 +22,7 @@ QString idFromFileName(const QString &name)
 } // namespace
 
 Lecture::Lecture(session::SessionContext &context, const fw::FolderItem &file)
-    : LectureCore(context, idFromFileName(file.name()))
+    : LectureWithPolls(context, idFromFileName(file.name()))
 {
     init();
 }
@@ -56,26 +56,6 @@ PollData *Lecture::newPoll(const QString &header, const QString &correct)
     pollIndex = poll->questionid;
     polls.push_back(std::move(poll));
     return polls.back().get();
-}
-
-PollData *Lecture::poll(int index) const
-{
-    if (index < 0)
-        index = pollIndex;
-    if (index < 0 || index >= int(polls.size()))
-        return nullptr;
-    return polls[size_t(index)].get();
-}
-
-int Lecture::activePollCount() const
-{
-    return int(std::count_if(polls.begin(), polls.end(), [](const auto &p) { return !p->Deleted; }));
-}
-
-bool Lecture::runningPoll() const
-{
-    const PollData *current = poll(-1);
-    return current && current->running();
 }
 
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time)
@@ -176,21 +156,6 @@ double Lecture::availablePerformancePoints() const
             sum += p->maximumPoints();
     }
     return sum;
-}
-
-double Lecture::performancePoints() const
-{
-    const QString limit = pointLimit();
-    if (fw::equals(limit, QStringLiteral("Sum")))
-        return availablePerformancePoints();
-    if (fw::equals(limit, QStringLiteral("Max")))
-        return std::min(availablePerformancePoints(), maximumPerformancePoints());
-    return 0;
-}
-
-double Lecture::totalPoints() const
-{
-    return participationPoints + performancePoints();
 }
 
 double Lecture::averageScore()

@@ -1,7 +1,7 @@
 #pragma once
 // The gradebook's session record: the shared session core plus the gradebook's polls, its
 // vote recording, its session scoring and its session file reader and writer.
-#include "common/session/LectureCore.h"
+#include "common/session/LectureWithPolls.h"
 #include "common/session/PollData.h"
 #include "common/session/SelfPaced.h"
 
@@ -13,13 +13,9 @@
 
 namespace gradebook {
 
-class Lecture : public session::LectureCore
+class Lecture : public session::LectureWithPolls<PollData>
 {
 public:
-    // The most votes replayed from one tries cell of a session file; a larger count is kept
-    // as the record's number of tries all the same.
-    static constexpr int kMaxReplayedTries = 100;
-
     // A session with the ID (empty: an ID from the clock when first asked), read from its
     // files in the course's "SessionData" folder.
     Lecture(session::SessionContext &context, const QString &id);
@@ -36,19 +32,11 @@ public:
     bool bSelfPacedExists = false; // while false, a session score is capped by totalPoints
     std::int32_t multPoints = 0;
     QString sLastLoadItem;
-    std::vector<std::unique_ptr<PollData>> polls;
     std::unique_ptr<session::SelfPaced> SelfPacedObject;
-
-    bool hasData() const { return !polls.empty() && participants.count() > 0; }
 
     // ---- polls -------------------------------------------------------------------------
 
     PollData *newPoll(const QString &header, const QString &correct);
-    // The poll at the index (negative: the current poll), or none.
-    PollData *poll(int index) const;
-    int pollCount() const override { return int(polls.size()); }
-    int activePollCount() const override;
-    bool runningPoll() const;
 
     // Records an answer in the current poll; without a current poll the answer is dropped
     // and the remote does not join the participants.
@@ -61,13 +49,10 @@ public:
     std::int32_t numAttempts(const QString &id) const;
     std::int32_t numCorrect(const QString &id) const;
     bool participated(const QString &id, bool = false) const { return numAttempts(id) > 0; }
-    std::int32_t participantCount() const { return participants.count(); }
     // The id's session score, or `noAttempt` when the id answered nothing. Leaves the
     // participation points it added in the context's currentPartPoints.
     double score(const QString &id, double noAttempt);
-    double availablePerformancePoints() const;
-    double performancePoints() const;
-    double totalPoints() const;
+    double availablePerformancePoints() const override;
     double averageScore();
     double maxScore();
     double sumScore();
@@ -89,8 +74,6 @@ public:
     void loadSessionText(const QString &text);
 
     void loadQuestions(const QStringList &cells);
-    void loadStartTimes(const QStringList &cells);
-    void loadStopTimes(const QStringList &cells);
     void loadCorrects(const QStringList &cells);
     void loadCounts(const QStringList &cells, int position);
     void loadStudent(const QStringList &cells);
@@ -101,8 +84,6 @@ public:
 private:
     void init();
     QString questionHeader(const PollData &poll) const;
-    // The day of reading, for the start and stop times.
-    fw::Date m_readingDay;
 };
 
 } // namespace gradebook

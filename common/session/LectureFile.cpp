@@ -59,13 +59,7 @@ QString Lecture::sessionText()
     QString out;
     const int n = pollCount();
 
-    SF::ScoringLine scoring;
-    scoring.performance = maximumPerformancePoints();
-    scoring.participation = participationPoints;
-    scoring.minReply = minimumParticipation(false);
-    scoring.minCorrect = minimumCorrect;
-    scoring.name = mLectureName;
-    SF::appendScoringLine(out, scoring);
+    SF::appendScoringLine(out, scoringLine(minimumParticipation(false)));
 
     QStringList headers, starts, stops, corrects;
     for (int i = 0; i < n; ++i) {
@@ -181,9 +175,7 @@ void Lecture::load()
 
     const auto bytes = file.isFile() ? fw::readBytes(file) : fw::IoResult<QByteArray>(fw::IoStatus::failure(-1, {}));
     if (!bytes.ok()) {
-        polls.clear();
-        participants.clear();
-        pollIndex = 0;
+        clearPolls();
         return;
     }
     loadSessionText(fw::decodeText(bytes.value()).text);
@@ -191,9 +183,7 @@ void Lecture::load()
 
 void Lecture::loadSessionText(const QString &text)
 {
-    polls.clear();
-    participants.clear();
-    pollIndex = 0;
+    clearPolls();
     m_readingDay = fw::Date::now().datePart();
 
     const QStringList lines = SF::lines(text);
@@ -230,20 +220,6 @@ void Lecture::loadQuestions(const QStringList &cells)
         p->Parent = this;
         polls.push_back(std::move(p));
     }
-}
-
-void Lecture::loadStartTimes(const QStringList &cells)
-{
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i)
-        polls[size_t(i)]->StartDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
-}
-
-void Lecture::loadStopTimes(const QStringList &cells)
-{
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i)
-        polls[size_t(i)]->StopDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
 }
 
 void Lecture::loadCorrects(const QStringList &cells)
@@ -335,32 +311,18 @@ void Lecture::loadStudent(const QStringList &cells)
         for (int t = 1; t < replayed; ++t)
             p.recordVote(vote, remote, time);
         p.recordCount(vote);
-
-        if (score > 0) {
-            p.setScore(remote, score);
-            p.setNumTries(remote, tries);
-        } else if (tries > kMaxReplayedTries) {
-            p.setNumTries(remote, tries);
-        }
+        keepStoredScore(p, remote, score, tries);
         participants.add(remote);
     }
 }
 
 void Lecture::loadScoring(const QStringList &cells)
 {
-    const SF::ScoringValues values = SF::readScoringLine(cells);
-    if (values.performance)
-        setMaximumPerformancePoints(*values.performance);
+    const SF::ScoringValues values = loadScoringValues(cells);
     if (maximumPerformancePoints() >= 0)
         setPointLimit(QStringLiteral("Max"));
-    if (values.participation)
-        participationPoints = *values.participation;
     if (values.minReply)
         setMinimumParticipation(*values.minReply);
-    if (values.minCorrect)
-        minimumCorrect = *values.minCorrect;
-    if (values.name)
-        setLectureName(*values.name);
 }
 
 } // namespace gradebook

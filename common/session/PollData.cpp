@@ -112,16 +112,6 @@ PollData::PollData(session::SessionContext &context, const QString &header, cons
     setCorrectAnswer(MoreStringStuff::VoteNumber(correct));
 }
 
-double PollData::anyChoicePoints() const
-{
-    return m_context->settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
-}
-
-double PollData::correctChoicePoints() const
-{
-    return m_context->settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0);
-}
-
 // ---- recording ----------------------------------------------------------------------------
 
 int PollData::positionInTest() const
@@ -172,12 +162,7 @@ void PollData::recordVote(const QString &voteText, const QString &remote, double
         if (record->nTries < std::numeric_limits<std::int32_t>::max())
             ++record->nTries;
     } else {
-        session::VoteRecord fresh;
-        fresh.remoteID = remote;
-        fresh.firstVote = vote;
-        fresh.firstTime = t;
-        fresh.nTries = 1;
-        record = &Participants.add(remote, std::move(fresh));
+        record = &Participants.addFirstVote(remote, vote, t, 1);
     }
     if (version)
         record->version = version;
@@ -233,24 +218,6 @@ void PollData::remove(const QString &remote)
             Time.erase(Time.begin() + i);
         }
     }
-}
-
-void PollData::resetScores()
-{
-    for (auto &record : Participants)
-        record.score.reset();
-}
-
-void PollData::setNumTries(const QString &remote, std::int32_t tries)
-{
-    if (auto *record = Participants.find(remote))
-        record->nTries = tries;
-}
-
-void PollData::setScore(const QString &remote, double score)
-{
-    if (auto *record = Participants.find(remote))
-        record->score = score;
 }
 
 void PollData::start()

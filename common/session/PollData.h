@@ -93,9 +93,9 @@ public:
     void recordCount(const QString &label);
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
-    void resetScores();
-    void setNumTries(const QString &remote, std::int32_t tries);
-    void setScore(const QString &remote, double score);
+    void resetScores() { Participants.resetScores(); }
+    void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
+    void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }
     void start();
     void stop();
     bool running() const { return StartDate.has_value() && !StopDate.has_value(); }
@@ -137,8 +137,8 @@ public:
     double getPointsFromVoteSelfPaced(const QString &vote, std::int32_t version) const;
 
 private:
-    double anyChoicePoints() const;
-    double correctChoicePoints() const;
+    double anyChoicePoints() const { return m_context->anyChoicePoints(); }
+    double correctChoicePoints() const { return m_context->correctChoicePoints(); }
 
     session::SessionContext *m_context;
     std::int32_t mCorrectAnswer = 0;

@@ -103,6 +103,10 @@ struct SessionContext
     // The setting read as a whole number (truncated), or the default.
     int settingInt(const QString &key, int defaultValue) const;
     QString settingText(const QString &key, const QString &defaultValue) const;
+    // The course's points for any answer ("PerformanceAnyChoice") and for a correct one
+    // ("PerformanceCorrectChoice"), 0 when unset.
+    double anyChoicePoints() const { return settingNumber(QStringLiteral("PerformanceAnyChoice"), 0); }
+    double correctChoicePoints() const { return settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0); }
 
     void message(const QString &text) const;
     void error(const QString &line) const;

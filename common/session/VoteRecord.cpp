@@ -34,6 +34,34 @@ VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
     return m_records.back();
 }
 
+VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)
+{
+    VoteRecord fresh;
+    fresh.remoteID = remote;
+    fresh.firstVote = vote;
+    fresh.firstTime = time;
+    fresh.nTries = tries;
+    return add(remote, std::move(fresh));
+}
+
+void VoteTable::setScore(const QString &remote, double score)
+{
+    if (VoteRecord *record = find(remote))
+        record->score = score;
+}
+
+void VoteTable::setNumTries(const QString &remote, int tries)
+{
+    if (VoteRecord *record = find(remote))
+        record->nTries = tries;
+}
+
+void VoteTable::resetScores()
+{
+    for (VoteRecord &record : m_records)
+        record.score.reset();
+}
+
 bool VoteTable::remove(const QString &remote)
 {
     const auto it = m_index.constFind(fw::caseKey(remote));

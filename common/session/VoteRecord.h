@@ -39,10 +39,19 @@ public:
     bool contains(const QString &remote) const { return find(remote) != nullptr; }
     // Adds a record under the remote (which must not have one yet) and returns it.
     VoteRecord &add(const QString &remote, VoteRecord record);
+    // Adds the record of a remote's first answer: the answer and its time as both the first
+    // and the latest, and the count of tries so far.
+    VoteRecord &addFirstVote(const QString &remote, const QString &vote, double time, int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return int(m_records.size()); }
     bool isEmpty() const { return m_records.empty(); }
+
+    // A remote's stored score and count of tries; a remote without a record is left alone.
+    void setScore(const QString &remote, double score);
+    void setNumTries(const QString &remote, int tries);
+    // Forgets every stored score, so that each record is scored from its answer again.
+    void resetScores();
 
     // Records in the order added.
     std::vector<VoteRecord>::iterator begin() { return m_records.begin(); }

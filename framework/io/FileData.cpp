@@ -65,6 +65,24 @@ void syncFolder(const QString &folder)
 
 } // namespace
 
+IoResult<int> detail::openForWriting(const FolderItem &file, int flags, const WriteOptions &options)
+{
+    if (IoStatus s = injectedFault(file.path(), IoFault::Write); !s)
+        return s;
+    if (options.createParents) {
+        const FolderItem folder = file.parent();
+        if (!folder.isNull() && !folder.exists()) {
+            if (IoStatus s = folder.createFolder(true); !s)
+                return s;
+        }
+    }
+    const int mode = options.permissions >= 0 ? options.permissions : 0666;
+    const int fd = ::open(native(file.path()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode_t(mode));
+    if (fd < 0)
+        return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
+    return fd;
+}
+
 AtomicFile::AtomicFile(FolderItem target, WriteOptions options)
     : m_target(std::move(target))
     , m_options(options)
@@ -218,19 +236,10 @@ IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions 
 {
     if (file.isNull())
         return IoStatus::failure(EINVAL, QStringLiteral("Cannot write: no file"));
-    if (IoStatus s = injectedFault(file.path(), IoFault::Write); !s)
-        return s;
-    if (options.createParents) {
-        const FolderItem folder = file.parent();
-        if (!folder.isNull() && !folder.exists()) {
-            if (IoStatus s = folder.createFolder(true); !s)
-                return s;
-        }
-    }
-    const int mode = options.permissions >= 0 ? options.permissions : 0666;
-    const int fd = ::open(native(file.path()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode_t(mode));
-    if (fd < 0)
-        return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
+    const IoResult<int> opened = detail::openForWriting(file, O_APPEND, options);
+    if (!opened.ok())
+        return opened.status();
+    const int fd = opened.value();
     IoStatus s = detail::writeAll(fd, bytes, file.path());
     if (::close(fd) != 0 && s)
         s = IoStatus::fromErrno(errno, QStringLiteral("Cannot write"), file.path());

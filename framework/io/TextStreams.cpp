@@ -1,9 +1,6 @@
 #include "framework/io/TextStreams.h"
 
 #include "framework/io/FdIo.h"
-#include "framework/io/IoFault.h"
-
-#include <QFile>
 
 #include <cerrno>
 
@@ -97,21 +94,10 @@ IoResult<TextOutputStream> TextOutputStream::open(const FolderItem &file, Mode m
             return st;
         return s;
     }
-    if (IoStatus st = injectedFault(file.path(), IoFault::Write); !st)
-        return st;
-    if (options.createParents) {
-        const FolderItem folder = file.parent();
-        if (!folder.isNull() && !folder.exists()) {
-            if (IoStatus st = folder.createFolder(true); !st)
-                return st;
-        }
-    }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    const int perms = options.permissions >= 0 ? options.permissions : 0666;
-    const int fd = ::open(QFile::encodeName(file.path()).constData(), flags, mode_t(perms));
-    if (fd < 0)
-        return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
-    s.m_fd = fd;
+    const IoResult<int> opened = detail::openForWriting(file, mode == Mode::Append ? O_APPEND : O_TRUNC, options);
+    if (!opened.ok())
+        return opened.status();
+    s.m_fd = opened.value();
     return s;
 }
 

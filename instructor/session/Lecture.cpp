@@ -16,11 +16,11 @@ QString lectureIDFromFileName(const QString &name)
 // ---- construction -------------------------------------------------------------------------
 
 Lecture::Lecture(InstructorContext &context, const QString &id)
-    : session::LectureCore(context, id), m_icontext(&context)
+    : LectureWithPolls(context, id), m_icontext(&context)
 {
     participationRequirement = context.settingInt(QStringLiteral("ParticipationRequirement"), 1);
     participationPoints = context.settingNumber(QStringLiteral("ParticipationPoints"), 1);
-    PerformanceAnyChoice = context.settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+    PerformanceAnyChoice = context.anyChoicePoints();
     minimumCorrect = 0;
     load();
     if (context.blnLogBase || context.blnLogNetvottle)
@@ -123,26 +123,11 @@ PollData *Lecture::newPoll(const QString &name, const QString &answer)
     return p;
 }
 
-PollData *Lecture::poll(int index) const
-{
-    if (index < 0)
-        index = pollIndex;
-    if (index < 0 || index >= int(polls.size()))
-        return nullptr;
-    return polls[size_t(index)].get();
-}
-
-int Lecture::activePollCount() const
-{
-    return int(std::count_if(polls.begin(), polls.end(), [](const auto &p) { return !p->Deleted; }));
-}
-
 bool Lecture::runningPoll() const
 {
-    const PollData *current = poll(-1);
     if (icontext().blnSelfPacedRunning)
-        return current != nullptr;
-    return current && current->running();
+        return poll(-1) != nullptr;
+    return LectureWithPolls::runningPoll();
 }
 
 void Lecture::RemoveDemographicQuestions()
@@ -182,16 +167,6 @@ double Lecture::availablePerformancePoints() const
     for (const auto &p : polls)
         sum += p->maximumPoints();
     return sum;
-}
-
-double Lecture::performancePoints() const
-{
-    const QString limit = pointLimit();
-    if (fw::equals(limit, QStringLiteral("Sum")))
-        return availablePerformancePoints();
-    if (fw::equals(limit, QStringLiteral("Max")))
-        return std::min(availablePerformancePoints(), maximumPerformancePoints());
-    return 0;
 }
 
 std::int32_t Lecture::minimumParticipation() const

@@ -9,7 +9,7 @@
 #include "instructor/session/InstructorContext.h"
 #include "instructor/session/PollData.h"
 
-#include "common/session/LectureCore.h"
+#include "common/session/LectureWithPolls.h"
 
 #include "framework/io/TextStreams.h"
 
@@ -21,13 +21,9 @@
 
 namespace instructor {
 
-class Lecture : public session::LectureCore
+class Lecture : public session::LectureWithPolls<PollData>
 {
 public:
-    // The most votes replayed from one tries cell of a session file; a larger count is kept
-    // as the record's number of tries all the same.
-    static constexpr int kMaxReplayedTries = 100;
-
     // A session with the ID (empty: the first free minute from now, taken when first asked),
     // read from its file in "SessionData"; its two logs are opened when a logging flag is on.
     Lecture(InstructorContext &context, const QString &id);
@@ -51,20 +47,14 @@ public:
     std::int32_t votecount = 0;
     std::int32_t multPoints = 0;
     double PerformanceAnyChoice = 0;
-    std::vector<std::unique_ptr<PollData>> polls;
     std::unique_ptr<fw::TextOutputStream> log;      // "log-long-" + ID + ".txt"
     std::unique_ptr<fw::TextOutputStream> logshort; // "log-" + ID + ".txt"
-
-    bool hasData() const { return !polls.empty() && participants.count() > 0; }
 
     // ---- polls -------------------------------------------------------------------------
 
     PollData *newPoll(const QString &name, const QString &answer);
-    // The poll at the index (negative: the current poll), or none.
-    PollData *poll(int index) const;
-    int pollCount() const override { return int(polls.size()); }
-    int activePollCount() const override;
-    bool runningPoll() const;
+    // While a self-paced test runs, true whenever there is a current poll.
+    bool runningPoll() const override;
     void RemoveDemographicQuestions();
 
     // Hands one vote to the right poll: the current one, or during a self-paced test the
@@ -81,9 +71,8 @@ public:
 
     // ---- session scoring ----------------------------------------------------------------
 
-    double availablePerformancePoints() const;
-    double performancePoints() const;
-    double totalPoints() const { return participationPoints + performancePoints(); }
+    // Every poll's points, deleted polls included.
+    double availablePerformancePoints() const override;
     // The override, else the course's participation rule over every poll (deleted included).
     std::int32_t minimumParticipation() const;
     std::int32_t numAttempts(const QString &id) const;
@@ -93,7 +82,6 @@ public:
     double averageScore() const;
     double maxScore() const;
     double sumScore() const;
-    std::int32_t participantCount() const { return participants.count(); }
 
     // ---- files -------------------------------------------------------------------------
 
@@ -116,8 +104,6 @@ public:
 
     void loadScoring(const QStringList &cells);
     void loadQuestions(const QStringList &cells);
-    void loadStartTimes(const QStringList &cells);
-    void loadStopTimes(const QStringList &cells);
     void loadCorrects(const QStringList &cells);
     void loadResponseLines(const QStringList &cells);
     void loadCounts(const QStringList &cells, int choice);
@@ -145,7 +131,6 @@ private:
     QStringList responseLabels();
 
     InstructorContext *m_icontext;
-    fw::Date m_readingDay;
 };
 
 // The session ID of a file's name.

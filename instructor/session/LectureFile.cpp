@@ -147,7 +147,7 @@ QStringList Lecture::responseLabels()
         PollData &p = *polls[size_t(i)];
         const QString type = fw::upper(fw::trim(p.PollType));
         if (type == QStringLiteral("ALPHA") || type == QStringLiteral("NUMERIC")) {
-            const double any = ctx.settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+            const double any = ctx.anyChoicePoints();
             QSet<QString> examined;
             for (int v = 1; v < p.Vote.size(); ++v) {
                 const QString &vote = p.Vote.at(v);
@@ -200,13 +200,7 @@ QString Lecture::sessionText(const QString &source, const QString &target)
     const int n = pollCount();
 
     // Line 1: scoring.
-    SF::ScoringLine scoring;
-    scoring.performance = maximumPerformancePoints();
-    scoring.participation = participationPoints;
-    scoring.minReply = minimumParticipation();
-    scoring.minCorrect = minimumCorrect;
-    scoring.name = mLectureName;
-    SF::appendScoringLine(out, scoring);
+    SF::appendScoringLine(out, scoringLine(minimumParticipation()));
 
     // Undated polls take their neighbour's times and keep them.
     for (int i = 1; i < n; ++i) {
@@ -423,9 +417,7 @@ void Lecture::transferVotes(const QString &source, const QString &target)
 
 void Lecture::emptyRecord()
 {
-    polls.clear();
-    participants.clear();
-    pollIndex = 0;
+    clearPolls();
     loanRemotes = session::LoanTable();
 }
 
@@ -469,7 +461,7 @@ void Lecture::loadSessionText(const QString &text)
     loadStartTimes(cellsOf(lines.at(2)));
     loadStopTimes(cellsOf(lines.at(3)));
     loadCorrects(cellsOf(lines.at(4)));
-    PerformanceAnyChoice = ctx.settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
+    PerformanceAnyChoice = ctx.anyChoicePoints();
 
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
@@ -483,15 +475,7 @@ void Lecture::loadSessionText(const QString &text)
 
 void Lecture::loadScoring(const QStringList &cells)
 {
-    const SF::ScoringValues values = SF::readScoringLine(cells);
-    if (values.performance)
-        setMaximumPerformancePoints(*values.performance);
-    if (values.participation)
-        participationPoints = *values.participation;
-    if (values.minCorrect)
-        minimumCorrect = *values.minCorrect;
-    if (values.name)
-        setLectureName(*values.name);
+    loadScoringValues(cells);
 }
 
 void Lecture::loadQuestions(const QStringList &cells)
@@ -525,20 +509,6 @@ void Lecture::loadQuestions(const QStringList &cells)
         }
         polls.push_back(std::move(p));
     }
-}
-
-void Lecture::loadStartTimes(const QStringList &cells)
-{
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i)
-        polls[size_t(i)]->StartDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
-}
-
-void Lecture::loadStopTimes(const QStringList &cells)
-{
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i)
-        polls[size_t(i)]->StopDate = SF::timeOfDay(cells.at(SF::column(i, 0)), m_readingDay);
 }
 
 void Lecture::loadCorrects(const QStringList &cells)
@@ -660,12 +630,7 @@ void Lecture::loadStudent(const QStringList &cells)
         const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries));
         for (std::int32_t k = 2; k <= replayed; ++k)
             p.recordVote(vote, remote, time, -1, 0);
-        if (score > 0) {
-            p.setScore(remote, score);
-            p.setNumTries(remote, tries);
-        } else if (tries > kMaxReplayedTries) {
-            p.setNumTries(remote, tries);
-        }
+        keepStoredScore(p, remote, score, tries);
         answered = true;
     }
     if (answered)

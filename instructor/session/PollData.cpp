@@ -160,12 +160,7 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
     const QString remoteKey = multiple ? fw::caseKey(remote) : QString();
     session::VoteRecord *record = Participants.find(remote);
     if (!record) {
-        session::VoteRecord fresh;
-        fresh.remoteID = remote;
-        fresh.firstVote = vote;
-        fresh.firstTime = time;
-        fresh.nTries = 0;
-        record = &Participants.add(remote, std::move(fresh));
+        record = &Participants.addFirstVote(remote, vote, time, 0);
     } else if (multiple) {
         const std::int32_t previous = choiceNumber(record->vote);
         if (previous >= 1 && previous <= 5)
@@ -199,24 +194,6 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
             }
         }
     }
-}
-
-void PollData::resetScores()
-{
-    for (session::VoteRecord &record : Participants)
-        record.score.reset();
-}
-
-void PollData::setNumTries(const QString &remote, std::int32_t tries)
-{
-    if (session::VoteRecord *record = Participants.find(remote))
-        record->nTries = tries;
-}
-
-void PollData::setScore(const QString &remote, double score)
-{
-    if (session::VoteRecord *record = Participants.find(remote))
-        record->score = score;
 }
 
 std::int32_t PollData::voteCount(std::int32_t choice) const
@@ -260,16 +237,6 @@ std::int32_t PollData::uniqueVoteCountOnlyRegistered() const
 }
 
 // ---- scoring ------------------------------------------------------------------------------
-
-double PollData::anyChoicePoints() const
-{
-    return m_context->settingNumber(QStringLiteral("PerformanceAnyChoice"), 0);
-}
-
-double PollData::correctChoicePoints() const
-{
-    return m_context->settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0);
-}
 
 double PollData::score(const QString &remote) const
 {

@@ -98,9 +98,9 @@ public:
     // Records one vote; a negative time means "now", tries -1 counts one more try.
     void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                     std::int32_t version);
-    void resetScores();
-    void setNumTries(const QString &remote, std::int32_t tries);
-    void setScore(const QString &remote, double score);
+    void resetScores() { Participants.resetScores(); }
+    void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
+    void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }
     std::int32_t voteCount(std::int32_t choice) const;
     // voteCount of the choices 1 to 5 (at their index) in one pass over the records.
     std::array<std::int32_t, 6> voteCounts() const;
@@ -129,8 +129,8 @@ public:
     void SetLCDDisplayStringProcessDataandDisplay();
 
 private:
-    double anyChoicePoints() const;
-    double correctChoicePoints() const;
+    double anyChoicePoints() const { return m_context->anyChoicePoints(); }
+    double correctChoicePoints() const { return m_context->correctChoicePoints(); }
     bool registrationFilterPasses(const QString &remote) const;
     double typedScore(const QString &vote, bool binPass) const;
     // The answer's character limit and the value text after it on the display.

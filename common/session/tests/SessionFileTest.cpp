@@ -15,30 +15,7 @@ using gradebook::PollData;
 
 namespace {
 
-const QByteArray kTitles = "Score, Final Answer Time, Number of Attempts, First Response, Time";
-
-// A session file with the given question headers, blank times and accepted answers, and the
-// further lines (response and student lines), each line ended by CR LF.
-QByteArray sessionFile(const QList<QByteArray> &headers, const QList<QByteArray> &more,
-                       const QByteArray &scoring = "Scoring, Performance = -1, Participation = 0, Min Reply = 0, Min Correct = 0, \"\"",
-                       const QList<QByteArray> &corrects = {})
-{
-    QByteArray questions = "Question, , ,";
-    QByteArray blanks;
-    QByteArray answers;
-    for (int i = 0; i < headers.size(); ++i) {
-        questions += (i ? ", \"" : "\"") + headers.at(i) + "\", " + kTitles;
-        blanks += QByteArray(i ? ", " : "") + ", , , , , ";
-        answers += QByteArray(i ? ", " : "") + corrects.value(i) + ", , , , , ";
-    }
-    QByteArray out = scoring + "\r\n" + questions + "\r\n";
-    out += "Start Time, , , " + blanks + "\r\n";
-    out += "Stop Time, , ," + blanks + "\r\n";
-    out += "Correct Answer, , ," + answers + "\r\n";
-    for (const QByteArray &line : more)
-        out += line + "\r\n";
-    return out;
-}
+using sessiontest::sessionFile;
 
 class SessionFileTest : public sessiontest::CourseFixture
 {
@@ -297,7 +274,7 @@ TEST_F(SessionFileTest, HugeTriesCellReplaysABoundedNumberOfVotes)
 TEST_F(SessionFileTest, FiveLinesLoadNothing)
 {
     settings.insert(QStringLiteral("ParticipationPoints"), QStringLiteral("4"));
-    const QByteArray five = sessionFile({"Q|MC|16"}, {}, "Scoring, Performance = 3, Participation = 9, Min Reply = 0, Min Correct = 0, \"Name\"");
+    const QByteArray five = sessionFile({"Q|MC|16"}, {}, {}, "Scoring, Performance = 3, Participation = 9, Min Reply = 0, Min Correct = 0, \"Name\"");
     auto lecture = read(five);
     EXPECT_EQ(lecture->pollCount(), 0);
     EXPECT_EQ(lecture->participationPoints, 4);
@@ -326,7 +303,7 @@ TEST_F(SessionFileTest, ResponseLinesComeBeforeStudentLinesWhereverTheyStand)
 
 TEST_F(SessionFileTest, CorrectAnswerCells)
 {
-    auto lecture = read(sessionFile({"Q|MC|16", "R|MC|16"}, {""}, "Scoring", {"deleted_A|B", " A?"}));
+    auto lecture = read(sessionFile({"Q|MC|16", "R|MC|16"}, {""}, {"deleted_A|B", " A?"}, "Scoring"));
     EXPECT_TRUE(lecture->poll(0)->Deleted);
     EXPECT_EQ(lecture->poll(0)->qCorrectAnswer(), QStringLiteral("A|B"));
     EXPECT_FALSE(lecture->poll(1)->Deleted);
@@ -348,7 +325,7 @@ TEST_F(SessionFileTest, ScoringLineValues)
         {"Scoring, Performance = 0, Participation = 1.5", "Max", 1.5, ""},
     };
     for (const Case &c : cases) {
-        auto lecture = read(sessionFile({"Q"}, {""}, c.line));
+        auto lecture = read(sessionFile({"Q"}, {""}, {}, c.line));
         EXPECT_EQ(lecture->pointLimit(), QString::fromUtf8(c.limit)) << c.line.constData();
         EXPECT_EQ(lecture->participationPoints, c.participation) << c.line.constData();
         EXPECT_EQ(lecture->storedName(), QString::fromUtf8(c.name)) << c.line.constData();

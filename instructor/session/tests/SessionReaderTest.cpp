@@ -10,29 +10,7 @@ using instructor::PollData;
 
 namespace {
 
-const QByteArray kTitles = "Score, Final Answer Time, Number of Attempts, First Response, Time";
-
-// A session file with the question headers, blank times, the correct-answer cells and the
-// further lines, each line ended by CR LF.
-QByteArray sessionFile(const QList<QByteArray> &headers, const QList<QByteArray> &more,
-                       const QList<QByteArray> &corrects = {},
-                       const QByteArray &scoring = "Scoring, Performance = -1, Participation = 0, Min Reply = 0, Min Correct = 0, \"\"")
-{
-    QByteArray questions = "Question, , ,";
-    QByteArray blanks, answers;
-    for (int i = 0; i < headers.size(); ++i) {
-        questions += (i ? ", \"" : "\"") + headers.at(i) + "\", " + kTitles;
-        blanks += QByteArray(i ? ", " : "") + ", , , , , ";
-        answers += QByteArray(i ? ", " : "") + corrects.value(i) + ", , , , , ";
-    }
-    QByteArray out = scoring + "\r\n" + questions + "\r\n";
-    out += "Start Time, , , " + blanks + "\r\n";
-    out += "Stop Time, , ," + blanks + "\r\n";
-    out += "Correct Answer, , ," + answers + "\r\n";
-    for (const QByteArray &line : more)
-        out += line + "\r\n";
-    return out;
-}
+using sessiontest::sessionFile;
 
 class SessionReaderTest : public lecturetest::LectureFixture
 {

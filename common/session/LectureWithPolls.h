@@ -1,0 +1,149 @@
+#pragma once
+// The session core with a program's own polls: what every program's session record does
+// with its list of polls the same way, whatever its poll type. A program's session record
+// derives from LectureWithPolls<its PollData>, and adds its vote recording, its scoring and
+// its session file reader and writer.
+//
+// The poll type needs `Deleted`, `StartDate`, `StopDate` (std::optional<fw::Date>),
+// `running()`, `setScore(remote, score)` and `setNumTries(remote, tries)`.
+#include "common/session/LectureCore.h"
+#include "common/session/SessionFileFormat.h"
+
+#include "framework/core/Date.h"
+#include "framework/core/Text.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace session {
+
+template <class Poll>
+class LectureWithPolls : public LectureCore
+{
+public:
+    // The most votes replayed from one tries cell of a session file; a larger count is kept
+    // as the record's number of tries all the same.
+    static constexpr int kMaxReplayedTries = 100;
+
+    using LectureCore::LectureCore;
+
+    std::vector<std::unique_ptr<Poll>> polls;
+
+    bool hasData() const { return !polls.empty() && participants.count() > 0; }
+    std::int32_t participantCount() const { return participants.count(); }
+
+    // ---- polls -------------------------------------------------------------------------
+
+    // The poll at the index (negative: the current poll), or none.
+    Poll *poll(int index) const
+    {
+        if (index < 0)
+            index = pollIndex;
+        if (index < 0 || index >= int(polls.size()))
+            return nullptr;
+        return polls[size_t(index)].get();
+    }
+    int pollCount() const override { return int(polls.size()); }
+    int activePollCount() const override
+    {
+        return int(std::count_if(polls.begin(), polls.end(), [](const auto &p) { return !p->Deleted; }));
+    }
+    // True while the current poll is open.
+    virtual bool runningPoll() const
+    {
+        const Poll *current = poll(-1);
+        return current && current->running();
+    }
+
+    // ---- point limit -------------------------------------------------------------------
+
+    // The points the session's polls can give (each program counts them its own way).
+    virtual double availablePerformancePoints() const = 0;
+    // By the point limit: "Sum" all available points, "Max" at most the cap, else none.
+    double performancePoints() const
+    {
+        const QString limit = pointLimit();
+        if (fw::equals(limit, QStringLiteral("Sum")))
+            return availablePerformancePoints();
+        if (fw::equals(limit, QStringLiteral("Max")))
+            return std::min(availablePerformancePoints(), maximumPerformancePoints());
+        return 0;
+    }
+    double totalPoints() const { return participationPoints + performancePoints(); }
+
+    // ---- reading the session file ----------------------------------------------------------
+
+    // One time of day per question (on the day of reading), for as many polls as the line
+    // holds whole blocks of.
+    void loadStartTimes(const QStringList &cells) { loadTimes(cells, &Poll::StartDate); }
+    void loadStopTimes(const QStringList &cells) { loadTimes(cells, &Poll::StopDate); }
+
+protected:
+    // Empties the polls and the participants; the first poll becomes the current one.
+    void clearPolls()
+    {
+        polls.clear();
+        participants.clear();
+        pollIndex = 0;
+    }
+
+    // The scoring line of the session file, with the minimum number of answers as the
+    // program counts it.
+    SessionFile::ScoringLine scoringLine(int minReply) const
+    {
+        SessionFile::ScoringLine line;
+        line.performance = maximumPerformancePoints();
+        line.participation = participationPoints;
+        line.minReply = minReply;
+        line.minCorrect = minimumCorrect;
+        line.name = mLectureName;
+        return line;
+    }
+
+    // Takes in the cap, the participation points, the minimum correct and the name of a
+    // scoring line; gives back all its values for what the program reads further.
+    SessionFile::ScoringValues loadScoringValues(const QStringList &cells)
+    {
+        const SessionFile::ScoringValues values = SessionFile::readScoringLine(cells);
+        if (values.performance)
+            setMaximumPerformancePoints(*values.performance);
+        if (values.participation)
+            participationPoints = *values.participation;
+        if (values.minCorrect)
+            minimumCorrect = *values.minCorrect;
+        if (values.name)
+            setLectureName(*values.name);
+        return values;
+    }
+
+    // After a student cell's answers were replayed: a stored score is kept with the cell's
+    // count of tries, and so is a count of tries larger than the replay went.
+    static void keepStoredScore(Poll &p, const QString &remote, double score, int tries)
+    {
+        if (score > 0) {
+            p.setScore(remote, score);
+            p.setNumTries(remote, tries);
+        } else if (tries > kMaxReplayedTries) {
+            p.setNumTries(remote, tries);
+        }
+    }
+
+    // The day of reading, for the start and stop times.
+    fw::Date m_readingDay;
+
+private:
+    void loadTimes(const QStringList &cells, std::optional<fw::Date> Poll::*field)
+    {
+        const int count = SessionFile::questionsInLine(cells, pollCount());
+        for (int i = 0; i < count; ++i)
+            (*polls[size_t(i)]).*field = SessionFile::timeOfDay(cells.at(SessionFile::column(i, 0)), m_readingDay);
+    }
+};
+
+} // namespace session
