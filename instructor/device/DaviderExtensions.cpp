@@ -475,23 +475,7 @@ bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, cons
             bool skip = false;
             QString answer = rec.text;
             if (rec.kind == bp::NewerRecord::MultipleChoice) {
-                int c = rec.code;
-                if (c == 6 && !m_app.AssigningRemote)
-                    skip = true;
-                if (lettersOnlyFromInstructor && rec.remote != instructor) {
-                    skip = true;
-                    c = 0;
-                }
-                if (c >= 1 && c <= 6 && rec.remote > 0) {
-                    ++nVotesRecorded;
-                    if (m_app.blnPlayAsSat && !skip) {
-                        if (!satellite.isEmpty())
-                            satellite += QLatin1Char('|');
-                        satellite += rid::normalisedRemoteID(rec.remote).remove(QLatin1Char('#')) + QLatin1Char(',') + answer;
-                    }
-                } else {
-                    logAction(QStringLiteral("Got vote %1 and ID %2").arg(c).arg(rec.remote));
-                }
+                skip = !takeChoice(rec.code, rec.remote, answer, lettersOnlyFromInstructor && rec.remote != instructor, satellite);
             } else {
                 if (rec.kind == bp::NewerRecord::Numeric && instructor > 0 && rec.remote == instructor)
                     answer = bp::hexText(rec.instructorByte);
@@ -526,6 +510,31 @@ bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, cons
     return true;
 }
 
+// A multiple-choice record of a middle or newer base: counts it, adds it to the satellite
+// batch, and says whether it goes on to the vote queue. Choice 6 (the assign key) counts only
+// while assigning remotes; `studentLetterRefused` is a student's letter while the poll takes
+// numbers or text (only the instructor may send letters then).
+bool DaviderExtensions::takeChoice(int code, std::int32_t remote, const QString &answer, bool studentLetterRefused,
+                                   QString &satellite)
+{
+    bool take = !(code == 6 && !m_app.AssigningRemote);
+    if (studentLetterRefused) {
+        take = false;
+        code = 0;
+    }
+    if (code >= 1 && code <= 6 && remote > 0) {
+        ++nVotesRecorded;
+        if (m_app.blnPlayAsSat && take) {
+            if (!satellite.isEmpty())
+                satellite += QLatin1Char('|');
+            satellite += rid::normalisedRemoteID(remote).remove(QLatin1Char('#')) + QLatin1Char(',') + answer;
+        }
+    } else {
+        logAction(QStringLiteral("Got vote %1 and ID %2").arg(code).arg(remote));
+    }
+    return take;
+}
+
 bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteArray &handedIn)
 {
     if (fw::ticks() - m_services.lastUIUpdate() > 60)
@@ -549,23 +558,7 @@ bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteAr
             bool skip = false;
             QString answer = s.text;
             if (s.kind == bp::MiddleSlot::MultipleChoice) {
-                int c = s.code;
-                if (c == 6 && !m_app.AssigningRemote)
-                    skip = true;
-                if (lettersOnlyFromInstructor && s.remote != instructor) {
-                    skip = true;
-                    c = 0;
-                }
-                if (c >= 1 && c <= 6 && s.remote > 0) {
-                    ++nVotesRecorded;
-                    if (m_app.blnPlayAsSat && !skip) {
-                        if (!satellite.isEmpty())
-                            satellite += QLatin1Char('|');
-                        satellite += rid::normalisedRemoteID(s.remote).remove(QLatin1Char('#')) + QLatin1Char(',') + answer;
-                    }
-                } else {
-                    logAction(QStringLiteral("Got vote %1 and ID %2").arg(c).arg(s.remote));
-                }
+                skip = !takeChoice(s.code, s.remote, answer, lettersOnlyFromInstructor && s.remote != instructor, satellite);
             } else if (s.kind == bp::MiddleSlot::Numeric && instructor > 0 && s.remote == instructor) {
                 answer = bp::hexText(s.instructorByte);
             }

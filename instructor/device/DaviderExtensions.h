@@ -143,6 +143,7 @@ private:
     void giveSilentBasesAnotherChance(); // "Retry"
 
     void queueVote(std::int32_t remote, const QString &answer, int question);
+    bool takeChoice(int code, std::int32_t remote, const QString &answer, bool studentLetterRefused, QString &satellite);
     std::int32_t instructorRemoteNumber();
     void sendAnswerMode(const VTDWrapperRef &base);
     bool quizRefused() const;
