@@ -9,9 +9,7 @@
 #include "instructor/app/PrefsHelpers.h"
 
 #include "instructor/device/DaviderExtensions.h"
-#include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
-#include "instructor/ui/modHelp.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatorControl.h"
@@ -51,12 +49,10 @@ int main(int argc, char **argv)
 
     App app;
     PrefsHelpers::installSettingsStore();
-    DialogUtils::setProfile(DialogProfile::instructor());
     app.services.chooseCourse = chooseCourseFromList;
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
-    app.services.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
-    app.services.errorReport = [](const QString &message) { DialogUtils::FErrBox(message, nullptr); };
-    // The instructor's dialog hooks, theme profile and picture relocation.
+    // The instructor's dialog profile and hooks, theme profile, help, error report and
+    // picture relocation.
     InstructorUI::install(app);
 
     // The plug-ins (base station, display capture). The simulated base station, when asked
@@ -114,10 +110,10 @@ int main(int argc, char **argv)
                 return;
             }
             QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
-            std::int32_t first = 0, second = 0;
-            QString firmware;
-            if (link.GotStatus(base, first, second, firmware) && !firmware.isEmpty())
-                text += QStringLiteral(", firmware ") + firmware;
+            // Setting the base up read its status already; asking again would repeat the
+            // whole status exchange and the frequency check (several seconds).
+            if (!link.baseFirmware.isEmpty())
+                text += QStringLiteral(", firmware ") + link.baseFirmware;
             mainWindow->setBaseStatus(text + QLatin1Char('.'));
         });
     });

@@ -54,6 +54,22 @@ void BM_DecodeNewerMultipleChoice(benchmark::State &state) { decode(state, 0x66)
 void BM_DecodeNewerNumeric(benchmark::State &state) { decode(state, 0x67); }
 void BM_DecodeNewerText(benchmark::State &state) { decode(state, 0x68); }
 
+// The text form every report read or sent is turned into for the comms log.
+void BM_LogForm(benchmark::State &state)
+{
+    const std::vector<QByteArray> reports = classReports(0x66, 1000);
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        for (const QByteArray &r : reports) {
+            const QString text = BaseProtocol::logForm(r, state.range(0) != 0);
+            benchmark::DoNotOptimize(text.constData());
+            ++n;
+        }
+    }
+    state.counters["reports/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_LogForm)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeNewerMultipleChoice);
 BENCHMARK(BM_DecodeNewerNumeric);
 BENCHMARK(BM_DecodeNewerText);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kQuestions = 60;
-
 struct Course : sessionbench::BenchCourseOf<instructor::InstructorContext>
 {
     explicit Course(int remotes)
@@ -33,12 +31,10 @@ struct Course : sessionbench::BenchCourseOf<instructor::InstructorContext>
         auto lecture = std::make_unique<instructor::Lecture>(context, id);
         lecture->setLectureName(QStringLiteral("Lecture hall"));
         static const char *types[] = {"MC", "NU|8", "AN"};
-        static const char *mc[] = {"A", "B", "C", "D", "E"};
         for (int q = 0; q < kQuestions; ++q) {
             instructor::PollData *p =
                 lecture->newPoll(QStringLiteral("Question %1|%2").arg(q + 1).arg(QString::fromLatin1(types[q % 3])), {});
-            p->StartDate = fw::Date(2024, 3, 4, 10, q % 60, 0);
-            p->StopDate = fw::Date(2024, 3, 4, 10, q % 60, 45);
+            setTimes(*p, q);
             if (q % 3 == 0) {
                 p->setCorrectAnswer(2);
             } else {
@@ -46,13 +42,11 @@ struct Course : sessionbench::BenchCourseOf<instructor::InstructorContext>
                 p->CorrectAnswersV2Points = {2};
             }
             for (int r = 0; r < ids.size(); ++r) {
-                if ((r * 31 + q * 7) % 10 == 0)
+                if (!answers(r, q))
                     continue;
-                const QString answer = q % 3 == 0 ? QString::fromLatin1(mc[(r + q) % 5])
-                                                  : QString::number(40 + (r + q) % 4);
-                const int tries = 1 + (r + q) % 3;
-                for (int t = 0; t < tries; ++t)
-                    lecture->recordVote(answer, ids.at(r), double((r * 37 + q * 11 + t * 240) % 7200) / 60.0, -1,
+                const QString text = answer(r, q);
+                for (int t = 0; t < tries(r, q); ++t)
+                    lecture->recordVote(text, ids.at(r), double((r * 37 + q * 11 + t * 240) % 7200) / 60.0, -1,
                                         0, 0);
             }
         }

@@ -1,11 +1,13 @@
 #pragma once
 // The course the session benchmarks of every program work in: a temporary course folder, a
 // context of the program's type over it, and N remotes of which every second one is
-// registered to a student, held in a hashed table as the registration table keeps them.
+// registered to a student, held in a hashed table as the registration table keeps them;
+// and the answers of the generated sessions.
 #include "common/session/SessionContext.h"
 
 #include "common/roster/DaviderChecksum.h"
 
+#include "framework/core/Date.h"
 #include "framework/core/Text.h"
 #include "framework/io/FolderItem.h"
 
@@ -49,6 +51,29 @@ struct BenchCourseOf
                 registration.add(remote, QStringLiteral("S") + QString::number(100000 + r));
         }
     }
+
+    // ---- the generated sessions' questions and answers ----------------------------------
+
+    static constexpr int kQuestions = 60;
+
+    // Each question runs 45 seconds; a third of them each are multiple choice (q % 3 == 0),
+    // numeric and alphanumeric.
+    template <class Poll>
+    static void setTimes(Poll &p, int q)
+    {
+        p.StartDate = fw::Date(2024, 3, 4, 10, q % 60, 0);
+        p.StopDate = fw::Date(2024, 3, 4, 10, q % 60, 45);
+    }
+    // Every remote answers about nine questions in ten.
+    static bool answers(int r, int q) { return (r * 31 + q * 7) % 10 != 0; }
+    // A letter to a multiple-choice question, else a number from 40 to 43.
+    static QString answer(int r, int q)
+    {
+        static const char *letters[] = {"A", "B", "C", "D", "E"};
+        return q % 3 == 0 ? QString::fromLatin1(letters[(r + q) % 5]) : QString::number(40 + (r + q) % 4);
+    }
+    // Some answers are given more than once.
+    static int tries(int r, int q) { return 1 + (r + q) % 3; }
 
     QTemporaryDir dir;
     HashedRegistration registration;

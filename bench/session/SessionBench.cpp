@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kQuestions = 60;
-
 struct Course : sessionbench::BenchCourseOf<session::SessionContext>
 {
     using BenchCourseOf::BenchCourseOf;
@@ -31,22 +29,18 @@ struct Course : sessionbench::BenchCourseOf<session::SessionContext>
             const QString type = QString::fromLatin1(types[q % 3]);
             gradebook::PollData *p = lecture->newPoll(QStringLiteral("Question %1|%2|8").arg(q + 1).arg(type),
                                                      q % 3 == 0 ? QStringLiteral("B") : QStringLiteral("42"));
-            p->StartDate = fw::Date(2024, 3, 4, 10, q % 60, 0);
-            p->StopDate = fw::Date(2024, 3, 4, 10, q % 60, 45);
+            setTimes(*p, q);
             p->responsePoints.set(q % 3 == 0 ? QStringLiteral("B") : QStringLiteral("42"), 2.0);
         }
-        static const char *mc[] = {"A", "B", "C", "D", "E"};
         for (int r = 0; r < ids.size(); ++r) {
             for (int q = 0; q < kQuestions; ++q) {
-                if ((r * 31 + q * 7) % 10 == 0)
+                if (!answers(r, q))
                     continue;
                 gradebook::PollData *p = lecture->poll(q);
-                const QString answer = q % 3 == 0 ? QString::fromLatin1(mc[(r + q) % 5])
-                                                  : QString::number(40 + (r + q) % 4);
-                const int tries = 1 + (r + q) % 3;
-                for (int t = 0; t < tries; ++t)
-                    p->recordVote(answer, ids.at(r), 1.25 * (t + 1) + q % 7);
-                p->recordCount(answer);
+                const QString text = answer(r, q);
+                for (int t = 0; t < tries(r, q); ++t)
+                    p->recordVote(text, ids.at(r), 1.25 * (t + 1) + q % 7);
+                p->recordCount(text);
                 lecture->participants.add(ids.at(r));
             }
         }

@@ -1,31 +1,18 @@
 #include "common/base/MoreStringStuff.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 
 namespace MoreStringStuff {
 
 QString firstField(const QString &text, const QString &separator)
 {
-    if (separator.isEmpty())
-        return text;
-    const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
-    return at < 0 ? text : text.left(at);
+    return fw::nthField(text, separator, 1);
 }
 
 QString lastField(const QString &text, const QString &separator)
 {
-    if (separator.isEmpty())
-        return text;
-    // The last field begins after the last separator that does not overlap an earlier one:
-    // walk the separators from the front as a split would.
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(separator, start, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        start = at + separator.size();
-    }
-    return text.mid(start);
+    return fw::nthField(text, separator, fw::countFields(text, separator));
 }
 
 std::int32_t Hex2Dec(const QString &text)
@@ -63,7 +50,7 @@ QString VoteLabel(std::int32_t choice, const VoteLabelStyle &style)
 
 std::int32_t VoteNumber(const QString &label, const VoteLabelStyle &style)
 {
-    const QString l = style.trimWhenReading ? label.trimmed() : label;
+    const QString l = style.trimWhenReading ? fw::trim(label) : label;
     static const char16_t letters[] = {u'A', u'B', u'C', u'D', u'E', u'L'};
     if (l.size() != 1)
         return 0;

@@ -5,6 +5,7 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <cerrno>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -101,13 +102,13 @@ FileRead readSettingsFile(const fw::FolderItem &file, const CSV::CsvDialect &dia
         r.error = QStringLiteral("No course folder is open");
         return r;
     }
-    if (!file.exists()) { // missing: no settings yet
-        r.ok = true;
-        return r;
-    }
     fw::IoResult<QByteArray> bytes = fw::readBytes(file);
     if (!bytes.ok()) {
-        r.error = bytes.errorMessage();
+        // Missing: no settings yet. Any other failure (a folder that may not be searched,
+        // say) is a failed read, never an empty file.
+        r.ok = bytes.status().code() == ENOENT;
+        if (!r.ok)
+            r.error = bytes.errorMessage();
         return r;
     }
     CSV::setCSVString(r.dict, fw::decodeUtf8(bytes.value()), dialect);
@@ -243,9 +244,7 @@ fw::Dictionary &SettingsStore::PrefsDictionary(bool reload)
 fw::Variant SettingsStore::PrefsValue(const QString &k, const fw::Variant &defaultValue)
 {
     ensureLoaded();
-    if (!m_dict.hasKey(key(k)))
-        return defaultValue;
-    return m_dict.value(key(k));
+    return m_dict.value(key(k), defaultValue);
 }
 
 QString SettingsStore::PrefsString(const QString &k)
@@ -302,14 +301,7 @@ bool SettingsStore::PrefsSave()
     }
     // The migration's changes, where the file still holds what the migration replaced.
     for (const Snapshot::MigrationChange &mc : std::as_const(m_base->migrationChanges)) {
-        bool userChanged = false;
-        for (const fw::Variant &k : std::as_const(changed)) {
-            if (k == mc.key) {
-                userChanged = true;
-                break;
-            }
-        }
-        if (!userChanged && sameEntry(entry(merged, mc.key), mc.raw))
+        if (!changed.contains(mc.key) && sameEntry(entry(merged, mc.key), mc.raw))
             apply(merged, mc.key, mc.migrated);
     }
 
@@ -337,7 +329,7 @@ bool SettingsStore::PrefsSave()
 bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &value)
 {
     ensureLoaded();
-    if (m_dict.hasKey(key(k)) && m_dict.value(key(k)) == value) // texts compare case-blind
+    if (const fw::Variant *stored = m_dict.find(key(k)); stored && *stored == value) // texts compare case-blind
         return true;
     m_dict.setValue(key(k), value);
     if (DontSavePrefs)

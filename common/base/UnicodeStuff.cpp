@@ -13,24 +13,13 @@ QString unicodeStringData(const fw::FolderItem &file)
     const fw::IoResult<QByteArray> read = fw::readBytes(file);
     if (!read.ok())
         return QString();
-    const QByteArray &bytes = read.value();
-    if (bytes.isEmpty())
-        return QString();
-    if (bytes.size() >= 2) {
-        const auto b0 = static_cast<unsigned char>(bytes[0]);
-        const auto b1 = static_cast<unsigned char>(bytes[1]);
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-            QByteArrayView rest = QByteArrayView(bytes).sliced(2);
-            if (rest.size() % 2 != 0)
-                rest.chop(1);
-            return fw::decodeText(rest, b0 == 0xFF ? fw::TextEncoding::Utf16LE
-                                                   : fw::TextEncoding::Utf16BE);
-        }
-        if (b0 == 0xEF && b1 == 0xBB && bytes.size() >= 3
-            && static_cast<unsigned char>(bytes[2]) == 0xBF)
-            return fw::decodeUtf8(QByteArrayView(bytes).sliced(3));
-    }
-    return fw::decodeUtf8(bytes);
+    qsizetype markLength = 0;
+    const fw::TextEncoding encoding = fw::detectByteOrderMark(read.value(), &markLength);
+    QByteArrayView rest = QByteArrayView(read.value()).sliced(markLength);
+    // An odd last byte of UTF-16 text is dropped, not read as a broken character.
+    if ((encoding == fw::TextEncoding::Utf16LE || encoding == fw::TextEncoding::Utf16BE) && rest.size() % 2 != 0)
+        rest.chop(1);
+    return fw::decodeText(rest, encoding);
 }
 
 QString readLineWithoutZeros(fw::TextInputStream &stream)

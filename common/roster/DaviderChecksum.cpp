@@ -1,6 +1,7 @@
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 
 #include <limits>
 
@@ -10,19 +11,17 @@ namespace {
 
 constexpr int kWebIDLength = 12;
 
-QString withoutMarks(const QString& id)
-{
-    QString s = id;
-    s.remove(QLatin1Char('#'));
-    return s;
-}
-
 QString dropLeadingMark(const QString& s)
 {
     return s.startsWith(QLatin1Char('#')) ? s.mid(1) : s;
 }
 
 } // namespace
+
+QString withoutMarks(const QString& id)
+{
+    return QString(id).remove(QLatin1Char('#'));
+}
 
 std::int32_t valHex(const QString& text)
 {
@@ -56,7 +55,7 @@ bool isValidRemoteID(const QString& id)
     const QString s = dropLeadingMark(id);
     if (s.size() != 8)
         return false;
-    return s.right(2).compare(checkDigits(s.left(6)), Qt::CaseInsensitive) == 0;
+    return fw::equals(s.right(2), checkDigits(s.left(6)));
 }
 
 QString normalisedRemoteID(const QString& id)

@@ -46,6 +46,9 @@ std::int32_t valHex(const QString& text);
 // handheld remote: upper-case ID digits with check digits recomputed.
 QString canonicalRemoteID(const QString& id);
 
+// The text with every "#" mark removed.
+QString withoutMarks(const QString& id);
+
 // Whether the text, with every "#" removed and trimmed, is a 12-character web ID.
 bool isWebID(const QString& id);
 

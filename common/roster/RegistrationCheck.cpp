@@ -16,13 +16,7 @@ namespace {
 
 QStringList registrationLines(const QByteArray& bytes)
 {
-    QStringList result;
-    for (const QString& raw : RosterCsv::lines(fw::decodeText(bytes).text)) {
-        const QString line = fw::trim(fw::removeNuls(raw));
-        if (!line.isEmpty())
-            result.append(line);
-    }
-    return result;
+    return RegistrationFile::lines(fw::decodeText(bytes).text);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ QString remoteKey(const QString& field, const RegistrationOptions& options)
 {
     if (DaviderChecksum::isWebID(field)) {
         if (options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain)
-            return QLatin1Char('#') + QString(field).remove(QLatin1Char('#'));
+            return QLatin1Char('#') + DaviderChecksum::withoutMarks(field);
         return field;
     }
     return DaviderChecksum::canonicalRemoteID(field);
@@ -34,14 +34,22 @@ QString studentID(const QString& field, const RegistrationOptions& options)
     }
 }
 
+QStringList lines(const QString& text)
+{
+    QStringList result;
+    for (const QString& raw : RosterCsv::lines(text)) {
+        const QString line = fw::trim(fw::removeNuls(raw));
+        if (!line.isEmpty())
+            result.append(line);
+    }
+    return result;
+}
+
 QList<Registration> parse(const QString& text, const RegistrationOptions& options)
 {
     QList<Registration> result;
     QHash<QString, int> index; // case key of the remote -> position in result
-    for (const QString& raw : RosterCsv::lines(text)) {
-        const QString line = fw::trim(fw::removeNuls(raw));
-        if (line.isEmpty())
-            continue;
+    for (const QString& line : lines(text)) {
         const QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() < 2)
             continue;

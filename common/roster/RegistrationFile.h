@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The grammar of "RemoteID.csv", the course's table of remotes and students.
 //
@@ -32,6 +33,8 @@ QString remoteKey(const QString& field, const RegistrationOptions& options = {})
 // The student ID that a student field of the file gives.
 QString studentID(const QString& field, const RegistrationOptions& options = {});
 
+// The file's lines as the reader sees them: NULs dropped, trimmed, blank lines left out.
+QStringList lines(const QString& text);
 // The registrations of the file's text, in file order, one per remote.
 QList<Registration> parse(const QString& text, const RegistrationOptions& options = {});
 // The file's text for the registrations: one line each, CR LF after every line.

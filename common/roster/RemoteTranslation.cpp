@@ -12,17 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 
+using DaviderChecksum::withoutMarks;
 using RegistrationFile::Registration;
-
-namespace {
-
-QString withoutMarks(const QString& text)
-{
-    return QString(text).remove(QLatin1Char('#'));
-}
-
-} // namespace
 
 RemoteTranslation::RemoteTranslation(Environment environment, RegistrationOptions options)
     : m_env(std::move(environment))
@@ -59,13 +52,12 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         m_loadStatus = fw::IoStatus::failure(-1, QStringLiteral("No course folder is open for the remote registrations"));
         return m_loadStatus;
     }
-    const fw::FolderItem file(path);
-    if (!file.exists())
-        return m_loadStatus; // no registrations yet
-
     // Read into a local table; it becomes the table only when the whole file was read.
-    const auto bytes = fw::readBytes(file);
+    const auto bytes = fw::readBytes(fw::FolderItem(path));
     if (!bytes.ok()) {
+        if (bytes.status().code() == ENOENT)
+            return m_loadStatus; // no registrations yet
+        // Any other failure is no empty table: a save would write over the registrations.
         m_loadFailed = true;
         m_loadStatus = bytes.status();
         return m_loadStatus;

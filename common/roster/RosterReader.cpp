@@ -66,7 +66,7 @@ bool scanHeader(const QString& header, int kind, HeaderColumns& c)
     const QStringList cells = header.split(kind == StudentRoster::Moodle ? QLatin1Char('\t') : QLatin1Char(','));
     bool hasUserName = false;
     for (int i = 0; i < cells.size(); ++i) {
-        const QString f = fw::upper(fw::trim(cells.at(i)));
+        const QString f = fw::trim(cells.at(i)); // compared case-blind
         switch (kind) {
         case StudentRoster::Angel:
             if (equalsName(f, "NAME")) {
@@ -214,11 +214,8 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
 
     int syncInstalled = -1; // asked once, when a line first needs it
     for (int i = next; i < lines.size(); ++i) {
+        // The lines hold no line breaks; their quotes go.
         QString line = lines.at(i);
-        if (fw::trim(line).isEmpty())
-            continue;
-        line.remove(QLatin1Char('\n'));
-        line.remove(QLatin1Char('\r'));
         line.remove(QLatin1Char('"'));
         if (fw::trim(line).isEmpty() || isComment(line, options.commentRule))
             continue;

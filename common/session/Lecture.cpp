@@ -90,19 +90,12 @@ void Lecture::remove(const QString &remote, const QString &student)
 
 std::int32_t Lecture::numAttempts(const QString &id) const
 {
-    if (id.isEmpty())
+    const std::optional<QString> remote = answeringRemote(id);
+    if (!remote)
         return 0;
-    const QString remote = remoteID(id);
-    const QString owner = studentForRemote(remote);
-    if (!id.startsWith(QLatin1Char('#'))) {
-        if (!fw::equals(owner, id))
-            return 0;
-    } else if (!owner.isEmpty() && !fw::equals(owner, id)) {
-        return 0;
-    }
     std::int32_t count = 0;
     for (const auto &p : polls) {
-        if (!p->Deleted && p->Participants.contains(remote))
+        if (!p->Deleted && p->Participants.contains(*remote))
             ++count;
     }
     return count;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -67,11 +68,8 @@ public:
     // The session file's text as Save writes it. Sorts the participants.
     QString sessionText();
 
-    // Reads the answer-key files and the session file.
-    void load();
-    // Reads the session file's text (the answer keys are not touched): empties the polls and
-    // the participants, then takes in every line.
-    void loadSessionText(const QString &text);
+    // load() reads the answer-key files and the session file; loadSessionText(text) empties
+    // the polls and the participants, then takes in every line.
 
     void loadQuestions(const QStringList &cells);
     void loadCorrects(const QStringList &cells);
@@ -79,7 +77,13 @@ public:
     void loadStudent(const QStringList &cells);
     void loadScoring(const QStringList &cells);
 
-    fw::FolderItem answerKeyFile(int index);
+    fw::FolderItem answerKeyFile(int index) override;
+
+protected:
+    std::unique_ptr<session::SelfPaced> &selfPacedTest() override { return SelfPacedObject; }
+    // Every answer-key file there is.
+    int lastAnswerKeyVersion() const override { return std::numeric_limits<int>::max(); }
+    void loadLines(const QStringList &lines) override;
 
 private:
     void init();

@@ -205,6 +205,21 @@ QString LectureCore::remoteID(const QString &value) const
     return remote.isEmpty() ? DaviderChecksum::normalisedRemoteID(value) : remote;
 }
 
+std::optional<QString> LectureCore::answeringRemote(const QString &id) const
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    const QString remote = remoteID(id);
+    const QString owner = studentForRemote(remote);
+    if (id.startsWith(QLatin1Char('#'))) {
+        if (!owner.isEmpty() && !fw::equals(owner, id))
+            return std::nullopt;
+    } else if (!fw::equals(owner, id)) {
+        return std::nullopt;
+    }
+    return remote;
+}
+
 void LectureCore::changeStudentID(const QString &oldStudent, const QString &newStudent)
 {
     loanRemotes.changeStudent(oldStudent, newStudent);

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace session {
 
 class LectureCore
@@ -97,6 +99,10 @@ public:
     QString remoteForStudent(const QString &student) const;
     // A "#" value unchanged; otherwise the student's remote, or the value as a remote ID.
     QString remoteID(const QString &value) const;
+    // The remote whose answers count for the id (a student or a "#" remote): its remoteID,
+    // unless that remote is another student's. A "#" id counts also when the remote is
+    // nobody's. None for an empty id.
+    std::optional<QString> answeringRemote(const QString &id) const;
     // Gives every loan of the old student to the new one.
     void changeStudentID(const QString &oldStudent, const QString &newStudent);
 

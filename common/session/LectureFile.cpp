@@ -158,37 +158,8 @@ bool Lecture::Save()
 
 // ---- reader -------------------------------------------------------------------------------
 
-void Lecture::load()
+void Lecture::loadLines(const QStringList &lines)
 {
-    const fw::FolderItem file = dataFile();
-    if (file.isNull())
-        return;
-
-    for (int n = 0;; ++n) {
-        const fw::FolderItem keyFile = answerKeyFile(n);
-        if (keyFile.isNull() || !keyFile.isFile())
-            break;
-        if (!SelfPacedObject)
-            SelfPacedObject = std::make_unique<session::SelfPaced>();
-        SelfPacedObject->LoadAnswerKey(keyFile);
-    }
-
-    const auto bytes = file.isFile() ? fw::readBytes(file) : fw::IoResult<QByteArray>(fw::IoStatus::failure(-1, {}));
-    if (!bytes.ok()) {
-        clearPolls();
-        return;
-    }
-    loadSessionText(fw::decodeText(bytes.value()).text);
-}
-
-void Lecture::loadSessionText(const QString &text)
-{
-    clearPolls();
-    m_readingDay = fw::Date::now().datePart();
-
-    const QStringList lines = SF::lines(text);
-    if (lines.size() <= 5)
-        return;
     QStringList responses, students;
     for (int i = 5; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
@@ -224,9 +195,7 @@ void Lecture::loadQuestions(const QStringList &cells)
 
 void Lecture::loadCorrects(const QStringList &cells)
 {
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         QString text = fw::trim(cells.at(SF::column(i, 0)));
         if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
             p.Deleted = true;
@@ -234,15 +203,13 @@ void Lecture::loadCorrects(const QStringList &cells)
         }
         text.remove(QLatin1Char('?'));
         p.setQCorrectAnswer(fw::trim(text));
-    }
+    });
 }
 
 void Lecture::loadCounts(const QStringList &cells, int)
 {
     const QString label = fw::trim(fw::replaceAll(cells.value(0), QStringLiteral("Response"), QString()));
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         context().uniqueResponses.add(label);
         const QString countCell = cells.at(SF::column(i, 0));
         if (p.AnonymousPolling && SF::number(countCell) > 0) {
@@ -252,7 +219,7 @@ void Lecture::loadCounts(const QStringList &cells, int)
         const QString pointsCell = cells.at(SF::column(i, 1));
         if (SF::number(pointsCell) > 0)
             p.responsePoints.set(label, fw::trim(pointsCell));
-    }
+    });
 }
 
 void Lecture::loadStudent(const QStringList &cells)
@@ -282,12 +249,10 @@ void Lecture::loadStudent(const QStringList &cells)
         multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
                                    + QLatin1Char(',') + remote);
 
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         const QString vote = fw::trim(joinBarParts(cells.at(SF::column(i, 0))));
         if (vote.isEmpty())
-            continue;
+            return;
         const double score = SF::number(cells.at(SF::column(i, 1)));
         double time = SF::number(cells.at(SF::column(i, 2)));
         const int tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
@@ -313,7 +278,7 @@ void Lecture::loadStudent(const QStringList &cells)
         p.recordCount(vote);
         keepStoredScore(p, remote, score, tries);
         participants.add(remote);
-    }
+    });
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -7,6 +7,7 @@
 // The poll type needs `Deleted`, `StartDate`, `StopDate` (std::optional<fw::Date>),
 // `running()`, `setScore(remote, score)` and `setNumTries(remote, tries)`.
 #include "common/session/LectureCore.h"
+#include "common/session/SelfPaced.h"
 #include "common/session/SessionFileFormat.h"
 
 #include "framework/core/Date.h"
@@ -79,12 +80,77 @@ public:
 
     // ---- reading the session file ----------------------------------------------------------
 
+    // Reads the answer keys and then the session file; a session file that cannot be read
+    // leaves the record empty. It calls the program's overrides below, so a program calls it
+    // from its own constructor's body at the earliest.
+    void load()
+    {
+        const fw::FolderItem file = dataFile();
+        if (file.isNull())
+            return;
+        loadAnswerKeys();
+        const std::optional<QString> text = SessionFile::readText(file);
+        if (!text) {
+            emptyRecord();
+            return;
+        }
+        loadSessionText(*text);
+    }
+    // Reads a session file's text (the answer keys are not touched): empties the record, then
+    // takes in every line of a file that has more than the five heading lines.
+    void loadSessionText(const QString &text)
+    {
+        emptyRecord();
+        m_readingDay = fw::Date::now().datePart();
+        const QStringList lines = SessionFile::lines(text);
+        if (lines.size() <= 5)
+            return;
+        loadLines(lines);
+    }
+
+    // The answer-key file of the session's self-paced test with the version.
+    virtual fw::FolderItem answerKeyFile(int version) = 0;
+
     // One time of day per question (on the day of reading), for as many polls as the line
     // holds whole blocks of.
     void loadStartTimes(const QStringList &cells) { loadTimes(cells, &Poll::StartDate); }
     void loadStopTimes(const QStringList &cells) { loadTimes(cells, &Poll::StopDate); }
 
 protected:
+    // Calls visit(poll, i) for each poll i of which the line holds a whole block of cells.
+    template <class Visit>
+    void forEachBlock(const QStringList &cells, Visit &&visit)
+    {
+        const int count = SessionFile::questionsInLine(cells, pollCount());
+        for (int i = 0; i < count; ++i)
+            visit(*polls[size_t(i)], i);
+    }
+
+    // Where the program keeps the self-paced test the answer keys are read into, and the
+    // last answer-key version it looks for.
+    virtual std::unique_ptr<SelfPaced> &selfPacedTest() = 0;
+    virtual int lastAnswerKeyVersion() const = 0;
+    // Empties the record before it is read.
+    virtual void emptyRecord() { clearPolls(); }
+    // Takes in the lines of a session file (more than five).
+    virtual void loadLines(const QStringList &lines) = 0;
+
+    // Reads the answer-key files from version 0 on, up to the first one missing, into the
+    // self-paced test, which is made when the first one is found.
+    void loadAnswerKeys()
+    {
+        std::unique_ptr<SelfPaced> &test = selfPacedTest();
+        const int last = lastAnswerKeyVersion();
+        for (int n = 0; n <= last; ++n) {
+            const fw::FolderItem keyFile = answerKeyFile(n);
+            if (keyFile.isNull() || !keyFile.isFile())
+                break;
+            if (!test)
+                test = std::make_unique<SelfPaced>();
+            test->LoadAnswerKey(keyFile);
+        }
+    }
+
     // Empties the polls and the participants; the first poll becomes the current one.
     void clearPolls()
     {
@@ -140,9 +206,9 @@ protected:
 private:
     void loadTimes(const QStringList &cells, std::optional<fw::Date> Poll::*field)
     {
-        const int count = SessionFile::questionsInLine(cells, pollCount());
-        for (int i = 0; i < count; ++i)
-            (*polls[size_t(i)]).*field = SessionFile::timeOfDay(cells.at(SessionFile::column(i, 0)), m_readingDay);
+        forEachBlock(cells, [&](Poll &p, int i) {
+            p.*field = SessionFile::timeOfDay(cells.at(SessionFile::column(i, 0)), m_readingDay);
+        });
     }
 };
 

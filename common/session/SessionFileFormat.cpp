@@ -2,12 +2,24 @@
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 
 #include <algorithm>
 
 namespace session::SessionFile {
 
 // ---- reading ------------------------------------------------------------------------------
+
+std::optional<QString> readText(const fw::FolderItem &file)
+{
+    if (!file.isFile())
+        return std::nullopt;
+    const auto bytes = fw::readBytes(file);
+    if (!bytes.ok())
+        return std::nullopt;
+    return fw::decodeText(bytes.value()).text;
+}
 
 QStringList lines(const QString &text, bool removeNuls)
 {

@@ -14,6 +14,7 @@
 #include "common/base/CSV.h"
 
 #include "framework/core/Date.h"
+#include "framework/io/FolderItem.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ inline const QString kColumnTitles =
 
 // ---- reading ----------------------------------------------------------------------------
 
+// The text of a session file (decoded by its byte-order mark, else as UTF-8); none when it
+// is not a file or cannot be read.
+std::optional<QString> readText(const fw::FolderItem &file);
 // The lines of a whole file: CR LF, CR and LF end a line; a line end at the very end starts
 // no further line. NUL characters are removed unless told to keep them.
 QStringList lines(const QString &text, bool removeNuls = true);

@@ -3,6 +3,7 @@
 #include "common/ui/AlertWindow.h"
 #include "common/ui/UIUtils.h"
 #include "common/ui/winGenDataEntry.h"
+#include "framework/core/Text.h"
 #include "framework/ui/MessageDialog.h"
 #include "framework/ui/Screen.h"
 
@@ -64,11 +65,11 @@ void ShowMessage(const QString &message, const QString &title, Window *parent, c
 {
     const bool trim = current().trimTexts;
     fw::ui::MessageDialog d;
-    d.title = trim ? title.trimmed() : title;
+    d.title = trim ? fw::trim(title) : title;
     d.cancelButton.visible = false;
     d.actionButton.caption = QStringLiteral("OK");
-    d.message = trim ? message.trimmed() : message;
-    d.explanation = trim ? explanation.trimmed() : explanation;
+    d.message = trim ? fw::trim(message) : message;
+    d.explanation = trim ? fw::trim(explanation) : explanation;
     if (parent)
         d.showModalWithin(parent);
     else

@@ -226,7 +226,7 @@ fw::FolderItem ThemesFolder() { return ResourcesFolder().child(QStringLiteral("T
 fw::FolderItem ThemeResourceFolder(const QString &theme, const QString &kind)
 {
     QString folder = kind;
-    if (!folder.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+    if (!fw::endsWith(folder, QStringLiteral("s")))
         folder += QLatin1Char('s');
     return ThemesFolder().child(theme).child(folder);
 }
@@ -237,11 +237,12 @@ fw::FolderItem FileForName(const QString &name, const fw::FolderItem &folder)
         return {};
     for (const fw::FolderItem &item : folder.items()) {
         const QString itemName = item.name();
-        // Hidden entries and unreadable ones are passed over.
-        if (itemName.startsWith(QLatin1Char('.')) || !item.isReadable())
+        // Hidden entries and unreadable ones are passed over (the name first: it costs no
+        // look at the disk).
+        if (itemName.startsWith(QLatin1Char('.')))
             continue;
         const QString stem = itemName.section(QLatin1Char('.'), 0, 0);
-        if (fw::equals(stem, name)) {
+        if (fw::equals(stem, name) && item.isReadable()) {
             const QFileInfo info(item.path());
             if (info.isSymLink())
                 return fw::FolderItem(info.canonicalFilePath());

@@ -1,5 +1,7 @@
 #include "common/ui/SearchField.h"
 
+#include "framework/core/Text.h"
+
 using namespace fw::ui;
 
 SearchField::SearchField(Window *window) : TextField(window) {}
@@ -52,7 +54,7 @@ void SearchField::setSearchTarget(Control *target)
     listBoxTarget = nullptr;
     if (auto *list = dynamic_cast<ListBox *>(target)) {
         listBoxTarget = list;
-        if (!text().trimmed().isEmpty())
+        if (!fw::trim(text()).isEmpty())
             Search();
     }
 }
@@ -65,7 +67,7 @@ void SearchField::Search()
     if (!msearchTarget)
         return;
     // Before the first search there is nothing to narrow: the target holds all its rows.
-    if (t.isEmpty() || !t.contains(lastSearch, Qt::CaseInsensitive))
+    if (t.isEmpty() || !fw::contains(t, lastSearch))
         ReloadTargetForSearch(t);
     if (t.isEmpty())
         return;
@@ -85,7 +87,7 @@ void SearchField::PrivateDoSearch(const QString &text)
         bool keep = false;
         const int columns = std::max(list->columnCount(), 1);
         for (int col = 0; col < columns && !keep; ++col)
-            keep = list->cell(row, col).contains(text, Qt::CaseInsensitive);
+            keep = fw::contains(list->cell(row, col), text);
         if (!keep)
             list->removeRow(row);
     }

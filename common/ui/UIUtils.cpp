@@ -1,6 +1,5 @@
 #include "common/ui/UIUtils.h"
 
-#include "common/ui/DialogUtils.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/Screen.h"
 
@@ -14,16 +13,14 @@ namespace UIUtils {
 
 int SetLevel(Window &window, int level)
 {
-    // Linux has no window groups: a raised level keeps the window above the others.
+    // Linux has no window groups: a raised level keeps the window above the others. Setting
+    // the flag cannot fail, so there is never a failure to report.
     QWidget *w = window.widget();
     const bool wasVisible = w->isVisible();
     w->setWindowFlag(Qt::WindowStaysOnTopHint, level > 0);
     if (wasVisible)
         w->show();
-    const int status = 0;
-    if (status != 0)
-        DialogUtils::FMsgBox(QStringLiteral("SetNoActivates result=") + QString::number(status), nullptr);
-    return status;
+    return 0;
 }
 
 void SetAlpha(Window &window, float alpha) { window.setAlpha(alpha); }

@@ -2,6 +2,7 @@
 
 #include "common/ui/UIUtils.h"
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Screen.h"
 
@@ -12,24 +13,25 @@ using namespace fw::ui;
 
 namespace {
 
+// The shared window once made; replaced (and deleted) when a closed one is asked for again.
+// The last one is left to the end of the program, after the widgets are gone. The guarded
+// pointer turns null should the window be deleted elsewhere, so it is never deleted twice.
 QPointer<winProgress> &sharedWindow()
 {
     static QPointer<winProgress> w;
     return w;
 }
 
-// The shared window once made; replaced (and deleted) when a closed one is asked for again.
-// The last one is left to the end of the program, after the widgets are gone.
-winProgress *&sharedOwner()
+// The abort flag until the application binds its own.
+bool &internalFlag()
 {
-    static winProgress *w = nullptr;
-    return w;
+    static bool internal = false;
+    return internal;
 }
 
 bool *&boundFlag()
 {
-    static bool internal = false;
-    static bool *flag = &internal;
+    static bool *flag = &internalFlag();
     return flag;
 }
 
@@ -82,9 +84,8 @@ winProgress &winProgress::shared()
 {
     QPointer<winProgress> &w = sharedWindow();
     if (!w || w->isClosed()) {
-        delete sharedOwner();
-        sharedOwner() = Window::create<winProgress>().release();
-        w = sharedOwner();
+        delete w.data();
+        w = Window::create<winProgress>().release();
         w->show();
     }
     return *w;
@@ -92,8 +93,7 @@ winProgress &winProgress::shared()
 
 void winProgress::bindAbortFlag(bool *flag)
 {
-    static bool internal = false;
-    boundFlag() = flag ? flag : &internal;
+    boundFlag() = flag ? flag : &internalFlag();
 }
 
 bool &winProgress::abortFlag() { return *boundFlag(); }
@@ -123,12 +123,12 @@ void winProgress::update(const QString &task, const QString &percent)
 {
     if (percent.isEmpty())
         setProgress(0);
-    if (task.compare(lblTask->text(), Qt::CaseInsensitive) != 0) {
+    if (!fw::equals(task, lblTask->text())) {
         lblTask->setText(task);
         lblTask->refresh(true);
         ++labelRedraws;
     }
-    if (percent.compare(lblPercent->text(), Qt::CaseInsensitive) != 0) {
+    if (!fw::equals(percent, lblPercent->text())) {
         lblPercent->setText(percent);
         lblPercent->refresh(true);
         ++labelRedraws;

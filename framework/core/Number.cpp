@@ -225,15 +225,8 @@ double scanValue(const Scan &r)
 double radixValue(QStringView s, int radix)
 {
     unsigned long long v = 0;
-    for (QChar qc : s) {
-        const char16_t c = qc.unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
+    for (QChar c : s) {
+        const int digit = hexDigit(c);
         if (digit < 0 || digit >= radix)
             break;
         v = v * unsigned(radix) + unsigned(digit); // wraps modulo 2^64

@@ -5,10 +5,18 @@
 #include "framework/io/FolderItem.h"
 #include "framework/io/IoResult.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 namespace fw::detail {
+
+// The path as the system calls take it (the file-name encoding of the locale).
+inline QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // Writes every byte to the open descriptor, resuming after interruptions and short writes;
 // a failure names the path.

@@ -34,10 +34,7 @@ IoStatus detail::writeAll(int fd, QByteArrayView bytes, const QString &path)
 
 namespace {
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
+using detail::nativePath;
 
 // Where a write to the path lands: the file a symbolic link points to (followed to the end).
 QString resolveTarget(const QString &path)
@@ -56,7 +53,7 @@ QString resolveTarget(const QString &path)
 
 void syncFolder(const QString &folder)
 {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd); // best effort: the rename is already done
         ::close(fd);
@@ -77,7 +74,7 @@ IoResult<int> detail::openForWriting(const FolderItem &file, int flags, const Wr
         }
     }
     const int mode = options.permissions >= 0 ? options.permissions : 0666;
-    const int fd = ::open(native(file.path()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode_t(mode));
+    const int fd = ::open(nativePath(file.path()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode_t(mode));
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
     return fd;
@@ -113,14 +110,14 @@ IoStatus AtomicFile::open()
     }
     struct stat st {};
     int mode = m_options.permissions;
-    if (mode < 0 && ::stat(native(m_realTarget).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (mode < 0 && ::stat(nativePath(m_realTarget).constData(), &st) == 0 && S_ISREG(st.st_mode))
         mode = int(st.st_mode & 07777);
 
     const QString base = folder.path() + QStringLiteral("/.") + real.name() + QStringLiteral(".tmp-");
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
         // 0666 less the umask, like any new file; changed below when a mode is known.
-        const int fd = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -169,7 +166,7 @@ IoStatus AtomicFile::commit()
         cancel();
         return m_error;
     }
-    if (::rename(native(m_tempPath).constData(), native(m_realTarget).constData()) != 0) {
+    if (::rename(nativePath(m_tempPath).constData(), nativePath(m_realTarget).constData()) != 0) {
         m_error = IoStatus::fromErrno(errno, QStringLiteral("Cannot replace"), m_realTarget);
         cancel();
         return m_error;
@@ -186,7 +183,7 @@ void AtomicFile::cancel()
         m_fd = -1;
     }
     if (!m_tempPath.isEmpty()) {
-        ::unlink(native(m_tempPath).constData());
+        ::unlink(nativePath(m_tempPath).constData());
         m_tempPath.clear();
     }
 }
@@ -197,7 +194,7 @@ IoResult<QByteArray> readBytes(const FolderItem &file)
         return IoStatus::failure(EINVAL, QStringLiteral("Cannot read: no file"));
     if (IoStatus s = injectedFault(file.path(), IoFault::Read); !s)
         return s;
-    const int fd = ::open(native(file.path()).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath(file.path()).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
     QByteArray data;

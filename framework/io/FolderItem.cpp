@@ -1,5 +1,7 @@
 #include "framework/io/FolderItem.h"
 
+#include "framework/core/Text.h"
+#include "framework/io/FdIo.h"
 #include "framework/io/FileData.h"
 
 #include <QDir>
@@ -18,30 +20,25 @@ namespace fw {
 
 namespace {
 
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
+using detail::nativePath;
 
 bool statPath(const QString &path, struct stat *st, bool followLinks = true)
 {
-    const QByteArray p = native(path);
+    const QByteArray p = nativePath(path);
     return (followLinks ? ::stat(p.constData(), st) : ::lstat(p.constData(), st)) == 0;
 }
 
 bool nameLess(const QString &a, const QString &b)
 {
-    const int blind = QString::compare(a, b, Qt::CaseInsensitive);
-    if (blind != 0)
-        return blind < 0;
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    const int blind = fw::compare(a, b);
+    return blind != 0 ? blind < 0 : fw::compareExact(a, b) < 0;
 }
 
 // Names in a folder, in the stable order (empty when it cannot be read).
 QStringList entryNames(const QString &folder)
 {
     QStringList names;
-    DIR *dir = ::opendir(native(folder).constData());
+    DIR *dir = ::opendir(nativePath(folder).constData());
     if (!dir)
         return names;
     while (const dirent *entry = ::readdir(dir)) {
@@ -140,7 +137,7 @@ FolderItem FolderItem::child(const QString &name) const
     if (statPath(exact.m_path, &st, false))
         return exact;
     for (const QString &entry : entryNames(m_path)) {
-        if (QString::compare(entry, name, Qt::CaseInsensitive) == 0) {
+        if (fw::equals(entry, name)) {
             FolderItem found;
             found.m_path = joinPath(m_path, entry);
             return found;
@@ -169,12 +166,12 @@ bool FolderItem::isFile() const
 
 bool FolderItem::isReadable() const
 {
-    return !isNull() && ::access(native(m_path).constData(), R_OK) == 0;
+    return !isNull() && ::access(nativePath(m_path).constData(), R_OK) == 0;
 }
 
 bool FolderItem::isWriteable() const
 {
-    return !isNull() && ::access(native(m_path).constData(), W_OK) == 0;
+    return !isNull() && ::access(nativePath(m_path).constData(), W_OK) == 0;
 }
 
 qint64 FolderItem::length() const
@@ -199,7 +196,7 @@ QDateTime FolderItem::creationDate() const
     if (isNull())
         return {};
     struct statx sx {};
-    if (::statx(AT_FDCWD, native(m_path).constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+    if (::statx(AT_FDCWD, nativePath(m_path).constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
         return {};
     const struct statx_timestamp &t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
@@ -216,7 +213,7 @@ IoStatus FolderItem::createFolder(bool withParents) const
                 return s;
         }
     }
-    if (::mkdir(native(m_path).constData(), 0777) == 0)
+    if (::mkdir(nativePath(m_path).constData(), 0777) == 0)
         return {};
     const int err = errno;
     if (err == EEXIST && isFolder())
@@ -231,7 +228,7 @@ IoStatus FolderItem::remove() const
     struct stat st {};
     if (!statPath(m_path, &st, false))
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot delete"), m_path);
-    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(native(m_path).constData()) : ::unlink(native(m_path).constData());
+    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(nativePath(m_path).constData()) : ::unlink(nativePath(m_path).constData());
     if (rc != 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot delete"), m_path);
     return {};
@@ -280,7 +277,7 @@ IoStatus FolderItem::moveTo(const FolderItem &destination, Existing existing) co
     struct stat tst {};
     if (statPath(target.m_path, &tst, false) && existing == Existing::Fail)
         return IoStatus::fromErrno(EEXIST, QStringLiteral("Cannot move to"), target.m_path);
-    if (::rename(native(m_path).constData(), native(target.m_path).constData()) == 0)
+    if (::rename(nativePath(m_path).constData(), nativePath(target.m_path).constData()) == 0)
         return {};
     const int err = errno;
     if (err != EXDEV)

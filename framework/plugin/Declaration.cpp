@@ -1,5 +1,7 @@
 #include "framework/plugin/Declaration.h"
 
+#include "framework/core/Text.h"
+
 #include <QRegularExpression>
 
 namespace fw::plugin {
@@ -16,7 +18,7 @@ Kind kindOfType(const QString &typeName)
         {"Picture", Kind::Picture},         {"String", Kind::String},
     };
     for (const auto &entry : table)
-        if (t.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+        if (fw::equals(t, QString::fromLatin1(entry.name)))
             return entry.kind;
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
     return identifier.match(t).hasMatch() ? Kind::Object : Kind::Invalid;

@@ -1,6 +1,7 @@
 #include "framework/plugin/PluginHost.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Text.h"
 #include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
 
@@ -551,7 +552,7 @@ bool PluginHost::load(const QString &path, QString *error)
 bool PluginHost::isLoaded(const QString &plugin) const
 {
     for (const auto &lib : d->libraries)
-        if (!lib.name.isEmpty() && lib.name.compare(plugin, Qt::CaseInsensitive) == 0)
+        if (!lib.name.isEmpty() && fw::equals(lib.name, plugin))
             return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "framework/rt/NamedMutex.h"
 
+#include "framework/core/Number.h"
 #include "framework/io/Places.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ QString NamedMutex::lockFileName(const QString &name)
         if (plain)
             out += QLatin1Char(char(b));
         else
-            out += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+            out += QLatin1Char('%') + hex(b, 2);
     }
     return out + QStringLiteral(".lock");
 }

@@ -9,6 +9,28 @@
 
 namespace fw::ui {
 
+Qt::CursorShape cursorShape(MouseCursor c)
+{
+    switch (c) {
+    case MouseCursor::Arrow: break;
+    case MouseCursor::Wait: return Qt::WaitCursor;
+    case MouseCursor::IBeam: return Qt::IBeamCursor;
+    case MouseCursor::Finger: return Qt::PointingHandCursor;
+    case MouseCursor::Cross: return Qt::CrossCursor;
+    case MouseCursor::SplitHorizontal: return Qt::SplitHCursor;
+    case MouseCursor::SplitVertical: return Qt::SplitVCursor;
+    case MouseCursor::Hidden: return Qt::BlankCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+QString literalCaption(const QString &caption)
+{
+    QString shown = caption;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return shown;
+}
+
 Control::Control(Window *window, QWidget *widget) : window_(window), widget_(widget)
 {
     if (widget_) {
@@ -44,8 +66,6 @@ void Control::setLocks(bool left, bool top, bool right, bool bottom)
     lockRight_ = right;
     lockBottom_ = bottom;
 }
-
-void Control::recordMargins() {}
 
 void Control::windowResized(int dw, int dh)
 {
@@ -91,16 +111,10 @@ void Control::setMouseCursor(MouseCursor c)
 {
     if (!widget_)
         return;
-    switch (c) {
-    case MouseCursor::Arrow: widget_->unsetCursor(); break;
-    case MouseCursor::Wait: widget_->setCursor(Qt::WaitCursor); break;
-    case MouseCursor::IBeam: widget_->setCursor(Qt::IBeamCursor); break;
-    case MouseCursor::Finger: widget_->setCursor(Qt::PointingHandCursor); break;
-    case MouseCursor::Cross: widget_->setCursor(Qt::CrossCursor); break;
-    case MouseCursor::SplitHorizontal: widget_->setCursor(Qt::SplitHCursor); break;
-    case MouseCursor::SplitVertical: widget_->setCursor(Qt::SplitVCursor); break;
-    case MouseCursor::Hidden: widget_->setCursor(Qt::BlankCursor); break;
-    }
+    if (c == MouseCursor::Arrow)
+        widget_->unsetCursor();
+    else
+        widget_->setCursor(cursorShape(c));
 }
 
 void Control::setTextFont(const QString &f)

@@ -21,6 +21,11 @@ namespace fw::ui {
 class Window;
 
 enum class MouseCursor { Arrow, Wait, IBeam, Finger, Cross, SplitHorizontal, SplitVertical, Hidden };
+// The Qt cursor of each of them.
+Qt::CursorShape cursorShape(MouseCursor c);
+// A caption as Qt shows it literally: every "&" doubled, so none is taken for the mark of a
+// keyboard shortcut (buttons, radio buttons, message dialog buttons).
+QString literalCaption(const QString &caption);
 
 class Control : public QObject {
     Q_OBJECT
@@ -96,7 +101,6 @@ protected:
     virtual void focusOut() { LostFocus(); }
     virtual bool keyDown(const QString &key) { return KeyDown(key); }
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void recordMargins();
 
 private:
     friend class Window;

@@ -80,11 +80,8 @@ PushButton::PushButton(Window *window) : Control(window, new QPushButton(window-
 void PushButton::setCaption(const QString &c)
 {
     caption_ = c;
-    if (auto *b = static_cast<QPushButton *>(widget())) {
-        QString shown = c;
-        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-        b->setText(shown);
-    }
+    if (auto *b = static_cast<QPushButton *>(widget()))
+        b->setText(literalCaption(c));
 }
 
 void PushButton::setDefault(bool d)

@@ -1,5 +1,6 @@
 #include "framework/ui/Graphics.h"
 
+#include "framework/core/Text.h"
 #include "framework/ui/Picture.h"
 
 #include <QApplication>
@@ -17,8 +18,8 @@ Graphics::Graphics(QPainter *active, int width, int height) : active_(active), w
 QFont Graphics::makeFont(const QString &family, double size, bool bold, bool italic, bool underline)
 {
     QFont f = QApplication::font();
-    if (!family.isEmpty() && family.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0
-        && family.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) != 0)
+    if (!family.isEmpty() && !fw::equals(family, QStringLiteral("System"))
+        && !fw::equals(family, QStringLiteral("SmallSystem")))
         f.setFamily(family);
     f.setPixelSize(std::max(1, qRound(size > 0 ? size : SystemTextSize)));
     f.setBold(bold);
@@ -52,7 +53,6 @@ namespace {
 // Lines of text wrapped at a width (0: only explicit line breaks).
 QList<QTextLine> layoutLines(QTextLayout &layout, double wrapWidth)
 {
-    QString text = layout.text();
     QTextOption opt;
     opt.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(opt);

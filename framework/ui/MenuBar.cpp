@@ -1,5 +1,7 @@
 #include "framework/ui/MenuBar.h"
 
+#include "framework/core/Text.h"
+
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 
@@ -33,43 +35,41 @@ std::function<void()> &quitAction()
     return q;
 }
 
-QString key(const QString &name) { return name.toCaseFolded(); }
-
 // The framework's own handling of the Edit items on the focused text field: whether it can
 // (perform false) or does (perform true).
 bool editCommand(const QString &name, bool perform)
 {
-    const QString n = key(name);
+    const auto is = [&name](const char *command) { return fw::equals(name, QString::fromLatin1(command)); };
     QWidget *focus = QApplication::focusWidget();
     if (auto *le = qobject_cast<QLineEdit *>(focus)) {
         const bool rw = !le->isReadOnly();
-        if (n == key(QStringLiteral("EditUndo"))) {
+        if (is("EditUndo")) {
             if (perform && le->isUndoAvailable())
                 le->undo();
             return rw && le->isUndoAvailable();
         }
-        if (n == key(QStringLiteral("EditCut"))) {
+        if (is("EditCut")) {
             if (perform && rw && le->hasSelectedText())
                 le->cut();
             return rw && le->hasSelectedText();
         }
-        if (n == key(QStringLiteral("EditCopy"))) {
+        if (is("EditCopy")) {
             if (perform && le->hasSelectedText())
                 le->copy();
             return le->hasSelectedText();
         }
-        if (n == key(QStringLiteral("EditPaste"))) {
+        if (is("EditPaste")) {
             const bool can = rw && !QApplication::clipboard()->text().isEmpty();
             if (perform && can)
                 le->paste();
             return can;
         }
-        if (n == key(QStringLiteral("EditClear"))) {
+        if (is("EditClear")) {
             if (perform && rw && le->hasSelectedText())
                 le->del();
             return rw && le->hasSelectedText();
         }
-        if (n == key(QStringLiteral("EditSelectAll"))) {
+        if (is("EditSelectAll")) {
             if (perform)
                 le->selectAll();
             return !le->text().isEmpty();
@@ -90,31 +90,31 @@ bool editCommand(const QString &name, bool perform)
                 fn(pe);
         }
     };
-    if (n == key(QStringLiteral("EditUndo"))) {
+    if (is("EditUndo")) {
         call([](auto *w) { w->undo(); });
         return rw;
     }
-    if (n == key(QStringLiteral("EditCut"))) {
+    if (is("EditCut")) {
         if (rw && sel)
             call([](auto *w) { w->cut(); });
         return rw && sel;
     }
-    if (n == key(QStringLiteral("EditCopy"))) {
+    if (is("EditCopy")) {
         if (sel)
             call([](auto *w) { w->copy(); });
         return sel;
     }
-    if (n == key(QStringLiteral("EditPaste"))) {
+    if (is("EditPaste")) {
         if (rw)
             call([](auto *w) { w->paste(); });
         return rw;
     }
-    if (n == key(QStringLiteral("EditClear"))) {
+    if (is("EditClear")) {
         if (rw && sel)
             call([](auto *w) { w->textCursor().removeSelectedText(); });
         return rw && sel;
     }
-    if (n == key(QStringLiteral("EditSelectAll"))) {
+    if (is("EditSelectAll")) {
         call([](auto *w) { w->selectAll(); });
         return true;
     }
@@ -155,8 +155,6 @@ MenuItem::~MenuItem() = default;
 void MenuItem::setCaption(const QString &c)
 {
     caption_ = c;
-    if (changed_)
-        changed_();
 }
 
 QString MenuItem::text() const
@@ -178,15 +176,11 @@ QString MenuItem::text() const
 void MenuItem::setEnabled(bool e)
 {
     enabled_ = e;
-    if (changed_)
-        changed_();
 }
 
 void MenuItem::setChecked(bool c)
 {
     checked_ = c;
-    if (changed_)
-        changed_();
 }
 
 MenuItem *MenuItem::append(std::unique_ptr<MenuItem> item)
@@ -215,7 +209,7 @@ MenuItem *MenuItem::item(int index) const
 
 MenuItem *MenuItem::find(const QString &name)
 {
-    if (!name.isEmpty() && key(name_) == key(name))
+    if (!name.isEmpty() && fw::equals(name_, name))
         return this;
     for (auto &c : children_)
         if (MenuItem *f = c->find(name))
@@ -255,18 +249,18 @@ QKeySequence MenuItem::keySequence(const QString &shortcut)
 
 void MenuHandlers::onMenu(const QString &itemName, std::function<bool()> handler)
 {
-    handlers_[key(itemName)] = std::move(handler);
+    handlers_[fw::caseKey(itemName)] = std::move(handler);
 }
 
 bool MenuHandlers::handlesMenu(const QString &itemName) const
 {
-    auto it = handlers_.find(key(itemName));
+    auto it = handlers_.find(fw::caseKey(itemName));
     return it != handlers_.end() && it->second;
 }
 
 bool MenuHandlers::handleMenu(const QString &itemName)
 {
-    auto it = handlers_.find(key(itemName));
+    auto it = handlers_.find(fw::caseKey(itemName));
     if (it == handlers_.end() || !it->second)
         return false;
     const std::function<bool()> h = it->second; // the handler may rebind itself
@@ -281,7 +275,8 @@ MenuBar::~MenuBar()
 {
     if (g_current == this)
         g_current = nullptr;
-    for (QMenuBar *q : attached_)
+    // Deleting a bar takes it out of attached_ (see attach()), so walk a list of our own.
+    for (QMenuBar *q : std::exchange(attached_, {}))
         delete q;
 }
 
@@ -430,6 +425,8 @@ void MenuBar::rebuild(QMenuBar *qbar)
             a->setShortcut(MenuItem::keySequence(it->shortcut()));
             a->setShortcutContext(Qt::WindowShortcut);
             a->setEnabled(it->enabled());
+            a->setCheckable(it->checked());
+            a->setChecked(it->checked());
             a->setData(it->name());
             const QString name = it->name();
             QObject::connect(a, &QAction::triggered, qbar, [this, name] { choose(name); });
@@ -437,8 +434,13 @@ void MenuBar::rebuild(QMenuBar *qbar)
         QObject::connect(qm, &QMenu::aboutToShow, qm, [this, qm] {
             enableMenuItems();
             for (QAction *a : qm->actions())
-                if (MenuItem *it = find(a->data().toString()); it && !a->isSeparator())
+                if (MenuItem *it = find(a->data().toString()); it && !a->isSeparator() && !a->menu()) {
+                    // The items may have changed since the bar was built.
+                    a->setText(it->caption());
                     a->setEnabled(it->enabled());
+                    a->setCheckable(it->checked());
+                    a->setChecked(it->checked());
+                }
         });
     };
     for (auto &m : menus_)
@@ -463,7 +465,7 @@ MenuItem *PopupMenu::popUp(Window *window, int x, int y)
         if (run.chosenButton.isEmpty())
             return nullptr;
         for (MenuItem *it : choices)
-            if (it->text().compare(run.chosenButton, Qt::CaseInsensitive) == 0)
+            if (fw::equals(it->text(), run.chosenButton))
                 return it;
         return nullptr;
     }

@@ -85,7 +85,6 @@ private:
     bool checked_ = false;
     MenuItem *parent_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> children_;
-    std::function<void()> changed_;
 };
 
 // What a window adds to handle menu items. A window class derives from Window and from

@@ -1,5 +1,6 @@
 #include "framework/ui/MessageDialog.h"
 
+#include "framework/ui/Control.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 
@@ -54,11 +55,11 @@ MessageDialogButton *MessageDialog::run(Window *parent)
     }
     QPushButton *qa = nullptr, *qc = nullptr, *qalt = nullptr;
     if (actionButton.visible)
-        qa = box.addButton(actionButton.caption, QMessageBox::AcceptRole);
+        qa = box.addButton(literalCaption(actionButton.caption), QMessageBox::AcceptRole);
     if (alternateButton.visible)
-        qalt = box.addButton(alternateButton.caption, QMessageBox::DestructiveRole);
+        qalt = box.addButton(literalCaption(alternateButton.caption), QMessageBox::DestructiveRole);
     if (cancelButton.visible) {
-        qc = box.addButton(cancelButton.caption, QMessageBox::RejectRole);
+        qc = box.addButton(literalCaption(cancelButton.caption), QMessageBox::RejectRole);
         box.setEscapeButton(qc);
     }
     for (auto [b, q] : {std::pair{&actionButton, qa}, {&cancelButton, qc}, {&alternateButton, qalt}})

@@ -1,5 +1,7 @@
 #include "framework/ui/ModalHook.h"
 
+#include "framework/core/Text.h"
+
 #include "framework/ui/Controls.h"
 #include "framework/ui/MessageDialog.h"
 #include "framework/ui/Window.h"
@@ -58,7 +60,7 @@ bool ModalRun::press(const QString &caption)
     if (kind == Kind::Window && window) {
         for (Control *c : window->controls())
             if (auto *b = dynamic_cast<PushButton *>(c);
-                b && b->visible() && b->enabled() && b->caption().compare(caption, Qt::CaseInsensitive) == 0) {
+                b && b->visible() && b->enabled() && fw::equals(b->caption(), caption)) {
                 answered_ = true;
                 b->push();
                 return true;
@@ -67,7 +69,7 @@ bool ModalRun::press(const QString &caption)
     }
     if (kind == Kind::MessageDialog && dialog) {
         for (MessageDialogButton *b : dialogButtons(dialog))
-            if (b->caption.compare(caption, Qt::CaseInsensitive) == 0) {
+            if (fw::equals(b->caption, caption)) {
                 chosenButton = b->caption;
                 answered_ = true;
                 return true;
@@ -76,7 +78,7 @@ bool ModalRun::press(const QString &caption)
     }
     // Pop-up menus and other runs that list their choices in buttons.
     for (const QString &b : buttons)
-        if (b.compare(caption, Qt::CaseInsensitive) == 0) {
+        if (fw::equals(b, caption)) {
             chosenButton = b;
             answered_ = true;
             return true;

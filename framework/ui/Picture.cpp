@@ -1,11 +1,10 @@
 #include "framework/ui/Picture.h"
 
-#include "framework/ui/Graphics.h"
+#include "framework/core/Text.h"
+#include "framework/io/FolderItem.h"
 #include "framework/io/Places.h"
+#include "framework/ui/Graphics.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 
@@ -78,22 +77,13 @@ void Picture::clearNamedCache() { namedCache().clear(); }
 Picture Picture::named(const QString &fileName)
 {
     auto &cache = namedCache();
-    const QString key = fileName.toLower();
+    const QString key = fw::caseKey(fileName);
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
-    // File names are matched without regard to case.
-    QDir dir(resourcesFolder());
-    QString path = dir.filePath(fileName);
-    if (!QFileInfo::exists(path)) {
-        const auto entries = dir.entryList(QDir::Files);
-        for (const QString &e : entries)
-            if (e.compare(fileName, Qt::CaseInsensitive) == 0) {
-                path = dir.filePath(e);
-                break;
-            }
-    }
-    Picture p = open(path);
+    // File names are matched without regard to case; only a file directly in the folder.
+    const fw::FolderItem file = fw::FolderItem(resourcesFolder()).child(fileName);
+    Picture p = file.isFile() ? open(file.path()) : Picture();
     cache.insert(key, p);
     return p;
 }

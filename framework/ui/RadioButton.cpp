@@ -19,7 +19,7 @@ QRadioButton *RadioButton::radioButton() const { return static_cast<QRadioButton
 void RadioButton::setCaption(const QString &c)
 {
     caption_ = c;
-    radioButton()->setText(c);
+    radioButton()->setText(literalCaption(c));
 }
 
 bool RadioButton::value() const { return radioButton()->isChecked(); }

@@ -1,8 +1,9 @@
 #include "framework/ui/Screen.h"
 
+#include "framework/rt/Events.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -80,28 +81,13 @@ void setApplicationCursor(MouseCursor c)
 {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    switch (c) {
-    case MouseCursor::Arrow: break;
-    case MouseCursor::Wait: QGuiApplication::setOverrideCursor(Qt::WaitCursor); break;
-    case MouseCursor::IBeam: QGuiApplication::setOverrideCursor(Qt::IBeamCursor); break;
-    case MouseCursor::Finger: QGuiApplication::setOverrideCursor(Qt::PointingHandCursor); break;
-    case MouseCursor::Cross: QGuiApplication::setOverrideCursor(Qt::CrossCursor); break;
-    case MouseCursor::SplitHorizontal: QGuiApplication::setOverrideCursor(Qt::SplitHCursor); break;
-    case MouseCursor::SplitVertical: QGuiApplication::setOverrideCursor(Qt::SplitVCursor); break;
-    case MouseCursor::Hidden: QGuiApplication::setOverrideCursor(Qt::BlankCursor); break;
-    }
+    if (c != MouseCursor::Arrow)
+        QGuiApplication::setOverrideCursor(cursorShape(c));
 }
 
 void doEvents(int ms)
 {
-    if (ms <= 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms - int(t.elapsed()));
+    fw::doEvents(ms);
 }
 
 } // namespace fw::ui

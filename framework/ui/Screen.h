@@ -30,7 +30,8 @@ int beepCount();
 // The application's cursor for every window (Arrow restores the controls' own).
 void setApplicationCursor(MouseCursor c);
 
-// Lets the event loop run pending events for up to ms milliseconds.
+// Lets the event loop run pending events for up to ms milliseconds (fw::doEvents: the time
+// is the current clock's, so on a virtual clock it passes without a real wait).
 void doEvents(int ms = 0);
 
 } // namespace fw::ui

@@ -1,5 +1,7 @@
 #include "framework/ui/Window.h"
 
+#include "framework/core/Text.h"
+
 #include "framework/ui/Control.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Graphics.h"
@@ -335,7 +337,12 @@ void Window::runModal(Window *parent)
     }
     run.message = texts.join(QLatin1Char('\n'));
 
+    // The window may be destroyed while it runs (the destructor ends the run); nothing of it
+    // may be touched afterwards then.
+    const QPointer<Window> alive(this);
     if (ModalHook::dispatch(run)) {
+        if (!alive)
+            return;
         // An unanswered run ends without a button.
         if (visible() && !close())
             hide();
@@ -343,6 +350,8 @@ void Window::runModal(Window *parent)
         QEventLoop loop;
         modalLoop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
+        if (!alive)
+            return;
         modalLoop_ = nullptr;
     }
     widget_->setWindowModality(Qt::NonModal);
@@ -370,7 +379,7 @@ void Window::adopt(std::unique_ptr<Control> c, const QString &name, int left, in
 Control *Window::control(const QString &name, int index) const
 {
     for (Control *c : controlOrder_)
-        if (c->name().compare(name, Qt::CaseInsensitive) == 0 && (index < 0 || c->index() == index))
+        if (fw::equals(c->name(), name) && (index < 0 || c->index() == index))
             return c;
     return nullptr;
 }

@@ -197,17 +197,12 @@ fw::Variant itemForPListString(const QString &text)
 
 bool readItemFromFile(const fw::FolderItem &file, fw::Variant &item)
 {
-    if (file.isNull() || !file.exists() || file.isFolder())
-        return false;
+    // A missing file, a folder or a failed read all fail here.
     fw::IoResult<QByteArray> bytes = fw::readBytes(file);
     if (!bytes)
         return false;
     item = itemForPListString(QString::fromUtf8(bytes.value()));
-    if (item.isNil())
-        return false;
-    if (item.type() == fw::Variant::Type::Object && !item.object())
-        return false;
-    return true;
+    return !item.isNil();
 }
 
 } // namespace fw::xml::PlistUtils

@@ -272,14 +272,15 @@ double App::maxPointsOf(const std::vector<QuestionPointsInfo> &questions)
 
 void App::FigureMaxPoints(const fw::FolderItem &questionList) const
 {
-    std::vector<QuestionPointsInfo> questions;
-    if (services.loadQuestionList)
-        questions = services.loadQuestionList(questionList);
-    const double total = maxPointsOf(questions);
+    // Only a session scored against its maximum has a cap: no list is read for the others.
     const QString rule =
         fw::upper(fw::trim(Preferences::PrefsValue(QStringLiteral("SessionPoints"), QStringLiteral("MAX")).toText()));
     if (rule != QLatin1String("MAX"))
         return;
+    std::vector<QuestionPointsInfo> questions;
+    if (services.loadQuestionList)
+        questions = services.loadQuestionList(questionList);
+    const double total = maxPointsOf(questions);
     const double cap = Preferences::PrefsValue(QStringLiteral("PerformanceMaxPoints"), 0).toDouble();
     if (cap < total)
         plainMessageBox(QStringLiteral("The maximum points possible in this question list are more than the "

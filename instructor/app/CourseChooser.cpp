@@ -11,12 +11,14 @@ using namespace fw::ui;
 
 namespace {
 
-void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem)
+// `helpHandled` is what the help item reports back (a window whose help item stands for its
+// help button reports it as not handled).
+void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem, bool helpHandled = true)
 {
-    h.onMenu(QStringLiteral("mnuVottleHelp"), [helpTopic] {
+    h.onMenu(QStringLiteral("mnuVottleHelp"), [helpTopic, helpHandled] {
         if (App::instance().services.showHelp)
             App::instance().services.showHelp(helpTopic);
-        return true;
+        return helpHandled;
     });
     h.onMenu(QStringLiteral("HelpQuickStartGuide"), [] {
         App::instance().LaunchDoc(QStringLiteral("Quick"));
@@ -66,13 +68,8 @@ winCourseList::winCourseList(const fw::FolderItem &classes) : Window(FrameKind::
     cmdStart->Action.connect(this, &winCourseList::cmdStart_Action);
     cmdExit->Action.connect(this, &winCourseList::cmdExit_Action);
     lstCourses->Change.connect(this, &winCourseList::lstCourses_Change);
-    bindHelpItems(*this, QStringLiteral("winDebugOptions"), true);
     // This window's help item pushes its help button; it reports the item as not handled.
-    onMenu(QStringLiteral("mnuVottleHelp"), [] {
-        if (App::instance().services.showHelp)
-            App::instance().services.showHelp(QStringLiteral("winDebugOptions"));
-        return false;
-    });
+    bindHelpItems(*this, QStringLiteral("winDebugOptions"), true, false);
     MenuBar1::instance().attach(this);
 }
 

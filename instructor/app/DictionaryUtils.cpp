@@ -2,20 +2,18 @@
 
 namespace DictionaryUtils {
 
+// A Dictionary's own copy keeps its key order and shares the values that are objects: the
+// shallow copy these operations promise.
 std::shared_ptr<fw::Dictionary> dictionaryCopy(const fw::Dictionary *source)
 {
-    auto copy = std::make_shared<fw::Dictionary>();
-    dictionaryCopy(source, copy.get());
-    return copy;
+    return source ? std::make_shared<fw::Dictionary>(*source) : std::make_shared<fw::Dictionary>();
 }
 
 void dictionaryCopy(const fw::Dictionary *source, fw::Dictionary *destination)
 {
     if (!source || !destination || source == destination)
         return;
-    destination->clear();
-    for (qsizetype i = 0; i < source->count(); ++i)
-        destination->setValue(source->key(i), source->valueAt(i));
+    *destination = *source;
 }
 
 } // namespace DictionaryUtils

@@ -18,14 +18,23 @@ std::int32_t remoteAt(const QByteArray &report, int offset)
 
 QString logForm(const QByteArray &report, bool hex)
 {
-    QString out;
-    out.reserve(report.size() * 4);
+    // Every report read or sent passes here: written digit by digit, not through arg().
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    if (report.isEmpty())
+        return QString();
+    const int width = hex ? 2 : 3;
+    QString out(report.size() * (width + 1) - 1, QLatin1Char(' '));
     for (int i = 0; i < report.size(); ++i) {
-        if (i)
-            out += QLatin1Char(' ');
+        QChar *p = out.data() + i * (width + 1);
         const int b = std::uint8_t(report[i]);
-        out += hex ? QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper()
-                   : QStringLiteral("%1").arg(b, 3, 10, QLatin1Char('0'));
+        if (hex) {
+            p[0] = QLatin1Char(kHexDigits[b >> 4]);
+            p[1] = QLatin1Char(kHexDigits[b & 15]);
+        } else {
+            p[0] = QLatin1Char(char('0' + b / 100));
+            p[1] = QLatin1Char(char('0' + b / 10 % 10));
+            p[2] = QLatin1Char(char('0' + b % 10));
+        }
     }
     return out;
 }

@@ -269,6 +269,7 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     m_app.InstructorRemoteLastSent = remote;
     ClearVotes(candidate);
     lcdAck = firmware == QLatin1String("1.7");
+    baseFirmware = firmware;
 }
 
 void DaviderExtensions::giveSilentBasesAnotherChance()
@@ -424,6 +425,19 @@ std::int32_t DaviderExtensions::instructorRemoteNumber()
     return rid::numericRemoteID(m_services.prefsValue(QStringLiteral("InstructorRemote"), QStringLiteral("00000000")));
 }
 
+void DaviderExtensions::logReportsWaiting(const VTDWrapperRef &base) const
+{
+    if (const std::int32_t waiting = messagesWaiting(base); waiting > 1)
+        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(waiting) + QStringLiteral(" messages waiting"), false);
+}
+
+// While a poll takes numbers or text, only the instructor's remote may send a letter.
+bool DaviderExtensions::lettersOnlyFromInstructorNow() const
+{
+    const QString voteType = m_app.VoteType.toUpper();
+    return voteType == QLatin1String("ALPHA") || voteType == QLatin1String("NUMERIC");
+}
+
 void DaviderExtensions::queueVote(std::int32_t remote, const QString &answer, int question)
 {
     ++nVotesRecorded;
@@ -448,10 +462,9 @@ bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, cons
     const std::int32_t instructor = instructorRemoteNumber();
     QString satellite;
     int sequence = 0, question = 0;
-    if (handedIn.isNull() && messagesWaiting(base) > 1)
-        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
-    const QString voteType = m_app.VoteType.toUpper();
-    const bool lettersOnlyFromInstructor = voteType == QLatin1String("ALPHA") || voteType == QLatin1String("NUMERIC");
+    if (handedIn.isNull())
+        logReportsWaiting(base);
+    const bool lettersOnlyFromInstructor = lettersOnlyFromInstructorNow();
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QByteArray report = attempt == 0 && !handedIn.isNull() ? handedIn : Response(base, 10);
         if (report.isNull())
@@ -540,13 +553,12 @@ bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteAr
     if (fw::ticks() - m_services.lastUIUpdate() > 60)
         m_services.uiUpdate();
     const std::int32_t instructor = instructorRemoteNumber();
-    if (handedIn.isNull() && messagesWaiting(base) > 1)
-        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
-    const QString voteType = m_app.VoteType.toUpper();
-    const bool lettersOnlyFromInstructor = voteType == QLatin1String("ALPHA") || voteType == QLatin1String("NUMERIC");
+    if (handedIn.isNull())
+        logReportsWaiting(base);
+    const bool lettersOnlyFromInstructor = lettersOnlyFromInstructorNow();
     QString satellite;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const QByteArray report = !handedIn.isNull() ? handedIn : Response(base, 10);
+        const QByteArray report = attempt == 0 && !handedIn.isNull() ? handedIn : Response(base, 10);
         if (report.isNull())
             continue;
         if (bp::isVoteReport(report, 50))
@@ -609,8 +621,7 @@ bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteAr
 
 bool DaviderExtensions::ReadVotesOldBase(const VTDWrapperRef &base)
 {
-    if (messagesWaiting(base) > 1)
-        LogFileUtils::LogToFile(QStringLiteral("mult"), QString::number(messagesWaiting(base)) + QStringLiteral(" messages waiting"), false);
+    logReportsWaiting(base);
     bool done = false;
     int tries = 0;
     int askedAgainFrom = -1; // the number a mismatch made us ask for again

@@ -73,6 +73,7 @@ public:
 
     // ---- votes
     bool RequestVotes(const VTDWrapperRef &base, std::int32_t count = 5);
+    // A report handed in is read in place of the first read from the base, once.
     bool ReadVotes(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
     bool ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
     bool ReadVotesOldBase(const VTDWrapperRef &base);
@@ -113,6 +114,8 @@ public:
     bool bWaitingForMessage = false;
     bool quiting = false;
     bool lcdAck = false;
+    // The firmware the current base reported when it was set up ("" when it told none).
+    QString baseFirmware;
     std::int32_t NextVoteID = 0;
     std::int32_t nVotesRecorded = 0;
     std::optional<std::map<VTDWrapper *, VTDWrapperRef>> pollingBases;
@@ -142,6 +145,8 @@ private:
     LossResult lostBaseBranch(bool firstPass);
     void giveSilentBasesAnotherChance(); // "Retry"
 
+    void logReportsWaiting(const VTDWrapperRef &base) const;
+    bool lettersOnlyFromInstructorNow() const;
     void queueVote(std::int32_t remote, const QString &answer, int question);
     bool takeChoice(int code, std::int32_t remote, const QString &answer, bool studentLetterRefused, QString &satellite);
     std::int32_t instructorRemoteNumber();

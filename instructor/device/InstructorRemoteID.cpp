@@ -1,5 +1,8 @@
 #include "instructor/device/InstructorRemoteID.h"
 
+#include "common/roster/DaviderChecksum.h"
+#include "framework/core/Number.h"
+
 #include <limits>
 
 namespace DaviderChecksum::instructor {
@@ -13,14 +16,12 @@ QString dropHash(QString text)
 }
 } // namespace
 
+// No 12-character case here: the instructor program reads every text as hexadecimal.
 std::int32_t valHex(const QString &text)
 {
     std::int64_t value = 0;
     for (QChar c : text) {
-        const int d = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                      : (c.unicode() >= 'a' && c.unicode() <= 'f') ? c.unicode() - 'a' + 10
-                      : (c.unicode() >= 'A' && c.unicode() <= 'F') ? c.unicode() - 'A' + 10
-                                                                   : -1;
+        const int d = fw::hexDigit(c);
         if (d < 0)
             break;
         value = value * 16 + d;
@@ -30,16 +31,10 @@ std::int32_t valHex(const QString &text)
     return std::int32_t(value);
 }
 
-QString checkDigits(const QString &id)
-{
-    QString text = dropHash(id.trimmed());
-    while (text.size() < 6)
-        text.prepend(QLatin1Char('0'));
-    int x = 0;
-    for (int i = 0; i < 6; i += 2)
-        x ^= valHex(text.mid(i, 2));
-    return QStringLiteral("%1").arg(x, 2, 16, QLatin1Char('0')).toUpper();
-}
+// The check digits and the written form of a number are the same in every program.
+QString checkDigits(const QString &id) { return ::DaviderChecksum::checkDigits(id); }
+
+QString normalisedRemoteID(std::int32_t number) { return ::DaviderChecksum::normalisedRemoteID(number); }
 
 bool isValidRemoteID(const QString &id)
 {
@@ -55,12 +50,6 @@ QString normalisedRemoteID(const QString &id)
     if (text.isEmpty())
         return QString();
     return QLatin1Char('#') + (QStringLiteral("00000000") + text).right(8);
-}
-
-QString normalisedRemoteID(std::int32_t number)
-{
-    const QString h = QString::number(std::uint32_t(number), 16).toUpper();
-    return normalisedRemoteID(h + checkDigits(h));
 }
 
 std::int32_t numericRemoteID(const QString &id)

@@ -179,18 +179,11 @@ std::int32_t Lecture::minimumParticipation() const
 
 std::int32_t Lecture::numAttempts(const QString &id) const
 {
-    if (id.isEmpty())
+    const std::optional<QString> remote = answeringRemote(id);
+    if (!remote)
         return 0;
-    const QString remote = remoteID(id);
-    const QString student = studentForRemote(remote);
-    if (id.startsWith(QLatin1Char('#'))) {
-        if (!student.isEmpty() && !fw::equals(student, id))
-            return 0;
-    } else if (!fw::equals(student, id)) {
-        return 0;
-    }
     return std::int32_t(std::count_if(polls.begin(), polls.end(),
-                                      [&](const auto &p) { return p->Participants.contains(remote); }));
+                                      [&](const auto &p) { return p->Participants.contains(*remote); }));
 }
 
 std::int32_t Lecture::numAttempts_OLD(const QString &remote) const

@@ -97,10 +97,8 @@ public:
     // Moves the votes of one remote to another: saves with both and reads the file back.
     void transferVotes(const QString &source, const QString &target);
 
-    // Reads the answer keys and the session file.
-    void load();
-    // Reads a session file's text (the answer keys are not touched).
-    void loadSessionText(const QString &text);
+    // load() reads the answer keys (into the context's self-paced test) and the session file;
+    // loadSessionText(text) reads a session file's text (the answer keys are not touched).
 
     void loadScoring(const QStringList &cells);
     void loadQuestions(const QStringList &cells);
@@ -109,7 +107,7 @@ public:
     void loadCounts(const QStringList &cells, int choice);
     void loadStudent(const QStringList &cells);
 
-    fw::FolderItem answerKeyFile(int version);
+    fw::FolderItem answerKeyFile(int version) override;
 
     // ---- pictures ----------------------------------------------------------------------
 
@@ -123,9 +121,13 @@ public:
 protected:
     QString newLectureID() const override;
     void cleanUpQuickTimesMess(const fw::FolderItem &file) override;
+    std::unique_ptr<session::SelfPaced> &selfPacedTest() override { return icontext().SelfPacedObject; }
+    int lastAnswerKeyVersion() const override { return session::kMaxAnswerKeyVersion; }
+    // Empties the polls, the participants and the loans.
+    void emptyRecord() override;
+    void loadLines(const QStringList &lines) override;
 
 private:
-    void emptyRecord();
     void writeLogSummary();
     void afterSave();
     QStringList responseLabels();

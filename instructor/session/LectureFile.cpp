@@ -421,40 +421,9 @@ void Lecture::emptyRecord()
     loanRemotes = session::LoanTable();
 }
 
-void Lecture::load()
+void Lecture::loadLines(const QStringList &lines)
 {
     InstructorContext &ctx = icontext();
-    const fw::FolderItem file = dataFile();
-    if (file.isNull())
-        return;
-
-    for (int n = 0; n <= session::kMaxAnswerKeyVersion; ++n) {
-        const fw::FolderItem keyFile = answerKeyFile(n);
-        if (keyFile.isNull() || !keyFile.isFile())
-            break;
-        if (!ctx.SelfPacedObject)
-            ctx.SelfPacedObject = std::make_unique<session::SelfPaced>();
-        ctx.SelfPacedObject->LoadAnswerKey(keyFile);
-    }
-
-    const auto bytes = file.isFile() ? fw::readBytes(file)
-                                     : fw::IoResult<QByteArray>(fw::IoStatus::failure(-1, QString()));
-    if (!bytes.ok()) {
-        emptyRecord();
-        return;
-    }
-    loadSessionText(fw::decodeText(bytes.value()).text);
-}
-
-void Lecture::loadSessionText(const QString &text)
-{
-    InstructorContext &ctx = icontext();
-    emptyRecord();
-    m_readingDay = fw::Date::now().datePart();
-
-    const QStringList lines = SF::lines(text);
-    if (lines.size() <= 5)
-        return;
     ctx.ForceResetAnonymousPolling();
 
     loadQuestions(cellsOf(lines.at(1)));
@@ -513,18 +482,16 @@ void Lecture::loadQuestions(const QStringList &cells)
 
 void Lecture::loadCorrects(const QStringList &cells)
 {
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         QString text = fw::trim(cells.at(SF::column(i, 0)));
         if (!p.isMultipleChoice()) {
             if (text.isEmpty())
-                continue;
+                return;
             for (const QString &part : fw::splitExact(text, QStringLiteral("|"))) {
                 p.CorrectAnswersV2.append(part);
                 p.CorrectAnswersV2Points.push_back(0);
             }
-            continue;
+            return;
         }
         // A deleted question keeps its correct answer behind the mark.
         if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
@@ -532,7 +499,7 @@ void Lecture::loadCorrects(const QStringList &cells)
             text = fw::trim(text.mid(8));
         }
         p.setCorrectAnswer(MoreStringStuff::VoteNumber(text, kLabels));
-    }
+    });
 }
 
 void Lecture::loadResponseLines(const QStringList &cells)
@@ -546,13 +513,11 @@ void Lecture::loadResponseLines(const QStringList &cells)
             loadCounts(cells, choice);
     }
 
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         const std::int32_t votes = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
         const std::int32_t points = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 1))));
         if (votes <= 0)
-            continue;
+            return;
         PollingAggregates bin;
         bin.Count = votes;
         bin.VoteValue = label;
@@ -564,24 +529,22 @@ void Lecture::loadResponseLines(const QStringList &cells)
             p.CorrectAnswersV2Points[size_t(k)] = points - PerformanceAnyChoice;
         }
         p.PollingAggregatesA.push_back(std::move(bin));
-    }
+    });
 }
 
 void Lecture::loadCounts(const QStringList &cells, int choice)
 {
     if (choice < 1 || choice > 5)
         return;
-    const int count = SF::questionsInLine(cells, pollCount());
-    for (int i = 0; i < count; ++i) {
-        PollData &p = *polls[size_t(i)];
+    forEachBlock(cells, [&](PollData &p, int i) {
         if (p.Points[size_t(choice)] != 0 || p.Counts[size_t(choice)] != 0)
-            continue;
+            return;
         // The student lines replay every vote of a question that was not anonymous, and so
         // rebuild its counts; only an anonymous question keeps them here alone.
         if (p.AnonymousPolling)
             p.Counts[size_t(choice)] = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
         p.Points[size_t(choice)] = SF::number(fw::trim(cells.at(SF::column(i, 1)))) - PerformanceAnyChoice;
-    }
+    });
 }
 
 void Lecture::loadStudent(const QStringList &cells)
@@ -605,9 +568,8 @@ void Lecture::loadStudent(const QStringList &cells)
                     + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
     }
 
-    const int count = SF::questionsInLine(cells, pollCount());
     bool answered = false;
-    for (int i = 0; i < count; ++i) {
+    forEachBlock(cells, [&](PollData &p, int i) {
         ctx.QuestionIDX = i;
         QString vote = fw::trim(cells.at(SF::column(i, 0)));
         const double score = SF::number(cells.at(SF::column(i, 1)));
@@ -616,11 +578,10 @@ void Lecture::loadStudent(const QStringList &cells)
         QString firstVote = fw::trim(cells.at(SF::column(i, 4)));
         const double firstTime = SF::number(cells.at(SF::column(i, 5)));
 
-        PollData &p = *polls[size_t(i)];
         if (ctx.anonymousFlag(i))
             p.AnonymousPolling = true;
         if (vote.isEmpty())
-            continue;
+            return;
         if (fw::equals(vote, QStringLiteral("%AP%")))
             vote = QStringLiteral("L");
         if (fw::equals(firstVote, QStringLiteral("%AP%")))
@@ -632,7 +593,7 @@ void Lecture::loadStudent(const QStringList &cells)
             p.recordVote(vote, remote, time, -1, 0);
         keepStoredScore(p, remote, score, tries);
         answered = true;
-    }
+    });
     if (answered)
         participants.add(remote);
 }

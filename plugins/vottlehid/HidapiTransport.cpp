@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -92,16 +93,17 @@ public:
         std::vector<std::string> ids;
         if (!m_initialised)
             return ids;
+        // Freed on every way out, a failed allocation below included.
+        const std::unique_ptr<hid_device_info, void (*)(hid_device_info *)> all(
+            hid_enumerate(kVendorId, kProductId), &hid_free_enumeration);
         try {
-            hid_device_info *all = hid_enumerate(kVendorId, kProductId);
-            for (hid_device_info *d = all; d; d = d->next) {
+            for (hid_device_info *d = all.get(); d; d = d->next) {
                 if (d->usage_page != kUsagePage || d->usage != kUsage || !d->path)
                     continue;
                 std::string path(d->path);
                 if (std::find(ids.begin(), ids.end(), path) == ids.end())
                     ids.push_back(std::move(path));
             }
-            hid_free_enumeration(all);
         } catch (...) {
             ids.clear();
         }

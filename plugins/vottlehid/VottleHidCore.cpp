@@ -124,14 +124,8 @@ void VottleHidCore::rescan()
 
     // Bases that could not be opened before try again, in their own slot.
     for (Record *record : m_table) {
-        if (record && !record->link) {
-            record->link = m_transport->open(record->id, *record);
-            if (!record->link && !record->openFailureLogged) {
-                record->openFailureLogged = true;
-                log("VottleHid: cannot open the base station " + record->id
-                    + " (is the udev rule for the base station installed?)");
-            }
-        }
+        if (record && !record->link)
+            openLink(record);
     }
 
     // Arrivals.
@@ -146,15 +140,20 @@ void VottleHidCore::rescan()
         Record *raw = record.get();
         m_records.push_back(std::move(record));
         placeInTable(raw);
-        raw->link = m_transport->open(id, *raw);
-        if (!raw->link) {
-            raw->openFailureLogged = true;
-            log("VottleHid: cannot open the base station " + id
-                + " (is the udev rule for the base station installed?)");
-        }
+        openLink(raw);
     }
     m_rescanning = false;
     logOverflows();
+}
+
+void VottleHidCore::openLink(Record *record)
+{
+    record->link = m_transport->open(record->id, *record);
+    if (!record->link && !record->openFailureLogged) {
+        record->openFailureLogged = true; // once per record, not at every rescan
+        log("VottleHid: cannot open the base station " + record->id
+            + " (is the udev rule for the base station installed?)");
+    }
 }
 
 void VottleHidCore::placeInTable(Record *record)
@@ -189,25 +188,25 @@ void VottleHidCore::freeIfUnused(Record *record)
 {
     if (!record->removed || record->waits > 0)
         return;
-    const std::uint64_t dropped = record->queue.dropped();
-    if (dropped > record->droppedLogged)
-        log("VottleHid: the report queue of base station " + record->id + " was full: "
-            + std::to_string(dropped - record->droppedLogged) + " reports dropped ("
-            + std::to_string(dropped) + " in all)");
-    m_droppedOfFreedRecords += dropped;
+    logOverflow(*record);
+    m_droppedOfFreedRecords += record->queue.dropped();
     m_records.remove_if([record](const std::unique_ptr<Record> &r) { return r.get() == record; });
 }
 
 void VottleHidCore::logOverflows()
 {
-    for (auto &record : m_records) {
-        const std::uint64_t dropped = record->queue.dropped();
-        if (dropped > record->droppedLogged) {
-            log("VottleHid: the report queue of base station " + record->id + " was full: "
-                + std::to_string(dropped - record->droppedLogged) + " reports dropped ("
-                + std::to_string(dropped) + " in all)");
-            record->droppedLogged = dropped;
-        }
+    for (auto &record : m_records)
+        logOverflow(*record);
+}
+
+void VottleHidCore::logOverflow(Record &record)
+{
+    const std::uint64_t dropped = record.queue.dropped();
+    if (dropped > record.droppedLogged) {
+        log("VottleHid: the report queue of base station " + record.id + " was full: "
+            + std::to_string(dropped - record.droppedLogged) + " reports dropped ("
+            + std::to_string(dropped) + " in all)");
+        record.droppedLogged = dropped;
     }
 }
 

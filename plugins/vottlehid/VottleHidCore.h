@@ -76,6 +76,8 @@ private:
     void stopDiscovery();
     void serviceRequests(); // pending rescans and overflow logging, at every entry
     void logOverflows();
+    void logOverflow(Record &record);
+    void openLink(Record *record);
     fw_plugin_memblock *pop(Record *record);
     void log(const std::string &line);
 

@@ -171,6 +171,18 @@ TEST_F(PreferencesTest, UnreadableFileIsNeverWrittenBack)
     EXPECT_EQ(failures.size(), 3);
 }
 
+TEST_F(PreferencesTest, OnlyAMissingFileReadsAsEmpty)
+{
+    // "SessionData" is a file, so Config.csv cannot even be looked at: that is a failed read,
+    // not a course without settings, and nothing may be written on the strength of it.
+    dir.write(QStringLiteral("SessionData"), QByteArray("not a folder"));
+    auto s = gradebook();
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("CMS"), Variant("General")).toText(), QStringLiteral("General"));
+    EXPECT_EQ(s->loadState(), SettingsStore::LoadState::LoadFailed);
+    EXPECT_FALSE(s->PrefsSave());
+    EXPECT_EQ(dir.read(QStringLiteral("SessionData")), QByteArray("not a folder"));
+}
+
 TEST_F(PreferencesTest, NoCourseFolderAnswersDefaults)
 {
     SettingsStore s(SettingsProfile::gradebook(), [] { return fw::FolderItem(); });

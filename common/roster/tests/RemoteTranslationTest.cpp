@@ -221,6 +221,20 @@ TEST(RemoteTranslation, FolderInPlaceOfTheFileIsAFailedLoad)
     EXPECT_TRUE(QFileInfo(t.file()).isDir());
 }
 
+TEST(RemoteTranslation, OnlyAMissingFileIsAnEmptyTable)
+{
+    // "SessionData" is a file, so the registration file cannot even be looked at: a failed
+    // load, not a course without registrations.
+    fw::testing::TempDir dir;
+    dir.write(QStringLiteral("SessionData"), QByteArray("not a folder"));
+    const QString path = dir.file(QStringLiteral("SessionData/RemoteID.csv"));
+    RemoteTranslation table({[path] { return path; }, {}, {}});
+    EXPECT_FALSE(table.loadRemotes().ok());
+    EXPECT_TRUE(table.loadFailed());
+    EXPECT_FALSE(table.saveRemotes().ok());
+    EXPECT_EQ(dir.read(QStringLiteral("SessionData")), QByteArray("not a folder"));
+}
+
 TEST(RemoteTranslation, MissingFileIsAnEmptyTableThatSaves)
 {
     Table t;

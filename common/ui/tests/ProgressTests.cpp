@@ -126,3 +126,13 @@ TEST(Progress, SharedWindowIsCentredAndReusedUntilClosed)
     b.close();
     setScreensOverride(std::nullopt);
 }
+
+TEST(Progress, SharedWindowDeletedElsewhereIsReplacedNotDeletedAgain)
+{
+    winProgress *first = &winProgress::shared();
+    delete first; // its owner closed the program's windows, for instance
+    winProgress &second = winProgress::shared();
+    EXPECT_FALSE(second.isClosed());
+    EXPECT_TRUE(second.visible());
+    second.close();
+}

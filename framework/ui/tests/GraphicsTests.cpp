@@ -56,6 +56,19 @@ TEST(Picture, NamedResourcesAreLoadedOnceAndShared)
     Picture::setResourcesFolder(QString());
 }
 
+TEST(Picture, NamedTakesOnlyFilesOfTheResourcesFolder)
+{
+    fw::testing::TempDir dir;
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    img.save(dir.file("outside.png"));
+    dir.write("Resources/readme.txt", "x");
+    Picture::setResourcesFolder(dir.file("Resources"));
+    EXPECT_TRUE(Picture::named("../outside.png").isNull());
+    EXPECT_TRUE(Picture::named("readme.txt").isNull());
+    Picture::setResourcesFolder(QString());
+}
+
 TEST(Picture, SavesJpeg)
 {
     fw::testing::TempDir dir;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace fw::ui;
@@ -142,6 +143,34 @@ TEST(MenuBar, AttachedBarMirrorsTheItems)
     file->actions()[0]->trigger();
     EXPECT_EQ(w->opened, 1);
     EXPECT_EQ(q->height(), MenuBar::barHeight());
+    w->close();
+}
+
+TEST(MenuBar, AttachedBarShowsItemsChangedSinceItWasBuilt)
+{
+    TestBar bar;
+    auto w = Window::create<winDoc>();
+    QMenu *file = bar.attach(w.get())->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    bar.find("FileOpen")->setCaption("&Open Again...");
+    bar.find("FileOpen")->setChecked(true);
+    emit file->aboutToShow();
+    EXPECT_EQ(file->actions()[0]->text(), "&Open Again...");
+    EXPECT_TRUE(file->actions()[0]->isChecked());
+    w->close();
+}
+
+TEST(MenuBar, GoingBeforeItsWindowsTakesItsBarsAlong)
+{
+    auto w = Window::create<winDoc>();
+    std::vector<QPointer<QMenuBar>> bars;
+    {
+        TestBar bar;
+        for (int i = 0; i < 3; ++i)
+            bars.emplace_back(bar.attach(w.get()));
+    }
+    for (const QPointer<QMenuBar> &q : bars)
+        EXPECT_TRUE(q.isNull());
     w->close();
 }
 

@@ -1,13 +1,19 @@
+#include "framework/core/Clock.h"
+#include "framework/rt/Timer.h"
 #include "framework/ui/ControlArray.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/MessageDialog.h"
 #include "framework/ui/ModalHook.h"
+#include "framework/ui/RadioButton.h"
 #include "framework/ui/Screen.h"
 #include "framework/ui/Window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fw::ui;
@@ -250,6 +256,19 @@ TEST(Label, OutsideTextIsPlainNeverMarkup)
     EXPECT_EQ(l->label()->text(), "<b>bold?</b>");
 }
 
+TEST(Captions, AmpersandsAreShownAsTheyStand)
+{
+    Window w;
+    auto *button = w.add<PushButton>("cmd", 0, 0, 100, 20);
+    auto *radio = w.add<RadioButton>("opt", 0, 30, 100, 20);
+    button->setCaption("Q&A");
+    radio->setCaption("Q&A");
+    // Qt would take a single "&" for a shortcut mark and hide it.
+    EXPECT_EQ(static_cast<QAbstractButton *>(button->widget())->text(), "Q&&A");
+    EXPECT_EQ(static_cast<QAbstractButton *>(radio->widget())->text(), "Q&&A");
+    EXPECT_EQ(radio->caption(), "Q&A");
+}
+
 TEST(MessageDialog, ScriptedAnswersMapToItsButtons)
 {
     struct Case {
@@ -292,6 +311,26 @@ TEST(Screen, OverridesServeTests)
     const int before = beepCount();
     beep();
     EXPECT_EQ(beepCount(), before + 1);
+}
+
+TEST(Window, DestroyedDuringItsModalRunEndsTheRun)
+{
+    auto *w = new winProbe;
+    QPointer<winProbe> watch(w);
+    QTimer::singleShot(0, [w] { delete w; });
+    w->showModal(); // must return, touching nothing of the window that is gone
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(Screen, DoEventsTakesItsTimeFromTheClock)
+{
+    fw::ScopedVirtualClock clock;
+    int fired = 0;
+    fw::Timer timer(fw::Timer::Mode::Single, 100, [&] { ++fired; });
+    const double before = fw::microseconds();
+    doEvents(250);
+    EXPECT_EQ(fw::microseconds() - before, 250000.0);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(Window, UserResizeRaisesResizedAndMovesLockedControls)

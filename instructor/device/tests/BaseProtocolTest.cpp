@@ -79,6 +79,10 @@ TEST(BaseCommands, LogFormIsThreeDigitDecimal)
     const QString form = logForm(hex("01 17 03"));
     EXPECT_TRUE(form.startsWith("001 023 003 000"));
     EXPECT_EQ(form.size(), 255);
+    const QByteArray edges = QByteArray::fromHex("000AFF807F09");
+    EXPECT_EQ(logForm(edges), "000 010 255 128 127 009");
+    EXPECT_EQ(logForm(edges, true), "00 0A FF 80 7F 09");
+    EXPECT_EQ(logForm(QByteArray(), true), "");
 }
 
 TEST(AnswerEncoding, KeypadDigitsAndDecimalPoint)

@@ -39,6 +39,7 @@ TEST_F(LinkTest, NewerBaseInitialisation)
     EXPECT_EQ(app.BASEVERSION, 87);
     EXPECT_FALSE(link->lcdAck);
     EXPECT_EQ(services.stored["BaseFirmwareVersion"], "3.1");
+    EXPECT_EQ(link->baseFirmware, "3.1");
     EXPECT_EQ(sim().model().welcomeText(), "HELLO WO");
     EXPECT_EQ(app.WelcomeMessageLastSent, "hello wo");
     EXPECT_EQ(sim().model().instructorRemote(), 0x12ABCD);

@@ -314,3 +314,24 @@ TEST_F(VotesTest, SatelliteVotesAreForwardedOncePerRead)
     ASSERT_TRUE(satLink.ReadVotes(base));
     EXPECT_EQ(sat.sentVotes, QStringList({"12ABCD74,A|00000505,B"}));
 }
+
+TEST_F(VotesTest, AHandedInMiddleReportIsReadOnce)
+{
+    struct Sat : TestServices {
+        QStringList sentVotes;
+        void sendSatelliteVotes(const QString &, const QString &, const QString &votes) override { sentVotes << votes; }
+    };
+    Sat sat;
+    DaviderExtensions satLink(&bindings(), app, sat);
+    sim().model().setGeneration(basesim::Generation::Middle);
+    VTDWrapperRef base = satLink.DaviderBase(true);
+    ASSERT_TRUE(base);
+    app.VoteType = "Multiple";
+    app.blnPollStart = true;
+    app.blnPlayAsSat = true;
+    satLink.nVotesRecorded = 0;
+    ASSERT_TRUE(satLink.ReadVotesMiddle(base, hex("02 13 81 00 00 07 05")));
+    EXPECT_EQ(sat.votes, Votes({{7, "A"}}));
+    EXPECT_EQ(satLink.nVotesRecorded, 1);
+    EXPECT_EQ(sat.sentVotes, QStringList({"00000707,A"}));
+}

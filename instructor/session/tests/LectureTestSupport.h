@@ -45,6 +45,25 @@ protected:
         return std::make_unique<instructor::Lecture>(context, id);
     }
 
+    // A new poll of the session, asked from start to stop.
+    static instructor::PollData *askedPoll(instructor::Lecture &lecture, const QString &name, const fw::Date &start,
+                                           const fw::Date &stop)
+    {
+        instructor::PollData *p = lecture.newPoll(name, QString());
+        p->StartDate = start;
+        p->StopDate = stop;
+        return p;
+    }
+    // The same for a typed question with one accepted answer worth the points.
+    static instructor::PollData *typedPoll(instructor::Lecture &lecture, const QString &name, const QString &answer,
+                                           double points, const fw::Date &start, const fw::Date &stop)
+    {
+        instructor::PollData *p = askedPoll(lecture, name, start, stop);
+        p->CorrectAnswersV2 = {answer};
+        p->CorrectAnswersV2Points = {points};
+        return p;
+    }
+
     fw::ScopedVirtualClock clock;
     std::unique_ptr<instructor::Lecture> owned;
     instructor::Lecture *current = nullptr;

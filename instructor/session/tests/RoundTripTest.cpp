@@ -42,28 +42,21 @@ protected:
         lecture.setLectureName("Round trip");
         lecture.setMaximumPerformancePoints(4);
 
-        PollData *mc = lecture.newPoll("Choice|MC", "");
+        PollData *mc =
+            askedPoll(lecture, "Choice|MC", fw::Date(2011, 3, 15, 10, 31, 0), fw::Date(2011, 3, 15, 10, 32, 5));
         mc->setCorrectAnswer(3);
-        mc->StartDate = fw::Date(2011, 3, 15, 10, 31, 0);
-        mc->StopDate = fw::Date(2011, 3, 15, 10, 32, 5);
         lecture.recordVote("A", "#00000101", 1.25, -1, 0, 0);
         lecture.recordVote("C", "#00000101", 4.5, -1, 0, 0);
         lecture.recordVote("C", "#00000202", 2, -1, 0, 0);
         lecture.recordVote("E", "ABCDEFGHIJKL", 3, -1, 0, 0);
 
-        PollData *typed = lecture.newPoll("Capital|AN", "");
-        typed->CorrectAnswersV2 = {"Paris"};
-        typed->CorrectAnswersV2Points = {3};
-        typed->StartDate = fw::Date(2011, 3, 15, 10, 33, 0);
-        typed->StopDate = fw::Date(2011, 3, 15, 10, 34, 0);
+        typedPoll(lecture, "Capital|AN", "Paris", 3, fw::Date(2011, 3, 15, 10, 33, 0),
+                  fw::Date(2011, 3, 15, 10, 34, 0));
         lecture.recordVote("paris", "#00000101", 6, -1, 0, 0);
         lecture.recordVote("Rome", "#00000303", 7.125, -1, 0, 0);
 
-        PollData *number = lecture.newPoll("Number|NU|4", "");
-        number->CorrectAnswersV2 = {"42"};
-        number->CorrectAnswersV2Points = {1};
-        number->StartDate = fw::Date(2011, 3, 15, 10, 35, 0);
-        number->StopDate = fw::Date(2011, 3, 15, 10, 36, 0);
+        typedPoll(lecture, "Number|NU|4", "42", 1, fw::Date(2011, 3, 15, 10, 35, 0),
+                  fw::Date(2011, 3, 15, 10, 36, 0));
         lecture.recordVote("41", "#00000202", 8, -1, 0, 0);
         lecture.recordVote("42", "#00000202", 9, -1, 0, 0);
 

@@ -28,19 +28,15 @@ protected:
         Lecture &lecture = newSession();
         lecture.setLectureName("Week 3");
 
-        PollData *q1 = lecture.newPoll("Q1|MC", "");
+        PollData *q1 =
+            askedPoll(lecture, "Q1|MC", fw::Date(2011, 3, 15, 10, 2, 11), fw::Date(2011, 3, 15, 10, 3, 0));
         q1->setCorrectAnswer(2);
-        q1->StartDate = fw::Date(2011, 3, 15, 10, 2, 11);
-        q1->StopDate = fw::Date(2011, 3, 15, 10, 3, 0);
         lecture.recordVote("A", "#00000101", 1.5, -1, 0, 0);
         lecture.recordVote("B", "#00000101", 3.25, -1, 0, 0);
         lecture.recordVote("C", "#00000202", 2, -1, 0, 0);
 
-        PollData *q2 = lecture.newPoll("Q2|NU|3", "");
-        q2->CorrectAnswersV2 = {"42"};
-        q2->CorrectAnswersV2Points = {2};
-        q2->StartDate = fw::Date(2011, 3, 15, 10, 5, 40);
-        q2->StopDate = fw::Date(2011, 3, 15, 10, 6, 15);
+        PollData *q2 = typedPoll(lecture, "Q2|NU|3", "42", 2, fw::Date(2011, 3, 15, 10, 5, 40),
+                                 fw::Date(2011, 3, 15, 10, 6, 15));
         lecture.recordVote("42", "#00000101", 5, -1, 0, 0);
         lecture.recordVote("7", "ABCDEFGHIJKL", 6.5, -1, 0, 0);
         PollingAggregates correct;

@@ -7,10 +7,10 @@ namespace basesim {
 
 class SimulatedBaseStation::Link final : public vottlehid::DeviceLink {
 public:
-    explicit Link(SimulatedBaseStation *station) : m_station(station) {}
+    explicit Link(SimulatedBaseStation *station) : m_station(station), m_stationAlive(station->m_alive) {}
     ~Link() override
     {
-        if (m_station->m_link == this) {
+        if (!m_stationAlive.expired() && m_station->m_link == this) {
             m_station->m_link = nullptr;
             m_station->m_sink = nullptr;
         }
@@ -18,6 +18,8 @@ public:
     bool write(const std::uint8_t (&report)[vottlehid::kReportSize]) noexcept override
     {
         try {
+            if (m_stationAlive.expired()) // the station went away first: a dead link
+                return false;
             SimulatedBaseStation &s = *m_station;
             if (s.m_link != this || !s.m_attached)
                 return false;
@@ -37,6 +39,7 @@ public:
 
 private:
     SimulatedBaseStation *m_station;
+    std::weak_ptr<const bool> m_stationAlive;
 };
 
 SimulatedBaseStation::SimulatedBaseStation()
@@ -44,11 +47,7 @@ SimulatedBaseStation::SimulatedBaseStation()
 {
 }
 
-SimulatedBaseStation::~SimulatedBaseStation()
-{
-    if (m_link)
-        m_link = nullptr;
-}
+SimulatedBaseStation::~SimulatedBaseStation() = default;
 
 std::vector<std::string> SimulatedBaseStation::enumerate() noexcept
 {

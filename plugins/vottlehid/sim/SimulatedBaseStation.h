@@ -78,6 +78,8 @@ private:
     std::vector<QByteArray> m_reports;
     std::uint64_t m_delivered = 0;
     std::list<std::unique_ptr<fw::Timer>> m_scheduled;
+    // Links may outlive the station (the plug-in owns them): they watch this to know.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace basesim

@@ -11,6 +11,11 @@
 
 namespace basesim {
 
+namespace {
+// The longest command line taken, with its line end.
+constexpr qint64 kMaxLine = 4096;
+} // namespace
+
 SimulatorControl::SimulatorControl(SimulatedBaseStation &station, QObject *parent)
     : QObject(parent), m_station(station)
 {
@@ -53,14 +58,24 @@ void SimulatorControl::accept()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QPointer<QLocalSocket> guard(socket);
         connect(socket, &QLocalSocket::readyRead, this, [this, guard] {
+            // A line longer than any command is refused whole and the connection dropped: its
+            // pieces must not run as commands of their own.
+            auto refuse = [this, &guard] {
+                QObject::disconnect(guard, &QLocalSocket::readyRead, this, nullptr); // nothing more is read
+                guard->write("error: line too long\n");
+                guard->flush();
+                guard->disconnectFromServer();
+            };
             while (guard && guard->canReadLine()) {
-                const QByteArray raw = guard->readLine(4096);
+                const QByteArray raw = guard->readLine(kMaxLine);
+                if (!raw.endsWith('\n'))
+                    return refuse();
                 const QString answer = m_station.execute(QString::fromUtf8(raw).trimmed());
                 guard->write(answer.toUtf8() + '\n');
                 guard->flush();
             }
-            if (guard && guard->bytesAvailable() > 4096) // no line end in sight: drop it
-                guard->disconnectFromServer();
+            if (guard && guard->bytesAvailable() >= kMaxLine) // no line end in sight
+                refuse();
         });
     }
 }

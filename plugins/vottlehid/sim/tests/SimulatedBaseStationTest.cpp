@@ -55,6 +55,19 @@ TEST(SimulatedBaseStation, ReplugGivesANewDeviceAndOldLinkFails)
     EXPECT_FALSE(sim.open(ids[0], sink)); // the old device is gone
 }
 
+TEST(SimulatedBaseStation, ALinkThatOutlivesItsStationIsDead)
+{
+    Sink sink;
+    std::unique_ptr<vottlehid::DeviceLink> link;
+    {
+        SimulatedBaseStation sim;
+        link = sim.open(sim.enumerate().at(0), sink);
+        ASSERT_TRUE(link);
+    }
+    EXPECT_FALSE(write(*link, cmd({1, 0x16})));
+    link.reset(); // must not touch the station
+}
+
 TEST(SimulatedBaseStation, EchoesAndFaults)
 {
     SimulatedBaseStation sim;

@@ -61,3 +61,24 @@ TEST(SimulatorControl, OnlyAnExplicitSwitchChoosesTheSimulator)
     EXPECT_FALSE(simulatorRequested({"Vottle"}));
     qunsetenv("VOTTLE_SIMULATED_BASE");
 }
+
+TEST(SimulatorControl, AnOverlongLineIsRefusedWhole)
+{
+    fw::testing::TempDir dir;
+    SimulatedBaseStation sim;
+    SimulatorControl control(sim);
+    ASSERT_TRUE(control.listen(dir.file("basestation.sock")));
+    QLocalSocket socket;
+    socket.connectToServer(control.socketPath());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    // Neither its head nor its tail may run as a command of its own.
+    EXPECT_TRUE(ask(socket, "status" + QByteArray(5000, ' ') + "unplug").startsWith("error"));
+    QElapsedTimer t;
+    t.start();
+    while (socket.state() != QLocalSocket::UnconnectedState && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        socket.waitForDisconnected(10);
+    }
+    EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
+    EXPECT_TRUE(sim.attached());
+}
