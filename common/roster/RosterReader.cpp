@@ -66,7 +66,7 @@ bool scanHeader(const QString& header, int kind, HeaderColumns& c)
     const QStringList cells = header.split(kind == StudentRoster::Moodle ? QLatin1Char('\t') : QLatin1Char(','));
     bool hasUserName = false;
     for (int i = 0; i < cells.size(); ++i) {
-        const QString f = fw::trim(cells.at(i)); // compared case-blind
+        const QString f = fw::upper(fw::trim(cells.at(i)));
         switch (kind) {
         case StudentRoster::Angel:
             if (equalsName(f, "NAME")) {

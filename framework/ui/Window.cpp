@@ -256,8 +256,7 @@ void Window::show()
     syncing_ = true;
     widget_->setGeometry(left_, top_, width_, height_);
     widget_->show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        widget_->raise();
+    widget_->raise();
     syncing_ = false;
     bringToFront(this);
 }
@@ -291,8 +290,7 @@ void Window::widgetCloseRequested() { close(); }
 
 void Window::activate()
 {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        widget_->raise();
+    widget_->raise();
     widget_->activateWindow();
     bringToFront(this);
 }

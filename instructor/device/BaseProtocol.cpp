@@ -1,5 +1,7 @@
 #include "instructor/device/BaseProtocol.h"
 
+#include "framework/core/Number.h"
+
 #include <algorithm>
 
 namespace BaseProtocol {
@@ -161,22 +163,23 @@ QString voteLabel(int code)
 
 QString hexText(int byte) { return QString::number(byte & 0xFF, 16).toUpper(); }
 
+namespace {
+// The key a keypad digit code (one hexadecimal digit) stands for; 0 for none.
+char keypad(int code)
+{
+    static const char keys[16] = {0, 0, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'E', '-', '^', 0};
+    return keys[code & 15];
+}
+} // namespace
+
 QString ConvertWeirdHexToInt(const QString &digit)
 {
-    const QString d = digit.trimmed().toUpper();
+    const QString d = digit.trimmed();
     if (d.size() != 1)
         return QString();
-    const char c = char(d.at(0).toLatin1());
-    if (c >= '2' && c <= '9')
-        return QString(QChar(c - 2));
-    switch (c) {
-    case 'A': return QStringLiteral("8");
-    case 'B': return QStringLiteral("9");
-    case 'C': return QStringLiteral("E");
-    case 'D': return QStringLiteral("-");
-    case 'E': return QStringLiteral("^");
-    default: return QString();
-    }
+    const int code = fw::hexDigit(d.at(0));
+    const char key = code < 0 ? 0 : keypad(code);
+    return key ? QString(QLatin1Char(key)) : QString();
 }
 
 std::int32_t FindDecimalPointPosition(const QString &hex)
@@ -203,12 +206,7 @@ std::int32_t FindDecimalPointPosition(const QString &hex)
 }
 
 namespace {
-// ConvertWeirdHexToInt and FindDecimalPointPosition on the byte itself (no texts).
-char keypad(int code)
-{
-    static const char keys[16] = {0, 0, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'E', '-', '^', 0};
-    return keys[code & 15];
-}
+// FindDecimalPointPosition on the byte itself (no texts).
 int pointPosition(int b)
 {
     if (b == 0x0F)

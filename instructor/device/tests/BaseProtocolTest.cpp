@@ -92,6 +92,10 @@ TEST(AnswerEncoding, KeypadDigitsAndDecimalPoint)
         EXPECT_EQ(ConvertWeirdHexToInt(empty), "") << empty;
     EXPECT_EQ(ConvertWeirdHexToInt("C"), "E");
     EXPECT_EQ(ConvertWeirdHexToInt("d"), "-");
+    const QString digits = "23456789ABCDE", keys = "0123456789E-^";
+    for (int i = 0; i < digits.size(); ++i)
+        EXPECT_EQ(ConvertWeirdHexToInt(digits.mid(i, 1)), keys.mid(i, 1)) << i;
+    EXPECT_EQ(ConvertWeirdHexToInt("G"), "");
     EXPECT_EQ(FindDecimalPointPosition("f"), 599);
     EXPECT_EQ(FindDecimalPointPosition("9"), 2999);
     EXPECT_EQ(FindDecimalPointPosition("3F"), 1999);

@@ -39,6 +39,17 @@ bool SimulatorControl::listen(const QString &path, QString *error)
             *error = QStringLiteral("no private runtime folder for the control socket");
         return false;
     }
+    // A socket a running program still answers on is left alone: removing it would cut
+    // that program off from its console (a second start ends at the one-instance check, but
+    // only after this point).
+    QLocalSocket probe;
+    probe.connectToServer(m_path);
+    if (probe.waitForConnected(200)) {
+        probe.abort();
+        if (error)
+            *error = QStringLiteral("another program answers on ") + m_path;
+        return false;
+    }
     delete m_server;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

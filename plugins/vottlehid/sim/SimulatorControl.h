@@ -18,7 +18,8 @@ public:
     ~SimulatorControl() override;
 
     // Listens at the path (default: defaultSocketPath()); false with a message when it
-    // cannot. A stale socket file left by a program that ended is replaced.
+    // cannot. A stale socket file left by a program that ended is replaced; one that a
+    // running program answers on is not.
     bool listen(const QString &path = QString(), QString *error = nullptr);
     QString socketPath() const { return m_path; }
 

@@ -82,3 +82,29 @@ TEST(SimulatorControl, AnOverlongLineIsRefusedWhole)
     EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
     EXPECT_TRUE(sim.attached());
 }
+
+TEST(SimulatorControl, ALiveSocketIsNotTakenOverAStaleOneIs)
+{
+    fw::testing::TempDir dir;
+    const QString path = dir.file("basestation.sock");
+    SimulatedBaseStation first, second;
+    auto running = std::make_unique<SimulatorControl>(first);
+    ASSERT_TRUE(running->listen(path));
+    SimulatorControl later(second);
+    QString error;
+    EXPECT_FALSE(later.listen(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    EXPECT_EQ(ask(socket, "unplug"), "ok");
+    EXPECT_FALSE(first.attached()); // the running program still has its console
+    EXPECT_TRUE(second.attached());
+    socket.abort();
+
+    // Once that program has ended, its socket file is stale and is replaced.
+    running.reset();
+    QFile(path).open(QIODevice::WriteOnly); // a leftover file in its place
+    EXPECT_TRUE(later.listen(path, &error)) << error.toStdString();
+}
