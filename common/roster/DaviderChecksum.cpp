@@ -25,8 +25,11 @@ QString withoutMarks(const QString& id)
 
 std::int32_t valHex(const QString& text)
 {
-    if (text.size() == kWebIDLength)
-        return 0;
+    return text.size() == kWebIDLength ? 0 : leadingHexValue(text);
+}
+
+std::int32_t leadingHexValue(const QString& text)
+{
     std::int64_t value = 0;
     for (QChar c : text) {
         const int d = fw::hexDigit(c);

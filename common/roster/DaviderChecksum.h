@@ -41,6 +41,9 @@ std::int32_t numericRemoteID(const QString& id);
 // hexadecimal digit); a text of exactly 12 characters gives 0. Values beyond
 // the range of a signed 32-bit integer are clamped to its maximum.
 std::int32_t valHex(const QString& text);
+// The hexadecimal number the text begins with (0 when none), stopping at the first other
+// character and saturating at the largest int32. valHex without the web-ID rule.
+std::int32_t leadingHexValue(const QString& text);
 
 // The canonical normalised form under which the registration table stores a
 // handheld remote: upper-case ID digits with check digits recomputed.

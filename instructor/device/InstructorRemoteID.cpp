@@ -3,7 +3,6 @@
 #include "common/roster/DaviderChecksum.h"
 #include "framework/core/Number.h"
 
-#include <limits>
 
 namespace DaviderChecksum::instructor {
 
@@ -19,16 +18,7 @@ QString dropHash(QString text)
 // No 12-character case here: the instructor program reads every text as hexadecimal.
 std::int32_t valHex(const QString &text)
 {
-    std::int64_t value = 0;
-    for (QChar c : text) {
-        const int d = fw::hexDigit(c);
-        if (d < 0)
-            break;
-        value = value * 16 + d;
-        if (value > std::numeric_limits<std::int32_t>::max())
-            return std::numeric_limits<std::int32_t>::max();
-    }
-    return std::int32_t(value);
+    return ::DaviderChecksum::leadingHexValue(text);
 }
 
 // The check digits and the written form of a number are the same in every program.
