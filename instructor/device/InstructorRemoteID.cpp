@@ -3,7 +3,6 @@
 #include "common/roster/DaviderChecksum.h"
 #include "framework/core/Number.h"
 
-
 namespace DaviderChecksum::instructor {
 
 namespace {
