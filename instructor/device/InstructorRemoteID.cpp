@@ -1,7 +1,6 @@
 #include "instructor/device/InstructorRemoteID.h"
 
 #include "common/roster/DaviderChecksum.h"
-#include "framework/core/Number.h"
 
 namespace DaviderChecksum::instructor {
 
