@@ -46,15 +46,27 @@ function(project_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# project_fuzzer(NAME SOURCES... DEPS targets...): a libFuzzer target (fuzz preset only).
+# project_fuzzer(NAME SOURCES... DEPS targets... [SEEDS files-or-folders...])
+#   With -DFUZZ=ON (the fuzz preset): a libFuzzer target. Otherwise, when tests are built:
+#   NAME_replay, the same entry point run by a plain driver over the seeds and fixed-seed
+#   mutations of them, registered with CTest, so every build runs each reader on hostile input.
 function(project_fuzzer name)
-  if(NOT FUZZ)
-    return()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
+  if(FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(BUILD_TESTING)
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/framework/testing/FuzzReplayMain.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    set(seeds)
+    foreach(seed IN LISTS ARG_SEEDS)
+      list(APPEND seeds ${PROJECT_SOURCE_DIR}/${seed})
+    endforeach()
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${seeds}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS replay)
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # add_child_folders(): adds every sub-folder of the current folder that has a CMakeLists.txt,

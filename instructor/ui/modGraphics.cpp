@@ -59,7 +59,7 @@ void WhereAmIDisplayed(const Window &window)
         g_displayType = iDisplayLeft;
     else if (y < s0.top)
         g_displayType = iDisplayTop;
-    else if (s0.top + s0.height < y)
+    else if (s0.top + s0.height <= y) // the bottom edge is outside the main display
         g_displayType = iDisplayBottom;
     else
         g_displayType = iDisplayRight;

@@ -1,5 +1,6 @@
 #include "common/base/Preferences.h"
 
+#include "framework/io/IoFault.h"
 #include "framework/io/TextCodec.h"
 #include "framework/testing/TempDir.h"
 
@@ -181,6 +182,31 @@ TEST_F(PreferencesTest, OnlyAMissingFileReadsAsEmpty)
     EXPECT_EQ(s->loadState(), SettingsStore::LoadState::LoadFailed);
     EXPECT_FALSE(s->PrefsSave());
     EXPECT_EQ(dir.read(QStringLiteral("SessionData")), QByteArray("not a folder"));
+}
+
+TEST_F(PreferencesTest, SaveAfterAFailedReReadOrWriteLeavesTheFileWhole)
+{
+    writeConfig(configText({"^CMS^,^BB^", "^Kept^,1"}));
+    auto s = gradebook();
+    s->PrefsSetValue(QStringLiteral("CMS"), Variant("D2L"));
+    const QByteArray original = readConfig();
+    {
+        // The file went unreadable after the load: nothing may be written on a partial view.
+        fw::ScopedIoFault fault(configFile(), fw::IoFault::Read, EIO);
+        EXPECT_FALSE(s->PrefsSave());
+        EXPECT_FALSE(s->PrefsSaveSingleValue(QStringLiteral("Other"), Variant(2)));
+    }
+    EXPECT_EQ(readConfig(), original);
+    {
+        fw::ScopedIoFault fault(configFile(), fw::IoFault::Write);
+        EXPECT_FALSE(s->PrefsSave());
+    }
+    EXPECT_EQ(readConfig(), original);
+    // Once the file can be written again, the change goes in and the rest stays.
+    ASSERT_TRUE(s->PrefsSave());
+    EXPECT_TRUE(readConfig().contains("\"CMS\",\"D2L\"\r\n"));
+    EXPECT_TRUE(readConfig().contains("\"Kept\",1\r\n"));
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("SessionData"))).entryList(QDir::Files), QStringList{"Config.csv"});
 }
 
 TEST_F(PreferencesTest, NoCourseFolderAnswersDefaults)

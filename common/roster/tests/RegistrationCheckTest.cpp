@@ -2,6 +2,8 @@
 #include "common/roster/StudentRoster.h"
 
 #include "common/roster/tests/TestPrinters.h"
+#include "framework/io/FolderItem.h"
+#include "framework/io/IoFault.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
@@ -108,6 +110,27 @@ TEST(RegistrationCheck, AWronglyReadRosterNeverOffersToRemoveEverything)
                          QStringLiteral("BB80"));
     EXPECT_NE(r.outcome, Outcome::Removed);
     EXPECT_EQ(c.asked, 0);
+}
+
+TEST(RegistrationCheck, AFailedBackupOrRewriteLeavesTheFileWhole)
+{
+    // The folder refuses the backup; the file alone refuses the rewrite after the backup.
+    for (const bool backupFails : {true, false}) {
+        Check c;
+        const QByteArray original("\"#0A1B2C3D\",\"s1\"\r\n\"#0B1B2C3D\",\"gone\"\r\n");
+        c.writeRegistrations(original);
+        const QString blocked = backupFails ? c.dir.file(QStringLiteral("SessionData")) : c.remotesFile();
+        modRegistrationCheck::Result r;
+        {
+            const fw::ScopedIoFault readOnly(fw::FolderItem(blocked), fw::IoFault::Write);
+            r = c.run(kRoster);
+        }
+        EXPECT_EQ(r.outcome, Outcome::Failed) << backupFails;
+        EXPECT_FALSE(r.status.ok()) << backupFails;
+        EXPECT_TRUE(r.removedLines.isEmpty()) << backupFails;
+        EXPECT_EQ(c.registrations(), original) << backupFails;
+        EXPECT_EQ(c.backups().size(), backupFails ? 0 : 1) << backupFails;
+    }
 }
 
 TEST(RegistrationCheck, ReadsUtf16Registrations)

@@ -136,7 +136,7 @@ TEST(RosterReader, WorkedLines)
     }
 }
 
-TEST(RosterReader, BlackboardBarFormNeedsTheSyncProgram)
+TEST(RosterReader, BarFormNeedsTheSyncProgram)
 {
     const QString text = QStringLiteral("Last Name,First Name,Username\nDoe,John (jdoe)| 12345\nRoe,Jane,jroe\n");
     // With the sync program the bar form gives the user name, and no "_" is left

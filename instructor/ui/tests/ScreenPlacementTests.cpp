@@ -12,6 +12,7 @@ const ScreenInfo kMain{0, 0, 1440, 900, 0, 22, 1440, 878};
 const ScreenInfo kRight{1440, 0, 1024, 768, 1440, 0, 1024, 768};
 const ScreenInfo kLeft{-1024, 0, 1024, 768, -1024, 0, 1024, 768};
 const ScreenInfo kAbove{0, -768, 1024, 768, 0, -768, 1024, 768};
+const ScreenInfo kBelow{0, 900, 1024, 768, 0, 900, 1024, 768};
 
 struct ScreenPlacementTest : InstructorUiTest {
     std::unique_ptr<Window> at(int left, int top, int w = 400, int h = 300)
@@ -57,6 +58,8 @@ TEST_F(ScreenPlacementTest, TwoScreensArrangements)
         {kRight, 1439, 10, false, modGraphics::iDisplayRight},
         {kLeft, -800, 100, true, modGraphics::iDisplayLeft},
         {kAbove, 100, -300, true, modGraphics::iDisplayTop},
+        {kBelow, 100, 900, true, modGraphics::iDisplayBottom}, // first row of the display below
+        {kBelow, 100, 899, false, modGraphics::iDisplayRight},
         {kRight, 100, 950, true, modGraphics::iDisplayBottom}, // off every screen
     };
     for (const Case &c : cases) {

@@ -359,6 +359,37 @@ TEST_F(CoreTest, RemovalDuringAWaitParksTheRecordAndEndsTheWait)
     core->managerDestroyed();
 }
 
+// A timer that runs during a wait reads the same base again (a nested wait), and the base
+// goes away during the inner wait: the record must outlive the inner wait for the outer one.
+TEST_F(CoreTest, RemovalDuringANestedWaitOnTheSameBaseKeepsTheRecordForTheOuterWait)
+{
+    transport.attach("a");
+    core->managerCreated();
+    fw_plugin_object *dev = device(0);
+    bool innerEnded = false;
+    bool innerGotNothing = false;
+    int recordsAfterInner = -1;
+    QTimer::singleShot(20, [&] {
+        QTimer::singleShot(30, [&] {
+            transport.detach("a");
+            core->rescan();
+        });
+        innerGotNothing = core->waitForMessage(dev, 3000) == nullptr;
+        innerEnded = true;
+        recordsAfterInner = core->liveRecords();
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(core->waitForMessage(dev, 3000), nullptr);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(innerEnded);
+    EXPECT_TRUE(innerGotNothing);
+    EXPECT_EQ(recordsAfterInner, 1); // the outer wait still holds it
+    EXPECT_EQ(core->liveRecords(), 0);
+    release(dev);
+    core->managerDestroyed();
+}
+
 TEST_F(CoreTest, RemovalByThePeriodicScanDuringAWait)
 {
     transport.attach("a");
