@@ -9,6 +9,7 @@
 #include "instructor/app/PrefsHelpers.h"
 
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
@@ -43,7 +44,8 @@ int main(int argc, char **argv)
 {
     VottleApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vottle"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
+    BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
     // Until a course is open, closing the chooser must not end the run by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 

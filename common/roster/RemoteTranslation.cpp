@@ -68,6 +68,10 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         process24bitRemoteIds(bytes.value(), registrations);
 
     install(registrations);
+    // The table is read and usable; a failed backup or rewrite of the alias pass still
+    // reaches the caller that started the load, so it can tell the teacher.
+    if (!m_aliasPass.status.ok())
+        m_loadStatus = m_aliasPass.status;
     return m_loadStatus;
 }
 

@@ -45,7 +45,9 @@ public:
 
     explicit RemoteTranslation(Environment environment, RegistrationOptions options = {});
 
-    // Reads the table unless it has been read; the status of that one read.
+    // Reads the table unless it has been read; the status of that one read. A failed
+    // backup or rewrite of the alias pass is reported here too, though the table is read
+    // (loadFailed() tells the two apart).
     fw::IoStatus loadRemotes();
     // Replaces the file with the table (atomically). Fails without writing when the
     // load failed or no course is open.

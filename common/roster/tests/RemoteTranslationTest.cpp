@@ -346,7 +346,9 @@ TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)
     {
         // Nothing can be written in the course folder: neither the backup nor the file.
         const fw::ScopedIoFault readOnly(fw::FolderItem(t.dir.path()), fw::IoFault::Write);
-        EXPECT_TRUE(table.loadRemotes().ok());
+        // The load reports the failed backup; the table is read all the same.
+        EXPECT_FALSE(table.loadRemotes().ok());
+        EXPECT_FALSE(table.loadFailed());
     }
     EXPECT_TRUE(t.backups().isEmpty());
     EXPECT_FALSE(table.aliasPassResult().status.ok());

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
+
 using namespace fw::xml::PlistUtils;
 
 namespace {
@@ -52,6 +55,31 @@ TEST(Plist, ReadsAScriptsFile)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->hour(), 14);
     EXPECT_EQ(plain->year(), 2009);
+}
+
+TEST(Plist, UniversalTimeIsShownInTheLocalZone)
+{
+    // A zone away from UTC, so that a missing conversion shows.
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "XST-9"); // nine hours east of UTC, no daylight saving
+    tzset();
+    const auto z = dateForPListString("2009-05-12T14:30:00Z");
+    const auto plain = dateForPListString("2009-05-12T14:30:00");
+    const auto late = dateForPListString("2009-12-31T20:00:00Z");
+    if (saved)
+        qputenv("TZ", *saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_TRUE(z && plain && late);
+    EXPECT_EQ(z->hour(), 23);
+    EXPECT_EQ(z->minute(), 30);
+    EXPECT_EQ(plain->hour(), 14);
+    EXPECT_EQ(late->year(), 2010); // the local date moves on too
+    EXPECT_EQ(late->month(), 1);
+    EXPECT_EQ(late->day(), 1);
+    EXPECT_EQ(late->hour(), 5);
 }
 
 TEST(Plist, DecodesEntitiesOnce)
