@@ -254,6 +254,10 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     state(candidate).unresponsive = false;
+    // The generation of the base being set up is unknown until its statistics answer: kept
+    // from the previous base, an older base's would make the statistics record of a newer
+    // one read as a vote report and never be taken.
+    m_app.BASEVERSION = -1;
     std::int32_t f1 = 0, f2 = 0;
     QString firmware;
     if (!GotStatus(candidate, f1, f2, firmware))

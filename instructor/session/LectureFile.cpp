@@ -394,9 +394,9 @@ void Lecture::afterSave()
             for (int k = 0; k < pollCount(); ++k)
                 setChart(k, ctx.drawChart(k));
         }
+        // The copy replaces the old one in one step: when the key cannot be copied (or is
+        // the copy itself, as after a resume) the old copy stays.
         const fw::FolderItem copy = answerKeyFile(0);
-        if (copy.exists())
-            (void)copy.remove();
         if (!ctx.answerkey.empty() && !ctx.answerkey.front().isNull())
             (void)ctx.answerkey.front().copyTo(copy, fw::FolderItem::Existing::Replace);
         else

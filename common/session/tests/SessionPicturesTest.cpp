@@ -72,6 +72,25 @@ TEST_F(SessionPicturesTest, FailedSaveLogsAndKeepsTheFolderClean)
     EXPECT_EQ(images().count(), 1);
 }
 
+TEST_F(SessionPicturesTest, FailedReplacementKeepsTheOldPicture)
+{
+    Lecture lecture(context, QStringLiteral("L1203151030"));
+    const fw::FolderItem file = lecture.pollPicFile(QStringLiteral("C"), 0);
+    lecture.setChart(0, picture(Qt::red));
+    const auto before = fw::readBytes(file);
+    ASSERT_TRUE(before.ok());
+
+    // Wider than a JPEG can be: the new picture cannot be encoded, so nothing replaces the
+    // old one.
+    QImage tooWide(70000, 1, QImage::Format_RGB32);
+    tooWide.fill(Qt::green);
+    lecture.setChart(0, tooWide);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Error number ")));
+    EXPECT_EQ(fw::readBytes(file).value(), before.value());
+    EXPECT_EQ(images().count(), 1);
+}
+
 TEST_F(SessionPicturesTest, EmptyFileIsReplaced)
 {
     Lecture lecture(context, QStringLiteral("L1203151030"));

@@ -318,3 +318,21 @@ TEST_F(LinkTest, DisplayLinesAndWelcomeText)
     EXPECT_EQ(sim().model().displayLine(2), "12 votes");
     EXPECT_EQ(sim().model().welcomeText(), "HI2");
 }
+
+TEST_F(LinkTest, ABaseOfAnotherGenerationPluggedInIsRecognised)
+{
+    struct Case { basesim::Generation from, to; std::int32_t version; } cases[] = {
+        {basesim::Generation::Older, basesim::Generation::Newer, 87},
+        {basesim::Generation::Older, basesim::Generation::Middle, 50},
+        {basesim::Generation::Newer, basesim::Generation::Older, 0},
+    };
+    for (const Case &c : cases) {
+        sim().model().setGeneration(c.from);
+        sim().replug();
+        ASSERT_TRUE(link->DaviderBase(true));
+        sim().model().setGeneration(c.to);
+        sim().replug();
+        ASSERT_TRUE(link->DaviderBase(true));
+        EXPECT_EQ(app.BASEVERSION, c.version) << basesim::generationName(c.to).toStdString();
+    }
+}

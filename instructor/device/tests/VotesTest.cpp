@@ -153,6 +153,7 @@ TEST_F(VotesTest, MiddleBaseHandsOnAtOnceAndDropsRepeatsOnly)
     sim().injectReport(hex("02 13 81 00 00 07 05"));
     sim().injectReport(hex("02 13 82 00 00 08 05"));
     sim().injectReport(hex("02 13 82 00 00 08 05")); // the same slot again: a repeat
+    sim().injectReport(hex("02 13 83 00 00 00 06")); // no remote number: nobody's vote
     ASSERT_TRUE(link->ReadVotes(base));
     EXPECT_EQ(services.votes, Votes({{7, "A"}, {8, "B"}}));
 }

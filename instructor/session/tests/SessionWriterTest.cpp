@@ -279,6 +279,14 @@ TEST_F(SessionWriterTest, AfterSaveSteps)
     context.answerkey = {fw::FolderItem(keyPath)};
     ASSERT_TRUE(lecture.Save());
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+
+    // A resumed test whose key is the copy itself, or a key that has gone: the copy stays.
+    context.answerkey = {sessionData().child("L1103151030-0.spp")};
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+    context.answerkey = {fw::FolderItem(dir.path() + "/gone.csv")};
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
 }
 
 // ---- mended faults ------------------------------------------------------------------------
