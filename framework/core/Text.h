@@ -9,9 +9,10 @@
 //  - "characters" are UTF-16 code units of QString (a character outside the BMP counts as
 //    two), which is what the text was measured in when it was written.
 //
-// Case-blind comparison uses one canonical folding, caseKey(): full Unicode case folding
-// (QString::toCaseFolded). Every hash key, dictionary key and case-blind comparison in the
-// system goes through it, so "STRASSE" and "strasse" are one key everywhere.
+// Case-blind comparison uses one canonical folding, caseKey(): simple Unicode case folding,
+// one character to one (QString::toCaseFolded), so "ß" and "ss" stay different. Every hash
+// key, dictionary key and case-blind comparison in the system goes through it, so "STRASSE"
+// and "strasse" are one key everywhere.
 #include <QHash>
 #include <QString>
 #include <QStringList>
