@@ -115,6 +115,21 @@ TEST(FolderItemExtensions, Colours)
     for (const Case &c : cases)
         EXPECT_EQ(FolderItemExtensions::colorFromText(QString::fromLatin1(c.text), c.index), c.colour) << c.text;
 
+    // The other program's rule: a pair is read up to its first character that is no hex digit.
+    using FolderItemExtensions::HexPairRule;
+    const Case stopping[] = {
+        {"#FF8000", 0, QColor(0, 248, 0)},
+        {"z1y2x3", 0, QColor(0, 0, 0)},
+        {"1z2y3x", 0, QColor(1, 2, 3)},
+        {"ff8000", 0, QColor(255, 128, 0)},
+        {"ff8", 0, QColor(255, 8, 0)},
+        {"255,128,0", 0, QColor(255, 128, 0)},
+    };
+    for (const Case &c : stopping)
+        EXPECT_EQ(FolderItemExtensions::colorFromText(QString::fromLatin1(c.text), c.index, HexPairRule::StopAtNonHex),
+                  c.colour)
+            << c.text;
+
     fw::testing::TempDir dir;
     dir.write(QStringLiteral("Button.txt"), "0000ff");
     EXPECT_EQ(FolderItemExtensions::openAsColor(fw::FolderItem(dir.file(QStringLiteral("button.txt"))).parent().child(QStringLiteral("button.txt")), 0),
