@@ -13,6 +13,8 @@ namespace {
 fw::FolderItem fixture(const char *name) { return fw::FolderItem(QStringLiteral(TEST_DATA_DIR "/") + name); }
 
 std::shared_ptr<fw::Dictionary> dict(const fw::Variant &v) { return v.objectAs<fw::Dictionary>(); }
+// Entries of a container; -1 for anything else.
+qsizetype countOf(const fw::Variant &v) { return dict(v) ? dict(v)->count() : -1; }
 
 fw::Variant read(const QString &body)
 {
@@ -225,14 +227,6 @@ TEST(Plist, HostileInputEndsAndStaysBounded)
     nextTagInfo("<a", position, name, start, length);
     EXPECT_TRUE(position == 0 || position > after);
 }
-
-namespace {
-qsizetype countOf(const fw::Variant &v)
-{
-    auto d = dict(v);
-    return d ? d->count() : -1;
-}
-} // namespace
 
 TEST(Plist, EmptyContainersWrittenByAnotherToolReadAsEmptyAtAnyDepth)
 {
