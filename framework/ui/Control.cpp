@@ -89,8 +89,44 @@ void Control::windowResized(int dw, int dh)
 void Control::setVisible(bool v)
 {
     visible_ = v;
+    applyShown();
+}
+
+void Control::setContainer(Control *container, int panel)
+{
+    if (container_)
+        std::erase_if(container_->members_, [this](const QPointer<Control> &m) { return m == this; });
+    container_ = container;
+    containerPanel_ = container ? panel : -1;
+    if (container)
+        container->members_.push_back(this);
+    applyShown();
+}
+
+bool Control::isShown() const
+{
+    if (!visible_)
+        return false;
+    return !container_ || container_->showsMember(*this);
+}
+
+bool Control::showsMember(const Control &) const
+{
+    return isShown();
+}
+
+void Control::updateMembers()
+{
+    for (const QPointer<Control> &m : members_)
+        if (m)
+            m->applyShown();
+}
+
+void Control::applyShown()
+{
     if (widget_)
-        widget_->setVisible(v);
+        widget_->setVisible(isShown());
+    updateMembers();
 }
 
 void Control::setEnabled(bool e)
