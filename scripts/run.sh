@@ -10,7 +10,7 @@ cmake --build --preset default
 
 if [ -x build/instructor/Vottle ]; then
   # A first run has no course yet: give it one to open.
-  classes="${CLASSROOM_ROOT:-build/instructor}/Classes"
+  classes="${CLASSROOM_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/classroom}/Classes"
   [ -d "$classes" ] || mkdir -p "$classes/Sample Course/SessionData"
   exec build/instructor/Vottle "$@"
 else

@@ -136,7 +136,7 @@ TEST(AppStartup, QuitFromTheChooserEndsQuietly)
     EXPECT_EQ(calls.saveRemotes, 0);
 }
 
-TEST(AppStartup, ClassesFolderIsCreatedBesideTheProgram)
+TEST(AppStartup, ClassesFolderIsCreatedInTheDataFolder)
 {
     ShellEnv env;
     const fw::FolderItem classes = env.app->classesFolder();
