@@ -7,6 +7,7 @@
 #include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/courses/winDebugOptions.h"
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/BugReporting.h"
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
 
     App app;
     PrefsHelpers::installSettingsStore();
-    app.services.chooseCourse = chooseCourseFromList;
+    app.services.chooseCourse = chooseCourseAtStartUp;
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
