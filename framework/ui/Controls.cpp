@@ -83,7 +83,13 @@ void PushButton::setCaption(const QString &c)
 {
     caption_ = c;
     if (auto *b = static_cast<QPushButton *>(widget()))
-        b->setText(literalCaption(c));
+        b->setText(mnemonic_ ? c : literalCaption(c));
+}
+
+void PushButton::setMnemonic(bool m)
+{
+    mnemonic_ = m;
+    setCaption(caption_);
 }
 
 void PushButton::setDefault(bool d)

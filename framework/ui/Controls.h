@@ -54,6 +54,9 @@ public:
     void setDefault(bool d);
     bool isCancel() const { return cancel_; }
     void setCancel(bool c) { cancel_ = c; }
+    // With a mnemonic, an "&" in the caption marks the letter that pushes the button with Alt
+    // (and is not shown); without, the caption is shown as it stands.
+    void setMnemonic(bool m);
     // A click made by code: raises Action when the button is enabled.
     void push();
 
@@ -63,6 +66,7 @@ private:
     QString caption_;
     bool default_ = false;
     bool cancel_ = false;
+    bool mnemonic_ = false;
 };
 
 // One-line text field. TextChange fires whenever the text changes, also when code sets it.

@@ -135,6 +135,9 @@ winDebugOptions::winDebugOptions() : Window(FrameKind::Document, 533, 302 + Menu
     StaticText3->setText(QStringLiteral("(*) = Vottle GO enabled course"));
     StaticText3->setAlignment(TextAlign::Right);
 
+    for (PushButton *b : {cmdStart, cmdNew, cmdExit, cmdJoinCourse, cmdDeleteCourse, cmdEdit})
+        b->setMnemonic(true);
+
     // Keyboard order: list, New, Edit, Delete, Join, Choose, Exit, help icon.
     QWidget::setTabOrder(lstClasses->widget(), cmdNew->widget());
     QWidget::setTabOrder(cmdNew->widget(), cmdEdit->widget());
@@ -750,12 +753,16 @@ void winDebugOptions::cmdDeleteCourse_Action()
 
 // ---- start-up -----------------------------------------------------------------------------
 
+void winDebugOptions::runModal()
+{
+    while (!isClosed())
+        showModal();
+}
+
 CourseChoice chooseCourseAtStartUp()
 {
     auto chooser = Window::create<winDebugOptions>();
-    chooser->showModal();
-    if (!chooser->isClosed())
-        chooser->close();
+    chooser->runModal();
     CourseChoice choice;
     choice.blnQuitNow = chooser->blnQuitNow || !chooser->startingApp();
     choice.selectedFolder = chooser->selectedFolder;

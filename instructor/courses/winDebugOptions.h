@@ -47,6 +47,10 @@ public:
     QString ChangeClassOriginal;
     fw::FolderItem selectedFolder;
     bool startingApp() const { return blnStartAppNow; }
+    // Shows the chooser modally until it closes. The chooser hides itself while New and the
+    // web answering window ask their questions (which ends a modal run), so one run is not
+    // enough: whoever shows it modally uses this.
+    void runModal();
 
     // The contents of "Options.csv", read on first use.
     fw::Dictionary &optionDict();
