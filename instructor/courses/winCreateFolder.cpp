@@ -9,6 +9,7 @@
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/courses/CourseNames.h"
+#include "instructor/courses/CourseWindows.h"
 #include "instructor/ui/modGraphics.h"
 
 #include <QLineEdit>
@@ -16,12 +17,6 @@
 using namespace fw::ui;
 
 namespace {
-void openHelp(const QString &topic)
-{
-    if (App::instance().services.showHelp)
-        App::instance().services.showHelp(topic);
-}
-
 const QString helpTopic = QStringLiteral("winCreateFolder");
 }
 
@@ -76,31 +71,20 @@ winCreateFolder::winCreateFolder() : Window(FrameKind::MovableModal, 422, 240 + 
     cmdCreate->Action.connect(this, &winCreateFolder::cmdCreate_Action);
     cmdCancel->Action.connect(this, &winCreateFolder::cmdCancel_Action);
     Canvas1->MouseDown = [](int, int) {
-        openHelp(helpTopic);
+        CourseWindows::openHelp(helpTopic);
         return false;
     };
     Canvas1->KeyDown = [](const QString &key) {
         if (!key.isEmpty() && key.at(0) == QLatin1Char(' '))
-            openHelp(helpTopic);
+            CourseWindows::openHelp(helpTopic);
         return false;
     };
     Canvas1->MouseEnter = [this] { Canvas1->setMouseCursor(MouseCursor::Finger); };
     Canvas1->MouseExit = [this] { Canvas1->setMouseCursor(MouseCursor::Arrow); };
 
-    onMenu(QStringLiteral("HelpOnlineSupport"), [] {
-        App::instance().LaunchDoc(QStringLiteral("Support"));
-        return true;
-    });
-    onMenu(QStringLiteral("HelpQuickStartGuide"), [] {
-        App::instance().LaunchDoc(QStringLiteral("Quick"));
-        return true;
-    });
-    onMenu(QStringLiteral("HelpUserGuide"), [] {
-        App::instance().LaunchDoc(QStringLiteral("User"));
-        return true;
-    });
+    CourseWindows::bindGuideItems(*this);
     onMenu(QStringLiteral("mnuVottleHelp"), [] {
-        openHelp(helpTopic);
+        CourseWindows::openHelp(helpTopic);
         return true;
     });
     MenuBar1::instance().attach(this);
@@ -120,7 +104,7 @@ void winCreateFolder::Open()
 bool winCreateFolder::KeyDown(const QString &key)
 {
     if (key == App::keyF1())
-        openHelp(helpTopic);
+        CourseWindows::openHelp(helpTopic);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "framework/ui/Picture.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/courses/CourseNames.h"
+#include "instructor/courses/CourseWindows.h"
 #include "instructor/courses/CourseScaffold.h"
 #include "instructor/courses/winCreateFolder.h"
 #include "instructor/ui/HelpButton.h"
@@ -33,12 +34,6 @@
 using namespace fw::ui;
 
 namespace {
-
-void openHelp(const QString &topic)
-{
-    if (App::instance().services.showHelp)
-        App::instance().services.showHelp(topic);
-}
 
 const QString helpTopic = QStringLiteral("winDebugOptions");
 const QString selectedClassKey = QStringLiteral("SelectedClass");
@@ -181,18 +176,7 @@ winDebugOptions::winDebugOptions() : Window(FrameKind::Document, 533, 302 + Menu
         fw::openUrl(webPage(QStringLiteral("/dnn/Downloads/Instructor/tabid/176/Default.aspx")));
         return true;
     });
-    onMenu(QStringLiteral("HelpOnlineSupport"), [] {
-        App::instance().LaunchDoc(QStringLiteral("Support"));
-        return true;
-    });
-    onMenu(QStringLiteral("HelpQuickStartGuide"), [] {
-        App::instance().LaunchDoc(QStringLiteral("Quick"));
-        return true;
-    });
-    onMenu(QStringLiteral("HelpUserGuide"), [] {
-        App::instance().LaunchDoc(QStringLiteral("User"));
-        return true;
-    });
+    CourseWindows::bindGuideItems(*this);
     onMenu(QStringLiteral("HelpVideoTutorials"), [] {
         fw::openUrl(webPage(QStringLiteral("/dnn/Support/OnlineTrainingTutorials/tabid/245/Default.aspx")));
         return true;
@@ -481,7 +465,7 @@ bool winDebugOptions::KeyDown(const QString &key)
 
 void winDebugOptions::Resized() { Canvas1->invalidate(true); }
 
-void winDebugOptions::showHelp() { openHelp(helpTopic); }
+void winDebugOptions::showHelp() { CourseWindows::openHelp(helpTopic); }
 
 // ---- commands ---------------------------------------------------------------------------
 
@@ -543,27 +527,12 @@ void winDebugOptions::cmdExit_Action()
         handleChoose_Push();
         return;
     }
+    // Back to the course that was open, whatever row is highlighted now.
     optionDict().setValue(selectedClassKey, ChangeClassOriginal);
     loadClasses(ChangeClassOriginal);
-    const fw::FolderItem folder = selectedRowFolder();
-    if (folder.isNull())
+    if (selectedRowFolder().isNull())
         return; // every course is gone: there is nothing to return to, the chooser stays
-    blnStartAppNow = true;
-    modGraphics::WhereAmIDisplayed(*this);
-    SaveLastSelectedClass();
-    App &app = App::instance();
-    app.strCurrentCourseName = courseNameOf(lstClasses->list(lstClasses->listIndex()));
-    selectedFolder = folder;
-    app.RootFolder = folder;
-    optionDict().setValue(selectedClassKey, folder.name());
-    storeStartWindowPosition();
-    hide();
-    const WindowLinks::StartWindow &start = WindowLinks::startWindow();
-    if (start.FireOnOpen)
-        start.FireOnOpen();
-    if (start.showModal)
-        start.showModal();
-    close();
+    handleChoose_Push();
 }
 
 void winDebugOptions::cmdNetvottle_Action()
