@@ -8,6 +8,7 @@
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
 #include "instructor/courses/winDebugOptions.h"
+#include "instructor/web/modGeneralFunctions.h"
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/BugReporting.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     App app;
     PrefsHelpers::installSettingsStore();
     app.services.chooseCourse = chooseCourseAtStartUp;
+    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.

@@ -89,6 +89,50 @@ TEST_F(Chooser, PlaceholderEnablingTableAndKeys)
     EXPECT_EQ(w->lstClasses->list(w->lstClasses->listIndex()), "Biology");
 }
 
+TEST_F(Chooser, EditAndWebAnsweringActOnTheRowsFolder)
+{
+    // A folder whose name looks like a marked row: the row's own folder is edited.
+    course("Bio (*)");
+    course("Bio");
+    QStringList edited;
+    WindowLinks::setEditCourse([&](const fw::FolderItem &classes, const QString &name) {
+        edited << name;
+        EXPECT_EQ(classes.path(), path("Classes"));
+        return name == "Bio (*)" ? QString() : QString("Biology");
+    });
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    ASSERT_EQ(rows(*w), (QStringList{"Bio", "Bio (*)"}));
+    w->lstClasses->setListIndex(1);
+    w->cmdEdit->push();
+    EXPECT_EQ(w->lstClasses->listIndex(), 1); // cancelled: nothing reloaded
+    w->lstClasses->setListIndex(0);
+    QDir().rename(path("Classes/Bio"), path("Classes/Biology")); // what the dialog does
+    w->cmdEdit->push();
+    EXPECT_EQ(edited, (QStringList{"Bio (*)", "Bio"}));
+    EXPECT_EQ(w->lstClasses->list(w->lstClasses->listIndex()), "Biology");
+
+    // Web answering needs the course's settings first.
+    QFile::remove(path("Classes/Biology/SessionData/Config.csv"));
+    ScriptedAnswers answers;
+    answers.then("OK");
+    w->cmdNetvottle_Action();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].title, "Set Preferences");
+    EXPECT_EQ(answers.shown()[0].explanation, "Before enabling Vottle GO please set the preferences for your course");
+    EXPECT_EQ(env->app->strCurrentCourseName, "Biology");
+}
+
+TEST_F(Chooser, AnUnreadableOptionsFileIsNeverWrittenOver)
+{
+    course("Bio");
+    env->dir.write("Classes/Options.csv", "\"SelectedClass\",\"Bio\"\r\n\"Keep\",\"me\"\r\n");
+    fw::ScopedIoFault unreadable(fw::FolderItem(path("Classes/Options.csv")), fw::IoFault::Read);
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    w->cmdStart->push();
+    EXPECT_EQ(read("Classes/Options.csv"), "\"SelectedClass\",\"Bio\"\r\n\"Keep\",\"me\"\r\n");
+    EXPECT_EQ(env->app->RootFolder.path(), path("Classes/Bio"));
+}
+
 TEST_F(Chooser, StartUpChoiceIsRememberedForTheNextStart)
 {
     course("Algebra");
