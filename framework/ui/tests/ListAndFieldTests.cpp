@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,20 @@ TEST(TextField, InsertFilterSeesTypingPasteAndDropsButNotCode)
     // What code sets is left as it is (the caller checks it).
     w->field->setText("..");
     EXPECT_EQ(w->field->text(), "..");
+}
+
+TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *b = w->add<PushButton>("cmdGo", 0, 80, 80, 24);
+    b->setCaption("&Go");
+    EXPECT_EQ(static_cast<QPushButton *>(b->widget())->text(), "&&Go");
+    b->setMnemonic(true);
+    EXPECT_EQ(static_cast<QPushButton *>(b->widget())->text(), "&Go");
+    EXPECT_EQ(b->caption(), "&Go");
+    b->setTextColor(Qt::black);
+    EXPECT_NE(b->widget()->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(b->widget()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
 }
 
 TEST(Canvas, AFocusedCanvasShowsItsFocusRing)
