@@ -54,11 +54,11 @@ int main(int argc, char **argv)
     App app;
     PrefsHelpers::installSettingsStore();
     app.services.chooseCourse = chooseCourseAtStartUp;
-    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
+    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
 
     // The plug-ins (base station, display capture). The simulated base station, when asked
     // for, takes the place of the HID transport before the first device manager exists.
