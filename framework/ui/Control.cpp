@@ -189,10 +189,13 @@ void Control::applyTextStyle()
     if (!widget_)
         return;
     widget_->setFont(Graphics::makeFont(textFont_, textSize_, bold_, italic_, underline_));
+    // The colour of the enabled control; a disabled one keeps the style's greyed text.
     QPalette pal = widget_->palette();
-    pal.setColor(QPalette::WindowText, textColor_);
-    pal.setColor(QPalette::Text, textColor_);
-    pal.setColor(QPalette::ButtonText, textColor_);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, textColor_);
+        pal.setColor(group, QPalette::Text, textColor_);
+        pal.setColor(group, QPalette::ButtonText, textColor_);
+    }
     widget_->setPalette(pal);
 }
 
