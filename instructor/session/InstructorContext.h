@@ -10,6 +10,7 @@
 // drawing, posting totals), each of which may be left empty.
 #include "common/session/SelfPaced.h"
 #include "common/session/SessionContext.h"
+#include "instructor/app/ProgramState.h"
 
 #include "framework/io/FolderItem.h"
 
@@ -39,20 +40,14 @@ struct PollingAggregates
     QStringList MultipleVoteValues; // several answer texts held by one record
 };
 
-struct InstructorContext : session::SessionContext
+// The context is the program's one ProgramState too (the base link and the vote routing hold
+// the same object), so the session sees the link's generation, vote type and poll state.
+struct InstructorContext : session::SessionContext, ProgramState
 {
     // ---- application state ---------------------------------------------------------------
 
-    bool blnSelfPacedRunning = false;   // a self-paced test is running
-    bool blnLogBase = false;            // setting "LogBase", taken when the command bar opens
-    bool blnLogNetvottle = false;       // setting "LogNetvottle", same moment
-    bool blnShowingCommandBar = false;  // the command bar is showing
     bool bUpdatingAggregates = false;   // some part of the program rebuilds answer bins
-    std::int32_t intQuestionCounter = 0; // raised by every poll made
-    QStringList logstrings;             // base and web traffic gathered while polling
-    std::int32_t packetcount = 0;       // vote packets read since the poll started
     std::int32_t SleepTime = 0;         // pause of the vote intake loop
-    QString VoteType;                   // "Alpha", "Numeric" or another (multiple choice)
     // Answer-key files loaded for the running self-paced test; element 0 is version 0.
     std::vector<fw::FolderItem> answerkey;
     std::unique_ptr<session::SelfPaced> SelfPacedObject;
