@@ -94,6 +94,13 @@ struct InstructorContext : session::SessionContext, ProgramState
     int numSig() const;
     // The setting trimmed, "" when absent.
     QString settingTrimmed(const QString &key) const;
+
+    // ---- who a voting remote belongs to ----------------------------------------------------
+
+    // The student of a voting remote: its term registration, else the current session's loan
+    // (no session is made for this); "" when it is neither registered nor lent. The one rule
+    // that the registered-only filter, the registered-voter count and vote routing share.
+    QString studentOfVoter(const QString &remote) const;
 };
 
 } // namespace instructor
