@@ -4,6 +4,11 @@
 
 #include "framework/core/Number.h"
 
+QString VotingDeviceServices::prefsValue(const QString &key, const QString &defaultValue)
+{
+    return m_voting.context().settingText(key, defaultValue);
+}
+
 void VotingDeviceServices::processVote(std::int32_t remote, const QString &answer, bool suppressScripts,
                                        std::int32_t question, std::int32_t extra)
 {

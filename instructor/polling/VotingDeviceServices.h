@@ -11,6 +11,8 @@ class VotingDeviceServices : public DeviceServices
 public:
     explicit VotingDeviceServices(Voting &voting) : m_voting(voting) {}
 
+    // The course settings as the sessions and the routing read them.
+    QString prefsValue(const QString &key, const QString &defaultValue) override;
     void processVote(std::int32_t remote, const QString &answer, bool suppressScripts, std::int32_t question,
                      std::int32_t extra) override;
     // The current session's queue (a session is made when none is: the link queues votes only
