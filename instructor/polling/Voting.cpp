@@ -104,9 +104,6 @@ QString Voting::editionName(const QString &fileName)
 void Voting::ProcessVote(std::int32_t remote, const QString &vote, bool fromScript, std::int32_t question,
                          std::int32_t version)
 {
-    const QString fileName = hooks.executableName ? hooks.executableName()
-                                                  : QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString edition = editionName(fileName);
     const QString remoteText = rid::normalisedRemoteID(remote);
     const QStringList properties{QStringLiteral("votingRemote"), QString(remoteText).remove(QLatin1Char('#')),
                                  QStringLiteral("receivedVote"), vote};
