@@ -39,3 +39,16 @@ TEST(ProgramState, ApplicationLinkSessionsAndRoutingShareOneObject)
     EXPECT_NE(&app.state(), static_cast<ProgramState *>(&context));
     EXPECT_TRUE(app.IsOldBase()); // a fresh state: generation unknown, with a base
 }
+
+#include "instructor/polling/AnswerKeyRecords.h"
+
+TEST(AnswerKeyRecords, StartEmpty)
+{
+    const instructor::AnswerKey key;
+    EXPECT_TRUE(key.Answers.empty());
+    const instructor::AnswerRow row;
+    EXPECT_EQ(row.AnswerNumber, 0);
+    EXPECT_EQ(row.AnswerPoints, 0.0);
+    EXPECT_TRUE(row.AnswerText.isEmpty());
+    EXPECT_EQ(row.id, 0);
+}
