@@ -60,6 +60,10 @@ struct ProgramState {
     bool blnShowingCommandBar = false;
     bool blnShowingGrid = false;
 
+    // ---- the base station's display (the command bar's lcdLine1, lcdLine2) ----
+    QString lcdLine1; // marker between the clock and the vote count on line 1 ("" none)
+    QString lcdLine2; // a finished line 2 from the poll record ("" none)
+
     // ---- windows that take votes (AppState) ----
     bool AssigningRemote = false; // the assignment or loan window waits for a remote
     bool Registering = false;     // roll-call registration is open

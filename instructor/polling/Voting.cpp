@@ -149,6 +149,32 @@ void Voting::ProcessVote(std::int32_t remote, const QString &vote, bool fromScri
     measureVoteRate();
 }
 
+bool Voting::handOnNextQueued()
+{
+    Lecture *session = CurrentSession(false);
+    if (!session)
+        return false;
+    const VoteQueue &queue = session->voteQueue;
+    const std::int32_t next = m_context.currentvoteprocessed + 1;
+    if (next < 0 || next >= queue.votecount || size_t(next) >= queue.GlobalRemotes.size()
+        || size_t(next) >= queue.GlobalVotes.size())
+        return false;
+    m_context.currentvoteprocessed = next;
+    QString vote = queue.GlobalVotes[size_t(next)];
+    std::int32_t question = 0;
+    if (m_context.blnSelfPacedRunning) {
+        question = 1;
+        if (const qsizetype caret = vote.indexOf(QLatin1Char('^')); caret >= 0) {
+            const QString number = vote.mid(caret + 1);
+            if (fw::isNumeric(number))
+                question = fw::toInt32(fw::val(number));
+            vote = vote.left(caret);
+        }
+    }
+    ProcessVote(queue.GlobalRemotes[size_t(next)], vote, false, question, 0);
+    return true;
+}
+
 // Votes of remotes that are neither registered nor lent are dropped while a poll runs, in
 // the edition that offers the setting and only when the course turned it off.
 bool Voting::unregisteredFilterDrops(const QString &remoteText)

@@ -19,7 +19,7 @@ public:
     // while a poll runs).
     VoteQueue &voteQueue() override;
     // Hands every queued entry after the last one handed on to Voting::ProcessVote, in queue
-    // order; a self-paced entry "answer^question" is split into its answer and question.
+    // order (Voting::handOnNextQueued); nothing queued is left behind.
     void drainVoteQueue() override;
     bool inQuestion() override;
     bool haveSession() override;

@@ -68,8 +68,7 @@ struct InstructorContext : session::SessionContext, ProgramState
 
     // ---- the base station's display ------------------------------------------------------
 
-    QString lcdLine1; // label between the clock and the vote count on line 1 ("" none)
-    QString lcdLine2; // the whole of line 2
+    // lcdLine1 and lcdLine2 are ProgramState's (the display section reads them too).
 
     // ---- calls into the rest of the program (each may be empty) ----------------------------
 
