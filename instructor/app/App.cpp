@@ -217,9 +217,7 @@ void App::LaunchDoc(const QString &keyword) const
 
 bool App::IsOldBase() const
 {
-    if (BASEVERSION >= 36 || RunBaseless)
-        return false;
-    return true;
+    return state().IsOldBase();
 }
 
 // ---- key filters --------------------------------------------------------------------------
@@ -290,9 +288,6 @@ void App::FigureMaxPoints(const fw::FolderItem &questionList) const
 // ---- AppState ------------------------------------------------------------------------------
 
 namespace AppState {
-bool AssigningRemote = false;
-bool Registering = false;
-bool ShowingGraph = false;
 int ClientMilliseconds = 0;
 int ServerMilliseconds = 0;
 int ServerStartTimeMilliseconds = 0;

@@ -52,7 +52,7 @@ QString CountdownClock::textFor(double seconds)
 
 QString CountdownClock::GetNextString()
 {
-    const App &a = App::instance();
+    const ProgramState &a = App::instance().state();
     const bool up =
         fw::upper(fw::trim(Preferences::PrefsValue(QStringLiteral("TimerMode"), QStringLiteral("Up")).toText()))
             == QLatin1String("UP")

@@ -31,6 +31,7 @@ struct Table {
     fw::testing::TempDir dir;
     bool aliasPass = false;
     QStringList participants;
+    QHash<QString, QString> loans; // upper-case remote -> student lent to
 
     QString file() const { return dir.file(QStringLiteral("RemoteID.csv")); }
     void write(const QByteArray& bytes) { dir.write(QStringLiteral("RemoteID.csv"), bytes); }
@@ -42,7 +43,8 @@ struct Table {
     RemoteTranslation table(RegistrationOptions options = {})
     {
         return RemoteTranslation({[this] { return file(); }, [this] { return aliasPass; },
-                                  [this](const QString& id) { return participants.contains(id, Qt::CaseInsensitive); }},
+                                  [this](const QString& id) { return participants.contains(id, Qt::CaseInsensitive); },
+                                  [this](const QString& remote) { return loans.value(remote.toUpper()); }},
                                  options);
     }
 };
@@ -230,7 +232,7 @@ TEST(RemoteTranslation, OnlyAMissingFileIsAnEmptyTable)
     fw::testing::TempDir dir;
     dir.write(QStringLiteral("SessionData"), QByteArray("not a folder"));
     const QString path = dir.file(QStringLiteral("SessionData/RemoteID.csv"));
-    RemoteTranslation table({[path] { return path; }, {}, {}});
+    RemoteTranslation table({[path] { return path; }, {}, {}, {}});
     EXPECT_FALSE(table.loadRemotes().ok());
     EXPECT_TRUE(table.loadFailed());
     EXPECT_FALSE(table.saveRemotes().ok());

@@ -150,8 +150,8 @@ TEST(AppStartup, OldBaseTable)
     struct Case { int version; bool baseless; bool old; };
     for (const Case c : {Case{35, false, true}, Case{36, false, false}, Case{87, false, false},
                          Case{-1, false, true}, Case{-1, true, false}, Case{35, true, false}}) {
-        env.app->BASEVERSION = c.version;
-        env.app->RunBaseless = c.baseless;
+        env.app->state().BASEVERSION = c.version;
+        env.app->state().RunBaseless = c.baseless;
         EXPECT_EQ(env.app->IsOldBase(), c.old) << c.version << " " << c.baseless;
     }
 }
