@@ -683,7 +683,7 @@ void frmCommand::onClose()
 void frmCommand::Event_Open()
 {
     App &app = App::instance();
-    app.blnShowingCommandBar = true;
+    app.state().blnShowingCommandBar = true;
     ToolbarSize = toolbarSizeSetting();
     for (CommandBarTimer *t : {tmrCheckVotesNetvottle_NotPolling, TimerRunPopup, tmrAutoDemo, tmrTestAutovote,
                                tmrQuestionInformation, TimerRegister})
@@ -698,7 +698,7 @@ void frmCommand::Event_Open()
                           PagePanel2->top() + PagePanel2->height() - 1);
     lineRight->setPoints(width() - 1, 0, width() - 1, PagePanel2->height());
     if (!app.IsOldBase()) {
-        app.bGoUSBPlugin = true;
+        app.state().bGoUSBPlugin = true;
         ThreadAsyncWithBase->setPriority(5);
         ThreadAsyncWithBase->run();
     }
@@ -713,7 +713,7 @@ void frmCommand::Event_Open()
 
 void frmCommand::Event_Close()
 {
-    App::instance().blnShowingCommandBar = false;
+    App::instance().state().blnShowingCommandBar = false;
     ThreadAsyncWithBase->kill();
 }
 

@@ -255,7 +255,7 @@ TEST(RemoteTranslation, SavesInACourseWithoutASessionDataFolder)
     fw::testing::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Course")));
     const QString path = dir.file(QStringLiteral("Course/SessionData/RemoteID.csv"));
-    RemoteTranslation table({[path] { return path; }, {}, {}});
+    RemoteTranslation table({[path] { return path; }, {}, {}, {}});
     EXPECT_TRUE(table.loadRemotes().ok());
     table.updateRemote(QStringLiteral("#3A1B2C0D"), QStringLiteral("s1"));
     const fw::IoStatus saved = table.saveRemotes();

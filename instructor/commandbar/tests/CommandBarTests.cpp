@@ -61,13 +61,13 @@ TEST_F(CommandBarTest, OneBarAtATimeAndAFreshOneAfterAClose)
     EXPECT_EQ(&frmCommand::instance(), &first);
     EXPECT_EQ(CommandBarLink::existingCommandBar(), &first);
     EXPECT_TRUE(first.visible());
-    EXPECT_TRUE(app->blnShowingCommandBar);
+    EXPECT_TRUE(app->state().blnShowingCommandBar);
 
     first.mode = 1;
     first.BaseMultiple = 10;
     first.lcdActual[0] = "Q1";
     first.close();
-    EXPECT_FALSE(app->blnShowingCommandBar);
+    EXPECT_FALSE(app->state().blnShowingCommandBar);
     EXPECT_EQ(frmCommand::existing(), nullptr);
     QCoreApplication::processEvents();
 
@@ -310,7 +310,7 @@ TEST_F(CommandBarTest, TheSharedHeartbeatOutlivesEveryBar)
 TEST_F(CommandBarTest, NothingFiresAfterTheBarCloses)
 {
     fw::ScopedVirtualClock clock;
-    app->BASEVERSION = 40; // a newer base
+    app->state().BASEVERSION = 40; // a newer base
     auto bar = fw::ui::Window::create<CountingBar>();
     // The base-station thread starts with the bar (a newer base) and ends at once.
     for (int i = 0; i < 10; ++i)
@@ -325,7 +325,7 @@ TEST_F(CommandBarTest, NothingFiresAfterTheBarCloses)
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->delayedCloses, 0);
     EXPECT_FALSE(bar->thNetvottle->isRunning());
-    EXPECT_FALSE(app->blnShowingCommandBar);
+    EXPECT_FALSE(app->state().blnShowingCommandBar);
 }
 
 TEST_F(CommandBarTest, TheVoteCounterDrawsOnlyARunningPollsCount)
