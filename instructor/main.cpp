@@ -6,10 +6,15 @@
 #include "framework/plugin/PluginHost.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
-#include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
+#include "instructor/courses/winEditFolder.h"
+#include "instructor/start/StartDeviceServices.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/CommandBarLink.h"
+#include "instructor/ui/WindowLinks.h"
 #include "instructor/web/modGeneralFunctions.h"
 
 #include "instructor/device/DaviderExtensions.h"
@@ -130,14 +135,35 @@ int main(int argc, char **argv)
     };
 
     // The base-station link hands every vote to the vote routing.
-    VotingDeviceServices deviceServices(voting);
+    StartDeviceServices deviceServices(voting);
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
 
-    std::unique_ptr<winCourseOpen> mainWindow;
+    // The start window: the program's hub between classes, reached only through its accessor.
+    // It looks for the base when a session starts; the command bar brings it back when the
+    // session ends.
+    WelcomeServices &welcome = winWelcome::services();
+    welcome.voting = &voting;
+    welcome.context = &context;
+    welcome.dropRoster = [&registrations] {
+        const fw::IoStatus saved = registrations.changeCourse();
+        if (!saved.ok())
+            LogFileUtils::LogError(saved.message());
+    };
+    CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
+    WindowLinks::setStartWindow({[] { winWelcome::instance().FireOnOpen(); },
+                                 [] { winWelcome::instance().showModal(); },
+                                 [] {
+                                     if (winWelcome *start = winWelcome::existing())
+                                         start->close();
+                                 },
+                                 [] { winWelcome::instance().show(); }});
+    WindowLinks::setEditCourse(editCourseFolder);
+    (void)simulated;
+
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
         if (std::optional<int> code = app.Event_Open()) {
@@ -145,29 +171,10 @@ int main(int argc, char **argv)
             return;
         }
         context.rootFolder = app.RootFolder;
-        mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
-        mainWindow->show();
-        QApplication::setQuitOnLastWindowClosed(true);
-        // Look for the base once the window stands; setting up a base takes a few seconds.
-        mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
-        QTimer::singleShot(0, &qapp, [&] {
-            const VTDWrapperRef base = link.DaviderBase(false);
-            if (!mainWindow)
-                return;
-            if (!base) {
-                mainWindow->setBaseStatus(QStringLiteral("No base station found."));
-                return;
-            }
-            QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
-            // Setting the base up read its status already; asking again would repeat the
-            // whole status exchange and the frequency check (several seconds).
-            if (!link.baseFirmware.isEmpty())
-                text += QStringLiteral(", firmware ") + link.baseFirmware;
-            mainWindow->setBaseStatus(text + QLatin1Char('.'));
-        });
+        winWelcome::instance().show();
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
-    mainWindow.reset();
+    winWelcome::reset();
     return code;
 }
