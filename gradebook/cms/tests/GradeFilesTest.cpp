@@ -1,0 +1,190 @@
+// Grade files of every course system, byte for byte, and their failures: a missing roster,
+// a roster without students, a file that cannot be written, a twin under another case.
+#include "gradebook/cms/BlackBoardExport.h"
+#include "gradebook/cms/GradeExporter.h"
+#include "gradebook/course/tests/CourseTestSupport.h"
+#include "gradebook/reports/Reports_General.h"
+
+#include "framework/io/IoFault.h"
+
+#include <QDir>
+
+using gradebooktest::Question;
+using gradebooktest::remote;
+
+namespace {
+
+class GradeFilesTest : public gradebooktest::CourseTest
+{
+protected:
+    GradeFilesTest() : reports(sessions)
+    {
+        context.appFolder = fw::FolderItem(dir.file(QStringLiteral("app")));
+        dir.write(QStringLiteral("app/.keep"), "");
+        gradebook::cms::registerGradeWriters(reports);
+        registration.add(remote(1), QStringLiteral("jdoe"));
+        registration.add(remote(2), QStringLiteral("RROE")); // another case than the roster's
+        // Two sessions named Quiz worth 2 and 3: jdoe scores 2 and 1.5, rroe only the second, 3.
+        Question a;
+        a.name = QStringLiteral("Q");
+        a.points = {{QStringLiteral("A"), 2}};
+        a.votes = {{remote(1), QStringLiteral("A")}};
+        addSession(QStringLiteral("L2403041000"), QStringLiteral("Quiz"), {a});
+        Question b;
+        b.name = QStringLiteral("Q");
+        b.points = {{QStringLiteral("A"), 3}, {QStringLiteral("B"), 1.5}};
+        b.votes = {{remote(1), QStringLiteral("B")}, {remote(2), QStringLiteral("A")}};
+        addSession(QStringLiteral("L2403051000"), QStringLiteral("Quiz"), {b});
+        sessions.loadSessions();
+    }
+    void syncProgram() { dir.write(QStringLiteral("app/Pontivo"), "program"); }
+    // Runs the export of the course's system over the sessions; the written file's bytes.
+    QByteArray exportAll(const QString &cms, const std::vector<gradebook::Lecture *> &list, QString *file = nullptr)
+    {
+        settings.insert(QStringLiteral("CMS"), cms);
+        QString name;
+        if (!reports.WroteCMSExport(list, name))
+            return "<failed>";
+        if (file)
+            *file = name;
+        return dir.read(name);
+    }
+
+    gradebook::Reports_General reports;
+};
+
+struct Member
+{
+    const char *cms;
+    const char *rosterFile;
+    QByteArray roster;
+    const char *gradeFile;
+    QByteArray twoSessions; // the sync program installed
+    QByteArray oneSession;  // not installed
+};
+
+TEST_F(GradeFilesTest, EveryMemberByteForByte)
+{
+    const Member members[] = {
+        {"Web CT CE 4.1", "class.txt", "Last Name, First Name, User ID\nDoe,Jane ,jdoe\nRoe,Rick ,rroe\n", "UploadFile.csv",
+         "Last Name, First Name, User ID,Total,Quiz|2,Quiz-2|3\r\nDoe,Jane ,jdoe,3.5,2,1.5\r\nRoe,Rick ,rroe,3,,3\r\n",
+         "Last Name, First Name, User ID,Quiz\r\nDoe,Jane ,jdoe,2\r\nRoe,Rick ,rroe,\r\n"},
+        {"Web CT CE 6.1", "class.txt", "Last Name, First Name, User ID\nDoe,Jane ,jdoe\nRoe,Rick ,rroe\n", "UploadFile.csv",
+         "Last Name, First Name, User ID, Total,Quiz|2,Quiz-2|3\r\nDoe,Jane ,jdoe,3.5,2,1.5\r\nRoe,Rick ,rroe,3,,3\r\n",
+         "Last Name, First Name, User ID,Quiz\r\nDoe,Jane ,jdoe,2\r\nRoe,Rick ,rroe,\r\n"},
+        // Columns in another order, quotes, an e-mail column standing in for an empty ID, CR LF.
+        {"web ct v", "class.txt",
+         "\xEF\xBB\xBFUser ID,Last Name,First Name,Email Address\r\njdoe,\"Doe\",Jane ,j@x\r\n,Roe,Rick ,rroe\r\n\r\n",
+         "uploadfile.csv",
+         "Last Name,First Name,User ID,Total,Quiz|2,Quiz-2|3\r\nDoe,Jane ,jdoe ,3.5,2,1.5\r\nRoe,Rick ,rroe ,3,,3\r\n",
+         "Last Name,First Name,User ID,Quiz\r\nDoe,Jane ,jdoe,2\r\nRoe,Rick ,rroe,\r\n"},
+        {"bb", "gb_export.csv",
+         "Last Name, First Name (Username) | Student ID\nDoe,Jane (jdoe)| jdoe\nRoe,Rick (rroe)| rroe\n", "uploadfile.csv",
+         "\"Last Name,  First Name (Username) | Student ID\",Total,Quiz|2,Quiz-2|3\r\n\"Doe, Jane (jdoe)| jdoe\",3.5,2,1.5\r\n"
+         "\"Roe, Rick (rroe)| rroe\",3,,3\r\n",
+         "\"Last Name,  First Name (Username) | Student ID\",Quiz\r\n\"Doe, Jane (jdoe)| jdoe\",2\r\n\"Roe, Rick (rroe)| rroe\",\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username\nDoe,Jane,jdoe\nRoe , Rick , rroe\n", "uploadfile.csv",
+         "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\"|2,\"Quiz-2\"|3\r\nDoe,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
+         "Roe,Rick,rroe,\"3\",,\"3\"\r\n",
+         "\"Last Name\",\"First Name\",\"Username\",\"Quiz\"\r\nDoe,Jane,jdoe,\"2\"\r\nRoe,Rick,rroe,\r\n"},
+        {"SAKAI", "sakaigradebook.csv", "Section,student id , Student Name\nA1,jdoe,\"Doe,Jane\"\nA1,rroe,\"Roe,Rick\"\nnone\n",
+         "uploadfile.csv",
+         "Student ID,Student Name,Cumulative,Quiz|2.00,Quiz-2|3.00\r\njdoe,\"Doe,Jane\",3.5,2,1.5\r\nrroe,\"Roe,Rick\",3,,3\r\n",
+         "Student ID,Student Name,Quiz [2]\r\njdoe,\"Doe,Jane\",2\r\nrroe,\"Roe,Rick\",\r\n"},
+    };
+    for (const Member &m : members) {
+        const QString rosterPath = QString::fromLatin1(m.rosterFile);
+        dir.write(rosterPath, m.roster);
+        QString file;
+        QFile::remove(dir.file(QStringLiteral("app/Pontivo")));
+        const QByteArray one = exportAll(QString::fromLatin1(m.cms), {sessions.session(0)}, &file);
+        EXPECT_EQ(one.toStdString(), QByteArray(m.oneSession).toStdString()) << m.cms;
+        EXPECT_EQ(file, QString::fromLatin1(m.gradeFile)) << m.cms;
+        syncProgram();
+        const QByteArray two = exportAll(QString::fromLatin1(m.cms), sessions.lectures());
+        EXPECT_EQ(two.toStdString(), QByteArray(m.twoSessions).toStdString()) << m.cms;
+        QFile::remove(dir.file(rosterPath));
+        QFile::remove(dir.file(QString::fromLatin1(m.gradeFile)));
+    }
+}
+
+TEST_F(GradeFilesTest, FailuresOfEveryMember)
+{
+    const std::tuple<const char *, const char *, const char *> members[] = {
+        {"Web CT CE 4.1", "Web CT 4", "class.txt"}, {"Web CT CE 6.1", "Web CT 6", "class.txt"},
+        {"Web CT V", "Web CT Vista", "class.txt"},  {"BLACKBOARD", "Blackboard", "gb_export.csv"},
+        {"BB73", "Blackboard", "gb_export.csv"},    {"BB80", "Blackboard", "gb_export.csv"},
+        {"SAKAI", "Sakai", "sakaigradebook.csv"}};
+    for (const auto &[cms, word, roster] : members) {
+        messages.clear();
+        EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
+        EXPECT_EQ(messages, QStringList{gradebook::cms::missingRosterText(QString::fromLatin1(word), QString::fromLatin1(roster))})
+            << cms;
+        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Exporting session data for ") + QString::fromLatin1(word)
+                                                 + QStringLiteral(" requires a ")));
+
+        // An empty roster gives no student; so does a Sakai roster without its headings.
+        for (const QByteArray &content : {QByteArray(), QByteArray("\n\n"), QByteArray("Colour,Size,Weight\nred,big,1\n")}) {
+            if (!QByteArray(cms).startsWith("S") && content.startsWith("Colour"))
+                continue; // the other members read columns by position
+            dir.write(QString::fromLatin1(roster), content);
+            messages.clear();
+            EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
+            EXPECT_EQ(messages, QStringList{QStringLiteral("No student names found in grade book file")}) << cms;
+        }
+        QFile::remove(dir.file(QString::fromLatin1(roster)));
+    }
+}
+
+TEST_F(GradeFilesTest, WriteFaultKeepsTheOldFileAndShowsTheDialogOnly)
+{
+    dir.write(QStringLiteral("sakaigradebook.csv"), "Student ID,Student Name\njdoe,\"Doe,Jane\"\n");
+    dir.write(QStringLiteral("uploadfile.csv"), "old grades");
+    context.writeException = QStringLiteral("The [filename] could not be saved.");
+    {
+        fw::ScopedIoFault fault(root().child(QStringLiteral("uploadfile.csv")), fw::IoFault::Write);
+        EXPECT_EQ(exportAll(QStringLiteral("SAKAI"), sessions.lectures()), QByteArray("<failed>"));
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Permission Denied.|Vottle|The uploadfile.csv could not be saved.")});
+    EXPECT_EQ(dir.read(QStringLiteral("uploadfile.csv")), QByteArray("old grades"));
+}
+
+TEST_F(GradeFilesTest, ACaseTwinIsReplacedNotLeftBeside)
+{
+    dir.write(QStringLiteral("class.txt"), "Last Name, First Name, User ID\nDoe,Jane ,jdoe\n");
+    dir.write(QStringLiteral("uploadfile.csv"), "stale twin");
+    QString file;
+    const QByteArray written = exportAll(QStringLiteral("Web CT CE 4.1"), {sessions.session(0)}, &file);
+    EXPECT_TRUE(written.startsWith("Last Name"));
+    const QStringList grades = QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    EXPECT_EQ(grades.filter(QStringLiteral("uploadfile.csv"), Qt::CaseInsensitive).size(), 1) << grades.join(' ').toStdString();
+
+    dir.write(QStringLiteral("UploadFile.csv"), "exact");
+    dir.write(QStringLiteral("UPLOADFILE.CSV"), "another twin");
+    exportAll(QStringLiteral("Web CT CE 4.1"), {sessions.session(0)}, &file);
+    EXPECT_EQ(file, QStringLiteral("UploadFile.csv"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files).filter(QStringLiteral("uploadfile"), Qt::CaseInsensitive).size(), 1);
+}
+
+TEST_F(GradeFilesTest, MissingRosterWithTheSyncProgramAsksTheQuestion)
+{
+    syncProgram();
+    QStringList asked;
+    context.ui.askQuestion = [&](const QString &m, const QString &, const QString &, const QString &, const QString &) {
+        asked.append(m);
+        return 0;
+    };
+    EXPECT_EQ(exportAll(QStringLiteral("BB80"), sessions.lectures()), QByteArray("<failed>"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Blackboard Roster not found")});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(GradeFilesTest, UserNameForms)
+{
+    const std::pair<const char *, const char *> eight[] = {
+        {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""}};
+    for (const auto &[element, id] : eight)
+        EXPECT_EQ(gradebook::cms::BlackBoardExport::UserName8(QString::fromLatin1(element)), QString::fromLatin1(id)) << element;
+}
+
+} // namespace
