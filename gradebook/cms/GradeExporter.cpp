@@ -160,6 +160,15 @@ QString GradeExporter::studentLine(const QString &element)
     return line;
 }
 
+QString GradeExporter::progressText() const
+{
+    const GradebookContext &ctx = context();
+    const QString cms = ctx.roster ? ctx.roster->cmsName()
+                                   : StudentRoster::cmsNameForSetting(
+                                         ctx.session.settingText(QStringLiteral("CMS"), QStringLiteral("General")));
+    return QStringLiteral("Exporting for ") + cms + QStringLiteral("...");
+}
+
 ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lectures)
 {
     m_sessions = &lectures;
@@ -180,12 +189,10 @@ ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lect
 
     const QLatin1String lineEnd("\r\n");
     QString text = headerLine(names) + lineEnd;
-    const QString cms = ctx.roster ? ctx.roster->cmsName()
-                                   : StudentRoster::cmsNameForSetting(
-                                         ctx.session.settingText(QStringLiteral("CMS"), QStringLiteral("General")));
+    const QString progress = progressText();
     const int n = int(names.size()) - 1;
     for (int i = firstStudent(); i <= n; ++i) {
-        ctx.progressValue(QStringLiteral("Exporting for ") + cms + QStringLiteral("..."), i, n);
+        ctx.progressValue(progress, i, n);
         text += studentLine(names.at(i)) + lineEnd;
         ctx.yield();
     }
@@ -193,7 +200,7 @@ ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lect
     const fw::IoStatus written = fw::writeBytes(target, fw::encodeUtf8(text));
     if (!written.ok()) {
         ctx.showMessage(QStringLiteral("Permission Denied."), QStringLiteral("Vottle"),
-                        QString(ctx.writeException).replace(QLatin1String("[filename]"), QLatin1String("uploadfile.csv")));
+                        QString(ctx.writeException).replace(QLatin1String("[filename]"), writeFailureName()));
         return ExportOutcome::alreadyShown();
     }
     // One file per grade-file name: a twin under another letter case would be read stale.

@@ -52,6 +52,10 @@ protected:
     virtual QString rosterFileName() const = 0;
     virtual QString gradeFileName() const = 0;
     virtual QString uploadWord() const = 0;     // "Error getting <word> upload file"
+    // The file the write-failure dialog names.
+    virtual QString writeFailureName() const { return QStringLiteral("uploadfile.csv"); }
+    // The progress text of the export.
+    virtual QString progressText() const;
     // The first name-list element that is a student (the frame's element 0 is the header).
     virtual int firstStudent() const { return 1; }
     virtual QString headerTotalCell() const { return QStringLiteral(",Total"); }

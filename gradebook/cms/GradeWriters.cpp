@@ -1,6 +1,8 @@
 // The dispatch's table of grade writers: one entry per course-system kind.
+#include "gradebook/cms/Angel.h"
 #include "gradebook/cms/BlackBoardExport.h"
 #include "gradebook/cms/GradeExporter.h"
+#include "gradebook/cms/Moodle.h"
 #include "gradebook/cms/Sakai.h"
 #include "gradebook/cms/WebCT.h"
 
@@ -37,6 +39,11 @@ void registerGradeWriters(Reports_General &reports)
     reports.registerWriter(StudentRoster::Blackboard73, classic);
     reports.registerWriter(StudentRoster::Blackboard80,
                            writerOf([](Reports_General &r) { return std::make_unique<BlackBoardExport>(r, true); }));
+    reports.registerWriter(StudentRoster::Angel, writerOf([](Reports_General &r) { return std::make_unique<Angel>(r); }));
+    reports.registerWriter(StudentRoster::Moodle,
+                           [](Reports_General &r, const std::vector<Lecture *> &sessions, const QString &fileName) {
+                               return Moodle(r, fileName).exportedLectures(sessions);
+                           });
     reports.registerWriter(StudentRoster::Sakai, writerOf([](Reports_General &r) { return std::make_unique<Sakai>(r); }));
 }
 

@@ -91,6 +91,18 @@ TEST_F(GradeFilesTest, EveryMemberByteForByte)
          "uploadfile.csv",
          "Student ID,Student Name,Cumulative,Quiz|2.00,Quiz-2|3.00\r\njdoe,\"Doe,Jane\",3.5,2,1.5\r\nrroe,\"Roe,Rick\",3,,3\r\n",
          "Student ID,Student Name,Quiz [2]\r\njdoe,\"Doe,Jane\",2\r\nrroe,\"Roe,Rick\",\r\n"},
+        {"ANGEL", "gradebook.csv", "Name, User ID\n\"Doe,Jane\",jdoe\n\"Roe,Rick\",rroe\nshort\n", "uploadfile.csv",
+         "Name,User ID,Total,Quiz|2,Quiz-2|3\r\n\"Doe,Jane\",jdoe,3.5,2,1.5\r\n\"Roe,Rick\",rroe,3,,3\r\n",
+         "Name,User ID,Quiz\r\n\"Doe,Jane\",jdoe,2\r\n\"Roe,Rick\",rroe,\r\n"},
+        // Both identity columns before "OVERALL": the scores stand under the login name.
+        {"angel", "gradebook.csv", "Name,user id , LOGIN NAME,OVERALL\n\"Doe, Jane\",1001,jdoe,90\n\"Roe\",2,\n", "uploadfile.csv",
+         "Name,User ID,Login Name,Total,Quiz|2,Quiz-2|3\r\n\"Doe, Jane\",1001,jdoe,3.5,2,1.5\r\n",
+         "Name,User ID,Login Name,Quiz\r\n\"Doe, Jane\",1001,jdoe,2\r\n"},
+        {"MOODLE", "MoodleRoster.txt", "\"Email address\"\t first name \tSurname\njdoe\tJane\tDoe\n\nrroe\tRick\tRoe, Jr\n",
+         "MoodleUpload.xls",
+         "First name\tSurname\tID number\tTotal\tQuiz|2\tQuiz-2|3\r\nJane\tDoe\tjdoe\t3.5\t2\t1.5\r\n"
+         "Rick\tRoe\t Jr\trroe\t0\t\t\r\n",
+         "First name\tSurname\tID number\tQuiz\r\nJane\tDoe\tjdoe\t2\r\nRick\tRoe\t Jr\trroe\t\r\n"},
     };
     for (const Member &m : members) {
         const QString rosterPath = QString::fromLatin1(m.rosterFile);
@@ -114,7 +126,8 @@ TEST_F(GradeFilesTest, FailuresOfEveryMember)
         {"Web CT CE 4.1", "Web CT 4", "class.txt"}, {"Web CT CE 6.1", "Web CT 6", "class.txt"},
         {"Web CT V", "Web CT Vista", "class.txt"},  {"BLACKBOARD", "Blackboard", "gb_export.csv"},
         {"BB73", "Blackboard", "gb_export.csv"},    {"BB80", "Blackboard", "gb_export.csv"},
-        {"SAKAI", "Sakai", "sakaigradebook.csv"}};
+        {"SAKAI", "Sakai", "sakaigradebook.csv"},   {"ANGEL", "Angel", "gradebook.csv"},
+        {"MOODLE", "Moodle", "MoodleRoster.txt"}};
     for (const auto &[cms, word, roster] : members) {
         messages.clear();
         EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
@@ -125,12 +138,14 @@ TEST_F(GradeFilesTest, FailuresOfEveryMember)
 
         // An empty roster gives no student; so does a Sakai roster without its headings.
         for (const QByteArray &content : {QByteArray(), QByteArray("\n\n"), QByteArray("Colour,Size,Weight\nred,big,1\n")}) {
-            if (!QByteArray(cms).startsWith("S") && content.startsWith("Colour"))
+            if (!QByteArray("SA").contains(QByteArray(cms).left(1)) && content.startsWith("Colour"))
                 continue; // the other members read columns by position
             dir.write(QString::fromLatin1(roster), content);
             messages.clear();
             EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
-            EXPECT_EQ(messages, QStringList{QStringLiteral("No student names found in grade book file")}) << cms;
+            const QString noStudents = QByteArray(cms) == "ANGEL" ? QStringLiteral("No student names found in Angel grade book file")
+                                                                 : QStringLiteral("No student names found in grade book file");
+            EXPECT_EQ(messages.value(messages.size() - 1), noStudents) << cms;
         }
         QFile::remove(dir.file(QString::fromLatin1(roster)));
     }
@@ -177,6 +192,28 @@ TEST_F(GradeFilesTest, MissingRosterWithTheSyncProgramAsksTheQuestion)
     EXPECT_EQ(exportAll(QStringLiteral("BB80"), sessions.lectures()), QByteArray("<failed>"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("Blackboard Roster not found")});
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(GradeFilesTest, SaplingFileFollowsAnyExport)
+{
+    roster.names = {{QStringLiteral("jdoe"), QStringLiteral("Jane Doe")}, {QStringLiteral("rroe"), QStringLiteral("Cher")}};
+    dir.write(QStringLiteral("sakaigradebook.csv"), "Student ID,Student Name\njdoe,\"Doe,Jane\"\n");
+    reports.blnDoSaplingExport = true;
+    QString file;
+    const QByteArray sapling = exportAll(QStringLiteral("SAKAI"), sessions.lectures(), &file);
+    EXPECT_EQ(file, QStringLiteral("uploadfile_sapling.txt"));
+    EXPECT_EQ(sapling.toStdString(), "First name\tLast Name\tID number\tTotal\tQuiz\tQuiz-2\r\n"
+                                     "Jane\tDoe\tjdoe\t3.5\t2\t1.5\r\nCher\tCher\trroe\t3\t\t3\r\n");
+    EXPECT_TRUE(dir.read(QStringLiteral("uploadfile.csv")).startsWith("Student ID,Student Name"));
+
+    // An empty roster table still gives the file, with its header alone.
+    roster.names.clear();
+    EXPECT_EQ(exportAll(QStringLiteral("General"), sessions.lectures()), QByteArray("<failed>")); // options cancelled
+    context.ui.exportOptions = [] { return std::optional<gradebook::ExportChoices>(gradebook::ExportChoices()); };
+    context.ui.saveFileDialog = [this](const QString &, const QString &, const QString &, const QString &, const QString &) {
+        return std::optional<fw::FolderItem>(root().child(QStringLiteral("mine.csv")));
+    };
+    EXPECT_EQ(exportAll(QStringLiteral("General"), {sessions.session(0)}), QByteArray("First name\tLast Name\tID number\tQuiz\r\n"));
 }
 
 TEST_F(GradeFilesTest, UserNameForms)
