@@ -1,6 +1,8 @@
 // The dispatch's table of grade writers: one entry per course-system kind.
 #include "gradebook/cms/Angel.h"
 #include "gradebook/cms/BlackBoardExport.h"
+#include "gradebook/cms/Canvas.h"
+#include "gradebook/cms/D2L.h"
 #include "gradebook/cms/GradeExporter.h"
 #include "gradebook/cms/Moodle.h"
 #include "gradebook/cms/Sakai.h"
@@ -45,6 +47,8 @@ void registerGradeWriters(Reports_General &reports)
                                return Moodle(r, fileName).exportedLectures(sessions);
                            });
     reports.registerWriter(StudentRoster::Sakai, writerOf([](Reports_General &r) { return std::make_unique<Sakai>(r); }));
+    reports.registerWriter(StudentRoster::Desire2Learn, writerOf([](Reports_General &r) { return std::make_unique<D2L>(r); }));
+    reports.registerWriter(StudentRoster::Canvas, writerOf([](Reports_General &r) { return std::make_unique<Canvas>(r); }));
 }
 
 } // namespace gradebook::cms

@@ -103,6 +103,24 @@ TEST_F(GradeFilesTest, EveryMemberByteForByte)
          "First name\tSurname\tID number\tTotal\tQuiz|2\tQuiz-2|3\r\nJane\tDoe\tjdoe\t3.5\t2\t1.5\r\n"
          "Rick\tRoe\t Jr\trroe\t0\t\t\r\n",
          "First name\tSurname\tID number\tQuiz\r\nJane\tDoe\tjdoe\t2\r\nRick\tRoe\t Jr\trroe\t\r\n"},
+        {"D2L", "gradesexport.csv", "Username,Last Name,First Name,End-of-Line Indicator\r\njdoe,Doe,Jane,#\r\n#rroe,Roe,Rick,#\r\nlonely\r\n",
+         "uploadfile.csv",
+         "Username,Total Points Grade,Quiz Points Grade |2,Quiz-2 Points Grade |3, End-of-Line Indicator\r\n"
+         "#jdoe,3.5, 2, 1.5,#\r\n#rroe,3, , 3,#\r\n",
+         "Username,Quiz Points Grade , End-of-Line Indicator\r\n#jdoe, 2,#\r\n#rroe, ,#\r\n"},
+        {"D2L", "gradesexport.csv", "\"OrgDefinedId\",Last Name,First Name\njdoe,Doe,Jane\n", "uploadfile.csv",
+         "OrgDefinedID,Total Points Grade,Quiz Points Grade |2,Quiz-2 Points Grade |3, End-of-Line Indicator\r\njdoe,3.5, 2, 1.5,#\r\n",
+         "OrgDefinedID,Quiz Points Grade , End-of-Line Indicator\r\njdoe, 2,#\r\n"},
+        {"CANVAS", "roster_canvas.csv",
+         "Student,ID,SIS User ID, sis login id ,Section,Extra\n    Points Possible,,,,\n\"Doe, Jane\",11,S11,jdoe,Sec 1,x\n"
+         "rick@roe,12,S12,rroe,Sec 1\nshort,1\n",
+         "uploadfile.csv",
+         "Student,ID,SIS User ID,sis login id,Section,Quiz,Quiz-2,Current Score,Final Score\r\n"
+         "     Points Possible,\"\",\"\",\"\",\"\",2,3,(read only),(read only)\r\n"
+         "\"Doe, Jane\",11,S11,jdoe,Sec 1,2,1.5,3.5,\"\"\r\nrick@roe,12,,rroe,Sec 1,\"\",3,3,\"\"\r\n",
+         "Student,ID,SIS User ID,sis login id,Section,Quiz,Current Score,Final Score\r\n"
+         "     Points Possible,\"\",\"\",\"\",\"\",2,(read only),(read only)\r\n"
+         "\"Doe, Jane\",11,S11,jdoe,Sec 1,2\r\nrick@roe,12,,rroe,Sec 1,\"\"\r\n"},
     };
     for (const Member &m : members) {
         const QString rosterPath = QString::fromLatin1(m.rosterFile);
@@ -127,7 +145,8 @@ TEST_F(GradeFilesTest, FailuresOfEveryMember)
         {"Web CT V", "Web CT Vista", "class.txt"},  {"BLACKBOARD", "Blackboard", "gb_export.csv"},
         {"BB73", "Blackboard", "gb_export.csv"},    {"BB80", "Blackboard", "gb_export.csv"},
         {"SAKAI", "Sakai", "sakaigradebook.csv"},   {"ANGEL", "Angel", "gradebook.csv"},
-        {"MOODLE", "Moodle", "MoodleRoster.txt"}};
+        {"MOODLE", "Moodle", "MoodleRoster.txt"},   {"D2L", "Desire2Learn", "gradesexport.csv"},
+        {"CANVAS", "Canvas", "roster_canvas.csv"}};
     for (const auto &[cms, word, roster] : members) {
         messages.clear();
         EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
@@ -138,13 +157,16 @@ TEST_F(GradeFilesTest, FailuresOfEveryMember)
 
         // An empty roster gives no student; so does a Sakai roster without its headings.
         for (const QByteArray &content : {QByteArray(), QByteArray("\n\n"), QByteArray("Colour,Size,Weight\nred,big,1\n")}) {
-            if (!QByteArray("SA").contains(QByteArray(cms).left(1)) && content.startsWith("Colour"))
+            if (!QByteArray("SAD").contains(QByteArray(cms).left(1)) && content.startsWith("Colour"))
                 continue; // the other members read columns by position
+            if (QByteArray(cms) == "CANVAS" && !content.isEmpty())
+                continue; // a Canvas roster without "Section" is refused by name, below
             dir.write(QString::fromLatin1(roster), content);
             messages.clear();
             EXPECT_EQ(exportAll(QString::fromLatin1(cms), sessions.lectures()), QByteArray("<failed>"));
-            const QString noStudents = QByteArray(cms) == "ANGEL" ? QStringLiteral("No student names found in Angel grade book file")
-                                                                 : QStringLiteral("No student names found in grade book file");
+            const QString noStudents = QByteArray(cms) == "ANGEL"    ? QStringLiteral("No student names found in Angel grade book file")
+                                       : QByteArray(cms) == "CANVAS" ? QStringLiteral("No student names found in Canvas grade book file")
+                                                                     : QStringLiteral("No student names found in grade book file");
             EXPECT_EQ(messages.value(messages.size() - 1), noStudents) << cms;
         }
         QFile::remove(dir.file(QString::fromLatin1(roster)));
@@ -214,6 +236,15 @@ TEST_F(GradeFilesTest, SaplingFileFollowsAnyExport)
         return std::optional<fw::FolderItem>(root().child(QStringLiteral("mine.csv")));
     };
     EXPECT_EQ(exportAll(QStringLiteral("General"), {sessions.session(0)}), QByteArray("First name\tLast Name\tID number\tQuiz\r\n"));
+}
+
+TEST_F(GradeFilesTest, CanvasRosterWithoutSectionIsRefusedByName)
+{
+    dir.write(QStringLiteral("roster_canvas.csv"), "Student,ID,SIS User ID,SIS Login ID\nPoints\n\"Doe, Jane\",11,S11,jdoe\n");
+    EXPECT_EQ(exportAll(QStringLiteral("CANVAS"), sessions.lectures()), QByteArray("<failed>"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("\"Section\""))) << messages.at(0).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("uploadfile.csv"))));
 }
 
 TEST_F(GradeFilesTest, UserNameForms)
