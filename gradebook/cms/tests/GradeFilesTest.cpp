@@ -247,6 +247,16 @@ TEST_F(GradeFilesTest, CanvasRosterWithoutSectionIsRefusedByName)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("uploadfile.csv"))));
 }
 
+TEST_F(GradeFilesTest, NoSessionExported)
+{
+    dir.write(QStringLiteral("class.txt"), "Last Name, First Name, User ID\nDoe,Jane ,jdoe\n");
+    EXPECT_EQ(exportAll(QStringLiteral("Web CT CE 4.1"), {}), QByteArray("Last Name, First Name, User ID\r\nDoe,Jane ,jdoe\r\n"));
+    dir.write(QStringLiteral("roster_canvas.csv"), "Student,ID,SIS User ID,SIS Login ID,Section\nPoints\n\"Doe, Jane\",11,S11,jdoe,A\n");
+    EXPECT_EQ(exportAll(QStringLiteral("CANVAS"), {}).toStdString(),
+              "Student,ID,SIS User ID,SIS Login ID,Section,Current Score,Final Score\r\n"
+              "     Points Possible,\"\",\"\",\"\",\"\",(read only),(read only)\r\n\"Doe, Jane\",11,S11,jdoe,A\r\n");
+}
+
 TEST_F(GradeFilesTest, UserNameForms)
 {
     const std::pair<const char *, const char *> eight[] = {
