@@ -49,8 +49,7 @@ QString Angel::UserName(const QString &line) const
     const QStringList fields = line.split(QLatin1Char(','));
     if (fields.size() >= 3)
         return fw::trim(fields.last());
-    context().msgBox(QStringLiteral("Unable to convert username : ") + line);
-    return QStringLiteral("Error Unable to get username");
+    return unconvertibleUserName(line);
 }
 
 QString Angel::headerLine(const QStringList &)

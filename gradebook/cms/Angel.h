@@ -3,6 +3,8 @@
 // Name) the file carries; each student line starts with the quoted name and those cells.
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class Angel : public GradeExporter
@@ -19,7 +21,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Angel"); }
-    QString rosterFileName() const override { return QStringLiteral("gradebook.csv"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Angel); }
     QString gradeFileName() const override { return QStringLiteral("uploadfile.csv"); }
     QString uploadWord() const override { return QStringLiteral("Angel"); }
     QString headerLine(const QStringList &names) override;

@@ -3,6 +3,8 @@
 // roster cell quoted) and the Blackboard 8 layout (fixed quoted headings, quoted numbers).
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class BlackBoardExport : public GradeExporter
@@ -17,7 +19,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Blackboard"); }
-    QString rosterFileName() const override { return QStringLiteral("gb_export.csv"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Blackboard); }
     QString gradeFileName() const override { return QStringLiteral("uploadfile.csv"); }
     QString uploadWord() const override { return QStringLiteral("BlackBoard"); }
     QString headerLine(const QStringList &names) override;

@@ -7,7 +7,6 @@
 
 #include "framework/core/Text.h"
 
-#include <QRegularExpression>
 
 namespace gradebook::cms {
 
@@ -17,13 +16,12 @@ bool Canvas::gotStudentNames(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
         return false;
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QString text = readCanvasRoster(RosterFile());
     if (text.isEmpty()) {
         message = QStringLiteral("No student names found in Canvas grade book file");
         return false;
     }
-    const QStringList lines = text.split(lineEnd);
+    const QStringList lines = splitLines(text);
     strHeader.clear();
     iStudentIdn = -1; // never an earlier roster's position
     int section = -1;
@@ -77,8 +75,7 @@ QString Canvas::UserName(const QString &line) const
         --at;
     if (at < parts.size())
         return fw::trim(parts.at(at)).remove(QLatin1Char('"'));
-    context().msgBox(QStringLiteral("Unable to convert username : ") + line);
-    return QStringLiteral("Error Unable to get username");
+    return unconvertibleUserName(line);
 }
 
 QString Canvas::headerLine(const QStringList &)

@@ -4,6 +4,8 @@
 // student; a session a student missed is an empty quoted cell.
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class Canvas : public GradeExporter
@@ -22,7 +24,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Canvas"); }
-    QString rosterFileName() const override { return QStringLiteral("roster_canvas.csv"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Canvas); }
     QString gradeFileName() const override { return QStringLiteral("uploadfile.csv"); }
     QString uploadWord() const override { return QStringLiteral("Canvas"); }
     int firstStudent() const override { return 0; }

@@ -7,7 +7,6 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
-#include <QRegularExpression>
 
 namespace gradebook::cms {
 
@@ -23,8 +22,7 @@ bool D2L::gotStudentNames(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
         return false;
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = ReadD2LRoster(RosterFile()).split(lineEnd);
+    const QStringList lines = splitLines(ReadD2LRoster(RosterFile()));
     int id = -1, first = -1, last = -1;
     bool userNameFound = false;
     const QStringList headings = QString(lines.value(0)).remove(QLatin1Char('"')).remove(QLatin1Char('#')).split(QLatin1Char(','));
@@ -78,8 +76,7 @@ QString D2L::UserName(const QString &line) const
     const QStringList parts = line.split(QLatin1Char(','));
     if (parts.size() >= 2)
         return fw::trim(parts.at(0));
-    context().msgBox(QStringLiteral("Unable to convert username : ") + line);
-    return QStringLiteral("Error Unable to get username");
+    return unconvertibleUserName(line);
 }
 
 QString D2L::headerLine(const QStringList &)

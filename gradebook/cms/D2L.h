@@ -3,6 +3,8 @@
 // one "Points Grade" column per session and an end-of-line column holding "#".
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class D2L : public GradeExporter
@@ -22,7 +24,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Desire2Learn"); }
-    QString rosterFileName() const override { return QStringLiteral("gradesexport.csv"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Desire2Learn); }
     QString gradeFileName() const override { return QStringLiteral("uploadfile.csv"); }
     QString uploadWord() const override { return QStringLiteral("Desire2Learn"); }
     int firstStudent() const override { return 0; }

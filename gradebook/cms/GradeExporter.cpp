@@ -24,13 +24,22 @@ QString missingRosterText(const QString &systemWord, const QString &rosterFile)
 
 QString plainNumber(double value) { return fw::str(value); }
 
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+
 QStringList rosterLines(const fw::FolderItem &file)
 {
     const fw::IoResult<QString> text = fw::readText(file);
-    if (!text.ok())
-        return {};
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    return text.value().split(lineEnd);
+    return text.ok() ? splitLines(text.value()) : QStringList();
+}
+
+QString GradeExporter::unconvertibleUserName(const QString &line) const
+{
+    context().msgBox(QStringLiteral("Unable to convert username : ") + line);
+    return QStringLiteral("Error Unable to get username");
 }
 
 fw::FolderItem GradeExporter::RosterFile() const

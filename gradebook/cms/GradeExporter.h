@@ -26,6 +26,8 @@ QString missingRosterText(const QString &systemWord, const QString &rosterFile);
 QString plainNumber(double value);
 // A roster file's lines (UTF-8, or UTF-16 by its byte-order mark; any line end).
 QStringList rosterLines(const fw::FolderItem &file);
+// A text's lines, split at any line end.
+QStringList splitLines(const QString &text);
 
 class GradeExporter
 {
@@ -81,6 +83,8 @@ protected:
     QString scoreCell(const QString &participant, Lecture &lecture);
     bool participated(const QString &participant, Lecture &lecture);
     double total(const QString &participant);
+    // Shows that a name-list line gives no student ID; the ID that matches no participant.
+    QString unconvertibleUserName(const QString &line) const;
     // Sets the missing-roster message when the roster file is absent.
     bool rosterPresent(QString &message);
     // The frame's reading: positions from the first line of three or more fields, one

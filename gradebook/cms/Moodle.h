@@ -4,6 +4,8 @@
 // student from the first, the third column the e-mail address or the student ID.
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class Moodle : public GradeExporter
@@ -21,7 +23,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Moodle"); }
-    QString rosterFileName() const override { return QStringLiteral("MoodleRoster.txt"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Moodle); }
     QString gradeFileName() const override { return m_fileName; }
     QString uploadWord() const override { return QStringLiteral("Moodle"); }
     QString writeFailureName() const override { return m_fileName; }

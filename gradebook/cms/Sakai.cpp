@@ -52,8 +52,7 @@ QString Sakai::UserName(const QString &element) const
     const QStringList fields = CSV::CSVFields(element);
     if (fields.size() == 2)
         return fw::trim(fields.at(0));
-    context().msgBox(QStringLiteral("Unable to convert username : ") + element);
-    return QStringLiteral("Error Unable to get username");
+    return unconvertibleUserName(element);
 }
 
 QString Sakai::headerLine(const QStringList &)

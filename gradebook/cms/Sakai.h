@@ -3,6 +3,8 @@
 // each session, and one line per roster student (its ID and quoted name).
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class Sakai : public GradeExporter
@@ -15,7 +17,7 @@ public:
 
 protected:
     QString systemWord() const override { return QStringLiteral("Sakai"); }
-    QString rosterFileName() const override { return QStringLiteral("sakaigradebook.csv"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::Sakai); }
     QString gradeFileName() const override { return QStringLiteral("uploadfile.csv"); }
     QString uploadWord() const override { return QStringLiteral("Sakai"); }
     int firstStudent() const override { return 0; }

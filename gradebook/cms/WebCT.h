@@ -3,6 +3,8 @@
 // members' own file name, total cell, total separator and system word.
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/StudentRoster.h"
+
 namespace gradebook::cms {
 
 class WebCT : public GradeExporter
@@ -13,7 +15,7 @@ public:
 
 protected:
     QString systemWord() const override;
-    QString rosterFileName() const override { return QStringLiteral("class.txt"); }
+    QString rosterFileName() const override { return StudentRoster::rosterFileName(StudentRoster::WebCTCE4); }
     QString gradeFileName() const override;
     QString uploadWord() const override { return QStringLiteral("WebCT"); }
     QString headerTotalCell() const override;

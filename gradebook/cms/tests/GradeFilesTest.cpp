@@ -1,6 +1,10 @@
 // Grade files of every course system, byte for byte, and their failures: a missing roster,
 // a roster without students, a file that cannot be written, a twin under another case.
+#include "gradebook/cms/Angel.h"
 #include "gradebook/cms/BlackBoardExport.h"
+#include "gradebook/cms/Canvas.h"
+#include "gradebook/cms/D2L.h"
+#include "gradebook/cms/Sakai.h"
 #include "gradebook/cms/GradeExporter.h"
 #include "gradebook/course/tests/CourseTestSupport.h"
 #include "gradebook/reports/Reports_General.h"
@@ -263,6 +267,24 @@ TEST_F(GradeFilesTest, UserNameForms)
         {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""}};
     for (const auto &[element, id] : eight)
         EXPECT_EQ(gradebook::cms::BlackBoardExport::UserName8(QString::fromLatin1(element)), QString::fromLatin1(id)) << element;
+
+    // A line a member cannot take apart: the message, and an ID that matches no participant.
+    const QString none = QStringLiteral("Error Unable to get username");
+    gradebook::cms::Angel angel(reports);
+    gradebook::cms::Sakai sakai(reports);
+    gradebook::cms::D2L d2l(reports);
+    gradebook::cms::Canvas canvas(reports);
+    EXPECT_EQ(angel.UserName(QStringLiteral("\"Doe, Jane\",jdoe")), QStringLiteral("jdoe"));
+    EXPECT_EQ(angel.UserName(QStringLiteral("a,b")), none);
+    EXPECT_EQ(sakai.UserName(QStringLiteral("jdoe,\"Doe,Jane\"")), QStringLiteral("jdoe"));
+    EXPECT_EQ(sakai.UserName(QStringLiteral("jdoe,Doe,Jane")), none);
+    EXPECT_EQ(d2l.UserName(QStringLiteral("single")), none);
+    EXPECT_EQ(canvas.UserName(QStringLiteral("\"Doe, Jane\",11,S11")), QStringLiteral("11")); // no login column read: part 2, the Canvas ID
+    EXPECT_EQ(canvas.UserName(QStringLiteral("a,b")), none);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Unable to convert username : a,b"),
+                                     QStringLiteral("Unable to convert username : jdoe,Doe,Jane"),
+                                     QStringLiteral("Unable to convert username : single"),
+                                     QStringLiteral("Unable to convert username : a,b")}));
 }
 
 } // namespace
