@@ -80,4 +80,23 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
     return result;
 }
 
+bool Reports_General::writeReports()
+{
+    GradebookContext &ctx = context();
+    ctx.progressShow();
+    const PageSetResult result = writePageSet(ctx.rootFolder(), [&ctx](int page, int total) {
+        ctx.progressValue(QStringLiteral("Writing Reports..."), page, total);
+    });
+    if (!result.ok) {
+        ctx.progressClose();
+        if (ctx.ui.showFileInUse)
+            ctx.ui.showFileInUse(result.failedFile);
+        return false;
+    }
+    if (ctx.ui.redrawMain)
+        ctx.ui.redrawMain();
+    ctx.progressClose();
+    return true;
+}
+
 } // namespace gradebook

@@ -98,6 +98,10 @@ public:
     // before page i (from 0).
     PageSetResult writePageSet(const fw::FolderItem &courseFolder,
                                const std::function<void(int page, int total)> &beforePage = {});
+    // The report run after the settings dialog: the page set of the course folder under the
+    // progress window ("Writing Reports..."); a page that cannot be written is shown with the
+    // file-in-use message. True when every page was written (the main window is redrawn).
+    bool writeReports();
 
     // ---- exports ---------------------------------------------------------------------------
     // The chosen columns of every participant into a comma-separated file the teacher names.

@@ -114,8 +114,13 @@ TEST_F(ReportPagesTest, FailedPageKeepsOldPagesAndStops)
     dir.write(QStringLiteral("Term_Summary.html"), "old term");
     const fw::FolderItem failing = root().child(QStringLiteral("Reports")).child(QStringLiteral("SessionSummary_2.html"));
     gradebook::PageSetResult result;
+    QStringList inUse;
+    context.ui.showFileInUse = [&](const fw::FolderItem &file) { inUse.append(file.name()); };
     {
         fw::ScopedIoFault fault(failing, fw::IoFault::Write);
+        EXPECT_FALSE(reports.writeReports());
+        EXPECT_EQ(inUse, QStringList{QStringLiteral("SessionSummary_2.html")});
+        EXPECT_EQ(progressOpen, 0);
         result = reports.writePageSet(root());
     }
     EXPECT_FALSE(result.ok);
