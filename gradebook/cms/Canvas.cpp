@@ -1,6 +1,6 @@
 #include "gradebook/cms/Canvas.h"
 
-#include "gradebook/cms/D2L.h"
+#include "common/roster/CourseRosterFiles.h"
 
 #include "common/base/CSV.h"
 #include "common/session/Lecture.h"
@@ -10,7 +10,7 @@
 
 namespace gradebook::cms {
 
-QString Canvas::readCanvasRoster(const fw::FolderItem &file) { return D2L::ReadD2LRoster(file); }
+QString Canvas::readCanvasRoster(const fw::FolderItem &file) { return modCanvas::readCanvasRoster(file); }
 
 bool Canvas::gotStudentNames(QStringList &names, QString &message)
 {

@@ -1,22 +1,15 @@
 #include "gradebook/cms/D2L.h"
 
+#include "common/roster/CourseRosterFiles.h"
 #include "common/roster/StudentRoster.h"
 #include "common/session/Lecture.h"
 
 #include "framework/core/Text.h"
-#include "framework/io/FileData.h"
-#include "framework/io/TextCodec.h"
 
 
 namespace gradebook::cms {
 
-QString D2L::ReadD2LRoster(const fw::FolderItem &file)
-{
-    if (file.isNull() || !file.isFile())
-        return QString();
-    const fw::IoResult<QByteArray> bytes = fw::readBytes(file);
-    return bytes.ok() ? fw::trim(fw::decodeUtf8(bytes.value())) : QString();
-}
+QString D2L::ReadD2LRoster(const fw::FolderItem &file) { return ::D2L::ReadD2LRoster(file); }
 
 bool D2L::gotStudentNames(QStringList &names, QString &message)
 {
