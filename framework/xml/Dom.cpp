@@ -145,6 +145,10 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
             if (!stack.empty())
                 stack.back()->appendChild(Node::comment(reader.text().toString()));
             break;
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty())
+                reader.raiseError(QStringLiteral("entity declarations are not accepted"));
+            break;
         case QXmlStreamReader::EntityReference:
             reader.raiseError(QStringLiteral("unknown entity &%1;").arg(reader.name()));
             break;

@@ -3,8 +3,8 @@
 // place), elements, text and comments in order. Text that is only white space between
 // elements is not kept and never counts as a child, so readers may address elements by
 // position whatever the file's indentation. Processing instructions and the DTD are dropped;
-// entities other than the XML ones are refused by the parser (no external entity is ever
-// loaded).
+// a DTD that declares entities, and any entity other than the XML ones, are refused by the
+// parser (nothing outside the bytes given is ever loaded).
 #pragma once
 
 #include <QByteArray>
