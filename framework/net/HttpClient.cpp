@@ -1,5 +1,6 @@
 #include "framework/net/HttpClient.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QMetaObject>
@@ -143,7 +144,22 @@ struct HttpClient::Engine
         HttpResponse response;
         qsizetype uploadOffset = 0;
         int redirects = 0;
+        QElapsedTimer sinceProgress; // restarted whenever a byte moves
+        bool moved = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
+
+        void progressed()
+        {
+            moved = true;
+            sinceProgress.restart();
+        }
+        // No byte for the stall time (before the first byte: the connect time as well).
+        bool stalled() const
+        {
+            const qint64 limit = 1000LL * (std::max(1, request.stallTimeoutSeconds)
+                                           + (moved ? 0 : std::max(1, request.connectTimeoutSeconds)));
+            return sinceProgress.elapsed() > limit;
+        }
 
         ~Transfer()
         {
@@ -163,6 +179,7 @@ struct HttpClient::Engine
     HttpClient *owner;
     CURLM *multi = nullptr;
     QTimer timer;
+    QTimer watchdog; // ends transfers that stall
     std::map<curl_socket_t, Watch> watches;
     std::map<CURL *, std::unique_ptr<Transfer>> transfers;
 
@@ -176,6 +193,25 @@ struct HttpClient::Engine
         curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, owner, [this] { onSocket(CURL_SOCKET_TIMEOUT, 0); });
+        watchdog.setInterval(200);
+        QObject::connect(&watchdog, &QTimer::timeout, owner, [this] { endStalled(); });
+    }
+
+    void endStalled()
+    {
+        std::vector<CURL *> stalled;
+        for (const auto &[easy, t] : transfers)
+            if (t->stalled())
+                stalled.push_back(easy);
+        for (CURL *easy : stalled) {
+            auto node = transfers.extract(easy);
+            curl_multi_remove_handle(multi, easy);
+            std::unique_ptr<Transfer> t = std::move(node.mapped());
+            const int seconds = std::max(1, t->request.stallTimeoutSeconds);
+            fail(std::move(t), TransportError::TimedOut, QStringLiteral("no data for %1 seconds").arg(seconds));
+        }
+        if (transfers.empty())
+            watchdog.stop();
     }
 
     ~Engine()
@@ -258,6 +294,7 @@ struct HttpClient::Engine
     static size_t writeCallback(char *data, size_t size, size_t count, void *userp)
     {
         auto *t = static_cast<Transfer *>(userp);
+        t->progressed();
         t->response.body.append(data, static_cast<qsizetype>(size * count));
         return size * count;
     }
@@ -265,6 +302,7 @@ struct HttpClient::Engine
     static size_t headerCallback(char *data, size_t size, size_t count, void *userp)
     {
         auto *t = static_cast<Transfer *>(userp);
+        t->progressed();
         const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
         if (line.startsWith("HTTP/")) {
             t->response.headers.clear(); // a new answer (after "100 Continue")
@@ -283,6 +321,7 @@ struct HttpClient::Engine
         const qsizetype left = t->request.body.size() - t->uploadOffset;
         const qsizetype n = std::min(room, left);
         if (n > 0) {
+            t->progressed();
             memcpy(buffer, t->request.body.constData() + t->uploadOffset, static_cast<size_t>(n));
             t->uploadOffset += n;
         }
@@ -390,8 +429,12 @@ struct HttpClient::Engine
         t->headerList = curl_slist_append(t->headerList, "Expect:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
+        t->moved = false;
+        t->sinceProgress.start();
         CURL *key = e;
         transfers.emplace(key, std::move(t));
+        if (!watchdog.isActive())
+            watchdog.start();
         if (curl_multi_add_handle(multi, key) != CURLM_OK) {
             auto node = transfers.extract(key);
             fail(std::move(node.mapped()), TransportError::Other, {});
