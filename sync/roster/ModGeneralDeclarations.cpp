@@ -7,6 +7,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/Markers.h"
+#include "framework/io/TextCodec.h"
 #include "framework/net/Encoding.h"
 #include "framework/rt/Events.h"
 #include "framework/rt/NamedMutex.h"
@@ -24,6 +25,11 @@ QStringList textLines(const QString &text)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     return t.split(u'\n');
+}
+
+bool hasLineEnd(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 } // namespace
@@ -310,7 +316,7 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
     // The old file stays until the new one is complete.
     fw::WriteOptions options;
     options.permissions = 0600;
-    const fw::IoStatus written = fw::writeBytes(file, fw::trim(text).toUtf8(), options);
+    const fw::IoStatus written = fw::writeBytes(file, fw::encodeUtf8(fw::trim(text)), options);
     if (!written.ok()) {
         if (w) {
             w->setProgressValue(0);
@@ -417,7 +423,8 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
             continue;
         for (const QString &piece : record.RemoteID.split(u',')) {
             const clsRemoteID candidate{NormaliseRemoteForRead(fw::trim(piece)), fw::trim(record.StudentID)};
-            if (fw::trim(piece).isEmpty())
+            // a downloaded value holding a line end would split the table's line in two
+            if (fw::trim(piece).isEmpty() || hasLineEnd(candidate.RemoteID) || hasLineEnd(candidate.StudentID))
                 continue;
             bool duplicate = false;
             for (const clsRemoteID &entry : merged) {
@@ -446,7 +453,7 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
     }
     fw::WriteOptions options;
     options.permissions = 0600;
-    const fw::IoStatus written = fw::writeBytes(table, out.toUtf8(), options);
+    const fw::IoStatus written = fw::writeBytes(table, fw::encodeUtf8(out), options);
     if (!written.ok()) {
         ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
                     QStringLiteral("The registration file '") + table.path()
