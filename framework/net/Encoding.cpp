@@ -1,5 +1,7 @@
 #include "framework/net/Encoding.h"
 
+#include "framework/core/Number.h"
+
 namespace fw::net {
 
 QByteArray base64Encode(const QByteArray &bytes, int lineLength)
@@ -64,17 +66,6 @@ QByteArray percentEncode(const QByteArray &utf8, bool blankAsPlus)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QByteArray percentDecode(const QByteArray &text, bool plusAsBlank)
 {
     QByteArray out;
@@ -82,8 +73,8 @@ QByteArray percentDecode(const QByteArray &text, bool plusAsBlank)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = fw::hexDigit(QChar::fromLatin1(text[i + 1]));
+            const int lo = fw::hexDigit(QChar::fromLatin1(text[i + 2]));
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

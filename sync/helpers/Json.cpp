@@ -2,6 +2,7 @@
 
 #include "framework/core/Collection.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/Number.h"
 #include "sync/helpers/StringBuffer.h"
 
 #include <cmath>
@@ -143,17 +144,6 @@ private:
         return list;
     }
 
-    static int hexDigit(int c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     QString parseString()
     {
         StringBuffer buffer(1024);
@@ -194,13 +184,8 @@ private:
             case 'u': {
                 if (m_text.size() - m_pos < 4)
                     fail();
-                char32_t value = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int d = hexDigit(static_cast<unsigned char>(m_text[m_pos + i]));
-                    if (d < 0)
-                        break;
-                    value = value * 16 + static_cast<char32_t>(d);
-                }
+                // the digits up to the first non-digit count; the four characters are consumed
+                const char32_t value = fw::hexValStop(QString::fromLatin1(m_text.mid(m_pos, 4)));
                 m_pos += 4;
                 appendCodePoint(value);
                 break;

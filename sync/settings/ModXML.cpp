@@ -215,7 +215,7 @@ QString ModXML::FetchIISAuthUser() { return rootAttribute("AuthUser"); }
 QString ModXML::FetchIISAuthPwd() { return rootAttribute("AuthPwd"); }
 bool ModXML::FetchIISAuthFlag() { return readsTrue(rootAttribute("AuthFlag")); }
 
-SaveResult ModXML::SaveSelectedIndex(int index)
+SaveResult ModXML::saveCmsInfo(const QString &attribute, const QString &value)
 {
     SaveResult result;
     auto doc = ReadXml();
@@ -223,22 +223,19 @@ SaveResult ModXML::SaveSelectedIndex(int index)
     if (!info)
         return result;
     result.entryFound = true;
-    info->setAttribute("Last_Selected_Index", QString::number(index));
+    info->setAttribute(attribute, value);
     result.file = save(*doc);
     return result;
 }
 
+SaveResult ModXML::SaveSelectedIndex(int index)
+{
+    return saveCmsInfo(QStringLiteral("Last_Selected_Index"), QString::number(index));
+}
+
 SaveResult ModXML::SaveAutoLogin(const QString &value)
 {
-    SaveResult result;
-    auto doc = ReadXml();
-    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
-    if (!info)
-        return result;
-    result.entryFound = true;
-    info->setAttribute("AutoLogin", fw::trim(value));
-    result.file = save(*doc);
-    return result;
+    return saveCmsInfo(QStringLiteral("AutoLogin"), fw::trim(value));
 }
 
 // ---- secrets ----

@@ -143,6 +143,7 @@ private:
     static fw::xml::NodePtr findEntry(const fw::xml::Document &doc, const QString &key);
     QString entryText(const QString &key, const QString &attribute);
     QString rootAttribute(const QString &attribute);
+    SaveResult saveCmsInfo(const QString &attribute, const QString &value);
     QString fetchSecret(const QString &key, const QString &attribute, bool secret);
     SaveResult saveSecret(const QString &key, const QString &attribute, const QString &value,
                           const std::function<void(fw::xml::Node &entry)> &alsoSet = {});

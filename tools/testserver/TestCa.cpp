@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -145,6 +146,14 @@ IssuedCertificate TestCa::issueServerCertificate(const QStringList &dnsNames, co
     X509_free(cert);
     EVP_PKEY_free(key);
     return issued;
+}
+
+const SharedTestCa &sharedTestCa()
+{
+    static TestCa ca;
+    static QTemporaryDir dir;
+    static const SharedTestCa shared{ca, ca.writeCertificate(dir.path())};
+    return shared;
 }
 
 } // namespace testserver

@@ -39,4 +39,13 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// One CA for a whole test program, its certificate written once to a temporary file: what
+// a client is given with setCaFile().
+struct SharedTestCa
+{
+    const TestCa &ca;
+    QString caFile;
+};
+const SharedTestCa &sharedTestCa();
+
 } // namespace testserver

@@ -14,18 +14,11 @@ namespace {
 class Markers : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_old = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path()));
-        ASSERT_TRUE(fw::markers::remove("restart.socket").ok());
-        m_folder = m_tmp.file("classroom");
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_old); }
+    void SetUp() override { ASSERT_TRUE(fw::markers::remove("restart.socket").ok()); }
 
+    fw::testing::ScopedRuntimeFolder m_runtime;
     fw::testing::TempDir m_tmp;
-    QByteArray m_old;
-    QString m_folder;
+    QString m_folder = m_runtime.path() + "/classroom";
 };
 
 } // namespace

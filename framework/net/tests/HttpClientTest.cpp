@@ -1,6 +1,5 @@
 #include "framework/net/HttpClient.h"
 #include "framework/net/Encoding.h"
-#include "framework/testing/TempDir.h"
 #include "tools/testserver/FakeCourseServer.h"
 
 #include <QEventLoop>
@@ -15,17 +14,9 @@ using testserver::TestCa;
 
 namespace {
 
-struct Tls
+const testserver::SharedTestCa &tls()
 {
-    TestCa ca;
-    fw::testing::TempDir dir;
-    QString caFile = ca.writeCertificate(dir.path());
-};
-
-Tls &tls()
-{
-    static Tls shared;
-    return shared;
+    return testserver::sharedTestCa();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "sync/helpers/ModHttp.h"
 
 #include "framework/net/Encoding.h"
-#include "framework/testing/TempDir.h"
 #include "tools/testserver/FakeCourseServer.h"
 
 #include <QtGlobal>
@@ -17,17 +16,9 @@ using testserver::Reply;
 
 namespace {
 
-struct Tls
+const testserver::SharedTestCa &tls()
 {
-    testserver::TestCa ca;
-    fw::testing::TempDir dir;
-    QString caFile = ca.writeCertificate(dir.path());
-};
-
-Tls &tls()
-{
-    static Tls shared;
-    return shared;
+    return testserver::sharedTestCa();
 }
 
 // Everything the program writes to Qt's message log while it lives.

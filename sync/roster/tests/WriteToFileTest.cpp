@@ -18,16 +18,9 @@ namespace {
 class WriteToFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_old = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-        c.state.Roster = {{"Ann", "Smith", "as1", "A1B2C3", ""}, {"Bob", "Jones", "bj2", "", ""}};
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_old); }
+    void SetUp() override { c.state.Roster = {{"Ann", "Smith", "as1", "A1B2C3", ""}, {"Bob", "Jones", "bj2", "", ""}}; }
 
-    fw::testing::TempDir m_runtime;
-    QByteArray m_old;
+    fw::testing::ScopedRuntimeFolder m_runtime;
     fw::ScopedVirtualClock clock;
     Course c;
 };
