@@ -33,6 +33,9 @@ QByteArray readFile(const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static QTemporaryDir dir;
+    static QTemporaryDir runtime; // the save lock's file stays out of the user's runtime folder
+    static const bool runtimeSet = qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    (void)runtimeSet;
     static fw::crypto::MemorySecretStore secrets;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString registry = dir.filePath(QStringLiteral("Pontivo.xml"));

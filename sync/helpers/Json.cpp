@@ -93,31 +93,41 @@ private:
         int &depth;
     };
 
-    std::shared_ptr<fw::Dictionary> parseObject()
+    // "{" or "[", items separated by ",", then the closing character; white space around
+    // every token. An immediate closing character is an empty container.
+    template <typename ReadItem>
+    void parseContainer(char open, char close, ReadItem readItem)
     {
-        Depth guard(m_depth);
-        auto dict = std::make_shared<fw::Dictionary>();
-        if (getChar() != '{')
+        if (getChar() != open)
             fail();
         skipWhiteSpace();
-        if (peek() == '}') {
+        if (peek() == close) {
             ++m_pos;
-            return dict;
+            return;
         }
         int c = 0;
         do {
             skipWhiteSpace();
+            readItem();
+            skipWhiteSpace();
+            c = getChar();
+        } while (c == ',');
+        if (c != close)
+            fail();
+    }
+
+    std::shared_ptr<fw::Dictionary> parseObject()
+    {
+        Depth guard(m_depth);
+        auto dict = std::make_shared<fw::Dictionary>();
+        parseContainer('{', '}', [&] {
             const QString key = parseString();
             skipWhiteSpace();
             if (getChar() != ':')
                 fail();
             skipWhiteSpace();
             dict->setValue(key, parseValue());
-            skipWhiteSpace();
-            c = getChar();
-        } while (c == ',');
-        if (c != '}')
-            fail();
+        });
         return dict;
     }
 
@@ -125,22 +135,7 @@ private:
     {
         Depth guard(m_depth);
         auto list = std::make_shared<fw::Collection>();
-        if (getChar() != '[')
-            fail();
-        skipWhiteSpace();
-        if (peek() == ']') {
-            ++m_pos;
-            return list;
-        }
-        int c = 0;
-        do {
-            skipWhiteSpace();
-            list->add(parseValue());
-            skipWhiteSpace();
-            c = getChar();
-        } while (c == ',');
-        if (c != ']')
-            fail();
+        parseContainer('[', ']', [&] { list->add(parseValue()); });
         return list;
     }
 

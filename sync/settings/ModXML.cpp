@@ -4,6 +4,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/net/Encoding.h"
+#include "framework/rt/NamedMutex.h"
 
 #include <limits>
 
@@ -110,6 +111,17 @@ fw::IoStatus ModXML::save(const Document &doc)
     options.permissions = 0600;
     return fw::writeBytes(registryFile(), doc.toBytes(), options);
 }
+
+// Held around every open-change-write of the registry, so that two programs (the sync
+// program and the set-up wizard) saving at once never drop each other's change.
+class ModXML::EditLock
+{
+public:
+    explicit EditLock(const fw::FolderItem &file) : m_mutex(QStringLiteral("edit ") + file.path()) { m_mutex.enter(); }
+
+private:
+    fw::NamedMutex m_mutex;
+};
 
 std::optional<Document> ModXML::ReadXml()
 {
@@ -218,6 +230,7 @@ bool ModXML::FetchIISAuthFlag() { return readsTrue(rootAttribute("AuthFlag")); }
 SaveResult ModXML::saveCmsInfo(const QString &attribute, const QString &value)
 {
     SaveResult result;
+    EditLock lock(registryFile());
     auto doc = ReadXml();
     const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
     if (!info)
@@ -284,6 +297,7 @@ SaveResult ModXML::saveSecret(const QString &key, const QString &attribute, cons
     else
         result.secret = secrets().write(m_profile.secretService, account, url + u'\n' + trimmed);
 
+    EditLock lock(registryFile());
     auto doc = ReadXml();
     const NodePtr entry = doc ? findEntry(*doc, key) : nullptr;
     if (!entry)
@@ -319,6 +333,7 @@ SaveResult ModXML::Save_D2L_Userkey(const QString &value, const QString &key) { 
 SaveResult ModXML::SaveGradeLastIndex(const QString &courseIdentifier, const QString &courseName)
 {
     SaveResult result;
+    EditLock lock(registryFile());
     auto doc = ReadXml();
     if (!doc)
         return result;
@@ -472,6 +487,7 @@ QString ModXML::FetchAngelCategoryDefault()
 fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)
 {
     const fw::FolderItem file = configFile();
+    EditLock lock(file);
     auto doc = config();
     if (!doc)
         return fw::IoStatus::success(); // no file (or an unreadable one): nothing is written

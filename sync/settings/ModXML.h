@@ -3,8 +3,9 @@
 // both in the folder given to the store (names matched case-blind).
 //
 // Every accessor reads its file anew; nothing is cached. A save opens, changes and writes the
-// whole registry without yielding in between (the secret store is asked before or after,
-// never inside), and replaces the file atomically with mode 0600.
+// whole registry without yielding in between (the secret store is asked before, never
+// inside), under a named mutex that other programs' saves of the same file also take, and
+// replaces the file atomically with mode 0600.
 //
 // A file that exists but cannot be read or parsed is never written over: the registry's
 // accessors then answer as with no document, the options' accessors give their defaults,
@@ -135,6 +136,7 @@ public:
     static QString decode76(const QString &stored);
 
 private:
+    class EditLock;
     enum class Missing { Create, Leave };
     std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing);
     std::optional<fw::xml::Document> config() { return load(configFile(), Missing::Leave); }

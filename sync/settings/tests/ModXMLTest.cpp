@@ -40,6 +40,7 @@ protected:
         dir.write("config.XML", "<?xml version=\"1.0\"?><Settings " + rootAttributes + "><Other x=\"1\">t</Other></Settings>");
     }
 
+    fw::testing::ScopedRuntimeFolder runtime; // the save lock's file
     fw::testing::TempDir dir;
     MemorySecretStore secrets;
     StoreProfile profile{.defaultNamespace = "urn:default", .d2lAppId = "installAppId", .d2lAppKey = "installAppKey"};
