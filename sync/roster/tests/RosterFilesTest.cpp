@@ -47,6 +47,30 @@ TEST(RosterFiles, EveryFormatByteForByte)
         EXPECT_EQ((c.state.*k.writer)(), "") << k.text;
 }
 
+TEST(RosterFiles, StoredFilesMatchTheSharedFixtures)
+{
+    Course c;
+    c.state.Roster = kRoster;
+    const struct { const char *fixture; const char *type; const char *config; } cases[] = {
+        {"blackboard/gb_export.csv", "BB70", "CMS,BB70"}, {"bb80/gb_export.csv", "BB91", "CMS,BB80"},
+        {"angel/gradebook.csv", "ANGEL6.3", ""}, {"webct/class.txt", "WEBCTVISTA", ""},
+        {"moodle/MoodleRoster.txt", "MOODLE", ""}, {"sakai/sakaigradebook.csv", "SAKAI", ""},
+        {"d2l/gradesexport.csv", "D2L", ""}, {"canvas/roster_canvas.csv", "CANVAS", ""},
+    };
+    for (const auto &k : cases) {
+        c.dir.write("base/Classes/Biology/SessionData/Config.csv", k.config);
+        c.setType(k.type);
+        const QString file = QString::fromLatin1(k.fixture).section(u'/', 1);
+        QFile::remove(c.coursePath(file));
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK");
+        ASSERT_EQ(c.state.WriteToFile(), ModGeneralDeclarations::WriteOutcome::Completed) << k.fixture;
+        QFile fixture(QStringLiteral(TEST_DATA_DIR "/") + k.fixture);
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << k.fixture;
+        EXPECT_EQ(c.read("base/Classes/Biology/" + file), fixture.readAll()) << k.fixture;
+    }
+}
+
 TEST(RosterFiles, BlackboardLayoutFollowsTheCourseSetting)
 {
     Course c;

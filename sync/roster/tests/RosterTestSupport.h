@@ -71,6 +71,7 @@ struct Course
     QByteArray read(const QString &relative) const { return dir.read(relative); }
     bool exists(const QString &relative) const { return QFile::exists(dir.file(relative)); }
 
+    fw::testing::ScopedRuntimeFolder runtime; // markers and named mutexes of the test
     fw::testing::TempDir dir;
     fw::crypto::MemorySecretStore secrets;
     pontivo::ModXML store{fw::FolderItem(dir.file("app"))};

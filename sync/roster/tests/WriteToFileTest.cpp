@@ -20,7 +20,6 @@ class WriteToFile : public ::testing::Test
 protected:
     void SetUp() override { c.state.Roster = {{"Ann", "Smith", "as1", "A1B2C3", ""}, {"Bob", "Jones", "bj2", "", ""}}; }
 
-    fw::testing::ScopedRuntimeFolder m_runtime;
     fw::ScopedVirtualClock clock;
     Course c;
 };
