@@ -6,6 +6,8 @@
 #include "framework/net/Encoding.h"
 #include "framework/rt/NamedMutex.h"
 
+#include <QSettings>
+
 #include <limits>
 
 namespace pontivo {
@@ -27,6 +29,19 @@ bool readsTrue(const QString &value)
 
 
 } // namespace
+
+StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
+{
+    StoreProfile p = *this;
+    if (!iniFile.isFile())
+        return p;
+    QSettings ini(iniFile.path(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Sync"));
+    p.defaultNamespace = ini.value(QStringLiteral("ServiceNamespace"), p.defaultNamespace).toString().trimmed();
+    p.d2lAppId = ini.value(QStringLiteral("D2LAppID"), p.d2lAppId).toString().trimmed();
+    p.d2lAppKey = ini.value(QStringLiteral("D2LAppKey"), p.d2lAppKey).toString().trimmed();
+    return p;
+}
 
 ModXML::ModXML(fw::FolderItem folder, StoreProfile profile) : m_folder(std::move(folder)), m_profile(std::move(profile)) {}
 

@@ -45,6 +45,11 @@ struct StoreProfile
     bool wizardDefaultDocument = false;
     // The secret store's service name.
     QString secretService = QStringLiteral("Pontivo");
+
+    // The installation's values from an INI file delivered with the program (for example
+    // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, D2LAppID, D2LAppKey.
+    // Values the file does not give stay as they are.
+    StoreProfile withInstallation(const fw::FolderItem &iniFile) const;
 };
 
 // The outcome of a save: the file's write, and the secret store's answer when a secret was

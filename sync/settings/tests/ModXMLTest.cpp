@@ -267,3 +267,16 @@ TEST_F(Store, ConfigRules)
     EXPECT_TRUE(rewritten.contains("<Settings ShowSavePasswordOption=\"False\" Z=\"1\">"));
     EXPECT_TRUE(rewritten.contains("<Other x=\"1\">t</Other>"));
 }
+
+TEST(StoreProfile, InstallationValuesComeFromTheInstallationFile)
+{
+    fw::testing::TempDir dir;
+    const QString ini = dir.write("Installation.ini", "[Sync]\nD2LAppID = abcdefghijklmnopqrstuv\nServiceNamespace=urn:x\n");
+    StoreProfile base;
+    base.d2lAppKey = QStringLiteral("kept");
+    const StoreProfile p = base.withInstallation(fw::FolderItem(ini));
+    EXPECT_EQ(p.d2lAppId, "abcdefghijklmnopqrstuv");
+    EXPECT_EQ(p.d2lAppKey, "kept");
+    EXPECT_EQ(p.defaultNamespace, "urn:x");
+    EXPECT_EQ(base.withInstallation(fw::FolderItem(dir.file("missing.ini"))).d2lAppKey, "kept");
+}
