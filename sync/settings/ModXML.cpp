@@ -201,7 +201,9 @@ int ModXML::FetchLastSelectedIndex()
     if (!doc)
         return -1;
     const NodePtr info = cmsInfo(*doc);
-    const QString value = info ? fw::trim(info->attribute("Last_Selected_Index")) : QString();
+    if (!info || !info->hasAttribute("Last_Selected_Index"))
+        return -1;
+    const QString value = fw::trim(info->attribute("Last_Selected_Index"));
     const double n = fw::val(value);
     if (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min())
         return 0;
@@ -326,11 +328,11 @@ SaveResult ModXML::saveSecret(const QString &key, const QString &attribute, cons
 }
 
 QString ModXML::FetchPassword(const QString &key) { return fetchSecret(key, "Pwd", true); }
-QString ModXML::FetchSSOKey(const QString &key) { return fetchSecret(key, "instSSOKey", true); }
-QString ModXML::FetchAdminSSOKey(const QString &key) { return fetchSecret(key, "ssoKey", true); }
-QString ModXML::fetch_D2L_Userid(const QString &key) { return fetchSecret(key, "D2L_Userid", true); }
-QString ModXML::fetch_D2L_Userkey(const QString &key) { return fetchSecret(key, "D2L_Userkey", true); }
-QString ModXML::fetch_D2L_StudentRoleID(const QString &key) { return fetchSecret(key, "D2L_StudentRoleId", false); }
+QString ModXML::FetchSSOKey(const QString &key) { return fw::trim(fetchSecret(key, "instSSOKey", true)); }
+QString ModXML::FetchAdminSSOKey(const QString &key) { return fw::trim(fetchSecret(key, "ssoKey", true)); }
+QString ModXML::fetch_D2L_Userid(const QString &key) { return fw::trim(fetchSecret(key, "D2L_Userid", true)); }
+QString ModXML::fetch_D2L_Userkey(const QString &key) { return fw::trim(fetchSecret(key, "D2L_Userkey", true)); }
+QString ModXML::fetch_D2L_StudentRoleID(const QString &key) { return fw::trim(fetchSecret(key, "D2L_StudentRoleId", false)); }
 
 SaveResult ModXML::SaveLoginInfo(const QString &userName, const QString &password, const QString &key)
 {

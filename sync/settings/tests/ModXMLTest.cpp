@@ -111,6 +111,11 @@ TEST_F(Store, SavesKeepAttributeOrderAndLeaveUnknownKeysByteIdentical)
     EXPECT_EQ(store.FetchSSOKey("2"), "mykey");
     EXPECT_FALSE(saved.contains("mykey"));
     EXPECT_TRUE(store.FetchAutoLogin());
+
+    QByteArray noIndex = kRegistry;
+    noIndex.replace("Last_Selected_Index=\"1\" ", "");
+    writeRegistry(noIndex);
+    EXPECT_EQ(store.FetchLastSelectedIndex(), -1);
 }
 
 TEST_F(Store, SavedPasswordLivesInTheSecretStoreForItsUrlOnly)
