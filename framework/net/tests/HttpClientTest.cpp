@@ -97,6 +97,7 @@ TEST(HttpClient, TransportFailuresAreNotAnswers)
         HttpRequest r;
         r.url = c.url;
         r.stallTimeoutSeconds = 1;
+        r.connectTimeoutSeconds = 1;
         const HttpResponse answer = client.sendAndWait(r);
         EXPECT_EQ(answer.error, c.error) << c.url.toStdString() << ": " << answer.errorText.toStdString();
         EXPECT_FALSE(answer.completed());
