@@ -11,6 +11,7 @@
 #include "sync/roster/RosterRecords.h"
 
 #include "framework/io/FolderItem.h"
+#include "framework/io/Places.h"
 #include "framework/xml/Dom.h"
 
 #include <QColor>
@@ -79,7 +80,8 @@ public:
     // ---- what the run is tied to ----
     struct Links
     {
-        fw::FolderItem baseFolder;            // holds "Classes" (fw::places::installRoot())
+        // Holds "Classes": the folder all four programs share (CLASSROOM_ROOT overrides it).
+        fw::FolderItem baseFolder = fw::places::installRoot();
         ModXML *settings = nullptr;           // the settings store
         CourseWindow *courseWindow = nullptr; // may be null: no progress, messages without parent
         QString applicationName = QStringLiteral("Pontivo");
