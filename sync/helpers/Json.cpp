@@ -221,27 +221,17 @@ private:
                 exponent(number, isDouble);
             }
         };
-        if (c == '0') {
-            number += '0';
-            if (peek() == '.') {
-                ++m_pos;
-                fraction();
-            } else if (peek() == 'e' || peek() == 'E') {
-                ++m_pos;
-                exponent(number, isDouble);
-            }
-        } else if (c >= '1' && c <= '9') {
-            number += static_cast<char>(c);
-            addDigits(number);
-            if (peek() == '.') {
-                ++m_pos;
-                fraction();
-            } else if (peek() == 'e' || peek() == 'E') {
-                ++m_pos;
-                exponent(number, isDouble);
-            }
-        } else {
+        if (c < '0' || c > '9')
             fail();
+        number += static_cast<char>(c);
+        if (c != '0') // a leading zero ends the integer part
+            addDigits(number);
+        if (peek() == '.') {
+            ++m_pos;
+            fraction();
+        } else if (peek() == 'e' || peek() == 'E') {
+            ++m_pos;
+            exponent(number, isDouble);
         }
         return convert(number, isDouble);
     }
