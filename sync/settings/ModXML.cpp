@@ -268,6 +268,64 @@ SaveResult ModXML::SaveAutoLogin(const QString &value)
     return saveCmsInfo(QStringLiteral("AutoLogin"), fw::trim(value));
 }
 
+// ---- registration ----
+
+SaveResult ModXML::RegisterNewCMS(const Registration &r)
+{
+    SaveResult result;
+    EditLock lock(registryFile());
+    auto doc = ReadXml();
+    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
+    if (!info)
+        return result;
+    result.entryFound = true;
+    const NodePtr root = doc->root();
+    root->setAttribute("wsURL", fw::trim(r.wsURL));
+    root->setAttribute("wsNameSpace", fw::trim(r.wsNameSpace));
+    root->setAttribute("AuthUser", fw::trim(r.authUser));
+    root->setAttribute("AuthPwd", fw::trim(r.authPwd));
+    root->setAttribute("AuthFlag", r.authFlag ? QStringLiteral("True") : QStringLiteral("False"));
+
+    const QString type = fw::trim(r.type);
+    const QString code = fw::upper(type);
+    const NodePtr entry = info->appendChild(Node::element("CMS"));
+    entry->setAttribute("Key", QString::number(info->elementCount()));
+    entry->setAttribute("Type", type);
+    const QString sharedKey = fw::trim(r.sharedKey);
+    if (code == QLatin1String("D2L")) {
+        entry->setAttribute("D2L_Userid", QString());
+        entry->setAttribute("D2L_Userkey", QString());
+        entry->setAttribute("D2L_StudentRoleId", encode76(fw::trim(r.d2lStudentRoleId)));
+    } else {
+        entry->setAttribute("ssoKey", sharedKey.isEmpty() ? QString() : encode76(sharedKey));
+    }
+    entry->setAttribute("Desc", fw::trim(r.description));
+    entry->setAttribute("UserName", QString());
+    entry->setAttribute("Pwd", QString());
+    entry->setAttribute("URL", fw::trim(r.url));
+    QString roster;
+    QString upload;
+    const QString lines = QStringLiteral("|NEW LINE + CARRIAGE RETURN|");
+    if (code == QLatin1String("BB60") || code == QLatin1String("BB63") || code == QLatin1String("BB70")) {
+        roster = QStringLiteral("gb_export.csv") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("ANGEL6.3") || code == QLatin1String("ANGEL7.2")) {
+        roster = QStringLiteral("gradebook.csv") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("WEBCTVISTA")) {
+        roster = QStringLiteral("class.txt") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("MOODLE")) {
+        roster = QStringLiteral("MoodleRoster.txt") + lines + QStringLiteral("TAB");
+    }
+    entry->setAttribute("RosterFileName", roster);
+    entry->setAttribute("UploadFileName", upload);
+    if (code != QLatin1String("D2L"))
+        entry->setAttribute("instSSOKey", QString());
+    result.file = save(*doc);
+    return result;
+}
+
 // ---- secrets ----
 
 QString ModXML::fetchSecret(const QString &key, const QString &attribute, bool secret)

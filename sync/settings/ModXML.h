@@ -103,6 +103,26 @@ public:
     QString FetchIISAuthPwd();
     bool FetchIISAuthFlag();
 
+    // ---- the set-up wizard's registration of a course system ----
+    struct Registration
+    {
+        // the service attributes of the root (this registration's values replace earlier ones)
+        QString wsURL;
+        QString wsNameSpace;
+        QString authUser;       // as stored in "Config.xml" (Base64)
+        QString authPwd;        // as stored in "Config.xml" (Base64)
+        bool authFlag = false;
+        // the entry
+        QString type;           // "BB91", "Canvas", "D2L", "Moodle", "Sakai", "WebCtVista"
+        QString sharedKey;      // single-sign-on key, or the Canvas universal token; may be empty
+        QString description;
+        QString url;
+        QString d2lStudentRoleId; // Desire2Learn entries only
+    };
+    // Appends an entry (the Desire2Learn layout for type "D2L", else the general one) whose
+    // Key is the count of entries after the append; secrets are stored Base64 (76).
+    SaveResult RegisterNewCMS(const Registration &registration);
+
     // ---- stored keys and course mappings ----
     QString FetchSSOKey(const QString &key);
     QString FetchAdminSSOKey(const QString &key);

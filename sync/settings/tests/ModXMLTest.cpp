@@ -285,3 +285,42 @@ TEST(StoreProfile, InstallationValuesComeFromTheInstallationFile)
     EXPECT_EQ(p.defaultNamespace, "urn:x");
     EXPECT_EQ(base.withInstallation(fw::FolderItem(dir.file("missing.ini"))).d2lAppKey, "kept");
 }
+
+TEST(Registration, WizardAppendsEntriesInTheirLayouts)
+{
+    fw::testing::ScopedRuntimeFolder runtime;
+    fw::testing::TempDir dir;
+    MemorySecretStore secrets;
+    StoreProfile wizard;
+    wizard.wizardDefaultDocument = true;
+    ModXML store{fw::FolderItem(dir.path()), wizard};
+    store.setSecretStore(&secrets);
+    ModXML::Registration moodle{.wsURL = " https://ws.example/a ", .wsNameSpace = "urn:a", .authUser = "dQ==", .authPwd = "cA==",
+                                .authFlag = true, .type = " Moodle ", .sharedKey = " shared ", .description = " State ",
+                                .url = " https://moodle.example ", .d2lStudentRoleId = ""};
+    ModXML::Registration d2l{.wsURL = "https://ws.example/auth/D2L.asmx", .wsNameSpace = "urn:d2l", .authUser = "", .authPwd = "",
+                             .authFlag = false, .type = "D2L", .sharedKey = "", .description = "D2L", .url = "https://d2l.example",
+                             .d2lStudentRoleId = " 110 "};
+    ModXML::Registration canvas = moodle;
+    canvas.type = "Canvas";
+    canvas.sharedKey = QString(70, u't'); // a universal token over two Base64 lines
+    canvas.wsNameSpace = "urn:c";
+    ASSERT_TRUE(store.RegisterNewCMS(moodle).ok());
+    ASSERT_TRUE(store.RegisterNewCMS(d2l).ok());
+    ASSERT_TRUE(store.RegisterNewCMS(canvas).ok());
+    EXPECT_EQ(store.FetchKeys(), "1|2|3|");
+    EXPECT_EQ(store.FetchNameSpace(), "urn:c");
+    EXPECT_TRUE(store.FetchIISAuthFlag());
+    EXPECT_EQ(store.FetchAdminSSOKey("1"), "shared");
+    EXPECT_EQ(store.FetchAdminSSOKey("3"), QString(70, u't'));
+    EXPECT_EQ(store.fetch_D2L_StudentRoleID("2"), "110");
+    EXPECT_EQ(store.FetchCMSType("1"), "Moodle");
+    const QByteArray bytes = dir.read("Pontivo.xml");
+    EXPECT_TRUE(bytes.contains("<CmsRoot wsURL=\"https://ws.example/a\" wsNameSpace=\"urn:c\" AuthUser=\"dQ==\" AuthPwd=\"cA==\" AuthFlag=\"True\">"));
+    EXPECT_TRUE(bytes.contains("<CMS Key=\"1\" Type=\"Moodle\" ssoKey=\"c2hhcmVk\" Desc=\"State\" UserName=\"\" Pwd=\"\" "
+                               "URL=\"https://moodle.example\" RosterFileName=\"MoodleRoster.txt|NEW LINE + CARRIAGE RETURN|TAB\" "
+                               "UploadFileName=\"\" instSSOKey=\"\" />"));
+    EXPECT_TRUE(bytes.contains("<CMS Key=\"2\" Type=\"D2L\" D2L_Userid=\"\" D2L_Userkey=\"\" D2L_StudentRoleId=\"MTEw\" Desc=\"D2L\" "
+                               "UserName=\"\" Pwd=\"\" URL=\"https://d2l.example\" RosterFileName=\"\" UploadFileName=\"\" />"));
+    EXPECT_TRUE(bytes.contains("&#13;&#10;")); // the long token's line break survives in the attribute
+}
