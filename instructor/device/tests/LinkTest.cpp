@@ -269,8 +269,8 @@ TEST_F(LinkTest, SelfPacedQuizOfMoreThan255QuestionsIsRefused)
     app.selfPacedQuestions = 300;
     EXPECT_FALSE(link->startedAcceptingVotes(base));
     EXPECT_EQ(services.notices.size(), 1);
-    EXPECT_FALSE(sent().contains("19 6A"));
-    EXPECT_FALSE(sent().contains("11"));
+    EXPECT_TRUE(sent().isEmpty()); // refused before the base is half-opened
+    EXPECT_FALSE(sim().model().votingOpen());
     app.selfPacedQuestions = 12;
     sim().clearTrace();
     ASSERT_TRUE(link->EnableAlphaNumeric(base));
@@ -334,5 +334,88 @@ TEST_F(LinkTest, ABaseOfAnotherGenerationPluggedInIsRecognised)
         sim().replug();
         ASSERT_TRUE(link->DaviderBase(true));
         EXPECT_EQ(app.BASEVERSION, c.version) << basesim::generationName(c.to).toStdString();
+    }
+}
+
+TEST_F(LinkTest, AnotherBaseSpeakingInVoteReportsIsHeardNotCounted)
+{
+    // The other base's text may come in reports with the newer bases' vote header.
+    sim().model().setOtherBase("AA", "AB10", 0x30);
+    VTDWrapperRef base = link->DaviderBase(true);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(app.strDuplicateBase, "AB10");
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(services.voteQueue().votecount, 0); // no phantom remote
+}
+
+TEST_F(LinkTest, KeptReportsServeTheirOwnReaders)
+{
+    VTDWrapperRef base = initialised();
+    const QByteArray stray = hex("02 30 00 09 81 12 34 56");
+
+    // A statistics record that comes before the echo is the statistics reader's.
+    sim().model().faults().missingStatistics = 2;
+    sim().injectReport(hex("02 18 00 00 01 2C 00 03 00 00 00 00 00 05"));
+    QString text;
+    ASSERT_TRUE(link->GotStatistics(base, text));
+    EXPECT_TRUE(text.startsWith("Question Statistics: Messages=300"));
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+
+    // A vote report kept while no poll runs belongs to no poll: the opening discards it.
+    sim().injectReport(stray);
+    link->BaseLogin(base);
+    EXPECT_EQ(link->messagesWaiting(base), 1);
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+    // Kept during the poll, it is the vote readers'.
+    sim().injectReport(stray);
+    link->BaseLogin(base);
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(services.voteQueue().votecount, 1);
+}
+
+TEST_F(LinkTest, AnOlderBaseIsNotAskedAgainForAKeptNonVoteReport)
+{
+    sim().model().setGeneration(basesim::Generation::Older);
+    VTDWrapperRef base = initialised();
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    sim().injectReport(hex("02 31"));
+    link->BaseLogin(base);
+    sim().clearTrace();
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(sent().count("17 01"), 1);
+}
+
+TEST_F(LinkTest, ABaseSetUpAgainKeepsItsGeneration)
+{
+    struct Case { basesim::Generation generation; std::int32_t version; } cases[] = {
+        {basesim::Generation::Older, 0},
+        {basesim::Generation::Middle, 50},
+        {basesim::Generation::Newer, 87},
+    };
+    for (const Case &c : cases) {
+        const std::string name = basesim::generationName(c.generation).toStdString();
+        sim().model().setGeneration(c.generation);
+        sim().replug();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        ASSERT_EQ(app.BASEVERSION, c.version) << name;
+        link->ResetBase();
+        sim().model().faults().missingStatistics = 100; // every statistics exchange fails
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        EXPECT_EQ(app.BASEVERSION, c.version) << name;
+        // A newer base known as such gives its status in the echo: no second spent waiting.
+        if (c.generation != basesim::Generation::Older) {
+            ASSERT_GE(sendTimes.size(), 2u);
+            EXPECT_LT(sendTimes[1] - sendTimes[0], 500000.0) << name;
+        }
+        sim().model().faults().missingStatistics = 0;
     }
 }
