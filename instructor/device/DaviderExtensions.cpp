@@ -51,7 +51,11 @@ void DaviderExtensions::sleepMs(int milliseconds)
         QThread::msleep(std::max(milliseconds, 0));
 }
 
-void DaviderExtensions::processEvents(int milliseconds) { fw::doEvents(milliseconds); }
+void DaviderExtensions::processEvents(int milliseconds) const
+{
+    // Once the program quits, no wait of the link holds it up.
+    fw::doEvents(quiting ? 0 : milliseconds);
+}
 
 // ---- per-base state
 
@@ -143,14 +147,14 @@ QByteArray DaviderExtensions::SendBuffer(bool) { return bp::emptyCommand(); }
 
 bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report, bool confirm)
 {
-    if (!base)
-        return false;
+    if (!base || quiting)
+        return false; // quitting: nothing more goes to the base, nobody waits for it
     if (const BaseState *s = findState(base); s && s->unresponsive)
         return false; // taken as lost: no more seconds spent on it
     if (report.isEmpty())
         report = SendBuffer();
     report.resize(bp::kReportSize, '\0');
-    while (safeTime - fw::microseconds() > 0) {
+    while (safeTime - fw::microseconds() > 0 && !quiting) {
         sleepMs(10);
         processEvents(0);
     }
@@ -199,7 +203,7 @@ bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report
 
 QByteArray DaviderExtensions::readFresh(const VTDWrapperRef &base, int milliseconds)
 {
-    if (!base)
+    if (!base || quiting)
         return QByteArray();
     const QByteArray r = base->waitForMessage(milliseconds, false);
     if (!r.isNull())
@@ -824,7 +828,7 @@ void DaviderExtensions::handShake(const VTDWrapperRef &base)
         early.swap(it->second.replies);
     const std::int32_t start = fw::ticks();
     std::int32_t lastUpdate = start;
-    while (fw::ticks() - start <= 300) {
+    while (fw::ticks() - start <= 300 && !quiting) {
         bool processed = false;
         if (fw::ticks() - lastUpdate > 5) {
             lastUpdate = fw::ticks();

@@ -116,6 +116,8 @@ public:
     double safeTime = 0;
     QByteArray confirmation;
     bool bWaitingForMessage = false;
+    // Set when the program quits (also by "Quit" in the lost-base alert): from then on
+    // nothing is sent, read or waited for, so a set-up under way ends at once.
     bool quiting = false;
     bool lcdAck = false;
     // The firmware the current base reported when it was set up ("" when it told none).
@@ -130,7 +132,7 @@ public:
 
     // Timing (fw::Clock; sleeps advance a virtual clock).
     static void sleepMs(int milliseconds);
-    static void processEvents(int milliseconds);
+    void processEvents(int milliseconds) const; // none at all once quitting
 
 private:
     struct BaseState {

@@ -9,6 +9,7 @@
 #include "framework/ui/Window.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,4 +349,36 @@ TEST(Window, UserResizeRaisesResizedAndMovesLockedControls)
     EXPECT_EQ(right->left(), 300);
     EXPECT_EQ(w.resized, 1);
     w.close();
+}
+
+TEST(Window, TitleBarCloseTakesTheCloseRoadAndTheLastOneRunsTheQuitAction)
+{
+    int quits = 0;
+    Window::setLastWindowClosedAction([&] { ++quits; });
+    auto main = Window::create<winProbe>();
+    auto other = Window::create<winProbe>();
+    main->show();
+    other->show();
+    auto titleBarClose = [](Window &w) {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(w.widget(), &e);
+    };
+
+    main->refuseClose = true; // CancelClose refuses: the window stays
+    titleBarClose(*main);
+    EXPECT_TRUE(main->visible());
+    EXPECT_FALSE(main->log.contains("Close"));
+    main->refuseClose = false;
+
+    titleBarClose(*other); // another window is still shown: no quit
+    EXPECT_TRUE(other->isClosed());
+    EXPECT_TRUE(other->log.contains("Close"));
+    EXPECT_EQ(quits, 0);
+
+    titleBarClose(*main);
+    EXPECT_TRUE(main->isClosed());
+    EXPECT_FALSE(main->visible());
+    EXPECT_TRUE(main->log.contains("Close"));
+    EXPECT_EQ(quits, 1);
+    Window::setLastWindowClosedAction(nullptr);
 }

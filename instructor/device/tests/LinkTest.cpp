@@ -1,6 +1,8 @@
 #include "LinkFixture.h"
 
+#include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
+#include "instructor/device/BaseMonitor.h"
 
 namespace {
 QByteArray hex(const char *text)
@@ -418,4 +420,59 @@ TEST_F(LinkTest, ABaseSetUpAgainKeepsItsGeneration)
         }
         sim().model().faults().missingStatistics = 0;
     }
+}
+
+TEST_F(LinkTest, QuittingEndsASetUpUnderWay)
+{
+    const double start = fw::microseconds();
+    // The program quits while the newer base's set-up lets the event loop run.
+    fw::Timer quit(fw::Timer::Mode::Single, 1500, [this] { link->quiting = true; });
+    link->DaviderBase(false);
+    EXPECT_LT(fw::microseconds() - start, 4000000.0); // not the eight seconds of a whole set-up
+    EXPECT_FALSE(sent().contains("2A"));
+    sim().clearTrace();
+    EXPECT_FALSE(link->DaviderBase(false));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(LinkTest, TheMonitorFollowsTheBaseOutAndBackIn)
+{
+    using S = BaseMonitor::State;
+    std::vector<S> seen;
+    QString shown;
+    BaseMonitor monitor(*link, [&](S state, const QString &text) {
+        seen.push_back(state);
+        shown = text;
+    });
+    sim().model().setOtherBase("AA", "ROOM 12");
+    monitor.start();
+    EXPECT_EQ(shown, "Base station ready, firmware 3.1. Another base is using this frequency!");
+
+    sim().unplug();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), S::Unplugged);
+
+    sim().model().setOtherBase(QString(), QString());
+    sim().plug();
+    sim().clearTrace();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), S::Ready);
+    EXPECT_EQ(sent().count("15"), 1); // the returning base is set up again
+    EXPECT_EQ(shown, "Base station ready, firmware 3.1.");
+    EXPECT_EQ(seen, std::vector<S>({S::Looking, S::Ready, S::Unplugged, S::SettingUp, S::Ready}));
+
+    fw::doEvents(3 * BaseMonitor::kIntervalMs); // a base that stays is left alone
+    EXPECT_EQ(sent().count("15"), 1);
+}
+
+TEST_F(LinkTest, TheMonitorSetsUpABaseAttachedAfterStart)
+{
+    sim().unplug();
+    BaseMonitor monitor(*link, nullptr);
+    monitor.start();
+    EXPECT_EQ(monitor.state(), BaseMonitor::State::NotFound);
+    sim().plug();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), BaseMonitor::State::Ready);
+    EXPECT_TRUE(link->lastBase);
 }
