@@ -35,6 +35,7 @@ void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem, bo
     if (aboutItem)
         h.onMenu(QStringLiteral("mnuPackageInfo"), [] {
             MessageDialog d;
+            d.title = QStringLiteral("About Vottle");
             d.message = fw::trim(App::instance().thisPackageInfo);
             d.showModal();
             return true;

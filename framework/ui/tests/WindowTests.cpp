@@ -10,9 +10,11 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -381,4 +383,21 @@ TEST(Window, TitleBarCloseTakesTheCloseRoadAndTheLastOneRunsTheQuitAction)
     EXPECT_TRUE(main->log.contains("Close"));
     EXPECT_EQ(quits, 1);
     Window::setLastWindowClosedAction(nullptr);
+}
+
+TEST(MessageDialog, TheBoxIsWideEnoughForItsTitle)
+{
+    MessageDialog d;
+    d.title = "About Vottle, the classroom polling program";
+    d.message = "Vottle 3.1";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->accept();
+        }
+    });
+    d.showModal();
+    EXPECT_GE(width, MessageDialog::widthForTitle(d.title, QApplication::font()));
+    EXPECT_GT(MessageDialog::widthForTitle(d.title, QApplication::font()), 300);
 }
