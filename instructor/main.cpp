@@ -3,6 +3,7 @@
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
 #include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CourseChooser.h"
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
     if (!fw::requireGraphicalSession(QStringLiteral("Vottle")))
         return 1;
     VottleApplication qapp(argc, argv);
+    // Ctrl+C or `kill` end the run as Quit does (the control socket and lock files go with it).
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Vottle"));
     QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
     BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
@@ -98,6 +101,7 @@ int main(int argc, char **argv)
         QCoreApplication::exit(code);
     };
     app.services.quit = quitProgram;
+    fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
