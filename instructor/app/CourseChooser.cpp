@@ -136,7 +136,8 @@ winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugi
     lblPlugins->setMultiline(true);
     lblPlugins->setText(plugins.isEmpty() ? QStringLiteral("No plug-ins loaded.")
                                           : QStringLiteral("Plug-ins loaded: ") + plugins.join(QStringLiteral(", ")));
-    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 24);
+    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 44);
+    lblBase->setMultiline(true); // room for the warning about another base
     bindHelpItems(*this, QStringLiteral("winCreateFolder"), false);
     MenuBar1::instance().attach(this);
 }

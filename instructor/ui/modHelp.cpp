@@ -101,7 +101,10 @@ void showHelp(const QString &topic)
 {
     const fw::FolderItem page = helpPage(topic);
     if (!page.isNull()) {
-        fw::launchDocument(page);
+        if (!fw::launchDocument(page))
+            DialogUtils::MsgBox(QStringLiteral("The help page could not be opened: no program on this computer opens web "
+                                               "pages (a web browser and \"xdg-open\" are needed).\n\nThe page is ")
+                                + page.path());
         return;
     }
     // A help request never ends in silence: say what is missing and where it belongs.

@@ -119,6 +119,13 @@ TEST_F(HelpTest, TheShippedIndexHasAPageForEveryTopic)
     modHelp::showHelp("winCreateFolder");
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(answers.shown().empty());
+
+    // No program opens the page: that is said too.
+    fw::setOpenUrlHook([](const QUrl &) { return false; });
+    modHelp::showHelp("winCreateFolder");
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.startsWith("The help page could not be opened"));
+    EXPECT_TRUE(answers.shown()[0].message.endsWith("/Vottle help/course-window.html"));
 }
 
 using MenuBarTest = InstructorUiTest;
