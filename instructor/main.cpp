@@ -1,5 +1,7 @@
 // Vottle, the instructor program.
 #include "common/base/LogFileUtils.h"
+#include "common/base/Preferences.h"
+#include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
 #include "framework/rt/GraphicalSession.h"
@@ -9,9 +11,14 @@
 #include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/courses/winDebugOptions.h"
+#include "instructor/web/modGeneralFunctions.h"
 
 #include "instructor/device/BaseMonitor.h"
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/polling/CourseRegistrations.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
@@ -59,10 +66,11 @@ int main(int argc, char **argv)
 
     App app;
     PrefsHelpers::installSettingsStore();
-    app.services.chooseCourse = chooseCourseFromList;
+    app.services.chooseCourse = chooseCourseAtStartUp;
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
+    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
 
     // The plug-ins (base station, display capture). The simulated base station, when asked
     // for, takes the place of the HID transport before the first device manager exists.
@@ -89,10 +97,48 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The base-station link.
-    BaseLinkApp linkApp;
-    DeviceServices deviceServices;
-    DaviderExtensions link(&hidBindings, linkApp, deviceServices);
+    // The program's shared values live in the session context: the application object, the
+    // base link, the session records and the vote routing all use that one object.
+    instructor::InstructorContext context;
+    context.keepsBackupCopy = true;
+    context.settings = session::settingsFromPreferences();
+    context.showMessage = [](const QString &message) { DialogUtils::MsgBox(message); };
+    context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
+    app.setState(&context);
+
+    // Vote routing owns the current session; the course's roster and registrations are read
+    // with the instructor program's options and follow the open course.
+    Voting voting(context);
+    CourseRegistrations registrations(
+        {[&app] { return app.RootFolder.isNull() ? QString() : app.RootFolder.path(); },
+         [] { return Preferences::PrefsValue(QStringLiteral("CMS"), QStringLiteral("General")).toText(); },
+         [] { return App::programFolder().child(QStringLiteral("Pontivo")).exists(); },
+         [&voting](const QString &remote) {
+             const instructor::Lecture *session = voting.CurrentSession(false);
+             return session ? session->loanRemotes.studentFor(remote) : QString();
+         },
+         [](const QString &message, const QString &, const QString &explanation) {
+             DialogUtils::MsgBox(explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation);
+         }});
+    context.registration = &registrations;
+    app.services.hasCurrentSession = [&voting] { return voting.haveSession(); };
+    app.services.runningPoll = [&voting] {
+        const instructor::Lecture *session = voting.CurrentSession(false);
+        return session && session->runningPoll();
+    };
+    app.services.saveCurrentSession = [&voting] {
+        if (instructor::Lecture *session = voting.CurrentSession(false))
+            session->save(QString(), QString());
+    };
+    app.services.saveRemotes = [&registrations] {
+        const fw::IoStatus saved = registrations.saveRemotes();
+        if (!saved.ok())
+            LogFileUtils::LogError(saved.message());
+    };
+
+    // The base-station link hands every vote to the vote routing.
+    VotingDeviceServices deviceServices(voting);
+    DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
     // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
@@ -113,6 +159,7 @@ int main(int argc, char **argv)
             QCoreApplication::exit(*code);
             return;
         }
+        context.rootFolder = app.RootFolder;
         mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
         mainWindow->show();
         // From here, closing the last window (its title-bar button, Alt+F4) quits as the

@@ -13,9 +13,7 @@ bash scripts/install-udev-rule.sh || echo "Could not install the base station's 
 cmake --build --preset default --target Vottle basestation-console
 
 if [ -x build/instructor/Vottle ]; then
-  # A first run has no course yet: give it one to open.
-  classes="${CLASSROOM_ROOT:-build/instructor}/Classes"
-  [ -d "$classes" ] || mkdir -p "$classes/Sample Course/SessionData"
+  # Courses are made with the chooser's New button, in the user's data folder.
   exec build/instructor/Vottle "$@"
 else
   echo "Built. The instructor program is not part of the build yet."

@@ -111,18 +111,19 @@ TEST_F(HelpTest, TheShippedIndexHasAPageForEveryTopic)
                               "QuestionOnTheFly", "AnswerKeyEditor", "SPPResults", "SPPSettings", "Question_List_Editor",
                               "winCreateFolder", "frmInstructorRegistration", "frmPrefs_General", "frmPrefs_Vottlego",
                               "frmPrefs_RE", "frmPrefs_QP", "frmPrefs_Scoring", "frmPrefs_Results",
-                              "frmPrefs_BaseDisplay", "frmPrefs_Demographics", "BaseStation"}) {
+                              "frmPrefs_BaseDisplay", "frmPrefs_Demographics", "BaseStation", "winCourseOpen"}) {
         const fw::FolderItem page = modHelp::helpPage(topic);
         EXPECT_TRUE(page.isFile()) << topic;
     }
-    EXPECT_TRUE(modHelp::getHelpMapping("winCreateFolder") != "Index.html"); // the built windows have their own
-    modHelp::showHelp("winCreateFolder");
+    for (const char *built : {"winDebugOptions", "winCreateFolder", "winCourseOpen"}) // the built windows have their own
+        EXPECT_NE(modHelp::getHelpMapping(built), "Index.html") << built;
+    modHelp::showHelp("winCourseOpen");
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(answers.shown().empty());
 
     // No program opens the page: that is said too.
     fw::setOpenUrlHook([](const QUrl &) { return false; });
-    modHelp::showHelp("winCreateFolder");
+    modHelp::showHelp("winCourseOpen");
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_TRUE(answers.shown()[0].message.startsWith("The help page could not be opened"));
     EXPECT_TRUE(answers.shown()[0].message.endsWith("/Vottle help/course-window.html"));
