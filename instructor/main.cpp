@@ -4,6 +4,8 @@
 #include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
@@ -54,17 +56,21 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (!fw::requireGraphicalSession(QStringLiteral("Vottle")))
+        return 1;
     VottleApplication qapp(argc, argv);
+    // Ctrl+C or `kill` end the run as Quit does (the control socket and lock files go with it).
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Vottle"));
     QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
     BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
-    // Until a course is open, closing the chooser must not end the run by itself.
+    // Windows close through the framework, which quits after the last one once a course is
+    // open (below); closing the chooser must not end the run by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
     App app;
     PrefsHelpers::installSettingsStore();
     app.services.chooseCourse = chooseCourseAtStartUp;
-    app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
@@ -139,8 +145,15 @@ int main(int argc, char **argv)
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
+    const auto quitProgram = [&link](int code) {
+        link.quiting = true;
+        QCoreApplication::exit(code);
+    };
+    app.services.quit = quitProgram;
+    fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
-    fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
+    fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
     // The start window: the program's hub between classes, reached only through its accessor.
     // It looks for the base when a session starts; the command bar brings it back when the
