@@ -6,7 +6,10 @@
 #include "instructor/device/DaviderExtensions.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 #include "framework/core/Text.h"
+
+#include <cmath>
 
 PollingHeartbeat::PollingHeartbeat(Voting &voting, BaseDisplayQueue &display, BaseDisplayComposer &composer,
                                    Hooks h)
@@ -38,8 +41,7 @@ bool PollingHeartbeat::UIUpdate()
     if (blnBringToFront && hooks.bringToFront)
         hooks.bringToFront();
     if (kill) {
-        if (hooks.runKill)
-            hooks.runKill();
+        RunKill();
         return true;
     }
     if (bDontUpdateUI)
@@ -50,13 +52,11 @@ bool PollingHeartbeat::UIUpdate()
     if (HandleTimerTickJustRan) {
         HandleTimerTickJustRan = false;
     } else {
-        if (hooks.webVoteTick)
-            hooks.webVoteTick(true);
+        HandleTimerTick(true);
         HandleTimerTickJustRan = true;
     }
     if (std::int64_t(lastUpdate) + 60 < fw::ticks() || app.IsOldBase()) {
-        if (hooks.chartUpdateTick)
-            hooks.chartUpdateTick();
+        HandleTimerTickForChartUpdate();
         lastUpdate = fw::ticks();
     }
     if (!app.blnShowingCommandBar || dontrunuiupdate)
@@ -195,8 +195,7 @@ bool PollingHeartbeat::displaySection()
     if (!((session->runningPoll() && countsUp) || remaining() > 0 || app.AssigningRemote))
         return true;
     if (kill) {
-        if (hooks.runKill)
-            hooks.runKill();
+        RunKill();
         return true;
     }
     if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
@@ -218,4 +217,111 @@ bool PollingHeartbeat::displaySection()
         return true;
     m_composer.composeLine2(in, seconds, *poll);
     return true;
+}
+
+// ---- the register timer ----------------------------------------------------------------------
+
+void PollingHeartbeat::TimerRegister_Action()
+{
+    if (!baseConnected())
+        return;
+    if (iter % 2 == 0) {
+        if (!(hooks.requestVotes && hooks.requestVotes()) && hooks.logAction)
+            hooks.logAction(QStringLiteral("Error requesting votes"));
+    } else {
+        if (!(hooks.readVotes && hooks.readVotes()) && hooks.logAction)
+            hooks.logAction(QStringLiteral("Error reading votes"));
+    }
+    (void)m_display.refreshStep(iter, false);
+    ++iter;
+    if (hooks.triggerEvent)
+        hooks.triggerEvent(QStringLiteral("SessionProgress"), 18000);
+    if (!baseConnected())
+        return;
+
+    ProgramState &app = m_voting.context();
+    const bool up = timerModeUp();
+    if (hooks.acceptingVotes && hooks.acceptingVotes() && !app.Registering && !up && remaining() <= 0) {
+        delayClose = true;
+        return;
+    }
+    instructor::Lecture *session = m_voting.CurrentSession(false);
+    const bool pollRunsDown = session && session->runningPoll() && !up;
+    if (!(pollRunsDown || remaining() > 0 || app.AssigningRemote)) {
+        if (hooks.triggerEvent)
+            hooks.triggerEvent(QStringLiteral("Idle"), 60);
+        return;
+    }
+    // Mirror the countdown; the lines reach the base through later refresh steps.
+    if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
+        hooks.repaintClock();
+    instructor::PollData *poll = session ? session->poll(-1) : nullptr;
+    const double seconds = up ? std::trunc(hooks.clockElapsed ? hooks.clockElapsed() : 0) : fw::round(remaining());
+    m_display.queueLCD(BaseDisplayText::line1(fw::toInt32(seconds), poll ? poll->uniqueVoteCount() : 0, QString()), 1);
+    if (hooks.triggerEvent)
+        hooks.triggerEvent(QStringLiteral("PollProgress"), 60);
+    if (poll)
+        m_display.queueLCD(BaseDisplayText::multipleChoiceLine2(poll->voteCounts(), poll->uniqueVoteCount(), true), 2);
+}
+
+// ---- the web-vote and chart ticks -----------------------------------------------------------------
+
+void PollingHeartbeat::HandleTimerTick(bool)
+{
+    ProgramState &app = m_voting.context();
+    if (app.blnPlayAsSat)
+        return;
+    if (fw::upper(fw::trim(m_voting.context().settingText(QStringLiteral("EnableWebVoting"), QString())))
+        != QLatin1String("TRUE"))
+        return;
+    std::vector<instructor::webpolling> *answers = hooks.webAnswers ? hooks.webAnswers() : nullptr;
+    instructor::Lecture *session = app.blnPollStart && answers ? m_voting.CurrentSession(false) : nullptr;
+    instructor::PollData *poll = session ? session->poll(session->pollIndex) : nullptr;
+    if (poll) {
+        const bool grid = fw::upper(fw::trim(
+                              m_voting.context().settingText(QStringLiteral("ShowGrid"), QStringLiteral("False"))))
+                          == QLatin1String("TRUE");
+        // The list is read afresh for each index: the fetch may add records meanwhile.
+        for (size_t i = 0; i < answers->size(); ++i) {
+            const instructor::webpolling record = (*answers)[i];
+            if (record.QuestionIDX != session->pollIndex + 1)
+                continue;
+            const QString remote = fw::trim(record.RemoteID);
+            const QString key = QLatin1Char('#') + QString(remote).remove(QLatin1Char('#'));
+            const session::VoteRecord *known = poll->Participants.find(key);
+            if (known && fw::upper(fw::trim(known->vote)) == fw::upper(fw::trim(record.Vote)))
+                continue;
+            session->recordVote(record.Vote, remote, fw::val(record.nTries), -1, 0, 0);
+            if (grid && hooks.gridRecordVote)
+                hooks.gridRecordVote(record.Vote, remote);
+            if (hooks.repaintCounter)
+                hooks.repaintCounter();
+            if (app.ShowingGraph && hooks.drawChart)
+                hooks.drawChart(session->pollIndex);
+        }
+    }
+    if (hooks.startWebFetch)
+        hooks.startWebFetch();
+}
+
+void PollingHeartbeat::HandleTimerTickForChartUpdate()
+{
+    ProgramState &app = m_voting.context();
+    if (!app.RefreshChartFlag)
+        return;
+    const instructor::Lecture *session = m_voting.CurrentSession(false);
+    if (hooks.drawChart)
+        hooks.drawChart(session ? session->pollIndex : 0);
+    app.RefreshChartFlag = false;
+}
+
+void PollingHeartbeat::RunKill()
+{
+    if (killalreadyran)
+        return;
+    if (hooks.stopPolling)
+        hooks.stopPolling();
+    if (hooks.closeCommandBar)
+        hooks.closeCommandBar();
+    killalreadyran = true;
 }

@@ -8,11 +8,13 @@
 // The command bar's controls, the base link and the other timers' work are Hooks (empty =
 // not there); the turn's own state is the members named after the command bar's properties.
 #include "instructor/app/FadeTimer.h"
+#include "instructor/session/webpolling.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Voting;
 class BaseDisplayQueue;
@@ -52,10 +54,16 @@ public:
         std::function<void()> restartBase;
         std::function<bool()> acceptingVotes;
 
-        // ---- other timers' work ----
-        std::function<void(bool)> webVoteTick;   // HandleTimerTick
-        std::function<void()> chartUpdateTick;   // HandleTimerTickForChartUpdate
-        std::function<void()> runKill;           // RunKill: sets killalreadyran when done
+        // ---- windows and the web answers ----
+        std::function<void()> closeCommandBar;   // handleClose_Push: ends the class session
+        std::function<void(int pollIndex)> drawChart; // the results chart of a poll, shown anew
+        std::function<void(const QString &vote, const QString &remote)> gridRecordVote;
+        std::function<void()> repaintCounter;
+        // The web answers fetched so far (one record per web remote), or none; and the start
+        // of the next fetch. Both empty until web answering is built: the tick does nothing.
+        std::function<std::vector<instructor::webpolling> *()> webAnswers;
+        std::function<void()> startWebFetch;
+
         std::function<void(const QString &event, int minimumTicks)> triggerEvent;
         std::function<void()> yieldToThreads;    // cooperative threads run
         std::function<void(const QString &text)> logAction;
@@ -82,6 +90,16 @@ public:
     bool NeedsUpdate() override;
     // One turn; true asks for another.
     bool UIUpdate();
+    // The roll-call register timer's tick (every 200 ms while registration is open): asks the
+    // base for votes or reads them, paces the display, mirrors a countdown on it.
+    void TimerRegister_Action();
+    // Merges the web answers of the current question that are new or changed into the poll.
+    void HandleTimerTick(bool fromHeartbeat);
+    // Redraws the results chart when vote routing has flagged it.
+    void HandleTimerTickForChartUpdate();
+    // Stops the poll and closes the command bar, once.
+    void RunKill();
+
     // The vote loop of a turn: hands queued votes on until the two-tick budget is spent (a
     // turn lasts at least one tick). Returns how many were handed on.
     int voteLoop();
