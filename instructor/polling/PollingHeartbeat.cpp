@@ -8,6 +8,10 @@
 #include "framework/core/Clock.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/rt/Events.h"
+
+#include <algorithm>
+#include <set>
 
 #include <cmath>
 
@@ -324,4 +328,107 @@ void PollingHeartbeat::RunKill()
     if (hooks.closeCommandBar)
         hooks.closeCommandBar();
     killalreadyran = true;
+}
+
+// ---- the stepped drain of an older base -------------------------------------------------------
+
+bool PollingHeartbeat::urunvotes()
+{
+    ProgramState &app = m_voting.context();
+    const QString perPass = m_voting.context().settingText(QStringLiteral("slowprocessnum"), QStringLiteral("5"));
+    const int n = fw::isNumeric(perPass) ? fw::toInt32(fw::val(perPass)) : 0;
+    if (!hooks.hasPlayButton || !hooks.hasPlayButton())
+        return false;
+    const auto events = [this](int ms) {
+        if (doEvents)
+            doEvents(ms);
+        else
+            fw::doEvents(ms);
+    };
+    const auto repaint = [this] {
+        if (hooks.repaintCounter)
+            hooks.repaintCounter();
+        if (hooks.repaintClock)
+            hooks.repaintClock();
+    };
+    if (!baseConnected() && hooks.alertNoBase)
+        hooks.alertNoBase();
+    for (int i = 0; i < 101; ++i)
+        events(1);
+    // The queue starts empty; entries queued meanwhile are kept (nothing queued is lost).
+    if (instructor::Lecture *session = m_voting.CurrentSession(false)) {
+        VoteQueue &queue = session->voteQueue;
+        if (queue.votecount == 0) {
+            queue.GlobalRemotes.clear();
+            queue.GlobalVotes.clear();
+        }
+    }
+    std::int32_t highest = 0;
+    std::int32_t highestTick = 0;
+    bool batch = false;
+
+    while (app.blnPollStart) {
+        const int handOn = batch ? 51 : n;
+        for (int i = 0; i < handOn; ++i)
+            (void)m_voting.handOnNextQueued();
+        if (batch) {
+            repaint();
+            for (int i = 0; i < 6; ++i)
+                events(1);
+        }
+        batch = false;
+        const bool base = baseConnected();
+        if (base) {
+            if (hooks.enablePlayButton)
+                hooks.enablePlayButton();
+            if (iterurun % 2 == 0) {
+                if (!(hooks.requestVotes && hooks.requestVotes())) {
+                    if (hooks.alertNoBase)
+                        hooks.alertNoBase();
+                    if (hooks.restartBase)
+                        hooks.restartBase();
+                }
+            } else if (hooks.readVotes && !hooks.readVotes() && hooks.logAction) {
+                hooks.logAction(QStringLiteral("Error reading votes"));
+            }
+            ++iterurun;
+        } else {
+            // Without a base the pass counter stands still: give the stop command a turn.
+            events(1);
+        }
+        const instructor::Lecture *session = m_voting.CurrentSession(false);
+        const std::int32_t count = session ? session->voteQueue.votecount : 0;
+        if (count > highest) {
+            highest = count;
+            highestTick = fw::ticks();
+        }
+        if (base && iterurun % 11 == 0) {
+            repaint();
+            events(1);
+            events(1);
+        }
+        if (std::int64_t(highestTick) + 60 < fw::ticks() && highest > 20) {
+            batch = true;
+            if (iterurun % 10 == 0) {
+                if (hooks.repaintCounter)
+                    hooks.repaintCounter();
+                for (int i = 0; i < 6; ++i)
+                    events(1);
+            }
+        }
+        if (hooks.yieldToThreads)
+            hooks.yieldToThreads();
+    }
+
+    // How many remotes the queue holds, counted apart: the queue and its count stay as they are.
+    std::set<std::int32_t> remotes;
+    if (const instructor::Lecture *session = m_voting.CurrentSession(false)) {
+        const VoteQueue &queue = session->voteQueue;
+        const size_t filled = std::min(queue.GlobalRemotes.size(), size_t(std::max(queue.votecount, 0)));
+        remotes.insert(queue.GlobalRemotes.begin(), queue.GlobalRemotes.begin() + std::ptrdiff_t(filled));
+    }
+    distinctRemotes = std::int32_t(remotes.size());
+    if (hooks.repaintCounter)
+        hooks.repaintCounter();
+    return true;
 }

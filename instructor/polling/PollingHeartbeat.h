@@ -100,6 +100,17 @@ public:
     // Stops the poll and closes the command bar, once.
     void RunKill();
 
+    // The stepped drain of an older base: runs while the poll is open, handing on
+    // "slowprocessnum" queued votes per pass (51 once the queue has stood still for a second
+    // with more than 20 votes), asking and reading the base on alternate passes and giving the
+    // event loop short turns. At the end it counts the distinct remotes of the queue into
+    // distinctRemotes; the queue itself is left as it is. False without a start button.
+    bool urunvotes();
+    std::int32_t iterurun = 0;
+    std::int32_t distinctRemotes = 0;
+    // Lets the event loop run for that many milliseconds (the stop command, timers).
+    std::function<void(int milliseconds)> doEvents;
+
     // The vote loop of a turn: hands queued votes on until the two-tick budget is spent (a
     // turn lasts at least one tick). Returns how many were handed on.
     int voteLoop();

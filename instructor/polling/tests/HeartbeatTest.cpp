@@ -486,6 +486,72 @@ TEST_F(HeartbeatTest, ChartRedrawnOncePerFlag)
     EXPECT_FALSE(context.RefreshChartFlag);
 }
 
+// ---- the stepped drain ----------------------------------------------------------------------
+
+TEST_F(HeartbeatTest, SteppedDrainHandsOnAFewPerPassThenCountsRemotesApart)
+{
+    PollData *poll = runningPoll();
+    context.BASEVERSION = 0;
+    heartbeat.doEvents = [this](int ms) { clock.advance(ms); };
+    int reads = 0;
+    std::vector<std::int32_t> remotes;
+    QStringList votes;
+    for (std::int32_t r : {5, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23})
+        remotes.push_back(r), votes << QStringLiteral("A");
+    heartbeat.hooks.readVotes = [&] {
+        // The older base's reader hands its votes on itself; here the queue is filled once.
+        if (++reads == 1)
+            queue(remotes, votes);
+        if (reads == 2)
+            context.blnPollStart = false; // the stop command, run inside an event-loop turn
+        return true;
+    };
+    settings.insert(QStringLiteral("slowprocessnum"), QStringLiteral("5"));
+    EXPECT_TRUE(heartbeat.urunvotes());
+    // Passes: request, read (queue filled), 5 handed on and request, 5 more and read (stop).
+    EXPECT_EQ(poll->rawVoteCount(), 10);
+    EXPECT_EQ(heartbeat.distinctRemotes, 11);
+    const VoteQueue &q = voting.CurrentSession(false)->voteQueue;
+    EXPECT_EQ(q.votecount, 12); // the queue and its count are left alone
+    EXPECT_EQ(q.GlobalRemotes.front(), 5);
+    // The stop's drain hands on the rest.
+    while (voting.handOnNextQueued()) {
+    }
+    EXPECT_EQ(poll->rawVoteCount(), 12);
+}
+
+TEST_F(HeartbeatTest, SteppedDrainSendsBatchesOnceTheQueueStandsStill)
+{
+    PollData *poll = runningPoll();
+    context.BASEVERSION = 0;
+    heartbeat.doEvents = [this](int ms) { clock.advance(ms); };
+    std::vector<std::int32_t> remotes;
+    QStringList votes;
+    for (int r = 0; r < 100; ++r)
+        remotes.push_back(0x100 + r), votes << QStringLiteral("B");
+    queue(remotes, votes);
+    settings.insert(QStringLiteral("slowprocessnum"), QStringLiteral("0")); // normal passes hand on none
+    // The counter is repainted right after a batch: stop there.
+    heartbeat.hooks.repaintCounter = [&] {
+        if (poll->rawVoteCount() > 0)
+            context.blnPollStart = false;
+    };
+    const std::int32_t start = fw::ticks();
+    EXPECT_TRUE(heartbeat.urunvotes());
+    EXPECT_EQ(poll->rawVoteCount(), 51);
+    EXPECT_GT(fw::ticks() - start, 60); // the queue stood still for more than a second first
+    EXPECT_EQ(heartbeat.distinctRemotes, 100);
+}
+
+TEST_F(HeartbeatTest, SteppedDrainNeedsTheStartButton)
+{
+    runningPoll();
+    queue({1, 2}, {"A", "B"});
+    hasPlay = false;
+    EXPECT_FALSE(heartbeat.urunvotes());
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.GlobalRemotes.size(), 2u);
+}
+
 // ---- the test vote feed ----------------------------------------------------------------------
 
 class FeedTest : public HeartbeatTest
