@@ -355,14 +355,6 @@ bool PollingHeartbeat::urunvotes()
         hooks.alertNoBase();
     for (int i = 0; i < 101; ++i)
         events(1);
-    // The queue starts empty; entries queued meanwhile are kept (nothing queued is lost).
-    if (instructor::Lecture *session = m_voting.CurrentSession(false)) {
-        VoteQueue &queue = session->voteQueue;
-        if (queue.votecount == 0) {
-            queue.GlobalRemotes.clear();
-            queue.GlobalVotes.clear();
-        }
-    }
     std::int32_t highest = 0;
     std::int32_t highestTick = 0;
     bool batch = false;
@@ -397,7 +389,7 @@ bool PollingHeartbeat::urunvotes()
             events(1);
         }
         const instructor::Lecture *session = m_voting.CurrentSession(false);
-        const std::int32_t count = session ? session->voteQueue.votecount : 0;
+        const std::int32_t count = session ? session->voteQueue.count() : 0;
         if (count > highest) {
             highest = count;
             highestTick = fw::ticks();
@@ -423,9 +415,8 @@ bool PollingHeartbeat::urunvotes()
     // How many remotes the queue holds, counted apart: the queue and its count stay as they are.
     std::set<std::int32_t> remotes;
     if (const instructor::Lecture *session = m_voting.CurrentSession(false)) {
-        const VoteQueue &queue = session->voteQueue;
-        const size_t filled = std::min(queue.GlobalRemotes.size(), size_t(std::max(queue.votecount, 0)));
-        remotes.insert(queue.GlobalRemotes.begin(), queue.GlobalRemotes.begin() + std::ptrdiff_t(filled));
+        for (const QueuedVote &entry : session->voteQueue.entries())
+            remotes.insert(entry.remote);
     }
     distinctRemotes = std::int32_t(remotes.size());
     if (hooks.repaintCounter)

@@ -120,7 +120,7 @@ TEST_F(LinkTest, OnlyAMatchingReportIsAnEcho)
     link->BaseLogin(base);
     EXPECT_TRUE(logged("Failed confirmation on 22"));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 3);
+    EXPECT_EQ(services.voteQueue().count(), 3);
 }
 
 TEST_F(LinkTest, ABaseThatNeverConfirmsIsLost)

@@ -45,7 +45,6 @@ protected:
         poll->start();
         context.VoteType = QStringLiteral("Multiple");
         context.blnPollStart = true;
-        context.currentvoteprocessed = -1;
         EXPECT_TRUE(link->startedAcceptingVotes(base));
         return {base, poll};
     }
@@ -74,7 +73,7 @@ TEST_F(RoutedLinkTest, NewerBaseVotesReachThePollThroughTheSessionQueue)
     ASSERT_TRUE(link->ReadVotes(base));
     // The instructor's press is a command at once; the students' votes wait in the queue.
     EXPECT_EQ(commands, QStringList({"histogram"}));
-    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.votecount, 2);
+    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.count(), 2);
     EXPECT_EQ(poll->uniqueVoteCount(), 0);
     routed->drainVoteQueue();
     EXPECT_EQ(voteOf(poll, 0x123456), QStringLiteral("B"));
@@ -89,7 +88,7 @@ TEST_F(RoutedLinkTest, MiddleBaseVotesReachThePollAtOnce)
     sim().model().vote(0x100002, "C");
     ASSERT_TRUE(link->RequestVotes(base));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.votecount, 0);
+    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.count(), 0);
     EXPECT_EQ(voteOf(poll, 0x100001), QStringLiteral("A"));
     EXPECT_EQ(voteOf(poll, 0x100002), QStringLiteral("C"));
 }

@@ -177,15 +177,14 @@ protected:
         poll->start();
         context.blnPollStart = true;
         context.VoteType = QStringLiteral("Multiple");
-        context.currentvoteprocessed = -1;
+        voting.CurrentSession(false)->voteQueue.reset();
         return poll;
     }
     void queue(std::vector<std::int32_t> remotes, QStringList votes)
     {
         VoteQueue &q = voting.CurrentSession(true)->voteQueue;
-        q.votecount = std::int32_t(remotes.size());
-        q.GlobalRemotes = std::move(remotes);
-        q.GlobalVotes = {votes.begin(), votes.end()};
+        for (size_t i = 0; i < remotes.size(); ++i)
+            q.append(remotes[i], votes.at(qsizetype(i)));
     }
     QStringList without(const QString &call) const
     {
@@ -217,7 +216,7 @@ TEST_F(HeartbeatTest, VoteLoopHandsOnQueuedVotesInOrderWithinItsBudget)
     const std::int32_t start = fw::ticks();
     EXPECT_TRUE(heartbeat.UIUpdate());
     EXPECT_EQ(poll->Vote, QStringList({"", "A", "B", "C"}));
-    EXPECT_EQ(context.currentvoteprocessed, 2);
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.handedOn, 3);
     // Even with nothing waiting a turn spends one to two ticks in the loop.
     const std::int32_t spent = fw::ticks() - start;
     EXPECT_GE(spent, 1);
@@ -241,7 +240,6 @@ TEST_F(HeartbeatTest, SelfPacedEntriesCarryTheirQuestion)
     session->newPoll(QStringLiteral("Q2|MC|"), QString());
     PollData *third = session->newPoll(QStringLiteral("Q3|MC|"), QString());
     context.blnSelfPacedRunning = true;
-    context.currentvoteprocessed = -1;
     queue({0x101, 0x202, 0x303}, {"B^3", "B", "B^x"});
     heartbeat.voteLoop();
     EXPECT_EQ(third->Vote, QStringList({"", "B"}));
@@ -512,8 +510,8 @@ TEST_F(HeartbeatTest, SteppedDrainHandsOnAFewPerPassThenCountsRemotesApart)
     EXPECT_EQ(poll->rawVoteCount(), 10);
     EXPECT_EQ(heartbeat.distinctRemotes, 11);
     const VoteQueue &q = voting.CurrentSession(false)->voteQueue;
-    EXPECT_EQ(q.votecount, 12); // the queue and its count are left alone
-    EXPECT_EQ(q.GlobalRemotes.front(), 5);
+    EXPECT_EQ(q.count(), 12); // the queue is left alone
+    EXPECT_EQ(q.at(0).remote, 5);
     // The stop's drain hands on the rest.
     while (voting.handOnNextQueued()) {
     }
@@ -549,7 +547,7 @@ TEST_F(HeartbeatTest, SteppedDrainNeedsTheStartButton)
     queue({1, 2}, {"A", "B"});
     hasPlay = false;
     EXPECT_FALSE(heartbeat.urunvotes());
-    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.GlobalRemotes.size(), 2u);
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.count(), 2);
 }
 
 // ---- the test vote feed ----------------------------------------------------------------------
