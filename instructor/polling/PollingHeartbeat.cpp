@@ -111,6 +111,18 @@ bool PollingHeartbeat::baseSchedule(bool &result)
                 return false;
             }
         }
+        // Back-pressure: a newer base sends up to a report per millisecond, far more than one
+        // read every other turn takes in; read while reports wait, within the budget.
+        if (!app.IsOldBase() && hooks.reportsWaiting && hooks.readVotes) {
+            const std::int64_t until = std::int64_t(fw::ticks()) + readBudgetTicks;
+            while (hooks.reportsWaiting() > 0 && fw::ticks() <= until) {
+                if (!hooks.readVotes()) {
+                    if (hooks.logAction)
+                        hooks.logAction(QStringLiteral("Error reading votes"));
+                    break;
+                }
+            }
+        }
         // A base that is gone by now is dealt with by the next turn's base check: the
         // heartbeat goes on (it would otherwise stop for good with the poll still open).
         (void)m_display.refreshStep(iter, true);

@@ -53,6 +53,10 @@ public:
         // accept votes again.
         std::function<void()> restartBase;
         std::function<bool()> acceptingVotes;
+        // Reports waiting to be read (kept by the link and in the plug-in's queue). When given,
+        // a base that is not old-generation is read on every turn for as long as reports wait,
+        // within the read budget, so that a full-rate base never overflows the queue.
+        std::function<int()> reportsWaiting;
 
         // ---- windows and the web answers ----
         std::function<void()> closeCommandBar;   // handleClose_Push: ends the class session
@@ -74,6 +78,9 @@ public:
     Hooks hooks;
 
     // The command bar's properties of the heartbeat.
+    // Ticks a turn may spend reading a base whose reports keep coming.
+    std::int32_t readBudgetTicks = 2;
+
     std::int32_t iter = 0;
     std::int32_t UIUpdateLastUpdate = 0;
     bool HandleTimerTickJustRan = false;

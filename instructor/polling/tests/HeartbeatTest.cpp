@@ -292,6 +292,35 @@ TEST_F(HeartbeatTest, OlderBaseIsAskedAndReadOnAlternateTurns)
     EXPECT_EQ(without(QStringLiteral("web")), QStringList({"request", "alert", "restart", "read", "Error reading votes"}));
 }
 
+TEST_F(HeartbeatTest, NewerBaseIsReadWhileReportsWaitWithinTheBudget)
+{
+    runningPoll();
+    int waiting = 7;
+    heartbeat.hooks.reportsWaiting = [&] { return waiting; };
+    heartbeat.hooks.readVotes = [&] {
+        calls << QStringLiteral("read");
+        --waiting;
+        return true;
+    };
+    heartbeat.iter = 2; // an even turn: the schedule alone would not read
+    heartbeat.UIUpdate();
+    EXPECT_EQ(calls.count(QStringLiteral("read")), 7);
+    EXPECT_EQ(waiting, 0);
+
+    // A base that never runs dry is read only for the budget's ticks.
+    calls.clear();
+    heartbeat.hooks.readVotes = [&] {
+        calls << QStringLiteral("read");
+        clock.advance(10); // a read takes time
+        return true;
+    };
+    waiting = 1000000;
+    const std::int32_t start = fw::ticks();
+    heartbeat.UIUpdate();
+    EXPECT_LE(fw::ticks() - start, heartbeat.readBudgetTicks + 1 + 2); // reads, then the vote loop
+    EXPECT_GT(calls.count(QStringLiteral("read")), 1);
+}
+
 TEST_F(HeartbeatTest, ABaseThatVanishesKeepsTheHeartbeatGoing)
 {
     runningPoll();
