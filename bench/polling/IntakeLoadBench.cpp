@@ -4,10 +4,13 @@
 // heartbeat's turns and Voting::ProcessVote, into a running poll, on virtual time. Then the
 // poll stops: the link's last reads and the queue's full drain.
 //
-// Counters: votes sent and recorded (and lost), reports the plug-in or the link dropped, the
-// peak backlog (queued, not yet handed on) and the wall time per heartbeat turn (p50, p99).
+// Counters: votes sent and recorded (and lost), drop messages of the link, the peak backlog
+// (queued, not yet handed on), the wall time per heartbeat turn and the push-to-record latency
+// (p50, p99), and the stop race: the base keeps pushing while the stop is confirmed, and every
+// remote's last vote sent before the confirmation must be in the saved session.
 // Arguments: seconds of virtual time pushed; whether the heartbeat reads while reports wait.
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/device/InstructorRemoteID.h"
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/polling/Voting.h"
@@ -57,7 +60,8 @@ const vottlehid::VottleHidBindings &bindings()
     return *b;
 }
 
-// Pushes one report of 12 votes at every virtual millisecond until the end.
+// Pushes one report of 12 votes at every virtual millisecond until the end, or until the base
+// has stopped taking votes.
 class Pusher : public fw::ClockListener
 {
 public:
@@ -70,6 +74,10 @@ public:
     void clockAdvanced(fw::Clock &clock) override
     {
         while (m_next < m_end && m_next <= clock.microseconds()) {
+            if (!simulator().model().votingOpen()) {
+                m_end = m_next; // the base confirmed the stop: no more votes
+                break;
+            }
             QByteArray report(64, '\0');
             report[0] = 0x02;
             report[1] = 0x30;
@@ -126,6 +134,7 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         }
         instructor::PollData *poll = voting.CurrentSession(true)->newPoll(QStringLiteral("Q|MC|"), QString());
         poll->start();
+        const double pollStart = fw::microseconds();
         context.VoteType = QStringLiteral("Multiple");
         context.blnPollStart = true;
         context.blnShowingCommandBar = true;
@@ -144,14 +153,16 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             heartbeat.hooks.reportsWaiting = [&] { return int(link.messagesWaiting(base)); };
 
         const double seconds = double(state.range(0));
-        Pusher pusher(fw::microseconds(), fw::microseconds() + seconds * 1e6);
+        // The base goes on pushing for a second past the stop.
+        const double pushStart = fw::microseconds();
+        Pusher pusher(pushStart, pushStart + (seconds + 1) * 1e6);
         clock->addListener(&pusher);
         std::vector<double> turns;
         std::int32_t peakBacklog = 0;
         state.ResumeTiming();
 
         QElapsedTimer wall;
-        const double end = fw::microseconds() + seconds * 1e6;
+        const double end = pushStart + seconds * 1e6;
         while (fw::microseconds() < end) {
             wall.start();
             heartbeat.UIUpdate();
@@ -159,20 +170,55 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             peakBacklog = std::max(peakBacklog, voting.CurrentSession(false)->voteQueue.waiting());
             clock.advance(5); // the fade timer's next shot
         }
-        // The stop: the base's last votes, then the whole queue.
-        for (int i = 0; i < 200 && link.ReadVotes(base); ++i) {
-        }
+        // The stop, while the base goes on pushing until it confirms: the link reads the last
+        // votes and drains the queue; what was sent before the confirmation must be there.
+        const std::int64_t sentAtStop = pusher.sent();
+        const bool stopped = link.stoppedAcceptingVotes(base);
+        clock->removeListener(&pusher);
         services.drainVoteQueue();
+        const std::int64_t sentBeforeConfirm = pusher.sent();
 
         state.PauseTiming();
-        clock->removeListener(&pusher);
+        // Push-to-record latency: with nothing lost the raw log is in push order; vote i left
+        // the base at its report's millisecond, and the poll stamps it in ticks.
+        std::vector<double> latency;
+        const std::int64_t recordedRaw = poll->rawVoteCount();
+        if (recordedRaw == sentBeforeConfirm) {
+            latency.reserve(size_t(recordedRaw));
+            for (std::int64_t i = 0; i < recordedRaw; ++i)
+                latency.push_back(poll->Time[size_t(i + 1)] * 1000.0 - (pushStart - pollStart) / 1000.0
+                                  - double(i / kVotesPerReport));
+            std::sort(latency.begin(), latency.end());
+        }
+        const auto at = [](const std::vector<double> &v, double p) {
+            return v.empty() ? -1.0 : v[size_t(p * double(v.size() - 1))];
+        };
+        // The saved session holds every remote's last vote.
+        const QString id = voting.CurrentSession(false)->lectureID();
+        voting.Close();
+        instructor::Lecture saved(context, id);
+        int savedRight = 0;
+        if (instructor::PollData *p = saved.poll(0)) {
+            for (int r = 0; r < kRemotes; ++r) {
+                const std::int64_t last = ((sentBeforeConfirm - 1 - r) / kRemotes) * kRemotes + r;
+                const session::VoteRecord *record =
+                    p->Participants.find(DaviderChecksum::instructor::normalisedRemoteID(0x100000 + r));
+                const QString expected = QString(QLatin1Char(char('A' + (last / kRemotes) % 5)));
+                if (record && record->vote == expected)
+                    ++savedRight;
+            }
+        }
         std::sort(turns.begin(), turns.end());
-        const auto pct = [&](double p) { return turns.empty() ? 0.0 : turns[size_t(p * double(turns.size() - 1))]; };
-        const std::int64_t recorded = poll->rawVoteCount();
+        const auto pct = [&](double p) { return at(turns, p); };
+        const std::int64_t recorded = recordedRaw;
+        state.counters["stop_confirmed"] = stopped ? 1 : 0;
+        state.counters["sent_after_stop_began"] = double(sentBeforeConfirm - sentAtStop);
+        state.counters["saved_remotes_right"] = savedRight;
+        state.counters["latency_p50_ms"] = at(latency, 0.5);
+        state.counters["latency_p99_ms"] = at(latency, 0.99);
         state.counters["sent"] = double(pusher.sent());
         state.counters["recorded"] = double(recorded);
-        state.counters["lost"] = double(pusher.sent() - recorded);
-        state.counters["voters"] = double(poll->uniqueVoteCount());
+        state.counters["lost"] = double(sentBeforeConfirm - recorded);
         state.counters["drop_logs"] = double(drops);
         state.counters["peak_backlog"] = double(peakBacklog);
         state.counters["turn_p50_ms"] = pct(0.5);
