@@ -8,7 +8,8 @@
 // (queued, not yet handed on), the wall time per heartbeat turn and the push-to-record latency
 // (p50, p99), and the stop race: the base keeps pushing while the stop is confirmed, and every
 // remote's last vote sent before the confirmation must be in the saved session.
-// Arguments: seconds of virtual time pushed; whether the heartbeat reads while reports wait.
+// Arguments: seconds of virtual time pushed; whether the heartbeat reads while reports wait;
+// an older base (votes wait in the base until asked for) instead of a newer one.
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/device/InstructorRemoteID.h"
 #include "instructor/polling/BaseDisplay.h"
@@ -65,7 +66,8 @@ const vottlehid::VottleHidBindings &bindings()
 class Pusher : public fw::ClockListener
 {
 public:
-    Pusher(double startMicro, double endMicro) : m_next(startMicro), m_end(endMicro) {}
+    // older: the votes wait in an older base until it is asked for them (request/response).
+    Pusher(double startMicro, double endMicro, bool older) : m_next(startMicro), m_end(endMicro), m_older(older) {}
 
     double nextDueMicroseconds() const override
     {
@@ -77,6 +79,13 @@ public:
             if (!simulator().model().votingOpen()) {
                 m_end = m_next; // the base confirmed the stop: no more votes
                 break;
+            }
+            if (m_older) {
+                for (int k = 0; k < kVotesPerReport; ++k, ++m_sent)
+                    simulator().model().vote(0x100000 + std::int32_t(m_sent % kRemotes),
+                                             QString(QLatin1Char(char('A' + (m_sent / kRemotes) % 5))));
+                m_next += 1000.0;
+                continue;
             }
             QByteArray report(64, '\0');
             report[0] = 0x02;
@@ -100,6 +109,7 @@ public:
 private:
     double m_next;
     double m_end;
+    bool m_older;
     std::int64_t m_sent = 0;
 };
 
@@ -118,7 +128,8 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         state.PauseTiming();
         fw::ScopedVirtualClock clock;
         QTemporaryDir dir;
-        simulator().model().setGeneration(basesim::Generation::Newer);
+        const bool older = state.range(2) != 0;
+        simulator().model().setGeneration(older ? basesim::Generation::Older : basesim::Generation::Newer);
         simulator().model().setFirmware(3, 1);
         simulator().replug();
 
@@ -155,7 +166,7 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         const double seconds = double(state.range(0));
         // The base goes on pushing for a second past the stop.
         const double pushStart = fw::microseconds();
-        Pusher pusher(pushStart, pushStart + (seconds + 1) * 1e6);
+        Pusher pusher(pushStart, pushStart + (seconds + 1) * 1e6, older);
         clock->addListener(&pusher);
         std::vector<double> turns;
         std::int32_t peakBacklog = 0;
@@ -231,9 +242,15 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
 
 } // namespace
 
-// {seconds, back-pressure reads}: the schedule of one read every other turn, and reading while
-// reports wait.
-BENCHMARK(BM_IntakeAtTheLinkLimit)->Args({10, 0})->Args({10, 1})->Args({60, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+// {seconds, back-pressure reads, older base}: the newer base with the schedule of one read
+// every other turn, and reading while reports wait; the older base's request/response.
+BENCHMARK(BM_IntakeAtTheLinkLimit)
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({60, 1, 0})
+    ->Args({10, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {
