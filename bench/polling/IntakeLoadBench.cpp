@@ -1,5 +1,5 @@
 // The vote intake under the link's physical limit: the simulated newer base pushes one
-// 64-byte report of 12 multiple-choice votes per 1 ms USB frame (12,000 votes/s) through the
+// 64-byte report per 1 ms USB frame (12 multiple-choice votes: 12,000 votes/s) through the
 // VottleHid plug-in's queue, the base link's reader, the session's vote queue, the polling
 // heartbeat's turns and Voting::ProcessVote, into a running poll, on virtual time. Then the
 // poll stops: the link's last reads and the queue's full drain.
@@ -9,7 +9,7 @@
 // (p50, p99), and the stop race: the base keeps pushing while the stop is confirmed, and every
 // remote's last vote sent before the confirmation must be in the saved session.
 // Arguments: seconds of virtual time pushed; whether the heartbeat reads while reports wait;
-// an older base (votes wait in the base until asked for) instead of a newer one.
+// the mode (Mode below).
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/device/InstructorRemoteID.h"
 #include "instructor/polling/BaseDisplay.h"
@@ -36,7 +36,28 @@
 namespace {
 
 constexpr int kRemotes = 1000;
-constexpr int kVotesPerReport = 12;
+
+// What the base sends: multiple-choice records (12 to a report), numeric ones (6), short text
+// ones (4), or an older base's votes waiting to be asked for.
+enum Mode { MultipleChoice = 0, Older = 1, Numeric = 2, Text = 3 };
+
+int votesPerReport(int mode)
+{
+    switch (mode) {
+    case Numeric: return 6;
+    case Text: return 4;
+    default: return 12;
+    }
+}
+
+QString answerOf(int mode, std::int64_t i)
+{
+    switch (mode) {
+    case Numeric: return QString::number(10 + i % 89);
+    case Text: return QStringLiteral("T") + QString::number(10 + i % 89);
+    default: return QString(QLatin1Char(char('A' + (i / kRemotes) % 5)));
+    }
+}
 
 basesim::SimulatedBaseStation &simulator()
 {
@@ -66,8 +87,7 @@ const vottlehid::VottleHidBindings &bindings()
 class Pusher : public fw::ClockListener
 {
 public:
-    // older: the votes wait in an older base until it is asked for them (request/response).
-    Pusher(double startMicro, double endMicro, bool older) : m_next(startMicro), m_end(endMicro), m_older(older) {}
+    Pusher(double startMicro, double endMicro, int mode) : m_next(startMicro), m_end(endMicro), m_mode(mode) {}
 
     double nextDueMicroseconds() const override
     {
@@ -80,36 +100,61 @@ public:
                 m_end = m_next; // the base confirmed the stop: no more votes
                 break;
             }
-            if (m_older) {
-                for (int k = 0; k < kVotesPerReport; ++k, ++m_sent)
-                    simulator().model().vote(0x100000 + std::int32_t(m_sent % kRemotes),
-                                             QString(QLatin1Char(char('A' + (m_sent / kRemotes) % 5))));
+            const int perReport = votesPerReport(m_mode);
+            if (m_mode == Older) {
+                // The votes wait in the base until it is asked for them.
+                for (int k = 0; k < perReport; ++k, ++m_sent)
+                    simulator().model().vote(remoteOf(m_sent), answerOf(m_mode, m_sent));
                 m_next += 1000.0;
                 continue;
             }
             QByteArray report(64, '\0');
             report[0] = 0x02;
             report[1] = 0x30;
-            report[3] = char(4 + 5 * kVotesPerReport);
-            for (int k = 0; k < kVotesPerReport; ++k) {
-                const std::int32_t remote = 0x100000 + (m_sent % kRemotes);
-                const int at = 4 + 5 * k;
-                report[at] = char(0x81 + (m_sent / kRemotes) % 5);
-                report[at + 1] = char((remote >> 16) & 0xFF);
-                report[at + 2] = char((remote >> 8) & 0xFF);
-                report[at + 3] = char(remote & 0xFF);
-                ++m_sent;
+            int at = 4;
+            for (int k = 0; k < perReport; ++k, ++m_sent) {
+                const std::int32_t remote = remoteOf(m_sent);
+                QByteArray rec;
+                if (m_mode == Numeric) {
+                    std::uint8_t digits[4], point;
+                    basesim::encode::numeric(answerOf(m_mode, m_sent), digits, &point);
+                    rec = QByteArray(10, '\0');
+                    rec[0] = char(0x87);
+                    for (int d = 0; d < 4; ++d)
+                        rec[4 + d] = char(digits[d]);
+                    rec[8] = char(point);
+                    rec[9] = char(m_sequence++ & 0xFF);
+                } else if (m_mode == Text) {
+                    QByteArray codes;
+                    basesim::encode::alphaNumeric(answerOf(m_mode, m_sent), &codes);
+                    rec = QByteArray(13, '\0');
+                    rec[0] = char(0x88);
+                    for (int c = 0; c < 8; ++c)
+                        rec[4 + c] = c < codes.size() ? codes[c] : char(0x20);
+                    rec[12] = char(m_sequence++ & 0xFF);
+                } else {
+                    rec = QByteArray(5, '\0');
+                    rec[0] = char(0x81 + (m_sent / kRemotes) % 5);
+                }
+                rec[1] = char((remote >> 16) & 0xFF);
+                rec[2] = char((remote >> 8) & 0xFF);
+                rec[3] = char(remote & 0xFF);
+                report.replace(at, rec.size(), rec);
+                at += int(rec.size());
             }
+            report[3] = char(at);
             simulator().injectReport(report);
             m_next += 1000.0;
         }
     }
+    static std::int32_t remoteOf(std::int64_t i) { return 0x100000 + std::int32_t(i % kRemotes); }
     std::int64_t sent() const { return m_sent; }
 
 private:
     double m_next;
     double m_end;
-    bool m_older;
+    int m_mode;
+    int m_sequence = 0;
     std::int64_t m_sent = 0;
 };
 
@@ -128,8 +173,8 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         state.PauseTiming();
         fw::ScopedVirtualClock clock;
         QTemporaryDir dir;
-        const bool older = state.range(2) != 0;
-        simulator().model().setGeneration(older ? basesim::Generation::Older : basesim::Generation::Newer);
+        const int mode = int(state.range(2));
+        simulator().model().setGeneration(mode == Older ? basesim::Generation::Older : basesim::Generation::Newer);
         simulator().model().setFirmware(3, 1);
         simulator().replug();
 
@@ -143,13 +188,19 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             state.SkipWithError("no simulated base");
             break;
         }
-        instructor::PollData *poll = voting.CurrentSession(true)->newPoll(QStringLiteral("Q|MC|"), QString());
+        static const char *const types[] = {"MC", "MC", "NU", "AN"};
+        instructor::PollData *poll =
+            voting.CurrentSession(true)->newPoll(QStringLiteral("Q|%1|").arg(QLatin1String(types[mode])), QString());
         poll->start();
         const double pollStart = fw::microseconds();
-        context.VoteType = QStringLiteral("Multiple");
+        context.VoteType = mode == Numeric ? QStringLiteral("Numeric") : mode == Text ? QStringLiteral("Alpha") : QStringLiteral("Multiple");
         context.blnPollStart = true;
         context.blnShowingCommandBar = true;
         link.startedAcceptingVotes(base);
+        if (mode == Numeric)
+            link.EnableNumeric(base);
+        else if (mode == Text)
+            link.EnableAlphaNumeric(base);
 
         BaseDisplayQueue display(context, {[&] { return bool(link.DaviderBase(true)); },
                                            [&](const QString &text, int line) { return link.LCDWrite(base, text, line); }});
@@ -166,7 +217,7 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         const double seconds = double(state.range(0));
         // The base goes on pushing for a second past the stop.
         const double pushStart = fw::microseconds();
-        Pusher pusher(pushStart, pushStart + (seconds + 1) * 1e6, older);
+        Pusher pusher(pushStart, pushStart + (seconds + 1) * 1e6, mode);
         clock->addListener(&pusher);
         std::vector<double> turns;
         std::int32_t peakBacklog = 0;
@@ -198,7 +249,7 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             latency.reserve(size_t(recordedRaw));
             for (std::int64_t i = 0; i < recordedRaw; ++i)
                 latency.push_back(poll->Time[size_t(i + 1)] * 1000.0 - (pushStart - pollStart) / 1000.0
-                                  - double(i / kVotesPerReport));
+                                  - double(i / votesPerReport(mode)));
             std::sort(latency.begin(), latency.end());
         }
         const auto at = [](const std::vector<double> &v, double p) {
@@ -213,9 +264,8 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             for (int r = 0; r < kRemotes; ++r) {
                 const std::int64_t last = ((sentBeforeConfirm - 1 - r) / kRemotes) * kRemotes + r;
                 const session::VoteRecord *record =
-                    p->Participants.find(DaviderChecksum::instructor::normalisedRemoteID(0x100000 + r));
-                const QString expected = QString(QLatin1Char(char('A' + (last / kRemotes) % 5)));
-                if (record && record->vote == expected)
+                    p->Participants.find(DaviderChecksum::instructor::normalisedRemoteID(Pusher::remoteOf(r)));
+                if (record && record->vote == answerOf(mode, last))
                     ++savedRight;
             }
         }
@@ -242,13 +292,16 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
 
 } // namespace
 
-// {seconds, back-pressure reads, older base}: the newer base with the schedule of one read
-// every other turn, and reading while reports wait; the older base's request/response.
+// {seconds, back-pressure reads, mode}: the newer base's multiple-choice reports with the
+// schedule of one read every other turn and with reading while reports wait; the older base's
+// request/response; numeric and text reports.
 BENCHMARK(BM_IntakeAtTheLinkLimit)
     ->Args({10, 0, 0})
     ->Args({10, 1, 0})
     ->Args({60, 1, 0})
     ->Args({10, 0, 1})
+    ->Args({10, 1, 2})
+    ->Args({10, 1, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
