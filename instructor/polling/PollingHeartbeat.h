@@ -93,6 +93,9 @@ public:
     bool blnTerminateSPP = false;
     bool delayClose = false;
 
+    // Puts the heartbeat on the shared fade timer's list (the command bar's requestUIUpdates),
+    // which arms a 5 ms shot unless one is armed.
+    void requestUIUpdates(FadeTimer &timer) { timer.addToUpdateList(this); }
     // The fade timer's call: nothing once RunKill has run, else one turn.
     bool NeedsUpdate() override;
     // One turn; true asks for another.

@@ -3,6 +3,8 @@
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/polling/TestVoteFeed.h"
+
+#include "instructor/app/App.h"
 #include "instructor/polling/Voting.h"
 
 #include "instructor/device/InstructorRemoteID.h"
@@ -222,6 +224,26 @@ TEST_F(HeartbeatTest, VoteLoopHandsOnQueuedVotesInOrderWithinItsBudget)
     EXPECT_GE(spent, 1);
     EXPECT_LE(spent, 2);
     EXPECT_EQ(heartbeat.voteLoop(), 0);
+}
+
+TEST_F(HeartbeatTest, TheFadeTimerRunsTurnsWhileTheyAskForMore)
+{
+    App app;
+    app.setState(&context);
+    PollData *poll = runningPoll();
+    FadeTimer timer;
+    heartbeat.requestUIUpdates(timer);
+    queue({0x101}, {"A"});
+    clock.advance(5);
+    EXPECT_EQ(poll->rawVoteCount(), 1);
+    const std::int32_t turnsBefore = heartbeat.iter;
+    clock.advance(100);
+    EXPECT_GT(heartbeat.iter, turnsBefore); // turns go on
+    // A turn that answers false (no start button) switches the timer off.
+    hasPlay = false;
+    clock.advance(100);
+    EXPECT_EQ(timer.mode(), fw::Timer::Mode::Off);
+    app.setState(nullptr);
 }
 
 TEST_F(HeartbeatTest, EveryQueuedEntryIsHandedOnWhateverTheBase)
