@@ -9,6 +9,8 @@
 #include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/courses/winDebugOptions.h"
+#include "instructor/web/modGeneralFunctions.h"
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
@@ -56,11 +58,12 @@ int main(int argc, char **argv)
 
     App app;
     PrefsHelpers::installSettingsStore();
-    app.services.chooseCourse = chooseCourseFromList;
+    app.services.chooseCourse = chooseCourseAtStartUp;
     app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
+    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
 
     // The plug-ins (base station, display capture). The simulated base station, when asked
     // for, takes the place of the HID transport before the first device manager exists.

@@ -9,9 +9,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 
 if [ -x build/instructor/Vottle ]; then
-  # A first run has no course yet: give it one to open.
-  classes="${CLASSROOM_ROOT:-build/instructor}/Classes"
-  [ -d "$classes" ] || mkdir -p "$classes/Sample Course/SessionData"
+  # Courses are made with the chooser's New button, in the user's data folder.
   exec build/instructor/Vottle "$@"
 else
   echo "Built. The instructor program is not part of the build yet."

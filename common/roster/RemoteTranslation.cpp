@@ -62,10 +62,11 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         m_loadStatus = bytes.status();
         return m_loadStatus;
     }
-    QList<Registration> registrations = RegistrationFile::parse(fw::decodeText(bytes.value()).text, m_options);
+    const QString text = fw::decodeText(bytes.value()).text;
+    QList<Registration> registrations = RegistrationFile::parse(text, m_options);
 
     if (m_env.runAliasPass && m_env.runAliasPass())
-        process24bitRemoteIds(bytes.value(), registrations);
+        process24bitRemoteIds(text, bytes.value(), registrations);
 
     install(registrations);
     // The table is read and usable; a failed backup or rewrite of the alias pass still
@@ -75,12 +76,22 @@ fw::IoStatus RemoteTranslation::loadRemotes()
     return m_loadStatus;
 }
 
-void RemoteTranslation::process24bitRemoteIds(const QByteArray& bytes, QList<Registration>& registrations)
+void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteArray& bytes,
+                                              QList<Registration>& registrations)
 {
     m_aliasPass.ran = true;
     m_aliasPass.added = missingAliases(registrations);
     if (m_aliasPass.added.isEmpty())
         return; // nothing new: the file stays as it is
+
+    // The file is rewritten with each student field as it stands there (trimmed, "#" marks
+    // kept), so that every program reads the same students from it as before: this run's
+    // reading rule (which may drop the marks) applies to the table in memory only. The same
+    // remotes in the same order give the same aliases.
+    RegistrationOptions asWritten = m_options;
+    asWritten.studentField = RegistrationOptions::StudentField::TrimKeepMarks;
+    QList<Registration> lines = RegistrationFile::parse(text, asWritten);
+    lines += missingAliases(lines);
 
     // The aliases take part in the lookups of this run in any case; the file is
     // rewritten only after a verified backup, and atomically.
@@ -92,7 +103,7 @@ void RemoteTranslation::process24bitRemoteIds(const QByteArray& bytes, QList<Reg
         return;
     }
     m_aliasPass.backupPath = backup.value();
-    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(registrations, m_options.writeShape));
+    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(lines, m_options.writeShape));
 }
 
 fw::IoStatus RemoteTranslation::saveRemotes()
@@ -155,7 +166,11 @@ fw::IoStatus RemoteTranslation::saveRemotes()
 
 fw::IoStatus RemoteTranslation::write(const QList<Registration>& registrations)
 {
-    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape));
+    // A course without a "SessionData" folder yet gets one, as the settings store does.
+    fw::WriteOptions options;
+    options.createParents = true;
+    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape),
+                         options);
 }
 
 void RemoteTranslation::noteChange(const QString& remote, const QString& student)
@@ -428,7 +443,7 @@ QList<Registration> RemoteTranslation::missingAliases(const QList<Registration>&
         if (alias.isEmpty() || known.contains(fw::caseKey(alias)))
             continue;
         known.insert(fw::caseKey(alias));
-        added.append({alias, fw::trim(r.student)});
+        added.append({alias, r.student}); // the student as this list reads it
     }
     return added;
 }

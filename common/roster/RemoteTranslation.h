@@ -105,7 +105,8 @@ private:
     fw::IoStatus write(const QList<RegistrationFile::Registration>& registrations);
     void addToStudentIndex(const QString& student, int position);
     void removeFromStudentIndex(const QString& student, int position);
-    void process24bitRemoteIds(const QByteArray& bytes, QList<RegistrationFile::Registration>& registrations);
+    void process24bitRemoteIds(const QString& text, const QByteArray& bytes,
+                               QList<RegistrationFile::Registration>& registrations);
 
     Environment m_env;
     RegistrationOptions m_options;

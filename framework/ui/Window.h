@@ -65,6 +65,8 @@ public:
 
     void open();
     bool isOpened() const { return opened_; }
+    // A window that nobody keeps deletes itself once it has closed.
+    void setDeleteWhenClosed(bool d) { deleteWhenClosed_ = d; }
     bool isClosed() const { return closed_; }
 
     FrameKind frame() const { return frame_; }

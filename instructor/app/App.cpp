@@ -191,7 +191,7 @@ bool App::Event_UnhandledException(std::exception_ptr error)
 
 fw::FolderItem App::classesFolder() const
 {
-    const fw::FolderItem classes = programFolder().child(QStringLiteral("Classes"));
+    const fw::FolderItem classes = fw::places::classesFolder();
     if (!classes.exists())
         (void)classes.createFolder(true);
     return classes;

@@ -11,7 +11,7 @@
 
 namespace {
 // The text size of the command bar's counters and clocks.
-constexpr double kCountTextSize = 26;
+constexpr double kCountTextSize = CountdownClock::countTextSize;
 } // namespace
 
 CountdownClock::CountdownClock(fw::ui::Window *window) : Canvas(window) {}

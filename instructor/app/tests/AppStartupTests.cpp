@@ -136,7 +136,7 @@ TEST(AppStartup, QuitFromTheChooserEndsQuietly)
     EXPECT_EQ(calls.saveRemotes, 0);
 }
 
-TEST(AppStartup, ClassesFolderIsCreatedBesideTheProgram)
+TEST(AppStartup, ClassesFolderIsCreatedInTheDataFolder)
 {
     ShellEnv env;
     const fw::FolderItem classes = env.app->classesFolder();
@@ -259,47 +259,3 @@ TEST(AppState, InQuestionAsksTheSession)
     EXPECT_TRUE(AppState::InQuestion());
 }
 
-// ---- the stand-in course list ----
-
-TEST(CourseList, ListsCourseFoldersAndStartsTheSelectedOne)
-{
-    ShellEnv env;
-    env.course("zoology");
-    env.course("Algebra");
-    env.dir.write("Classes/notes.txt", "x");
-    env.dir.write("Classes/.hidden/x", "x");
-    ScriptedAnswers answers;
-    answers.then([](ModalRun &run) {
-        auto *w = dynamic_cast<winCourseList *>(run.window);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->lstCourses->listCount(), 2);
-        EXPECT_EQ(w->lstCourses->list(0), "Algebra");
-        w->lstCourses->setListIndex(1);
-        run.press("Start");
-    });
-    const CourseChoice c = chooseCourseFromList();
-    EXPECT_FALSE(c.blnQuitNow);
-    EXPECT_EQ(c.selectedFolder.name(), "zoology");
-    EXPECT_EQ(c.courseName, "zoology");
-    EXPECT_FALSE(env.app->bClassSelectionIsClosing);
-}
-
-TEST(CourseList, ExitOrCloseMeansQuit)
-{
-    ShellEnv env;
-    env.course("Algebra");
-    {
-        ScriptedAnswers answers;
-        answers.then("Exit");
-        EXPECT_TRUE(chooseCourseFromList().blnQuitNow);
-        EXPECT_TRUE(env.app->bClassSelectionIsClosing);
-    }
-    env.app->bClassSelectionIsClosing = false;
-    {
-        ScriptedAnswers answers; // unanswered: closed without a button
-        const CourseChoice c = chooseCourseFromList();
-        EXPECT_TRUE(c.blnQuitNow);
-        EXPECT_TRUE(c.selectedFolder.isNull());
-        EXPECT_TRUE(env.app->bClassSelectionIsClosing);
-    }
-}
