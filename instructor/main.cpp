@@ -4,6 +4,8 @@
 #include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CourseChooser.h"
@@ -12,6 +14,7 @@
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/web/modGeneralFunctions.h"
 
+#include "instructor/device/BaseMonitor.h"
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/Voting.h"
@@ -49,17 +52,21 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (!fw::requireGraphicalSession(QStringLiteral("Vottle")))
+        return 1;
     VottleApplication qapp(argc, argv);
+    // Ctrl+C or `kill` end the run as Quit does (the control socket and lock files go with it).
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Vottle"));
     QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
     BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
-    // Until a course is open, closing the chooser must not end the run by itself.
+    // Windows close through the framework, which quits after the last one once a course is
+    // open (below); closing the chooser must not end the run by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
     App app;
     PrefsHelpers::installSettingsStore();
     app.services.chooseCourse = chooseCourseAtStartUp;
-    app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
@@ -134,10 +141,18 @@ int main(int argc, char **argv)
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
+    const auto quitProgram = [&link](int code) {
+        link.quiting = true;
+        QCoreApplication::exit(code);
+    };
+    app.services.quit = quitProgram;
+    fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
-    fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
+    fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
     std::unique_ptr<winCourseOpen> mainWindow;
+    std::unique_ptr<BaseMonitor> baseMonitor;
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
         if (std::optional<int> code = app.Event_Open()) {
@@ -147,27 +162,24 @@ int main(int argc, char **argv)
         context.rootFolder = app.RootFolder;
         mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
         mainWindow->show();
-        QApplication::setQuitOnLastWindowClosed(true);
-        // Look for the base once the window stands; setting up a base takes a few seconds.
-        mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
-        QTimer::singleShot(0, &qapp, [&] {
-            const VTDWrapperRef base = link.DaviderBase(false);
-            if (!mainWindow)
-                return;
-            if (!base) {
-                mainWindow->setBaseStatus(QStringLiteral("No base station found."));
-                return;
-            }
-            QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
-            // Setting the base up read its status already; asking again would repeat the
-            // whole status exchange and the frequency check (several seconds).
-            if (!link.baseFirmware.isEmpty())
-                text += QStringLiteral(", firmware ") + link.baseFirmware;
-            mainWindow->setBaseStatus(text + QLatin1Char('.'));
-        });
+        // From here, closing the last window (its title-bar button, Alt+F4) quits as the
+        // menus' Quit does.
+        fw::ui::Window::setLastWindowClosedAction([quitProgram] { quitProgram(0); });
+        // Look for the base once the window stands (setting up a base takes a few seconds),
+        // then follow it out and back in.
+        baseMonitor = std::make_unique<BaseMonitor>(
+            link,
+            [&](BaseMonitor::State, const QString &text) {
+                if (mainWindow)
+                    mainWindow->setBaseStatus(text);
+            },
+            simulated);
+        QTimer::singleShot(0, &qapp, [&] { baseMonitor->start(); });
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    fw::ui::Window::setLastWindowClosedAction(nullptr);
+    baseMonitor.reset();
     mainWindow.reset();
     return code;
 }

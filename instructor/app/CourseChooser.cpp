@@ -34,6 +34,7 @@ void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem, bo
     if (aboutItem)
         h.onMenu(QStringLiteral("mnuPackageInfo"), [] {
             MessageDialog d;
+            d.title = QStringLiteral("About Vottle");
             d.message = fw::trim(App::instance().thisPackageInfo);
             d.showModal();
             return true;
@@ -55,8 +56,9 @@ winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugi
     lblPlugins->setMultiline(true);
     lblPlugins->setText(plugins.isEmpty() ? QStringLiteral("No plug-ins loaded.")
                                           : QStringLiteral("Plug-ins loaded: ") + plugins.join(QStringLiteral(", ")));
-    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 24);
-    bindHelpItems(*this, QStringLiteral("winCreateFolder"), false);
+    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 44);
+    lblBase->setMultiline(true); // room for the warning about another base
+    bindHelpItems(*this, QStringLiteral("winCourseOpen"), false);
     MenuBar1::instance().attach(this);
 }
 
