@@ -495,20 +495,8 @@ bool DaviderExtensions::lettersOnlyFromInstructorNow() const
 void DaviderExtensions::queueVote(std::int32_t remote, const QString &answer, int question)
 {
     ++nVotesRecorded;
-    VoteQueue &q = m_services.voteQueue();
-    const std::int32_t n = q.votecount;
-    auto lastIndex = [&] { return std::int32_t(q.GlobalRemotes.size()) - 1; };
-    if (n > 4350 && lastIndex() < n + 100) {
-        q.GlobalRemotes.resize(std::size_t(n) + 1001);
-        q.GlobalVotes.resize(std::size_t(n) + 1001);
-    }
-    if (lastIndex() < n) {
-        q.GlobalRemotes.resize(std::size_t(n) + 1);
-        q.GlobalVotes.resize(std::size_t(n) + 1);
-    }
-    q.GlobalRemotes[std::size_t(n)] = remote;
-    q.GlobalVotes[std::size_t(n)] = m_app.blnSelfPacedRunning ? answer + QLatin1Char('^') + QString::number(question) : answer;
-    q.votecount = n + 1;
+    m_services.voteQueue().append(
+        remote, m_app.blnSelfPacedRunning ? answer + QLatin1Char('^') + QString::number(question) : answer);
 }
 
 bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &handedIn)

@@ -122,7 +122,7 @@ TEST_F(LinkTest, OnlyAMatchingReportIsAnEcho)
     link->BaseLogin(base);
     EXPECT_TRUE(logged("Failed confirmation on 22"));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 3);
+    EXPECT_EQ(services.voteQueue().count(), 3);
 }
 
 TEST_F(LinkTest, ABaseThatNeverConfirmsIsLost)
@@ -351,7 +351,7 @@ TEST_F(LinkTest, AnotherBaseSpeakingInVoteReportsIsHeardNotCounted)
     ASSERT_TRUE(link->startedAcceptingVotes(base));
     ASSERT_TRUE(link->RequestVotes(base));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 0); // no phantom remote
+    EXPECT_EQ(services.voteQueue().count(), 0); // no phantom remote
 }
 
 TEST_F(LinkTest, KeptReportsServeTheirOwnReaders)
@@ -378,7 +378,7 @@ TEST_F(LinkTest, KeptReportsServeTheirOwnReaders)
     sim().injectReport(stray);
     link->BaseLogin(base);
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 1);
+    EXPECT_EQ(services.voteQueue().count(), 1);
 }
 
 TEST_F(LinkTest, AnOlderBaseIsNotAskedAgainForAKeptNonVoteReport)
