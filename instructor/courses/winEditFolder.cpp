@@ -37,44 +37,23 @@ winEditFolder::winEditFolder() : Window(FrameKind::GlobalFloating, 422, 240 + Me
     setResizable(false);
     setMinimizeBox(false);
     setZoomBox(false);
-    const int y = MenuBar::barHeight();
-    StaticText4 = add<Label>(QStringLiteral("StaticText4"), 18, y + 16, 250, 20);
-    StaticText4->setText(QStringLiteral("Edit your course information."));
-    StaticText4->setBold(true);
-    StaticText5 = add<Label>(QStringLiteral("StaticText5"), 18, y + 48, 371, 35);
-    StaticText5->setMultiline(true);
-    StaticText5->setText(QStringLiteral("Your course information should be specific enough so that your students can "
-                                        "use it to identify your course."));
-    StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, y + 96, 109, 20);
-    StaticText1->setText(QStringLiteral("Course Name:"));
-    txtCourseName = add<TextField>(QStringLiteral("txtCourseName"), 136, y + 95, 266, 22);
-    txtCourseName->setLimitText(CourseNames::nameLimit);
-    StaticText2 = add<Label>(QStringLiteral("StaticText2"), 20, y + 130, 109, 20);
-    StaticText2->setText(QStringLiteral("Course Number:"));
-    txtCourseNumber = add<TextField>(QStringLiteral("txtCourseNumber"), 136, y + 129, 266, 22);
-    txtCourseNumber->setLimitText(CourseNames::numberLimit);
-    StaticText3 = add<Label>(QStringLiteral("StaticText3"), 20, y + 164, 109, 20);
-    StaticText3->setText(QStringLiteral("Section Number:"));
-    txtSectionNumber = add<TextField>(QStringLiteral("txtSectionNumber"), 136, y + 163, 266, 22);
-    txtSectionNumber->setLimitText(CourseNames::sectionLimit);
-    cmdCreate = add<PushButton>(QStringLiteral("cmdCreate"), 230, y + 196, 80, 24);
-    cmdCreate->setCaption(QStringLiteral("Save"));
-    cmdCreate->setDefault(true);
-    cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 322, y + 196, 80, 24);
-    cmdCancel->setCaption(QStringLiteral("Cancel"));
-    cmdCancel->setCancel(true);
-    Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 18, y + 196, 23, 24);
-    Canvas1->setBackdrop(Picture::named(QStringLiteral("helpIcon.png")));
-    Canvas1->setAcceptFocus(true);
-    QWidget::setTabOrder(txtCourseName->widget(), txtCourseNumber->widget());
-    QWidget::setTabOrder(txtCourseNumber->widget(), txtSectionNumber->widget());
-    QWidget::setTabOrder(txtSectionNumber->widget(), cmdCreate->widget());
-    QWidget::setTabOrder(cmdCreate->widget(), cmdCancel->widget());
-    QWidget::setTabOrder(cmdCancel->widget(), Canvas1->widget());
+    const CourseWindows::CourseDialogControls c = CourseWindows::buildCourseDialog(
+        *this, QStringLiteral("Edit your course information."), QStringLiteral("Save"), 136, 266);
+    StaticText4 = c.heading;
+    StaticText5 = c.intro;
+    StaticText1 = c.nameLabel;
+    StaticText2 = c.numberLabel;
+    StaticText3 = c.sectionLabel;
+    txtCourseName = c.name;
+    txtCourseNumber = c.number;
+    txtSectionNumber = c.section;
+    Canvas1 = c.help;
+    cmdCreate = c.save;
+    cmdCancel = c.cancel;
 
     for (TextField *field : {txtCourseName, txtCourseNumber, txtSectionNumber}) {
         field->KeyDown = [](const QString &key) { return HandleKeyPress(key); };
-        field->setInsertFilter([](QChar c) { return c.unicode() < 32 || HandleKeyPress(QString(c)); });
+        field->setInsertFilter([](QChar ch) { return ch.unicode() < 32 || HandleKeyPress(QString(ch)); });
         field->LostFocus = [field] {
             const QString cleaned = cleanedFieldText(field->text());
             if (cleaned != field->text())
@@ -83,35 +62,13 @@ winEditFolder::winEditFolder() : Window(FrameKind::GlobalFloating, 422, 240 + Me
     }
     cmdCreate->Action.connect(this, &winEditFolder::cmdCreate_Action);
     cmdCancel->Action.connect(this, &winEditFolder::cmdCancel_Action);
-    Canvas1->MouseDown = [](int, int) {
-        CourseWindows::openHelp(helpTopic);
-        return false;
-    };
     Canvas1->KeyDown = [](const QString &) {
         CourseWindows::openHelp(helpTopic);
         return false;
     };
-    Canvas1->MouseEnter = [this] { Canvas1->setMouseCursor(MouseCursor::Finger); };
-    Canvas1->MouseExit = [this] { Canvas1->setMouseCursor(MouseCursor::Arrow); };
-
-    CourseWindows::bindGuideItems(*this);
-    onMenu(QStringLiteral("mnuVottleHelp"), [] {
-        CourseWindows::openHelp(helpTopic);
-        return true;
-    });
-    MenuBar1::instance().attach(this);
 }
 
-void winEditFolder::Open()
-{
-    const App &app = App::instance();
-    if (app.WinDebugOptionsLeft != -3000 && app.WinDebugOptionsTop != -3000) {
-        setTop(app.WinDebugOptionsTop);
-        setLeft(app.WinDebugOptionsLeft);
-    } else {
-        modGraphics::MoveToCenterScreenZero(*this);
-    }
-}
+void winEditFolder::Open() { CourseWindows::placeCourseDialog(*this); }
 
 bool winEditFolder::KeyDown(const QString &key)
 {
