@@ -16,30 +16,10 @@
 
 using namespace fw::ui;
 
-namespace {
-const QString helpTopic = QStringLiteral("winCreateFolder");
-}
-
-winCreateFolder::winCreateFolder() : Window(FrameKind::MovableModal, 422, 240 + MenuBar::barHeight())
+winCreateFolder::winCreateFolder()
+    : CourseDialog(FrameKind::MovableModal, QStringLiteral("New Course"), QStringLiteral("Add your course information."),
+                   QStringLiteral("Create"), 134, 268)
 {
-    setTitle(QStringLiteral("New Course"));
-    setResizable(false);
-    setMinimizeBox(false);
-    setZoomBox(false);
-    const CourseWindows::CourseDialogControls c = CourseWindows::buildCourseDialog(
-        *this, QStringLiteral("Add your course information."), QStringLiteral("Create"), 134, 268);
-    StaticText4 = c.heading;
-    StaticText5 = c.intro;
-    StaticText1 = c.nameLabel;
-    StaticText2 = c.numberLabel;
-    StaticText3 = c.sectionLabel;
-    txtCourseName = c.name;
-    txtCourseNumber = c.number;
-    txtSectionNumber = c.section;
-    Canvas1 = c.help;
-    cmdCreate = c.save;
-    cmdCancel = c.cancel;
-
     for (TextField *field : {txtCourseName, txtCourseNumber, txtSectionNumber}) {
         field->KeyDown = [](const QString &key) { return CourseNames::HandleKeyPress(key); };
         // What is pasted or dropped passes the same filter as what is typed.
@@ -52,15 +32,6 @@ winCreateFolder::winCreateFolder() : Window(FrameKind::MovableModal, 422, 240 + 
             CourseWindows::openHelp(helpTopic);
         return false;
     };
-}
-
-void winCreateFolder::Open() { CourseWindows::placeCourseDialog(*this); }
-
-bool winCreateFolder::KeyDown(const QString &key)
-{
-    if (key == App::keyF1())
-        CourseWindows::openHelp(helpTopic);
-    return false;
 }
 
 void winCreateFolder::showMessage(const QString &message)

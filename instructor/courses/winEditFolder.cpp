@@ -25,32 +25,15 @@
 using namespace fw::ui;
 
 namespace {
-const QString helpTopic = QStringLiteral("winCreateFolder");
 // Entries 1 to 30 of the refused characters, in the order the filter compares them; the
 // quotation mark is compared by its code.
 const QString refusedKeys = QStringLiteral("-></\\|,=+)(*&^%$#@!~`{}[]:;'.?");
 } // namespace
 
-winEditFolder::winEditFolder() : Window(FrameKind::GlobalFloating, 422, 240 + MenuBar::barHeight())
+winEditFolder::winEditFolder()
+    : CourseDialog(FrameKind::GlobalFloating, QStringLiteral("Edit Course"),
+                   QStringLiteral("Edit your course information."), QStringLiteral("Save"), 136, 266)
 {
-    setTitle(QStringLiteral("Edit Course"));
-    setResizable(false);
-    setMinimizeBox(false);
-    setZoomBox(false);
-    const CourseWindows::CourseDialogControls c = CourseWindows::buildCourseDialog(
-        *this, QStringLiteral("Edit your course information."), QStringLiteral("Save"), 136, 266);
-    StaticText4 = c.heading;
-    StaticText5 = c.intro;
-    StaticText1 = c.nameLabel;
-    StaticText2 = c.numberLabel;
-    StaticText3 = c.sectionLabel;
-    txtCourseName = c.name;
-    txtCourseNumber = c.number;
-    txtSectionNumber = c.section;
-    Canvas1 = c.help;
-    cmdCreate = c.save;
-    cmdCancel = c.cancel;
-
     for (TextField *field : {txtCourseName, txtCourseNumber, txtSectionNumber}) {
         field->KeyDown = [](const QString &key) { return HandleKeyPress(key); };
         field->setInsertFilter([](QChar ch) { return ch.unicode() < 32 || HandleKeyPress(QString(ch)); });
@@ -66,15 +49,6 @@ winEditFolder::winEditFolder() : Window(FrameKind::GlobalFloating, 422, 240 + Me
         CourseWindows::openHelp(helpTopic);
         return false;
     };
-}
-
-void winEditFolder::Open() { CourseWindows::placeCourseDialog(*this); }
-
-bool winEditFolder::KeyDown(const QString &key)
-{
-    if (key == App::keyF1())
-        CourseWindows::openHelp(helpTopic);
-    return false;
 }
 
 void winEditFolder::EnableMenuItems(MenuBar &bar)

@@ -9,30 +9,16 @@
 // undone.
 #include "framework/io/FolderItem.h"
 #include "framework/io/IoResult.h"
-#include "framework/ui/MenuBar.h"
-#include "framework/ui/Window.h"
+#include "instructor/courses/CourseDialog.h"
 
-namespace fw::ui {
-class Canvas;
-class Label;
-class PushButton;
-class TextField;
-}
-
-class winEditFolder : public fw::ui::Window, public fw::ui::MenuHandlers {
+class winEditFolder : public CourseDialog {
     Q_OBJECT
 public:
     winEditFolder();
 
     fw::FolderItem fClsFldr;
     QString originalName;
-    QString cName;
     bool cancel = false;
-
-    fw::ui::Label *StaticText4, *StaticText5, *StaticText1, *StaticText2, *StaticText3;
-    fw::ui::TextField *txtCourseName, *txtCourseNumber, *txtSectionNumber;
-    fw::ui::Canvas *Canvas1;
-    fw::ui::PushButton *cmdCreate, *cmdCancel;
 
     // Stores the "Classes" folder and the folder name and fills the three fields.
     void Load(const fw::FolderItem &classes, const QString &name);
@@ -49,8 +35,6 @@ public:
     static fw::IoStatus renameFolder(const fw::FolderItem &folder, const QString &newName);
 
 protected:
-    void Open() override;
-    bool KeyDown(const QString &key) override;
     void EnableMenuItems(fw::ui::MenuBar &bar) override;
 
 private:
