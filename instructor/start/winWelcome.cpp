@@ -356,87 +356,43 @@ void winWelcome::button_MouseExit()
     widget()->setCursor(Qt::ArrowCursor);
 }
 
-bool winWelcome::runFrozenCommand(const std::function<void()> &command)
-{
-    if (bfreeze)
-        return true;
-    command();
-    return true;
-}
-
-bool winWelcome::clkStartSession_MouseDown(int, int)
+// A button's command runs on mouse-down and on Return or Space; while frozen nothing runs and
+// every key counts as handled.
+bool winWelcome::buttonDown(const std::function<void()> &command)
 {
     if (!bfreeze)
-        HandleStartSessionPush();
+        command();
     return false;
 }
 
+bool winWelcome::buttonKey(const QString &key, const std::function<bool()> &command)
+{
+    if (bfreeze)
+        return true;
+    return isActivationKey(key) && command();
+}
+
+bool winWelcome::clkStartSession_MouseDown(int, int) { return buttonDown([this] { HandleStartSessionPush(); }); }
 bool winWelcome::clkStartSession_KeyDown(const QString &key)
 {
-    if (bfreeze)
-        return true;
-    if (!isActivationKey(key))
-        return false;
-    return HandleStartSessionPush();
+    return buttonKey(key, [this] { return HandleStartSessionPush(); });
 }
-
-bool winWelcome::clkResumeSession_MouseDown(int, int)
-{
-    if (!bfreeze)
-        HandleResumeSession();
-    return false;
-}
-
+bool winWelcome::clkResumeSession_MouseDown(int, int) { return buttonDown([this] { HandleResumeSession(); }); }
 bool winWelcome::clkResumeSession_KeyDown(const QString &key)
 {
-    if (bfreeze)
-        return true;
-    if (!isActivationKey(key))
-        return false;
-    HandleResumeSession();
-    return true;
+    return buttonKey(key, [this] { return HandleResumeSession(), true; });
 }
-
-bool winWelcome::clkLoanDaviders_MouseDown(int, int)
-{
-    if (!bfreeze)
-        HandleLoanDaviders();
-    return false;
-}
-
+bool winWelcome::clkLoanDaviders_MouseDown(int, int) { return buttonDown([this] { HandleLoanDaviders(); }); }
 bool winWelcome::clkLoanDaviders_KeyDown(const QString &key)
 {
-    if (bfreeze)
-        return true;
-    if (!isActivationKey(key))
-        return false;
-    HandleLoanDaviders();
-    return true;
+    return buttonKey(key, [this] { return HandleLoanDaviders(), true; });
 }
-
-bool winWelcome::clkQuestionList_MouseDown(int, int)
-{
-    if (!bfreeze)
-        GoPreferences(false);
-    return false;
-}
-
+bool winWelcome::clkQuestionList_MouseDown(int, int) { return buttonDown([this] { GoPreferences(false); }); }
 bool winWelcome::clkQuestionList_KeyDown(const QString &key)
 {
-    if (bfreeze)
-        return true;
-    if (!isActivationKey(key))
-        return false;
-    GoPreferences(false);
-    return true;
+    return buttonKey(key, [this] { return GoPreferences(false), true; });
 }
-
-bool winWelcome::StaticText2_MouseDown(int, int)
-{
-    if (!bfreeze)
-        HandleChangeCourse_Push();
-    return false;
-}
+bool winWelcome::StaticText2_MouseDown(int, int) { return buttonDown([this] { HandleChangeCourse_Push(); }); }
 
 // ---- session start ---------------------------------------------------------------------
 

@@ -157,7 +157,8 @@ private:
     void setLabelFromSettings();
     void hideSearchLabel();
     void notAvailable(const QString &what);
-    bool runFrozenCommand(const std::function<void()> &command);
+    bool buttonDown(const std::function<void()> &command);
+    bool buttonKey(const QString &key, const std::function<bool()> &command);
     void AddMenuHandlers();
 };
 
