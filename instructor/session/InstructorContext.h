@@ -37,6 +37,7 @@ struct PollingAggregates
     bool boolCorrect = false;       // the bin matches an accepted answer
     QStringList EquivalentVotes;    // the answers as typed that fall into the bin
     QStringList MultipleVoteValues; // several answer texts held by one record
+    std::vector<std::int32_t> DemographicVotes = std::vector<std::int32_t>(6, 0); // six counters, carried along
 };
 
 struct InstructorContext : session::SessionContext
