@@ -401,7 +401,40 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
     poll.PollingAggregatesA.clear();
 
     // Collect one answer per participant position: the normalised answer without its
-    // exponent, the stored vote and the exponent text.
+    // exponent, the stored vote and the exponent text. What a vote text gives is worked out
+    // once per distinct text (a class repeats a few answers many times).
+    struct Collected
+    {
+        bool hasPoint = false;
+        bool counted = false;  // the normalised answer is not empty
+        bool stored = false;   // its cleaned text is a number
+        QString answerText;
+        QString exponentText;
+    };
+    QHash<QString, Collected> collectedByVote;
+    auto collect = [](const QString &vote) {
+        Collected c;
+        QString answerText = fw::trim(vote);
+        c.hasPoint = answerText.contains(QLatin1Char('.'));
+        if (NumberGetExponent(answerText) >= 0 && NumberGetPower(answerText) >= 1)
+            answerText = NumberRemoveE(NumberRemovePower(vote));
+        c.counted = !answerText.isEmpty();
+        if (!c.counted)
+            return c;
+        QString exponentText = QStringLiteral("0");
+        const int mark = exponentMark(answerText);
+        if (mark >= 0) {
+            exponentText = answerText.mid(mark + 1);
+            answerText = answerText.left(mark);
+        }
+        c.stored = isNumber(cleanedText(answerText));
+        if (c.stored) {
+            c.answerText = answerText;
+            c.exponentText = isNumber(exponentText) ? exponentText : QStringLiteral("0");
+        }
+        return c;
+    };
+
     const int n = poll.Participants.count();
     QStringList answers(n), rawVotes(n), exponents(n);
     std::int32_t answeredCount = 0;
@@ -409,24 +442,19 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
     int i = 0;
     for (const session::VoteRecord &record : poll.Participants) {
         const int position = i++;
-        QString answerText = fw::trim(record.vote);
-        if (answerText.contains(QLatin1Char('.')))
+        auto found = collectedByVote.constFind(record.vote);
+        if (found == collectedByVote.constEnd())
+            found = collectedByVote.insert(record.vote, collect(record.vote));
+        const Collected &c = *found;
+        if (c.hasPoint)
             poll.boolAllWhole = false;
-        if (NumberGetExponent(answerText) >= 0 && NumberGetPower(answerText) >= 1)
-            answerText = NumberRemoveE(NumberRemovePower(record.vote));
-        if (answerText.isEmpty() || !filter.passes(record.remoteID))
+        if (!c.counted || !filter.passes(record.remoteID))
             continue;
         ++answeredCount;
-        QString exponentText = QStringLiteral("0");
-        const int mark = exponentMark(answerText);
-        if (mark >= 0) {
-            exponentText = answerText.mid(mark + 1);
-            answerText = answerText.left(mark);
-        }
-        if (isNumber(cleanedText(answerText))) {
-            answers[position] = answerText;
+        if (c.stored) {
+            answers[position] = c.answerText;
             rawVotes[position] = record.vote;
-            exponents[position] = isNumber(exponentText) ? exponentText : QStringLiteral("0");
+            exponents[position] = c.exponentText;
         }
     }
     if (n == 0)
@@ -438,31 +466,48 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
             answers[k] += QStringLiteral("E") + exponents.at(k);
     }
 
+    // Each answer's preparation for the comparison, once per distinct stored vote (the
+    // prepared answer follows from the stored vote).
+    struct Prepared
+    {
+        bool compareByValue = false;
+        bool binned = false; // a number within the exponent range
+        double significantValue = 0;
+        std::int32_t answerExponent = 0;
+    };
+    QHash<QString, Prepared> preparedByVote;
+    auto prepare = [sigDigits](const QString &answerText, const QString &rawVote) {
+        Prepared p;
+        p.compareByValue = NumberGetExponent(answerText) < 0 || NumberGetPower(answerText) < 1;
+        if (isNumber(rawVote) && valueOf(rawVote) > 999999999)
+            p.compareByValue = true;
+        if (answerText.isEmpty() || !isNumber(cleanedText(answerText)))
+            return p;
+        const int mark = exponentMark(answerText);
+        if (mark >= 0) {
+            p.answerExponent = wholeValueOf(answerText.mid(mark + 1));
+            p.significantValue = NumberApplySignificant(valueOf(answerText.left(mark)), sigDigits);
+        } else {
+            p.significantValue = NumberApplySignificant(valueOf(answerText), sigDigits);
+        }
+        p.binned = p.answerExponent > -999 && p.answerExponent < 999;
+        return p;
+    };
+
     NumericBinner binner(poll, sigDigits, answeredCount);
     for (int k = 0; k < n; ++k) {
         const QString &answerText = answers.at(k);
         const QString &rawVote = rawVotes.at(k);
-        bool compareByValue = NumberGetExponent(answerText) < 0 || NumberGetPower(answerText) < 1;
-        if (isNumber(rawVote) && valueOf(rawVote) > 999999999)
-            compareByValue = true;
         if (overBinLimit(poll, env)) {
             poll.bDontCalculate = true;
             return;
         }
-        if (!isNumber(cleanedText(answerText)))
-            continue;
-        double significantValue = 0;
-        std::int32_t answerExponent = 0;
-        const int mark = exponentMark(answerText);
-        if (mark >= 0) {
-            answerExponent = wholeValueOf(answerText.mid(mark + 1));
-            significantValue = NumberApplySignificant(valueOf(answerText.left(mark)), sigDigits);
-        } else {
-            significantValue = NumberApplySignificant(valueOf(answerText), sigDigits);
-        }
-        if (answerExponent <= -999 || answerExponent >= 999 || answerText.isEmpty())
-            continue;
-        binner.bin(answerText, rawVote, compareByValue, significantValue, answerExponent);
+        auto found = preparedByVote.constFind(rawVote);
+        if (found == preparedByVote.constEnd())
+            found = preparedByVote.insert(rawVote, prepare(answerText, rawVote));
+        const Prepared &p = *found;
+        if (p.binned)
+            binner.bin(answerText, rawVote, p.compareByValue, p.significantValue, p.answerExponent);
     }
     binner.finish();
     sortBinsByCount(poll);

@@ -3,7 +3,10 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -268,7 +271,9 @@ QString NumberConvertAnyToExponentSingleDigit(const QString &answer)
     return fw::str(m) + QStringLiteral("E") + QString::number(k);
 }
 
-QString Numberconvertnumbertostring(double value, std::int32_t)
+namespace {
+
+QString plainText(double value)
 {
     const QString t = fw::str(value);
     const qsizetype p = t.indexOf(QLatin1Char('.')) + 1;
@@ -292,6 +297,24 @@ QString Numberconvertnumbertostring(double value, std::int32_t)
     if (s.isEmpty())
         return QStringLiteral("0");
     return negative ? QStringLiteral("-") + s : s;
+}
+
+} // namespace
+
+QString Numberconvertnumbertostring(double value, std::int32_t)
+{
+    // The answers of a class repeat a few values many times: the texts of recent values are
+    // kept (by the value's bits; the cache is emptied when it is full).
+    thread_local QHash<quint64, QString> recent;
+    const quint64 bits = std::bit_cast<quint64>(value);
+    const auto found = recent.constFind(bits);
+    if (found != recent.constEnd())
+        return *found;
+    if (recent.size() >= 4096)
+        recent.clear();
+    QString text = plainText(value);
+    recent.insert(bits, text);
+    return text;
 }
 
 double NumberApplySignificant(double value, std::int32_t n)
