@@ -68,6 +68,20 @@ bool categorizedNumeric(const PollData &poll)
            && fw::equals(poll.context().settingTrimmed(QStringLiteral("ResultsNum")), QStringLiteral("categorized"));
 }
 
+// The number of characters (or places) compared: the poll's own count, else for an
+// alphanumeric poll (when asked) "AlphaSig" + 1, else for a numeric poll shown categorized
+// "NumSig" + 1, else the default.
+std::int32_t significantCount(const PollData &poll, std::int32_t fallback, bool alphaSetting)
+{
+    if (poll.significantchars > 0)
+        return poll.significantchars;
+    if (alphaSetting && fw::equals(poll.PollType, QStringLiteral("Alpha")))
+        return fw::toInt32(settingValue(poll, QStringLiteral("AlphaSig")) + 1);
+    if (categorizedNumeric(poll))
+        return fw::toInt32(settingValue(poll, QStringLiteral("NumSig")) + 1);
+    return fallback;
+}
+
 // The case keys of the poll's correct answers, trimmed.
 QSet<QString> correctKeys(const PollData &poll)
 {
@@ -131,13 +145,7 @@ void CalculateAggregates(PollData &poll, const AggregationEnvironment &env)
 {
     if (keepsStoredBins(poll))
         return;
-    std::int32_t sigChars = 7;
-    if (poll.significantchars > 0)
-        sigChars = poll.significantchars;
-    else if (fw::equals(poll.PollType, QStringLiteral("Alpha")))
-        sigChars = fw::toInt32(settingValue(poll, QStringLiteral("AlphaSig")) + 1);
-    else if (categorizedNumeric(poll))
-        sigChars = fw::toInt32(settingValue(poll, QStringLiteral("NumSig")) + 1);
+    const std::int32_t sigChars = significantCount(poll, 7, true);
     const int cut = std::max<std::int32_t>(0, sigChars);
 
     std::vector<PollingAggregates> &bins = poll.PollingAggregatesA;
@@ -392,11 +400,7 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
 {
     if (keepsStoredBins(poll))
         return;
-    std::int32_t sigDigits = 8;
-    if (poll.significantchars > 0)
-        sigDigits = poll.significantchars;
-    else if (categorizedNumeric(poll))
-        sigDigits = fw::toInt32(settingValue(poll, QStringLiteral("NumSig")) + 1);
+    const std::int32_t sigDigits = significantCount(poll, 8, false);
 
     poll.PollingAggregatesA.clear();
 
@@ -830,12 +834,7 @@ void CalculateAggregatesNumericVertical(PollData &poll, const AggregationEnviron
 {
     if (keepsStoredBins(poll))
         return;
-    std::int32_t places = 7;
-    if (poll.significantchars > 0)
-        places = poll.significantchars;
-    else if (categorizedNumeric(poll))
-        places = fw::toInt32(settingValue(poll, QStringLiteral("NumSig")) + 1);
-    const VerticalKeys keys(places);
+    const VerticalKeys keys(significantCount(poll, 7, false));
 
     std::vector<PollingAggregates> &bins = poll.PollingAggregatesA;
     bins.clear();

@@ -22,6 +22,23 @@ std::int64_t wholePowerOr(const QString &text, std::int64_t fallback)
     return isNumber(text) ? std::int64_t(wholeValueOf(text)) : fallback;
 }
 
+// Brings a finite mantissa to 1 <= |m| < 10 (0 stays 0), one factor of ten per step, and
+// counts the steps in the exponent: at most about 330 steps either way.
+void toSingleDigit(double &m, std::int64_t &exponent)
+{
+    if (std::fabs(m) >= 10) {
+        while (std::fabs(m) >= 10) {
+            m /= 10;
+            ++exponent;
+        }
+    } else if (m != 0 && std::fabs(m) < 1) {
+        while (std::fabs(m) < 1) {
+            m *= 10;
+            --exponent;
+        }
+    }
+}
+
 bool beyondInt32(double value)
 {
     return !(std::fabs(value) <= double(std::numeric_limits<std::int32_t>::max()));
@@ -207,17 +224,7 @@ QString NumberConvertPowerToExponent(const QString &answer)
         return answer;
     double b = valueOf(answer.left(hat));
     std::int64_t e = 0;
-    if (std::fabs(b) >= 10) {
-        while (std::fabs(b) >= 10) {
-            b /= 10;
-            ++e;
-        }
-    } else if (b != 0 && std::fabs(b) < 1) {
-        while (std::fabs(b) < 1) {
-            b *= 10;
-            --e;
-        }
-    }
+    toSingleDigit(b, e);
     const bool negative = p < 0;
     if (negative)
         p = -p;
@@ -256,18 +263,7 @@ QString NumberConvertAnyToExponentSingleDigit(const QString &answer)
     } else {
         m = valueOf(answer);
     }
-    // m is finite: at most about 330 steps either way.
-    if (std::fabs(m) >= 10) {
-        while (std::fabs(m) >= 10) {
-            m /= 10;
-            ++k;
-        }
-    } else if (m != 0 && std::fabs(m) < 1) {
-        while (std::fabs(m) < 1) {
-            m *= 10;
-            --k;
-        }
-    }
+    toSingleDigit(m, k);
     return fw::str(m) + QStringLiteral("E") + QString::number(k);
 }
 
