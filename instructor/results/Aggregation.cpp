@@ -13,7 +13,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -600,6 +602,31 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     std::vector<PollingAggregates> &bins = poll.PollingAggregatesA;
     bins.clear();
 
+    // What a vote text gives is worked out once per distinct text.
+    struct Read
+    {
+        bool legal = false;
+        bool hasPoint = false;
+        bool counted = false; // the working text is not empty
+        QString entry;        // the single-digit exponent form, "" when no number
+    };
+    auto read = [](const QString &answer) {
+        Read r;
+        r.legal = IsLegalNumeric(answer);
+        if (!r.legal)
+            return r;
+        r.hasPoint = answer.contains(QLatin1Char('.'));
+        QString work = answer;
+        if (NumberGetExponent(answer) >= 0 && NumberGetPower(answer) >= 1)
+            work = NumberRemoveE(NumberRemovePower(answer));
+        r.counted = !work.isEmpty();
+        const int mark = exponentMark(work);
+        if (r.counted && isNumber(cleanedText(mark >= 0 ? work.left(mark) : work)))
+            r.entry = NumberConvertAnyToExponentSingleDigit(NumberConvertPowerToExponent(answer));
+        return r;
+    };
+    QHash<QString, Read> readByVote;
+
     const int n = poll.Participants.count();
     QStringList entries(n);
     std::int32_t counted = 0;
@@ -607,20 +634,18 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     int i = 0;
     for (const session::VoteRecord &record : poll.Participants) {
         const int position = i++;
-        const QString &answer = record.vote;
-        if (!IsLegalNumeric(answer))
+        auto found = readByVote.constFind(record.vote);
+        if (found == readByVote.constEnd())
+            found = readByVote.insert(record.vote, read(record.vote));
+        const Read &r = *found;
+        if (!r.legal)
             continue;
-        if (answer.contains(QLatin1Char('.')))
+        if (r.hasPoint)
             poll.boolAllWhole = false;
-        QString work = answer;
-        if (NumberGetExponent(answer) >= 0 && NumberGetPower(answer) >= 1)
-            work = NumberRemoveE(NumberRemovePower(answer));
-        if (work.isEmpty() || !filter.passes(record.remoteID))
+        if (!r.counted || !filter.passes(record.remoteID))
             continue;
         ++counted;
-        const int mark = exponentMark(work);
-        if (isNumber(cleanedText(mark >= 0 ? work.left(mark) : work)))
-            entries[position] = NumberConvertAnyToExponentSingleDigit(NumberConvertPowerToExponent(answer));
+        entries[position] = r.entry;
     }
     entries.removeIf([](const QString &e) { return fw::trim(e).isEmpty(); });
     if (entries.isEmpty())
@@ -630,8 +655,13 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     {
         std::vector<std::pair<ScaledNumber, QString>> keyed;
         keyed.reserve(size_t(entries.size()));
-        for (const QString &e : std::as_const(entries))
-            keyed.emplace_back(ScaledNumber::ofText(e), e);
+        QHash<QString, ScaledNumber> keyOfText;
+        for (const QString &e : std::as_const(entries)) {
+            auto found = keyOfText.constFind(e);
+            if (found == keyOfText.constEnd())
+                found = keyOfText.insert(e, ScaledNumber::ofText(e));
+            keyed.emplace_back(*found, e);
+        }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first.greaterThan(b.first); });
         for (size_t k = 0; k < keyed.size(); ++k)
@@ -648,11 +678,12 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     const double scale = std::pow(10.0, e);
     std::vector<double> values;
     values.reserve(size_t(kept.size()));
-    for (const QString &k : std::as_const(kept))
-        values.push_back(valueOf(k) * scale);
     double sum = 0;
-    for (const QString &k : std::as_const(kept))
-        sum += valueOf(k);
+    for (const QString &k : std::as_const(kept)) {
+        const double number = valueOf(k);
+        sum += number;
+        values.push_back(number * scale);
+    }
     const Spread spread = spreadOf(values, (sum / double(kept.size())) * scale, e < 101);
     poll.mean = spread.mean;
     poll.meanSTR = e >= 3 ? fw::str(spread.mean) : QString();
@@ -661,10 +692,16 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     // Each value as its default text read back, at a resolution of one hundredth.
     std::vector<double> hundredths;
     hundredths.reserve(values.size());
+    QHash<quint64, std::optional<double>> readBack; // by the value's bits
     for (double v : values) {
-        const QString text = fw::str(v);
-        if (isNumber(text))
-            hundredths.push_back(fw::round(100 * valueOf(text)));
+        const quint64 bits = std::bit_cast<quint64>(v);
+        auto found = readBack.constFind(bits);
+        if (found == readBack.constEnd()) {
+            const QString text = fw::str(v);
+            found = readBack.insert(bits, isNumber(text) ? std::optional<double>(valueOf(text)) : std::nullopt);
+        }
+        if (*found)
+            hundredths.push_back(fw::round(100 * **found));
     }
     std::sort(hundredths.begin(), hundredths.end());
 
