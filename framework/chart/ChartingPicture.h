@@ -90,6 +90,8 @@ public:
     // The text size of the value labels of the last bar chart (0 when none were drawn).
     double valueLabelSize() const { return m_valueLabelSize; }
     const QStringList &tags() const { return m_yTag; }
+    const QStringList &captions() const { return m_captions; }
+    const std::vector<double> &values() const { return m_values; }
     int valueCount() const { return int(m_values.size()); }
 
 private:
