@@ -112,6 +112,15 @@ QColor chartingPicture::labelColour(int i, const QColor &none) const
     return poll->correctAnswer == i + 1 ? black : white;
 }
 
+QColor chartingPicture::shapeColour(int i)
+{
+    if (useRandomColors)
+        return randomColor();
+    if (correctAnswer == 0)
+        return valueColour(i);
+    return correctAnswer == i + 1 ? kCorrectBar : kWrongBar;
+}
+
 QColor chartingPicture::valueColour(int i) const
 {
     const size_t k = size_t(i);
@@ -268,13 +277,7 @@ void chartingPicture::barChart()
     const double half = m_chartWidth / (2.0 * n);
     const int start = whole(m_xOffset + half + 10);
     for (int i = 0; i < n; ++i) {
-        QColor colour;
-        if (useRandomColors)
-            colour = randomColor();
-        else if (correctAnswer == 0)
-            colour = valueColour(i);
-        else
-            colour = correctAnswer == i + 1 ? kCorrectBar : kWrongBar;
+        const QColor colour = shapeColour(i);
         const int x = whole((2 * i - 1) * half + start);
         const int w = whole(half);
         const int h = whole(m_values[size_t(i)] * m_yscale);
@@ -410,13 +413,7 @@ void chartingPicture::pieChart()
             polygon << at((k / d) * kTwoPi / total);
         polygon << (i == last ? at(0) : at((cum + v) * kTwoPi / total));
 
-        QColor colour;
-        if (useRandomColors)
-            colour = randomColor();
-        else if (correctAnswer == 0)
-            colour = valueColour(i);
-        else
-            colour = correctAnswer == i + 1 ? kCorrectBar : kWrongBar;
+        const QColor colour = shapeColour(i);
         cg.paint([&](QPainter &p) {
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(Qt::NoPen);

@@ -111,6 +111,9 @@ private:
     // The colour of a label drawn on value i's bar or slice; `none` when no poll shows an answer.
     QColor labelColour(int i, const QColor &none) const;
     QColor valueColour(int i) const;
+    // A bar's or slice's colour: random, the value's own, or green for the correct value and
+    // red for the others.
+    QColor shapeColour(int i);
 
     ChartServices m_services;
     fw::ui::Picture m_picture;

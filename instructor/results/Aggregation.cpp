@@ -105,6 +105,16 @@ bool overBinLimit(const PollData &poll, const AggregationEnvironment &env)
            && std::int64_t(poll.PollingAggregatesA.size()) - 1 > std::int64_t(poll.MaxUniqueVotesToAllowCalculations);
 }
 
+// What a text gives, worked out on its first use in a run and kept for the run.
+template <class Value, class Make>
+const Value &memoised(QHash<QString, Value> &cache, const QString &text, Make make)
+{
+    auto found = cache.constFind(text);
+    if (found == cache.constEnd())
+        found = cache.insert(text, make(text));
+    return *found;
+}
+
 void sortBinsByCount(PollData &poll)
 {
     QuickSortbyAggregateCount(poll.PollingAggregatesA, 0, int(poll.PollingAggregatesA.size()) - 1);
@@ -448,10 +458,7 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
     int i = 0;
     for (const session::VoteRecord &record : poll.Participants) {
         const int position = i++;
-        auto found = collectedByVote.constFind(record.vote);
-        if (found == collectedByVote.constEnd())
-            found = collectedByVote.insert(record.vote, collect(record.vote));
-        const Collected &c = *found;
+        const Collected &c = memoised(collectedByVote, record.vote, collect);
         if (c.hasPoint)
             poll.boolAllWhole = false;
         if (!c.counted || !filter.passes(record.remoteID))
@@ -508,10 +515,8 @@ void CalculateAggregatesNumeric(PollData &poll, const AggregationEnvironment &en
             poll.bDontCalculate = true;
             return;
         }
-        auto found = preparedByVote.constFind(rawVote);
-        if (found == preparedByVote.constEnd())
-            found = preparedByVote.insert(rawVote, prepare(answerText, rawVote));
-        const Prepared &p = *found;
+        const Prepared &p =
+            memoised(preparedByVote, rawVote, [&](const QString &) { return prepare(answerText, rawVote); });
         if (p.binned)
             binner.bin(answerText, rawVote, p.compareByValue, p.significantValue, p.answerExponent);
     }
@@ -634,10 +639,7 @@ QString CalculateAggregatesNumericDistributed(PollData &poll, const AggregationE
     int i = 0;
     for (const session::VoteRecord &record : poll.Participants) {
         const int position = i++;
-        auto found = readByVote.constFind(record.vote);
-        if (found == readByVote.constEnd())
-            found = readByVote.insert(record.vote, read(record.vote));
-        const Read &r = *found;
+        const Read &r = memoised(readByVote, record.vote, read);
         if (!r.legal)
             continue;
         if (r.hasPoint)
