@@ -1,14 +1,24 @@
 // Vottle, the instructor program.
 #include "common/base/LogFileUtils.h"
+#include "common/base/Preferences.h"
+#include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/courses/winDebugOptions.h"
+#include "instructor/web/modGeneralFunctions.h"
 
+#include "instructor/device/BaseMonitor.h"
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/polling/CourseRegistrations.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
@@ -42,20 +52,25 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (!fw::requireGraphicalSession(QStringLiteral("Vottle")))
+        return 1;
     VottleApplication qapp(argc, argv);
+    // Ctrl+C or `kill` end the run as Quit does (the control socket and lock files go with it).
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Vottle"));
     QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
     BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
-    // Until a course is open, closing the chooser must not end the run by itself.
+    // Windows close through the framework, which quits after the last one once a course is
+    // open (below); closing the chooser must not end the run by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
     App app;
     PrefsHelpers::installSettingsStore();
-    app.services.chooseCourse = chooseCourseFromList;
-    app.services.quit = [](int code) { QCoreApplication::exit(code); };
+    app.services.chooseCourse = chooseCourseAtStartUp;
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
+    app.services.playAsSat = [] { return modGeneralFunctions::blnPlayAsSat; };
 
     // The plug-ins (base station, display capture). The simulated base station, when asked
     // for, takes the place of the HID transport before the first device manager exists.
@@ -82,45 +97,89 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The base-station link.
-    BaseLinkApp linkApp;
-    DeviceServices deviceServices;
-    DaviderExtensions link(&hidBindings, linkApp, deviceServices);
+    // The program's shared values live in the session context: the application object, the
+    // base link, the session records and the vote routing all use that one object.
+    instructor::InstructorContext context;
+    context.keepsBackupCopy = true;
+    context.settings = session::settingsFromPreferences();
+    context.showMessage = [](const QString &message) { DialogUtils::MsgBox(message); };
+    context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
+    app.setState(&context);
+
+    // Vote routing owns the current session; the course's roster and registrations are read
+    // with the instructor program's options and follow the open course.
+    Voting voting(context);
+    CourseRegistrations registrations(
+        {[&app] { return app.RootFolder.isNull() ? QString() : app.RootFolder.path(); },
+         [] { return Preferences::PrefsValue(QStringLiteral("CMS"), QStringLiteral("General")).toText(); },
+         [] { return App::programFolder().child(QStringLiteral("Pontivo")).exists(); },
+         [&voting](const QString &remote) {
+             const instructor::Lecture *session = voting.CurrentSession(false);
+             return session ? session->loanRemotes.studentFor(remote) : QString();
+         },
+         [](const QString &message, const QString &, const QString &explanation) {
+             DialogUtils::MsgBox(explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation);
+         }});
+    context.registration = &registrations;
+    app.services.hasCurrentSession = [&voting] { return voting.haveSession(); };
+    app.services.runningPoll = [&voting] {
+        const instructor::Lecture *session = voting.CurrentSession(false);
+        return session && session->runningPoll();
+    };
+    app.services.saveCurrentSession = [&voting] {
+        if (instructor::Lecture *session = voting.CurrentSession(false))
+            session->save(QString(), QString());
+    };
+    app.services.saveRemotes = [&registrations] {
+        const fw::IoStatus saved = registrations.saveRemotes();
+        if (!saved.ok())
+            LogFileUtils::LogError(saved.message());
+    };
+
+    // The base-station link hands every vote to the vote routing.
+    VotingDeviceServices deviceServices(voting);
+    DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
+    const auto quitProgram = [&link](int code) {
+        link.quiting = true;
+        QCoreApplication::exit(code);
+    };
+    app.services.quit = quitProgram;
+    fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
-    fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
+    fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
     std::unique_ptr<winCourseOpen> mainWindow;
+    std::unique_ptr<BaseMonitor> baseMonitor;
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
         if (std::optional<int> code = app.Event_Open()) {
             QCoreApplication::exit(*code);
             return;
         }
+        context.rootFolder = app.RootFolder;
         mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
         mainWindow->show();
-        QApplication::setQuitOnLastWindowClosed(true);
-        // Look for the base once the window stands; setting up a base takes a few seconds.
-        mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
-        QTimer::singleShot(0, &qapp, [&] {
-            const VTDWrapperRef base = link.DaviderBase(false);
-            if (!mainWindow)
-                return;
-            if (!base) {
-                mainWindow->setBaseStatus(QStringLiteral("No base station found."));
-                return;
-            }
-            QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
-            // Setting the base up read its status already; asking again would repeat the
-            // whole status exchange and the frequency check (several seconds).
-            if (!link.baseFirmware.isEmpty())
-                text += QStringLiteral(", firmware ") + link.baseFirmware;
-            mainWindow->setBaseStatus(text + QLatin1Char('.'));
-        });
+        // From here, closing the last window (its title-bar button, Alt+F4) quits as the
+        // menus' Quit does.
+        fw::ui::Window::setLastWindowClosedAction([quitProgram] { quitProgram(0); });
+        // Look for the base once the window stands (setting up a base takes a few seconds),
+        // then follow it out and back in.
+        baseMonitor = std::make_unique<BaseMonitor>(
+            link,
+            [&](BaseMonitor::State, const QString &text) {
+                if (mainWindow)
+                    mainWindow->setBaseStatus(text);
+            },
+            simulated);
+        QTimer::singleShot(0, &qapp, [&] { baseMonitor->start(); });
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    fw::ui::Window::setLastWindowClosedAction(nullptr);
+    baseMonitor.reset();
     mainWindow.reset();
     return code;
 }

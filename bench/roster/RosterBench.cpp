@@ -63,7 +63,7 @@ struct Course {
     RemoteTranslation table() const
     {
         return RemoteTranslation({[this] { return dir.filePath(QStringLiteral("SessionData/RemoteID.csv")); },
-                                  [] { return false; }, {}});
+                                  [] { return false; }, {}, {}});
     }
 
     StudentRoster roster() const

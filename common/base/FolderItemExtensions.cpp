@@ -1,7 +1,6 @@
 #include "common/base/FolderItemExtensions.h"
 
 #include "common/base/CSV.h"
-#include "common/base/MoreStringStuff.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -66,7 +65,7 @@ int component(double value)
 
 } // namespace
 
-QColor colorFromText(const QString &fileText, int index)
+QColor colorFromText(const QString &fileText, int index, HexPairRule rule)
 {
     QString text = fw::trim(fileText);
     if (index > 0) {
@@ -77,16 +76,19 @@ QColor colorFromText(const QString &fileText, int index)
     const QStringList fields = fw::split(text, QStringLiteral(","));
     if (fields.size() == 1) {
         // Missing characters leave a pair short or empty; an empty pair is 0.
-        return QColor(MoreStringStuff::Hex2Dec(text.mid(0, 2)), MoreStringStuff::Hex2Dec(text.mid(2, 2)),
-                      MoreStringStuff::Hex2Dec(text.mid(4, 2)));
+        auto pair = [&](int at) {
+            const QString chars = text.mid(at, 2);
+            return int(rule == HexPairRule::StopAtNonHex ? fw::hexValStop(chars) : fw::hexValSkip(chars));
+        };
+        return QColor(pair(0), pair(2), pair(4));
     }
     auto field = [&](int i) { return i < fields.size() ? component(fw::val(fields.at(i))) : 0; };
     return QColor(field(0), field(1), field(2));
 }
 
-QColor openAsColor(const fw::FolderItem &file, int index)
+QColor openAsColor(const fw::FolderItem &file, int index, HexPairRule rule)
 {
-    return colorFromText(stringText(file), index);
+    return colorFromText(stringText(file), index, rule);
 }
 
 } // namespace FolderItemExtensions

@@ -35,14 +35,20 @@ fw::IoStatus createParent(const fw::FolderItem &item);
 // stream that writes it.
 fw::IoResult<fw::TextOutputStream> createTextFile(const fw::FolderItem &file, bool createParents);
 
+// How a pair of characters of the hexadecimal colour form is read; the programs differ.
+enum class HexPairRule {
+    SkipNonHex,   // every hex digit of the pair counts: "#F" is 15 (the gradebook)
+    StopAtNonHex, // the digits up to the first other character: "#F" is 0 (the instructor program)
+};
+
 // The colour held in a colour file: the whole trimmed text, or line `index` (from 1) when
 // index > 0 and the text has that many lines. Without a comma the text is hexadecimal
-// RRGGBB by pairs of characters (non-hex characters skipped, a missing pair 0: "#FF8000"
-// reads "#F","F8","00"); with a comma it is decimal red, green, blue (each the number its
-// field begins with, 0 if none).
+// RRGGBB by pairs of characters, each read by the rule (a missing pair 0: "#FF8000" reads
+// "#F","F8","00"); with a comma it is decimal red, green, blue (each the number its field
+// begins with, 0 if none).
 // Components are limited to 0..255. A missing or empty file gives black.
-QColor openAsColor(const fw::FolderItem &file, int index);
+QColor openAsColor(const fw::FolderItem &file, int index, HexPairRule rule = HexPairRule::SkipNonHex);
 // The same on a text (what the file holds).
-QColor colorFromText(const QString &text, int index);
+QColor colorFromText(const QString &text, int index, HexPairRule rule = HexPairRule::SkipNonHex);
 
 } // namespace FolderItemExtensions

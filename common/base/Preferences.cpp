@@ -111,7 +111,12 @@ FileRead readSettingsFile(const fw::FolderItem &file, const CSV::CsvDialect &dia
             r.error = bytes.errorMessage();
         return r;
     }
-    CSV::setCSVString(r.dict, fw::decodeUtf8(bytes.value()), dialect);
+    // A spreadsheet may have saved the file with a UTF-8 byte-order mark: it is no part of
+    // the first key. (The file is always written without one.)
+    QByteArrayView content(bytes.value());
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content = content.sliced(3);
+    CSV::setCSVString(r.dict, fw::decodeUtf8(content), dialect);
     r.ok = true;
     return r;
 }
@@ -171,19 +176,16 @@ SettingsProfile SettingsProfile::instructor(std::function<QString()> currentCour
 
 // ---- the store ------------------------------------------------------------------------------
 
-// What the file and memory held at the last point where they agreed (the load or the last
-// whole save): memory's values then, and the keys the migration changed with the file's
-// value before the change.
+// What this run knows of the file: memory as it was loaded (after the migration), kept up to
+// date by single-value saves, and the keys this run has written with a whole save. A key
+// belongs to this run once memory differs from its loaded value at a save, or once a save
+// wrote it in its older form ("PerformanceMaxPoints" -1 for "Sum", "Timer" for "Up"); from
+// then on every whole save writes memory's entry for it, so that the file follows memory
+// however often a value changes and changes back.
 struct SettingsStore::Snapshot
 {
-    fw::Dictionary memory;
-    struct MigrationChange
-    {
-        fw::Variant key;
-        Entry raw;
-        Entry migrated;
-    };
-    QList<MigrationChange> migrationChanges;
+    fw::Dictionary loaded;
+    fw::Dictionary owned; // key -> nil: a set with the dictionary's case-blind keys
 };
 
 SettingsStore::SettingsStore(SettingsProfile profile, FileLocator locator)
@@ -204,31 +206,23 @@ void SettingsStore::ensureLoaded()
         return;
     const fw::FolderItem file = PrefsFile();
     FileRead read = readSettingsFile(file, m_profile.dialect);
-    fw::Dictionary migrated = read.dict;
-    fixIncomingPrefs(migrated, m_profile);
+    fw::Dictionary loaded;
+    // A file that could not be read gives no settings at all: the callers' defaults answer,
+    // not the migration's.
+    if (read.ok) {
+        loaded = std::move(read.dict);
+        fixIncomingPrefs(loaded, m_profile);
+    }
 
     auto base = std::make_unique<Snapshot>();
-    base->memory = migrated;
-    // Keys the migration changed: those of either dictionary whose entries differ.
-    QList<fw::Variant> keys;
-    for (qsizetype i = 0; i < read.dict.count(); ++i)
-        keys << read.dict.key(i);
-    for (qsizetype i = 0; i < migrated.count(); ++i) {
-        if (!read.dict.hasKey(migrated.key(i)))
-            keys << migrated.key(i);
-    }
-    for (const fw::Variant &k : keys) {
-        const Entry raw = entry(read.dict, k);
-        const Entry now = entry(migrated, k);
-        if (!sameEntry(raw, now))
-            base->migrationChanges.append({k, raw, now});
-    }
+    base->loaded = loaded;
 
     // The dictionary becomes the cached one only now that it is complete.
-    m_dict = std::move(migrated);
+    m_dict = std::move(loaded);
     m_base = std::move(base);
     m_loadedFile = file;
     m_state = read.ok ? LoadState::Loaded : LoadState::LoadFailed;
+    m_loadError = read.ok ? QString() : read.error;
     if (!read.ok)
         m_lastError = read.error;
 }
@@ -275,52 +269,49 @@ bool SettingsStore::PrefsSave()
     const fw::FolderItem file = m_loadedFile;
     if (file.isNull())
         return fail(QStringLiteral("The settings were not saved: no course folder is open"));
+    if (m_state == LoadState::LoadFailed)
+        return fail(QStringLiteral("The settings were not saved: they could not be read (%1)").arg(m_loadError));
 
-    // What the file holds now (another program may have written it since the load).
+    // What the file holds now (another program may have written it since the load), as a
+    // load would see it: keys this run leaves alone take the migration of what is there now,
+    // never a value derived from what was there at the load.
     FileRead current = readSettingsFile(file, m_profile.dialect);
     if (!current.ok)
         return fail(QStringLiteral("The settings were not saved: %1").arg(current.error));
     fw::Dictionary merged = std::move(current.dict);
+    fixIncomingPrefs(merged, m_profile);
 
-    // This run's changes: every key whose value in memory differs from the snapshot.
-    QList<fw::Variant> changed;
+    // This run's keys: those written before and those memory has changed since the load.
+    fw::Dictionary owned = m_base->owned;
     for (qsizetype i = 0; i < m_dict.count(); ++i) {
         const fw::Variant k = m_dict.key(i);
-        const Entry mine = entry(m_dict, k);
-        if (!sameEntry(mine, entry(m_base->memory, k))) {
-            apply(merged, k, mine);
-            changed << k;
-        }
+        if (!sameEntry(entry(m_dict, k), entry(m_base->loaded, k)))
+            owned.setValue(k, fw::Variant());
     }
-    for (qsizetype i = 0; i < m_base->memory.count(); ++i) {
-        const fw::Variant k = m_base->memory.key(i);
-        if (!m_dict.hasKey(k)) {
-            merged.remove(k);
-            changed << k;
-        }
+    for (qsizetype i = 0; i < m_base->loaded.count(); ++i) {
+        if (!m_dict.hasKey(m_base->loaded.key(i)))
+            owned.setValue(m_base->loaded.key(i), fw::Variant());
     }
-    // The migration's changes, where the file still holds what the migration replaced.
-    for (const Snapshot::MigrationChange &mc : std::as_const(m_base->migrationChanges)) {
-        if (!changed.contains(mc.key) && sameEntry(entry(merged, mc.key), mc.raw))
-            apply(merged, mc.key, mc.migrated);
-    }
+    for (qsizetype i = 0; i < owned.count(); ++i)
+        apply(merged, owned.key(i), entry(m_dict, owned.key(i)));
 
     // The older forms of the two memory-only settings, beside them.
     if (merged.hasKey(key(kSessionPoints))
-        && fw::equals(merged.value(key(kSessionPoints)).toText(), QStringLiteral("Sum")))
+        && fw::equals(merged.value(key(kSessionPoints)).toText(), QStringLiteral("Sum"))) {
         merged.setValue(key(kPerformanceMaxPoints), fw::Variant(-1));
+        owned.setValue(key(kPerformanceMaxPoints), fw::Variant());
+    }
     if (merged.hasKey(key(kTimerMode))
-        && fw::equals(merged.value(key(kTimerMode)).toText(), QStringLiteral("Up")))
+        && fw::equals(merged.value(key(kTimerMode)).toText(), QStringLiteral("Up"))) {
         merged.setValue(key(kTimer), m_profile.countUpTimerValue);
+        owned.setValue(key(kTimer), fw::Variant());
+    }
 
     const fw::IoStatus written = writeSettingsFile(file, merged, m_profile.dialect);
     if (!written.ok())
         return fail(QStringLiteral("The settings were not saved: %1").arg(written.message()));
 
-    m_base->memory = m_dict;
-    m_base->migrationChanges.clear();
-    if (m_state == LoadState::LoadFailed)
-        m_state = LoadState::Loaded;
+    m_base->owned = std::move(owned);
     m_lastError.clear();
     m_lastReported.clear();
     return true;
@@ -337,10 +328,13 @@ bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &va
     const fw::FolderItem file = m_loadedFile;
     if (file.isNull())
         return fail(QStringLiteral("The setting %1 was not saved: no course folder is open").arg(k));
+    if (m_state == LoadState::LoadFailed)
+        return fail(QStringLiteral("The setting %1 was not saved: the settings could not be read (%2)").arg(k, m_loadError));
     if (const auto error = saveOneValue(file, k, value, m_profile.dialect))
         return fail(QStringLiteral("The setting %1 was not saved: %2").arg(k, *error));
-    // The file now holds this value: a later whole save need not write it again.
-    m_base->memory.setValue(key(k), value);
+    // The file now holds memory's value: the key is as good as loaded.
+    m_base->loaded.setValue(key(k), value);
+    m_base->owned.remove(key(k));
     m_lastReported.clear();
     return true;
 }
@@ -354,7 +348,8 @@ bool SettingsStore::PrefsSaveSingleValueGivenFile(const QString &k, const fw::Va
     if (!own.isNull() && own == file) {
         ensureLoaded();
         m_dict.setValue(key(k), value);
-        m_base->memory.setValue(key(k), value);
+        m_base->loaded.setValue(key(k), value);
+        m_base->owned.remove(key(k));
     }
     return true;
 }

@@ -8,13 +8,18 @@
 // Behaviour:
 //  - Load on first use: the file's bytes are read into a dictionary (key-value text) and the
 //    migration runs on it; the dictionary becomes the cached one only when it is complete.
-//    A missing file reads as empty; a file that exists but cannot be read (or no course
-//    folder) leaves the store "load failed": reads answer their defaults (the migration
-//    defaults included) and nothing from that load is ever written back.
-//  - PrefsSave (whole save) never writes the cache blindly: it re-reads the file and overlays
-//    only the keys that this run changed (set, removed, or changed by the migration where
-//    the file still holds what was migrated), then writes the result atomically. So settings
-//    another program wrote meanwhile survive. When the re-read fails, nothing is written.
+//    A missing file reads as empty; a UTF-8 byte-order mark at its start is skipped. A file
+//    that exists but cannot be read (or no course folder) leaves the store "load failed":
+//    the dictionary stays empty (no migration defaults either), reads answer the callers'
+//    defaults, and neither a whole nor a single-value save writes anything until the cache
+//    is dropped and a load succeeds.
+//  - PrefsSave (whole save) never writes the cache blindly: it re-reads the file, migrates
+//    that fresh content as a load would, and overlays this run's keys with memory's entries
+//    (a key is this run's once memory differs from its loaded value at a save, or once a
+//    save wrote it in an older form below; it stays so for the rest of the run). So the
+//    file equals memory for every key this run changed, however many saves come between,
+//    and settings another program wrote meanwhile survive. When the re-read fails, nothing
+//    is written.
 //    "SessionPoints" and "TimerMode" are written as they are, beside their older forms
 //    ("PerformanceMaxPoints" -1 for "Sum", "Timer" = profile.countUpTimerValue for "Up"), so
 //    that every value reads back the same.
@@ -134,6 +139,7 @@ private:
     fw::Dictionary m_dict;
     std::unique_ptr<Snapshot> m_base;
     fw::FolderItem m_loadedFile;
+    QString m_loadError;
     QString m_lastError;
     QString m_lastReported;
 };

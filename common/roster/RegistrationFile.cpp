@@ -71,12 +71,22 @@ QString format(const QList<Registration>& registrations, RegistrationOptions::Wr
     static const QString quote = QStringLiteral("\"");
     static const QString crlf = QStringLiteral("\r\n");
     QString text;
+    // The file's dialect has no escape for a double quote and no quoted line breaks: both
+    // are left out of a field, and a field in double quotes keeps its commas.
+    const auto field = [](const QString& value) {
+        QString f = value;
+        f.remove(QLatin1Char('"'));
+        f.remove(QLatin1Char('\r'));
+        f.remove(QLatin1Char('\n'));
+        return f;
+    };
     for (const Registration& r : registrations) {
-        const QString student = QString(r.student).remove(QLatin1Char('"'));
-        if (shape == RegistrationOptions::WriteShape::BothQuoted)
-            text += quote + QString(r.remote).remove(QLatin1Char('"')) + QStringLiteral("\",\"") + student + quote + crlf;
+        const QString student = field(r.student);
+        const QString remote = field(r.remote);
+        if (shape == RegistrationOptions::WriteShape::BothQuoted || remote.contains(QLatin1Char(',')))
+            text += quote + remote + QStringLiteral("\",\"") + student + quote + crlf;
         else
-            text += r.remote + QStringLiteral(",\"") + student + quote + crlf;
+            text += remote + QStringLiteral(",\"") + student + quote + crlf;
     }
     return text;
 }

@@ -62,10 +62,11 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         m_loadStatus = bytes.status();
         return m_loadStatus;
     }
-    QList<Registration> registrations = RegistrationFile::parse(fw::decodeText(bytes.value()).text, m_options);
+    const QString text = fw::decodeText(bytes.value()).text;
+    QList<Registration> registrations = RegistrationFile::parse(text, m_options);
 
     if (m_env.runAliasPass && m_env.runAliasPass())
-        process24bitRemoteIds(bytes.value(), registrations);
+        process24bitRemoteIds(text, bytes.value(), registrations);
 
     install(registrations);
     // The table is read and usable; a failed backup or rewrite of the alias pass still
@@ -75,12 +76,22 @@ fw::IoStatus RemoteTranslation::loadRemotes()
     return m_loadStatus;
 }
 
-void RemoteTranslation::process24bitRemoteIds(const QByteArray& bytes, QList<Registration>& registrations)
+void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteArray& bytes,
+                                              QList<Registration>& registrations)
 {
     m_aliasPass.ran = true;
     m_aliasPass.added = missingAliases(registrations);
     if (m_aliasPass.added.isEmpty())
         return; // nothing new: the file stays as it is
+
+    // The file is rewritten with each student field as it stands there (trimmed, "#" marks
+    // kept), so that every program reads the same students from it as before: this run's
+    // reading rule (which may drop the marks) applies to the table in memory only. The same
+    // remotes in the same order give the same aliases.
+    RegistrationOptions asWritten = m_options;
+    asWritten.studentField = RegistrationOptions::StudentField::TrimKeepMarks;
+    QList<Registration> lines = RegistrationFile::parse(text, asWritten);
+    lines += missingAliases(lines);
 
     // The aliases take part in the lookups of this run in any case; the file is
     // rewritten only after a verified backup, and atomically.
@@ -92,7 +103,7 @@ void RemoteTranslation::process24bitRemoteIds(const QByteArray& bytes, QList<Reg
         return;
     }
     m_aliasPass.backupPath = backup.value();
-    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(registrations, m_options.writeShape));
+    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(lines, m_options.writeShape));
 }
 
 fw::IoStatus RemoteTranslation::saveRemotes()
@@ -104,11 +115,74 @@ fw::IoStatus RemoteTranslation::saveRemotes()
             QStringLiteral("The remote registrations were not saved: the file could not be read (%1)")
                 .arg(m_loadStatus.message()));
     }
-    QList<Registration> registrations;
-    registrations.reserve(m_remotes.size());
-    for (int i = 0; i < m_remotes.size(); ++i)
-        registrations.append({m_remotes.at(i), m_students.at(i)});
-    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape));
+    if (!m_options.mergeOnSave) {
+        QList<Registration> registrations;
+        registrations.reserve(m_remotes.size());
+        for (int i = 0; i < m_remotes.size(); ++i)
+            registrations.append({m_remotes.at(i), m_students.at(i)});
+        return write(registrations);
+    }
+
+    // What the file holds now, another program's changes included; a file that cannot be
+    // read is not written over.
+    const fw::FolderItem file(remotesFile());
+    QList<Registration> merged;
+    const auto bytes = fw::readBytes(file);
+    if (bytes.ok()) {
+        merged = RegistrationFile::parse(fw::decodeText(bytes.value()).text, m_options);
+    } else if (bytes.status().code() != ENOENT) {
+        return fw::IoStatus::failure(
+            bytes.status().code(),
+            QStringLiteral("The remote registrations were not saved: the file could not be read again (%1)")
+                .arg(bytes.status().message()));
+    }
+    QHash<QString, int> index;
+    for (int i = 0; i < merged.size(); ++i)
+        index.insert(fw::caseKey(merged.at(i).remote), i);
+    for (const Registration& change : m_changes) {
+        const auto it = index.constFind(fw::caseKey(change.remote));
+        if (change.student.isEmpty()) {
+            if (it != index.cend()) {
+                merged.removeAt(*it);
+                index.clear();
+                for (int i = 0; i < merged.size(); ++i)
+                    index.insert(fw::caseKey(merged.at(i).remote), i);
+            }
+        } else if (it != index.cend()) {
+            merged[*it].student = change.student;
+        } else {
+            index.insert(fw::caseKey(change.remote), int(merged.size()));
+            merged.append(change);
+        }
+    }
+    const fw::IoStatus written = write(merged);
+    if (!written.ok())
+        return written; // the table and the changes stay as they were, for a later save
+    install(merged);
+    m_changes.clear();
+    m_changeIndex.clear();
+    return written;
+}
+
+fw::IoStatus RemoteTranslation::write(const QList<Registration>& registrations)
+{
+    // A course without a "SessionData" folder yet gets one, as the settings store does.
+    fw::WriteOptions options;
+    options.createParents = true;
+    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape),
+                         options);
+}
+
+void RemoteTranslation::noteChange(const QString& remote, const QString& student)
+{
+    const QString key = fw::caseKey(remote);
+    const auto it = m_changeIndex.constFind(key);
+    if (it != m_changeIndex.cend()) {
+        m_changes[*it].student = student;
+        return;
+    }
+    m_changeIndex.insert(key, int(m_changes.size()));
+    m_changes.append({remote, student});
 }
 
 // ---- the table and its indexes ---------------------------------------------------------------
@@ -179,12 +253,20 @@ int RemoteTranslation::count()
 
 // ---- changes --------------------------------------------------------------------------------
 
+QString RemoteTranslation::keyForEdit(const QString& remote) const
+{
+    if (withoutMarks(remote).size() != 12)
+        return DaviderChecksum::normalisedRemoteID(remote);
+    // A web ID is kept whole; the instructor program keys it "#" and the ID.
+    if (m_options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain)
+        return QLatin1Char('#') + withoutMarks(remote);
+    return remote;
+}
+
 void RemoteTranslation::updateRemote(const QString& remote, const QString& student)
 {
     ensureLoaded();
-    QString r = remote;
-    if (withoutMarks(r).size() != 12)
-        r = DaviderChecksum::normalisedRemoteID(r);
+    const QString r = keyForEdit(remote);
     if (fw::trim(r).isEmpty())
         return; // no remote to register
 
@@ -196,15 +278,32 @@ void RemoteTranslation::updateRemote(const QString& remote, const QString& stude
         m_students.append(student);
         m_remoteIndex.insert(fw::caseKey(r), int(m_remotes.size()) - 1);
         addToStudentIndex(student, int(m_remotes.size()) - 1);
+        noteChange(r, student);
     } else if (!student.isEmpty()) {
         removeFromStudentIndex(m_students.at(position), position);
         m_students[position] = student;
         addToStudentIndex(student, position);
+        noteChange(m_remotes.at(position), student);
     } else {
-        m_remotes.removeAt(position);
-        m_students.removeAt(position);
-        rebuildIndexes();
+        remove(position);
     }
+}
+
+void RemoteTranslation::remove(int position)
+{
+    noteChange(m_remotes.at(position), QString());
+    m_remotes.removeAt(position);
+    m_students.removeAt(position);
+    rebuildIndexes();
+}
+
+void RemoteTranslation::freeRemote(const QString& remote)
+{
+    if (!m_loaded)
+        return; // the file is not read for this
+    const int position = find(keyForEdit(remote));
+    if (position >= 0)
+        remove(position);
 }
 
 void RemoteTranslation::changeStudentID(const QString& oldID, const QString& newID)
@@ -217,6 +316,7 @@ void RemoteTranslation::changeStudentID(const QString& oldID, const QString& new
     removeFromStudentIndex(m_students.at(position), position);
     m_students[position] = newID;
     addToStudentIndex(newID, position);
+    noteChange(m_remotes.at(position), newID);
 }
 
 // ---- lookups ----------------------------------------------------------------------------------
@@ -224,6 +324,19 @@ void RemoteTranslation::changeStudentID(const QString& oldID, const QString& new
 QString RemoteTranslation::studentForRemote(const QString& remote)
 {
     ensureLoaded();
+    if (m_options.lookup == RegistrationOptions::Lookup::InstructorForms) {
+        // A handset ID without or with "#" (8 or 9 characters) is normalised; any other
+        // text only gets the "#" that the keys carry. A registration outranks a loan.
+        QString key = remote;
+        if (remote.size() == 8 || remote.size() == 9)
+            key = DaviderChecksum::normalisedRemoteID(remote);
+        else if (!fw::trim(remote).startsWith(QLatin1Char('#')))
+            key = QLatin1Char('#') + remote;
+        const int position = find(key);
+        if (position >= 0)
+            return m_students.at(position);
+        return m_env.lentTo ? m_env.lentTo(key) : QString();
+    }
     int position = find(remote);
     if (position < 0) {
         if (DaviderChecksum::isWebID(remote))
@@ -274,6 +387,7 @@ void RemoteTranslation::cloneRemoteAndStudents()
     ensureLoaded();
     m_revertRemotes = m_remotes;
     m_revertStudents = m_students;
+    m_revertChanges = m_changes;
     m_hasSnapshot = true;
 }
 
@@ -283,8 +397,13 @@ bool RemoteTranslation::revertSync()
         return false;
     m_remotes = m_revertRemotes;
     m_students = m_revertStudents;
+    m_changes = m_revertChanges;
+    m_changeIndex.clear();
+    for (int i = 0; i < m_changes.size(); ++i)
+        m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
     m_revertRemotes.clear();
     m_revertStudents.clear();
+    m_revertChanges.clear();
     m_hasSnapshot = false;
     rebuildIndexes();
     return true;
@@ -324,7 +443,7 @@ QList<Registration> RemoteTranslation::missingAliases(const QList<Registration>&
         if (alias.isEmpty() || known.contains(fw::caseKey(alias)))
             continue;
         known.insert(fw::caseKey(alias));
-        added.append({alias, fw::trim(r.student)});
+        added.append({alias, r.student}); // the student as this list reads it
     }
     return added;
 }

@@ -34,6 +34,9 @@ public:
         std::function<bool()> runAliasPass;
         // Whether the loaded sessions know a participant (case-blind).
         std::function<bool(const QString&)> isParticipant;
+        // The student the current session lends the remote to ("" when none, or when no
+        // session is open). Asked by the instructor program's lookups; never makes a session.
+        std::function<QString(const QString&)> lentTo;
     };
 
     struct AliasPassResult {
@@ -50,17 +53,24 @@ public:
     // (loadFailed() tells the two apart).
     fw::IoStatus loadRemotes();
     // Replaces the file with the table (atomically). Fails without writing when the
-    // load failed or no course is open.
+    // load failed or no course is open. With RegistrationOptions::mergeOnSave the file is
+    // read again first and only this run's changes are applied to what it holds, so that
+    // registrations another program saved meanwhile are kept; the table becomes the result.
     fw::IoStatus saveRemotes();
     QString remotesFile();
 
     // Registers, re-registers (in place) or, with an empty student, unregisters a remote.
     void updateRemote(const QString& remote, const QString& student);
+    // Removes a remote's registration from a loaded table; before the load nothing happens.
+    void freeRemote(const QString& remote);
     // Gives the first registration of a student a new student ID.
     void changeStudentID(const QString& oldID, const QString& newID);
     QString studentForRemote(const QString& remote);
     QString remoteForStudent(const QString& student);
     QStringList remotesForStudent(const QString& student);
+    // The key under which updateRemote and freeRemote keep a remote as given: the text form
+    // of a handset ID, "#" and the whole ID for a 12-character web ID.
+    QString keyForEdit(const QString& remote) const;
     // Whether a 12-character web ID is known to the sessions or the table.
     bool NetvottleExists(const QString& webID);
 
@@ -90,9 +100,13 @@ private:
     void install(const QList<RegistrationFile::Registration>& registrations);
     void rebuildIndexes();
     int find(const QString& remote) const;
+    void noteChange(const QString& remote, const QString& student);
+    void remove(int position);
+    fw::IoStatus write(const QList<RegistrationFile::Registration>& registrations);
     void addToStudentIndex(const QString& student, int position);
     void removeFromStudentIndex(const QString& student, int position);
-    void process24bitRemoteIds(const QByteArray& bytes, QList<RegistrationFile::Registration>& registrations);
+    void process24bitRemoteIds(const QString& text, const QByteArray& bytes,
+                               QList<RegistrationFile::Registration>& registrations);
 
     Environment m_env;
     RegistrationOptions m_options;
@@ -107,6 +121,12 @@ private:
     QStringList m_students;
     QHash<QString, int> m_remoteIndex;         // case key of the remote -> position
     QHash<QString, QList<int>> m_studentIndex; // case key of the student -> positions, ascending
+
+    // This run's changes since the last save, one per remote (the latest), in the order the
+    // remotes were first changed; an empty student is a removal.
+    QList<RegistrationFile::Registration> m_changes;
+    QHash<QString, int> m_changeIndex; // case key of the remote -> position in m_changes
+    QList<RegistrationFile::Registration> m_revertChanges;
 
     bool m_hasSnapshot = false;
     QStringList m_revertRemotes;

@@ -21,12 +21,36 @@ bool StudentRoster::contains(const QString& text, const QString& part)
     return fw::contains(text, part);
 }
 
+namespace {
+
+FieldPositions positionsOfCells(const QStringList& fields);
+
+} // namespace
+
 std::optional<FieldPositions> StudentRoster::fieldPositions(const QString& header)
 {
     const QStringList fields = RosterCsv::fields(header);
     if (fields.size() < 3)
         return std::nullopt;
+    return positionsOfCells(fields);
+}
 
+FieldPositions StudentRoster::fieldPositions(const QString& header, int kind)
+{
+    QStringList fields = RosterCsv::fields(header);
+    if (kind == Moodle) {
+        const QStringList tabFields = header.split(QLatin1Char('\t'));
+        if (tabFields.size() >= fields.size() - 1)
+            fields = tabFields;
+    }
+    return positionsOfCells(fields);
+}
+
+namespace {
+
+FieldPositions positionsOfCells(const QStringList& fields)
+{
+    const auto contains = &StudentRoster::contains;
     FieldPositions p;
     for (int i = 0; i < fields.size(); ++i) {
         const QString name = fw::trim(fields.at(i));
@@ -61,6 +85,8 @@ std::optional<FieldPositions> StudentRoster::fieldPositions(const QString& heade
         p.user = 2;
     return p;
 }
+
+} // namespace
 
 QStringList StudentRoster::readRosterLine(const QString& line, const FieldPositions* positions)
 {

@@ -24,9 +24,33 @@ struct RosterOptions {
 
     NameOrder nameOrder = NameOrder::FirstLast;
 
-    // Whether the user ID of a WebCT "class.txt" line is trimmed (the instructor
-    // program keeps it as the cell holds it).
+    // Whether the user ID of a WebCT "class.txt" line is trimmed. Both programs trim it: a
+    // blank after a comma is no part of an ID.
     bool trimWebCTUserID = true;
+
+    // The header is the file's first line even when it is blank (instructor program); the
+    // gradebook takes the first line that is not blank.
+    bool headerIsFirstLine = false;
+    // Whether a Blackboard 7.3 header must name its columns (gradebook); the instructor
+    // program skips that header unchecked, as a plain Blackboard one.
+    bool checkBlackboard73Header = true;
+    // A Desire2Learn header without a "Username" column: the gradebook looks for an
+    // "OrgDefinedId" column, the instructor program takes the first column as the ID.
+    bool desire2LearnFirstColumnID = false;
+    // A Canvas line whose name cell holds an e-mail address is read as ID and name
+    // (gradebook); the instructor program has no such case.
+    bool canvasEmailLines = true;
+    // A Blackboard 8 line in the sync program's "(user) | number" form: the gradebook cuts
+    // the first-name cell at its "(" before its blanks become "_"; the instructor program
+    // turns the blanks first, so the blank before "(" stays as a trailing "_".
+    bool cutBarNameBeforeBlanks = true;
+    // Every data line that is read gives one student, even one whose ID came out empty
+    // (instructor program); the gradebook keeps no student under an empty ID.
+    bool keepEmptyIDs = false;
+    // The roster as the instructor program holds it: lists in name order that keep
+    // duplicate IDs, read again whenever they are empty. The gradebook keeps one name per
+    // ID, read once per course.
+    bool listsInNameOrder = false;
 
     // The message shown when a header names none of the columns its course system
     // needs. Every "[CMS NAME]" is replaced by the name of the course system.
@@ -37,14 +61,18 @@ struct RosterOptions {
         "Technical Support if you require further assistance.");
 
     static RosterOptions gradebook() { return {}; }
-    // The instructor program's switches (its reader has further differences of its
-    // own, not yet expressed here).
     static RosterOptions instructor()
     {
         RosterOptions o;
         o.commentRule = CommentRule::FirstCharacter;
         o.nameOrder = NameOrder::LastFirst;
-        o.trimWebCTUserID = false;
+        o.headerIsFirstLine = true;
+        o.checkBlackboard73Header = false;
+        o.desire2LearnFirstColumnID = true;
+        o.canvasEmailLines = false;
+        o.cutBarNameBeforeBlanks = false;
+        o.keepEmptyIDs = true;
+        o.listsInNameOrder = true;
         o.incompleteRosterMessage = QStringLiteral(
             "There was a problem reading the [CMS NAME] roster file, File headers were not found. "
             "Please check the [CMS NAME] documentation or contact tech support");
@@ -78,6 +106,18 @@ struct RegistrationOptions {
     // How a line of the file is split into fields.
     CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
 
+    // How a remote asked for is matched to the table's keys. The gradebook tries the text
+    // as given, then its normalised form. The instructor program normalises a text of 8 or
+    // 9 characters (a handset ID without or with "#"; check digits as given) and otherwise
+    // only puts "#" in front of a text that lacks it, and falls back on the session's loans.
+    enum class Lookup { AsGivenThenNormalised, InstructorForms };
+    Lookup lookup = Lookup::AsGivenThenNormalised;
+
+    // Whether a save re-reads the file and applies only this run's changes to it, so that
+    // registrations another program wrote meanwhile are kept (instructor program, which
+    // holds its table for the whole run and saves at every quit).
+    bool mergeOnSave = false;
+
     static RegistrationOptions gradebook() { return {}; }
     // The instructor program's reading and writing of the same file; a
     // Desire2Learn course keeps the student field untrimmed without its "#".
@@ -88,6 +128,8 @@ struct RegistrationOptions {
         o.webIDKey = WebIDKey::MarkedPlain;
         o.writeShape = WriteShape::StudentQuoted;
         o.dialect = CSV::CsvDialect::instructor();
+        o.lookup = Lookup::InstructorForms;
+        o.mergeOnSave = true;
         return o;
     }
 };

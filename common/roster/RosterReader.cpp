@@ -31,15 +31,20 @@ QString beforeParenthesis(const QString& cell)
     return fw::trim(open < 0 ? cell : cell.left(open));
 }
 
-// Blackboard "last" and "first (user)" cells. The first-name cell is cut at its
-// "(" before its blanks become "_", so no "_" is left where the user name stood.
-void readBlackboardName(const QStringList& fields, QString& id, QString& name, NameOrder order)
+// Blackboard "last" and "first (user)" cells. With cutFirst the first-name cell is
+// cut at its "(" before its blanks become "_", so no "_" is left where the user name
+// stood; otherwise the blanks go first (the blank before "(" becomes a trailing "_").
+void readBlackboardName(const QStringList& fields, QString& id, QString& name, NameOrder order,
+                        bool cutFirst = true)
 {
     id = fw::trim(BlackBoard::UserName(cell(fields, 1)));
     const QString last = namePart(cell(fields, 0));
-    const QString first = namePart(beforeParenthesis(cell(fields, 1)));
-    name = order == NameOrder::FirstLast ? BlackBoard::FullName(last + QLatin1Char(',') + first)
-                                         : fw::trim(last + QLatin1Char(' ') + first);
+    const QString first = cutFirst ? namePart(beforeParenthesis(cell(fields, 1))) : namePart(cell(fields, 1));
+    if (order == NameOrder::FirstLast) {
+        name = BlackBoard::FullName(last + QLatin1Char(',') + first);
+    } else {
+        name = fw::trim(last + QLatin1Char(' ') + beforeParenthesis(first));
+    }
 }
 
 struct HeaderColumns {
@@ -61,7 +66,7 @@ bool containsName(const QString& field, const char* name)
 
 // Finds the columns that a course system's header line names. Returns false when
 // it names none of the columns the kind needs.
-bool scanHeader(const QString& header, int kind, HeaderColumns& c)
+bool scanHeader(const QString& header, int kind, HeaderColumns& c, const RosterOptions& options)
 {
     const QStringList cells = header.split(kind == StudentRoster::Moodle ? QLatin1Char('\t') : QLatin1Char(','));
     bool hasUserName = false;
@@ -128,7 +133,7 @@ bool scanHeader(const QString& header, int kind, HeaderColumns& c)
             break;
         }
     }
-    if (kind == StudentRoster::Desire2Learn && !hasUserName) {
+    if (kind == StudentRoster::Desire2Learn && !hasUserName && !options.desire2LearnFirstColumnID) {
         for (int i = 0; i < cells.size(); ++i) {
             if (containsName(fw::trim(cells.at(i)), "ORGDEFINEDID"))
                 c.id = i;
@@ -137,15 +142,20 @@ bool scanHeader(const QString& header, int kind, HeaderColumns& c)
     const bool none = c.first < 0 && c.last < 0 && c.id < 0;
     if (kind == StudentRoster::Blackboard73 || kind == StudentRoster::Blackboard80)
         return !(none && c.user < 0);
-    return !none;
+    if (none)
+        return false;
+    if (kind == StudentRoster::Desire2Learn && c.id < 0 && options.desire2LearnFirstColumnID)
+        c.id = 0;
+    return true;
 }
 
-bool hasHeaderScan(int kind)
+bool hasHeaderScan(int kind, const RosterOptions& options)
 {
     switch (kind) {
+    case StudentRoster::Blackboard73:
+        return options.checkBlackboard73Header;
     case StudentRoster::Angel:
     case StudentRoster::Moodle:
-    case StudentRoster::Blackboard73:
     case StudentRoster::Blackboard80:
     case StudentRoster::Sakai:
     case StudentRoster::Desire2Learn:
@@ -189,7 +199,7 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
     int header = -1;
     int next = 0;
     if (kind != General) {
-        while (next < lines.size() && fw::trim(lines.at(next)).isEmpty())
+        while (!options.headerIsFirstLine && next < lines.size() && fw::trim(lines.at(next)).isEmpty())
             ++next;
         if (next < lines.size()) {
             header = next;
@@ -200,12 +210,16 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
 
     FieldPositions positions;
     if (isWebCT(kind)) {
-        const auto found = fieldPositions(headerLine);
-        positions = found ? *found : FieldPositions{1, 0, 2, -1};
+        if (options.headerIsFirstLine) {
+            positions = fieldPositions(headerLine, kind);
+        } else {
+            const auto found = fieldPositions(headerLine);
+            positions = found ? *found : FieldPositions{1, 0, 2, -1};
+        }
     }
 
     HeaderColumns columns;
-    if (header >= 0 && hasHeaderScan(kind) && !scanHeader(headerLine, kind, columns)) {
+    if (header >= 0 && hasHeaderScan(kind, options) && !scanHeader(headerLine, kind, columns, options)) {
         result.headerRejected = true;
         result.message = options.incompleteRosterMessage;
         result.message.replace(QStringLiteral("[CMS NAME]"), courseSystemName(kind));
@@ -261,7 +275,7 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
                 barForm = syncInstalled == 1;
             }
             if (barForm) {
-                readBlackboardName(fields, id, name, options.nameOrder);
+                readBlackboardName(fields, id, name, options.nameOrder, options.cutBarNameBeforeBlanks);
             } else if (columns.user >= 0) {
                 id = fw::trim(cell(fields, columns.user));
                 name = joinName(cell(fields, columns.first), cell(fields, columns.last), options.nameOrder);
@@ -285,7 +299,7 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
             break;
         }
         case Canvas:
-            if (fw::trim(cell(fields, columns.last)).contains(QLatin1Char('@'))) {
+            if (options.canvasEmailLines && fw::trim(cell(fields, columns.last)).contains(QLatin1Char('@'))) {
                 id = fw::trim(cell(fields, columns.first));
                 name = namePart(cell(fields, columns.last));
             } else {
@@ -304,8 +318,9 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
             id = email;
         if (id.isEmpty())
             id = QString(name).remove(QLatin1Char(' '));
-        // A line that yields no ID is no student; nothing is kept under the empty ID.
-        if (id.isEmpty())
+        // A line that yields no ID is no student for the gradebook; the instructor
+        // program lists it all the same (one entry per line read).
+        if (id.isEmpty() && !options.keepEmptyIDs)
             continue;
         result.entries.append({id, name});
     }

@@ -1,11 +1,16 @@
 #include "common/roster/StudentRoster.h"
 
+#include "common/roster/RemoteTranslation.h"
+
 #include "common/base/MoreStringStuff.h"
 #include "common/base/UnicodeStuff.h"
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -24,6 +29,11 @@ StudentRoster::StudentRoster(Environment environment, RosterOptions options)
 
 const RosterTable& StudentRoster::students()
 {
+    if (m_options.listsInNameOrder) {
+        if (m_sortedStudentIDs.isEmpty())
+            loadLists();
+        return m_students;
+    }
     if (m_loaded)
         return m_students;
     // Loaded once, whatever the outcome: a missing file or a rejected header
@@ -47,13 +57,93 @@ const RosterTable& StudentRoster::students()
     return m_students;
 }
 
+// The instructor program's lists: every entry the reader gives, sorted by name (case-blind,
+// equal names in file order), IDs and remote slots alongside.
+void StudentRoster::loadLists()
+{
+    m_loaded = true;
+    m_students.clear();
+    m_listNames.clear();
+    m_remoteSlots.clear();
+    const QString path = rosterFile();
+    const QString text = path.isEmpty() ? QString() : UnicodeStuff::unicodeStringData(fw::FolderItem(path));
+    const RosterReadResult result = readRoster(text, type(), m_options, m_env.syncProgramInstalled);
+    if (result.headerRejected) {
+        // Nothing is kept, so the next query reads the file (and tells the user) again.
+        if (m_env.showMessage)
+            m_env.showMessage(result.message);
+        return;
+    }
+    std::vector<int> order(size_t(result.entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return fw::compare(result.entries.at(a).name, result.entries.at(b).name) < 0;
+    });
+    for (int i : order) {
+        const RosterEntry& entry = result.entries.at(i);
+        m_sortedStudentIDs.append(entry.id);
+        m_listNames.append(entry.name);
+        m_remoteSlots.append(QString());
+        if (!m_students.contains(entry.id))
+            m_students.insert(entry.id, entry.name);
+    }
+}
+
 int StudentRoster::studentCount()
 {
+    if (m_options.listsInNameOrder)
+        return int(studentIDs().size());
     return students().size();
+}
+
+const QStringList& StudentRoster::studentNames()
+{
+    if (m_options.listsInNameOrder) {
+        if (m_listNames.isEmpty())
+            loadLists();
+        return m_listNames;
+    }
+    return students().names();
+}
+
+int StudentRoster::indexOfStudent(const QString& id)
+{
+    const QStringList& ids = studentIDs();
+    for (int i = 0; i < ids.size(); ++i) {
+        if (fw::equals(ids.at(i), id))
+            return i;
+    }
+    return -1;
+}
+
+int StudentRoster::remainingStudentsToRegister(RemoteTranslation& registrations)
+{
+    int remaining = -1;
+    for (const QString& id : studentIDs()) {
+        if (fw::trim(registrations.remoteForStudent(id)).isEmpty())
+            ++remaining;
+    }
+    return remaining;
+}
+
+void StudentRoster::RemoveRosterFromMemory()
+{
+    m_loaded = false;
+    m_students.clear();
+    m_sortedStudentIDs.clear();
+    m_listNames.clear();
+    m_remoteSlots.clear();
+    m_lastNamesBuilt = false;
+    m_lastNames.clear();
 }
 
 const QStringList& StudentRoster::studentIDs()
 {
+    if (m_options.listsInNameOrder) {
+        if (m_sortedStudentIDs.isEmpty())
+            loadLists();
+        return m_sortedStudentIDs;
+    }
     const RosterTable& table = students();
     if (m_sortedStudentIDs.isEmpty() && !table.isEmpty()) {
         m_sortedStudentIDs = table.ids();
@@ -70,6 +160,11 @@ QString StudentRoster::studentID(int position)
 
 QString StudentRoster::studentName(const QString& id)
 {
+    if (m_options.listsInNameOrder) {
+        const QStringList& names = studentNames();
+        const int i = indexOfStudent(id);
+        return i >= 0 && i < names.size() ? fw::trim(names.at(i)) : QString();
+    }
     return students().name(id);
 }
 

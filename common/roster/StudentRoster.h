@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class RemoteTranslation;
+
 // Column numbers (from 0) that a roster header names; -1 where it names none.
 struct FieldPositions {
     int first = -1;
@@ -98,6 +100,10 @@ public:
     // The first-name, last-name, user and e-mail columns that a header line names;
     // none when the header has fewer than three fields.
     static std::optional<FieldPositions> fieldPositions(const QString& header);
+    // The instructor program's rule: the columns of any header (an empty one included),
+    // missing ones at their defaults (last 0, first 1, user 2); a Moodle header is split at
+    // its tabs when it has about as many tab-separated pieces as comma-separated cells.
+    static FieldPositions fieldPositions(const QString& header, int kind);
     // User ID, first name, last name and e-mail of a line; a line of fewer than three
     // fields gives one empty text. Columns past the end of the line read as "".
     static QStringList readRosterLine(const QString& line, const FieldPositions* positions);
@@ -118,11 +124,28 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // ---- queries -----------------------------------------------------------------------------
+    //
+    // With RosterOptions::listsInNameOrder (the instructor program) the roster is three
+    // parallel lists in ascending name order, one entry per roster line (duplicate IDs
+    // kept), read again whenever they are empty; positions and lookups work on them.
 
     int studentCount();
-    // The student IDs in ascending case-blind text order ("100" before "20").
+    // The student IDs: in ascending case-blind text order ("100" before "20"), or in the
+    // order of the names with listsInNameOrder.
     const QStringList& studentIDs();
-    // The ID at a position of the sorted list; "" outside it.
+    // The names in roster-name form, parallel to studentIDs() (listsInNameOrder only;
+    // otherwise the names in the order the IDs were first read).
+    const QStringList& studentNames();
+    // One remote slot per student, parallel to the lists (empty after a load).
+    const QStringList& studentRemoteIDs() const { return m_remoteSlots; }
+    // The position of the first entry equal (case-blind, untrimmed) to the ID; -1 when none.
+    int indexOfStudent(const QString& id);
+    // The number of students that no remote is registered to, less one: -1 when every
+    // student has a remote or the roster is empty.
+    int remainingStudentsToRegister(RemoteTranslation& registrations);
+    // Forgets the roster; the next query reads the roster file of the course then chosen.
+    void RemoveRosterFromMemory();
+    // The ID at a position of studentIDs(); "" outside it.
     QString studentID(int position);
     static QString sortKeyForID(const QString& id) { return id; }
     QString studentName(const QString& id);
@@ -132,11 +155,15 @@ public:
     bool hasLastName(const QString& lastName);
 
 private:
+    void loadLists();
+
     Environment m_env;
     RosterOptions m_options;
     bool m_loaded = false;
     RosterTable m_students;
     QStringList m_sortedStudentIDs;
+    QStringList m_listNames;  // listsInNameOrder: names parallel to m_sortedStudentIDs
+    QStringList m_remoteSlots;
     bool m_lastNamesBuilt = false;
     QSet<QString> m_lastNames; // case keys
 };

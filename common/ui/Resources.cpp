@@ -148,6 +148,7 @@ ThemeProfile ThemeProfile::gradebook()
 ThemeProfile ThemeProfile::instructor()
 {
     ThemeProfile p;
+    p.colourHexRule = FolderItemExtensions::HexPairRule::StopAtNonHex;
     Table &t = p.builtInColours;
     addButtons(t);
     addDerived(t, QStringLiteral("DarkButton"), 4, ColourExtensions::halfBright);
@@ -298,7 +299,7 @@ ThemeValue ThemeResource(const QString &theme, const QString &kindIn, const QStr
                 v.value = p;
         }
     } else if (fw::equals(kind, QStringLiteral("Color"))) {
-        v.value = found ? FolderItemExtensions::openAsColor(file, index) : QColor(0, 0, 0);
+        v.value = found ? FolderItemExtensions::openAsColor(file, index, s.profile.colourHexRule) : QColor(0, 0, 0);
     } else if (fw::equals(kind, QStringLiteral("String"))) {
         v.value = found ? QString::fromUtf8(FolderItemExtensions::stringData(file)) : QString();
     } else if (fw::equals(kind, QStringLiteral("Number"))) {

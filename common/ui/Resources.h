@@ -12,6 +12,7 @@
 //
 // What differs between the programs (the built-in colour table, the kind that a dictionary
 // request reads, how a table file is read) is a ThemeProfile, set once at start-up.
+#include "common/base/FolderItemExtensions.h"
 #include "framework/core/Dictionary.h"
 #include "framework/io/FolderItem.h"
 #include "framework/ui/Picture.h"
@@ -44,6 +45,8 @@ struct ThemeProfile {
     QString dictionaryKind = QStringLiteral("CSV");
     // Reads a table file of that kind; nullptr gives no table.
     std::function<std::shared_ptr<fw::Dictionary>(const fw::FolderItem &)> readDictionary;
+    // How colour files read a hexadecimal pair.
+    FolderItemExtensions::HexPairRule colourHexRule = FolderItemExtensions::HexPairRule::SkipNonHex;
 
     static ThemeProfile gradebook();
     static ThemeProfile instructor();

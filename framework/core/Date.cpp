@@ -1,6 +1,7 @@
 #include "framework/core/Date.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -64,55 +65,60 @@ double clampSeconds(double s)
     return s;
 }
 
+// At least `width` digits, the sign in front of them: -5 gives "-0005", not "00-5".
 QString pad(long long value, int width)
 {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    const QString digits = QString::number(value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value)
+                               .rightJustified(width, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-// A field of ASCII digits (1 to 9 of them).
-bool readDigits(const QString &text, int &value)
+// Field values beyond this are all past the range of a date; reading stops growing there,
+// so that any number of digits reads without overflow.
+constexpr long long kFieldLimit = 1000000000000000LL; // 1e15
+
+// A field of one or more ASCII digits.
+bool readDigits(QStringView text, long long &value)
 {
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty())
         return false;
-    int v = 0;
+    long long v = 0;
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-        v = v * 10 + (c.unicode() - '0');
+        v = std::min(kFieldLimit, v * 10 + (c.unicode() - '0'));
     }
     value = v;
     return true;
 }
 
-bool readDatePart(const QString &text, int &y, int &m, int &d)
+// "Y-M-D", the year with an optional leading "-".
+bool readDatePart(QStringView text, long long &y, long long &m, long long &d)
 {
-    const QStringList parts = text.split(QLatin1Char('-'));
-    return parts.size() == 3 && readDigits(parts[0], y) && readDigits(parts[1], m)
-        && readDigits(parts[2], d);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text = text.mid(1);
+    const QList<QStringView> parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 3 || !readDigits(parts[0], y) || !readDigits(parts[1], m) || !readDigits(parts[2], d))
+        return false;
+    if (negative)
+        y = -y;
+    return true;
 }
 
-bool readTimePart(const QString &text, int &h, int &mi, int &s)
+bool readTimePart(QStringView text, long long &h, long long &mi, long long &s)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
+    const QList<QStringView> parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2 && parts.size() != 3)
         return false;
     s = 0;
-    return readDigits(parts[0], h) && readDigits(parts[1], mi)
-        && (parts.size() == 2 || readDigits(parts[2], s));
+    return readDigits(parts[0], h) && readDigits(parts[1], mi) && (parts.size() == 2 || readDigits(parts[2], s));
 }
 
-std::optional<Date> readSql(const QString &text, bool allowTime)
-{
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.size() > (allowTime ? 2 : 1))
-        return std::nullopt;
-    int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (!readDatePart(parts[0], y, m, d))
-        return std::nullopt;
-    if (parts.size() == 2 && !readTimePart(parts[1], h, mi, s))
-        return std::nullopt;
-    return Date(y, m, d, h, mi, s);
-}
+// Qt counts the years before 1 as -1, -2, ... (no year 0); this date, as the proleptic
+// Gregorian calendar of ISO 8601, as 0, -1, ...
+int qtYear(long long year) { return int(year <= 0 ? year - 1 : year); }
+long long isoYear(int qtYearValue) { return qtYearValue < 0 ? qtYearValue + 1 : qtYearValue; }
 
 } // namespace
 
@@ -123,7 +129,7 @@ Date::Date(double totalSeconds)
 
 Date::Date(int year, int month, int day, int hour, int minute, double second)
 {
-    setFields(year, month, day, hour, minute, second);
+    set(year, month, day, hour, minute, second);
 }
 
 Date Date::now()
@@ -143,7 +149,22 @@ Date Date::fromQDateTime(const QDateTime &dateTime)
     const QDateTime local = dateTime.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    return Date(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0);
+    Date result;
+    result.setFields(isoYear(d.year()), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0);
+    return result;
+}
+
+Date Date::fromUniversalTime(const Date &utc)
+{
+    const Fields f = utc.fields();
+    if (f.year < -9999999 || f.year > 9999999)
+        return utc;
+    const QDateTime moment(QDate(qtYear(f.year), f.month, f.day), QTime(f.hour, f.minute, f.second), Qt::UTC);
+    if (!moment.isValid())
+        return utc;
+    Date local = fromQDateTime(moment);
+    local.m_seconds = clampSeconds(local.m_seconds + fraction(utc.m_seconds));
+    return local;
 }
 
 QDateTime Date::toQDateTime() const
@@ -152,7 +173,7 @@ QDateTime Date::toQDateTime() const
     const int ms = static_cast<int>(std::floor(fraction(m_seconds) * 1000.0));
     if (f.year < -9999999 || f.year > 9999999)
         return QDateTime();
-    return QDateTime(QDate(static_cast<int>(f.year), f.month, f.day),
+    return QDateTime(QDate(qtYear(f.year), f.month, f.day),
                      QTime(f.hour, f.minute, f.second, std::min(ms, 999)));
 }
 
@@ -289,6 +310,21 @@ QString Date::shortTime() const
     return twelveHour(f.hour) + QLatin1Char(':') + pad(f.minute, 2) + amPm(f.hour);
 }
 
+std::optional<Date> Date::readSql(const QString &text, bool allowTime)
+{
+    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > (allowTime ? 2 : 1))
+        return std::nullopt;
+    long long y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!readDatePart(parts[0], y, m, d))
+        return std::nullopt;
+    if (parts.size() == 2 && !readTimePart(parts[1], h, mi, s))
+        return std::nullopt;
+    Date result;
+    result.setFields(y, m, d, h, mi, double(s));
+    return result;
+}
+
 std::optional<Date> Date::fromSqlDate(const QString &text)
 {
     return readSql(text, false);
@@ -297,6 +333,46 @@ std::optional<Date> Date::fromSqlDate(const QString &text)
 std::optional<Date> Date::fromSqlDateTime(const QString &text)
 {
     return readSql(text, true);
+}
+
+bool Date::parseStdDateTime(const QString &text, Date &date)
+{
+    QString t = text.trimmed();
+    for (QChar c : {QChar(9), QChar(10), QChar(13), QChar(',')})
+        t.replace(c, QLatin1Char(' '));
+    while (t.contains(QLatin1String("  ")))
+        t.replace(QLatin1String("  "), QLatin1String(" "));
+    t = t.trimmed();
+
+    const QStringList fields = t.split(QLatin1Char(' '));
+    const QString datePart = fields.first().trimmed();
+    const QString timePart = fields.last().trimmed();
+    const QStringList d = datePart.split(QLatin1Char('-'));
+    const QStringList h = timePart.split(QLatin1Char(':'));
+    const bool foundDate = datePart.size() == 10 && d.size() == 3;
+    const bool foundTime = timePart.size() >= 2 && timePart.size() <= 8 && (h.size() == 2 || h.size() == 3);
+    auto number = [](const QString &field) { return int(toInt32(val(field))); };
+
+    date.setTotalSeconds(0);
+    if (foundDate) {
+        date.setYear(number(d[0]));
+        date.setMonth(number(d[1]));
+        date.setDay(number(d[2]));
+    }
+    if (foundTime) {
+        date.setHour(number(h[0]));
+        date.setMinute(number(h[1]));
+        date.setSecond(h.size() == 3 ? number(h[2]) : 0);
+    }
+    return foundDate || foundTime;
+}
+
+std::optional<Date> Date::fromStdDateTime(const QString &text)
+{
+    Date date;
+    if (parseStdDateTime(text, date))
+        return date;
+    return std::nullopt;
 }
 
 bool Date::setSqlDate(const QString &text)

@@ -12,8 +12,11 @@
 // day; minute 75 is 1 hour 15 minutes; negative values borrow. Setting the month or year
 // keeps the day number, so 31 January with month set to 2 becomes 2 or 3 March.
 //
+// Years count as in ISO 8601: the year before 1 is 0, then -1 (Qt's QDate, which has no year
+// 0, calls them -1 and -2; the conversions with QDateTime translate).
+//
 // Texts:
-//   sqlDate()      "YYYY-MM-DD"            2012-03-05
+//   sqlDate()      "YYYY-MM-DD"            2012-03-05   (year -5: "-0005-01-01")
 //   sqlDateTime()  "YYYY-MM-DD HH:MM:SS"   2012-03-05 14:07:09   (24-hour clock)
 //   shortDate()    "M/D/YYYY"              3/5/2012              (no leading zeros)
 //   longTime()     "H:MM:SS AM"            2:07:09 PM            (12-hour clock, 12:00:00 AM
@@ -44,7 +47,7 @@ public:
     // The zero point: 1904-01-01 00:00:00.
     Date() = default;
     explicit Date(double totalSeconds);
-    // From fields, normalised as the setters do.
+    // From fields, normalised as set() does (a non-finite second counts as 0).
     Date(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 
     // The current date and time from the current fw::Clock.
@@ -92,10 +95,25 @@ public:
 
     // Reads "YYYY-MM-DD" (time 00:00:00) or "YYYY-MM-DD HH:MM:SS" (also "HH:MM"), white
     // space at both ends ignored, one or more blanks between the parts. Each field is one or
-    // more ASCII digits (the year may carry a leading "-"); values out of range are
-    // normalised as the setters do (2009-02-30 is 2 March 2009). Anything else: nullopt.
+    // more ASCII digits, any number of them (the year may carry a leading "-", as
+    // sqlDate() writes it: "-0005-01-01"); values out of range are normalised as the setters
+    // do (2009-02-30 is 2 March 2009). Anything else: nullopt.
     static std::optional<Date> fromSqlDate(const QString &text);
     static std::optional<Date> fromSqlDateTime(const QString &text);
+    // The program's lenient reader of a date and a time in one text: tabs, line ends and
+    // commas count as blanks; the first blank-separated field is the date part, the last the
+    // time part. The date is set to the zero point, then the year, month and day (when the
+    // date part is 10 characters of three "-" parts) and the hour, minute and second (when
+    // the time part is 2 to 8 characters of two or three ":" parts) are set in that order,
+    // each the number its part begins with, unchecked (the setters normalise). True when a
+    // date or a time was found ("2009-5-12T 4:30:00Z" is 12 May 2009 04:30:00).
+    static bool parseStdDateTime(const QString &text, Date &date);
+    // The same, or nullopt when the text holds neither a date nor a time.
+    static std::optional<Date> fromStdDateTime(const QString &text);
+    // The local date and time of the moment whose universal time has the fields of `utc`
+    // (the fraction of a second kept); `utc` itself when the moment is out of range.
+    static Date fromUniversalTime(const Date &utc);
+
     // Sets this date from the text; false (and the date unchanged) when it is not readable.
     bool setSqlDate(const QString &text);
     bool setSqlDateTime(const QString &text);
@@ -114,6 +132,7 @@ private:
         int dayOfWeek, dayOfYear;
     };
     Fields fields() const;
+    static std::optional<Date> readSql(const QString &text, bool allowTime);
     void setFields(long long year, long long month, long long day, long long hour,
                    long long minute, double second);
 

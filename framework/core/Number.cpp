@@ -285,6 +285,12 @@ QString str(double value)
     } else {
         d.roundToDigits(std::max(7, d.point));
         exponentForm = !d.isZero() && d.point - 1 < -5;
+        if (d.point > 15) {
+            // Rounding carried the value up to 1e15 (999999999999999.5): the exponent form,
+            // as for any value from 1e15.
+            exponentForm = true;
+            d.roundToDigits(7);
+        }
     }
     if (d.isZero())
         return QStringLiteral("0");

@@ -5,11 +5,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +57,88 @@ QString resolveTarget(const QString &path)
     return current;
 }
 
+// New files of the framework are the user's alone.
+constexpr mode_t kPrivateFile = 0600;
+constexpr char kTempMarker[] = ".tmp-";
+// A leftover whose process id is in use again is removed only when it is older than this.
+constexpr time_t kStaleAge = 10 * 60;
+
+// The process id in a temporary file's name (".name.tmp-<pid>-<hex>"); 0 for a name of the
+// older form without one (".name.tmp-<hex>"), -1 for any other name.
+long temporaryFileProcess(const QByteArray &name)
+{
+    if (!name.startsWith('.'))
+        return -1;
+    const qsizetype marker = name.lastIndexOf(kTempMarker);
+    if (marker <= 1)
+        return -1;
+    const QByteArray tail = name.mid(marker + qsizetype(sizeof kTempMarker) - 1);
+    auto isHex = [](const QByteArray &t) {
+        if (t.isEmpty() || t.size() > 8)
+            return false;
+        for (char c : t) {
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+                return false;
+        }
+        return true;
+    };
+    const qsizetype dash = tail.indexOf('-');
+    if (dash < 0)
+        return isHex(tail) ? 0 : -1;
+    bool ok = false;
+    const long pid = tail.left(dash).toLong(&ok);
+    if (!ok || pid <= 0 || tail.left(dash).startsWith('+') || !isHex(tail.mid(dash + 1)))
+        return -1;
+    return pid;
+}
+
+bool processIsAlive(long pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files of killed writes from the folder (see the header). Runs once
+// per folder and run: the first write there.
+void removeStaleTemporaryFiles(const QString &folder)
+{
+    static QMutex mutex;
+    static QSet<QString> cleaned;
+    {
+        QMutexLocker lock(&mutex);
+        if (cleaned.contains(folder))
+            return;
+        cleaned.insert(folder);
+    }
+    const QByteArray native = detail::nativePath(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        const long pid = temporaryFileProcess(name);
+        if (pid < 0 || pid == long(::getpid()))
+            continue;
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        // Locked: a live write. Unlocked: the writer is gone, or it is between creating the
+        // file and locking it, which only a live process or a recent file can be.
+        const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ((pid > 0 && !processIsAlive(pid)) || now - held.st_mtime > kStaleAge);
+        // Still the same file under that name (not replaced since it was opened).
+        if (stale && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 void syncFolder(const QString &folder)
 {
     const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,8 +161,8 @@ IoResult<int> detail::openForWriting(const FolderItem &file, int flags, const Wr
                 return s;
         }
     }
-    const int mode = options.permissions >= 0 ? options.permissions : 0666;
-    const int fd = ::open(nativePath(file.path()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode_t(mode));
+    const mode_t mode = options.permissions >= 0 ? mode_t(options.permissions) : kPrivateFile;
+    const int fd = ::open(nativePath(file.path()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, mode);
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
     return fd;
@@ -113,16 +201,21 @@ IoStatus AtomicFile::open()
     if (mode < 0 && ::stat(nativePath(m_realTarget).constData(), &st) == 0 && S_ISREG(st.st_mode))
         mode = int(st.st_mode & 07777);
 
-    const QString base = folder.path() + QStringLiteral("/.") + real.name() + QStringLiteral(".tmp-");
+    removeStaleTemporaryFiles(folder.path());
+
+    const QString base = folder.path() + QStringLiteral("/.") + real.name() + QLatin1String(kTempMarker)
+        + QString::number(::getpid()) + QLatin1Char('-');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
-        // 0666 less the umask, like any new file; changed below when a mode is known.
-        const int fd = ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private, like any new file; changed below when the replaced file has a mode.
+        const int fd = ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return m_error = IoStatus::fromErrno(errno, QStringLiteral("Cannot create a file in"), folder.path());
         }
+        // Held until the file is closed: the lock tells a later cleaner that this write lives.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
         m_fd = fd;
         m_tempPath = candidate;
         if (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0) {

@@ -4,6 +4,16 @@
 // file in the target's folder, flushed and synced to disk, and renamed over the target. On
 // any failure the target is left as it was, the temporary file is removed, and the error is
 // returned to the caller. A target that is a symbolic link is replaced where the link points.
+//
+// Files and folders that the framework creates are private to the user: a new file is 0600
+// and a new folder 0700 (less the umask), since what the programs keep (student IDs, grades,
+// settings that hold secrets) is nobody else's business; a replaced file keeps its own mode.
+//
+// The temporary file is named ".<target name>.tmp-<process id>-<random hex>" and locked
+// (flock) while it is written. A save that was killed leaves it behind; the first write of a
+// run into a folder removes those leftovers: files of that pattern that nobody holds locked
+// and whose process is gone (or, the process id being in use again, that are older than ten
+// minutes). Nothing else in the folder is touched.
 #pragma once
 
 #include "framework/io/FolderItem.h"
@@ -19,8 +29,8 @@ namespace fw {
 
 struct WriteOptions
 {
-    // Permission bits of the new file (for example 0600 for a file that holds a secret).
-    // -1: those of the file being replaced, or 0666 less the umask for a new file.
+    // Permission bits of the new file. -1: those of the file being replaced, or 0600 (less
+    // the umask) for a new file.
     int permissions = -1;
     // Creates missing folders above the file first.
     bool createParents = false;

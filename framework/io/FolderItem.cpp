@@ -213,7 +213,8 @@ IoStatus FolderItem::createFolder(bool withParents) const
                 return s;
         }
     }
-    if (::mkdir(nativePath(m_path).constData(), 0777) == 0)
+    // Private to the user, as every file the framework creates (see FileData.h).
+    if (::mkdir(nativePath(m_path).constData(), 0700) == 0)
         return {};
     const int err = errno;
     if (err == EEXIST && isFolder())

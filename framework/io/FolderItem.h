@@ -53,8 +53,9 @@ public:
     // last change (invalid when the item does not exist).
     QDateTime creationDate() const;
 
-    // Creates the folder. Succeeds when it already exists as a folder. With parents set,
-    // creates the missing folders above it first, outermost first.
+    // Creates the folder, private to the user (0700 less the umask). Succeeds when it already
+    // exists as a folder (whose mode stays as it is). With parents set, creates the missing
+    // folders above it first, outermost first.
     IoStatus createFolder(bool withParents = false) const;
     // Deletes a file, a symbolic link or an empty folder.
     IoStatus remove() const;

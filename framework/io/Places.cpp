@@ -54,12 +54,32 @@ FolderItem installRoot()
 
 FolderItem resourcesFolder()
 {
-    return installRoot().child(QStringLiteral("Resources"));
+    const QString name = QStringLiteral("Resources");
+    const FolderItem resources = installRoot().child(name);
+    if (resources.isFolder() || envPath(rootVariable).isEmpty())
+        return resources;
+    return executableFolder().child(name);
+}
+
+FolderItem dataFolder()
+{
+    const QString root = envPath(rootVariable);
+    if (!root.isEmpty())
+        return FolderItem(root);
+    QString data = envPath("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return FolderItem(data).child(QString::fromLatin1(suiteFolderName));
 }
 
 FolderItem classesFolder()
 {
-    return installRoot().child(QStringLiteral("Classes"));
+    return dataFolder().child(QStringLiteral("Classes"));
+}
+
+FolderItem deletedClassesFolder()
+{
+    return dataFolder().child(QStringLiteral("DeletedClasses"));
 }
 
 FolderItem tempFolder()

@@ -1,9 +1,15 @@
 // The folders the programs use.
 //
-// installRoot()     the folder that holds the programs, "Resources" and "Classes": the folder
-//                   of the running executable, or the folder named by the environment
-//                   variable CLASSROOM_ROOT when it is set (tests point it at a temporary
-//                   folder).
+// installRoot()     the folder that holds the programs and their "Resources": the folder of
+//                   the running executable, or the folder named by the environment variable
+//                   CLASSROOM_ROOT when it is set (tests point it at a temporary folder).
+// resourcesFolder() "Resources" in the install root; when CLASSROOM_ROOT names a folder
+//                   without one, the "Resources" beside the executable.
+// dataFolder()      the teacher's own data, kept apart from the program so that a new build
+//                   or a new install leaves it alone: the folder named by CLASSROOM_ROOT when
+//                   it is set, else "$XDG_DATA_HOME/classroom" (XDG_DATA_HOME defaults to
+//                   ~/.local/share). It holds "Classes" (one folder per course, and
+//                   "Options.csv") and "DeletedClasses". Not created here.
 // tempFolder()      the system's temporary folder ($TMPDIR, else /tmp).
 // runtimeFolder()   a folder private to the user (mode 0700) for marker files and lock files:
 //                   "$XDG_RUNTIME_DIR/classroom"; without a usable $XDG_RUNTIME_DIR,
@@ -24,8 +30,10 @@ inline constexpr const char *rootVariable = "CLASSROOM_ROOT";
 inline constexpr const char *suiteFolderName = "classroom";
 
 FolderItem installRoot();
-FolderItem resourcesFolder();   // installRoot()/Resources
-FolderItem classesFolder();     // installRoot()/Classes
+FolderItem resourcesFolder();   // installRoot()/Resources (see above)
+FolderItem dataFolder();
+FolderItem classesFolder();        // dataFolder()/Classes
+FolderItem deletedClassesFolder(); // dataFolder()/DeletedClasses
 FolderItem executableFolder();  // the running program's folder, whatever CLASSROOM_ROOT says
 FolderItem tempFolder();
 IoResult<FolderItem> runtimeFolder();

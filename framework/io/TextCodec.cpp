@@ -65,6 +65,10 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
             out.append(QChar(u));
             out.append(QChar(unitAt(i + 1)));
             ++i;
+        } else if (QChar::isHighSurrogate(u) && i + 1 == units && bytes.size() % 2) {
+            // A pair cut off in its second unit: one truncated character, one U+FFFD.
+            out.append(QChar(kReplacement));
+            return out;
         } else if (QChar::isSurrogate(u)) {
             out.append(QChar(kReplacement));
         } else {

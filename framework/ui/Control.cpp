@@ -89,8 +89,44 @@ void Control::windowResized(int dw, int dh)
 void Control::setVisible(bool v)
 {
     visible_ = v;
+    applyShown();
+}
+
+void Control::setContainer(Control *container, int panel)
+{
+    if (container_)
+        std::erase_if(container_->members_, [this](const QPointer<Control> &m) { return m == this; });
+    container_ = container;
+    containerPanel_ = container ? panel : -1;
+    if (container)
+        container->members_.push_back(this);
+    applyShown();
+}
+
+bool Control::isShown() const
+{
+    if (!visible_)
+        return false;
+    return !container_ || container_->showsMember(*this);
+}
+
+bool Control::showsMember(const Control &) const
+{
+    return isShown();
+}
+
+void Control::updateMembers()
+{
+    for (const QPointer<Control> &m : members_)
+        if (m)
+            m->applyShown();
+}
+
+void Control::applyShown()
+{
     if (widget_)
-        widget_->setVisible(v);
+        widget_->setVisible(isShown());
+    updateMembers();
 }
 
 void Control::setEnabled(bool e)
@@ -153,10 +189,13 @@ void Control::applyTextStyle()
     if (!widget_)
         return;
     widget_->setFont(Graphics::makeFont(textFont_, textSize_, bold_, italic_, underline_));
+    // The colour of the enabled control; a disabled one keeps the style's greyed text.
     QPalette pal = widget_->palette();
-    pal.setColor(QPalette::WindowText, textColor_);
-    pal.setColor(QPalette::Text, textColor_);
-    pal.setColor(QPalette::ButtonText, textColor_);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, textColor_);
+        pal.setColor(group, QPalette::Text, textColor_);
+        pal.setColor(group, QPalette::ButtonText, textColor_);
+    }
     widget_->setPalette(pal);
 }
 

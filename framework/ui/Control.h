@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace fw::ui {
 
 class Window;
@@ -57,6 +59,14 @@ public:
 
     bool visible() const { return visible_; }
     void setVisible(bool v);
+    // A control can sit inside another (a page of a page panel, a canvas): it is on screen
+    // only while it is visible and its container shows it. Positions stay in window
+    // coordinates. panel: the container's page the control belongs to, -1 for none.
+    Control *container() const { return container_; }
+    int containerPanel() const { return containerPanel_; }
+    void setContainer(Control *container, int panel = -1);
+    // Visible, and shown by every container up the chain.
+    bool isShown() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     QString helpTag() const { return helpTag_; }
@@ -95,6 +105,10 @@ public:
     virtual void close();
 
 protected:
+    // Whether this control, as a container, shows a member now (by default: while it is
+    // shown itself). Containers call updateMembers() when that answer may have changed.
+    virtual bool showsMember(const Control &member) const;
+    void updateMembers();
     // Controls with their own handling of the base events override these.
     virtual void applyTextStyle();
     virtual void focusIn() { GotFocus(); }
@@ -106,6 +120,7 @@ private:
     friend class Window;
     void setName(const QString &n) { name_ = n; }
     void windowResized(int dw, int dh);
+    void applyShown();
 
     Window *window_;
     QPointer<QWidget> widget_;
@@ -120,6 +135,9 @@ private:
     double textSize_ = 0;
     bool bold_ = false, italic_ = false, underline_ = false;
     QColor textColor_ = Qt::black;
+    QPointer<Control> container_;
+    int containerPanel_ = -1;
+    std::vector<QPointer<Control>> members_;
 };
 
 } // namespace fw::ui

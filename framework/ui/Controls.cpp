@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace fw::ui {
@@ -81,7 +83,13 @@ void PushButton::setCaption(const QString &c)
 {
     caption_ = c;
     if (auto *b = static_cast<QPushButton *>(widget()))
-        b->setText(literalCaption(c));
+        b->setText(mnemonic_ ? c : literalCaption(c));
+}
+
+void PushButton::setMnemonic(bool m)
+{
+    mnemonic_ = m;
+    setCaption(caption_);
 }
 
 void PushButton::setDefault(bool d)
@@ -101,7 +109,39 @@ void PushButton::push()
 
 TextField::TextField(Window *window) : Control(window, new QLineEdit(window->widget()))
 {
-    QObject::connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TextChange(); });
+    // textEdited (user edits only) comes before textChanged, so shown_ still holds the text
+    // from before the edit when userEdited runs.
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &now) { userEdited(now); });
+    QObject::connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        shown_ = lineEdit()->text();
+        TextChange();
+    });
+}
+
+void TextField::setInsertFilter(std::function<bool(QChar)> refuse) { insertFilter_ = std::move(refuse); }
+
+void TextField::userEdited(const QString &now)
+{
+    if (!insertFilter_)
+        return;
+    const QString &before = shown_;
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before.at(head) == now.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head
+           && before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    const QString inserted = now.mid(head, now.size() - head - tail);
+    QString kept;
+    for (QChar ch : inserted)
+        if (!insertFilter_(ch))
+            kept += ch;
+    if (kept.size() == inserted.size())
+        return;
+    const QString cleaned = now.left(head) + kept + now.right(tail);
+    lineEdit()->setText(cleaned);
+    lineEdit()->setCursorPosition(int(head + kept.size()));
 }
 
 QLineEdit *TextField::lineEdit() const { return static_cast<QLineEdit *>(widget()); }
@@ -207,6 +247,24 @@ protected:
         if (!canvas->backdrop().isNull())
             g.drawPicture(canvas->backdrop(), 0, 0);
         canvas->paint(g);
+        // A canvas that takes the focus shows where the keyboard is.
+        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+            QColor ring = palette().color(QPalette::Highlight);
+            ring.setAlpha(200);
+            p.setPen(QPen(ring, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QWidget::focusOutEvent(e);
+        update();
     }
     void mousePressEvent(QMouseEvent *e) override
     {
@@ -314,9 +372,36 @@ void ProgressBar::update()
 
 // ---- ListBox
 
+namespace {
+
+// Lets the list box paint a cell's background before the cell's own drawing.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(ListBox *list, QObject *parent) : QStyledItemDelegate(parent), list_(list) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (list_->CellBackgroundPaint.isHandled()) {
+            painter->save();
+            painter->translate(option.rect.topLeft());
+            painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+            Graphics g(painter, option.rect.width(), option.rect.height());
+            (void)list_->CellBackgroundPaint(g, index.row(), index.column());
+            painter->restore();
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    ListBox *list_;
+};
+
+} // namespace
+
 ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widget()))
 {
     auto *t = static_cast<QTreeWidget *>(widget());
+    t->setItemDelegate(new CellDelegate(this, t));
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DoubleClick(); });
     t->setRootIsDecorated(false);
     t->setHeaderHidden(true);
     t->setColumnCount(columns_);
@@ -342,6 +427,7 @@ void ListBox::insertRow(int row, const QStringList &cells)
 {
     row = std::clamp(row, 0, listCount());
     rows_.insert(rows_.begin() + row, cells);
+    tags_.insert(tags_.begin() + row, std::vector<std::any>());
     auto *t = static_cast<QTreeWidget *>(widget());
     t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
     if (listIndex_ >= row)
@@ -356,6 +442,7 @@ void ListBox::removeRow(int row)
     const int before = listIndex_;
     listIndex_ = (row == before) ? -1 : (row < before ? before - 1 : before);
     rows_.erase(rows_.begin() + row);
+    tags_.erase(tags_.begin() + row);
     const QSignalBlocker block(t);
     delete t->takeTopLevelItem(row);
     if (before == row)
@@ -366,6 +453,7 @@ void ListBox::deleteAllRows()
 {
     const bool hadSelection = listIndex_ >= 0;
     rows_.clear();
+    tags_.clear();
     listIndex_ = -1;
     auto *t = static_cast<QTreeWidget *>(widget());
     {
@@ -419,6 +507,53 @@ void ListBox::setHeading(int column, const QString &text)
     auto *t = static_cast<QTreeWidget *>(widget());
     t->setHeaderLabels(headings_);
     t->setHeaderHidden(false);
+}
+
+void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<std::any> &firstCellTags)
+{
+    deleteAllRows();
+    rows_ = rows;
+    tags_.assign(rows.size(), std::vector<std::any>());
+    for (size_t i = 0; i < rows.size() && i < firstCellTags.size(); ++i)
+        tags_[i].push_back(firstCellTags[i]);
+    auto *t = static_cast<QTreeWidget *>(widget());
+    QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const QStringList &r : rows)
+        items << new QTreeWidgetItem(r);
+    const QSignalBlocker block(t);
+    t->addTopLevelItems(items);
+}
+
+std::any ListBox::cellTag(int row, int column) const
+{
+    if (row < 0 || row >= listCount() || column < 0 || size_t(column) >= tags_[size_t(row)].size())
+        return {};
+    return tags_[size_t(row)][size_t(column)];
+}
+
+void ListBox::setCellTag(int row, int column, std::any tag)
+{
+    if (row < 0 || row >= listCount() || column < 0)
+        return;
+    std::vector<std::any> &r = tags_[size_t(row)];
+    if (r.size() <= size_t(column))
+        r.resize(size_t(column) + 1);
+    r[size_t(column)] = std::move(tag);
+}
+
+int ListBox::scrollPosition() const
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    QTreeWidgetItem *first = t->itemAt(0, 0);
+    return first ? t->indexOfTopLevelItem(first) : 0;
+}
+
+void ListBox::setScrollPosition(int row)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    if (row >= 0 && row < listCount())
+        t->scrollToItem(t->topLevelItem(row), QAbstractItemView::PositionAtTop);
 }
 
 void ListBox::rebuild()

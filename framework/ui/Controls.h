@@ -6,6 +6,8 @@
 #include "framework/ui/Picture.h"
 
 #include <QStringList>
+#include <any>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -52,6 +54,9 @@ public:
     void setDefault(bool d);
     bool isCancel() const { return cancel_; }
     void setCancel(bool c) { cancel_ = c; }
+    // With a mnemonic, an "&" in the caption marks the letter that pushes the button with Alt
+    // (and is not shown); without, the caption is shown as it stands.
+    void setMnemonic(bool m);
     // A click made by code: raises Action when the button is enabled.
     void push();
 
@@ -61,6 +66,7 @@ private:
     QString caption_;
     bool default_ = false;
     bool cancel_ = false;
+    bool mnemonic_ = false;
 };
 
 // One-line text field. TextChange fires whenever the text changes, also when code sets it.
@@ -89,6 +95,9 @@ public:
     // Types text as the user would: each character passes KeyDown first.
     void type(const QString &text);
     QLineEdit *lineEdit() const;
+    // A filter of what the user puts in, however it comes (typed, pasted, dropped): each
+    // inserted character for which it returns true is dropped. Text set by code passes.
+    void setInsertFilter(std::function<bool(QChar)> refuse);
 
     Event<void()> TextChange;
 
@@ -96,6 +105,9 @@ protected:
     void applyTextStyle() override;
 
 private:
+    void userEdited(const QString &now);
+    std::function<bool(QChar)> insertFilter_;
+    QString shown_;
     bool password_ = false;
     TextAlign align_ = TextAlign::Default;
     int limit_ = 0;
@@ -167,7 +179,10 @@ private:
 };
 
 // A list of rows of text cells (rows and columns count from 0). Change fires when
-// ListIndex changes, also when code sets it.
+// ListIndex changes, also when code sets it. Each cell may carry a tag (any value, an item
+// for instance) that moves with its row. KeyDown (of Control) sees keys first; true keeps
+// the list from handling them. CellBackgroundPaint draws behind a cell's own text and
+// highlight; DoubleClick fires for a double click on a row.
 class ListBox : public Control {
     Q_OBJECT
 public:
@@ -187,13 +202,25 @@ public:
     void setListIndex(int i);
     QString heading(int column) const;
     void setHeading(int column, const QString &text);
+    // Replaces every row in one step (texts, and tags of the first cell when given).
+    void setRows(const std::vector<QStringList> &rows, const std::vector<std::any> &firstCellTags = {});
+    std::any cellTag(int row, int column) const;
+    void setCellTag(int row, int column, std::any tag);
+    // The first visible row; setting it scrolls that row to the top as far as the list can.
+    int scrollPosition() const;
+    void setScrollPosition(int row);
 
     Event<void()> Change;
+    Event<void()> DoubleClick;
+    // A cell's background is drawn: the graphics cover the cell. The result is passed on; the
+    // list draws the cell's highlight and text afterwards either way.
+    Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
 
 private:
     void rebuild();
     int columns_ = 1;
     std::vector<QStringList> rows_;
+    std::vector<std::vector<std::any>> tags_;
     QStringList headings_;
     int listIndex_ = -1;
 };

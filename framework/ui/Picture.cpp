@@ -1,10 +1,12 @@
 #include "framework/ui/Picture.h"
 
 #include "framework/core/Text.h"
+#include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
 #include "framework/io/Places.h"
 #include "framework/ui/Graphics.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 
@@ -135,6 +137,21 @@ QImage Picture::composed() const
     return out;
 }
 
+namespace {
+
+// Encoded in memory, then written as every file of the framework: atomically, and private to
+// the user when new.
+bool writeImage(const QImage &image, const QString &path, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality))
+        return false;
+    return fw::writeBytes(fw::FolderItem(path), bytes).ok();
+}
+
+} // namespace
+
 bool Picture::saveAsJPEG(const QString &path, int quality) const
 {
     if (!d_)
@@ -144,10 +161,10 @@ bool Picture::saveAsJPEG(const QString &path, int quality) const
     flat.fill(Qt::white);
     Graphics g(&flat);
     g.drawImage(composed(), 0, 0, flat.width(), flat.height());
-    return flat.save(path, "JPEG", quality);
+    return writeImage(flat, path, "JPEG", quality);
 }
 
-bool Picture::saveAsPNG(const QString &path) const { return d_ && composed().save(path, "PNG"); }
+bool Picture::saveAsPNG(const QString &path) const { return d_ && writeImage(composed(), path, "PNG", -1); }
 
 QColor Picture::pixel(int x, int y) const
 {

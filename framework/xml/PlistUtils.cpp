@@ -26,6 +26,25 @@ bool matchesAt(const QString &text, int position, const QString &what)
     return QStringView(text).mid(position - 1, what.size()).compare(what, Qt::CaseInsensitive) == 0;
 }
 
+// A tag of the name at the position: "<" + name (or "</" + name) followed by ">" or a blank.
+// For an opening tag, one that closes itself ("<dict/>", "<dict />") does not count: it
+// opens nothing. The end of the text counts as the tag's end (a cut-off tag).
+bool tagAt(const QString &text, int position, const QString &prefix, bool opening)
+{
+    if (!matchesAt(text, position, prefix))
+        return false;
+    const int after = position + int(prefix.size());
+    const QChar next = charAt(text, after);
+    if (next.isNull() || next == QLatin1Char('>'))
+        return true;
+    if (!next.isSpace())
+        return false;
+    if (!opening)
+        return true;
+    const int gt = fw::inStrExact(after, text, QStringLiteral(">"));
+    return gt == 0 || charAt(text, gt - 1) != QLatin1Char('/');
+}
+
 fw::Variant decode(const QString &tagName, const QString &content, int depth);
 
 // Scans a container's content, calling fn(tagName, content) for each element.
@@ -45,8 +64,24 @@ template <class Fn> void scanElements(const QString &content, Fn fn)
     }
 }
 
+// The name of a self-closing element ("dict/", "dict /"): without the "/" and the blanks
+// before it; "" for any other element.
+QString selfClosingName(const QString &tagName)
+{
+    if (!tagName.endsWith(QLatin1Char('/')))
+        return {};
+    return tagName.chopped(1).trimmed();
+}
+
 fw::Variant decode(const QString &tagName, const QString &content, int depth)
 {
+    // Empty values written as one element: <string/>, <dict/>, <array/>.
+    if (const QString empty = selfClosingName(tagName); !empty.isEmpty()) {
+        if (fw::equals(empty, QStringLiteral("string")))
+            return fw::Variant(QString());
+        if (fw::equals(empty, QStringLiteral("dict")) || fw::equals(empty, QStringLiteral("array")))
+            return fw::Variant(std::make_shared<fw::Dictionary>());
+    }
     if (fw::equals(tagName, QStringLiteral("string")))
         return fw::Variant(plistUnescapedString(content));
     if (fw::equals(fw::left(tagName, 4), QStringLiteral("true")))
@@ -74,7 +109,7 @@ fw::Variant decode(const QString &tagName, const QString &content, int depth)
             if (expectingValue) {
                 dict->setValue(fw::Variant(currentKey), decode(name, inner, depth + 1));
                 expectingValue = false;
-            } else if (fw::equals(name, QStringLiteral("key"))) {
+            } else if (fw::equals(name, QStringLiteral("key")) || fw::equals(selfClosingName(name), QStringLiteral("key"))) {
                 expectingValue = true;
                 currentKey = plistUnescapedString(inner);
             }
@@ -124,9 +159,9 @@ void nextTagInfo(const QString &text, int &position, QString &tagName, int &cont
     const QString opening = QStringLiteral("<") + tagName;
     do {
         ++position;
-        if (matchesAt(text, position, closing))
+        if (tagAt(text, position, closing, false))
             --depth;
-        else if (matchesAt(text, position, opening))
+        else if (tagAt(text, position, opening, true))
             ++depth;
     } while (depth > 0 && position < n);
     contentLength = depth == 0 ? position - contentStart : n + 1 - contentStart;
@@ -156,21 +191,14 @@ QString plistUnescapedString(const QString &text)
 
 std::optional<fw::Date> dateForPListString(const QString &text)
 {
+    // Characters 1-10 and 12-19, read by the program's one date reader.
     const QString t = text.trimmed();
-    const QString plain = fw::mid(t, 1, 10) + QLatin1Char(' ') + fw::mid(t, 12, 8);
-    std::optional<fw::Date> d = fw::Date::fromSqlDateTime(plain);
+    std::optional<fw::Date> d = fw::Date::fromStdDateTime(fw::mid(t, 1, 10) + QLatin1Char(' ') + fw::mid(t, 12, 8));
     if (!d)
         return std::nullopt;
-    if (t.size() == 20 && (t.at(19) == QLatin1Char('Z') || t.at(19) == QLatin1Char('z'))) {
-        // Universal time: the local time of that moment.
-        const QDateTime utc(QDate(d->year(), d->month(), d->day()), QTime(d->hour(), d->minute(), d->second()),
-                            Qt::UTC);
-        if (!utc.isValid())
-            return std::nullopt;
-        const QDateTime local = utc.toLocalTime();
-        return fw::Date(local.date().year(), local.date().month(), local.date().day(), local.time().hour(),
-                        local.time().minute(), local.time().second());
-    }
+    // Universal time: the local time of that moment.
+    if (t.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive))
+        return fw::Date::fromUniversalTime(*d);
     return d;
 }
 

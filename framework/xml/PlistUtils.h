@@ -6,10 +6,14 @@
 //   <string>        the text, with &lt; &gt; &amp; &quot; &apos; decoded (once, in that order)
 //   <integer> <real> a double: the number the content begins with, 0 when none
 //   <true/> <false/> booleans (any tag name beginning with "true" / "false")
-//   <date>          a local date; a time ending in "Z" is universal time and is converted
+//   <date>          characters 1-10 and 12-19 read by fw::Date::fromStdDateTime (the
+//                   program's one lenient date reader); a text ending in "Z" is universal
+//                   time and is converted to local time
 //   <dict>          a dictionary of <key> -> value (an element where a key is expected is
 //                   skipped; a later duplicate key wins)
 //   <array>         a dictionary keyed 0, 1, 2 ... in element order
+//   <dict/> <array/> <string/>   an empty dictionary, array or text, at any depth (a
+//                   self-closing element opens nothing, so it never upsets the nesting count)
 //   anything else   nil
 // A tag name is everything between "<" and ">", attributes included. Positions are 1-based
 // character positions; 0 means "from the start" when searching and "nothing found" when

@@ -29,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (RegistrationFile::parse(RegistrationFile::format(registrations)) != registrations)
         std::abort();
 
+    // The instructor program's reading: what it writes reads back the same.
+    const RegistrationOptions instructor = RegistrationOptions::instructor(size > 0 && (data[0] & 1));
+    const auto own = RegistrationFile::parse(text, instructor);
+    const auto again = RegistrationFile::parse(RegistrationFile::format(own, instructor.writeShape), instructor);
+    if (again != own)
+        std::abort();
+
     // The ID rules on the same bytes.
     (void)DaviderChecksum::isValidRemoteID(text);
     (void)DaviderChecksum::numericRemoteID(text);

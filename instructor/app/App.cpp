@@ -191,7 +191,7 @@ bool App::Event_UnhandledException(std::exception_ptr error)
 
 fw::FolderItem App::classesFolder() const
 {
-    const fw::FolderItem classes = programFolder().child(QStringLiteral("Classes"));
+    const fw::FolderItem classes = fw::places::classesFolder();
     if (!classes.exists())
         (void)classes.createFolder(true);
     return classes;
@@ -213,13 +213,14 @@ void App::LaunchDoc(const QString &keyword) const
     const fw::FolderItem doc = programFolder().child(name);
     if (doc.exists())
         fw::launchDocument(doc);
+    else
+        DialogUtils::MsgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not installed with this copy of Vottle. "
+                                                                   "\"Vottle Help\" in the Help menu opens the program's own pages."));
 }
 
 bool App::IsOldBase() const
 {
-    if (BASEVERSION >= 36 || RunBaseless)
-        return false;
-    return true;
+    return state().IsOldBase();
 }
 
 // ---- key filters --------------------------------------------------------------------------
@@ -290,9 +291,6 @@ void App::FigureMaxPoints(const fw::FolderItem &questionList) const
 // ---- AppState ------------------------------------------------------------------------------
 
 namespace AppState {
-bool AssigningRemote = false;
-bool Registering = false;
-bool ShowingGraph = false;
 int ClientMilliseconds = 0;
 int ServerMilliseconds = 0;
 int ServerStartTimeMilliseconds = 0;

@@ -9,6 +9,8 @@
 // event scripts, the registration table, question lists, help) it reaches through
 // App::Services, which those parts fill in when they start. Every service may be left empty:
 // the step that uses it is then skipped.
+#include "instructor/app/ProgramState.h"
+
 #include "framework/io/FolderItem.h"
 
 #include <QString>
@@ -129,57 +131,29 @@ public:
     bool Debug = false;
     std::unique_ptr<fw::TextOutputStream> DebugFile;
 
+    // ---- values shared with the base link, the sessions and the vote routing ----
+    // The program's one ProgramState: its own until the program hands it the object that
+    // the session context, the link and the routing share (setState).
+    ProgramState &state() { return *m_state; }
+    const ProgramState &state() const { return *m_state; }
+    void setState(ProgramState *state) { m_state = state ? state : &m_ownState; }
+
     // ---- base station ----
-    int BASEVERSION = -1;
-    bool RunBaseless = false;
-    bool blnBaseIsLost = false;
-    bool blnBaseNotFound = false;
-    bool lostconnection = false;
-    bool blewup = false;
-    bool killplugin = false;
-    bool blnBaseUpgradeMessageHasDisplayed = false;
-    bool blnFreqChanged = false;
-    QString strOldFrequency;
-    QString strDuplicateBase;
     fw::ui::Label *StaticTextPointer = nullptr;
-    QString InstructorRemoteLastSent;
-    QString WelcomeMessageLastSent;
-    bool bInstructorRemoteIsSet = false;
     QByteArray GlobalMemoryBlock;
-    bool isMacintosh = false;
-    bool bGoUSBPlugin = false;
     fw::ui::Window *winFrequencyChangeScreen = nullptr;
+    QString strOldFrequency;
 
     // ---- vote intake ----
-    int currentvoteprocessed = -1;
-    int lastvoteprocessed = -1;
-    int lastvoteSLOTaVote = -1;
-    int lastvoteSLOTbVote = -1;
-    int IncomingRemoteID1 = 0;
-    int IncomingRemoteID2 = 0;
-    QString IncomingVote1;
-    QString IncomingVote2;
-    int stoppedOnThisTick = 0;
-    int packetcount = 0;
-    double microsecs = 0;
-    int lastvotecount = 0;
-    int lastvoteaverage = 0;
-    int lastvotetick = 0;
-    bool RefreshChartFlag = false;
-    QStringList logstrings;
     double dblNetvottleStartMicroseconds = 0;
 
     // ---- polls, command bar and result windows ----
-    QString VoteType;
     bool blnMCOnly = false;
-    int intQuestionCounter = 0;
     int intCountDownIncValue = 20;
-    bool blnShowingCommandBar = false;
     bool winChartsisOpen = false;
     bool blnChartIsUpdating = false;
     bool blnCheckedChart = false;
     bool bUpdatingAggregates = false;
-    bool blnShowingGrid = false;
     bool blnShowingQuestionInformation = false;
     bool winQuestionInformationIsOpen = false;
     bool blnIsQuestionListLoaded = false;
@@ -187,8 +161,6 @@ public:
 
     // ---- self-paced tests ----
     std::shared_ptr<void> SelfPacedObject;
-    bool blnSelfPacedRunning = false;
-    bool blnSelfPacedCountDown = false;
 
     // ---- windows and placement ----
     int WinWelcomeLeft = -3000;
@@ -198,8 +170,6 @@ public:
     bool blnDisplayedOnSecondScreen = false;
 
     // ---- logging switches and text input ----
-    bool blnLogBase = false;
-    bool blnLogNetvottle = false;
     const QString rbInvalidCharacterSet =
         QStringLiteral("`,~,!,@,#,$,^,&,*,(,),+,=,{,},[,],|,\\,:,;,\",',<,>,?,/");
     // The character code the key filters took for the help key F1 in older versions. The
@@ -215,6 +185,9 @@ protected:
     std::unique_ptr<fw::NamedMutex> Mutecks;
 
 private:
+    ProgramState m_ownState;
+    ProgramState *m_state = &m_ownState;
+
     bool filterKey(const QString &key, bool allowUnderscore) const;
 
     bool m_handledException = false;
@@ -229,10 +202,8 @@ namespace AppType {
 inline bool davider() { return true; }
 } // namespace AppType
 
+// AssigningRemote, Registering and ShowingGraph are fields of ProgramState (App::state()).
 namespace AppState {
-extern bool AssigningRemote;
-extern bool Registering;
-extern bool ShowingGraph;
 extern int ClientMilliseconds;
 extern int ServerMilliseconds;
 extern int ServerStartTimeMilliseconds;

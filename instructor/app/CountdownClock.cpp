@@ -11,7 +11,7 @@
 
 namespace {
 // The text size of the command bar's counters and clocks.
-constexpr double kCountTextSize = 26;
+constexpr double kCountTextSize = CountdownClock::countTextSize;
 } // namespace
 
 CountdownClock::CountdownClock(fw::ui::Window *window) : Canvas(window) {}
@@ -52,7 +52,7 @@ QString CountdownClock::textFor(double seconds)
 
 QString CountdownClock::GetNextString()
 {
-    const App &a = App::instance();
+    const ProgramState &a = App::instance().state();
     const bool up =
         fw::upper(fw::trim(Preferences::PrefsValue(QStringLiteral("TimerMode"), QStringLiteral("Up")).toText()))
             == QLatin1String("UP")

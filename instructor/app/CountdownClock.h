@@ -13,6 +13,9 @@ class CountdownClock : public fw::ui::Canvas {
 public:
     explicit CountdownClock(fw::ui::Window *window);
 
+    // The size of the clock's and the vote counters' text.
+    static constexpr double countTextSize = 26;
+
     bool countUp = false;
     std::int32_t duration = 0; // seconds; 0 or less: no countdown
     QColor hiliteColor = QColor(136, 0, 0);

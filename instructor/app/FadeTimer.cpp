@@ -41,7 +41,7 @@ void FadeTimer::Event_Action()
 {
     if (windows.empty())
         return;
-    if (!App::instance().blnShowingCommandBar)
+    if (!App::instance().state().blnShowingCommandBar)
         return;
     bool wanted = false;
     // The count is read afresh on every pass: a window may leave the list during a step.

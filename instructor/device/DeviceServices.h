@@ -7,6 +7,8 @@
 // and do nothing else, so the link runs with no program around it.
 #pragma once
 
+#include "instructor/app/ProgramState.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,46 +17,8 @@
 
 class DaviderExtensions;
 
-// The application fields of the base link.
-struct BaseLinkApp {
-    std::int32_t BASEVERSION = -1; // -1 unknown, 0 older, 50 middle, 87 newer generation
-    bool RunBaseless = false;
-    bool blnSelfPacedRunning = false;
-    bool isMacintosh = false;
-    bool blnFreqChanged = false;
-    QString InstructorRemoteLastSent;
-    bool blnBaseIsLost = false;
-    bool blnBaseNotFound = false;
-    bool lostconnection = false;
-    bool killplugin = false;
-    bool blewup = false;
-    bool blnLogBase = false;
-    QStringList logstrings;
-    double microsecs = 0;
-    std::int32_t packetcount = 0;
-    std::int32_t lastvoteSLOTaVote = -1;
-    std::int32_t lastvoteSLOTbVote = -1;
-    std::int32_t lastvoteprocessed = -1;
-    QString VoteType;
-    std::int32_t IncomingRemoteID1 = 0, IncomingRemoteID2 = 0;
-    QString IncomingVote1, IncomingVote2;
-    std::int32_t stoppedOnThisTick = 0;
-    bool bInstructorRemoteIsSet = false;
-    bool blnBaseUpgradeMessageHasDisplayed = false;
-    QString WelcomeMessageLastSent;
-    QString strDuplicateBase;
-    bool AssigningRemote = false; // AppState.AssigningRemote
-    // The running self-paced test's number of questions (SelfPaced.NumberofQuestions), or
-    // -1 when no test is set.
-    std::int32_t selfPacedQuestions = -1;
-    // modGeneralFunctions
-    bool blnPollStart = false;
-    bool blnPlayAsSat = false;
-    std::int32_t gIntPollQuestionIdx = 0;
-    QString gSatSessionID;
-
-    bool IsOldBase() const { return BASEVERSION < 36 && !RunBaseless; }
-};
+// The application fields of the base link: the program's one ProgramState.
+using BaseLinkApp = ProgramState;
 
 // The session's vote queue (Lecture.GlobalRemotes, GlobalVotes, votecount).
 struct VoteQueue {

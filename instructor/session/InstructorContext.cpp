@@ -1,5 +1,7 @@
 #include "instructor/session/InstructorContext.h"
 
+#include "instructor/session/Lecture.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -19,6 +21,15 @@ void InstructorContext::setAnonymousFlag(int question, bool flag)
 QString InstructorContext::settingTrimmed(const QString &key) const
 {
     return fw::trim(settingText(key, QString()));
+}
+
+QString InstructorContext::studentOfVoter(const QString &remote) const
+{
+    const QString registered = registration ? fw::trim(registration->studentForRemote(remote)) : QString();
+    if (!registered.isEmpty() || !currentSession)
+        return registered;
+    const Lecture *session = currentSession(false);
+    return session ? fw::trim(session->loanRemotes.studentFor(remote)) : QString();
 }
 
 namespace {

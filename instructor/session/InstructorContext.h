@@ -10,6 +10,7 @@
 // drawing, posting totals), each of which may be left empty.
 #include "common/session/SelfPaced.h"
 #include "common/session/SessionContext.h"
+#include "instructor/app/ProgramState.h"
 
 #include "framework/io/FolderItem.h"
 
@@ -40,20 +41,14 @@ struct PollingAggregates
     std::vector<std::int32_t> DemographicVotes = std::vector<std::int32_t>(6, 0); // six counters, carried along
 };
 
-struct InstructorContext : session::SessionContext
+// The context is the program's one ProgramState too (the base link and the vote routing hold
+// the same object), so the session sees the link's generation, vote type and poll state.
+struct InstructorContext : session::SessionContext, ProgramState
 {
     // ---- application state ---------------------------------------------------------------
 
-    bool blnSelfPacedRunning = false;   // a self-paced test is running
-    bool blnLogBase = false;            // setting "LogBase", taken when the command bar opens
-    bool blnLogNetvottle = false;       // setting "LogNetvottle", same moment
-    bool blnShowingCommandBar = false;  // the command bar is showing
     bool bUpdatingAggregates = false;   // some part of the program rebuilds answer bins
-    std::int32_t intQuestionCounter = 0; // raised by every poll made
-    QStringList logstrings;             // base and web traffic gathered while polling
-    std::int32_t packetcount = 0;       // vote packets read since the poll started
     std::int32_t SleepTime = 0;         // pause of the vote intake loop
-    QString VoteType;                   // "Alpha", "Numeric" or another (multiple choice)
     // Answer-key files loaded for the running self-paced test; element 0 is version 0.
     std::vector<fw::FolderItem> answerkey;
     std::unique_ptr<session::SelfPaced> SelfPacedObject;
@@ -74,8 +69,7 @@ struct InstructorContext : session::SessionContext
 
     // ---- the base station's display ------------------------------------------------------
 
-    QString lcdLine1; // label between the clock and the vote count on line 1 ("" none)
-    QString lcdLine2; // the whole of line 2
+    // lcdLine1 and lcdLine2 are ProgramState's (the display section reads them too).
 
     // ---- calls into the rest of the program (each may be empty) ----------------------------
 
@@ -100,6 +94,13 @@ struct InstructorContext : session::SessionContext
     int numSig() const;
     // The setting trimmed, "" when absent.
     QString settingTrimmed(const QString &key) const;
+
+    // ---- who a voting remote belongs to ----------------------------------------------------
+
+    // The student of a voting remote: its term registration, else the current session's loan
+    // (no session is made for this); "" when it is neither registered nor lent. The one rule
+    // that the registered-only filter, the registered-voter count and vote routing share.
+    QString studentOfVoter(const QString &remote) const;
 };
 
 } // namespace instructor

@@ -9,6 +9,8 @@
 #include "instructor/session/InstructorContext.h"
 #include "instructor/session/PollData.h"
 
+#include "instructor/device/DeviceServices.h"
+
 #include "common/session/LectureWithPolls.h"
 
 #include "framework/io/TextStreams.h"
@@ -42,9 +44,8 @@ public:
 
     // ---- record ------------------------------------------------------------------------
 
-    std::vector<std::int32_t> GlobalRemotes;
-    QStringList GlobalVotes;
-    std::int32_t votecount = 0;
+    // The raw vote queue that the base link fills (GlobalRemotes, GlobalVotes, votecount).
+    VoteQueue voteQueue;
     std::int32_t multPoints = 0;
     double PerformanceAnyChoice = 0;
     std::unique_ptr<fw::TextOutputStream> log;      // "log-long-" + ID + ".txt"

@@ -132,12 +132,7 @@ bool PollData::registrationFilterPasses(const QString &remote) const
         m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))));
     if (only == QStringLiteral("FALSE"))
         return true;
-    QString student = m_context->registration ? m_context->registration->studentForRemote(remote) : QString();
-    if (fw::trim(student).isEmpty() && m_context->currentSession) {
-        if (const Lecture *session = m_context->currentSession(false))
-            student = session->loanRemotes.studentFor(remote);
-    }
-    return !fw::trim(student).isEmpty();
+    return !m_context->studentOfVoter(remote).isEmpty();
 }
 
 void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
@@ -228,9 +223,7 @@ std::int32_t PollData::uniqueVoteCountOnlyRegistered() const
 {
     std::int32_t count = 0;
     for (const session::VoteRecord &record : Participants) {
-        const QString student =
-            m_context->registration ? m_context->registration->studentForRemote(record.remoteID) : QString();
-        if (!fw::trim(student).isEmpty())
+        if (!m_context->studentOfVoter(record.remoteID).isEmpty())
             ++count;
     }
     return count;

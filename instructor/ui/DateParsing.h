@@ -9,7 +9,8 @@
 
 namespace DateUtils {
 
-// Tabs, line ends and commas count as blanks; the first blank-separated field is the date
+// fw::Date::parseStdDateTime, the one reader of these texts (the property-list reader uses it
+// too). Tabs, line ends and commas count as blanks; the first blank-separated field is the date
 // part, the last the time part. The date is reset to 1 January 1904 00:00:00 (created when
 // empty), then the year, month and day (a 10-character field of three "-" parts) and the
 // hour, minute and second (2 to 8 characters, two or three ":" parts) found are set in that

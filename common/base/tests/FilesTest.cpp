@@ -93,27 +93,40 @@ TEST(FolderItemExtensions, WholeFiles)
 
 TEST(FolderItemExtensions, Colours)
 {
+    // Two rules for a hex pair: skip what is no hex digit (the default), or stop at it.
+    using FolderItemExtensions::HexPairRule;
+    constexpr HexPairRule skip = HexPairRule::SkipNonHex, stop = HexPairRule::StopAtNonHex;
     struct Case
     {
         const char *text;
         int index;
+        HexPairRule rule;
         QColor colour;
     };
     const Case cases[] = {
-        {"ff8000", 0, QColor(255, 128, 0)},
-        {"255,128,0", 0, QColor(255, 128, 0)},
-        {"  FF8000\r\n", 0, QColor(255, 128, 0)},
-        {"#FF8000", 0, QColor(15, 248, 0)},
-        {"10,20,30\n40,50,60\r\n70,80,90", 2, QColor(40, 50, 60)},
-        {"10,20,30\n40,50,60\r\n70,80,90", 5, QColor(10, 20, 30)},
-        {"ff0000\n00ff00", 2, QColor(0, 255, 0)},
-        {"128px,,7", 0, QColor(128, 0, 7)},
-        {"300,-4,2.9", 0, QColor(255, 0, 2)},
-        {"ff8", 0, QColor(255, 8, 0)},
-        {"", 0, QColor(0, 0, 0)},
+        {"ff8000", 0, skip, QColor(255, 128, 0)},
+        {"255,128,0", 0, skip, QColor(255, 128, 0)},
+        {"  FF8000\r\n", 0, skip, QColor(255, 128, 0)},
+        {"#FF8000", 0, skip, QColor(15, 248, 0)},
+        {"10,20,30\n40,50,60\r\n70,80,90", 2, skip, QColor(40, 50, 60)},
+        {"10,20,30\n40,50,60\r\n70,80,90", 5, skip, QColor(10, 20, 30)},
+        {"ff0000\n00ff00", 2, skip, QColor(0, 255, 0)},
+        {"128px,,7", 0, skip, QColor(128, 0, 7)},
+        {"300,-4,2.9", 0, skip, QColor(255, 0, 2)},
+        {"ff8", 0, skip, QColor(255, 8, 0)},
+        {"", 0, skip, QColor(0, 0, 0)},
+        {"z1y2x3", 0, skip, QColor(1, 2, 3)},
+        {"#FF8000", 0, stop, QColor(0, 248, 0)},
+        {"z1y2x3", 0, stop, QColor(0, 0, 0)},
+        {"1z2y3x", 0, stop, QColor(1, 2, 3)},
+        {"ff8000", 0, stop, QColor(255, 128, 0)},
+        {"ff8", 0, stop, QColor(255, 8, 0)},
+        {"255,128,0", 0, stop, QColor(255, 128, 0)},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(FolderItemExtensions::colorFromText(QString::fromLatin1(c.text), c.index), c.colour) << c.text;
+    for (const Case &c : cases) {
+        EXPECT_EQ(FolderItemExtensions::colorFromText(QString::fromLatin1(c.text), c.index, c.rule), c.colour)
+            << c.text << (c.rule == stop ? " (stop)" : " (skip)");
+    }
 
     fw::testing::TempDir dir;
     dir.write(QStringLiteral("Button.txt"), "0000ff");

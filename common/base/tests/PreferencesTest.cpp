@@ -1,10 +1,14 @@
 #include "common/base/Preferences.h"
 
+#include "framework/core/Text.h"
 #include "framework/io/IoFault.h"
 #include "framework/io/TextCodec.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <random>
 #include <gtest/gtest.h>
 
 using Preferences::SettingsProfile;
@@ -303,4 +307,168 @@ TEST_F(PreferencesTest, ProgramStoreModuleFunctions)
     EXPECT_TRUE(Preferences::PrefsSave());
     EXPECT_TRUE(readConfig().contains("\"CMS\",\"D2L\""));
     Preferences::configure(SettingsProfile::gradebook(), {});
+}
+
+namespace {
+
+// The file's own entries, unmigrated.
+fw::Dictionary rawSettings(const QByteArray &bytes)
+{
+    fw::Dictionary d;
+    CSV::setCSVString(d, QString::fromUtf8(bytes), SettingsProfile::instructor().dialect);
+    return d;
+}
+
+} // namespace
+
+TEST_F(PreferencesTest, SecondWholeSaveWritesTheValuesChangedBack)
+{
+    writeConfig(configText({"^SessionPoints^,^Max^", "^PerformanceMaxPoints^,5", "^TimerMode^,^Down^",
+                            "^Timer^,^00:30^"}));
+    auto s = instructor();
+    s->PrefsSetValue(QStringLiteral("SessionPoints"), Variant("Sum"));
+    s->PrefsSetValue(QStringLiteral("TimerMode"), Variant("Up"));
+    ASSERT_TRUE(s->PrefsSave());
+    s->PrefsSetValue(QStringLiteral("SessionPoints"), Variant("Max"));
+    s->PrefsSetValue(QStringLiteral("TimerMode"), Variant("Down"));
+    ASSERT_TRUE(s->PrefsSave());
+    const fw::Dictionary file = rawSettings(readConfig());
+    EXPECT_EQ(file.value(Variant("PerformanceMaxPoints")).toInt32(), 5);
+    EXPECT_EQ(file.value(Variant("Timer")).toText(), QStringLiteral("00:30"));
+    auto next = instructor();
+    EXPECT_EQ(SettingsStore::timerLengthSeconds(next->PrefsValue(QStringLiteral("Timer"), Variant())), 30);
+}
+
+TEST_F(PreferencesTest, WholeSavesKeepTheFileEqualToMemoryForThisRunsKeys)
+{
+    // Random runs of changes, saves and another program's writes, checked against a model:
+    // after every save the file holds memory's entry for each key this run changed (the
+    // older forms of "Sum" and "Up" aside), and the other program's key as it wrote it.
+    struct Choice
+    {
+        const char *key;
+        std::vector<Variant> values; // nil: remove the key
+    };
+    const std::vector<Choice> choices = {
+        {"SessionPoints", {Variant("Sum"), Variant("Max")}},
+        {"TimerMode", {Variant("Up"), Variant("Down")}},
+        {"PerformanceMaxPoints", {Variant(5), Variant(12), Variant()}},
+        {"Timer", {Variant("00:30"), Variant("01:00"), Variant()}},
+        {"Frequency1", {Variant("A"), Variant("B")}},
+    };
+    std::mt19937 random(20261217);
+    for (int run = 0; run < 60; ++run) {
+        writeConfig(configText({"^SessionPoints^,^Max^", "^PerformanceMaxPoints^,5", "^TimerMode^,^Down^",
+                                "^Timer^,^00:30^", "^Frequency1^,^A^"}));
+        for (const SettingsProfile &profile : {SettingsProfile::instructor(), SettingsProfile::gradebook()}) {
+            auto s = makeStore(profile);
+            const fw::Dictionary loaded = s->PrefsDictionary();
+            fw::Dictionary changed; // the model's set of this run's keys
+            QString foreign;
+            for (int step = 0; step < 12; ++step) {
+                const int op = int(random() % 4);
+                if (op < 2) {
+                    const Choice &c = choices[random() % choices.size()];
+                    const Variant v = c.values[random() % c.values.size()];
+                    if (v.isNil())
+                        s->PrefsDictionary().remove(Variant(c.key));
+                    else
+                        s->PrefsSetValue(QString::fromLatin1(c.key), v);
+                    continue;
+                }
+                if (op == 2) { // another program adds a key of its own
+                    foreign = QString::number(random() % 1000);
+                    fw::Dictionary other = rawSettings(readConfig());
+                    other.setValue(Variant("Foreign"), Variant(foreign));
+                    writeConfig(CSV::CSVString(other, profile.dialect).toUtf8());
+                    continue;
+                }
+                ASSERT_TRUE(s->PrefsSave());
+                const fw::Dictionary &memory = s->PrefsDictionary();
+                for (const Choice &c : choices) {
+                    const Variant k(c.key);
+                    if (memory.hasKey(k) != loaded.hasKey(k)
+                        || (memory.hasKey(k) && !(memory.value(k) == loaded.value(k))))
+                        changed.setValue(k, Variant());
+                }
+                const fw::Dictionary file = rawSettings(readConfig());
+                const bool sum = fw::equals(memory.value(Variant("SessionPoints")).toText(), QStringLiteral("Sum"));
+                const bool up = fw::equals(memory.value(Variant("TimerMode")).toText(), QStringLiteral("Up"));
+                for (qsizetype i = 0; i < changed.count(); ++i) {
+                    const Variant k = changed.key(i);
+                    const std::string name = k.toText().toStdString();
+                    std::optional<Variant> expected;
+                    if (fw::equals(k.toText(), QStringLiteral("PerformanceMaxPoints")) && sum)
+                        expected = Variant(-1);
+                    else if (fw::equals(k.toText(), QStringLiteral("Timer")) && up)
+                        expected = profile.countUpTimerValue;
+                    else if (memory.hasKey(k))
+                        expected = memory.value(k);
+                    ASSERT_EQ(file.hasKey(k), expected.has_value()) << "run " << run << " key " << name;
+                    if (expected) {
+                        EXPECT_TRUE(file.value(k) == *expected)
+                            << "run " << run << " key " << name << ": " << file.value(k).toText().toStdString()
+                            << " in the file, " << expected->toText().toStdString() << " expected";
+                    }
+                }
+                if (!foreign.isEmpty()) {
+                    EXPECT_EQ(file.value(Variant("Foreign")).toText(), foreign) << "run " << run;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PreferencesTest, WholeSaveDerivesNothingFromAFileThatChangedMeanwhile)
+{
+    // No cap at the load, so the point rule in memory is the derived "Sum"; another program
+    // then sets a cap. The next whole save may not turn that cap into -1.
+    for (const char *before : {"^CourseName^,^Bio^", "^PerformanceMaxPoints^,0"}) {
+        writeConfig(configText({before}));
+        auto s = instructor();
+        EXPECT_EQ(s->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Sum"));
+        writeConfig(configText({before, "^PerformanceMaxPoints^,10"}));
+        s->PrefsSetValue(QStringLiteral("Frequency1"), Variant("B"));
+        ASSERT_TRUE(s->PrefsSave());
+        auto check = instructor();
+        EXPECT_EQ(check->PrefsValue(QStringLiteral("PerformanceMaxPoints"), Variant()).toInt32(), 10) << before;
+        EXPECT_EQ(check->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Max")) << before;
+        EXPECT_EQ(check->PrefsString(QStringLiteral("Frequency1")), QStringLiteral("B"));
+    }
+}
+
+TEST_F(PreferencesTest, FailedLoadAnswersTheCallersDefaultsAndNeverWrites)
+{
+    writeConfig(configText({"^CMS^,^BB^", "^PerformanceMaxPoints^,10"}));
+    const QByteArray original = readConfig();
+    auto s = instructor();
+    {
+        fw::ScopedIoFault fault(configFile(), fw::IoFault::Read, EIO);
+        EXPECT_EQ(s->PrefsValue(QStringLiteral("ChartType"), Variant(7)).toInt32(), 7);
+        EXPECT_EQ(s->PrefsValue(QStringLiteral("SessionPoints"), Variant("MAX")).toText(), QStringLiteral("MAX"));
+        EXPECT_EQ(s->PrefsString(QStringLiteral("CourseName")), QString());
+    }
+    // The file reads again, but this run's view of it is still empty: saving it would put
+    // the defaults over the teacher's settings.
+    s->PrefsSetValue(QStringLiteral("Frequency1"), Variant("B"));
+    EXPECT_FALSE(s->PrefsSave());
+    EXPECT_FALSE(s->PrefsSaveSingleValue(QStringLiteral("WinLeft"), Variant(3)));
+    EXPECT_EQ(readConfig(), original);
+    // A reload reads it.
+    s->PrefsRevert();
+    EXPECT_EQ(s->PrefsString(QStringLiteral("CMS")), QStringLiteral("BB"));
+    EXPECT_TRUE(s->PrefsSave());
+}
+
+TEST_F(PreferencesTest, ByteOrderMarkIsNoPartOfTheFirstKey)
+{
+    writeConfig("\xEF\xBB\xBF" + configText({"^PerformanceMaxPoints^,10", "^CMS^,^BB^"}));
+    auto s = instructor();
+    EXPECT_EQ(s->PrefsValue(QStringLiteral("PerformanceMaxPoints"), Variant()).toInt32(), 10);
+    EXPECT_EQ(s->PrefsString(QStringLiteral("SessionPoints")), QStringLiteral("Max"));
+    s->PrefsSetValue(QStringLiteral("CMS"), Variant("D2L"));
+    ASSERT_TRUE(s->PrefsSave());
+    const QByteArray file = readConfig();
+    EXPECT_FALSE(file.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(file.count("PerformanceMaxPoints"), 1);
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ struct Table {
     fw::testing::TempDir dir;
     bool aliasPass = false;
     QStringList participants;
+    QHash<QString, QString> loans; // upper-case remote -> student lent to
 
     QString file() const { return dir.file(QStringLiteral("RemoteID.csv")); }
     void write(const QByteArray& bytes) { dir.write(QStringLiteral("RemoteID.csv"), bytes); }
@@ -40,7 +43,8 @@ struct Table {
     RemoteTranslation table(RegistrationOptions options = {})
     {
         return RemoteTranslation({[this] { return file(); }, [this] { return aliasPass; },
-                                  [this](const QString& id) { return participants.contains(id, Qt::CaseInsensitive); }},
+                                  [this](const QString& id) { return participants.contains(id, Qt::CaseInsensitive); },
+                                  [this](const QString& remote) { return loans.value(remote.toUpper()); }},
                                  options);
     }
 };
@@ -228,7 +232,7 @@ TEST(RemoteTranslation, OnlyAMissingFileIsAnEmptyTable)
     fw::testing::TempDir dir;
     dir.write(QStringLiteral("SessionData"), QByteArray("not a folder"));
     const QString path = dir.file(QStringLiteral("SessionData/RemoteID.csv"));
-    RemoteTranslation table({[path] { return path; }, {}, {}});
+    RemoteTranslation table({[path] { return path; }, {}, {}, {}});
     EXPECT_FALSE(table.loadRemotes().ok());
     EXPECT_TRUE(table.loadFailed());
     EXPECT_FALSE(table.saveRemotes().ok());
@@ -243,6 +247,24 @@ TEST(RemoteTranslation, MissingFileIsAnEmptyTableThatSaves)
     EXPECT_EQ(table.count(), 0);
     ASSERT_TRUE(table.saveRemotes().ok());
     EXPECT_EQ(t.read(), QByteArray());
+}
+
+TEST(RemoteTranslation, SavesInACourseWithoutASessionDataFolder)
+{
+    const mode_t oldMask = ::umask(022);
+    fw::testing::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Course")));
+    const QString path = dir.file(QStringLiteral("Course/SessionData/RemoteID.csv"));
+    RemoteTranslation table({[path] { return path; }, {}, {}, {}});
+    EXPECT_TRUE(table.loadRemotes().ok());
+    table.updateRemote(QStringLiteral("#3A1B2C0D"), QStringLiteral("s1"));
+    const fw::IoStatus saved = table.saveRemotes();
+    ::umask(oldMask);
+    ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("Course/SessionData/RemoteID.csv")), QByteArray("\"#3A1B2C0D\",\"s1\"\r\n"));
+    // Student IDs are nobody else's business: no group or other bits (tests run as root).
+    EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("Course/SessionData"))).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
 }
 
 TEST(RemoteTranslation, RevertRestoresAnySnapshot)
@@ -334,6 +356,25 @@ TEST(AliasPass, AliasOfAnotherStudentStays)
     RemoteTranslation table = t.table();
     EXPECT_EQ(registrations(table),
               (Registrations{{"#3A1B2C0D", "s1"}, {"#1A1B2C2D", "s9"}, {"#4C0FFEBD", "s4"}, {"#0C0FFEFD", "s4"}}));
+}
+
+TEST(AliasPass, RewriteKeepsEveryStudentFieldAsLoaded)
+{
+    // The instructor program keeps "#" in student IDs (outside Desire2Learn courses): after
+    // the gradebook's alias pass it must see the same students as before, aliases included.
+    Table t;
+    t.aliasPass = true;
+    t.write("#3A1B2C0D,\"#s1\"\r\n\"#0A1B2C3D\",\"  s#2 \"\r\n");
+    const RegistrationOptions instructor = RegistrationOptions::instructor(false);
+    const Registrations before = RegistrationFile::parse(QString::fromUtf8(t.read()), instructor);
+    RemoteTranslation gradebook = t.table();
+    ASSERT_TRUE(gradebook.loadRemotes().ok());
+    EXPECT_EQ(registrations(gradebook),
+              (Registrations{{"#3A1B2C0D", "s1"}, {"#0A1B2C3D", "s2"}, {"#1A1B2C2D", "s1"}}));
+    EXPECT_EQ(t.backups().size(), 1);
+    Registrations expected = before;
+    expected.append(Registration{"#1A1B2C2D", "#s1"});
+    EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read()), instructor), expected);
 }
 
 TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)

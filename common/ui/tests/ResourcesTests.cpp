@@ -63,6 +63,17 @@ TEST_F(ThemeTest, BuiltInColoursNeedNoFileAndNoLog)
     EXPECT_TRUE(logged.isEmpty());
 }
 
+TEST_F(ThemeTest, ColourFilesReadHexPairsByTheProgramsRule)
+{
+    dir.write("Themes/default/Colors/Marked.txt", "#FF8000\r\nz1y2x3\r\n");
+    EXPECT_EQ(Resources::ThemeColour("", "Marked.1"), QColor(15, 248, 0));
+    EXPECT_EQ(Resources::ThemeColour("", "Marked.2"), QColor(1, 2, 3));
+    Resources::setProfile(ThemeProfile::instructor());
+    Resources::resetThemeCache();
+    EXPECT_EQ(Resources::ThemeColour("", "Marked.1"), QColor(0, 248, 0));
+    EXPECT_EQ(Resources::ThemeColour("", "Marked.2"), QColor(0, 0, 0));
+}
+
 TEST_F(ThemeTest, MissReadsTheFileOnceReportsToTheLogAndShowsNothing)
 {
     dir.write("Themes/default/Colors/LogoButton.txt", "1,1,1\r\n2,2,2\r\n3,3,3\r\n40,50,60\r\n");

@@ -156,7 +156,11 @@ TEST(Date, SqlTextsRoundTripAndRejectOtherShapes)
         {"2009-01-05 10:3a:00", nullptr},
         {"+2009-01-05", nullptr},
         {"2009-01-05 -1:00:00", nullptr},
-        {"9999999999-01-01", nullptr},
+        {"0000000002009-05-12 000000000010:00000000030:0000000000009", "2009-05-12 10:30:09"},
+        {"-2009-01-05 10:30:00", "-2009-01-05 10:30:00"},
+        {"-0005-1-1", "-0005-01-01 00:00:00"},
+        {"--5-01-01", nullptr},
+        {"-", nullptr},
         {"", nullptr},
         {"   ", nullptr},
     };
@@ -178,6 +182,33 @@ TEST(Date, SqlTextsRoundTripAndRejectOtherShapes)
     EXPECT_EQ(d.sqlDate(), "2001-02-03");
     EXPECT_TRUE(d.setSqlDateTime("2010-11-12 13:14:15"));
     EXPECT_EQ(d, fw::Date(2010, 11, 12, 13, 14, 15));
+}
+
+TEST(Date, TextsOfYearsBeforeOneAndOfLongFields)
+{
+    // The sign goes before the padded digits, and what is written reads back.
+    EXPECT_EQ(fw::Date(-5, 1, 1).sqlDate(), "-0005-01-01");
+    EXPECT_EQ(fw::Date(0, 12, 31, 23, 59, 59).sqlDateTime(), "0000-12-31 23:59:59");
+    EXPECT_EQ(fw::Date(-12345, 6, 7).sqlDate(), "-12345-06-07");
+    for (int year : {-5, -1, 0, 1, -12345}) {
+        const fw::Date d(year, 3, 4, 5, 6, 7);
+        EXPECT_EQ(fw::Date::fromSqlDateTime(d.sqlDateTime()), d) << year;
+    }
+    // Any number of digits: beyond the range of a date the value is the clamped one.
+    const auto far = fw::Date::fromSqlDate("99999999999999999999999-01-01");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->totalSeconds(), 1e15);
+    EXPECT_EQ(fw::Date::fromSqlDate("-99999999999999999999999-01-01")->totalSeconds(), -1e15);
+}
+
+TEST(Date, ConstructorAndSetAgreeOnANonFiniteSecond)
+{
+    for (double second : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+        fw::Date set;
+        set.set(2009, 5, 12, 10, 30, second);
+        EXPECT_EQ(fw::Date(2009, 5, 12, 10, 30, second), set) << second;
+        EXPECT_EQ(set.sqlDateTime(), "2009-05-12 10:30:00") << second;
+    }
 }
 
 TEST(Date, ExtremeValuesAreClampedNotUndefined)
@@ -208,21 +239,55 @@ TEST(Date, NowComesFromTheCurrentClock)
 
 } // namespace
 
+#include "framework/testing/TimeZones.h"
+
 #include <QDateTime>
 
 namespace {
 
 TEST(Date, QtDateTimeConversionsKeepTheLocalFields)
 {
-    const QDateTime local(QDate(2012, 3, 5), QTime(14, 7, 9, 250));
-    const fw::Date d = fw::Date::fromQDateTime(local);
-    EXPECT_EQ(d.sqlDateTime(), "2012-03-05 14:07:09");
-    EXPECT_EQ(d.totalSeconds(), fw::Date(2012, 3, 5, 14, 7, 9.25).totalSeconds());
-    EXPECT_EQ(d.toQDateTime(), local);
-    EXPECT_EQ(fw::Date::fromQDateTime(QDateTime()), fw::Date());
-    // A UTC date-time is turned into local fields first.
-    const QDateTime utc = local.toUTC();
-    EXPECT_EQ(fw::Date::fromQDateTime(utc), d);
+    for (const fw::testing::TestZone &zone : fw::testing::kTestZones) {
+        const fw::testing::ScopedTimeZone scoped(zone.tz);
+        const QDateTime local(QDate(2012, 3, 5), QTime(14, 7, 9, 250));
+        const fw::Date d = fw::Date::fromQDateTime(local);
+        EXPECT_EQ(d.sqlDateTime(), "2012-03-05 14:07:09") << zone.label;
+        EXPECT_EQ(d.totalSeconds(), fw::Date(2012, 3, 5, 14, 7, 9.25).totalSeconds()) << zone.label;
+        EXPECT_EQ(d.toQDateTime(), local) << zone.label;
+        EXPECT_EQ(fw::Date::fromQDateTime(QDateTime()), fw::Date());
+        // A UTC date-time is turned into local fields first.
+        const QDateTime utc = local.toUTC();
+        EXPECT_EQ(fw::Date::fromQDateTime(utc), d) << zone.label;
+    }
+    // Qt has no year 0: its -1 is the year before 1.
+    const fw::testing::ScopedTimeZone utc("UTC0");
+    const fw::Date beforeOne = fw::Date::fromQDateTime(QDateTime(QDate(-1, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(beforeOne.sqlDate(), "0000-12-31");
+    EXPECT_EQ(beforeOne.toQDateTime().date(), QDate(-1, 12, 31));
+    EXPECT_EQ(fw::Date(1, 1, 1).toQDateTime().date(), QDate(1, 1, 1));
+}
+
+TEST(Date, UniversalTimeBecomesLocalTime)
+{
+    struct Case
+    {
+        const char *tz;
+        const char *utc, *local;
+    };
+    const Case cases[] = {
+        {"XWT5", "0001-01-01 00:00:00", "0000-12-31 19:00:00"},
+        {"XST-9", "0000-12-31 20:00:00", "0001-01-01 05:00:00"},
+        {"NPT-5:45", "2024-02-29 20:00:00", "2024-03-01 01:45:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2009-11-01 05:30:00", "2009-11-01 01:30:00"}, // daylight time
+        {"EST5EDT,M3.2.0,M11.1.0", "2009-11-01 06:30:00", "2009-11-01 01:30:00"}, // standard again
+    };
+    for (const Case &c : cases) {
+        const fw::testing::ScopedTimeZone zone(c.tz);
+        EXPECT_EQ(fw::Date::fromUniversalTime(*fw::Date::fromSqlDateTime(c.utc)).sqlDateTime(), c.local)
+            << c.tz << " " << c.utc;
+    }
+    const fw::testing::ScopedTimeZone zone("IST-5:30");
+    EXPECT_EQ(fw::Date::fromUniversalTime(fw::Date(2009, 5, 12, 14, 30, 1.5)), fw::Date(2009, 5, 12, 20, 0, 1.5));
 }
 
 } // namespace

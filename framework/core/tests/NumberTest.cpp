@@ -82,6 +82,9 @@ TEST(Number, StrIsTheDefaultText)
         {1.5e-7, u"1.5e-7"},
         {1e-20, u"1e-20"},
         {1e15, u"1e+15"},            // from 1e15: exponent form
+        {999999999999999.5, u"1e+15"}, // rounds up to 1e15: exponent form too
+        {-999999999999999.6, u"-1e+15"},
+        {99999999999999.95, u"100000000000000"}, // still below 1e15: written plainly
         {123456789012345678.0, u"1.234568e+17"},
         {-2.5e20, u"-2.5e+20"},
         {1e300, u"1e+300"},

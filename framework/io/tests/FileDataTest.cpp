@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -101,6 +106,93 @@ TEST(FileData, ReplaceKeepsPermissionsAndFollowsLinks)
 
     ASSERT_TRUE(fw::writeBytes(fw::FolderItem(tmp.file("a/b/c.txt")), "deep", {.createParents = true}));
     EXPECT_EQ(tmp.read("a/b/c.txt"), "deep");
+}
+
+// Sets the umask for one test.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+TEST(FileData, WhatTheFrameworkCreatesIsPrivateToTheUser)
+{
+    // Tests run as root, whom no mode stops: another user's view is what the group and other
+    // bits allow, so those are checked.
+    const ScopedUmask umask(022);
+    fw::testing::TempDir tmp;
+    const fw::FolderItem course(tmp.file("Classes/Bio 101"));
+    ASSERT_TRUE(fw::writeBytes(course.child("SessionData").child("Config.csv"), "\"WebCode\",\"s3cret\"\r\n",
+                               {.createParents = true}));
+    ASSERT_TRUE(fw::appendBytes(course.child("SessionData").child("log.txt"), "x"));
+    auto stream = fw::TextOutputStream::create(course.child("grades.csv"));
+    ASSERT_TRUE(stream.ok());
+    ASSERT_TRUE(stream.value().close());
+    ASSERT_TRUE(course.child("Pictures").createFolder());
+    for (const char *folder : {"Classes", "Classes/Bio 101", "Classes/Bio 101/SessionData", "Classes/Bio 101/Pictures"})
+        EXPECT_EQ(modeOf(tmp.file(folder)), 0700) << folder;
+    for (const char *file : {"Classes/Bio 101/SessionData/Config.csv", "Classes/Bio 101/SessionData/log.txt",
+                             "Classes/Bio 101/grades.csv"})
+        EXPECT_EQ(modeOf(tmp.file(file)), 0600) << file;
+
+    // What exists keeps its mode: a shared file stays shared, a shared folder stays open.
+    const QString shared = tmp.write("shared/list.csv", "a");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.file("shared")).constData(), 0755), 0);
+    ASSERT_TRUE(fw::writeBytes(fw::FolderItem(shared), "b"));
+    ASSERT_TRUE(fw::appendBytes(fw::FolderItem(shared), "c"));
+    ASSERT_TRUE(fw::FolderItem(tmp.file("shared")).createFolder());
+    EXPECT_EQ(modeOf(shared), 0644);
+    EXPECT_EQ(modeOf(tmp.file("shared")), 0755);
+}
+
+TEST(FileData, LeftoversOfKilledSavesGoAtTheNextWriteThere)
+{
+    fw::testing::TempDir tmp;
+    // A process id that is surely gone: a child that has exited and been waited for.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString dead = QString::number(child);
+    const QString live = QStringLiteral("1"); // init lives as long as the machine does
+
+    auto make = [&](const QString &name, bool old) {
+        const QString path = tmp.write(name, "secret copy");
+        if (old) {
+            const utimbuf hourAgo{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+            ::utime(QFile::encodeName(path).constData(), &hourAgo);
+        }
+        return path;
+    };
+    make(".data.csv.tmp-" + dead + "-1f2e", false);  // its writer is gone
+    make(".data.csv.tmp-" + live + "-3c4d", true);   // pid in use again, unlocked, old
+    make(".data.csv.tmp-a1b2c3", true);              // the older form of the name, old
+    make(".data.csv.tmp-" + live + "-5e6f", false);  // being created right now
+    make(".data.csv.tmp-d4e5f6", false);             // older form, recent
+    const QString locked = make(".data.csv.tmp-" + live + "-7a8b", true); // a live write
+    make("data.csv.tmp-" + dead + "-1f2e", true);    // not hidden: not ours
+    make(".notes.tmp-" + dead + "-xyz", true);        // not our pattern
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(".dir.tmp-" + dead + "-1"));
+    const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // A save of this process that is still open.
+    fw::AtomicFile open(fw::FolderItem(tmp.file("other.csv")));
+    ASSERT_TRUE(open.open());
+    const QString ownTemporary = QFileInfo(open.temporaryPath()).fileName();
+
+    ASSERT_TRUE(fw::writeBytes(fw::FolderItem(tmp.file("data.csv")), "new"));
+    ::close(holder);
+    EXPECT_EQ(entries(tmp.path()),
+              QStringList({".data.csv.tmp-" + live + "-5e6f", ".data.csv.tmp-" + live + "-7a8b",
+                           ".data.csv.tmp-d4e5f6", ".dir.tmp-" + dead + "-1", ".notes.tmp-" + dead + "-xyz",
+                           ownTemporary, "data.csv", "data.csv.tmp-" + dead + "-1f2e"}));
 }
 
 TEST(FileData, TextWrittenBackKeepsEveryByte)

@@ -51,6 +51,7 @@ TEST(Places, InstallRootFromTheEnvironmentOrTheExecutable)
     {
         ScopedEnv root(fw::places::rootVariable, tmp.path());
         EXPECT_EQ(fw::places::installRoot().path(), tmp.path());
+        tmp.write("Resources/x", "");
         EXPECT_EQ(fw::places::resourcesFolder().path(), tmp.file("Resources"));
         tmp.write("classes/x", ""); // found without regard to case
         EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("classes"));
@@ -58,6 +59,32 @@ TEST(Places, InstallRootFromTheEnvironmentOrTheExecutable)
     ScopedEnv none(fw::places::rootVariable, std::nullopt);
     EXPECT_EQ(fw::places::installRoot().path(), QCoreApplication::applicationDirPath());
     EXPECT_EQ(fw::places::installRoot(), fw::places::executableFolder());
+}
+
+TEST(Places, CoursesLiveInTheUsersDataFolderAndResourcesBesideTheProgram)
+{
+    fw::testing::TempDir tmp;
+    ScopedEnv root(fw::places::rootVariable, std::nullopt);
+    ScopedEnv home("HOME", tmp.file("home"));
+    {
+        ScopedEnv data("XDG_DATA_HOME", tmp.file("data"));
+        EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("data/classroom/Classes"));
+        EXPECT_EQ(fw::places::deletedClassesFolder().path(), tmp.file("data/classroom/DeletedClasses"));
+    }
+    ScopedEnv data("XDG_DATA_HOME", "relative/data"); // not absolute: ignored
+    EXPECT_EQ(fw::places::dataFolder().path(), tmp.file("home/.local/share/classroom"));
+    EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("home/.local/share/classroom/Classes"));
+    // Never inside the build tree or beside the program.
+    EXPECT_FALSE(fw::places::classesFolder().path().startsWith(fw::places::executableFolder().path() + "/"));
+    EXPECT_EQ(fw::places::resourcesFolder().path(), fw::places::executableFolder().child("Resources").path());
+
+    // CLASSROOM_ROOT moves the data; the program's resources stay beside it unless the root
+    // has its own.
+    ScopedEnv moved(fw::places::rootVariable, tmp.file("root"));
+    EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("root/Classes"));
+    EXPECT_EQ(fw::places::resourcesFolder().path(), fw::places::executableFolder().child("Resources").path());
+    tmp.write("root/Resources/x.png", "");
+    EXPECT_EQ(fw::places::resourcesFolder().path(), tmp.file("root/Resources"));
 }
 
 TEST(Places, TempAndLogFolders)

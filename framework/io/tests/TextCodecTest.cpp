@@ -38,6 +38,10 @@ TEST(TextCodec, ByteOrderMarksChooseTheEncodingAndAreRemoved)
         // stays reserved for raw UTF-8 bytes).
         {bytes("\xFF\xFE\x80\xDC" "a", 5), fw::TextEncoding::Utf16LE, QString(QChar(0xFFFD)) + QChar(0xFFFD)},
         {bytes("\xFF\xFE" "a\0\x00\xD8", 6), fw::TextEncoding::Utf16LE, QString("a") + QChar(0xFFFD)},
+        // A high surrogate cut off by the end (one byte of its partner left) is one
+        // truncated character: one U+FFFD, as for any truncated sequence.
+        {bytes("\xFF\xFE" "a\0\x00\xD8\x00", 7), fw::TextEncoding::Utf16LE, QString("a") + QChar(0xFFFD)},
+        {bytes("\xFE\xFF\xD8\x3D\xDE", 5), fw::TextEncoding::Utf16BE, QString(QChar(0xFFFD))},
         // Only a leading mark counts; a later one is text (U+FEFF).
         {bytes("a\xEF\xBB\xBF"), fw::TextEncoding::Utf8, QString("a") + QChar(0xFEFF)},
     };

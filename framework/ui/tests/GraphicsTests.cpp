@@ -5,6 +5,7 @@
 #include "framework/ui/Window.h"
 
 #include <QImage>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace fw::ui;
@@ -81,6 +82,10 @@ TEST(Picture, SavesJpeg)
     EXPECT_EQ(back.width(), 20);
     EXPECT_LT(back.pixel(2, 5).red(), 40);
     EXPECT_GT(back.pixel(17, 5).red(), 215);
+    // A question's picture is course data: the user's alone (no group or other bits).
+    ASSERT_TRUE(p.saveAsPNG(dir.file("x.png")));
+    for (const char *name : {"x.jpg", "x.png"})
+        EXPECT_EQ(QFileInfo(dir.file(name)).permissions() & 0x0077, 0) << name;
 }
 
 TEST(Canvas, PaintsThroughItsEventIntoAPicture)

@@ -1,11 +1,10 @@
 #include "framework/xml/PlistUtils.h"
 
 #include "framework/core/Dictionary.h"
+#include "framework/testing/TimeZones.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <optional>
 
 using namespace fw::xml::PlistUtils;
@@ -14,6 +13,8 @@ namespace {
 fw::FolderItem fixture(const char *name) { return fw::FolderItem(QStringLiteral(TEST_DATA_DIR "/") + name); }
 
 std::shared_ptr<fw::Dictionary> dict(const fw::Variant &v) { return v.objectAs<fw::Dictionary>(); }
+// Entries of a container; -1 for anything else.
+qsizetype countOf(const fw::Variant &v) { return dict(v) ? dict(v)->count() : -1; }
 
 fw::Variant read(const QString &body)
 {
@@ -44,42 +45,86 @@ TEST(Plist, ReadsAScriptsFile)
     EXPECT_EQ(root->value("Off"), fw::Variant(false));
 
     // A time in universal time ("Z") is shown as local time; without "Z" it is taken as is.
-    const QDateTime utc(QDate(2009, 5, 12), QTime(14, 30, 0), Qt::UTC);
-    const QDateTime local = utc.toLocalTime();
-    const auto saved = root->value("Saved").toDate();
+    const fw::testing::ScopedTimeZone zone("IST-5:30");
+    fw::Variant again;
+    ASSERT_TRUE(readItemFromFile(fixture("Scripts.plist"), again));
+    const auto saved = dict(again)->value("Saved").toDate();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->hour(), local.time().hour());
-    EXPECT_EQ(saved->day(), local.date().day());
-    EXPECT_EQ(saved->minute(), 30);
-    const auto plain = root->value("Local").toDate();
+    EXPECT_EQ(saved->sqlDateTime(), "2009-05-12 20:00:00");
+    const auto plain = dict(again)->value("Local").toDate();
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->hour(), 14);
-    EXPECT_EQ(plain->year(), 2009);
+    EXPECT_EQ(plain->sqlDateTime(), "2009-05-12 14:30:00");
 }
 
 TEST(Plist, UniversalTimeIsShownInTheLocalZone)
 {
-    // A zone away from UTC, so that a missing conversion shows.
-    const std::optional<QByteArray> saved =
-        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
-    qputenv("TZ", "XST-9"); // nine hours east of UTC, no daylight saving
-    tzset();
-    const auto z = dateForPListString("2009-05-12T14:30:00Z");
-    const auto plain = dateForPListString("2009-05-12T14:30:00");
-    const auto late = dateForPListString("2009-12-31T20:00:00Z");
-    if (saved)
-        qputenv("TZ", *saved);
-    else
-        qunsetenv("TZ");
-    tzset();
-    ASSERT_TRUE(z && plain && late);
-    EXPECT_EQ(z->hour(), 23);
-    EXPECT_EQ(z->minute(), 30);
-    EXPECT_EQ(plain->hour(), 14);
-    EXPECT_EQ(late->year(), 2010); // the local date moves on too
-    EXPECT_EQ(late->month(), 1);
-    EXPECT_EQ(late->day(), 1);
-    EXPECT_EQ(late->hour(), 5);
+    // Local times of three moments in each test zone: a summer afternoon, a new year's eve
+    // that is already the next year east of UTC, and the first day of year 1 (the year
+    // before it is 0).
+    struct Case
+    {
+        const char *tz;
+        const char *may, *newYear, *yearOne;
+    };
+    const Case cases[] = {
+        {"UTC0", "2009-05-12 14:30:00", "2009-12-31 20:00:00", "0001-01-01 00:00:00"},
+        {"XST-9", "2009-05-12 23:30:00", "2010-01-01 05:00:00", "0001-01-01 09:00:00"},
+        {"XWT5", "2009-05-12 09:30:00", "2009-12-31 15:00:00", "0000-12-31 19:00:00"},
+        {"IST-5:30", "2009-05-12 20:00:00", "2010-01-01 01:30:00", "0001-01-01 05:30:00"},
+        {"NST3:30", "2009-05-12 11:00:00", "2009-12-31 16:30:00", "0000-12-31 20:30:00"},
+        {"NPT-5:45", "2009-05-12 20:15:00", "2010-01-01 01:45:00", "0001-01-01 05:45:00"},
+        // Chatham: standard time in May, daylight saving in December.
+        {"CHAST-12:45CHADT,M9.5.0/2:45,M4.1.0/3:45", "2009-05-13 03:15:00", "2010-01-01 09:45:00", nullptr},
+        {"EST5EDT,M3.2.0,M11.1.0", "2009-05-12 10:30:00", "2009-12-31 15:00:00", nullptr},
+    };
+    static_assert(std::size(cases) == std::size(fw::testing::kTestZones));
+    for (const Case &c : cases) {
+        const fw::testing::ScopedTimeZone zone(c.tz);
+        const auto may = dateForPListString("2009-05-12T14:30:00Z");
+        const auto newYear = dateForPListString("2009-12-31T20:00:00Z");
+        const auto plain = dateForPListString("2009-05-12T14:30:00");
+        ASSERT_TRUE(may && newYear && plain) << c.tz;
+        EXPECT_EQ(may->sqlDateTime(), c.may) << c.tz;
+        EXPECT_EQ(newYear->sqlDateTime(), c.newYear) << c.tz;
+        EXPECT_EQ(plain->sqlDateTime(), "2009-05-12 14:30:00") << c.tz;
+        if (c.yearOne) {
+            const auto first = dateForPListString("0001-01-01T00:00:00Z");
+            ASSERT_TRUE(first) << c.tz;
+            EXPECT_EQ(first->sqlDateTime(), c.yearOne) << c.tz;
+        }
+    }
+    // Across the spring change the hour 02:xx does not exist locally.
+    const fw::testing::ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(dateForPListString("2009-03-08T06:59:59Z")->sqlDateTime(), "2009-03-08 01:59:59");
+    EXPECT_EQ(dateForPListString("2009-03-08T07:00:00Z")->sqlDateTime(), "2009-03-08 03:00:00");
+}
+
+TEST(Plist, DatesAreReadByTheProgramsDateReader)
+{
+    // Characters 1-10 and 12-19 of the text go to the lenient reader of the program's dates,
+    // so a one-digit month or day reads as it does everywhere else.
+    const fw::testing::ScopedTimeZone zone("UTC0");
+    struct Case
+    {
+        const char *text;
+        const char *expected; // nullptr: nil
+    };
+    const Case cases[] = {
+        {"2009-05-12T14:30:00Z", "2009-05-12 14:30:00"},
+        {"2009-5-12T04:30:00Z", "2009-05-12 04:30:00"},
+        {"2009-05-12T14:30:00", "2009-05-12 14:30:00"},
+        {"  2009-05-12T14:30:00z ", "2009-05-12 14:30:00"},
+        {"2009-05-12", "2009-05-12 00:00:00"},
+        {"garbage", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto d = dateForPListString(QString::fromUtf8(c.text));
+        ASSERT_EQ(d.has_value(), c.expected != nullptr) << c.text;
+        if (d) {
+            EXPECT_EQ(d->sqlDateTime(), c.expected) << c.text;
+        }
+    }
 }
 
 TEST(Plist, DecodesEntitiesOnce)
@@ -94,8 +139,6 @@ TEST(Plist, DecodesEntitiesOnce)
 TEST(Plist, FilesThatReadAsNothing)
 {
     fw::Variant item = fw::Variant("untouched");
-    EXPECT_FALSE(readItemFromFile(fixture("empty-root.plist"), item)); // <dict/> is nil
-    item = fw::Variant("untouched");
     EXPECT_FALSE(readItemFromFile(fixture("no-end.plist"), item));
     item = fw::Variant("untouched");
     EXPECT_FALSE(readItemFromFile(fixture("missing.plist"), item));
@@ -119,6 +162,10 @@ TEST(Plist, ScalarTable)
         {"<true></true>", fw::Variant(true)},
         {"<false/>", fw::Variant(false)},
         {"<String>Hi</String>", fw::Variant("Hi")},
+        {"<string/>", fw::Variant(QString())},
+        {"<string />", fw::Variant(QString())},
+        {"<string></string>", fw::Variant(QString())},
+        {"<integer/>", fw::Variant()},
         {"<string>  two\n lines </string>", fw::Variant("  two\n lines ")},
         {"<data>AA==</data>", fw::Variant()},
         {"<string a=\"1\">x</string>", fw::Variant()}, // attributes: not recognised
@@ -179,4 +226,65 @@ TEST(Plist, HostileInputEndsAndStaysBounded)
     const int after = position;
     nextTagInfo("<a", position, name, start, length);
     EXPECT_TRUE(position == 0 || position > after);
+}
+
+TEST(Plist, EmptyContainersWrittenByAnotherToolReadAsEmptyAtAnyDepth)
+{
+    // Written by another tool's property-list writer, which writes an empty dictionary or
+    // array as one self-closing element.
+    fw::Variant item;
+    ASSERT_TRUE(readItemFromFile(fixture("written-empty-containers.plist"), item));
+    auto root = dict(item);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->count(), 6);
+    EXPECT_EQ(countOf(dict(root->value("x"))->value("a")), 0);
+    EXPECT_EQ(root->value("y").toDouble(), 2); // the key after the empty inner dictionary
+    auto list = dict(root->value("list"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(countOf(list->value(0)), 0);
+    EXPECT_EQ(countOf(list->value(1)), 0);
+    EXPECT_EQ(list->value(2), fw::Variant(QString()));
+    EXPECT_EQ(list->value(3).toText(), "after");
+    auto nested = dict(root->value("nested"));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(countOf(nested->value("e")), 0);
+    EXPECT_EQ(countOf(dict(nested->value("f"))->value("g")), 0);
+    EXPECT_EQ(nested->value("h").toText(), "kept");
+    EXPECT_EQ(root->value("emptyText"), fw::Variant(QString()));
+    EXPECT_EQ(root->value("z"), fw::Variant(true));
+
+    // An empty root is an empty dictionary, which is something.
+    for (const char *file : {"written-empty-root.plist", "empty-root.plist"}) {
+        fw::Variant empty;
+        EXPECT_TRUE(readItemFromFile(fixture(file), empty)) << file;
+        EXPECT_EQ(countOf(empty), 0) << file;
+    }
+    EXPECT_EQ(countOf(read("<array/>")), 0);
+    EXPECT_EQ(countOf(read("<array><array/><array><true/></array></array>")), 2);
+    // "<dictionary>" is no "<dict>": nesting counts whole names only.
+    EXPECT_EQ(countOf(read("<dict><key>a</key><string><dictionary></string><key>b</key><true/></dict>")), 2);
+}
+
+TEST(Plist, ReadsValuesWrittenByAnotherTool)
+{
+    const fw::testing::ScopedTimeZone zone("NPT-5:45");
+    fw::Variant item;
+    ASSERT_TRUE(readItemFromFile(fixture("written-values.plist"), item));
+    auto root = dict(item);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->count(), 9);
+    EXPECT_EQ(root->value("Source").toText(), "if a < b then\n  print(\"x & y\")\nend");
+    EXPECT_EQ(root->value("Weight").toDouble(), 2.5);
+    EXPECT_EQ(root->value("Count").toDouble(), -3);
+    EXPECT_EQ(root->value("Off"), fw::Variant(false));
+    EXPECT_EQ(root->value("Name").toText(), QString::fromUtf8("caf\u00e9 \u2013 \U0001F600"));
+    EXPECT_EQ(root->value("Saved").toDate()->sqlDateTime(), "2009-05-12 20:15:00");
+    EXPECT_EQ(root->value("Early").toDate()->sqlDateTime(), "0001-01-01 05:45:00");
+    EXPECT_TRUE(root->value("Blob").isNil());
+    auto items = dict(root->value("Items"));
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->value(0).toText(), "one");
+    EXPECT_EQ(dict(items->value(1))->value("k").toText(), "v");
+    EXPECT_EQ(items->value(2).toDouble(), 7);
 }

@@ -136,7 +136,7 @@ TEST(AppStartup, QuitFromTheChooserEndsQuietly)
     EXPECT_EQ(calls.saveRemotes, 0);
 }
 
-TEST(AppStartup, ClassesFolderIsCreatedBesideTheProgram)
+TEST(AppStartup, ClassesFolderIsCreatedInTheDataFolder)
 {
     ShellEnv env;
     const fw::FolderItem classes = env.app->classesFolder();
@@ -150,8 +150,8 @@ TEST(AppStartup, OldBaseTable)
     struct Case { int version; bool baseless; bool old; };
     for (const Case c : {Case{35, false, true}, Case{36, false, false}, Case{87, false, false},
                          Case{-1, false, true}, Case{-1, true, false}, Case{35, true, false}}) {
-        env.app->BASEVERSION = c.version;
-        env.app->RunBaseless = c.baseless;
+        env.app->state().BASEVERSION = c.version;
+        env.app->state().RunBaseless = c.baseless;
         EXPECT_EQ(env.app->IsOldBase(), c.old) << c.version << " " << c.baseless;
     }
 }
@@ -165,13 +165,16 @@ TEST(AppStartup, LaunchDocOpensGuidesAndTheSupportPage)
         opened << (u.isLocalFile() ? QFileInfo(u.toLocalFile()).fileName() : u.toString());
         return true;
     });
+    ScriptedAnswers answers;
     env.app->LaunchDoc("  quick ");
-    env.app->LaunchDoc("USER");    // no user guide: nothing
+    env.app->LaunchDoc("USER");    // no user guide: it says so
     env.app->LaunchDoc("Support");
     env.app->LaunchDoc("");
     env.app->LaunchDoc("Downloads");
     fw::setOpenUrlHook(previous);
     EXPECT_EQ(opened, (QStringList{"QuickStartGuide.pdf", env.app->gStrOnlineSupport}));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.startsWith("\"UserGuide.pdf\" is not installed with this copy of Vottle."));
 }
 
 TEST(AppStartup, InvalidCharacterSetHoldsTwentySevenCharacters)
@@ -259,47 +262,3 @@ TEST(AppState, InQuestionAsksTheSession)
     EXPECT_TRUE(AppState::InQuestion());
 }
 
-// ---- the stand-in course list ----
-
-TEST(CourseList, ListsCourseFoldersAndStartsTheSelectedOne)
-{
-    ShellEnv env;
-    env.course("zoology");
-    env.course("Algebra");
-    env.dir.write("Classes/notes.txt", "x");
-    env.dir.write("Classes/.hidden/x", "x");
-    ScriptedAnswers answers;
-    answers.then([](ModalRun &run) {
-        auto *w = dynamic_cast<winCourseList *>(run.window);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->lstCourses->listCount(), 2);
-        EXPECT_EQ(w->lstCourses->list(0), "Algebra");
-        w->lstCourses->setListIndex(1);
-        run.press("Start");
-    });
-    const CourseChoice c = chooseCourseFromList();
-    EXPECT_FALSE(c.blnQuitNow);
-    EXPECT_EQ(c.selectedFolder.name(), "zoology");
-    EXPECT_EQ(c.courseName, "zoology");
-    EXPECT_FALSE(env.app->bClassSelectionIsClosing);
-}
-
-TEST(CourseList, ExitOrCloseMeansQuit)
-{
-    ShellEnv env;
-    env.course("Algebra");
-    {
-        ScriptedAnswers answers;
-        answers.then("Exit");
-        EXPECT_TRUE(chooseCourseFromList().blnQuitNow);
-        EXPECT_TRUE(env.app->bClassSelectionIsClosing);
-    }
-    env.app->bClassSelectionIsClosing = false;
-    {
-        ScriptedAnswers answers; // unanswered: closed without a button
-        const CourseChoice c = chooseCourseFromList();
-        EXPECT_TRUE(c.blnQuitNow);
-        EXPECT_TRUE(c.selectedFolder.isNull());
-        EXPECT_TRUE(env.app->bClassSelectionIsClosing);
-    }
-}

@@ -95,9 +95,9 @@ TEST(CountdownClock, AlreadyElapsedTimeAndSelfPacedTests)
     EXPECT_EQ(c->GetNextString(), "1:30");
 
     // A self-paced test without its own countdown counts up whatever "TimerMode" says.
-    env.app->blnSelfPacedRunning = true;
+    env.app->state().blnSelfPacedRunning = true;
     EXPECT_EQ(c->GetNextString(), "0:30");
-    env.app->blnSelfPacedCountDown = true;
+    env.app->state().blnSelfPacedCountDown = true;
     EXPECT_EQ(c->GetNextString(), "1:30");
 }
 
@@ -145,7 +145,7 @@ struct Bar : UIUpdateTarget {
 TEST(FadeTimer, RunsOnlyWhileAWindowWantsUpdates)
 {
     ShellEnv env;
-    env.app->blnShowingCommandBar = true;
+    env.app->state().blnShowingCommandBar = true;
     fw::ScopedVirtualClock clock;
     FadeTimer t;
     Bar a, b;
@@ -178,7 +178,7 @@ TEST(FadeTimer, RunsOnlyWhileAWindowWantsUpdates)
 TEST(FadeTimer, RegisteringAgainDoesNotPostponeThePendingTick)
 {
     ShellEnv env;
-    env.app->blnShowingCommandBar = true;
+    env.app->state().blnShowingCommandBar = true;
     fw::ScopedVirtualClock clock;
     FadeTimer t;
     Bar a;
@@ -192,7 +192,7 @@ TEST(FadeTimer, RegisteringAgainDoesNotPostponeThePendingTick)
 TEST(FadeTimer, RemovingTheLastWindowCancelsTheTick)
 {
     ShellEnv env;
-    env.app->blnShowingCommandBar = true;
+    env.app->state().blnShowingCommandBar = true;
     fw::ScopedVirtualClock clock;
     FadeTimer t;
     Bar a, never;
@@ -209,7 +209,7 @@ TEST(FadeTimer, RemovingTheLastWindowCancelsTheTick)
 TEST(FadeTimer, HiddenCommandBarStopsTheHeartbeat)
 {
     ShellEnv env;
-    env.app->blnShowingCommandBar = false;
+    env.app->state().blnShowingCommandBar = false;
     fw::ScopedVirtualClock clock;
     FadeTimer t;
     Bar a;
@@ -218,7 +218,7 @@ TEST(FadeTimer, HiddenCommandBarStopsTheHeartbeat)
     clock.advance(50);
     EXPECT_EQ(a.calls, 0);
     EXPECT_EQ(t.mode(), fw::Timer::Mode::Off);
-    env.app->blnShowingCommandBar = true;
+    env.app->state().blnShowingCommandBar = true;
     t.addToUpdateList(&a);
     clock.advance(5);
     EXPECT_EQ(a.calls, 1);
@@ -227,7 +227,7 @@ TEST(FadeTimer, HiddenCommandBarStopsTheHeartbeat)
 TEST(FadeTimer, AWindowLeavingDuringATickEndsThePassSafely)
 {
     ShellEnv env;
-    env.app->blnShowingCommandBar = true;
+    env.app->state().blnShowingCommandBar = true;
     fw::ScopedVirtualClock clock;
     FadeTimer t;
     Bar a, b;

@@ -65,20 +65,6 @@ TEST(MenuBar1, HelpItemsAreHandledByTheFrontWindow)
     });
     MenuBar1 &bar = MenuBar1::instance();
 
-    // The course list in front.
-    auto chooser = Window::create<winCourseList>(env.app->classesFolder());
-    chooser->show();
-    {
-        ScriptedAnswers answers;
-        answers.then("OK");
-        EXPECT_TRUE(bar.choose("mnuPackageInfo"));
-        ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.shown()[0].message, "Vottle 1.0");
-    }
-    EXPECT_FALSE(bar.choose("mnuVottleHelp")); // opens its help, reports "not handled"
-    EXPECT_TRUE(bar.choose("HelpUserGuide"));
-    chooser->close();
-
     // The window behind a chosen course: no "About" item, its own help topic.
     auto course = Window::create<winCourseOpen>("Physics", QStringList{});
     course->show();
@@ -91,9 +77,10 @@ TEST(MenuBar1, HelpItemsAreHandledByTheFrontWindow)
         EXPECT_TRUE(answers.shown().empty());
     }
     EXPECT_TRUE(bar.choose("mnuVottleHelp"));
+    EXPECT_TRUE(bar.choose("HelpUserGuide"));
     course->close();
     fw::setOpenUrlHook(previous);
 
-    EXPECT_EQ(topics, (QStringList{"winDebugOptions", "winCreateFolder"}));
+    EXPECT_EQ(topics, (QStringList{"winCourseOpen"}));
     EXPECT_EQ(opened, QStringList{"UserGuide.pdf"});
 }

@@ -201,7 +201,7 @@ TEST_F(FadeWindowTest, AlphaSteps)
 TEST_F(FadeWindowTest, FadeUpEndsOpaqueOnTheVirtualClock)
 {
     fw::ScopedVirtualClock clock;
-    app->blnShowingCommandBar = true;
+    app->state().blnShowingCommandBar = true;
     auto w = std::make_unique<TestFade>(true, true);
     w->fadeUp = true;
     w->open();

@@ -1,0 +1,420 @@
+#include "framework/rt/Thread.h"
+
+#include "framework/rt/Events.h"
+#include "framework/rt/Timer.h"
+
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace ctx = boost::context;
+
+namespace fw {
+
+namespace {
+
+// Thrown at a yield point of a thread that was killed while its code was on the call chain.
+// Not a std::exception, so that handlers for ordinary errors let it pass.
+struct KillUnwind
+{
+};
+
+Thread::ExceptionHandler &exceptionHandler()
+{
+    static Thread::ExceptionHandler handler;
+    return handler;
+}
+
+int &liveThreads()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+struct Thread::Impl
+{
+    Thread *owner = nullptr;
+    std::function<void()> body;
+    ctx::fiber fiber;  // the parked thread, while it is not running
+    ctx::fiber caller; // inside the thread: where a yield goes back to
+    State state = State::NotRunning;
+    bool started = false;
+    bool onChain = false;
+    bool turnPosted = false;
+    bool killRequested = false;
+    bool unparkPending = false;
+    int loopLevel = 0; // the event loop's nesting when the thread was last resumed
+    std::unique_ptr<Timer> wakeTimer;
+};
+
+namespace {
+Thread::Impl *s_current = nullptr;
+}
+
+struct ThreadScheduler
+{
+    using Impl = Thread::Impl;
+
+    static int loopLevel()
+    {
+        QThread *thread = QThread::currentThread();
+        return thread ? thread->loopLevel() : 0;
+    }
+
+    // True when the running thread's own code is calling, with no event loop opened since
+    // it was resumed: unwinding from here crosses no event dispatch.
+    static bool calledFromTheBody(const Impl &impl)
+    {
+        return s_current == &impl && loopLevel() == impl.loopLevel;
+    }
+
+    static int &pendingTurns()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    static void postTurn(const std::shared_ptr<Impl> &impl)
+    {
+        if (impl->turnPosted || !QCoreApplication::instance())
+            return;
+        impl->turnPosted = true;
+        ++pendingTurns();
+        std::weak_ptr<Impl> weak = impl;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                --pendingTurns();
+                if (auto impl = weak.lock()) {
+                    impl->turnPosted = false;
+                    takeTurn(impl);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    static void takeTurn(const std::shared_ptr<Impl> &impl)
+    {
+        // A thread whose code is on the call chain (it holds a nested loop) is busy; it takes
+        // its next turn when it yields.
+        if (!impl->started || impl->onChain || impl->state != Thread::State::Running)
+            return;
+        resume(impl);
+    }
+
+    // Runs the thread until it yields or ends.
+    static void resume(std::shared_ptr<Impl> impl)
+    {
+        // The event loop does not look at calls posted before the one being dispatched now
+        // until something new is posted; a thread that opens a nested loop (a modal window)
+        // would then hold back the turns of the others. Waking the dispatcher marks them as
+        // new for any loop that runs inside this turn.
+        if (pendingTurns() > 0) {
+            if (auto *dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->wakeUp();
+        }
+        impl->onChain = true;
+        Impl *previous = s_current;
+        s_current = impl.get();
+        ctx::fiber parked = std::move(impl->fiber);
+        parked = std::move(parked).resume();
+        s_current = previous;
+        impl->onChain = false;
+        if (parked) {
+            impl->fiber = std::move(parked);
+        } else {
+            finished(*impl);
+        }
+    }
+
+    static void finished(Impl &impl)
+    {
+        if (impl.started)
+            --liveThreads();
+        impl.started = false;
+        impl.state = Thread::State::NotRunning;
+        impl.killRequested = false;
+        impl.unparkPending = false;
+        impl.wakeTimer.reset();
+    }
+
+    // Inside the thread: back to whoever resumed it; returns when it is resumed again.
+    static void switchOut(Impl *impl)
+    {
+        impl->caller = std::move(impl->caller).resume();
+        impl->loopLevel = loopLevel();
+        if (impl->killRequested)
+            throw KillUnwind{};
+    }
+
+    static void start(const std::shared_ptr<Impl> &impl, int stackSize)
+    {
+        Impl *raw = impl.get();
+        std::size_t size = stackSize > 0 ? std::size_t(stackSize) : std::size_t(Thread::defaultStackSize);
+        size = std::max(size, ctx::stack_traits::minimum_size());
+        impl->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(size),
+                                 [raw](ctx::fiber &&caller) {
+                                     raw->caller = std::move(caller);
+                                     raw->loopLevel = loopLevel();
+                                     if (raw->killRequested)
+                                         return std::move(raw->caller);
+                                     try {
+                                         auto body = raw->body;
+                                         if (body)
+                                             body();
+                                     } catch (const ctx::detail::forced_unwind &) {
+                                         throw;
+                                     } catch (const KillUnwind &) {
+                                     } catch (...) {
+                                         report(raw, std::current_exception());
+                                     }
+                                     return std::move(raw->caller);
+                                 });
+        impl->started = true;
+        ++liveThreads();
+        impl->state = Thread::State::Running;
+        postTurn(impl);
+    }
+
+    static void report(Impl *impl, std::exception_ptr error)
+    {
+        if (exceptionHandler() && impl->owner) {
+            exceptionHandler()(*impl->owner, error);
+            return;
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            qWarning("Unhandled exception in a thread: %s", e.what());
+        } catch (...) {
+            qWarning("Unhandled exception in a thread");
+        }
+    }
+
+    static std::shared_ptr<Impl> implOf(Thread &thread) { return thread.m_impl; }
+
+    // Unwinds a parked thread's stack now.
+    static void unwind(const std::shared_ptr<Impl> &impl)
+    {
+        impl->wakeTimer.reset();
+        ctx::fiber parked = std::move(impl->fiber);
+        impl->onChain = true;
+        Impl *previous = s_current;
+        s_current = impl.get();
+        parked = {}; // resumes the thread with a forced unwind; destructors run
+        s_current = previous;
+        impl->onChain = false;
+        finished(*impl);
+    }
+};
+
+Thread::Thread()
+    : m_impl(std::make_shared<Impl>())
+{
+    m_impl->owner = this;
+}
+
+Thread::Thread(std::function<void()> body)
+    : Thread()
+{
+    m_body = std::move(body);
+}
+
+Thread::~Thread()
+{
+    kill();
+    m_impl->owner = nullptr;
+}
+
+void Thread::run_Event()
+{
+    if (m_body)
+        m_body();
+}
+
+bool Thread::run()
+{
+    if (m_impl->started)
+        return false;
+    if (m_body)
+        m_impl->body = m_body;
+    else
+        m_impl->body = [this] { run_Event(); };
+    m_impl->killRequested = false;
+    m_impl->unparkPending = false;
+    ThreadScheduler::start(m_impl, m_stackSize);
+    return true;
+}
+
+void Thread::kill()
+{
+    auto impl = m_impl;
+    if (!impl->started)
+        return;
+    if (impl->onChain) {
+        // Ends at once when the thread kills itself; otherwise (it holds a nested loop
+        // under the caller) at its next yield point.
+        impl->killRequested = true;
+        if (ThreadScheduler::calledFromTheBody(*impl))
+            throw KillUnwind{};
+        return;
+    }
+    ThreadScheduler::unwind(impl);
+}
+
+void Thread::suspend()
+{
+    auto impl = m_impl;
+    if (!impl->started)
+        return;
+    impl->state = State::Suspended;
+    impl->wakeTimer.reset();
+    if (s_current == impl.get())
+        ThreadScheduler::switchOut(impl.get());
+}
+
+void Thread::resume()
+{
+    if (!m_impl->started || m_impl->state != State::Suspended)
+        return;
+    m_impl->state = State::Running;
+    ThreadScheduler::postTurn(m_impl);
+}
+
+void Thread::sleep(int milliseconds)
+{
+    auto impl = m_impl;
+    if (s_current != impl.get()) {
+        if (!s_current)
+            doEvents(milliseconds);
+        return;
+    }
+    impl->state = State::Sleeping;
+    std::weak_ptr<Impl> weak = impl;
+    impl->wakeTimer = std::make_unique<Timer>(Timer::Mode::Single, std::max(1, milliseconds), [weak] {
+        if (auto impl = weak.lock()) {
+            if (impl->state == State::Sleeping) {
+                impl->state = State::Running;
+                ThreadScheduler::postTurn(impl);
+            }
+        }
+    });
+    ThreadScheduler::switchOut(impl.get());
+    impl->wakeTimer.reset();
+}
+
+Thread::State Thread::state() const
+{
+    return m_impl->started ? m_impl->state : State::NotRunning;
+}
+
+Thread *Thread::current()
+{
+    return s_current ? s_current->owner : nullptr;
+}
+
+void Thread::park()
+{
+    auto impl = m_impl;
+    if (s_current != impl.get())
+        return;
+    if (impl->unparkPending) {
+        impl->unparkPending = false;
+        return;
+    }
+    impl->state = State::Waiting;
+    ThreadScheduler::switchOut(impl.get());
+}
+
+void Thread::unpark()
+{
+    if (!m_impl->started)
+        return;
+    if (m_impl->state == State::Waiting) {
+        m_impl->state = State::Running;
+        ThreadScheduler::postTurn(m_impl);
+    } else {
+        m_impl->unparkPending = true;
+    }
+}
+
+void Thread::setExceptionHandler(ExceptionHandler handler)
+{
+    exceptionHandler() = std::move(handler);
+}
+
+int Thread::liveCount()
+{
+    return liveThreads();
+}
+
+void yield()
+{
+    Thread::Impl *impl = s_current;
+    if (!impl) {
+        doEvents();
+        return;
+    }
+    auto owned = impl->owner ? ThreadScheduler::implOf(*impl->owner) : nullptr;
+    if (owned)
+        ThreadScheduler::postTurn(owned);
+    ThreadScheduler::switchOut(impl);
+}
+
+void sleepCurrent(int milliseconds)
+{
+    if (Thread *thread = Thread::current())
+        thread->sleep(milliseconds);
+    else
+        doEvents(milliseconds);
+}
+
+void waitUntil(const std::function<bool()> &done,
+               const std::function<void(std::function<void()> wake)> &arm)
+{
+    if (done())
+        return;
+    if (Thread *thread = Thread::current()) {
+        std::weak_ptr<Thread::Impl> weak = ThreadScheduler::implOf(*thread);
+        arm([weak] {
+            if (auto impl = weak.lock(); impl && impl->owner)
+                impl->owner->unpark();
+        });
+        while (!done())
+            thread->park();
+        return;
+    }
+    struct Waker
+    {
+        QEventLoop *loop = nullptr;
+        bool woke = false;
+    };
+    auto waker = std::make_shared<Waker>();
+    arm([waker] {
+        waker->woke = true;
+        if (waker->loop)
+            waker->loop->quit();
+    });
+    QEventLoop loop;
+    waker->loop = &loop;
+    while (!done()) {
+        if (!waker->woke)
+            loop.exec();
+        waker->woke = false;
+    }
+    waker->loop = nullptr;
+}
+
+} // namespace fw

@@ -1,0 +1,361 @@
+#include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
+#include "framework/rt/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Switching stacks by hand confuses AddressSanitizer's view of the stack; the fiber tests
+// run in the ordinary builds only.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_ASAN() GTEST_SKIP() << "fiber switches are not annotated for AddressSanitizer"
+#else
+#define SKIP_UNDER_ASAN() (void)0
+#endif
+
+namespace {
+
+using State = fw::Thread::State;
+
+// Runs the event loop until done() or a bound of turns.
+void spin(const std::function<bool()> &done, int turns = 10000)
+{
+    for (int i = 0; i < turns && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Counts the destructions of locals on a thread's stack.
+struct Guard
+{
+    int *count;
+    ~Guard() { ++*count; }
+};
+
+TEST(Thread, ThreadsTakeTurnsWithTheEventLoop)
+{
+    SKIP_UNDER_ASAN();
+    std::string order;
+    fw::Thread a([&] {
+        for (int i = 0; i < 3; ++i) {
+            order += 'a';
+            fw::yield();
+        }
+    });
+    fw::Thread b([&] {
+        for (int i = 0; i < 3; ++i) {
+            order += 'b';
+            fw::yield();
+        }
+    });
+    EXPECT_EQ(a.state(), State::NotRunning);
+    EXPECT_TRUE(a.run());
+    EXPECT_TRUE(b.run());
+    EXPECT_FALSE(a.run()); // already running: left alone
+    EXPECT_EQ(a.state(), State::Running);
+    EXPECT_EQ(order, ""); // nothing runs before the event loop's next turn
+    EXPECT_EQ(fw::Thread::current(), nullptr);
+    spin([&] { return !a.isRunning() && !b.isRunning(); });
+    EXPECT_EQ(order, "ababab");
+    EXPECT_EQ(a.state(), State::NotRunning);
+    EXPECT_EQ(fw::Thread::liveCount(), 0);
+
+    // A finished thread runs again from the start.
+    order.clear();
+    EXPECT_TRUE(a.run());
+    spin([&] { return !a.isRunning(); });
+    EXPECT_EQ(order, "aaa");
+}
+
+TEST(Thread, SleepFollowsTheVirtualClock)
+{
+    SKIP_UNDER_ASAN();
+    fw::ScopedVirtualClock clock;
+    std::vector<double> woke;
+    fw::Thread sleeper;
+    sleeper.setRunAction([&] {
+        EXPECT_EQ(fw::Thread::current(), &sleeper);
+        sleeper.sleep(100);
+        woke.push_back(clock->microseconds());
+        fw::sleepCurrent(50);
+        woke.push_back(clock->microseconds());
+    });
+    sleeper.run();
+    spin([&] { return sleeper.state() == State::Sleeping; });
+    EXPECT_EQ(sleeper.state(), State::Sleeping);
+    clock.advance(99);
+    spin([] { return false; }, 20);
+    EXPECT_TRUE(woke.empty());
+    clock.advance(1);
+    spin([&] { return woke.size() == 1; });
+    ASSERT_EQ(woke.size(), 1u);
+    EXPECT_DOUBLE_EQ(woke[0] - fw::VirtualClock::defaultStartMicroseconds, 100000);
+    clock.advance(50);
+    spin([&] { return !sleeper.isRunning(); });
+    ASSERT_EQ(woke.size(), 2u);
+    EXPECT_DOUBLE_EQ(woke[1] - woke[0], 50000);
+}
+
+TEST(Thread, OtherThreadsRunWhileOneHoldsAModalLoop)
+{
+    SKIP_UNDER_ASAN();
+    int ticks = 0;
+    bool modalReturned = false;
+    QEventLoop *modal = nullptr;
+    fw::Thread shower([&] {
+        // Stands for a modal window: a nested loop on this thread's stack, ended by the other
+        // thread after it has run a while.
+        QEventLoop loop;
+        modal = &loop;
+        loop.exec();
+        modal = nullptr;
+        modalReturned = true;
+    });
+    fw::Thread worker([&] {
+        while (ticks < 50) {
+            ++ticks;
+            fw::yield();
+        }
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(shower.state(), State::Running);
+        modal->quit();
+    });
+    shower.run();
+    worker.run();
+    spin([&] { return modalReturned && !worker.isRunning(); });
+    EXPECT_EQ(ticks, 50);
+    EXPECT_TRUE(modalReturned);
+    spin([&] { return !shower.isRunning(); });
+    EXPECT_EQ(fw::Thread::liveCount(), 0);
+}
+
+TEST(Thread, KillUnwindsTheStackInEveryState)
+{
+    SKIP_UNDER_ASAN();
+    fw::ScopedVirtualClock clock;
+    enum class Where { NotStarted, Ready, Sleeping, Suspended, Waiting, Itself, UnderAModalLoop };
+    for (Where where : {Where::NotStarted, Where::Ready, Where::Sleeping, Where::Suspended,
+                        Where::Waiting, Where::Itself, Where::UnderAModalLoop}) {
+        SCOPED_TRACE(int(where));
+        int destroyed = 0;
+        bool reachedEnd = false;
+        QEventLoop *modal = nullptr;
+        std::function<void()> insideModal;
+        fw::Thread thread;
+        thread.setRunAction([&] {
+            Guard guard{&destroyed};
+            switch (where) {
+            case Where::NotStarted:
+            case Where::Ready:
+                for (;;)
+                    fw::yield();
+            case Where::Sleeping:
+                thread.sleep(1000000);
+                break;
+            case Where::Suspended:
+                thread.suspend();
+                break;
+            case Where::Waiting:
+                thread.park();
+                break;
+            case Where::Itself:
+                thread.kill();
+                break;
+            case Where::UnderAModalLoop: {
+                QEventLoop loop;
+                modal = &loop;
+                QTimer::singleShot(0, insideModal);
+                loop.exec();
+                modal = nullptr;
+                fw::yield(); // the kill takes effect here
+                break;
+            }
+            }
+            reachedEnd = true;
+        });
+        if (where == Where::NotStarted) {
+            thread.kill();
+            EXPECT_EQ(thread.state(), State::NotRunning);
+            continue;
+        }
+        if (where == Where::UnderAModalLoop) {
+            // Killed by code running inside the thread's nested loop.
+            insideModal = [&] {
+                thread.kill();
+                EXPECT_EQ(destroyed, 0); // still on the call chain
+                modal->quit();
+            };
+        }
+        thread.run();
+        spin([] { return false; }, 5);
+        switch (where) {
+        case Where::Sleeping: EXPECT_EQ(thread.state(), State::Sleeping); break;
+        case Where::Suspended: EXPECT_EQ(thread.state(), State::Suspended); break;
+        case Where::Waiting: EXPECT_EQ(thread.state(), State::Waiting); break;
+        default: break;
+        }
+        if (where == Where::UnderAModalLoop) {
+            spin([&] { return !thread.isRunning(); });
+        } else if (where != Where::Itself) {
+            thread.kill();
+        }
+        EXPECT_EQ(thread.state(), State::NotRunning);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_FALSE(reachedEnd);
+        // Nothing of the killed run comes back on a later turn.
+        clock.advance(2000000);
+        spin([] { return false; }, 5);
+        EXPECT_EQ(destroyed, 1);
+    }
+    EXPECT_EQ(fw::Thread::liveCount(), 0);
+}
+
+TEST(Thread, SuspendResumeAndParkUnpark)
+{
+    SKIP_UNDER_ASAN();
+    int steps = 0;
+    fw::Thread thread;
+    thread.setRunAction([&] {
+        for (;;) {
+            ++steps;
+            fw::yield();
+            if (steps == 3)
+                thread.park();
+            if (steps == 5)
+                break;
+        }
+    });
+    thread.run();
+    spin([&] { return steps >= 1; });
+    thread.suspend();
+    int atSuspend = steps;
+    spin([] { return false; }, 50);
+    EXPECT_EQ(steps, atSuspend);
+    EXPECT_EQ(thread.state(), State::Suspended);
+    thread.resume();
+    spin([&] { return thread.state() == State::Waiting; });
+    EXPECT_EQ(steps, 3);
+    thread.unpark();
+    spin([&] { return !thread.isRunning(); });
+    EXPECT_EQ(steps, 5);
+
+    // An unpark that comes before the park lets the park return at once.
+    bool through = false;
+    fw::Thread early([&] {
+        early.unpark();
+        early.park();
+        through = true;
+    });
+    early.run();
+    spin([&] { return through; });
+    EXPECT_TRUE(through);
+}
+
+TEST(Thread, WaitUntilParksAThreadAndNestsALoopOnTheMainStack)
+{
+    SKIP_UNDER_ASAN();
+    // In a thread: parked until woken; the event loop goes on meanwhile.
+    bool done = false;
+    bool returned = false;
+    std::function<void()> wake;
+    fw::Thread waiter([&] {
+        fw::waitUntil([&] { return done; }, [&](std::function<void()> w) { wake = std::move(w); });
+        returned = true;
+    });
+    waiter.run();
+    spin([&] { return waiter.state() == State::Waiting; });
+    EXPECT_EQ(waiter.state(), State::Waiting);
+    done = true;
+    wake();
+    spin([&] { return returned; });
+    EXPECT_TRUE(returned);
+
+    // On the main stack: a nested loop until the work is done.
+    bool finished = false;
+    fw::waitUntil([&] { return finished; }, [&](std::function<void()> w) {
+        QTimer::singleShot(1, [&finished, w] {
+            finished = true;
+            w();
+        });
+    });
+    EXPECT_TRUE(finished);
+}
+
+TEST(Thread, AnExceptionIsReportedAndTheProgramGoesOn)
+{
+    SKIP_UNDER_ASAN();
+    std::vector<std::string> reports;
+    fw::Thread::setExceptionHandler([&](fw::Thread &, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            reports.push_back(e.what());
+        }
+    });
+    int destroyed = 0;
+    fw::Thread thrower([&] {
+        Guard guard{&destroyed};
+        fw::yield();
+        throw std::runtime_error("lost the server");
+    });
+    thrower.run();
+    spin([&] { return !thrower.isRunning(); });
+    fw::Thread::setExceptionHandler({});
+    EXPECT_EQ(reports, std::vector<std::string>{"lost the server"});
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(thrower.state(), State::NotRunning);
+    EXPECT_TRUE(thrower.run()); // and it can run again
+    spin([&] { return !thrower.isRunning(); });
+}
+
+TEST(Thread, AThousandThreads)
+{
+    SKIP_UNDER_ASAN();
+    constexpr int count = 1000;
+    std::vector<std::unique_ptr<fw::Thread>> threads;
+    std::vector<int> progress(count, 0);
+    for (int i = 0; i < count; ++i) {
+        threads.push_back(std::make_unique<fw::Thread>([&progress, i] {
+            for (int k = 0; k < 10; ++k) {
+                ++progress[i];
+                fw::yield();
+            }
+        }));
+        threads.back()->run();
+    }
+    EXPECT_EQ(fw::Thread::liveCount(), count);
+    spin([&] { return fw::Thread::liveCount() == 0; }, 100000);
+    EXPECT_EQ(fw::Thread::liveCount(), 0);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(progress[i], 10) << i;
+}
+
+TEST(Thread, DestroyingAThreadKillsItAndNothingFiresAfter)
+{
+    SKIP_UNDER_ASAN();
+    fw::ScopedVirtualClock clock;
+    int destroyed = 0;
+    int afterSleep = 0;
+    {
+        fw::Thread thread([&] {
+            Guard guard{&destroyed};
+            fw::sleepCurrent(100);
+            ++afterSleep;
+        });
+        thread.run();
+        spin([&] { return thread.state() == State::Sleeping; });
+    }
+    EXPECT_EQ(destroyed, 1);
+    clock.advance(500);
+    spin([] { return false; }, 10);
+    EXPECT_EQ(afterSleep, 0);
+}
+
+} // namespace

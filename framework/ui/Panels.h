@@ -1,0 +1,93 @@
+#pragma once
+// Controls that group or frame others: the page panel (numbered pages, one shown at a time),
+// the up-down arrows of a number entry, the bevel button (a caption or icon button with a
+// pressed state) and the line.
+#include "framework/ui/Control.h"
+#include "framework/ui/Event.h"
+#include "framework/ui/Picture.h"
+
+namespace fw::ui {
+
+// A container of numbered pages (from 0); a control put on one of its pages
+// (Control::setContainer(panel, page)) is on screen only while that page is current and
+// the panel is shown.
+class PagePanel : public Control {
+    Q_OBJECT
+public:
+    explicit PagePanel(Window *window);
+    int panelCount() const { return panelCount_; }
+    void setPanelCount(int n);
+    int value() const { return value_; }
+    // Selects a page; raises Change when it differs. Values outside the pages are ignored.
+    void setValue(int page);
+
+    Event<void()> Change;
+
+protected:
+    bool showsMember(const Control &member) const override;
+
+private:
+    int panelCount_ = 1;
+    int value_ = 0;
+};
+
+// Two small arrow buttons, one above the other; clicks raise Up or Down.
+class UpDownArrows : public Control {
+    Q_OBJECT
+public:
+    explicit UpDownArrows(Window *window);
+    Event<void()> Up;
+    Event<void()> Down;
+    // Clicks made by code.
+    void pushUp() { if (enabled()) Up(); }
+    void pushDown() { if (enabled()) Down(); }
+};
+
+// A button with a caption and/or an icon and a pressed-in state (value).
+class BevelButton : public Control {
+    Q_OBJECT
+public:
+    explicit BevelButton(Window *window);
+    QString caption() const { return caption_; }
+    void setCaption(const QString &c);
+    bool value() const { return value_; }
+    void setValue(bool v);
+    void setIcon(const Picture &p);
+    Picture icon() const { return icon_; }
+    // A click made by code: raises Action when the button is enabled.
+    void push();
+
+    Event<void()> Action;
+
+    void open() override;
+
+private:
+    QString caption_;
+    bool value_ = false;
+    Picture icon_;
+};
+
+// A straight line between two points in window coordinates.
+class Line : public Control {
+    Q_OBJECT
+public:
+    explicit Line(Window *window);
+    int x1() const { return x1_; }
+    int y1() const { return y1_; }
+    int x2() const { return x2_; }
+    int y2() const { return y2_; }
+    void setPoints(int x1, int y1, int x2, int y2);
+    QColor borderColor() const { return color_; }
+    void setBorderColor(const QColor &c);
+    int borderWidth() const { return lineWidth_; }
+    void setBorderWidth(int w);
+
+private:
+    friend class LineWidget;
+    void place();
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    QColor color_ = Qt::black;
+    int lineWidth_ = 1;
+};
+
+} // namespace fw::ui

@@ -1,0 +1,153 @@
+// The list box's cell tags, double click, keys, scrolling and cell backgrounds; the text
+// field's insert filter; the focus ring of canvases.
+#include "framework/ui/Controls.h"
+#include "framework/ui/Graphics.h"
+#include "framework/ui/Window.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace fw::ui;
+
+namespace {
+
+struct ListWindow : Window {
+    ListWindow() : Window(FrameKind::Document, 200, 200)
+    {
+        list = add<ListBox>("lstRows", 0, 0, 200, 120);
+    }
+    ListBox *list;
+};
+
+TEST(ListBox, TagsMoveWithTheirRowsAndSetRowsFillsInOneStep)
+{
+    auto w = Window::create<ListWindow>();
+    w->list->setRows({{"a"}, {"b"}, {"c"}}, {std::any(1), std::any(2), std::any(3)});
+    ASSERT_EQ(w->list->listCount(), 3);
+    EXPECT_EQ(std::any_cast<int>(w->list->cellTag(2, 0)), 3);
+    w->list->removeRow(0);
+    w->list->insertRow(0, {"z"});
+    EXPECT_FALSE(w->list->cellTag(0, 0).has_value());
+    EXPECT_EQ(std::any_cast<int>(w->list->cellTag(1, 0)), 2);
+    w->list->setCellTag(1, 2, std::any(QString("x")));
+    EXPECT_EQ(std::any_cast<QString>(w->list->cellTag(1, 2)), "x");
+    EXPECT_FALSE(w->list->cellTag(7, 0).has_value());
+    w->list->deleteAllRows();
+    w->list->addRow("new");
+    EXPECT_FALSE(w->list->cellTag(0, 0).has_value());
+}
+
+TEST(ListBox, DoubleClickKeysAndScrolling)
+{
+    auto w = Window::create<ListWindow>();
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({QString::number(i)});
+    w->list->setRows(rows);
+    w->show();
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+
+    int doubles = 0;
+    w->list->DoubleClick = [&] { ++doubles; };
+    emit tree->itemDoubleClicked(tree->topLevelItem(3), 0);
+    EXPECT_EQ(doubles, 1);
+
+    w->list->setScrollPosition(40);
+    EXPECT_EQ(w->list->scrollPosition(), 40);
+
+    // A handled key never reaches the list; an unhandled arrow moves the selection.
+    w->list->setListIndex(0);
+    QString seen;
+    w->list->KeyDown = [&](const QString &key) {
+        seen += key;
+        return key == "x";
+    };
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(tree, &x);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(tree, &down);
+    EXPECT_EQ(seen, QString("x") + QChar(31));
+    EXPECT_EQ(w->list->listIndex(), 1);
+}
+
+TEST(ListBox, CellBackgroundIsPaintedBehindTheText)
+{
+    auto w = Window::create<ListWindow>();
+    w->list->setRows({{""}, {""}});
+    w->list->CellBackgroundPaint = [](Graphics &g, int row, int) {
+        if (row % 2 == 1) {
+            g.setForeColor(QColor(239, 243, 245));
+            g.fillRect(0, 0, g.width(), g.height());
+        }
+        return false;
+    };
+    w->show();
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+    const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+    const QImage shot = tree->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(second.center().x(), second.center().y())), QColor(239, 243, 245));
+    EXPECT_NE(QColor(shot.pixel(first.center().x(), first.center().y())), QColor(239, 243, 245));
+}
+
+struct FieldWindow : Window {
+    FieldWindow() : Window(FrameKind::Document, 200, 100)
+    {
+        field = add<TextField>("txtName", 0, 0, 200, 22);
+        canvas = add<Canvas>("cvHelp", 0, 40, 24, 24);
+    }
+    TextField *field;
+    Canvas *canvas;
+};
+
+TEST(TextField, InsertFilterSeesTypingPasteAndDropsButNotCode)
+{
+    auto w = Window::create<FieldWindow>();
+    w->field->setInsertFilter([](QChar c) { return c == '.' || c == '/' || c.unicode() < 32; });
+    w->field->type("a.b");
+    EXPECT_EQ(w->field->text(), "ab");
+    // A paste or a drop inserts at the cursor as one edit.
+    w->field->lineEdit()->setCursorPosition(1);
+    w->field->lineEdit()->insert(QString("../x") + QChar(9) + "y");
+    EXPECT_EQ(w->field->text(), "axyb");
+    EXPECT_EQ(w->field->lineEdit()->cursorPosition(), 3);
+    // What code sets is left as it is (the caller checks it).
+    w->field->setText("..");
+    EXPECT_EQ(w->field->text(), "..");
+}
+
+TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *b = w->add<PushButton>("cmdGo", 0, 80, 80, 24);
+    b->setCaption("&Go");
+    EXPECT_EQ(static_cast<QPushButton *>(b->widget())->text(), "&&Go");
+    b->setMnemonic(true);
+    EXPECT_EQ(static_cast<QPushButton *>(b->widget())->text(), "&Go");
+    EXPECT_EQ(b->caption(), "&Go");
+    b->setTextColor(Qt::black);
+    EXPECT_NE(b->widget()->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(b->widget()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+}
+
+TEST(Canvas, AFocusedCanvasShowsItsFocusRing)
+{
+    auto w = Window::create<FieldWindow>();
+    w->canvas->setAcceptFocus(true);
+    w->show();
+    const QImage before = w->canvas->widget()->grab().toImage();
+    w->canvas->widget()->setFocus();
+    QApplication::processEvents();
+    if (!w->canvas->widget()->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus here";
+    const QImage after = w->canvas->widget()->grab().toImage();
+    EXPECT_NE(before, after);
+}
+
+} // namespace

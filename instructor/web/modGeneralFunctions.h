@@ -1,0 +1,55 @@
+#pragma once
+// What the instructor program knows of the web polling service outside the service calls
+// themselves: whether a course's settings switch web answering on, the service's settings
+// file, the satellite station's state, and the service calls the course windows make.
+//
+// Every call to the service goes through one WebService: the program's client registers
+// itself with setService(); until then a stand-in answers that there is no settings file
+// (so no window offers the service) and that nothing could be done.
+#include "framework/io/FolderItem.h"
+
+#include <QString>
+
+namespace fw::ui {
+class Window;
+}
+
+namespace modGeneralFunctions {
+
+class WebService {
+public:
+    virtual ~WebService() = default;
+    // "Web_Voting_Config.Xml", the service's settings; a null item when there is none.
+    virtual fw::FolderItem settingsFile() { return {}; }
+    // Withdraws the course from the service; a refusal is shown over the parent (when given).
+    virtual bool deleteCourse(const QString &courseName, fw::ui::Window *parent)
+    {
+        (void)courseName, (void)parent;
+        return false;
+    }
+};
+
+WebService &service();
+// Installs the program's client (nullptr: the stand-in again). The caller keeps it alive.
+void setService(WebService *client);
+
+// True when the course's settings file holds "EnableWebVoting" or "EnableRemoteVoting" set
+// to "TRUE" (keys and values without quotes, trimmed, any case; any line, last one wins
+// nothing: the first "TRUE" decides). A missing or unreadable file gives false.
+bool CheckConfigFile(const fw::FolderItem &file);
+// The same on the file's text (for callers that have it, and the fuzz target).
+bool CheckConfigText(const QString &text);
+
+// The service's settings file when it exists, else a null item.
+fw::FolderItem GetXmlFile();
+// The file exists, its root has a child element, and that child's "ShowRemoteOption"
+// reads "TRUE" (trimmed, any case).
+bool CheckEnableRemote();
+bool DeleteCourseOnServer(const QString &courseName, fw::ui::Window *parent);
+
+// The satellite station: a host course joined by its instructor's code.
+extern bool blnPlayAsSat;
+extern QString gSatInstCode;
+extern QString gSatCourseName;
+
+} // namespace modGeneralFunctions
