@@ -19,6 +19,8 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
+#include "instructor/results/Aggregation.h"
+#include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
@@ -135,6 +137,12 @@ int main(int argc, char **argv)
         if (!saved.ok())
             LogFileUtils::LogError(saved.message());
     };
+
+    // Answer aggregation fills the session records' bin calls; the results histogram draws
+    // the chart picture that a session stores for each poll.
+    instructor::results::installAggregation(context);
+    instructor::results::ResultsHistogram histogram(context);
+    instructor::results::installResultCharts(context, histogram);
 
     // The base-station link hands every vote to the vote routing.
     VotingDeviceServices deviceServices(voting);

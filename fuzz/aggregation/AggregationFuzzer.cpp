@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     const QStringList answers = text.split(QLatin1Char('\n'));
 
-    AggregationEnvironment env = AggregationEnvironment::of(context, [pick] { return (pick & 4) != 0; });
+    context.blnPollStart = (pick & 4) != 0;
+    const AggregationEnvironment env = AggregationEnvironment::of(context);
     instructor::PollData poll(context, (pick & 8) ? QStringLiteral("Q|AN") : QStringLiteral("Q|NU"), QString());
     poll.MaxUniqueVotesToAllowCalculations = (pick & 16) ? 3 : 1500;
     poll.significantchars = (pick & 64) ? int(pick % 10) : 0;

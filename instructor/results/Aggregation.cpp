@@ -4,8 +4,6 @@
 #include "instructor/results/HugeNumber.h"
 #include "instructor/results/NumberForms.h"
 
-#include "instructor/session/Lecture.h"
-
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -124,30 +122,21 @@ void sortBinsByCount(PollData &poll)
 
 // ---- environment ---------------------------------------------------------------------------
 
-AggregationEnvironment AggregationEnvironment::of(InstructorContext &context, const std::function<bool()> &pollRunning)
+AggregationEnvironment AggregationEnvironment::of(const InstructorContext &context)
 {
     AggregationEnvironment env;
-    env.pollRunning = pollRunning ? pollRunning() : false;
-    InstructorContext *ctx = &context;
-    env.studentForRemote = [ctx](const QString &remote) {
-        QString student = ctx->registration ? ctx->registration->studentForRemote(remote) : QString();
-        if (fw::trim(student).isEmpty() && ctx->currentSession) {
-            if (const Lecture *session = ctx->currentSession(true))
-                student = session->loanRemotes.studentFor(remote);
-        }
-        return student;
-    };
+    env.pollRunning = context.blnPollStart;
+    const InstructorContext *ctx = &context;
+    env.studentForRemote = [ctx](const QString &remote) { return ctx->studentOfVoter(remote); };
     return env;
 }
 
-void installAggregation(InstructorContext &context, std::function<bool()> pollRunning)
+void installAggregation(InstructorContext &context)
 {
     InstructorContext *ctx = &context;
-    context.calculateAggregates = [ctx, pollRunning](PollData &poll) {
-        CalculateAggregates(poll, AggregationEnvironment::of(*ctx, pollRunning));
-    };
-    context.calculateAggregatesNumeric = [ctx, pollRunning](PollData &poll) {
-        CalculateAggregatesNumeric(poll, AggregationEnvironment::of(*ctx, pollRunning));
+    context.calculateAggregates = [ctx](PollData &poll) { CalculateAggregates(poll, AggregationEnvironment::of(*ctx)); };
+    context.calculateAggregatesNumeric = [ctx](PollData &poll) {
+        CalculateAggregatesNumeric(poll, AggregationEnvironment::of(*ctx));
     };
 }
 

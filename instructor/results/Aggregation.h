@@ -33,9 +33,9 @@ struct AggregationEnvironment
     // Unset: no remote is registered.
     std::function<QString(const QString &remote)> studentForRemote;
 
-    // The environment of the program: registrations and loans through the context (the
-    // current session made when there is none), the flag through pollRunning (unset: false).
-    static AggregationEnvironment of(InstructorContext &context, const std::function<bool()> &pollRunning);
+    // The environment of the program: the context's poll-start flag, and its rule for the
+    // student of a voting remote (registered, else lent for the current session).
+    static AggregationEnvironment of(const InstructorContext &context);
 };
 
 void CalculateAggregates(PollData &poll, const AggregationEnvironment &env);
@@ -50,7 +50,7 @@ void CalculateAggregatesNumericVertical(PollData &poll, const AggregationEnviron
 QString distributedEdgeLabel(double x);
 
 // Fills the context's aggregation calls (calculateAggregates, calculateAggregatesNumeric)
-// for the program; pollRunning reads the poll-start flag at each run.
-void installAggregation(InstructorContext &context, std::function<bool()> pollRunning);
+// for the program; each run reads the context's poll-start flag afresh.
+void installAggregation(InstructorContext &context);
 
 } // namespace instructor::results

@@ -30,9 +30,8 @@ protected:
 
     instructor::results::AggregationEnvironment env(bool running = false)
     {
-        instructor::results::AggregationEnvironment e = instructor::results::AggregationEnvironment::of(
-            context, [running] { return running; });
-        return e;
+        context.blnPollStart = running;
+        return instructor::results::AggregationEnvironment::of(context);
     }
 
     // "value:count:percentage" per bin, a "*" after a correct bin.

@@ -10,8 +10,7 @@ namespace {
 class Wiring : public aggregationtest::AggregationFixture
 {
 protected:
-    Wiring() { instructor::results::installAggregation(context, [this] { return pollRunning; }); }
-    bool pollRunning = false;
+    Wiring() { instructor::results::installAggregation(context); }
 };
 
 TEST_F(Wiring, BaseDisplayAndSavedResponses)
@@ -25,7 +24,7 @@ TEST_F(Wiring, BaseDisplayAndSavedResponses)
     p->recordVote("paris", "2", 1, 1, 0);
     p->recordVote("Rome", "3", 1, 1, 0);
 
-    pollRunning = true;
+    context.blnPollStart = true;
     p->SetLCDDisplayString();
     EXPECT_EQ(view(*p), (QStringList{"Paris:2:66*", "Rome:1:33"}));
     EXPECT_TRUE(context.lcdLine2.startsWith(QStringLiteral("Paris")));
@@ -43,7 +42,7 @@ TEST_F(Wiring, TooManyAnswersWhilePollingShowProcessing)
     PollData *p = lecture.newPoll("Open|AN", QString());
     for (int k = 0; k < 5; ++k)
         p->recordVote(QStringLiteral("answer %1").arg(k), QString::number(k + 1), 1, 1, 0);
-    pollRunning = true;
+    context.blnPollStart = true;
     p->SetLCDDisplayString();
     EXPECT_TRUE(p->bDontCalculate);
     EXPECT_EQ(context.lcdLine2, QStringLiteral("Processing..."));
