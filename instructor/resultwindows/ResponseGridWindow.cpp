@@ -2,7 +2,12 @@
 
 #include "instructor/ui/UIDeclares.h"
 
+#include "instructor/session/Lecture.h"
+
+#include "common/ui/Resources.h"
+
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Screen.h"
 
@@ -206,6 +211,56 @@ void frmGrid::btnNext_Action()
 {
     grid.btnNext_Action();
     showState();
+}
+
+} // namespace instructor::results
+
+// ---- the program's grid ------------------------------------------------------------------------
+
+namespace instructor::results {
+
+ResponseGridHost::ResponseGridHost(InstructorContext &context)
+    : m_context(context)
+{
+}
+
+bool ResponseGridHost::showGrid() const
+{
+    return !fw::equals(m_context.settingText(QStringLiteral("ShowGrid"), QStringLiteral("False")), QStringLiteral("False"));
+}
+
+frmGrid &ResponseGridHost::window()
+{
+    if (isOpen())
+        return *m_window;
+    InstructorContext *ctx = &m_context;
+    ResponseGrid::Services s;
+    s.themeColour = [](const QString &name) { return Resources::ThemeColour(QString(), name); };
+    s.setting = [ctx](const QString &key, const QString &fallback) { return ctx->settingText(key, fallback); };
+    s.studentForRemote = [ctx](const QString &remote) { return ctx->studentOfVoter(remote); };
+    s.lentTo = [ctx](const QString &remote) {
+        const Lecture *session = ctx->currentSession ? ctx->currentSession(true) : nullptr;
+        return session ? session->loanRemotes.studentFor(remote) : QString();
+    };
+    s.pollRunning = [ctx] { return ctx->blnPollStart; };
+    s.voteType = [ctx] { return ctx->VoteType; };
+    m_window = fw::ui::Window::create<frmGrid>(
+        s, [ctx](const QString &key, const QString &fallback) { return ctx->settingText(key, fallback); },
+        [ctx](bool showing) { ctx->blnShowingGrid = showing; });
+    m_window->show();
+    return *m_window;
+}
+
+void ResponseGridHost::clearForPoll()
+{
+    if (showGrid() && !m_context.blnSelfPacedRunning)
+        window().clearVotes();
+}
+
+void ResponseGridHost::resetAfterSave()
+{
+    if (showGrid())
+        window().resetAfterSave();
 }
 
 } // namespace instructor::results

@@ -4,12 +4,14 @@
 // A global floating window at level 51, placed from the course settings "GridLeft",
 // "GridTop", "GridWidth" and "GridHeight".
 #include "instructor/results/ResponseGrid.h"
+#include "instructor/session/InstructorContext.h"
 
 #include "framework/ui/Controls.h"
 #include "framework/ui/Window.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace instructor::results {
 
@@ -61,6 +63,33 @@ private:
     std::function<QString(const QString &, const QString &)> m_setting;
     std::function<void(bool)> m_showingGrid;
     bool m_secondScreen;
+};
+
+} // namespace instructor::results
+
+namespace instructor::results {
+
+// The program's one response grid: made (and shown) on first use, made again after it was
+// closed, as the shared window is. The vote routing hands it votes while it is showing; the
+// session save resets it while the setting "ShowGrid" is on.
+class ResponseGridHost
+{
+public:
+    explicit ResponseGridHost(InstructorContext &context);
+
+    frmGrid &window();
+    bool isOpen() const { return m_window && !m_window->isClosed(); }
+    void recordVote(const QString &vote, const QString &remote) { window().recordVote(vote, remote); }
+    // Poll start: empties the grid when "ShowGrid" is on and no self-paced test runs.
+    void clearForPoll();
+    // Session save: resets the grid when "ShowGrid" is on.
+    void resetAfterSave();
+
+private:
+    bool showGrid() const;
+
+    InstructorContext &m_context;
+    std::unique_ptr<frmGrid> m_window;
 };
 
 } // namespace instructor::results
