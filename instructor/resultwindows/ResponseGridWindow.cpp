@@ -4,6 +4,7 @@
 
 #include "instructor/session/Lecture.h"
 
+#include "common/base/Preferences.h"
 #include "common/ui/Resources.h"
 
 #include "framework/core/Number.h"
@@ -60,12 +61,14 @@ void GridCanvas::paint(fw::ui::Graphics &g)
 // ---- the window ----------------------------------------------------------------------------------
 
 frmGrid::frmGrid(ResponseGrid::Services services, std::function<QString(const QString &, const QString &)> setting,
-                 std::function<void(bool)> showingGrid, bool secondScreen)
+                 std::function<void(bool)> showingGrid, bool secondScreen,
+                 std::function<void(const QString &, int)> saveSetting)
     : fw::ui::Window(fw::ui::FrameKind::GlobalFloating, 742, 336)
     , grid(std::move(services))
     , m_setting(std::move(setting))
     , m_showingGrid(std::move(showingGrid))
     , m_secondScreen(secondScreen)
+    , m_saveSetting(std::move(saveSetting))
 {
     setTitle(QStringLiteral("Response Grid"));
     setMinimumSize(64, 64);
@@ -119,8 +122,15 @@ frmGrid::frmGrid(ResponseGrid::Services services, std::function<QString(const QS
     showState();
 }
 
+void frmGrid::save(const QString &key, int value)
+{
+    if (m_saveSetting)
+        m_saveSetting(key, value);
+}
+
 void frmGrid::load_win()
 {
+    moving = true;
     const fw::ui::ScreenInfo main = fw::ui::screen(0);
     auto number = [this](const QString &key, int fallback) {
         const QString text = m_setting ? m_setting(key, QString()) : QString();
@@ -129,10 +139,13 @@ void frmGrid::load_win()
     int left = number(QStringLiteral("GridLeft"), main.availableWidth - width() - 40);
     const int top = number(QStringLiteral("GridTop"), main.availableHeight - height() - 40);
     if (!m_secondScreen) {
-        if (left > main.availableWidth - width())
+        if (left > main.availableWidth - width()) {
             left = main.availableWidth - width();
-        else if (left < 0)
+            save(QStringLiteral("GridLeft"), left);
+        } else if (left < 0) {
             left = (main.availableWidth - width()) / 2;
+            save(QStringLiteral("GridLeft"), left);
+        }
     }
     const int w = number(QStringLiteral("GridWidth"), width());
     const int h = number(QStringLiteral("GridHeight"), height());
@@ -143,15 +156,34 @@ void frmGrid::load_win()
         m_showingGrid(true);
     grid.list.clear();
     refresh(true);
+    moving = false;
 }
 
 void frmGrid::Open()
 {
+    bOpening = true;
     load_win();
     UIDeclares::MakeFloat(*this, false);
     UIDeclares::SetLevel(*this, 51);
     grid.RefreshUI();
     showState();
+    bOpening = false;
+}
+
+void frmGrid::Moved()
+{
+    if (moving)
+        return;
+    save(QStringLiteral("GridTop"), top());
+    save(QStringLiteral("GridLeft"), left());
+}
+
+void frmGrid::Resized()
+{
+    if (moving || bOpening)
+        return;
+    save(QStringLiteral("GridWidth"), width());
+    save(QStringLiteral("GridHeight"), height());
 }
 
 void frmGrid::Close()
@@ -246,7 +278,8 @@ frmGrid &ResponseGridHost::window()
     s.voteType = [ctx] { return ctx->VoteType; };
     m_window = fw::ui::Window::create<frmGrid>(
         s, [ctx](const QString &key, const QString &fallback) { return ctx->settingText(key, fallback); },
-        [ctx](bool showing) { ctx->blnShowingGrid = showing; });
+        [ctx](bool showing) { ctx->blnShowingGrid = showing; }, false,
+        [](const QString &key, int value) { Preferences::PrefsSaveSingleValue(key, fw::Variant(value)); });
     m_window->show();
     return *m_window;
 }

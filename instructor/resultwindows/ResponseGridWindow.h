@@ -30,8 +30,10 @@ class frmGrid : public fw::ui::Window
 public:
     // setting reads a course setting (key, default); showingGrid receives App.blnShowingGrid;
     // secondScreen tells whether the windows are on a second screen.
+    // saveSetting stores a placement setting at once (may be empty).
     frmGrid(ResponseGrid::Services services, std::function<QString(const QString &, const QString &)> setting,
-            std::function<void(bool)> showingGrid, bool secondScreen = false);
+            std::function<void(bool)> showingGrid, bool secondScreen = false,
+            std::function<void(const QString &, int)> saveSetting = {});
 
     ResponseGrid grid;
 
@@ -56,13 +58,20 @@ public:
 protected:
     void Open() override;
     void Close() override;
+    void Moved() override;
+    void Resized() override;
 
 private:
     void load_win();
+    void save(const QString &key, int value);
+
+    bool bOpening = false;
+    bool moving = false;
 
     std::function<QString(const QString &, const QString &)> m_setting;
     std::function<void(bool)> m_showingGrid;
     bool m_secondScreen;
+    std::function<void(const QString &, int)> m_saveSetting;
 };
 
 } // namespace instructor::results

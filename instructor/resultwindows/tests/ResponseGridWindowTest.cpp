@@ -31,12 +31,14 @@ protected:
         s.pollRunning = [] { return true; };
         return fw::ui::Window::create<frmGrid>(
             s, [this](const QString &key, const QString &fallback) { return settings.value(key, fallback); },
-            [this](bool showing) { showingGrid = showing; });
+            [this](bool showing) { showingGrid = showing; }, false,
+            [this](const QString &key, int value) { saved[key] = value; });
     }
 
     QHash<QString, QString> settings{{"ShowGrid", "True"}};
     QString type = "Multiple";
     bool showingGrid = false;
+    QHash<QString, int> saved;
 };
 
 TEST_F(GridWindow, PlacementAndFlag)
@@ -46,12 +48,14 @@ TEST_F(GridWindow, PlacementAndFlag)
     EXPECT_EQ(w->left(), 1280 - 742 - 40);
     EXPECT_EQ(w->top(), 775 - 336 - 40);
     EXPECT_TRUE(showingGrid);
+    EXPECT_TRUE(saved.isEmpty()); // the placement at opening stores nothing
     w->close();
     EXPECT_FALSE(showingGrid);
 
     settings["GridLeft"] = "5000";
     auto right = open();
     EXPECT_EQ(right->left(), 1280 - 742);
+    EXPECT_EQ(saved.value("GridLeft"), 1280 - 742); // the correction is stored at once
     settings["GridLeft"] = "-3";
     auto centred = open();
     EXPECT_EQ(centred->left(), (1280 - 742) / 2);
