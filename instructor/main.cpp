@@ -23,6 +23,9 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
+#include "instructor/results/Aggregation.h"
+#include "instructor/resultwindows/ResponseGridWindow.h"
+#include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
@@ -139,6 +142,18 @@ int main(int argc, char **argv)
         if (!saved.ok())
             LogFileUtils::LogError(saved.message());
     };
+
+    // Answer aggregation fills the session records' bin calls; the results histogram draws
+    // the chart picture that a session stores for each poll.
+    instructor::results::installAggregation(context);
+    instructor::results::ResultsHistogram histogram(context);
+    instructor::results::installResultCharts(context, histogram);
+    // The response grid takes the routed votes while it shows and is reset by every save.
+    instructor::results::ResponseGridHost responseGrid(context);
+    voting.hooks.gridRecordVote = [&responseGrid](const QString &vote, const QString &remote) {
+        responseGrid.recordVote(vote, remote);
+    };
+    voting.hooks.resetGrid = [&responseGrid] { responseGrid.resetAfterSave(); };
 
     // The base-station link hands every vote to the vote routing.
     StartDeviceServices deviceServices(voting);
