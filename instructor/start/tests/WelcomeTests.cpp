@@ -4,6 +4,7 @@
 #include "instructor/start/tests/StartFixture.h"
 
 #include "framework/ui/Controls.h"
+#include "instructor/courses/winDebugOptions.h"
 #include "framework/ui/Screen.h"
 #include "framework/rt/Launch.h"
 
@@ -453,6 +454,57 @@ TEST_F(StartTest, SettingsWindowResumeContinuesTheSessionUnlessItHadNoPolls)
     EXPECT_EQ(answers.shown()[0].title, "Vottle");
     EXPECT_FALSE(bar->visible());
     EXPECT_TRUE(scripts.isEmpty()); // no "SessionStart" script in this variant
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartTest, ChooseCourseCentresTheChooserOnTheStartWindowAndItsExitEndsTheProgram)
+{
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    w.setLeft(100);
+    w.setTop(200);
+    QString exitCaption;
+    ScriptedAnswers answers;
+    answers.then([&](ModalRun &run) {
+        auto *chooser = dynamic_cast<winDebugOptions *>(run.window);
+        ASSERT_TRUE(chooser);
+        exitCaption = chooser->cmdExit->caption();
+        EXPECT_FALSE(w.visible());
+        run.pressEscape();
+    });
+    EXPECT_TRUE(w.handleMenu("CourseChooseCourse"));
+    EXPECT_EQ(env->app->WinDebugOptionsLeft, 100 + (w.width() - winDebugOptions::instance().width()) / 2);
+    EXPECT_EQ(env->app->WinDebugOptionsTop, int(200 + (w.height() - winDebugOptions::instance().height()) / 2.0));
+    EXPECT_EQ(exitCaption, "E&xit");
+    EXPECT_EQ(quits, std::vector<int>{0});
+    EXPECT_FALSE(w.visible()); // not brought back: the program is ending
+}
+
+TEST_F(StartTest, NewCourseShowsOneNewCourseDialogBeforeTheChooserInChangeMode)
+{
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    QStringList runs;
+    ScriptedAnswers answers;
+    answers.then([&](ModalRun &run) {
+        runs << answers.shown().back().className;
+        run.press("Cancel");
+    });
+    answers.then([&](ModalRun &run) {
+        runs << answers.shown().back().className;
+        auto *chooser = dynamic_cast<winDebugOptions *>(run.window);
+        ASSERT_TRUE(chooser);
+        EXPECT_EQ(chooser->cmdExit->caption(), "C&ancel");
+        EXPECT_EQ(chooser->ChangeClassOriginal, "Physics-101");
+        chooser->cmdExit->push(); // back to the same course
+    });
+    EXPECT_TRUE(w.handleMenu("CourseNewCourse"));
+    EXPECT_EQ(runs, (QStringList{"winCreateFolder", "winDebugOptions"}));
+    EXPECT_EQ(env->app->RootFolder.name(), "Physics-101");
+    EXPECT_TRUE(quits.empty());
 }
 
 } // namespace
