@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     fw::plugin::PluginHost &host = fw::plugin::PluginHost::instance();
     QStringList startErrors = host.loadFolder(fw::plugin::PluginHost::defaultPluginFolder());
     QString simulatorMessage;
-    const bool simulated = basesim::installSimulatorIfRequested(QCoreApplication::arguments(), &simulatorMessage) != nullptr;
+    (void)basesim::installSimulatorIfRequested(QCoreApplication::arguments(), &simulatorMessage);
     if (!simulatorMessage.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(simulatorMessage));
     fw::plugin::Binder binder;
@@ -190,7 +190,6 @@ int main(int argc, char **argv)
                                  },
                                  [] { winWelcome::instance().show(); }});
     WindowLinks::setEditCourse(editCourseFolder);
-    (void)simulated;
 
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
