@@ -20,7 +20,6 @@
 #include "instructor/ui/MenuBarWelcomeScreen.h"
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
-#include "instructor/ui/modHelp.h"
 #include "instructor/web/modGeneralFunctions.h"
 
 #include <QCoreApplication>
@@ -288,7 +287,7 @@ void winWelcome::Open()
 
 void winWelcome::Activate()
 {
-    lblCourse->setText(fw::trim(prefText(QStringLiteral("CourseName"), QString())));
+    setLabelFromSettings();
     if (App::instance().ShowingStatistics && services().selfPacedStatisticsToFront)
         services().selfPacedStatisticsToFront();
 }
@@ -296,7 +295,7 @@ void winWelcome::Activate()
 bool winWelcome::KeyDown(const QString &key)
 {
     if (key == App::keyF1())
-        modHelp::showHelp(QStringLiteral("frmWelcome"));
+        showHelp();
     return false;
 }
 
@@ -320,6 +319,12 @@ void winWelcome::Paint(Graphics &g)
     static const Picture backdrop = Picture::named(QStringLiteral("background_image_full.png"));
     if (!backdrop.isNull())
         g.drawPicture(backdrop, 0, MenuBar::barHeight());
+}
+
+void winWelcome::showHelp()
+{
+    if (App::instance().services.showHelp)
+        App::instance().services.showHelp(QStringLiteral("frmWelcome"));
 }
 
 void winWelcome::setLabelFromSettings() { lblCourse->setText(fw::trim(prefText(QStringLiteral("CourseName"), QString()))); }
@@ -834,7 +839,7 @@ bool winWelcome::_FileOpenScorva_Action()
 
 bool winWelcome::_HelpVottleHelp_Action()
 {
-    modHelp::showHelp(QStringLiteral("frmWelcome"));
+    showHelp();
     return true;
 }
 

@@ -155,6 +155,7 @@ protected:
 private:
     void dropResumedSession();
     void setLabelFromSettings();
+    void showHelp();
     void hideSearchLabel();
     void notAvailable(const QString &what);
     bool buttonDown(const std::function<void()> &command);

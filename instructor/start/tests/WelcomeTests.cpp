@@ -398,6 +398,11 @@ TEST_F(StartTest, RosterAndHelpCommands)
     EXPECT_EQ(answers.shown()[0].explanation, "Roster.txt file does not exist in your class folder");
     env->dir.write("Classes/Physics-101/roster.TXT", "x");
     EXPECT_TRUE(w.handleMenu("CourseOpenRoster"));
+    QStringList topics;
+    env->app->services.showHelp = [&](const QString &t) { topics << t; };
+    EXPECT_TRUE(w.handleMenu("HelpVottleHelp"));
+    EXPECT_FALSE(w.handleWindowKey(App::keyF1())); // the help key opens help and is not reported handled
+    EXPECT_EQ(topics, (QStringList{"frmWelcome", "frmWelcome"}));
     EXPECT_TRUE(w.handleMenu("HelpVideoTutorials"));
     EXPECT_TRUE(w.handleMenu("HelpDownloads"));
     fw::setOpenUrlHook(previous);
