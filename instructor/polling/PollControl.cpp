@@ -226,6 +226,8 @@ void PollControl::sessionOpened()
     bClosing = false;
     m_sessionEnded = false;
     playEnabled = true;
+    if (!baseless() && services.baseLogin)
+        services.baseLogin();
     if (view.requestUIUpdates)
         view.requestUIUpdates();
     refresh();
@@ -576,10 +578,7 @@ void PollControl::finishStartingQuestion(PollData *poll)
         startValue = m_voting.context().SelfPacedObject->TimeAsSeconds;
 
     if (!baseless()) {
-        // The base takes the answer mode of the poll's type before it accepts votes.
-        if (services.setAnswerMode && !app.blnSelfPacedRunning && !app.IsOldBase()
-            && !services.setAnswerMode(app.VoteType) && services.notice)
-            services.notice(QStringLiteral("The Vottle base did not take the answer mode for this question."));
+        // Accepting votes switches the base to the answer mode of the poll's type first.
         const bool accepted = services.startAcceptingVotes && services.startAcceptingVotes();
         if (!accepted) {
             message(QStringLiteral("Couldn't start polling!\n\nThere was an error comunicating with the Vottle base."));

@@ -71,12 +71,13 @@ public:
         // ---- the base station (all empty: running without a base) ----
         std::function<bool()> baseConnected;                 // DaviderBase(true) finds a base
         std::function<void()> alertNoBase;                   // the lost-base alert
-        std::function<bool(const QString &type)> setAnswerMode; // "Multiple", "Numeric", "Alpha"
+        // Switches the base to the answer mode of the poll's type, then accepts votes.
         std::function<bool()> startAcceptingVotes;
         // Stops accepting and reads what the base still holds into the vote queue.
         std::function<bool()> stopAcceptingVotes;
         std::function<bool(const QString &text, int line)> lcdWrite;
         std::function<void()> stopPollKill;                  // the session's end: SentPollStopKill
+        std::function<void()> baseLogin;                     // the bar opens: welcome text, remote
         // The base's vote readers for a turn of the heartbeat.
         std::function<bool()> requestVotes;
         std::function<bool()> readVotes;
