@@ -39,6 +39,7 @@ class UpDownArrows;
 namespace instructor {
 class PollData;
 }
+class PollControl;
 
 class frmCommand : public FadeWindow {
     Q_OBJECT
@@ -57,6 +58,15 @@ public:
     FadeTimer &uiTimer() override;
     static FadeTimer *mUITimer();
     static void setMUITimer(std::unique_ptr<FadeTimer> timer);
+
+    // The poll control the bar binds its controls to (one per program; none in bare tests).
+    // The bar opens around its class session and ends it when it closes.
+    static void setPollControl(PollControl *control);
+    static PollControl *pollControl();
+    // Shows the start window when a class session ends (set by the program).
+    static std::function<void()> &showStartWindowHook();
+    // Rebuilds the bar for its size and the poll control's state.
+    void makeGraphicChanges();
 
     // Where the vote counters read the running poll's count of remotes that voted; no
     // value: no current poll (the counters then draw nothing).
@@ -285,16 +295,16 @@ public:
     virtual bool btnMinimizeMedium_MouseDown(int x, int y);
     virtual void btnMinimizeMedium_MouseMove(int x, int y);
     virtual void btnMinimizeMedium_MouseExit() {}
-    virtual void UpDownArrowsMedium_Up() {}
-    virtual void UpDownArrowsMedium_Down() {}
-    virtual void clkInc_Action() {}
-    virtual void clkDec_Action() {}
-    virtual void clkOK_Action() {}
+    virtual void UpDownArrowsMedium_Up();
+    virtual void UpDownArrowsMedium_Down();
+    virtual void clkInc_Action();
+    virtual void clkDec_Action();
+    virtual void clkOK_Action();
     virtual void clkCancel_Action() {}
     virtual bool txtAnswer_KeyDown(const QString &key);
     virtual void clkMenu_Action() {}
     virtual void txtQuestion_Open();
-    virtual void tmrDelayedClose_Action() {}
+    virtual void tmrDelayedClose_Action();
     virtual void cmdOnTheFly_Action() {}
     virtual void cmdPrefs_Action() {}
     virtual void cmdLog_Action() {}
@@ -310,8 +320,8 @@ public:
     virtual bool Canvas3_MouseDown(int x, int y);
     virtual void tmrQuestionInformation_Action() {}
     virtual void BevelButton2_Action() {}
-    virtual void UpDownArrowsSmall_Up() {}
-    virtual void UpDownArrowsSmall_Down() {}
+    virtual void UpDownArrowsSmall_Up();
+    virtual void UpDownArrowsSmall_Down();
     virtual bool cmdCloseSmall1_MouseDown(int x, int y);
     virtual bool cmdMinSmall1_MouseDown(int x, int y);
     virtual bool btnMenuGoSmall_MouseDown(int x, int y);
@@ -351,7 +361,7 @@ public:
     virtual void thStartPolling_Netvottle_Run() {}
 
     // One pass of the vote intake loop; true while it wants another pass soon.
-    virtual bool UIUpdate() override { return false; }
+    bool UIUpdate() override;
 
     // How many times each handler ran, by name (for tests and diagnostics).
     const std::map<QString, int> &handlerCalls() const { return calls_; }
@@ -366,6 +376,13 @@ protected:
     void noteCall(const QString &handler) { ++calls_[handler]; }
 
 private:
+    void bindPollControl();
+    void unbindPollControl();
+    void syncDelayedClose();
+    bool stopPressed();
+    bool closePressed();
+    void openFunctionMenu();
+    void moreTime(int seconds);
     void Layout();
     void CreateControls();
     void _CreateControls0();
