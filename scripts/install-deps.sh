@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
   libhidapi-dev libudev-dev
   liblua5.4-dev
   libboost-context-dev

@@ -24,4 +24,18 @@ QByteArray TempDir::read(const QString &name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+ScopedRuntimeFolder::ScopedRuntimeFolder()
+    : old_(qgetenv("XDG_RUNTIME_DIR")), hadOld_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+}
+
+ScopedRuntimeFolder::~ScopedRuntimeFolder()
+{
+    if (hadOld_)
+        qputenv("XDG_RUNTIME_DIR", old_);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
 } // namespace fw::testing

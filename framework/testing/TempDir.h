@@ -19,4 +19,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// Points the user's runtime folder ($XDG_RUNTIME_DIR) at a temporary folder while it lives,
+// so that marker files and named mutexes of a test stay private to it.
+class ScopedRuntimeFolder {
+public:
+    ScopedRuntimeFolder();
+    ~ScopedRuntimeFolder();
+    QString path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    QByteArray old_;
+    bool hadOld_ = false;
+};
+
 } // namespace fw::testing

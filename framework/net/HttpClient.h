@@ -1,0 +1,117 @@
+// An HTTP(S) client over libcurl, driven by the Qt event loop.
+//
+// Every request runs on the caller's event loop: send() returns at once and calls its
+// completion function later (always from the event loop, never from inside send());
+// sendAndWait() runs a nested event loop until the request is over, so windows stay live.
+//
+// Safety rules that no option turns off:
+// - TLS is always verified (certificate chain and host name), against the system's store
+//   or against the CA file given with setCaFile() (tests give their own throw-away CA).
+// - Connect and stall time-outs are always set (a stall is a time with no bytes moving).
+// - Redirects are followed by the client itself, at most maxRedirects times, only to https
+//   (or from plain http on a loopback host to another loopback address); a request that carries a credential is
+//   never redirected to another host.
+// - A request that carries a credential (carriesCredential, or an Authorization header)
+//   goes over https only; over plain http it fails as a transport error before any byte is
+//   sent. Loopback hosts (127.0.0.1, ::1, localhost) are excepted, for tests.
+// - Only http and https are spoken. The client logs nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace fw::net {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest
+{
+    QByteArray method = "GET";  // GET, POST, PUT, DELETE, ...
+    QString url;                // trimmed before use
+    HeaderList headers;         // sent in order, values as given
+    QByteArray body;            // sent when hasBody (POST, PUT, ...)
+    bool hasBody = false;
+    // PUT and other uploads: the declared size (Content-Length). -1: the body's size.
+    qint64 declaredSize = -1;
+    bool carriesCredential = false; // a password, key or token in the body or the URL
+    int connectTimeoutSeconds = 30;
+    int stallTimeoutSeconds = 30;
+    int maxRedirects = 5;       // 0: no redirect is followed (the 3xx answer is the result)
+    bool freshConnection = false;
+
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    // A form post (application/x-www-form-urlencoded) of the given body.
+    static HttpRequest formPost(const QString &url, const QByteArray &formBody);
+};
+
+enum class TransportError {
+    None,
+    InvalidUrl,          // not http or https, or unusable
+    InsecureCredential,  // a credential over plain http
+    CouldNotConnect,     // refused, unreachable, host unknown
+    TimedOut,            // connect or stall time-out
+    Tls,                 // certificate not trusted, host name mismatch, handshake failed
+    RedirectRefused,     // a redirect that the rules above do not allow
+    TooManyRedirects,
+    Aborted,
+    Other
+};
+
+struct HttpResponse
+{
+    TransportError error = TransportError::None;
+    QString errorText;     // the transport's own words (never a header or a body)
+    int status = 0;        // 0 when no answer came
+    HeaderList headers;    // every header of the final answer, in order, values trimmed
+    QByteArray body;       // what arrived (also with an error: the bytes received so far)
+    QString url;           // the URL of the final answer
+
+    bool completed() const { return error == TransportError::None && status > 0; }
+    // A completed exchange with a 2xx status.
+    bool succeeded() const { return completed() && status >= 200 && status < 300; }
+    // The first header of that name (case-blind), or a null array.
+    QByteArray header(const QByteArray &name) const;
+    // Every value of the header (case-blind name), in order.
+    QList<QByteArray> headerValues(const QByteArray &name) const;
+};
+
+QString transportErrorName(TransportError error);
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool isLoopbackHost(const QString &host);
+
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override; // ends unfinished requests without calling them back
+
+    // Trust only this CA file (PEM) instead of the system's store. Empty: the system's store.
+    void setCaFile(const QString &path);
+    const QString &caFile() const { return m_caFile; }
+
+    using Completion = std::function<void(const HttpResponse &)>;
+    // Starts the request; done is called once, from the event loop.
+    void send(const HttpRequest &request, Completion done);
+    // Sends and waits in a nested event loop.
+    HttpResponse sendAndWait(const HttpRequest &request);
+    // Ends every unfinished request; each is called back with TransportError::Aborted.
+    void abortAll();
+
+    int pendingCount() const;
+
+    struct Engine;
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    QString m_caFile;
+};
+
+} // namespace fw::net

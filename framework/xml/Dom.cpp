@@ -1,0 +1,234 @@
+#include "framework/xml/Dom.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace fw::xml {
+
+NodePtr Node::element(const QString &name)
+{
+    NodePtr n(new Node(Kind::Element));
+    n->m_name = name;
+    return n;
+}
+
+NodePtr Node::text(const QString &value)
+{
+    NodePtr n(new Node(Kind::Text));
+    n->m_value = value;
+    return n;
+}
+
+NodePtr Node::comment(const QString &value)
+{
+    NodePtr n(new Node(Kind::Comment));
+    n->m_value = value;
+    return n;
+}
+
+bool Node::hasAttribute(const QString &name) const
+{
+    return std::any_of(m_attributes.begin(), m_attributes.end(), [&](const auto &a) { return a.first == name; });
+}
+
+QString Node::attribute(const QString &name, const QString &missing) const
+{
+    for (const auto &a : m_attributes)
+        if (a.first == name)
+            return a.second;
+    return missing;
+}
+
+void Node::setAttribute(const QString &name, const QString &value)
+{
+    for (auto &a : m_attributes) {
+        if (a.first == name) {
+            a.second = value;
+            return;
+        }
+    }
+    m_attributes.append({name, value});
+}
+
+bool Node::removeAttribute(const QString &name)
+{
+    return m_attributes.removeIf([&](const auto &a) { return a.first == name; }) > 0;
+}
+
+std::vector<NodePtr> Node::elements() const
+{
+    std::vector<NodePtr> out;
+    for (const auto &c : m_children)
+        if (c->isElement())
+            out.push_back(c);
+    return out;
+}
+
+NodePtr Node::elementAt(qsizetype index) const
+{
+    for (const auto &c : m_children)
+        if (c->isElement() && index-- == 0)
+            return c;
+    return nullptr;
+}
+
+qsizetype Node::elementCount() const
+{
+    return std::count_if(m_children.begin(), m_children.end(), [](const auto &c) { return c->isElement(); });
+}
+
+NodePtr Node::firstElement(const QString &name) const
+{
+    for (const auto &c : m_children)
+        if (c->isElement() && c->m_name == name)
+            return c;
+    return nullptr;
+}
+
+NodePtr Node::appendChild(NodePtr child)
+{
+    m_children.push_back(child);
+    return child;
+}
+
+bool Node::replaceChild(const NodePtr &old, NodePtr replacement)
+{
+    auto it = std::find(m_children.begin(), m_children.end(), old);
+    if (it == m_children.end())
+        return false;
+    *it = std::move(replacement);
+    return true;
+}
+
+bool Node::removeChild(const NodePtr &child)
+{
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end())
+        return false;
+    m_children.erase(it);
+    return true;
+}
+
+std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
+{
+    QXmlStreamReader reader(bytes);
+    std::vector<NodePtr> stack;
+    NodePtr root;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            NodePtr e = Node::element(reader.qualifiedName().toString());
+            for (const auto &a : reader.attributes())
+                e->setAttribute(a.qualifiedName().toString(), a.value().toString());
+            if (stack.empty()) {
+                if (root) {
+                    reader.raiseError(QStringLiteral("more than one root element"));
+                    break;
+                }
+                root = e;
+            } else {
+                stack.back()->appendChild(e);
+            }
+            stack.push_back(e);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!stack.empty())
+                stack.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!stack.empty() && !reader.isWhitespace())
+                stack.back()->appendChild(Node::text(reader.text().toString()));
+            break;
+        case QXmlStreamReader::Comment:
+            if (!stack.empty())
+                stack.back()->appendChild(Node::comment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty())
+                reader.raiseError(QStringLiteral("entity declarations are not accepted"));
+            break;
+        case QXmlStreamReader::EntityReference:
+            reader.raiseError(QStringLiteral("unknown entity &%1;").arg(reader.name()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError() && !root)
+        reader.raiseError(QStringLiteral("no root element"));
+    if (reader.hasError()) {
+        if (error)
+            *error = QStringLiteral("line %1, column %2: %3")
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber())
+                         .arg(reader.errorString());
+        return std::nullopt;
+    }
+    return Document(root);
+}
+
+namespace {
+
+QString escape(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        case '\r': out += attribute ? QLatin1String("&#13;") : QLatin1String("&#13;"); break;
+        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void write(const Node &node, QString &out, int depth, bool inline_)
+{
+    const QString indent = inline_ ? QString() : QString(depth * 2, u' ');
+    const QString end = inline_ ? QString() : QStringLiteral("\r\n");
+    switch (node.kind()) {
+    case Node::Kind::Text:
+        out += escape(node.value(), false);
+        return;
+    case Node::Kind::Comment:
+        out += indent + QStringLiteral("<!--") + node.value() + QStringLiteral("-->") + end;
+        return;
+    case Node::Kind::Element:
+        break;
+    }
+    out += indent + u'<' + node.name();
+    for (const auto &[name, value] : node.attributes())
+        out += u' ' + name + QStringLiteral("=\"") + escape(value, true) + u'"';
+    if (node.children().empty()) {
+        out += QStringLiteral(" />") + end;
+        return;
+    }
+    out += u'>';
+    const bool mixed = inline_ || std::any_of(node.children().begin(), node.children().end(),
+                                              [](const auto &c) { return c->kind() == Node::Kind::Text; });
+    if (!mixed)
+        out += QStringLiteral("\r\n");
+    for (const auto &c : node.children())
+        write(*c, out, depth + 1, mixed);
+    out += (mixed ? QString() : indent) + QStringLiteral("</") + node.name() + u'>' + end;
+}
+
+} // namespace
+
+QByteArray Document::toBytes() const
+{
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    if (m_root)
+        write(*m_root, out, 0, false);
+    return out.toUtf8();
+}
+
+} // namespace fw::xml

@@ -1,0 +1,67 @@
+#include "gradebook/cms/Angel.h"
+
+#include "framework/core/Text.h"
+
+namespace gradebook::cms {
+
+bool Angel::gotStudentNames(QStringList &names, QString &message)
+{
+    if (!rosterPresent(message))
+        return false;
+    const QStringList lines = rosterLines(RosterFile());
+    blnFoundId = false;
+    blnFoundLoginName = false;
+    names.append(QStringLiteral("Name,User ID"));
+    if (!lines.isEmpty()) {
+        for (const QString &cell : lines.first().split(QLatin1Char(','))) {
+            const QString heading = fw::upper(fw::trim(cell));
+            if (heading == QLatin1String("USER ID"))
+                blnFoundId = true;
+            else if (heading == QLatin1String("LOGIN NAME"))
+                blnFoundLoginName = true;
+            else if (heading == QLatin1String("OVERALL"))
+                break;
+            context().yield();
+        }
+    }
+    const int needed = (blnFoundId && blnFoundLoginName) ? 4 : 3;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = fw::trim(QString(lines.at(i)).remove(QLatin1Char('"'))).split(QLatin1Char(','));
+        // A line without the cells its layout needs names no student and is skipped.
+        if (cells.size() < 2 || (!blnFoundId && !blnFoundLoginName) || cells.size() < needed)
+            continue;
+        QString element = QLatin1Char('"') + cells.at(0) + QLatin1Char(',') + cells.at(1) + QStringLiteral("\",") + cells.at(2);
+        if (needed == 4)
+            element += QLatin1Char(',') + cells.at(3);
+        names.append(element);
+        context().yield();
+    }
+    // The placeholder alone names no student.
+    if (names.size() <= 1) {
+        message = QStringLiteral("No student names found in Angel grade book file");
+        return false;
+    }
+    return true;
+}
+
+QString Angel::UserName(const QString &line) const
+{
+    const QStringList fields = line.split(QLatin1Char(','));
+    if (fields.size() >= 3)
+        return fw::trim(fields.last());
+    return unconvertibleUserName(line);
+}
+
+QString Angel::headerLine(const QStringList &)
+{
+    QString identity;
+    if (blnFoundId && blnFoundLoginName)
+        identity = QStringLiteral("Name,User ID,Login Name");
+    else if (blnFoundId)
+        identity = QStringLiteral("Name,User ID");
+    else if (blnFoundLoginName)
+        identity = QStringLiteral("Name,Login Name");
+    return GradeExporter::headerLine({identity});
+}
+
+} // namespace gradebook::cms

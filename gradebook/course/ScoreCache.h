@@ -1,0 +1,57 @@
+#pragma once
+// Every participant's score per session, kept for the loaded course so that every view reads
+// the same value, and the session sums and term figures worked out from them.
+//
+// Each cached score keeps the participation points it contains: a request answered from the
+// cache leaves those points in the session context's currentPartPoints exactly as computing
+// the score would, so the score is computed once per participant and session.
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace gradebook {
+
+class Lecture;
+class Sessions;
+
+class ScoreCache
+{
+public:
+    explicit ScoreCache(Sessions &sessions) : m_sessions(&sessions) {}
+
+    // The participant's score in the session; -1 when the participant did not take part (or
+    // the ID is empty). Leaves the score's participation points in currentPartPoints.
+    double lectureScore(const QString &id, Lecture &lecture);
+    bool idParticipated(const QString &id, Lecture &lecture) { return lectureScore(id, lecture) >= 0; }
+    // The sum of the positive scores of the session's participating remotes (each remote by
+    // the student it stands for).
+    double lectureSum(Lecture &lecture);
+    // lectureSum over the session's participant count; 0 without participants.
+    double lectureAverage(Lecture &lecture);
+    // The participant's positive scores over every loaded session.
+    double termTotal(const QString &id);
+    // termTotal over the number of loaded sessions; 0 without sessions.
+    double termAverage(const QString &id);
+    // Forgets every value.
+    void reset();
+
+    // How often a session was asked to compute a score (for tests and benchmarks).
+    std::int64_t scoreComputations = 0;
+
+private:
+    struct Entry
+    {
+        double score;
+        double partPoints;
+    };
+    Sessions *m_sessions;
+    QHash<QString, QHash<QString, Entry>> m_scores; // case key of session ID -> case key of ID
+    QHash<QString, double> m_sums;                  // case key of session ID
+};
+
+// The participant's non-negative scores summed over the given sessions (none: 0).
+double SessionTotals(ScoreCache &cache, const std::vector<Lecture *> *sessions, const QString &id);
+
+} // namespace gradebook

@@ -1,0 +1,324 @@
+#include "gradebook/course/Sessions.h"
+
+#include "common/base/DateUtils.h"
+
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+
+#include <exception>
+
+namespace gradebook {
+
+namespace {
+
+// Clears the load flag and closes the progress window on every way out of a load.
+class LoadGuard
+{
+public:
+    LoadGuard(Sessions &sessions) : m_sessions(&sessions) { sessions.loading = true; }
+    ~LoadGuard() { finish(); }
+    void finish()
+    {
+        if (!m_sessions)
+            return;
+        m_sessions->context().progressClose();
+        m_sessions->loading = false;
+        m_sessions = nullptr;
+    }
+
+private:
+    Sessions *m_sessions;
+};
+
+QString dupeKey(const QString &student, const QString &sessionName)
+{
+    return fw::upper(fw::trim(student)) + QLatin1Char('\t') + fw::upper(fw::trim(sessionName));
+}
+
+} // namespace
+
+Sessions::Sessions(GradebookContext &context) : m_context(&context), m_scores(*this)
+{
+    makeLecture = [this](const QString &id) { return std::make_unique<Lecture>(m_context->session, id); };
+}
+
+Sessions::~Sessions() = default;
+
+void Sessions::addParticipantsOf(Lecture &lecture, QStringList &remotes, QStringList &students) const
+{
+    for (const QString &remote : lecture.participants.list()) {
+        const QString student = lecture.studentForRemote(remote);
+        if (!student.isEmpty())
+            students.append(student);
+        else
+            remotes.append(remote);
+    }
+}
+
+void Sessions::loadSessions()
+{
+    const QStringList ids = Lecture::availableIDs(m_context->session);
+    if (ids.isEmpty() || loading)
+        return;
+    LoadGuard guard(*this);
+    m_context->progressText(QStringLiteral("Loading..."), QString());
+    m_context->progressShow();
+    m_scores.reset();
+
+    QStringList students = m_context->rosterStudentIDs();
+    QStringList remotes;
+    QStringList unreadable;
+    const int n = int(ids.size());
+    for (int i = 0; i < n; ++i) {
+        const QString &id = ids.at(i);
+        m_context->progressValue(QStringLiteral("Loading Session Data..."), i + 1, n + 1);
+        std::unique_ptr<Lecture> lecture;
+        try {
+            lecture = makeLecture(id);
+        } catch (const std::exception &) {
+            lecture.reset();
+        }
+        if (!lecture) {
+            // The record could not be made: keep the file out of this run's lists.
+            m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
+            unreadable.append(id + QStringLiteral(".csv"));
+        } else if (lecture->hasData()) {
+            addParticipantsOf(*lecture, remotes, students);
+            mLectures.push_back(std::move(lecture));
+        } else {
+            Lecture::blackListLecture(m_context->session, *lecture);
+            const fw::FolderItem file = lecture->dataFile();
+            if (!fw::readBytes(file).ok())
+                unreadable.append(file.name());
+        }
+        m_context->yield();
+    }
+
+    finishParticipantList(remotes, students);
+    m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
+
+    QStringList lines;
+    for (size_t j = 0; j < mLectures.size(); ++j) {
+        for (const QString &entry : mLectures[j]->multipleDaviderInfo)
+            lines.append(entry + QLatin1Char('\t') + QString::number(j));
+    }
+    guard.finish();
+
+    if (!unreadable.isEmpty()) {
+        m_context->msgBox((unreadable.size() == 1 ? QStringLiteral("This session file could not be read and is left out "
+                                                                   "of the course:\n")
+                                                  : QStringLiteral("These session files could not be read and are left "
+                                                                   "out of the course:\n"))
+                          + unreadable.join(QLatin1Char('\n')));
+    }
+
+    if (!lines.isEmpty() && !blnDisplayedDupesWarning) {
+        fillDuplicateRows(lines);
+        blnDisplayedDupesWarning = true;
+        if (m_context->ui.showDuplicateRemotes)
+            m_context->ui.showDuplicateRemotes(m_dupeRows);
+    }
+}
+
+void Sessions::fillDuplicateRows(const QStringList &lines)
+{
+    m_dupeRows.clear();
+    m_dupeIndex.clear();
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        const QString student = parts.value(0);
+        if (fw::trim(student).isEmpty())
+            continue;
+        Lecture *lecture = session(parts.value(2).toInt());
+        if (!lecture)
+            continue;
+        const QString name = displayName(*lecture, false);
+        QString toAdd = GetRemotesToAdd(parts.value(1), fw::trim(student), name);
+        toAdd.remove(QLatin1Char('#'));
+        if (fw::trim(toAdd).isEmpty())
+            continue;
+        m_dupeRows.push_back(DuplicateRemoteRow{student, toAdd, name});
+        QSet<QString> &listed = m_dupeIndex[dupeKey(student, name)];
+        for (const QString &remote : toAdd.split(QLatin1Char(',')))
+            listed.insert(fw::upper(fw::trim(remote)));
+        m_context->yield();
+    }
+}
+
+QString Sessions::GetRemotesToAdd(const QString &remotes, const QString &student, const QString &sessionName)
+{
+    QString plain = remotes;
+    plain.remove(QLatin1Char('#'));
+    const auto listed = m_dupeIndex.constFind(dupeKey(student, sessionName));
+    QString result;
+    for (const QString &remote : plain.split(QLatin1Char(','))) {
+        if (listed != m_dupeIndex.constEnd() && listed->contains(fw::upper(fw::trim(remote))))
+            continue;
+        if (fw::trim(result).isEmpty())
+            result = remote;
+        else
+            result += QLatin1Char(',') + remote;
+    }
+    return fw::trim(result);
+}
+
+void Sessions::forceReload()
+{
+    mLectures.clear();
+    participants.clear();
+    m_scores.reset();
+    loadSessions();
+}
+
+void Sessions::reloadSession(Lecture *lecture)
+{
+    if (!lecture)
+        return;
+    const int position = indexOf(lecture);
+    if (position < 0)
+        return;
+    m_scores.reset();
+    if (lecture->Deleted()) {
+        mLectures.erase(mLectures.begin() + position);
+    } else {
+        std::unique_ptr<Lecture> fresh = makeLecture(lecture->lectureID());
+        if (fresh && fresh->hasData())
+            mLectures[size_t(position)] = std::move(fresh);
+        else
+            mLectures.erase(mLectures.begin() + position);
+    }
+    QStringList remotes;
+    QStringList students;
+    startParticipantList(remotes, students);
+    finishParticipantList(remotes, students);
+    m_context->progressClose();
+}
+
+Lecture *Sessions::session(int position)
+{
+    if (mLectures.empty())
+        loadSessions();
+    if (position < 0 || size_t(position) >= mLectures.size())
+        return nullptr;
+    return mLectures[size_t(position)].get();
+}
+
+int Sessions::sessionCount(bool load)
+{
+    if (load && mLectures.empty())
+        loadSessions();
+    return int(mLectures.size());
+}
+
+QString Sessions::displayName(Lecture &lecture, bool dateForm)
+{
+    const QString shortDate = DateUtils::veryShortDate(lecture.lectureDate());
+    const QString base = dateForm ? shortDate : lecture.lectureName();
+    const bool dateMode = dateForm || fw::equals(base, shortDate);
+    int count = 0;
+    for (const std::unique_ptr<Lecture> &other : mLectures) {
+        if (other.get() == &lecture)
+            break;
+        const QString text = dateMode ? DateUtils::veryShortDate(other->lectureDate()) : other->lectureName();
+        if (fw::equals(text, base))
+            ++count;
+    }
+    return count == 0 ? base : base + QLatin1Char('-') + QString::number(count + 1);
+}
+
+double Sessions::maximumPoints()
+{
+    double total = 0;
+    for (int i = 0; i < sessionCount(true); ++i) {
+        if (Lecture *lecture = session(i))
+            total += lecture->totalPoints();
+        m_context->yield();
+    }
+    return total;
+}
+
+void Sessions::changeStudentID(const QString &oldID, const QString &newID)
+{
+    for (int i = 0; i < sessionCount(true); ++i) {
+        if (Lecture *lecture = session(i))
+            lecture->changeStudentID(oldID, newID);
+        m_context->yield();
+    }
+}
+
+void Sessions::remove(const QString &remote, const QString &student)
+{
+    for (int i = 0; i < sessionCount(true); ++i) {
+        if (Lecture *lecture = session(i))
+            lecture->remove(remote, student);
+        m_context->yield();
+    }
+}
+
+void Sessions::save()
+{
+    m_context->abortProcess = false;
+    if (m_context->ui.progressCancellable)
+        m_context->ui.progressCancellable();
+    m_context->progressShow();
+    const int n = int(mLectures.size());
+    for (int i = 0; i < n; ++i) {
+        m_context->progressValue(QStringLiteral("Saving Session"), i + 1, n);
+        mLectures[size_t(i)]->Save();
+        if (m_context->abortProcess) {
+            m_context->msgBox(QStringLiteral("Process aborted.... '") + QString::number(i + 1)
+                              + QStringLiteral("' Session(s) updated."));
+            break;
+        }
+        m_context->yield();
+    }
+    m_context->progressClose();
+}
+
+void Sessions::startParticipantList(QStringList &remotes, QStringList &students)
+{
+    remotes.clear();
+    students = m_context->rosterStudentIDs();
+    for (const std::unique_ptr<Lecture> &lecture : mLectures)
+        addParticipantsOf(*lecture, remotes, students);
+}
+
+void Sessions::finishParticipantList(QStringList &remotes, QStringList &students)
+{
+    participants.clear();
+    fw::sortCaseBlind(students);
+    fw::sortCaseBlind(remotes);
+    QSet<QString> seen;
+    seen.reserve(students.size() + remotes.size());
+    for (const QStringList *part : {&students, &remotes}) {
+        for (const QString &id : *part) {
+            const QString key = fw::caseKey(id);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            participants.append(id);
+        }
+    }
+}
+
+std::vector<Lecture *> Sessions::lectures() const
+{
+    std::vector<Lecture *> list;
+    list.reserve(mLectures.size());
+    for (const std::unique_ptr<Lecture> &lecture : mLectures)
+        list.push_back(lecture.get());
+    return list;
+}
+
+int Sessions::indexOf(const Lecture *lecture) const
+{
+    for (size_t i = 0; i < mLectures.size(); ++i) {
+        if (mLectures[i].get() == lecture)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace gradebook

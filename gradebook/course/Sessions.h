@@ -1,0 +1,83 @@
+#pragma once
+// The course's loaded class sessions and its participant list (roster students, then the
+// remotes that answered for nobody), the display name of every session, and the bulk
+// operations of the registration and deletion windows.
+#include "gradebook/course/GradebookContext.h"
+#include "gradebook/course/ScoreCache.h"
+
+#include "common/session/Lecture.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gradebook {
+
+class Sessions
+{
+public:
+    explicit Sessions(GradebookContext &context);
+    ~Sessions();
+    Sessions(const Sessions &) = delete;
+    Sessions &operator=(const Sessions &) = delete;
+
+    GradebookContext &context() const { return *m_context; }
+    ScoreCache &scores() { return m_scores; }
+
+    // The loaded sessions that hold data, in ascending session-ID order.
+    std::vector<std::unique_ptr<Lecture>> mLectures;
+    // Student IDs first, then the "#" remotes that answered for nobody; each part in
+    // ascending text order; no entry twice (without regard to case).
+    QStringList participants;
+    bool blnDisplayedDupesWarning = false;
+    bool loading = false;
+
+    // Makes the record of a session from its ID (reads its file). Tests replace it.
+    std::function<std::unique_ptr<Lecture>(const QString &id)> makeLecture;
+
+    // Loads every session of the course (appending), rebuilds the participant list, clears
+    // the score cache and shows the duplicate-remote warning when due. Nothing at all when
+    // the course has no session or a load is under way. A session file that cannot be read
+    // is named in one message and left out for the rest of the run.
+    void loadSessions();
+    void forceReload();
+    // Re-reads one session of the list in its place; drops it when deleted or empty. A
+    // session the list does not hold: nothing happens.
+    void reloadSession(Lecture *lecture);
+    Lecture *session(int position);
+    int sessionCount(bool load);
+    int participantCount() const { return int(participants.size()); }
+    QString displayName(Lecture &lecture, bool dateForm);
+    double maximumPoints();
+    void changeStudentID(const QString &oldID, const QString &newID);
+    void remove(const QString &remote, const QString &student);
+    void save();
+    // The remotes (without "#") not yet listed for the student and session in the warning.
+    QString GetRemotesToAdd(const QString &remotes, const QString &student, const QString &sessionName);
+    void startParticipantList(QStringList &remotes, QStringList &students);
+    void finishParticipantList(QStringList &remotes, QStringList &students);
+
+    // The loaded sessions as plain pointers, in list order.
+    std::vector<Lecture *> lectures() const;
+    // The position of the session in the list, or -1.
+    int indexOf(const Lecture *lecture) const;
+    // The rows of the last duplicate-remote warning.
+    const std::vector<DuplicateRemoteRow> &duplicateRows() const { return m_dupeRows; }
+
+private:
+    void addParticipantsOf(Lecture &lecture, QStringList &remotes, QStringList &students) const;
+    void fillDuplicateRows(const QStringList &lines);
+
+    GradebookContext *m_context;
+    ScoreCache m_scores;
+    std::vector<DuplicateRemoteRow> m_dupeRows;
+    // (student, session name) upper-cased and trimmed -> remotes listed (upper-cased, trimmed)
+    QHash<QString, QSet<QString>> m_dupeIndex;
+};
+
+} // namespace gradebook

@@ -1,0 +1,242 @@
+// The course's session list: loading, the participant list, display names, the duplicate-
+// remote warning, reloading and saving.
+#include "CourseTestSupport.h"
+
+#include "gradebook/course/PicMover.h"
+
+#include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
+
+using gradebooktest::CourseTest;
+using gradebooktest::Question;
+
+namespace {
+
+Question oneQuestion(const QMap<QString, QString> &votes, const QString &answer = QStringLiteral("A"), double points = 2)
+{
+    Question q;
+    q.name = QStringLiteral("Q1");
+    q.points.insert(answer, points);
+    q.votes = votes;
+    return q;
+}
+
+class SessionsTest : public CourseTest
+{
+};
+
+TEST_F(SessionsTest, ParticipantsAreStudentsThenUnregisteredRemotesInTextOrder)
+{
+    roster.names = {{QStringLiteral("20"), QStringLiteral("Bo Twenty")}, {QStringLiteral("100"), QStringLiteral("Al Hundred")},
+                    {QStringLiteral("S1"), QStringLiteral("Mary Smith")}};
+    registration.add(gradebooktest::remote(1), QStringLiteral("s1"));      // a roster student, other case
+    registration.add(gradebooktest::remote(4), QStringLiteral("OFFROSTER")); // not on the roster
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("One"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")},
+                             {gradebooktest::remote(5), QStringLiteral("B")},
+                             {gradebooktest::remote(4), QStringLiteral("A")}})});
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Two"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")},
+                             {gradebooktest::remote(5), QStringLiteral("A")}})});
+    sessions.loadSessions();
+    EXPECT_EQ(sessions.sessionCount(false), 2);
+    EXPECT_EQ(sessions.participants, (QStringList{QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("OFFROSTER"),
+                                                  QStringLiteral("S1"), gradebooktest::remote(5)}));
+    EXPECT_FALSE(sessions.loading);
+    EXPECT_EQ(progressOpen, 0);
+    EXPECT_EQ(sessions.session(-1), nullptr);
+    EXPECT_EQ(sessions.session(2), nullptr);
+}
+
+TEST_F(SessionsTest, CourseWithoutSessionsLoadsNothing)
+{
+    roster.names = {{QStringLiteral("S1"), QStringLiteral("Mary Smith")}};
+    int progressShown = 0;
+    context.ui.progressShow = [&] { ++progressShown; };
+    sessions.loadSessions();
+    EXPECT_EQ(progressShown, 0);
+    EXPECT_EQ(sessions.sessionCount(true), 0);
+    EXPECT_EQ(sessions.participantCount(), 0);
+}
+
+TEST_F(SessionsTest, SessionWithoutDataIsBlackListedAndUnreadableOneIsNamed)
+{
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("Empty"), {oneQuestion({})});
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Locked"),
+               {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    addSession(QStringLiteral("L2403061000"), QStringLiteral("Good"),
+               {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    {
+        fw::ScopedIoFault fault(sessionData().child(QStringLiteral("L2403051000.csv")), fw::IoFault::Read);
+        sessions.loadSessions();
+    }
+    ASSERT_EQ(sessions.sessionCount(false), 1);
+    EXPECT_EQ(sessions.session(0)->lectureID(), QStringLiteral("L2403061000"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("L2403051000.csv")));
+    EXPECT_FALSE(messages.at(0).contains(QStringLiteral("L2403041000.csv")));
+    // Both stay out of later loads of the run, even once readable.
+    EXPECT_EQ(gradebook::Lecture::availableIDs(sessionContext), QStringList{QStringLiteral("L2403061000")});
+    sessions.forceReload();
+    EXPECT_EQ(sessions.sessionCount(false), 1);
+}
+
+TEST_F(SessionsTest, FailureMidLoadLeavesLaterLoadsWorking)
+{
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("A"), {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("B"), {oneQuestion({{gradebooktest::remote(6), QStringLiteral("A")}})});
+    const auto normal = sessions.makeLecture;
+
+    // A record that cannot be made: named, left out, the rest loads.
+    sessions.makeLecture = [&](const QString &id) -> std::unique_ptr<gradebook::Lecture> {
+        if (id == QStringLiteral("L2403041000"))
+            throw std::runtime_error("unreadable");
+        return normal(id);
+    };
+    sessions.loadSessions();
+    EXPECT_EQ(sessions.sessionCount(false), 1);
+    EXPECT_EQ(messages.size(), 1);
+
+    // A failure that the load cannot handle passes on, and the load state is cleared.
+    sessions.mLectures.clear();
+    sessionContext.folders.blackList.clear();
+    progressOpen = 0;
+    sessions.makeLecture = [](const QString &) -> std::unique_ptr<gradebook::Lecture> { throw 42; };
+    EXPECT_ANY_THROW(sessions.loadSessions());
+    EXPECT_FALSE(sessions.loading);
+    EXPECT_EQ(progressOpen, 0);
+    sessions.makeLecture = normal;
+    sessions.loadSessions();
+    EXPECT_EQ(sessions.sessionCount(false), 2);
+}
+
+TEST_F(SessionsTest, DisplayNamesNumberRepeatsInListOrder)
+{
+    const auto votes = QMap<QString, QString>{{gradebooktest::remote(5), QStringLiteral("A")}};
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("Forces"), {oneQuestion(votes)});
+    addSession(QStringLiteral("L2403041100"), QStringLiteral("forces"), {oneQuestion(votes)});
+    addSession(QStringLiteral("L2403041200"), QStringLiteral("Forces"), {oneQuestion(votes)});
+    addSession(QStringLiteral("L2403041300"), QString(), {oneQuestion(votes)});
+    addSession(QStringLiteral("L2403051000"), QString(), {oneQuestion(votes)});
+    sessions.loadSessions();
+    ASSERT_EQ(sessions.sessionCount(false), 5);
+    const QStringList byName = {QStringLiteral("Forces"), QStringLiteral("forces-2"), QStringLiteral("Forces-3"),
+                                QStringLiteral("3/4/24-4"), QStringLiteral("3/5/24")};
+    const QStringList byDate = {QStringLiteral("3/4/24"), QStringLiteral("3/4/24-2"), QStringLiteral("3/4/24-3"),
+                                QStringLiteral("3/4/24-4"), QStringLiteral("3/5/24")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(sessions.displayName(*sessions.session(i), false), byName.at(i)) << i;
+        EXPECT_EQ(sessions.displayName(*sessions.session(i), true), byDate.at(i)) << i;
+    }
+}
+
+TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFill)
+{
+    registration.add(gradebooktest::remote(1), QStringLiteral("S1"));
+    registration.add(gradebooktest::remote(2), QStringLiteral("S1"));
+    registration.add(gradebooktest::remote(3), QStringLiteral("S1"));
+    const QMap<QString, QString> twoRemotes{{gradebooktest::remote(1), QStringLiteral("A")},
+                                            {gradebooktest::remote(2), QStringLiteral("A")}};
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("One"), {oneQuestion(twoRemotes)});
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Two"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")},
+                             {gradebooktest::remote(2), QStringLiteral("A")},
+                             {gradebooktest::remote(3), QStringLiteral("A")}})});
+    // The rows come from the sessions' duplicate entries (student, tab, remotes).
+    const auto normal = sessions.makeLecture;
+    sessions.makeLecture = [&](const QString &id) {
+        std::unique_ptr<gradebook::Lecture> lecture = normal(id);
+        lecture->multipleDaviderInfo = id == QStringLiteral("L2403041000")
+            ? QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2)}
+            : QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2), QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(3),
+                          QStringLiteral(" \t") + gradebooktest::remote(1)};
+        return lecture;
+    };
+    sessions.loadSessions();
+    ASSERT_EQ(dupeWarnings, 1);
+    // One row per session: the remotes of the first entry, then only a new remote.
+    std::vector<std::tuple<QString, QString, QString>> rows;
+    for (const auto &row : lastDupeRows)
+        rows.emplace_back(row.student, row.remotes, row.sessionName);
+    const std::vector<std::tuple<QString, QString, QString>> expected = {
+        {QStringLiteral("S1"), gradebooktest::remote(1).mid(1) + QLatin1Char(',') + gradebooktest::remote(2).mid(1), QStringLiteral("One")},
+        {QStringLiteral("S1"), gradebooktest::remote(1).mid(1) + QLatin1Char(',') + gradebooktest::remote(2).mid(1), QStringLiteral("Two")},
+        {QStringLiteral("S1"), gradebooktest::remote(3).mid(1), QStringLiteral("Two")},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(sessions.GetRemotesToAdd(gradebooktest::remote(2) + QLatin1Char(',') + gradebooktest::remote(9), QStringLiteral("s1"), QStringLiteral("one")),
+              gradebooktest::remote(9).mid(1));
+    EXPECT_EQ(sessions.GetRemotesToAdd(gradebooktest::remote(1), QStringLiteral("S1"), QStringLiteral("Two")), QString());
+
+    sessions.forceReload();
+    EXPECT_EQ(dupeWarnings, 1); // not again before the grid is filled
+    sessions.blnDisplayedDupesWarning = false;
+    sessions.forceReload();
+    EXPECT_EQ(dupeWarnings, 2);
+}
+
+TEST_F(SessionsTest, ReloadSessionDropsDeletedAndIgnoresStrangers)
+{
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("A"), {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("B"), {oneQuestion({{gradebooktest::remote(6), QStringLiteral("A")}})});
+    sessions.loadSessions();
+    ASSERT_EQ(sessions.participantCount(), 2);
+
+    gradebook::Lecture stranger(sessionContext, QStringLiteral("L2403061000"));
+    sessions.reloadSession(&stranger);
+    sessions.reloadSession(nullptr);
+    EXPECT_EQ(sessions.sessionCount(false), 2);
+
+    gradebook::Lecture *second = sessions.session(1);
+    ASSERT_TRUE(second->setDeleted(true));
+    sessions.reloadSession(second);
+    EXPECT_EQ(sessions.sessionCount(false), 1);
+    EXPECT_EQ(sessions.participants, QStringList{gradebooktest::remote(5)});
+}
+
+TEST_F(SessionsTest, SaveStopsAfterTheSessionBeingWrittenWhenCancelled)
+{
+    for (int i = 0; i < 5; ++i)
+        addSession(QStringLiteral("L24030%1 1000").arg(i + 1).remove(QLatin1Char(' ')), QStringLiteral("S"),
+                   {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    sessions.loadSessions();
+    ASSERT_EQ(sessions.sessionCount(false), 5);
+    for (auto &lecture : sessions.mLectures)
+        lecture->setLectureName(QStringLiteral("Renamed"));
+    context.ui.progressValue = [&](const QString &, double value, double) {
+        if (value == 3)
+            context.abortProcess = true;
+    };
+    sessions.save();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Process aborted.... '3' Session(s) updated.")});
+    sessions.forceReload();
+    QStringList names;
+    for (auto &lecture : sessions.mLectures)
+        names.append(lecture->lectureName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Renamed"), QStringLiteral("Renamed"), QStringLiteral("Renamed"),
+                                  QStringLiteral("S"), QStringLiteral("S")}));
+}
+
+TEST_F(SessionsTest, StrayPicturesMoveIntoImagesAndNoneIsLost)
+{
+    const fw::FolderItem course = root();
+    PicMover::RelocateJPGs(course);
+    EXPECT_FALSE(course.child(QStringLiteral("Images")).exists()); // no "SessionData": nothing
+
+    dir.write(QStringLiteral("SessionData/L2403041000_C1.jpg"), "chart");
+    dir.write(QStringLiteral("SessionData/l2403041000_Q1.JPG"), "capture");
+    dir.write(QStringLiteral("SessionData/L2403041000.csv"), "session");
+    dir.write(QStringLiteral("SessionData/X2403041000_C1.jpg"), "other");
+    dir.write(QStringLiteral("SessionData/L2403041000_C2.jpg"), "new twin");
+    dir.write(QStringLiteral("Images/L2403041000_C2.jpg"), "kept");
+    PicMover::RelocateJPGs(course);
+    EXPECT_EQ(dir.read(QStringLiteral("Images/L2403041000_C1.jpg")), QByteArray("chart"));
+    EXPECT_EQ(dir.read(QStringLiteral("Images/l2403041000_Q1.JPG")), QByteArray("capture"));
+    EXPECT_EQ(dir.read(QStringLiteral("Images/L2403041000_C2.jpg")), QByteArray("kept"));
+    EXPECT_EQ(dir.read(QStringLiteral("SessionData/L2403041000_C2.jpg")), QByteArray("new twin"));
+    EXPECT_TRUE(course.child(QStringLiteral("SessionData")).child(QStringLiteral("L2403041000.csv")).exists());
+    EXPECT_TRUE(course.child(QStringLiteral("SessionData")).child(QStringLiteral("X2403041000_C1.jpg")).exists());
+    EXPECT_FALSE(course.child(QStringLiteral("SessionData")).child(QStringLiteral("L2403041000_C1.jpg")).exists());
+}
+
+} // namespace

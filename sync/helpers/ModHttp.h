@@ -1,0 +1,88 @@
+// The sync program's HTTP helpers (modHttp): form posts to the course systems' integration
+// services, Canvas GETs with paging by the Link header, POSTs and the grade PUT.
+//
+// Every call returns the answer body as text, as the course-system code expects, and gives
+// the exchange's outcome beside it (transport error, status, headers) through `outcome`:
+// a blank body means "nothing came back" unless the outcome is a completed 2xx exchange.
+// Requests run through fw::net::HttpClient and wait in a nested event loop; TLS is always
+// verified. A request that carries a credential (a password, key or token) goes over https
+// only (loopback hosts excepted, for tests); over plain http it fails before anything is
+// sent. Nothing here logs or shows a request, a header, a body or an answer.
+#pragma once
+
+#include "framework/core/Dictionary.h"
+#include "framework/net/HttpClient.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pontivo {
+
+struct HttpSettings
+{
+    int timeoutSeconds = 30;                    // the connection time-out (never below 1)
+    QString caFile;                             // trust only this CA (tests); empty: the system's
+    std::function<void(const QString &)> pageStatus; // "getting: page i of n" while paging
+};
+
+class modHttp
+{
+public:
+    // More pages than this in a Link header end the call with an error.
+    static constexpr int maxPages = 10000;
+
+    explicit modHttp(HttpSettings settings = {});
+
+    HttpSettings &settings() { return m_settings; }
+
+    // A form post of "_login", "_password", "_method" ("GET" when asGet, else "POST") and,
+    // when the trimmed xml is not empty, "_xml".
+    QString putData(const QString &login, const QString &password, const QString &url, const QString &xml,
+                    bool asGet, fw::net::HttpResponse *outcome = nullptr);
+    // A form post of the dictionary's fields, in its order.
+    QString putData(const fw::Dictionary &fields, const QString &url, fw::net::HttpResponse *outcome = nullptr);
+    // The same with "Authorization: Bearer <trimmed token>".
+    QString putData_Canvas(const fw::Dictionary &fields, const QString &url, const QString &token,
+                           fw::net::HttpResponse *outcome = nullptr);
+    // A GET with the headers given (values trimmed); over https, a Link header naming two or
+    // more pages fetches every page into pagedData and returns "paged" ("" when every page
+    // was blank). Over plain http there is no paging.
+    QString getHttpRequest_Canvas(const fw::Dictionary &headers, const QString &url,
+                                  fw::net::HttpResponse *outcome = nullptr);
+    // A PUT of the form-encoded fields, with Authorization, Host and Content-Type headers,
+    // the declared size of the body and a fresh connection.
+    QString putData_Canvas_postGrade(const fw::Dictionary &fields, const QString &url, const QString &token,
+                                     fw::net::HttpResponse *outcome = nullptr);
+
+    // The bodies of the last paged GET, in page order.
+    QStringList pagedData;
+
+private:
+    fw::net::HttpResponse exchange(fw::net::HttpRequest request);
+    QString formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
+                     fw::net::HttpResponse *outcome);
+
+    HttpSettings m_settings;
+    fw::net::HttpClient m_client;
+};
+
+// The host part of a URL (with its port): "https://" and "http://" removed anywhere, the text
+// before the first "/", trimmed.
+QString getHostName(const QString &url);
+// True when the text begins with the prefix, case-blind; an empty prefix gives true.
+bool startsWith(const QString &text, const QString &prefix);
+// The page count and page size read from the values of a Link header, as the paging does;
+// -1 for what the entries do not give.
+struct LinkPages
+{
+    double pageCount = -1;
+    double pageSize = -1;
+    int entries = 0;
+};
+LinkPages readLinkPages(const QString &linkValues);
+// True when a form field of that name carries a credential (password, key, token, secret).
+bool isCredentialField(const QString &name);
+
+} // namespace pontivo

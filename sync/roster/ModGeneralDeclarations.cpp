@@ -1,0 +1,467 @@
+#include "sync/roster/ModGeneralDeclarations.h"
+
+#include "sync/helpers/TextHelpers.h"
+#include "sync/roster/CourseFolders.h"
+#include "sync/settings/ModXML.h"
+
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/Markers.h"
+#include "framework/io/TextCodec.h"
+#include "framework/net/Encoding.h"
+#include "framework/rt/Events.h"
+#include "framework/rt/NamedMutex.h"
+#include "framework/ui/MessageDialog.h"
+
+namespace pontivo {
+
+namespace {
+
+const QString kNoStudents = QStringLiteral("No students found or enrolled in the selected course");
+
+QStringList textLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t.split(u'\n');
+}
+
+bool hasLineEnd(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+ModGeneralDeclarations::ModGeneralDeclarations(Links links) : m_links(std::move(links)) {}
+
+QString ModGeneralDeclarations::fillPath(QString path, const std::vector<std::pair<QString, QString>> &placeholders)
+{
+    for (const auto &[placeholder, value] : placeholders)
+        path = fw::replaceAllExact(path, placeholder, QString::fromLatin1(fw::net::urlEncode(fw::trim(value))));
+    return path;
+}
+
+fw::ui::Window *ModGeneralDeclarations::parentWindow() const
+{
+    return m_links.courseWindow ? m_links.courseWindow->window() : nullptr;
+}
+
+void ModGeneralDeclarations::yieldNow() const
+{
+    if (m_links.yield)
+        m_links.yield();
+}
+
+// ---- messages ----
+
+void ModGeneralDeclarations::ShowMessage(const QString &message, const QString &title, fw::ui::Window *parent,
+                                         const QString &explanation, int icon)
+{
+    fw::ui::MessageDialog d;
+    d.title = fw::trim(title);
+    d.cancelButton.visible = false;
+    d.actionButton.caption = QStringLiteral("OK");
+    d.message = fw::trim(message);
+    d.explanation = fw::trim(explanation);
+    if (icon != -1)
+        d.icon = static_cast<fw::ui::MessageDialog::Icon>(icon);
+    if (parent)
+        d.showModalWithin(parent);
+    else
+        d.showModal();
+}
+
+int ModGeneralDeclarations::ShowMessageResult(const QString &message, const QString &title, fw::ui::Window *parent,
+                                              const QString &explanation, const QString &cancelCaption,
+                                              const QString &actionCaption)
+{
+    fw::ui::MessageDialog d;
+    d.title = fw::trim(title);
+    d.cancelButton.visible = true;
+    d.cancelButton.caption = fw::trim(cancelCaption);
+    d.actionButton.caption = fw::trim(actionCaption);
+    d.message = fw::trim(message);
+    d.explanation = fw::trim(explanation);
+    const fw::ui::MessageDialogButton *pressed = parent ? d.showModalWithin(parent) : d.showModal();
+    return pressed == &d.actionButton ? 1 : 0;
+}
+
+bool ModGeneralDeclarations::CheckGradeForm()
+{
+    const QString course = m_links.courseWindow ? fw::trim(m_links.courseWindow->courseText()) : QString();
+    if (!course.isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("Please select a course from the drop down list and then try again"),
+                QStringLiteral("Course Required"), parentWindow(), QString(), -1);
+    return false;
+}
+
+QString ModGeneralDeclarations::makeWebCT(const fw::xml::Node &course)
+{
+    const QString option = m_links.settings ? fw::upper(fw::trim(m_links.settings->GetConfigWebCTOption())) : QString();
+    const QString name = fw::trim(course.attribute("name"));
+    const QString courseName = fw::trim(course.attribute("coursename"));
+    QString row;
+    if (option == QLatin1String("SC"))
+        row = name + QStringLiteral(" - ") + courseName;
+    else if (option == QLatin1String("CS"))
+        row = courseName + QStringLiteral(" - ") + name;
+    else if (option == QLatin1String("C"))
+        row = courseName;
+    else
+        row = name;
+    return fw::trim(row);
+}
+
+// ---- the roster ----
+
+void ModGeneralDeclarations::SaveRosterValues(const QString &firstName, const QString &lastName, const QString &studentId,
+                                              const QString &remoteIds, const QString &alternateId)
+{
+    const clsRoster record{fw::trim(firstName), fw::trim(lastName), fw::trim(studentId), fw::trim(remoteIds),
+                           fw::trim(alternateId)};
+    if (record.StudentID.isEmpty())
+        return;
+    if (blnFirstRun) {
+        for (clsRoster &existing : Roster) {
+            if (fw::lower(fw::trim(existing.StudentID)) == fw::lower(record.StudentID)) {
+                existing.FirstName = record.FirstName;
+                existing.LastName = record.LastName;
+                existing.RemoteID = record.RemoteID;
+                existing.AlternateStudentID = record.AlternateStudentID;
+                return;
+            }
+            yieldNow();
+        }
+    }
+    Roster.push_back(record);
+}
+
+struct ModGeneralDeclarations::RowFormat
+{
+    QString header;
+    bool stepOnlyWritten = false; // the progress step only for records that give a row
+    std::function<QString(const clsRoster &)> row;
+    std::function<void(int index, int count)> status;
+};
+
+QString ModGeneralDeclarations::formatRoster(const RowFormat &format)
+{
+    CourseWindow *w = m_links.courseWindow;
+    auto visible = [w] { return w && w->isVisible(); };
+    if (visible()) {
+        w->setProgressValue(0);
+        w->setProgressMaximum(static_cast<int>(Roster.size()) - 1);
+        w->setProgressVisible(true);
+    }
+    auto step = [&] {
+        if (!visible())
+            return;
+        if (w->progressValue() >= w->progressMaximum())
+            w->setProgressValue(0);
+        else
+            w->setProgressValue(w->progressValue() + 1);
+    };
+    QString rows;
+    for (size_t i = 0; i < Roster.size(); ++i) {
+        if (format.status)
+            format.status(static_cast<int>(i), static_cast<int>(Roster.size()));
+        const clsRoster &r = Roster[i];
+        const bool written = !fw::trim(r.StudentID).isEmpty();
+        if (!format.stepOnlyWritten || written)
+            step();
+        if (written) {
+            clsRoster trimmed{fw::trim(r.FirstName), fw::trim(r.LastName), fw::trim(r.StudentID), fw::trim(r.RemoteID),
+                              fw::trim(r.AlternateStudentID)};
+            rows += format.row(trimmed);
+        }
+        yieldNow();
+    }
+    if (visible()) {
+        w->setProgressValue(w->progressMaximum());
+        w->setProgressVisible(false);
+    }
+    if (fw::trim(rows).isEmpty())
+        return {};
+    return format.header + u'\n' + rows;
+}
+
+QString ModGeneralDeclarations::FormatForBB()
+{
+    const bool bb80 = fw::upper(fw::trim(GetConfigCmsType(m_links.baseFolder))) == QLatin1String("BB80");
+    RowFormat f;
+    if (bb80) {
+        f.header = QStringLiteral("Last Name, First Name, Username");
+        f.row = [](const clsRoster &r) { return r.LastName + u',' + r.FirstName + u',' + r.StudentID + u'\n'; };
+    } else {
+        f.header = QStringLiteral("Last Name, First Name (Username) | Student ID");
+        f.row = [](const clsRoster &r) {
+            return r.LastName + u',' + r.FirstName + QStringLiteral(" (") + r.StudentID + QStringLiteral(")| ") + r.StudentID
+                + u'\n';
+        };
+    }
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::FormatForAngel()
+{
+    RowFormat f;
+    f.header = QStringLiteral("Name, User ID");
+    f.stepOnlyWritten = true;
+    f.row = [](const clsRoster &r) { return u'"' + r.LastName + u',' + r.FirstName + QStringLiteral("\",") + r.StudentID + u'\n'; };
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::FormatForWebCT()
+{
+    RowFormat f;
+    f.header = QStringLiteral("Last Name, First Name, User ID");
+    f.row = [](const clsRoster &r) { return r.LastName + u',' + r.FirstName + QStringLiteral(" ,") + r.StudentID + u'\n'; };
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::FormatForMoodle()
+{
+    RowFormat f;
+    f.header = QStringLiteral("First Name\tSurname\tEmail address");
+    f.row = [](const clsRoster &r) { return r.FirstName + u'\t' + r.LastName + u'\t' + r.StudentID + u'\n'; };
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::formatForSakai()
+{
+    RowFormat f;
+    f.header = QStringLiteral("Student ID,Student Name");
+    f.row = [](const clsRoster &r) { return r.StudentID + QStringLiteral(",\"") + r.LastName + u',' + r.FirstName + QStringLiteral("\"\n"); };
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::formatForD2L()
+{
+    RowFormat f;
+    f.header = QStringLiteral("Username,Last Name,First Name,End-of-Line Indicator");
+    f.stepOnlyWritten = true;
+    f.row = [](const clsRoster &r) { return r.StudentID + u',' + r.LastName + u',' + r.FirstName + QStringLiteral(",#\r\n"); };
+    return formatRoster(f);
+}
+
+QString ModGeneralDeclarations::formatForCanvas()
+{
+    RowFormat f;
+    f.header = QStringLiteral("Student,ID,SIS User ID,SIS Login ID,Section\r    Points Possible,\"\",\"\",\"\",\"\",\"\"");
+    f.stepOnlyWritten = true;
+    f.status = [this](int index, int count) {
+        if (m_links.courseWindow)
+            m_links.courseWindow->updateMessage(QStringLiteral("Formatting Roster %1 of %2").arg(index + 1).arg(count));
+    };
+    f.row = [](const clsRoster &r) {
+        const bool atForm = r.FirstName.contains(u'@') || r.LastName.contains(u'@');
+        const QString name = atForm ? r.FirstName + u',' + r.StudentID : r.LastName + u',' + r.FirstName;
+        return u'"' + name + QStringLiteral("\",") + r.AlternateStudentID + u',' + r.AlternateStudentID + u',' + r.StudentID
+            + QStringLiteral(",My Course\r");
+    };
+    return formatRoster(f);
+}
+
+ModGeneralDeclarations::RosterFormat ModGeneralDeclarations::rosterFormatFor(const QString &typeCode)
+{
+    const QString code = fw::upper(fw::trim(typeCode));
+    if (code == QLatin1String("BB60") || code == QLatin1String("BB63") || code == QLatin1String("BB70") || code == QLatin1String("BB91"))
+        return {QStringLiteral("gb_export.csv"), &ModGeneralDeclarations::FormatForBB};
+    if (code == QLatin1String("ANGEL6.3") || code == QLatin1String("ANGEL7.2"))
+        return {QStringLiteral("gradebook.csv"), &ModGeneralDeclarations::FormatForAngel};
+    if (code == QLatin1String("WEBCTVISTA"))
+        return {QStringLiteral("class.txt"), &ModGeneralDeclarations::FormatForWebCT};
+    if (code == QLatin1String("MOODLE"))
+        return {QStringLiteral("MoodleRoster.txt"), &ModGeneralDeclarations::FormatForMoodle};
+    if (code == QLatin1String("SAKAI"))
+        return {QStringLiteral("sakaigradebook.csv"), &ModGeneralDeclarations::formatForSakai};
+    if (code == QLatin1String("D2L"))
+        return {QStringLiteral("gradesexport.csv"), &ModGeneralDeclarations::formatForD2L};
+    if (code == QLatin1String("CANVAS"))
+        return {QStringLiteral("roster_canvas.csv"), &ModGeneralDeclarations::formatForCanvas};
+    return {};
+}
+
+ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
+{
+    const QString app = m_links.applicationName;
+    CourseWindow *w = m_links.courseWindow;
+    const QString type = m_links.settings ? fw::upper(fw::trim(m_links.settings->FetchCMSType(CmsID))) : QString();
+    const RosterFormat format = rosterFormatFor(type);
+    const QString text = format.writer ? (this->*format.writer)() : QString();
+    if (fw::trim(text).isEmpty()) {
+        if (w)
+            w->setProgressVisible(false);
+        ShowMessage(kNoStudents, app, parentWindow(), QString(), -1);
+        return WriteOutcome::NoStudents;
+    }
+
+    const fw::FolderItem folder = courseFolder(m_links.baseFolder);
+    const fw::FolderItem file = folder.child(format.fileName);
+    blnFirstRun = true;
+    if (file.exists()) {
+        const QString name = file.name();
+        const int answer = ShowMessageResult(
+            name + QStringLiteral(" Already exists do you want to overwrite?"), app, parentWindow(),
+            QStringLiteral("A file with the name ") + name
+                + QStringLiteral(" already exists in the application folder choose 'Yes' to overwrite the old file Note: "
+                                 "Any data previously saved will be completely lost; choose 'No' to quit."),
+            QStringLiteral("No"), QStringLiteral("Yes"));
+        if (answer != 1)
+            return WriteOutcome::Declined;
+    }
+    // The old file stays until the new one is complete.
+    fw::WriteOptions options;
+    options.permissions = 0600;
+    const fw::IoStatus written = fw::writeBytes(file, fw::encodeUtf8(fw::trim(text)), options);
+    if (!written.ok()) {
+        if (w) {
+            w->setProgressValue(0);
+            w->setProgressVisible(false);
+        }
+        ShowMessage(QStringLiteral("Roster Not Saved"), app, parentWindow(),
+                    QStringLiteral("Your course roster could not be saved in '") + file.path() + QStringLiteral("': ")
+                        + written.message(),
+                    2);
+        return WriteOutcome::WriteFailed;
+    }
+
+    WriteToRemoteID();
+
+    const QString saved = QStringLiteral("Your course roster was saved in '") + file.path() + QStringLiteral("'.\r\r");
+    if (w) {
+        w->setProgressValue(0);
+        w->setProgressVisible(false);
+    }
+    bool gradebookRunning = false;
+    {
+        fw::NamedMutex test(m_links.gradebookMutex);
+        gradebookRunning = !test.tryEnter() && test.status().ok();
+        test.leave();
+    }
+    const QString gradebook = m_links.gradebookName;
+    if (!gradebookRunning) {
+        ShowMessage(QStringLiteral("Download Complete"), app, parentWindow(),
+                    saved + QStringLiteral("If you have ") + gradebook + QStringLiteral(" open, please re-start ") + gradebook
+                        + QStringLiteral(" in order to view course roster."),
+                    -1);
+        return WriteOutcome::Completed;
+    }
+    fw::ui::MessageDialog d;
+    d.title = app;
+    d.message = QStringLiteral("Download Complete");
+    d.explanation = saved + QStringLiteral("In order to see the updated course roster, ") + gradebook
+        + QStringLiteral(" will need to be restarted.");
+    d.actionButton.caption = QStringLiteral("Restart ") + gradebook;
+    d.cancelButton.caption = QStringLiteral("Cancel");
+    d.cancelButton.visible = true;
+    fw::ui::Window *parent = parentWindow();
+    const fw::ui::MessageDialogButton *pressed = parent ? d.showModalWithin(parent) : d.showModal();
+    if (pressed != &d.actionButton) {
+        if (w)
+            w->endProgram();
+        return WriteOutcome::GradebookKept;
+    }
+    const fw::IoStatus marker = fw::markers::create(m_links.restartMarker);
+    if (!marker.ok()) {
+        ShowMessage(QStringLiteral("Could not restart ") + gradebook, app, parent,
+                    QStringLiteral("Please quit and re-open ") + gradebook + QStringLiteral(" to see the updated course roster. ")
+                        + marker.message(),
+                    -1);
+        return WriteOutcome::Completed;
+    }
+    fw::doEvents(2000);
+    if (w)
+        w->startRelaunchTimer();
+    return WriteOutcome::RestartStarted;
+}
+
+// ---- registration merge ----
+
+QString ModGeneralDeclarations::NormaliseRemoteForRead(const QString &remoteId)
+{
+    QString r = QString(remoteId).remove(u'#');
+    if (r.size() < 8)
+        r = QString(8 - r.size(), u'0') + r;
+    return fw::trim(r);
+}
+
+QString ModGeneralDeclarations::NormaliseRemoteForWriting(const QString &remoteId)
+{
+    qsizetype i = 0;
+    while (i < remoteId.size() && remoteId[i] == u'0')
+        ++i;
+    return u'#' + remoteId.mid(i);
+}
+
+ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
+{
+    const fw::FolderItem table = CheckSessionDataFolder(m_links.baseFolder).child(QStringLiteral("RemoteID.csv"));
+    std::vector<clsRemoteID> merged;
+    if (table.exists()) {
+        const auto text = fw::readText(table);
+        if (!text) {
+            ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
+                        QStringLiteral("The registration file '") + table.path()
+                            + QStringLiteral("' could not be read, so the downloaded registrations were not added to it. It was left as it was. ")
+                            + text.errorMessage(),
+                        2);
+            return MergeOutcome::ReadFailed;
+        }
+        for (const QString &line : textLines(text.value())) {
+            const QStringList fields = HandleCSV::SplitCSVLine(line);
+            if (fields.size() >= 2)
+                merged.push_back({NormaliseRemoteForRead(fields[0]), fields[1]});
+            yieldNow();
+        }
+    }
+    for (const clsRoster &record : Roster) {
+        if (fw::trim(record.RemoteID).isEmpty() || fw::trim(record.StudentID).isEmpty())
+            continue;
+        for (const QString &piece : record.RemoteID.split(u',')) {
+            const clsRemoteID candidate{NormaliseRemoteForRead(fw::trim(piece)), fw::trim(record.StudentID)};
+            // a downloaded value holding a line end would split the table's line in two
+            if (fw::trim(piece).isEmpty() || hasLineEnd(candidate.RemoteID) || hasLineEnd(candidate.StudentID))
+                continue;
+            bool duplicate = false;
+            for (const clsRemoteID &entry : merged) {
+                if (fw::trim(entry.RemoteID).isEmpty() || fw::trim(entry.StudentID).isEmpty())
+                    continue;
+                if (fw::lower(entry.RemoteID) == fw::lower(candidate.RemoteID)
+                    && fw::lower(entry.StudentID) == fw::lower(candidate.StudentID)) {
+                    duplicate = true;
+                    break;
+                }
+            }
+            if (!duplicate)
+                merged.push_back(candidate);
+        }
+        yieldNow();
+    }
+    if (merged.empty())
+        return MergeOutcome::NothingToWrite;
+    QString out;
+    for (const clsRemoteID &entry : merged) {
+        const QString remote = fw::trim(entry.RemoteID);
+        const QString student = fw::trim(entry.StudentID);
+        if (remote.isEmpty() || student.isEmpty())
+            continue;
+        out += NormaliseRemoteForWriting(fw::upper(remote)) + u',' + student + QStringLiteral("\r\n");
+    }
+    fw::WriteOptions options;
+    options.permissions = 0600;
+    const fw::IoStatus written = fw::writeBytes(table, fw::encodeUtf8(out), options);
+    if (!written.ok()) {
+        ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
+                    QStringLiteral("The registration file '") + table.path()
+                        + QStringLiteral("' could not be written; it was left as it was. ") + written.message(),
+                    2);
+        return MergeOutcome::WriteFailed;
+    }
+    return MergeOutcome::Written;
+}
+
+} // namespace pontivo

@@ -1,0 +1,573 @@
+#include "sync/settings/ModXML.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/net/Encoding.h"
+#include "framework/rt/NamedMutex.h"
+
+#include <QSettings>
+
+#include <limits>
+
+namespace pontivo {
+
+using fw::crypto::SecretStore;
+using fw::xml::Document;
+using fw::xml::Node;
+using fw::xml::NodePtr;
+
+namespace {
+
+const QString kCmsRoot = QStringLiteral("CmsRoot");
+const QString kCmsInfo = QStringLiteral("CmsInfo");
+
+bool readsTrue(const QString &value)
+{
+    return fw::equals(fw::trim(value), QStringLiteral("TRUE"));
+}
+
+
+} // namespace
+
+StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
+{
+    StoreProfile p = *this;
+    if (!iniFile.isFile())
+        return p;
+    QSettings ini(iniFile.path(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Sync"));
+    p.defaultNamespace = ini.value(QStringLiteral("ServiceNamespace"), p.defaultNamespace).toString().trimmed();
+    p.d2lAppId = ini.value(QStringLiteral("D2LAppID"), p.d2lAppId).toString().trimmed();
+    p.d2lAppKey = ini.value(QStringLiteral("D2LAppKey"), p.d2lAppKey).toString().trimmed();
+    return p;
+}
+
+ModXML::ModXML(fw::FolderItem folder, StoreProfile profile) : m_folder(std::move(folder)), m_profile(std::move(profile)) {}
+
+fw::FolderItem ModXML::registryFile() const
+{
+    return m_folder.child(m_profile.registryFileName);
+}
+
+fw::FolderItem ModXML::configFile() const
+{
+    return m_folder.child(m_profile.configFileName);
+}
+
+SecretStore &ModXML::secrets()
+{
+    return m_secrets ? *m_secrets : SecretStore::instance();
+}
+
+QString ModXML::encode76(const QString &value)
+{
+    return QString::fromLatin1(fw::net::base64Encode(value.toUtf8(), 76));
+}
+
+QString ModXML::decode76(const QString &stored)
+{
+    const QString t = fw::trim(stored);
+    if (t.isEmpty())
+        return {};
+    return QString::fromUtf8(fw::net::base64Decode(t.toLatin1()));
+}
+
+void ModXML::reportUnreadable(const fw::FolderItem &file, const QString &why)
+{
+    if (m_reported.contains(file.path()))
+        return;
+    m_reported.insert(file.path());
+    if (m_report)
+        m_report(QStringLiteral("The settings file \"%1\" could not be read (%2). It has been left as it is; "
+                                "until it is mended, its settings are not used.")
+                     .arg(file.path(), why));
+}
+
+std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing)
+{
+    if (file.exists()) {
+        auto bytes = fw::readBytes(file);
+        if (!bytes) {
+            reportUnreadable(file, bytes.errorMessage());
+            return std::nullopt;
+        }
+        QString error;
+        auto doc = Document::parse(bytes.value(), &error);
+        if (!doc) {
+            reportUnreadable(file, error);
+            return std::nullopt;
+        }
+        m_reported.remove(file.path());
+        return doc;
+    }
+    if (missing == Missing::Leave)
+        return std::nullopt;
+    auto root = Node::element(kCmsRoot);
+    root->setAttribute("wsURL", "");
+    root->setAttribute("wsNameSpace", "");
+    if (m_profile.wizardDefaultDocument) {
+        root->setAttribute("AuthUser", "");
+        root->setAttribute("AuthPwd", "");
+        root->setAttribute("AuthFlag", "");
+    }
+    auto info = root->appendChild(Node::element(kCmsInfo));
+    info->setAttribute("Last_Selected_Index", "");
+    info->setAttribute("Last_Used", "");
+    info->setAttribute("AutoLogin", "False");
+    if (!save(Document(root)).ok() || !file.exists())
+        return std::nullopt;
+    return load(file, Missing::Leave);
+}
+
+fw::IoStatus ModXML::save(const Document &doc)
+{
+    fw::WriteOptions options;
+    options.permissions = 0600;
+    return fw::writeBytes(registryFile(), doc.toBytes(), options);
+}
+
+// Held around every open-change-write of the registry, so that two programs (the sync
+// program and the set-up wizard) saving at once never drop each other's change.
+class ModXML::EditLock
+{
+public:
+    explicit EditLock(const fw::FolderItem &file) : m_mutex(QStringLiteral("edit ") + file.path()) { m_mutex.enter(); }
+
+private:
+    fw::NamedMutex m_mutex;
+};
+
+std::optional<Document> ModXML::ReadXml()
+{
+    return load(registryFile(), Missing::Create);
+}
+
+NodePtr ModXML::cmsInfo(const Document &doc)
+{
+    return doc.root() ? doc.root()->elementAt(0) : nullptr;
+}
+
+NodePtr ModXML::findEntry(const Document &doc, const QString &key)
+{
+    const NodePtr info = cmsInfo(doc);
+    if (!info)
+        return nullptr;
+    const QString wanted = fw::trim(key);
+    for (const NodePtr &entry : info->elements())
+        if (fw::equals(fw::trim(entry->attribute("Key")), wanted))
+            return entry;
+    return nullptr;
+}
+
+QString ModXML::entryText(const QString &key, const QString &attribute)
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return {};
+    const NodePtr entry = findEntry(*doc, key);
+    return entry ? fw::trim(entry->attribute(attribute)) : QString();
+}
+
+QString ModXML::rootAttribute(const QString &attribute)
+{
+    const auto doc = ReadXml();
+    return doc ? fw::trim(doc->root()->attribute(attribute)) : QString();
+}
+
+// ---- registry ----
+
+QString ModXML::FetchKeys()
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return {};
+    const NodePtr info = cmsInfo(*doc);
+    QString keys;
+    if (info)
+        for (const NodePtr &entry : info->elements())
+            keys += entry->attribute("Key") + u'|';
+    return keys;
+}
+
+QString ModXML::FetchDescription(const QString &key) { return entryText(key, "Desc"); }
+QString ModXML::FetchURL(const QString &key) { return entryText(key, "URL"); }
+QString ModXML::FetchUserName(const QString &key) { return entryText(key, "UserName"); }
+QString ModXML::FetchCMSType(const QString &key) { return entryText(key, "Type"); }
+
+int ModXML::FetchLastSelectedIndex()
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return -1;
+    const NodePtr info = cmsInfo(*doc);
+    if (!info || !info->hasAttribute("Last_Selected_Index"))
+        return -1;
+    const QString value = fw::trim(info->attribute("Last_Selected_Index"));
+    const double n = fw::val(value);
+    if (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min())
+        return 0;
+    return static_cast<int>(n);
+}
+
+QString ModXML::FetchNameSpace()
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return m_profile.defaultNamespace;
+    const QString value = doc->root()->attribute("wsNameSpace");
+    return fw::trim(value).isEmpty() ? m_profile.defaultNamespace : value;
+}
+
+QString ModXML::FetchHostAddress()
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return {};
+    const QString value = doc->root()->attribute("wsURL");
+    return fw::trim(value).isEmpty() ? QString() : value;
+}
+
+bool ModXML::FetchAutoLogin()
+{
+    const auto doc = ReadXml();
+    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
+    return info && readsTrue(info->attribute("AutoLogin"));
+}
+
+QString ModXML::FetchWelcomeCaption() { return rootAttribute("WelcomeCaption"); }
+QString ModXML::FetchSystemCaption() { return rootAttribute("SystemCaption"); }
+QString ModXML::FetchCampusURLCaption() { return rootAttribute("URLCaption"); }
+QString ModXML::FetchUserNameCaption() { return rootAttribute("UserNameCaption"); }
+QString ModXML::FetchPasswordCaption() { return rootAttribute("PasswordCaption"); }
+QString ModXML::FetchIISAuthUser() { return rootAttribute("AuthUser"); }
+QString ModXML::FetchIISAuthPwd() { return rootAttribute("AuthPwd"); }
+bool ModXML::FetchIISAuthFlag() { return readsTrue(rootAttribute("AuthFlag")); }
+
+SaveResult ModXML::saveCmsInfo(const QString &attribute, const QString &value)
+{
+    SaveResult result;
+    EditLock lock(registryFile());
+    auto doc = ReadXml();
+    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
+    if (!info)
+        return result;
+    result.entryFound = true;
+    info->setAttribute(attribute, value);
+    result.file = save(*doc);
+    return result;
+}
+
+SaveResult ModXML::SaveSelectedIndex(int index)
+{
+    return saveCmsInfo(QStringLiteral("Last_Selected_Index"), QString::number(index));
+}
+
+SaveResult ModXML::SaveAutoLogin(const QString &value)
+{
+    return saveCmsInfo(QStringLiteral("AutoLogin"), fw::trim(value));
+}
+
+// ---- registration ----
+
+SaveResult ModXML::RegisterNewCMS(const Registration &r)
+{
+    SaveResult result;
+    EditLock lock(registryFile());
+    auto doc = ReadXml();
+    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
+    if (!info)
+        return result;
+    result.entryFound = true;
+    const NodePtr root = doc->root();
+    root->setAttribute("wsURL", fw::trim(r.wsURL));
+    root->setAttribute("wsNameSpace", fw::trim(r.wsNameSpace));
+    root->setAttribute("AuthUser", fw::trim(r.authUser));
+    root->setAttribute("AuthPwd", fw::trim(r.authPwd));
+    root->setAttribute("AuthFlag", r.authFlag ? QStringLiteral("True") : QStringLiteral("False"));
+
+    const QString type = fw::trim(r.type);
+    const QString code = fw::upper(type);
+    const NodePtr entry = info->appendChild(Node::element("CMS"));
+    entry->setAttribute("Key", QString::number(info->elementCount()));
+    entry->setAttribute("Type", type);
+    const QString sharedKey = fw::trim(r.sharedKey);
+    if (code == QLatin1String("D2L")) {
+        entry->setAttribute("D2L_Userid", QString());
+        entry->setAttribute("D2L_Userkey", QString());
+        entry->setAttribute("D2L_StudentRoleId", encode76(fw::trim(r.d2lStudentRoleId)));
+    } else {
+        entry->setAttribute("ssoKey", sharedKey.isEmpty() ? QString() : encode76(sharedKey));
+    }
+    entry->setAttribute("Desc", fw::trim(r.description));
+    entry->setAttribute("UserName", QString());
+    entry->setAttribute("Pwd", QString());
+    entry->setAttribute("URL", fw::trim(r.url));
+    QString roster;
+    QString upload;
+    const QString lines = QStringLiteral("|NEW LINE + CARRIAGE RETURN|");
+    if (code == QLatin1String("BB60") || code == QLatin1String("BB63") || code == QLatin1String("BB70")) {
+        roster = QStringLiteral("gb_export.csv") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("ANGEL6.3") || code == QLatin1String("ANGEL7.2")) {
+        roster = QStringLiteral("gradebook.csv") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("WEBCTVISTA")) {
+        roster = QStringLiteral("class.txt") + lines + QStringLiteral("COMMA");
+        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
+    } else if (code == QLatin1String("MOODLE")) {
+        roster = QStringLiteral("MoodleRoster.txt") + lines + QStringLiteral("TAB");
+    }
+    entry->setAttribute("RosterFileName", roster);
+    entry->setAttribute("UploadFileName", upload);
+    if (code != QLatin1String("D2L"))
+        entry->setAttribute("instSSOKey", QString());
+    result.file = save(*doc);
+    return result;
+}
+
+// ---- secrets ----
+
+QString ModXML::fetchSecret(const QString &key, const QString &attribute, bool secret)
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return {};
+    const NodePtr entry = findEntry(*doc, key);
+    if (!entry)
+        return {};
+    if (secret) {
+        const QString url = fw::trim(entry->attribute("URL"));
+        const QString account = fw::trim(entry->attribute("Key")) + u'/' + attribute;
+        if (const auto item = secrets().read(m_profile.secretService, account)) {
+            const qsizetype nl = item->indexOf(u'\n');
+            if (nl >= 0 && item->left(nl) == url)
+                return item->mid(nl + 1);
+        }
+    }
+    if (!entry->hasAttribute(attribute))
+        return {};
+    return decode76(entry->attribute(attribute));
+}
+
+SaveResult ModXML::saveSecret(const QString &key, const QString &attribute, const QString &value,
+                              const std::function<void(Node &entry)> &alsoSet)
+{
+    SaveResult result;
+    QString url;
+    QString account;
+    {
+        const auto doc = ReadXml();
+        const NodePtr entry = doc ? findEntry(*doc, key) : nullptr;
+        if (!entry)
+            return result;
+        url = fw::trim(entry->attribute("URL"));
+        account = fw::trim(entry->attribute("Key")) + u'/' + attribute;
+    }
+    const QString trimmed = fw::trim(value);
+    // The secret store may wait on the desktop's service: ask it before the file is opened
+    // for its change.
+    if (trimmed.isEmpty())
+        result.secret = secrets().remove(m_profile.secretService, account);
+    else
+        result.secret = secrets().write(m_profile.secretService, account, url + u'\n' + trimmed);
+
+    EditLock lock(registryFile());
+    auto doc = ReadXml();
+    const NodePtr entry = doc ? findEntry(*doc, key) : nullptr;
+    if (!entry)
+        return result;
+    result.entryFound = true;
+    if (alsoSet)
+        alsoSet(*entry);
+    entry->setAttribute(attribute, QString()); // never in the clear, whatever the store said
+    result.file = save(*doc);
+    return result;
+}
+
+QString ModXML::FetchPassword(const QString &key) { return fetchSecret(key, "Pwd", true); }
+QString ModXML::FetchSSOKey(const QString &key) { return fw::trim(fetchSecret(key, "instSSOKey", true)); }
+QString ModXML::FetchAdminSSOKey(const QString &key) { return fw::trim(fetchSecret(key, "ssoKey", true)); }
+QString ModXML::fetch_D2L_Userid(const QString &key) { return fw::trim(fetchSecret(key, "D2L_Userid", true)); }
+QString ModXML::fetch_D2L_Userkey(const QString &key) { return fw::trim(fetchSecret(key, "D2L_Userkey", true)); }
+QString ModXML::fetch_D2L_StudentRoleID(const QString &key) { return fw::trim(fetchSecret(key, "D2L_StudentRoleId", false)); }
+
+SaveResult ModXML::SaveLoginInfo(const QString &userName, const QString &password, const QString &key)
+{
+    const QString user = fw::trim(userName);
+    return saveSecret(key, "Pwd", password, [&](Node &entry) { entry.setAttribute("UserName", user); });
+}
+
+SaveResult ModXML::SaveInstructorSSOKey(const QString &value, const QString &key) { return saveSecret(key, "instSSOKey", value); }
+SaveResult ModXML::SaveOAuthKey(const QString &value, const QString &key) { return saveSecret(key, "ssoKey", value); }
+SaveResult ModXML::Save_D2L_Userid(const QString &value, const QString &key) { return saveSecret(key, "D2L_Userid", value); }
+SaveResult ModXML::Save_D2L_Userkey(const QString &value, const QString &key) { return saveSecret(key, "D2L_Userkey", value); }
+
+// ---- course mapping ----
+
+SaveResult ModXML::SaveGradeLastIndex(const QString &courseIdentifier, const QString &courseName)
+{
+    SaveResult result;
+    EditLock lock(registryFile());
+    auto doc = ReadXml();
+    if (!doc)
+        return result;
+    result.entryFound = true;
+    const QString name = QString(courseName).remove(u'"');
+    auto c = Node::element("C");
+    c->setAttribute("CourseName", name);
+    c->setAttribute("MapWith", courseIdentifier);
+    NodePtr holder = doc->root()->firstElement("LastSelectedCourse");
+    if (!holder) {
+        holder = doc->root()->appendChild(Node::element("LastSelectedCourse"));
+        holder->appendChild(c);
+    } else {
+        NodePtr old;
+        for (const NodePtr &e : holder->elements()) {
+            if (e->name() == QLatin1String("C") && e->attribute("CourseName") == name) {
+                old = e;
+                break;
+            }
+        }
+        if (old)
+            holder->replaceChild(old, c);
+        else
+            holder->appendChild(c);
+    }
+    result.file = save(*doc);
+    return result;
+}
+
+QString ModXML::FetchGradeLastIndex(const QString &courseName)
+{
+    const auto doc = ReadXml();
+    if (!doc)
+        return QStringLiteral("-1");
+    const QString name = QString(courseName).remove(u'"');
+    for (const NodePtr &holder : doc->root()->elements()) {
+        if (holder->name() != QLatin1String("LastSelectedCourse"))
+            continue;
+        for (const NodePtr &c : holder->elements())
+            if (c->name() == QLatin1String("C") && c->attribute("CourseName") == name)
+                return c->attribute("MapWith");
+    }
+    return QStringLiteral("-1");
+}
+
+// ---- installation options ----
+
+QString ModXML::configValue(const QString &attribute, bool *present)
+{
+    const auto doc = config();
+    const bool has = doc && doc->root()->hasAttribute(attribute);
+    if (present)
+        *present = has;
+    return has ? fw::trim(doc->root()->attribute(attribute)) : QString();
+}
+
+int ModXML::getConfig_ConnectionTimeOut()
+{
+    bool present = false;
+    const QString value = configValue("LMS_ConnectionTimeOut", &present);
+    const double n = present ? fw::val(value) : 0;
+    if (!(n > 30))
+        return 30;
+    if (n >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(n);
+}
+
+bool ModXML::GetConfigShowPasswordOption()
+{
+    bool present = false;
+    const QString value = configValue("ShowSavePasswordOption", &present);
+    return !(present && fw::equals(value, QStringLiteral("FALSE")));
+}
+
+bool ModXML::GetShowPublishedCourseOption()
+{
+    bool present = false;
+    const QString value = configValue("ShowPublishedCoursesOnly", &present);
+    return present && !fw::equals(value, QStringLiteral("FALSE"));
+}
+
+QString ModXML::GetConfigWebCTOption() { return configValue("WebCT"); }
+
+bool ModXML::CheckActivateSSO(const QString &typeCode, const QString &cmsId)
+{
+    if (fw::trim(FetchAdminSSOKey(cmsId)).isEmpty())
+        return false;
+    const QString list = configValue("ActivateSSO");
+    if (list.isEmpty())
+        return false;
+    const QString wanted = fw::upper(fw::trim(typeCode));
+    for (const QString &item : fw::split(list, QStringLiteral(",")))
+        if (fw::upper(fw::trim(item)) == wanted)
+            return true;
+    return false;
+}
+
+QString ModXML::fetchD2L_appID()
+{
+    const QString v = configValue("D2L_appID");
+    return v.isEmpty() ? m_profile.d2lAppId : v;
+}
+
+QString ModXML::fetchD2L_appKey()
+{
+    const QString v = configValue("D2L_appKey");
+    return v.isEmpty() ? m_profile.d2lAppKey : v;
+}
+
+QString ModXML::GetConfig_D2L_CourseOfferingOption()
+{
+    const QStringList parts = fw::split(configValue("D2L_ShowCourseOffering"), QStringLiteral("|"));
+    if (fw::upper(fw::trim(parts.value(0))) != QLatin1String("TRUE"))
+        return {};
+    return fw::trim(parts.value(1));
+}
+
+QString ModXML::GetConfig_D2L_Instructor_DisplayName()
+{
+    bool present = false;
+    const QString v = configValue("D2L_Instructor_DisplayName", &present);
+    return present ? v : QStringLiteral("Instructor");
+}
+
+QString ModXML::GetConfig_D2L_Student_DisplayName()
+{
+    bool present = false;
+    const QString v = configValue("D2L_Student_DisplayName", &present);
+    return present ? v : QStringLiteral("Student");
+}
+
+QString ModXML::fetchURL_OLD() { return configValue("WebServiceURL_OLD"); }
+
+QString ModXML::FetchAngelPointsPossibleDefault()
+{
+    if (const auto doc = ReadXml())
+        if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("PointsPossible"))
+            return fw::trim(info->attribute("PointsPossible"));
+    return configValue("AngelPointsPossible");
+}
+
+QString ModXML::FetchAngelCategoryDefault()
+{
+    if (const auto doc = ReadXml())
+        if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("Category"))
+            return fw::trim(info->attribute("Category"));
+    return configValue("AngelCategory");
+}
+
+fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)
+{
+    const fw::FolderItem file = configFile();
+    EditLock lock(file);
+    auto doc = config();
+    if (!doc)
+        return fw::IoStatus::success(); // no file (or an unreadable one): nothing is written
+    doc->root()->setAttribute("ShowSavePasswordOption", value ? QStringLiteral("True") : QStringLiteral("False"));
+    return fw::writeBytes(file, doc->toBytes());
+}
+
+} // namespace pontivo

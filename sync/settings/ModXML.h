@@ -1,0 +1,188 @@
+// The sync program's settings store: the course-system registry "Pontivo.xml" (entries,
+// login state, stored keys, course mappings) and the installation options "Config.xml",
+// both in the folder given to the store (names matched case-blind).
+//
+// Every accessor reads its file anew; nothing is cached. A save opens, changes and writes the
+// whole registry without yielding in between (the secret store is asked before, never
+// inside), under a named mutex that other programs' saves of the same file also take, and
+// replaces the file atomically with mode 0600.
+//
+// A file that exists but cannot be read or parsed is never written over: the registry's
+// accessors then answer as with no document, the options' accessors give their defaults,
+// and the unreadable-file reporter is told once, naming the file.
+//
+// Secrets of the instructor (saved password, own key, Canvas token, Desire2Learn user ID and
+// key) go to the protected secret store, one item per entry Key and attribute, recording the
+// entry's URL: an item saved for another URL reads as no saved secret. Their attributes are
+// written empty. A value found only in the file (Base64) is still read.
+#pragma once
+
+#include "framework/crypto/SecretStore.h"
+#include "framework/io/FolderItem.h"
+#include "framework/io/IoResult.h"
+#include "framework/xml/Dom.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pontivo {
+
+// What the sync program and the set-up wizard do differently, and the installation's own
+// values (never written into the code).
+struct StoreProfile
+{
+    QString registryFileName = QStringLiteral("Pontivo.xml");
+    QString configFileName = QStringLiteral("Config.xml");
+    // The service's default namespace URI (an installation setting).
+    QString defaultNamespace;
+    // The installation's default Desire2Learn application ID and key.
+    QString d2lAppId;
+    QString d2lAppKey;
+    // The wizard's default document also carries AuthUser, AuthPwd and AuthFlag.
+    bool wizardDefaultDocument = false;
+    // The secret store's service name.
+    QString secretService = QStringLiteral("Pontivo");
+
+    // The installation's values from an INI file delivered with the program (for example
+    // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, D2LAppID, D2LAppKey.
+    // Values the file does not give stay as they are.
+    StoreProfile withInstallation(const fw::FolderItem &iniFile) const;
+};
+
+// The outcome of a save: the file's write, and the secret store's answer when a secret was
+// involved (NotSaved: nothing was kept, and nothing was written in the clear).
+struct SaveResult
+{
+    bool entryFound = false;
+    fw::IoStatus file;
+    std::optional<fw::crypto::SecretStore::Outcome> secret;
+    bool ok() const
+    {
+        return entryFound && file.ok() && (!secret || *secret == fw::crypto::SecretStore::Outcome::Done
+                                           || *secret == fw::crypto::SecretStore::Outcome::NotFound);
+    }
+};
+
+class ModXML
+{
+public:
+    explicit ModXML(fw::FolderItem folder, StoreProfile profile = {});
+
+    // Told once per unreadable file (until it reads again), with a message naming it.
+    void setUnreadableReporter(std::function<void(const QString &message)> reporter) { m_report = std::move(reporter); }
+    // The secret store to use (default: fw::crypto::SecretStore::instance()).
+    void setSecretStore(fw::crypto::SecretStore *store) { m_secrets = store; }
+
+    fw::FolderItem registryFile() const;
+    fw::FolderItem configFile() const;
+
+    // ---- the registry: root, CmsInfo and login fields ----
+    std::optional<fw::xml::Document> ReadXml();
+    QString FetchKeys();
+    QString FetchDescription(const QString &key);
+    int FetchLastSelectedIndex();
+    QString FetchURL(const QString &key);
+    QString FetchPassword(const QString &key);
+    QString FetchUserName(const QString &key);
+    QString FetchNameSpace();
+    QString FetchHostAddress();
+    QString FetchCMSType(const QString &key);
+    SaveResult SaveLoginInfo(const QString &userName, const QString &password, const QString &key);
+    SaveResult SaveSelectedIndex(int index);
+    bool FetchAutoLogin();
+    SaveResult SaveAutoLogin(const QString &value);
+    QString FetchWelcomeCaption();
+    QString FetchSystemCaption();
+    QString FetchCampusURLCaption();
+    QString FetchUserNameCaption();
+    QString FetchPasswordCaption();
+    QString FetchIISAuthUser();
+    QString FetchIISAuthPwd();
+    bool FetchIISAuthFlag();
+
+    // ---- the set-up wizard's registration of a course system ----
+    struct Registration
+    {
+        // the service attributes of the root (this registration's values replace earlier ones)
+        QString wsURL;
+        QString wsNameSpace;
+        QString authUser;       // as stored in "Config.xml" (Base64)
+        QString authPwd;        // as stored in "Config.xml" (Base64)
+        bool authFlag = false;
+        // the entry
+        QString type;           // "BB91", "Canvas", "D2L", "Moodle", "Sakai", "WebCtVista"
+        QString sharedKey;      // single-sign-on key, or the Canvas universal token; may be empty
+        QString description;
+        QString url;
+        QString d2lStudentRoleId; // Desire2Learn entries only
+    };
+    // Appends an entry (the Desire2Learn layout for type "D2L", else the general one) whose
+    // Key is the count of entries after the append; secrets are stored Base64 (76).
+    SaveResult RegisterNewCMS(const Registration &registration);
+
+    // ---- stored keys and course mappings ----
+    QString FetchSSOKey(const QString &key);
+    QString FetchAdminSSOKey(const QString &key);
+    QString fetch_D2L_Userid(const QString &key);
+    QString fetch_D2L_Userkey(const QString &key);
+    QString fetch_D2L_StudentRoleID(const QString &key);
+    SaveResult SaveInstructorSSOKey(const QString &value, const QString &key);
+    SaveResult SaveOAuthKey(const QString &value, const QString &key);
+    SaveResult Save_D2L_Userid(const QString &value, const QString &key);
+    SaveResult Save_D2L_Userkey(const QString &value, const QString &key);
+    // courseName: the chosen course folder's name (double quotes are removed here).
+    SaveResult SaveGradeLastIndex(const QString &courseIdentifier, const QString &courseName);
+    QString FetchGradeLastIndex(const QString &courseName);
+
+    // ---- installation options ("Config.xml") ----
+    int getConfig_ConnectionTimeOut();
+    bool GetConfigShowPasswordOption();
+    bool GetShowPublishedCourseOption();
+    QString GetConfigWebCTOption();
+    bool CheckActivateSSO(const QString &typeCode, const QString &cmsId);
+    QString fetchD2L_appID();
+    QString fetchD2L_appKey();
+    QString GetConfig_D2L_CourseOfferingOption();
+    QString GetConfig_D2L_Instructor_DisplayName();
+    QString GetConfig_D2L_Student_DisplayName();
+    QString fetchURL_OLD();
+    QString FetchAngelPointsPossibleDefault();
+    QString FetchAngelCategoryDefault();
+    QString FetchPointsPossible() { return FetchAngelPointsPossibleDefault(); }
+    QString FetchCategory() { return FetchAngelCategoryDefault(); }
+    // The wizard's write: only into an existing, readable file.
+    fw::IoStatus setConfig_ShowSavePasswordOption(bool value);
+
+    // Base64 (76) as the registry keeps encoded values, and its reading.
+    static QString encode76(const QString &value);
+    static QString decode76(const QString &stored);
+
+private:
+    class EditLock;
+    enum class Missing { Create, Leave };
+    std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing);
+    std::optional<fw::xml::Document> config() { return load(configFile(), Missing::Leave); }
+    fw::IoStatus save(const fw::xml::Document &doc);
+    static fw::xml::NodePtr cmsInfo(const fw::xml::Document &doc);
+    static fw::xml::NodePtr findEntry(const fw::xml::Document &doc, const QString &key);
+    QString entryText(const QString &key, const QString &attribute);
+    QString rootAttribute(const QString &attribute);
+    SaveResult saveCmsInfo(const QString &attribute, const QString &value);
+    QString fetchSecret(const QString &key, const QString &attribute, bool secret);
+    SaveResult saveSecret(const QString &key, const QString &attribute, const QString &value,
+                          const std::function<void(fw::xml::Node &entry)> &alsoSet = {});
+    QString configValue(const QString &attribute, bool *present = nullptr);
+    fw::crypto::SecretStore &secrets();
+    void reportUnreadable(const fw::FolderItem &file, const QString &why);
+
+    fw::FolderItem m_folder;
+    StoreProfile m_profile;
+    std::function<void(const QString &)> m_report;
+    fw::crypto::SecretStore *m_secrets = nullptr;
+    QSet<QString> m_reported;
+};
+
+} // namespace pontivo
