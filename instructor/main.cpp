@@ -5,6 +5,7 @@
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
 #include "framework/ui/MenuBar.h"
+#include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
@@ -13,7 +14,10 @@
 #include "instructor/web/modGeneralFunctions.h"
 
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/commandbar/frmCommand.h"
 #include "instructor/polling/CourseRegistrations.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/ui/BugReporting.h"
@@ -134,6 +138,38 @@ int main(int argc, char **argv)
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
+    // Poll control: the command bar's model, over the base link, the capture plug-in, the
+    // settings and the web service.
+    PollControl::Services pollServices;
+    bindBaseLink(pollServices, link);
+    pollServices.captureScreen = [&captureBindings] {
+        const std::uint32_t display = frmCommand::captureDisplay();
+        return captureBindings.screenGrab(display);
+    };
+    pollServices.showMessage = [](const QString &text) {
+        DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), frmCommand::existing(), QString());
+    };
+    pollServices.notice = [](const QString &text) {
+        LogFileUtils::LogError(text);
+        if (frmCommand *bar = frmCommand::existing())
+            bar->showNotice(text);
+    };
+    pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
+    pollServices.setSettingInMemory = [](const QString &key, const QString &value) {
+        Preferences::PrefsSetValue(key, fw::Variant(value));
+    };
+    pollServices.saveSetting = [](const QString &key, const QString &value) {
+        Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
+    };
+    pollServices.logAction = [](const QString &text) { LogFileUtils::LogAction(text); };
+    pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
+    pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
+    pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
+    PollControl pollControl(voting, pollServices);
+    bindInstructorRemote(voting, pollControl);
+    deviceServices.setPollControl(&pollControl);
+    frmCommand::setPollControl(&pollControl);
+
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
 
@@ -147,6 +183,16 @@ int main(int argc, char **argv)
         context.rootFolder = app.RootFolder;
         mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
         mainWindow->show();
+        // Until the start window exists, the course window starts the class: the command bar
+        // opens on the chosen course, and the course window comes back when the class ends.
+        mainWindow->onStartClass = [&] {
+            mainWindow->hide();
+            frmCommand::instance();
+        };
+        frmCommand::showStartWindowHook() = [&] {
+            if (mainWindow)
+                mainWindow->show();
+        };
         QApplication::setQuitOnLastWindowClosed(true);
         // Look for the base once the window stands; setting up a base takes a few seconds.
         mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
@@ -168,6 +214,10 @@ int main(int argc, char **argv)
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    if (frmCommand *bar = frmCommand::existing())
+        bar->close();
+    frmCommand::setPollControl(nullptr);
+    deviceServices.setPollControl(nullptr);
     mainWindow.reset();
     return code;
 }

@@ -43,7 +43,7 @@ void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem, bo
 } // namespace
 
 winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugins)
-    : Window(FrameKind::Document, 520, 190)
+    : Window(FrameKind::Document, 520, 230)
 {
     setTitle(QStringLiteral("Vottle - ") + courseName);
     const int top = MenuBar::barHeight() + 16;
@@ -56,6 +56,13 @@ winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugi
     lblPlugins->setText(plugins.isEmpty() ? QStringLiteral("No plug-ins loaded.")
                                           : QStringLiteral("Plug-ins loaded: ") + plugins.join(QStringLiteral(", ")));
     lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 24);
+    btnStartClass = add<PushButton>(QStringLiteral("btnStartClass"), 400, top + 116, 100, 28);
+    btnStartClass->setCaption(QStringLiteral("Start class"));
+    btnStartClass->setDefault(true);
+    btnStartClass->Action = [this] {
+        if (onStartClass)
+            onStartClass();
+    };
     bindHelpItems(*this, QStringLiteral("winCreateFolder"), false);
     MenuBar1::instance().attach(this);
 }

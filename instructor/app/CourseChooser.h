@@ -4,6 +4,8 @@
 #include "framework/ui/Window.h"
 #include "instructor/app/App.h"
 
+#include <functional>
+
 // The window behind the course choice while the program runs: the chosen course and the
 // loaded plug-ins.
 class winCourseOpen : public fw::ui::Window, public fw::ui::MenuHandlers {
@@ -15,4 +17,7 @@ public:
     fw::ui::Label *lblCourse;
     fw::ui::Label *lblPlugins;
     fw::ui::Label *lblBase;
+    // "Start class": opens the command bar on the course (set by the program).
+    fw::ui::PushButton *btnStartClass;
+    std::function<void()> onStartClass;
 };

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <map>
@@ -40,6 +41,7 @@ namespace instructor {
 class PollData;
 }
 class PollControl;
+struct PollMenuItem;
 
 class frmCommand : public FadeWindow {
     Q_OBJECT
@@ -67,6 +69,13 @@ public:
     static std::function<void()> &showStartWindowHook();
     // Rebuilds the bar for its size and the poll control's state.
     void makeGraphicChanges();
+    // The display the open bar stands on, for the question's screen picture: 1 when its
+    // top-left corner is not inside the first of several screens, else 0.
+    static std::uint32_t captureDisplay();
+    // A pop-up menu at the pointer: the chosen item's tag, none when dismissed.
+    static std::optional<QString> popupMenu(const std::vector<PollMenuItem> &items);
+    // A notice that does not stop the road: a beep, and the text as the start button's tip.
+    void showNotice(const QString &text);
 
     // Where the vote counters read the running poll's count of remotes that voted; no
     // value: no current poll (the counters then draw nothing).
@@ -352,8 +361,10 @@ public:
     virtual void cvsCountLarge_Paint(fw::ui::Graphics &g);
     virtual void cvsCountSmall_Paint(fw::ui::Graphics &g);
     virtual void cvsCountMedium_Paint(fw::ui::Graphics &g);
-    // Started when the bar opens and killed when it closes; does no work.
-    virtual void ThreadAsyncWithBase_Run() {}
+    // Started when the bar opens (a newer base) and killed when it closes: every 50 ms it asks
+    // the base for votes and reads them (the students' into the session's queue, the
+    // instructor remote's presses as commands), between polls too.
+    virtual void ThreadAsyncWithBase_Run();
     virtual void tmrTestAutovote_Action() {}
     virtual void TimerRunPopup_Action() {}
     virtual void tmrCheckVotesNetvottle_NotPolling_Action() {}

@@ -10,6 +10,8 @@
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/MenuBar.h"
+#include "framework/ui/Screen.h"
 #include "framework/ui/Panels.h"
 #include "framework/ui/Picture.h"
 
@@ -89,6 +91,17 @@ std::function<void()> &frmCommand::showStartWindowHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+void frmCommand::ThreadAsyncWithBase_Run()
+{
+    while (!closedDown_) {
+        PollControl *pc = pollControl();
+        if (pc && !pc->busy() && !App::instance().state().IsOldBase()
+            && pc->services.requestVotes && pc->services.readVotes && pc->services.requestVotes())
+            pc->services.readVotes();
+        ThreadAsyncWithBase->sleep(50);
+    }
 }
 
 bool frmCommand::UIUpdate()
@@ -228,8 +241,10 @@ void frmCommand::makeGraphicChanges()
     txtQuestion->setText(pc->txtQuestion);
     txtAnswer->setText(pc->txtAnswer);
 
-    if (width() != x || height() != h)
+    if (width() != x || height() != h) {
+        setMinimumSize(std::min(x, 180), h);
         setBounds(left(), this->top(), x, h);
+    }
     linetop->setPoints(0, 0, x, 0);
     linebottom->setPoints(0, h - 1, x, h - 1);
     lineRight->setPoints(x - 1, 0, x - 1, h);
@@ -468,3 +483,57 @@ void frmCommand::UpDownArrowsMedium_Up() { moreTime(15); }
 void frmCommand::UpDownArrowsMedium_Down() { moreTime(-15); }
 void frmCommand::UpDownArrowsSmall_Up() { moreTime(15); }
 void frmCommand::UpDownArrowsSmall_Down() { moreTime(-15); }
+
+// ---- capture, menus and notices ---------------------------------------------------------------
+
+std::uint32_t frmCommand::captureDisplay()
+{
+    const frmCommand *bar = existing();
+    const int screens = fw::ui::screenCount();
+    if (!bar || screens <= 1)
+        return 0;
+    const int x = bar->left();
+    const int y = bar->top();
+    for (int i = 0; i < screens; ++i) {
+        const fw::ui::ScreenInfo s = fw::ui::screen(i);
+        if (x > s.left && x < s.left + s.width && y > s.top && y < s.top + s.height)
+            return i == 0 ? 0 : 1;
+    }
+    return 1;
+}
+
+namespace {
+void addItems(fw::ui::MenuItem &parent, const std::vector<PollMenuItem> &items)
+{
+    int n = 0;
+    for (const PollMenuItem &item : items) {
+        if (item.caption == QLatin1String("-")) {
+            parent.appendSeparator();
+            continue;
+        }
+        fw::ui::MenuItem *added = parent.append(QStringLiteral("item%1").arg(n++), item.caption);
+        added->autoEnable = false;
+        added->setEnabled(item.enabled);
+        added->setChecked(item.checked);
+        added->tag = fw::Variant(item.tag);
+        addItems(*added, item.children);
+    }
+}
+} // namespace
+
+std::optional<QString> frmCommand::popupMenu(const std::vector<PollMenuItem> &items)
+{
+    fw::ui::PopupMenu menu;
+    addItems(menu, items);
+    const QPoint at = fw::ui::pointerPosition();
+    fw::ui::MenuItem *chosen = menu.popUp(nullptr, at.x(), at.y());
+    if (!chosen)
+        return std::nullopt;
+    return chosen->tag.toText();
+}
+
+void frmCommand::showNotice(const QString &text)
+{
+    fw::ui::beep();
+    getPlayObject()->setHelpTag(text);
+}

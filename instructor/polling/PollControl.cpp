@@ -273,10 +273,13 @@ bool PollControl::handleClose_Push()
     if (!baseless() && services.stopPollKill)
         services.stopPollKill();
     m_voting.Close();
-    if (view.close)
-        view.close();
-    if (view.showStartWindow)
-        view.showStartWindow();
+    // Closing the bar unbinds its view: both calls are taken before.
+    const std::function<void()> showStart = view.showStartWindow;
+    const std::function<void()> closeBar = view.close;
+    if (showStart)
+        showStart();
+    if (closeBar)
+        closeBar();
     return true;
 }
 
@@ -331,8 +334,17 @@ void PollControl::prepNextQuestion()
     txtQuestion = QStringLiteral("Question ") + QString::number(nonDemographic + 1);
 }
 
+namespace {
+struct Busy {
+    int &count;
+    explicit Busy(int &c) : count(c) { ++count; }
+    ~Busy() { --count; }
+};
+} // namespace
+
 void PollControl::TogglePolling()
 {
+    Busy busy(m_busy);
     ProgramState &app = m_voting.context();
     instructor::InstructorContext &ctx = m_voting.context();
 

@@ -219,6 +219,9 @@ public:
     instructor::Lecture *session() const;
     instructor::PollData *currentPoll() const;
 
+    // A start or stop road is under way (the base is being told something).
+    bool busy() const { return m_busy > 0; }
+
     // The seconds of the countdown set in the course (-1 counting up).
     std::int32_t countDownTime() const;
 
@@ -241,4 +244,5 @@ private:
     std::unique_ptr<PollingHeartbeat> m_heartbeat;
     bool m_sessionEnded = false;
     bool m_stopping = false;
+    int m_busy = 0;
 };
