@@ -15,6 +15,8 @@
 #include "framework/ui/Panels.h"
 #include "framework/ui/Picture.h"
 
+#include <algorithm>
+
 namespace {
 
 PollControl *&boundControl()
@@ -228,12 +230,17 @@ void frmCommand::makeGraphicChanges()
     const int textTop = (h - textHeight) / 2;
     const bool stoppedShown = pc->stopMessageShown;
     place(arrowsCtl, x, (h - 24) / 2, 13, 24, pc->timerArrowsVisible && polling && !stoppedShown);
+    // The notice takes the place of the arrows, the clock and the counter, wider when needed.
+    const int stoppedWidth = small ? 170 : 195;
+    place(stopped, x, textTop, stoppedWidth, textHeight, stoppedShown);
+    stopped->setText(QStringLiteral("Polling stopped!"));
+    const int stoppedEnd = x + stoppedWidth + 6;
     x += 15;
     place(clockCtl, x, textTop, clockWidth, textHeight, !stoppedShown);
     place(count, x + clockWidth + 4, textTop, countWidth, textHeight, !stoppedShown);
-    place(stopped, x, textTop, clockWidth + countWidth + 4, textHeight, stoppedShown);
-    stopped->setText(QStringLiteral("Polling stopped!"));
     x += clockWidth + countWidth + 10;
+    if (stoppedShown)
+        x = std::max(x, stoppedEnd);
     clockCtl->refresh();
     count->refresh();
 
