@@ -4,6 +4,8 @@
 #include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
@@ -13,6 +15,7 @@
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/web/modGeneralFunctions.h"
 
+#include "instructor/device/BaseMonitor.h"
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/polling/CourseRegistrations.h"
@@ -20,6 +23,9 @@
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
+#include "instructor/results/Aggregation.h"
+#include "instructor/resultwindows/ResponseGridWindow.h"
+#include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
 #include "plugins/capturo/client/CapturoClient.h"
@@ -53,17 +59,21 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (!fw::requireGraphicalSession(QStringLiteral("Vottle")))
+        return 1;
     VottleApplication qapp(argc, argv);
+    // Ctrl+C or `kill` end the run as Quit does (the control socket and lock files go with it).
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Vottle"));
     QApplication::setApplicationVersion(QStringLiteral(VOTTLE_VERSION_TEXT));
     BugReporting::setVersion(VOTTLE_VERSION_MAJOR, VOTTLE_VERSION_MINOR, 0, 0);
-    // Until a course is open, closing the chooser must not end the run by itself.
+    // Windows close through the framework, which quits after the last one once a course is
+    // open (below); closing the chooser must not end the run by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
     App app;
     PrefsHelpers::installSettingsStore();
     app.services.chooseCourse = chooseCourseAtStartUp;
-    app.services.quit = [](int code) { QCoreApplication::exit(code); };
     // The instructor's dialog profile and hooks, theme profile, help, error report and
     // picture relocation.
     InstructorUI::install(app);
@@ -133,10 +143,30 @@ int main(int argc, char **argv)
             LogFileUtils::LogError(saved.message());
     };
 
+    // Answer aggregation fills the session records' bin calls; the results histogram draws
+    // the chart picture that a session stores for each poll.
+    instructor::results::installAggregation(context);
+    instructor::results::ResultsHistogram histogram(context);
+    instructor::results::installResultCharts(context, histogram);
+    // The response grid takes the routed votes while it shows and is reset by every save.
+    instructor::results::ResponseGridHost responseGrid(context);
+    voting.hooks.gridRecordVote = [&responseGrid](const QString &vote, const QString &remote) {
+        responseGrid.recordVote(vote, remote);
+    };
+    voting.hooks.resetGrid = [&responseGrid] { responseGrid.resetAfterSave(); };
+
     // The base-station link hands every vote to the vote routing.
     VotingDeviceServices deviceServices(voting);
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
+
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
+    const auto quitProgram = [&link](int code) {
+        link.quiting = true;
+        QCoreApplication::exit(code);
+    };
+    app.services.quit = quitProgram;
+    fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
 
     // Poll control: the command bar's model, over the base link, the capture plug-in, the
     // settings and the web service.
@@ -171,9 +201,10 @@ int main(int argc, char **argv)
     frmCommand::setPollControl(&pollControl);
 
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
-    fw::ui::MenuBar::setQuitAction([] { QCoreApplication::quit(); });
+    fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
     std::unique_ptr<winCourseOpen> mainWindow;
+    std::unique_ptr<BaseMonitor> baseMonitor;
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
         if (std::optional<int> code = app.Event_Open()) {
@@ -193,24 +224,19 @@ int main(int argc, char **argv)
             if (mainWindow)
                 mainWindow->show();
         };
-        QApplication::setQuitOnLastWindowClosed(true);
-        // Look for the base once the window stands; setting up a base takes a few seconds.
-        mainWindow->setBaseStatus(QStringLiteral("Looking for the base station..."));
-        QTimer::singleShot(0, &qapp, [&] {
-            const VTDWrapperRef base = link.DaviderBase(false);
-            if (!mainWindow)
-                return;
-            if (!base) {
-                mainWindow->setBaseStatus(QStringLiteral("No base station found."));
-                return;
-            }
-            QString text = QStringLiteral("Base station ready") + (simulated ? QStringLiteral(" (simulated)") : QString());
-            // Setting the base up read its status already; asking again would repeat the
-            // whole status exchange and the frequency check (several seconds).
-            if (!link.baseFirmware.isEmpty())
-                text += QStringLiteral(", firmware ") + link.baseFirmware;
-            mainWindow->setBaseStatus(text + QLatin1Char('.'));
-        });
+        // From here, closing the last window (its title-bar button, Alt+F4) quits as the
+        // menus' Quit does.
+        fw::ui::Window::setLastWindowClosedAction([quitProgram] { quitProgram(0); });
+        // Look for the base once the window stands (setting up a base takes a few seconds),
+        // then follow it out and back in.
+        baseMonitor = std::make_unique<BaseMonitor>(
+            link,
+            [&](BaseMonitor::State, const QString &text) {
+                if (mainWindow)
+                    mainWindow->setBaseStatus(text);
+            },
+            simulated);
+        QTimer::singleShot(0, &qapp, [&] { baseMonitor->start(); });
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
@@ -218,6 +244,8 @@ int main(int argc, char **argv)
         bar->close();
     frmCommand::setPollControl(nullptr);
     deviceServices.setPollControl(nullptr);
+    fw::ui::Window::setLastWindowClosedAction(nullptr);
+    baseMonitor.reset();
     mainWindow.reset();
     return code;
 }

@@ -5,8 +5,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/install-udev-rule.sh || echo "Could not install the base station's udev rule (see README)."
-cmake --preset default >/dev/null
-cmake --build --preset default
+# Configured once; from then on the build re-runs CMake itself when a CMakeLists changes.
+[ -f build/build.ninja ] || cmake --preset default >/dev/null
+# Only the program and what it needs at run time (its plug-ins and pictures come with it) and
+# the console of the simulated base station; tests, benchmarks and fuzz targets are built by
+# `cmake --build --preset default`.
+cmake --build --preset default --target Vottle basestation-console
 
 if [ -x build/instructor/Vottle ]; then
   # Courses are made with the chooser's New button, in the user's data folder.

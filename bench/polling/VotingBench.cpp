@@ -88,14 +88,8 @@ void BM_DrainVoteQueue(benchmark::State &state)
         Class course(false);
         VotingDeviceServices services(*course.voting);
         VoteQueue &queue = services.voteQueue();
-        queue.GlobalRemotes.resize(kVotes);
-        queue.GlobalVotes.resize(kVotes);
-        for (int i = 0; i < kVotes; ++i) {
-            queue.GlobalRemotes[size_t(i)] = kFirstRemote + i % kRemotes;
-            queue.GlobalVotes[size_t(i)] = kAnswers[(i / kRemotes + i) % 5];
-        }
-        queue.votecount = kVotes;
-        course.context.currentvoteprocessed = -1;
+        for (int i = 0; i < kVotes; ++i)
+            queue.append(kFirstRemote + i % kRemotes, kAnswers[(i / kRemotes + i) % 5]);
         state.ResumeTiming();
         services.drainVoteQueue();
         votes += kVotes;

@@ -4,6 +4,8 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,16 @@ MessageDialog::MessageDialog()
 }
 
 MessageDialogButton *MessageDialog::showModal() { return run(nullptr); }
+
+int MessageDialog::widthForTitle(const QString &title, const QFont &font)
+{
+    if (title.isEmpty())
+        return 0;
+    // Title bars often use a larger, bold face; room for the close, minimise and zoom buttons.
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + 120;
+}
 MessageDialogButton *MessageDialog::showModalWithin(Window *parent) { return run(parent); }
 
 MessageDialogButton *MessageDialog::run(Window *parent)
@@ -65,6 +77,10 @@ MessageDialogButton *MessageDialog::run(Window *parent)
     for (auto [b, q] : {std::pair{&actionButton, qa}, {&cancelButton, qc}, {&alternateButton, qalt}})
         if (q && b->isDefault)
             box.setDefaultButton(q);
+    // The box is as wide as its title needs.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()); grid && !title.isEmpty())
+        grid->addItem(new QSpacerItem(widthForTitle(title, box.font()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();

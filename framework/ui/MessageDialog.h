@@ -2,6 +2,7 @@
 // The framework's message dialog: a title, a message (the prominent text), an explanation
 // (smaller text below), an icon and three buttons (action, cancel, alternate action).
 // Shown modally within a parent window or application-modal. Texts are plain, never markup.
+#include <QFont>
 #include <QString>
 
 namespace fw::ui {
@@ -32,6 +33,10 @@ public:
     // Shows the dialog and returns the button that closed it, or nullptr when none did.
     MessageDialogButton *showModal();
     MessageDialogButton *showModalWithin(Window *parent);
+
+    // The least width of a box whose title bar shows `title` whole in `font` (the window
+    // manager cuts a title that does not fit, and adds its buttons beside it).
+    static int widthForTitle(const QString &title, const QFont &font);
 
 private:
     MessageDialogButton *run(Window *parent);

@@ -83,6 +83,11 @@ std::vector<Window *> &zOrder()
     static auto *list = new std::vector<Window *>; // front last
     return *list;
 }
+std::function<void()> &lastWindowClosedAction()
+{
+    static auto *action = new std::function<void()>;
+    return *action;
+}
 void bringToFront(Window *w)
 {
     auto &z = zOrder();
@@ -283,8 +288,16 @@ bool Window::close()
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
     if (deleteWhenClosed_)
         deleteLater();
+    const auto &all = allWindows();
+    const bool othersVisible = std::any_of(all.begin(), all.end(), [this](Window *w) { return w != this && !w->closed_ && w->visible(); });
+    if (!othersVisible && lastWindowClosedAction()) {
+        const std::function<void()> action = lastWindowClosedAction(); // it may replace itself
+        action();
+    }
     return true;
 }
+
+void Window::setLastWindowClosedAction(std::function<void()> action) { lastWindowClosedAction() = std::move(action); }
 
 void Window::widgetCloseRequested() { close(); }
 

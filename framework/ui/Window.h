@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,8 +113,13 @@ public:
     void setVisible(bool v) { v ? show() : hide(); }
     void show();
     void hide();
-    // Closes the window unless CancelClose refuses; ends a modal run.
+    // Closes the window unless CancelClose refuses; ends a modal run. The title bar's close
+    // button (and the window manager's close) takes the same road.
     bool close();
+    // What runs when a window closes and no other window is left visible (nothing by
+    // default). A program sets it once its main window stands, so that closing its last
+    // window quits as the menus' Quit does; an empty action switches it off.
+    static void setLastWindowClosedAction(std::function<void()> action);
     void showModal();
     void showModalWithin(Window *parent);
     bool isModalRunning() const { return modalLoop_ != nullptr; }

@@ -213,6 +213,9 @@ void App::LaunchDoc(const QString &keyword) const
     const fw::FolderItem doc = programFolder().child(name);
     if (doc.exists())
         fw::launchDocument(doc);
+    else
+        DialogUtils::MsgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not installed with this copy of Vottle. "
+                                                                   "\"Vottle Help\" in the Help menu opens the program's own pages."));
 }
 
 bool App::IsOldBase() const

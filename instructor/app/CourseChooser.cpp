@@ -34,6 +34,7 @@ void bindHelpItems(MenuHandlers &h, const QString &helpTopic, bool aboutItem, bo
     if (aboutItem)
         h.onMenu(QStringLiteral("mnuPackageInfo"), [] {
             MessageDialog d;
+            d.title = QStringLiteral("About Vottle");
             d.message = fw::trim(App::instance().thisPackageInfo);
             d.showModal();
             return true;
@@ -55,15 +56,16 @@ winCourseOpen::winCourseOpen(const QString &courseName, const QStringList &plugi
     lblPlugins->setMultiline(true);
     lblPlugins->setText(plugins.isEmpty() ? QStringLiteral("No plug-ins loaded.")
                                           : QStringLiteral("Plug-ins loaded: ") + plugins.join(QStringLiteral(", ")));
-    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 24);
-    btnStartClass = add<PushButton>(QStringLiteral("btnStartClass"), 400, top + 116, 100, 28);
+    lblBase = add<Label>(QStringLiteral("lblBase"), 20, top + 80, 480, 44);
+    lblBase->setMultiline(true); // room for the warning about another base
+    btnStartClass = add<PushButton>(QStringLiteral("btnStartClass"), 400, top + 130, 100, 28);
     btnStartClass->setCaption(QStringLiteral("Start class"));
     btnStartClass->setDefault(true);
     btnStartClass->Action = [this] {
         if (onStartClass)
             onStartClass();
     };
-    bindHelpItems(*this, QStringLiteral("winCreateFolder"), false);
+    bindHelpItems(*this, QStringLiteral("winCourseOpen"), false);
     MenuBar1::instance().attach(this);
 }
 

@@ -39,7 +39,7 @@ struct ProgramState {
     std::int32_t lastvoteSLOTaVote = -1;
     std::int32_t lastvoteSLOTbVote = -1;
     std::int32_t lastvoteprocessed = -1;
-    std::int32_t currentvoteprocessed = -1;
+    // (The count of queued votes handed on is the session's VoteQueue::handedOn.)
     std::int32_t IncomingRemoteID1 = 0, IncomingRemoteID2 = 0;
     QString IncomingVote1, IncomingVote2;
     // The tick at which the instructor's remote last started a poll.

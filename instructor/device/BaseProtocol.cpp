@@ -182,45 +182,24 @@ QString ConvertWeirdHexToInt(const QString &digit)
     return key ? QString(QLatin1Char(key)) : QString();
 }
 
-std::int32_t FindDecimalPointPosition(const QString &hex)
+namespace {
+// The decimal point's position (1-8, else none) for a decimal-point byte of one hexadecimal
+// digit, and for a longer one by its first digit; -1 stands for a character that is no digit.
+int pointPositionOfDigit(int digit)
 {
-    const QString h = hex.trimmed().toUpper();
-    if (h == QLatin1String("F"))
-        return 599;
-    if (h.size() == 1) {
-        switch (h.at(0).toLatin1()) {
-        case 'E': return 8;
-        case 'D': return 7;
-        case 'B': return 6;
-        case '7': return 5;
-        default: return 2999;
-        }
-    }
-    switch (h.isEmpty() ? '\0' : h.at(0).toLatin1()) {
-    case '1': return 4;
-    case '2': return 3;
-    case '4': return 2;
-    case '8': return 1;
-    default: return 1999;
+    switch (digit) {
+    case 0x0F: return 599;
+    case 0x0E: return 8;
+    case 0x0D: return 7;
+    case 0x0B: return 6;
+    case 0x07: return 5;
+    default: return 2999;
     }
 }
 
-namespace {
-// FindDecimalPointPosition on the byte itself (no texts).
-int pointPosition(int b)
+int pointPositionOfFirstDigit(int digit)
 {
-    if (b == 0x0F)
-        return 599;
-    if (b < 0x10) {
-        switch (b) {
-        case 0x0E: return 8;
-        case 0x0D: return 7;
-        case 0x0B: return 6;
-        case 0x07: return 5;
-        default: return 2999;
-        }
-    }
-    switch (b >> 4) {
+    switch (digit) {
     case 1: return 4;
     case 2: return 3;
     case 4: return 2;
@@ -228,7 +207,17 @@ int pointPosition(int b)
     default: return 1999;
     }
 }
+
+// The position for the byte itself: its hex text has one digit below 0x10, two from there.
+int pointPosition(int b) { return b < 0x10 ? pointPositionOfDigit(b) : pointPositionOfFirstDigit(b >> 4); }
 } // namespace
+
+std::int32_t FindDecimalPointPosition(const QString &hex)
+{
+    const QString h = hex.trimmed();
+    const int first = h.isEmpty() ? -1 : fw::hexDigit(h.at(0));
+    return h.size() == 1 ? pointPositionOfDigit(first) : pointPositionOfFirstDigit(first);
+}
 
 QString decodeNumeric(const QByteArray &report, int offset, int count, int pointOffset)
 {
@@ -481,6 +470,13 @@ StatusRecord decodeStatus(const QByteArray &report)
     return s;
 }
 
+// An older base's statistics record carries one of two markers; its vote reports share the
+// record's header and carry neither.
+static bool olderBaseStatistics(const QByteArray &report)
+{
+    return byteAt(report, 2) == 22 || (byteAt(report, 26) == 3 && byteAt(report, 27) == 3);
+}
+
 bool isStatisticsRecord(const QByteArray &report)
 {
     return byteAt(report, 0) == 0x02 && byteAt(report, 1) == RptStatistics;
@@ -497,7 +493,7 @@ StatisticsRecord decodeStatistics(const QByteArray &report)
     s.fullBufferErrors = count16(report, 8);
     s.acks = count16(report, 12);
     s.toCpu = count16(report, 18);
-    if (byteAt(report, 2) == 22 || (byteAt(report, 26) == 3 && byteAt(report, 27) == 3))
+    if (olderBaseStatistics(report))
         s.generation = 0;
     else if (byteAt(report, 26) == 4)
         s.generation = 50;
@@ -522,7 +518,7 @@ bool isVoteReport(const QByteArray &report, std::int32_t v)
     if (byteAt(report, 0) != 0x02)
         return false;
     const int kind = byteAt(report, 1);
-    const bool older = kind == 0x18 && byteAt(report, 2) != 22;
+    const bool older = kind == 0x18 && !olderBaseStatistics(report);
     const bool newer = kind == RptNewerVotes;
     const bool middle = kind == 0x13 || kind == 0x1A || kind == 0x1B || kind == 0x27
                         || (kind == 0x18 && byteAt(report, 3) != 0);

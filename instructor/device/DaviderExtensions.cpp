@@ -51,7 +51,11 @@ void DaviderExtensions::sleepMs(int milliseconds)
         QThread::msleep(std::max(milliseconds, 0));
 }
 
-void DaviderExtensions::processEvents(int milliseconds) { fw::doEvents(milliseconds); }
+void DaviderExtensions::processEvents(int milliseconds) const
+{
+    // Once the program quits, no wait of the link holds it up.
+    fw::doEvents(quiting ? 0 : milliseconds);
+}
 
 // ---- per-base state
 
@@ -72,6 +76,42 @@ bool DaviderExtensions::keepForReaders(const QByteArray &report) const
 {
     // Older bases send a report again when asked by its sequence number; the others cannot.
     return !m_app.IsOldBase() && bp::isVoteReport(report, m_app.BASEVERSION);
+}
+
+// A statistics record, told from an older base's vote report (same header) once the base is
+// known to be an older one.
+bool DaviderExtensions::isStatisticsAnswer(const QByteArray &report) const
+{
+    const bool knownOlder = m_app.BASEVERSION >= 0 && m_app.BASEVERSION < 36;
+    return bp::isStatisticsRecord(report) && !(knownOlder && bp::isVoteReport(report, m_app.BASEVERSION));
+}
+
+QByteArray DaviderExtensions::takeReply(const VTDWrapperRef &base, const std::function<bool(const QByteArray &)> &wanted)
+{
+    auto it = m_bases.find(base.get());
+    if (it == m_bases.end())
+        return QByteArray();
+    std::deque<QByteArray> &replies = it->second.replies;
+    for (auto r = replies.begin(); r != replies.end(); ++r) {
+        if (wanted(*r)) {
+            const QByteArray found = *r;
+            replies.erase(r);
+            return found;
+        }
+    }
+    return QByteArray();
+}
+
+void DaviderExtensions::discardKept(const VTDWrapperRef &base)
+{
+    auto it = m_bases.find(base.get());
+    if (it == m_bases.end())
+        return;
+    const std::size_t n = it->second.held.size() + it->second.replies.size();
+    if (n > 0)
+        logAction(QStringLiteral("%1 kept base reports discarded: they belong to no poll").arg(n));
+    it->second.held.clear();
+    it->second.replies.clear();
 }
 
 void DaviderExtensions::hold(const VTDWrapperRef &base, const QByteArray &report)
@@ -107,14 +147,14 @@ QByteArray DaviderExtensions::SendBuffer(bool) { return bp::emptyCommand(); }
 
 bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report, bool confirm)
 {
-    if (!base)
-        return false;
+    if (!base || quiting)
+        return false; // quitting: nothing more goes to the base, nobody waits for it
     if (const BaseState *s = findState(base); s && s->unresponsive)
         return false; // taken as lost: no more seconds spent on it
     if (report.isEmpty())
         report = SendBuffer();
     report.resize(bp::kReportSize, '\0');
-    while (safeTime - fw::microseconds() > 0) {
+    while (safeTime - fw::microseconds() > 0 && !quiting) {
         sleepMs(10);
         processEvents(0);
     }
@@ -125,7 +165,10 @@ bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report
     if (!confirm)
         return true;
 
-    // The echo: the first report of the same kind within a second. Other reports are kept.
+    // The echo: the first report of the same kind within a second. Vote reports met before it
+    // are kept for the vote readers; anything else only for the reader of this command's
+    // answer, until the next command.
+    state(base).replies.clear();
     confirmation = QByteArray();
     const double deadline = fw::microseconds() + 1000.0 * 1000.0;
     for (int reads = 0; reads < kDrainLimit; ++reads) {
@@ -139,7 +182,10 @@ bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report
             confirmation = r;
             break;
         }
-        hold(base, r);
+        if (m_listeningForOtherBase || isStatisticsAnswer(r) || !bp::isVoteReport(r, m_app.BASEVERSION))
+            state(base).replies.push_back(r);
+        else
+            hold(base, r);
     }
     BaseState &s = state(base);
     if (confirmation.isNull()) {
@@ -157,7 +203,7 @@ bool DaviderExtensions::SentMessage(const VTDWrapperRef &base, QByteArray report
 
 QByteArray DaviderExtensions::readFresh(const VTDWrapperRef &base, int milliseconds)
 {
-    if (!base)
+    if (!base || quiting)
         return QByteArray();
     const QByteArray r = base->waitForMessage(milliseconds, false);
     if (!r.isNull())
@@ -178,14 +224,18 @@ QByteArray DaviderExtensions::Response(const VTDWrapperRef &base, int millisecon
     return readFresh(base, milliseconds);
 }
 
-void DaviderExtensions::ClearUSB(const VTDWrapperRef &base)
+void DaviderExtensions::ClearUSB(const VTDWrapperRef &base) { drain(base, true); }
+
+void DaviderExtensions::drain(const VTDWrapperRef &base, bool keepVotes)
 {
     if (!base)
         return;
+    if (auto it = m_bases.find(base.get()); it != m_bases.end())
+        it->second.replies.clear();
     for (int n = 0; n < kDrainLimit; ++n) {
         const QByteArray r = readFresh(base, 10);
         if (!r.isNull()) {
-            if (keepForReaders(r))
+            if (keepVotes && keepForReaders(r))
                 hold(base, r);
             else
                 logAction(QStringLiteral("clearing (%1) ").arg(n) + bp::logForm(r));
@@ -254,10 +304,10 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     state(candidate).unresponsive = false;
-    // The generation of the base being set up is unknown until its statistics answer: kept
-    // from the previous base, an older base's would make the statistics record of a newer
-    // one read as a vote report and never be taken.
-    m_app.BASEVERSION = -1;
+    // A newly attached base's generation is unknown until its statistics answer: kept from
+    // the previous base, an older base's would make the statistics record of a newer one read
+    // as a vote report and never be taken. The same base set up again keeps what it told.
+    m_app.BASEVERSION = candidate == m_generationOf ? m_knownGeneration : -1;
     std::int32_t f1 = 0, f2 = 0;
     QString firmware;
     if (!GotStatus(candidate, f1, f2, firmware))
@@ -445,20 +495,8 @@ bool DaviderExtensions::lettersOnlyFromInstructorNow() const
 void DaviderExtensions::queueVote(std::int32_t remote, const QString &answer, int question)
 {
     ++nVotesRecorded;
-    VoteQueue &q = m_services.voteQueue();
-    const std::int32_t n = q.votecount;
-    auto lastIndex = [&] { return std::int32_t(q.GlobalRemotes.size()) - 1; };
-    if (n > 4350 && lastIndex() < n + 100) {
-        q.GlobalRemotes.resize(std::size_t(n) + 1001);
-        q.GlobalVotes.resize(std::size_t(n) + 1001);
-    }
-    if (lastIndex() < n) {
-        q.GlobalRemotes.resize(std::size_t(n) + 1);
-        q.GlobalVotes.resize(std::size_t(n) + 1);
-    }
-    q.GlobalRemotes[std::size_t(n)] = remote;
-    q.GlobalVotes[std::size_t(n)] = m_app.blnSelfPacedRunning ? answer + QLatin1Char('^') + QString::number(question) : answer;
-    q.votecount = n + 1;
+    m_services.voteQueue().append(
+        remote, m_app.blnSelfPacedRunning ? answer + QLatin1Char('^') + QString::number(question) : answer);
 }
 
 bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &handedIn)
@@ -686,6 +724,8 @@ bool DaviderExtensions::GotStatus(const VTDWrapperRef &base, std::int32_t &frequ
         return false;
     QByteArray record;
     if (m_app.IsOldBase()) {
+        // The status record follows the echo; one that came before it was kept for us.
+        record = takeReply(base, [this](const QByteArray &r) { return !isStatisticsAnswer(r); });
         const double deadline = fw::microseconds() + 1e6;
         for (int i = 0; i < 16 && record.isNull(); ++i) {
             const double remaining = deadline - fw::microseconds();
@@ -764,11 +804,19 @@ void DaviderExtensions::handShake(const VTDWrapperRef &base)
     m_app.strDuplicateBase.clear();
     const QString f1 = m_services.prefsValue(QStringLiteral("Frequency1"), QStringLiteral("A")).trimmed();
     const QString f2 = m_services.prefsValue(QStringLiteral("Frequency2"), QStringLiteral("A")).trimmed();
-    if (!SentMessage(base, bp::frequencyInUseCommand(f1, f2), true))
+    // No poll is open during the check: whatever is heard is the other base's text, even a
+    // report that looks like a vote.
+    m_listeningForOtherBase = true;
+    const bool sent = SentMessage(base, bp::frequencyInUseCommand(f1, f2), true);
+    m_listeningForOtherBase = false;
+    if (!sent)
         return;
+    std::deque<QByteArray> early;
+    if (auto it = m_bases.find(base.get()); it != m_bases.end())
+        early.swap(it->second.replies);
     const std::int32_t start = fw::ticks();
     std::int32_t lastUpdate = start;
-    while (fw::ticks() - start <= 300) {
+    while (fw::ticks() - start <= 300 && !quiting) {
         bool processed = false;
         if (fw::ticks() - lastUpdate > 5) {
             lastUpdate = fw::ticks();
@@ -792,17 +840,19 @@ void DaviderExtensions::handShake(const VTDWrapperRef &base)
     }
     QString text;
     for (int i = 0; i < 26; ++i) {
-        const QByteArray r = readFresh(base, 10);
+        QByteArray r;
+        if (!early.empty()) {
+            r = early.front();
+            early.pop_front();
+        } else {
+            r = readFresh(base, 10);
+        }
         if (r.isNull())
             break;
         if (bp::byteAt(r, 0) == 0x02 && bp::byteAt(r, 1) == bp::RptFrequencyInUseEnd)
             break;
         if (bp::byteAt(r, 0) == 0x01)
             continue; // a late echo of one of our commands, not another base
-        if (keepForReaders(r)) {
-            hold(base, r);
-            continue;
-        }
         text += bp::decodeDisplayCodes(r);
         processEvents(0);
     }
@@ -814,16 +864,19 @@ bool DaviderExtensions::GotStatistics(const VTDWrapperRef &base, QString &text)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!SentMessage(base, bp::command(bp::CmdVoteStore, bp::SubStatistics), true))
             return false;
+        // A record that came before the echo was kept for us.
+        QByteArray early = takeReply(base, [this](const QByteArray &r) { return isStatisticsAnswer(r); });
         for (int i = 0; i < 26; ++i) {
-            const QByteArray r = readFresh(base, 10);
+            const QByteArray r = early.isNull() ? readFresh(base, 10) : early;
+            early = QByteArray();
             if (r.isNull())
                 continue;
-            const bool olderVotes = m_app.BASEVERSION >= 0 && m_app.BASEVERSION < 36 && bp::byteAt(r, 2) != 22
-                                    && !(bp::byteAt(r, 26) == 3 && bp::byteAt(r, 27) == 3);
-            if (bp::isStatisticsRecord(r) && !olderVotes) {
+            if (isStatisticsAnswer(r)) {
                 const bp::StatisticsRecord s = bp::decodeStatistics(r);
                 text = bp::statisticsText(s, nVotesRecorded);
                 m_app.BASEVERSION = s.generation;
+                m_generationOf = base;
+                m_knownGeneration = s.generation;
                 logAction(text);
                 return true;
             }
@@ -936,17 +989,21 @@ bool DaviderExtensions::EnabledVoting(const VTDWrapperRef &base)
 {
     if (!base)
         return false; // no base: lost
+    // A self-paced test the base cannot count is refused before anything is sent.
+    if (!m_app.RunBaseless && m_app.VoteType.trimmed().compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0
+        && quizRefused()) {
+        EnableAlphaNumericQuiz(base); // tells the teacher why, sends nothing
+        return false;
+    }
     QByteArray block = bp::command(bp::CmdVoteStore, bp::SubFirstOpening);
+    // Whatever was kept or still waits belongs to no poll: the new one starts empty.
+    discardKept(base);
+    drain(base, false);
     ClearVotes(base);
     if (!SentMessage(base, block, true))
         return false;
-    if (!m_app.RunBaseless) {
-        if (m_app.VoteType.trimmed().compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0 && quizRefused()) {
-            EnableAlphaNumericQuiz(base); // tells the teacher why
-            return false;
-        }
+    if (!m_app.RunBaseless)
         sendAnswerMode(base); // to the base we are opening, not whichever is current
-    }
     block[1] = char(bp::CmdStartVoting);
     block[2] = 0;
     if (!SentMessage(base, block, true))

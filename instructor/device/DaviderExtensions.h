@@ -8,8 +8,11 @@
 //
 // Rules that hold everywhere:
 //  - Every wait uses fw::Clock and the event-loop waits, so tests run it on virtual time.
-//  - A command's echo is a report whose bytes 0 and 1 equal the command's. Other reports
-//    read while waiting for an echo are kept for the readers, in order.
+//  - A command's echo is a report whose bytes 0 and 1 equal the command's. Vote reports read
+//    while waiting for an echo are kept for the vote readers, in order; any other report
+//    read there is kept only for the reader of that command's answer (status, statistics,
+//    the frequency-in-use check) until the next command is sent.
+//  - Opening the vote discards what was kept: it belongs to no poll.
 //  - Vote reports of middle and newer bases are never thrown away by a drain, a wait for a
 //    reply or the handshake: they are kept for the vote readers. (Older bases send their
 //    votes again on request, by sequence number.)
@@ -26,6 +29,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +116,8 @@ public:
     double safeTime = 0;
     QByteArray confirmation;
     bool bWaitingForMessage = false;
+    // Set when the program quits (also by "Quit" in the lost-base alert): from then on
+    // nothing is sent, read or waited for, so a set-up under way ends at once.
     bool quiting = false;
     bool lcdAck = false;
     // The firmware the current base reported when it was set up ("" when it told none).
@@ -126,12 +132,13 @@ public:
 
     // Timing (fw::Clock; sleeps advance a virtual clock).
     static void sleepMs(int milliseconds);
-    static void processEvents(int milliseconds);
+    void processEvents(int milliseconds) const; // none at all once quitting
 
 private:
     struct BaseState {
         VTDWrapperRef base; // keeps the key alive
-        std::deque<QByteArray> held;
+        std::deque<QByteArray> held;    // vote reports for the vote readers
+        std::deque<QByteArray> replies; // other reports met in the last command's echo wait
         int unconfirmed = 0;
         bool unresponsive = false;
     };
@@ -139,7 +146,11 @@ private:
     const BaseState *findState(const VTDWrapperRef &base) const;
     QByteArray readFresh(const VTDWrapperRef &base, int milliseconds);
     bool keepForReaders(const QByteArray &report) const;
+    bool isStatisticsAnswer(const QByteArray &report) const;
     void hold(const VTDWrapperRef &base, const QByteArray &report);
+    void drain(const VTDWrapperRef &base, bool keepVotes);
+    void discardKept(const VTDWrapperRef &base);
+    QByteArray takeReply(const VTDWrapperRef &base, const std::function<bool(const QByteArray &)> &wanted);
     void initialise(const VTDWrapperRef &candidate);
     struct LossResult { bool ended = false; VTDWrapperRef candidate; };
     LossResult lostBaseBranch(bool firstPass);
@@ -158,5 +169,10 @@ private:
     DeviceServices &m_services;
     std::map<VTDWrapper *, BaseState> m_bases;
     QByteArray m_lastSlot[2]; // the last middle-generation slots handed on
+    bool m_listeningForOtherBase = false; // the frequency-in-use check: no report is a vote
+    // The generation learned from the last statistics record, and the base that sent it: a
+    // base set up again keeps it, a newly attached one is asked afresh.
+    VTDWrapperRef m_generationOf;
+    std::int32_t m_knownGeneration = -1;
     std::int64_t m_voteReportsRead = 0;
 };

@@ -20,11 +20,44 @@ class DaviderExtensions;
 // The application fields of the base link: the program's one ProgramState.
 using BaseLinkApp = ProgramState;
 
-// The session's vote queue (Lecture.GlobalRemotes, GlobalVotes, votecount).
-struct VoteQueue {
-    std::vector<std::int32_t> GlobalRemotes;
-    std::vector<QString> GlobalVotes;
-    std::int32_t votecount = 0;
+// One queued vote: the remote and its raw vote text (during a self-paced test the answer,
+// "^" and the question number), kept together.
+struct QueuedVote {
+    std::int32_t remote = 0;
+    QString vote;
+    friend bool operator==(const QueuedVote &, const QueuedVote &) = default;
+};
+
+// The session's raw vote queue: the base link appends the votes it reads, the drains hand
+// them to vote routing in queue order. Entries stay while a poll runs; handedOn counts the
+// entries already handed on (the next one to hand on is at that index).
+class VoteQueue {
+public:
+    void append(std::int32_t remote, const QString &vote) { m_entries.push_back({remote, vote}); }
+    // The number of entries (the session's votecount).
+    std::int32_t count() const { return std::int32_t(m_entries.size()); }
+    bool empty() const { return m_entries.empty(); }
+    const QueuedVote &at(std::int32_t index) const { return m_entries.at(std::size_t(index)); }
+    const std::vector<QueuedVote> &entries() const { return m_entries; }
+    // The next entry not yet handed on, counted as handed on; none when all have been.
+    const QueuedVote *takeNext()
+    {
+        if (handedOn < 0 || handedOn >= count())
+            return nullptr;
+        return &m_entries[std::size_t(handedOn++)];
+    }
+    std::int32_t waiting() const { return count() - handedOn; }
+    // A poll starts: no entries, none handed on.
+    void reset()
+    {
+        m_entries.clear();
+        handedOn = 0;
+    }
+
+    std::int32_t handedOn = 0;
+
+private:
+    std::vector<QueuedVote> m_entries;
 };
 
 class DeviceServices {

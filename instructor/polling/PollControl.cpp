@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int32_t kStartGuardTicks = 150;
 constexpr std::int32_t kStopGuardTicks = 90;
-constexpr int kQueueSlots = 4401;
 
 const QString kRollCallRefusal = QStringLiteral(
     "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new question");
@@ -115,12 +114,8 @@ PollControl::PollControl(Voting &voting, Services s, View v)
             services.restartBase();
     };
     h.acceptingVotes = [this] { return services.acceptingVotes && services.acceptingVotes(); };
-    h.runKill = [this] {
-        m_heartbeat->killalreadyran = true;
-        if (m_voting.context().blnPollStart)
-            HandleStopPolling_Push();
-        handleClose_Push();
-    };
+    h.reportsWaiting = [this] { return services.reportsWaiting ? services.reportsWaiting() : 0; };
+    h.closeCommandBar = [this] { handleClose_Push(); };
     h.triggerEvent = [this](const QString &event, int) {
         if (services.triggerEvent)
             services.triggerEvent(event);
@@ -483,11 +478,7 @@ void PollControl::blankBaseDisplay()
 void PollControl::resetVoteQueue()
 {
     Lecture *s = m_voting.CurrentSession(true);
-    VoteQueue &q = s->voteQueue;
-    q.votecount = 0;
-    q.GlobalRemotes.assign(kQueueSlots, 0);
-    q.GlobalVotes.assign(kQueueSlots, QString());
-    m_voting.context().currentvoteprocessed = -1;
+    s->voteQueue.reset();
     m_voting.context().packetcount = 0;
 }
 
@@ -634,6 +625,9 @@ void PollControl::addTime(int seconds)
 void PollControl::HandleStopPolling_Push()
 {
     ProgramState &app = m_voting.context();
+    // Nothing to stop: a stop while no poll is open would start one.
+    if (!app.blnPollStart && mode != 1)
+        return;
     if (app.blnSelfPacedRunning) {
         app.blnPollStart = false;
         if (!baseless() && services.stopAcceptingVotes)

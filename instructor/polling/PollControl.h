@@ -83,6 +83,7 @@ public:
         std::function<bool()> readVotes;
         std::function<void()> restartBase;
         std::function<bool()> acceptingVotes;
+        std::function<int()> reportsWaiting; // reports of the base not yet read
 
         // ---- the rest of the program ----
         std::function<QImage()> captureScreen;               // FullScreenGrab: null when none

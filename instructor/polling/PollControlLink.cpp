@@ -39,6 +39,10 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
         return base && l->ReadVotes(base);
     };
     s.restartBase = [l] { l->ResetBase(); };
+    s.reportsWaiting = [l] {
+        const VTDWrapperRef base = l->DaviderBase(false);
+        return base ? int(l->messagesWaiting(base)) : 0;
+    };
     s.acceptingVotes = [l] {
         const VTDWrapperRef base = l->DaviderBase(false);
         return base && l->acceptingVotes(base);

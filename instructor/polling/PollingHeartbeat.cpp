@@ -6,7 +6,14 @@
 #include "instructor/device/DaviderExtensions.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/rt/Events.h"
+
+#include <algorithm>
+#include <set>
+
+#include <cmath>
 
 PollingHeartbeat::PollingHeartbeat(Voting &voting, BaseDisplayQueue &display, BaseDisplayComposer &composer,
                                    Hooks h)
@@ -38,8 +45,7 @@ bool PollingHeartbeat::UIUpdate()
     if (blnBringToFront && hooks.bringToFront)
         hooks.bringToFront();
     if (kill) {
-        if (hooks.runKill)
-            hooks.runKill();
+        RunKill();
         return true;
     }
     if (bDontUpdateUI)
@@ -50,13 +56,11 @@ bool PollingHeartbeat::UIUpdate()
     if (HandleTimerTickJustRan) {
         HandleTimerTickJustRan = false;
     } else {
-        if (hooks.webVoteTick)
-            hooks.webVoteTick(true);
+        HandleTimerTick(true);
         HandleTimerTickJustRan = true;
     }
     if (std::int64_t(lastUpdate) + 60 < fw::ticks() || app.IsOldBase()) {
-        if (hooks.chartUpdateTick)
-            hooks.chartUpdateTick();
+        HandleTimerTickForChartUpdate();
         lastUpdate = fw::ticks();
     }
     if (!app.blnShowingCommandBar || dontrunuiupdate)
@@ -105,6 +109,18 @@ bool PollingHeartbeat::baseSchedule(bool &result)
             if (blnTerminateSPP) {
                 result = true;
                 return false;
+            }
+        }
+        // Back-pressure: a newer base sends up to a report per millisecond, far more than one
+        // read every other turn takes in; read while reports wait, within the budget.
+        if (!app.IsOldBase() && hooks.reportsWaiting && hooks.readVotes) {
+            const std::int64_t until = std::int64_t(fw::ticks()) + readBudgetTicks;
+            while (hooks.reportsWaiting() > 0 && fw::ticks() <= until) {
+                if (!hooks.readVotes()) {
+                    if (hooks.logAction)
+                        hooks.logAction(QStringLiteral("Error reading votes"));
+                    break;
+                }
             }
         }
         // A base that is gone by now is dealt with by the next turn's base check: the
@@ -195,8 +211,7 @@ bool PollingHeartbeat::displaySection()
     if (!((session->runningPoll() && countsUp) || remaining() > 0 || app.AssigningRemote))
         return true;
     if (kill) {
-        if (hooks.runKill)
-            hooks.runKill();
+        RunKill();
         return true;
     }
     if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
@@ -217,5 +232,206 @@ bool PollingHeartbeat::displaySection()
     if (!poll)
         return true;
     m_composer.composeLine2(in, seconds, *poll);
+    return true;
+}
+
+// ---- the register timer ----------------------------------------------------------------------
+
+void PollingHeartbeat::TimerRegister_Action()
+{
+    if (!baseConnected())
+        return;
+    if (iter % 2 == 0) {
+        if (!(hooks.requestVotes && hooks.requestVotes()) && hooks.logAction)
+            hooks.logAction(QStringLiteral("Error requesting votes"));
+    } else {
+        if (!(hooks.readVotes && hooks.readVotes()) && hooks.logAction)
+            hooks.logAction(QStringLiteral("Error reading votes"));
+    }
+    (void)m_display.refreshStep(iter, false);
+    ++iter;
+    if (hooks.triggerEvent)
+        hooks.triggerEvent(QStringLiteral("SessionProgress"), 18000);
+    if (!baseConnected())
+        return;
+
+    ProgramState &app = m_voting.context();
+    const bool up = timerModeUp();
+    if (hooks.acceptingVotes && hooks.acceptingVotes() && !app.Registering && !up && remaining() <= 0) {
+        delayClose = true;
+        return;
+    }
+    instructor::Lecture *session = m_voting.CurrentSession(false);
+    const bool pollRunsDown = session && session->runningPoll() && !up;
+    if (!(pollRunsDown || remaining() > 0 || app.AssigningRemote)) {
+        if (hooks.triggerEvent)
+            hooks.triggerEvent(QStringLiteral("Idle"), 60);
+        return;
+    }
+    // Mirror the countdown; the lines reach the base through later refresh steps.
+    if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
+        hooks.repaintClock();
+    instructor::PollData *poll = session ? session->poll(-1) : nullptr;
+    const double seconds = up ? std::trunc(hooks.clockElapsed ? hooks.clockElapsed() : 0) : fw::round(remaining());
+    m_display.queueLCD(BaseDisplayText::line1(fw::toInt32(seconds), poll ? poll->uniqueVoteCount() : 0, QString()), 1);
+    if (hooks.triggerEvent)
+        hooks.triggerEvent(QStringLiteral("PollProgress"), 60);
+    if (poll)
+        m_display.queueLCD(BaseDisplayText::multipleChoiceLine2(poll->voteCounts(), poll->uniqueVoteCount(), true), 2);
+}
+
+// ---- the web-vote and chart ticks -----------------------------------------------------------------
+
+void PollingHeartbeat::HandleTimerTick(bool)
+{
+    ProgramState &app = m_voting.context();
+    if (app.blnPlayAsSat)
+        return;
+    if (fw::upper(fw::trim(m_voting.context().settingText(QStringLiteral("EnableWebVoting"), QString())))
+        != QLatin1String("TRUE"))
+        return;
+    std::vector<instructor::webpolling> *answers = hooks.webAnswers ? hooks.webAnswers() : nullptr;
+    instructor::Lecture *session = app.blnPollStart && answers ? m_voting.CurrentSession(false) : nullptr;
+    instructor::PollData *poll = session ? session->poll(session->pollIndex) : nullptr;
+    if (poll) {
+        const bool grid = fw::upper(fw::trim(
+                              m_voting.context().settingText(QStringLiteral("ShowGrid"), QStringLiteral("False"))))
+                          == QLatin1String("TRUE");
+        // The list is read afresh for each index: the fetch may add records meanwhile.
+        for (size_t i = 0; i < answers->size(); ++i) {
+            const instructor::webpolling record = (*answers)[i];
+            if (record.QuestionIDX != session->pollIndex + 1)
+                continue;
+            const QString remote = fw::trim(record.RemoteID);
+            const QString key = QLatin1Char('#') + QString(remote).remove(QLatin1Char('#'));
+            const session::VoteRecord *known = poll->Participants.find(key);
+            if (known && fw::upper(fw::trim(known->vote)) == fw::upper(fw::trim(record.Vote)))
+                continue;
+            session->recordVote(record.Vote, remote, fw::val(record.nTries), -1, 0, 0);
+            if (grid && hooks.gridRecordVote)
+                hooks.gridRecordVote(record.Vote, remote);
+            if (hooks.repaintCounter)
+                hooks.repaintCounter();
+            if (app.ShowingGraph && hooks.drawChart)
+                hooks.drawChart(session->pollIndex);
+        }
+    }
+    if (hooks.startWebFetch)
+        hooks.startWebFetch();
+}
+
+void PollingHeartbeat::HandleTimerTickForChartUpdate()
+{
+    ProgramState &app = m_voting.context();
+    if (!app.RefreshChartFlag)
+        return;
+    const instructor::Lecture *session = m_voting.CurrentSession(false);
+    if (hooks.drawChart)
+        hooks.drawChart(session ? session->pollIndex : 0);
+    app.RefreshChartFlag = false;
+}
+
+void PollingHeartbeat::RunKill()
+{
+    if (killalreadyran)
+        return;
+    if (hooks.stopPolling)
+        hooks.stopPolling();
+    if (hooks.closeCommandBar)
+        hooks.closeCommandBar();
+    killalreadyran = true;
+}
+
+// ---- the stepped drain of an older base -------------------------------------------------------
+
+bool PollingHeartbeat::urunvotes()
+{
+    ProgramState &app = m_voting.context();
+    const QString perPass = m_voting.context().settingText(QStringLiteral("slowprocessnum"), QStringLiteral("5"));
+    const int n = fw::isNumeric(perPass) ? fw::toInt32(fw::val(perPass)) : 0;
+    if (!hooks.hasPlayButton || !hooks.hasPlayButton())
+        return false;
+    const auto events = [this](int ms) {
+        if (doEvents)
+            doEvents(ms);
+        else
+            fw::doEvents(ms);
+    };
+    const auto repaint = [this] {
+        if (hooks.repaintCounter)
+            hooks.repaintCounter();
+        if (hooks.repaintClock)
+            hooks.repaintClock();
+    };
+    if (!baseConnected() && hooks.alertNoBase)
+        hooks.alertNoBase();
+    for (int i = 0; i < 101; ++i)
+        events(1);
+    std::int32_t highest = 0;
+    std::int32_t highestTick = 0;
+    bool batch = false;
+
+    while (app.blnPollStart) {
+        const int handOn = batch ? 51 : n;
+        for (int i = 0; i < handOn; ++i)
+            (void)m_voting.handOnNextQueued();
+        if (batch) {
+            repaint();
+            for (int i = 0; i < 6; ++i)
+                events(1);
+        }
+        batch = false;
+        const bool base = baseConnected();
+        if (base) {
+            if (hooks.enablePlayButton)
+                hooks.enablePlayButton();
+            if (iterurun % 2 == 0) {
+                if (!(hooks.requestVotes && hooks.requestVotes())) {
+                    if (hooks.alertNoBase)
+                        hooks.alertNoBase();
+                    if (hooks.restartBase)
+                        hooks.restartBase();
+                }
+            } else if (hooks.readVotes && !hooks.readVotes() && hooks.logAction) {
+                hooks.logAction(QStringLiteral("Error reading votes"));
+            }
+            ++iterurun;
+        } else {
+            // Without a base the pass counter stands still: give the stop command a turn.
+            events(1);
+        }
+        const instructor::Lecture *session = m_voting.CurrentSession(false);
+        const std::int32_t count = session ? session->voteQueue.count() : 0;
+        if (count > highest) {
+            highest = count;
+            highestTick = fw::ticks();
+        }
+        if (base && iterurun % 11 == 0) {
+            repaint();
+            events(1);
+            events(1);
+        }
+        if (std::int64_t(highestTick) + 60 < fw::ticks() && highest > 20) {
+            batch = true;
+            if (iterurun % 10 == 0) {
+                if (hooks.repaintCounter)
+                    hooks.repaintCounter();
+                for (int i = 0; i < 6; ++i)
+                    events(1);
+            }
+        }
+        if (hooks.yieldToThreads)
+            hooks.yieldToThreads();
+    }
+
+    // How many remotes the queue holds, counted apart: the queue and its count stay as they are.
+    std::set<std::int32_t> remotes;
+    if (const instructor::Lecture *session = m_voting.CurrentSession(false)) {
+        for (const QueuedVote &entry : session->voteQueue.entries())
+            remotes.insert(entry.remote);
+    }
+    distinctRemotes = std::int32_t(remotes.size());
+    if (hooks.repaintCounter)
+        hooks.repaintCounter();
     return true;
 }

@@ -8,11 +8,13 @@
 // The command bar's controls, the base link and the other timers' work are Hooks (empty =
 // not there); the turn's own state is the members named after the command bar's properties.
 #include "instructor/app/FadeTimer.h"
+#include "instructor/session/webpolling.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Voting;
 class BaseDisplayQueue;
@@ -51,11 +53,21 @@ public:
         // accept votes again.
         std::function<void()> restartBase;
         std::function<bool()> acceptingVotes;
+        // Reports waiting to be read (kept by the link and in the plug-in's queue). When given,
+        // a base that is not old-generation is read on every turn for as long as reports wait,
+        // within the read budget, so that a full-rate base never overflows the queue.
+        std::function<int()> reportsWaiting;
 
-        // ---- other timers' work ----
-        std::function<void(bool)> webVoteTick;   // HandleTimerTick
-        std::function<void()> chartUpdateTick;   // HandleTimerTickForChartUpdate
-        std::function<void()> runKill;           // RunKill: sets killalreadyran when done
+        // ---- windows and the web answers ----
+        std::function<void()> closeCommandBar;   // handleClose_Push: ends the class session
+        std::function<void(int pollIndex)> drawChart; // the results chart of a poll, shown anew
+        std::function<void(const QString &vote, const QString &remote)> gridRecordVote;
+        std::function<void()> repaintCounter;
+        // The web answers fetched so far (one record per web remote), or none; and the start
+        // of the next fetch. Both empty until web answering is built: the tick does nothing.
+        std::function<std::vector<instructor::webpolling> *()> webAnswers;
+        std::function<void()> startWebFetch;
+
         std::function<void(const QString &event, int minimumTicks)> triggerEvent;
         std::function<void()> yieldToThreads;    // cooperative threads run
         std::function<void(const QString &text)> logAction;
@@ -66,6 +78,9 @@ public:
     Hooks hooks;
 
     // The command bar's properties of the heartbeat.
+    // Ticks a turn may spend reading a base whose reports keep coming.
+    std::int32_t readBudgetTicks = 2;
+
     std::int32_t iter = 0;
     std::int32_t UIUpdateLastUpdate = 0;
     bool HandleTimerTickJustRan = false;
@@ -78,10 +93,34 @@ public:
     bool blnTerminateSPP = false;
     bool delayClose = false;
 
+    // Puts the heartbeat on the shared fade timer's list (the command bar's requestUIUpdates),
+    // which arms a 5 ms shot unless one is armed.
+    void requestUIUpdates(FadeTimer &timer) { timer.addToUpdateList(this); }
     // The fade timer's call: nothing once RunKill has run, else one turn.
     bool NeedsUpdate() override;
     // One turn; true asks for another.
     bool UIUpdate();
+    // The roll-call register timer's tick (every 200 ms while registration is open): asks the
+    // base for votes or reads them, paces the display, mirrors a countdown on it.
+    void TimerRegister_Action();
+    // Merges the web answers of the current question that are new or changed into the poll.
+    void HandleTimerTick(bool fromHeartbeat);
+    // Redraws the results chart when vote routing has flagged it.
+    void HandleTimerTickForChartUpdate();
+    // Stops the poll and closes the command bar, once.
+    void RunKill();
+
+    // The stepped drain of an older base: runs while the poll is open, handing on
+    // "slowprocessnum" queued votes per pass (51 once the queue has stood still for a second
+    // with more than 20 votes), asking and reading the base on alternate passes and giving the
+    // event loop short turns. At the end it counts the distinct remotes of the queue into
+    // distinctRemotes; the queue itself is left as it is. False without a start button.
+    bool urunvotes();
+    std::int32_t iterurun = 0;
+    std::int32_t distinctRemotes = 0;
+    // Lets the event loop run for that many milliseconds (the stop command, timers).
+    std::function<void(int milliseconds)> doEvents;
+
     // The vote loop of a turn: hands queued votes on until the two-tick budget is spent (a
     // turn lasts at least one tick). Returns how many were handed on.
     int voteLoop();

@@ -154,13 +154,12 @@ bool Voting::handOnNextQueued()
     Lecture *session = CurrentSession(false);
     if (!session)
         return false;
-    const VoteQueue &queue = session->voteQueue;
-    const std::int32_t next = m_context.currentvoteprocessed + 1;
-    if (next < 0 || next >= queue.votecount || size_t(next) >= queue.GlobalRemotes.size()
-        || size_t(next) >= queue.GlobalVotes.size())
+    const QueuedVote *entry = session->voteQueue.takeNext();
+    if (!entry)
         return false;
-    m_context.currentvoteprocessed = next;
-    QString vote = queue.GlobalVotes[size_t(next)];
+    // A copy: routing the vote may run a script that queues further votes.
+    const QueuedVote queued = *entry;
+    QString vote = queued.vote;
     std::int32_t question = 0;
     if (m_context.blnSelfPacedRunning) {
         question = 1;
@@ -171,7 +170,7 @@ bool Voting::handOnNextQueued()
             vote = vote.left(caret);
         }
     }
-    ProcessVote(queue.GlobalRemotes[size_t(next)], vote, false, question, 0);
+    ProcessVote(queued.remote, vote, false, question, 0);
     return true;
 }
 

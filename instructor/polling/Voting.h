@@ -94,8 +94,8 @@ public:
     void ProcessVote(std::int32_t remote, const QString &vote, bool fromScript, std::int32_t question,
                      std::int32_t version);
     void ProcessInstructorVote(std::int32_t code);
-    // Hands the next entry of the current session's vote queue (the one after
-    // currentvoteprocessed) to ProcessVote, advancing currentvoteprocessed first. During a
+    // Hands the next entry of the current session's vote queue to ProcessVote, counting it as
+    // handed on first. During a
     // self-paced test an entry "answer^n" is the answer for question n (1 when n is not a
     // number or there is no "^"). False when nothing is waiting. Every drain uses it, so each
     // entry is handed on exactly once, whatever the base.

@@ -38,6 +38,7 @@ struct PollingAggregates
     bool boolCorrect = false;       // the bin matches an accepted answer
     QStringList EquivalentVotes;    // the answers as typed that fall into the bin
     QStringList MultipleVoteValues; // several answer texts held by one record
+    std::vector<std::int32_t> DemographicVotes = std::vector<std::int32_t>(6, 0); // six counters, carried along
 };
 
 // The context is the program's one ProgramState too (the base link and the vote routing hold

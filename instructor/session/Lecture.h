@@ -44,7 +44,7 @@ public:
 
     // ---- record ------------------------------------------------------------------------
 
-    // The raw vote queue that the base link fills (GlobalRemotes, GlobalVotes, votecount).
+    // The raw vote queue that the base link fills (remote and vote per entry, the count handed on).
     VoteQueue voteQueue;
     std::int32_t multPoints = 0;
     double PerformanceAnyChoice = 0;

@@ -17,15 +17,29 @@
 #include <execinfo.h>
 #include <cstdlib>
 
-#ifndef VOTTLE_BUILD_STAMP
-#define VOTTLE_BUILD_STAMP "unknown"
-#endif
-
 namespace BugReporting {
 
 namespace {
 
 const QString EOL = QStringLiteral("\n");
+
+// When this program was built, fixed in it by the compiler ("2026-12-17 15:20:00"): the
+// compile flags stay the same from one build to the next, so nothing is rebuilt for it.
+QString buildStamp()
+{
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QString date = QString::fromLatin1(__DATE__); // "Dec 17 2026", the day blank-padded
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (date.startsWith(QLatin1String(months[i])))
+            month = i + 1;
+    return QStringLiteral("%1-%2-%3 %4")
+        .arg(date.mid(7, 4))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(date.mid(4, 2).trimmed().toInt(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(__TIME__));
+}
 const QString Indent = QStringLiteral("    ");
 
 struct State {
@@ -101,7 +115,7 @@ QString ReportBody()
     body += QStringLiteral("Operating System:") + EOL + Indent + QStringLiteral("Linux") + EOL + EOL;
     body += QStringLiteral("Version:") + EOL + Indent
             + QStringLiteral("%1.%2.%3.%4").arg(s.version[0]).arg(s.version[1]).arg(s.version[2]).arg(s.version[3])
-            + QStringLiteral(" (") + QStringLiteral(VOTTLE_BUILD_STAMP) + QStringLiteral(")") + EOL + EOL;
+            + QStringLiteral(" (") + buildStamp() + QStringLiteral(")") + EOL + EOL;
     body += QStringLiteral("Stack Trace:") + EOL + Indent + stackTrace(EOL + Indent) + EOL + EOL;
     return body;
 }

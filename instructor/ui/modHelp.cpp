@@ -1,5 +1,6 @@
 #include "instructor/ui/modHelp.h"
 
+#include "common/ui/DialogUtils.h"
 #include "framework/rt/Launch.h"
 #include "instructor/app/App.h"
 
@@ -99,8 +100,19 @@ fw::FolderItem helpPage(const QString &topic)
 void showHelp(const QString &topic)
 {
     const fw::FolderItem page = helpPage(topic);
-    if (!page.isNull())
-        fw::launchDocument(page);
+    if (!page.isNull()) {
+        if (!fw::launchDocument(page))
+            DialogUtils::MsgBox(QStringLiteral("The help page could not be opened: no program on this computer opens web "
+                                               "pages (a web browser and \"xdg-open\" are needed).\n\nThe page is ")
+                                + page.path());
+        return;
+    }
+    // A help request never ends in silence: say what is missing and where it belongs.
+    const fw::FolderItem folder = App::instance().helpFolder;
+    DialogUtils::MsgBox(QStringLiteral("No help page is available for this topic.\n\nThe help pages belong in the folder "
+                                       "\"Vottle help\" beside the program")
+                        + (folder.isNull() ? QString() : QStringLiteral(" (") + folder.path() + QLatin1Char(')'))
+                        + QStringLiteral(", with their index \"Help_Master.xml\" in \"Resources\"."));
 }
 
 } // namespace modHelp

@@ -2,7 +2,8 @@
 // Help topics: "Help_Master.xml" in the "Resources" folder beside the program maps topic
 // names (attribute "Name" of each child of the root) to pages (attribute "HelpFile")
 // in the help folder (App::helpFolder). showHelp opens the page with the desktop's
-// application for it. Every failure is silent.
+// application for it. When no page can be opened (no index, no help folder, no page, or a
+// page outside the folder), a message says so.
 //
 // A page is opened only when it lies inside the help folder: a "HelpFile" that climbs out of
 // it ("../..."), is absolute or reaches outside through a link is not opened.

@@ -9,9 +9,12 @@
 #include "framework/ui/Window.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -348,4 +351,53 @@ TEST(Window, UserResizeRaisesResizedAndMovesLockedControls)
     EXPECT_EQ(right->left(), 300);
     EXPECT_EQ(w.resized, 1);
     w.close();
+}
+
+TEST(Window, TitleBarCloseTakesTheCloseRoadAndTheLastOneRunsTheQuitAction)
+{
+    int quits = 0;
+    Window::setLastWindowClosedAction([&] { ++quits; });
+    auto main = Window::create<winProbe>();
+    auto other = Window::create<winProbe>();
+    main->show();
+    other->show();
+    auto titleBarClose = [](Window &w) {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(w.widget(), &e);
+    };
+
+    main->refuseClose = true; // CancelClose refuses: the window stays
+    titleBarClose(*main);
+    EXPECT_TRUE(main->visible());
+    EXPECT_FALSE(main->log.contains("Close"));
+    main->refuseClose = false;
+
+    titleBarClose(*other); // another window is still shown: no quit
+    EXPECT_TRUE(other->isClosed());
+    EXPECT_TRUE(other->log.contains("Close"));
+    EXPECT_EQ(quits, 0);
+
+    titleBarClose(*main);
+    EXPECT_TRUE(main->isClosed());
+    EXPECT_FALSE(main->visible());
+    EXPECT_TRUE(main->log.contains("Close"));
+    EXPECT_EQ(quits, 1);
+    Window::setLastWindowClosedAction(nullptr);
+}
+
+TEST(MessageDialog, TheBoxIsWideEnoughForItsTitle)
+{
+    MessageDialog d;
+    d.title = "About Vottle, the classroom polling program";
+    d.message = "Vottle 3.1";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->accept();
+        }
+    });
+    d.showModal();
+    EXPECT_GE(width, MessageDialog::widthForTitle(d.title, QApplication::font()));
+    EXPECT_GT(MessageDialog::widthForTitle(d.title, QApplication::font()), 300);
 }

@@ -165,13 +165,16 @@ TEST(AppStartup, LaunchDocOpensGuidesAndTheSupportPage)
         opened << (u.isLocalFile() ? QFileInfo(u.toLocalFile()).fileName() : u.toString());
         return true;
     });
+    ScriptedAnswers answers;
     env.app->LaunchDoc("  quick ");
-    env.app->LaunchDoc("USER");    // no user guide: nothing
+    env.app->LaunchDoc("USER");    // no user guide: it says so
     env.app->LaunchDoc("Support");
     env.app->LaunchDoc("");
     env.app->LaunchDoc("Downloads");
     fw::setOpenUrlHook(previous);
     EXPECT_EQ(opened, (QStringList{"QuickStartGuide.pdf", env.app->gStrOnlineSupport}));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.startsWith("\"UserGuide.pdf\" is not installed with this copy of Vottle."));
 }
 
 TEST(AppStartup, InvalidCharacterSetHoldsTwentySevenCharacters)

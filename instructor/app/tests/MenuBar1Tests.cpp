@@ -81,6 +81,6 @@ TEST(MenuBar1, HelpItemsAreHandledByTheFrontWindow)
     course->close();
     fw::setOpenUrlHook(previous);
 
-    EXPECT_EQ(topics, (QStringList{"winCreateFolder"}));
+    EXPECT_EQ(topics, (QStringList{"winCourseOpen"}));
     EXPECT_EQ(opened, QStringList{"UserGuide.pdf"});
 }

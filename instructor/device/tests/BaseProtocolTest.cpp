@@ -288,3 +288,33 @@ TEST(InstructorRemoteID, Rules)
     EXPECT_EQ(valHex("12AB"), 4779);
     EXPECT_EQ(valHex("G1"), 0);
 }
+
+TEST(BaseStatistics, OlderMarkersAreNoVotes)
+{
+    // An older base's statistics record marked only by bytes 26 and 27.
+    QByteArray r(64, '\0');
+    r[0] = 0x02;
+    r[1] = 0x18;
+    r[26] = 3;
+    r[27] = 3;
+    EXPECT_EQ(decodeStatistics(r).generation, 0);
+    EXPECT_FALSE(isVoteReport(r, 0));
+    r[27] = 0;
+    EXPECT_TRUE(isVoteReport(r, 0));
+}
+
+TEST(AnswerEncoding, DecimalPointOfTheByteAgreesWithItsText)
+{
+    QByteArray r(64, '\0');
+    const char digits[] = {0x34, 0x56, 0x78, char(0x9A)}; // "12345678"
+    for (int i = 0; i < 4; ++i)
+        r[i] = digits[i];
+    for (int b = 0; b < 256; ++b) {
+        r[4] = char(b);
+        const int p = FindDecimalPointPosition(hexText(b));
+        QString expected = QStringLiteral("12345678");
+        if (p >= 1 && p <= 8)
+            expected.insert(p - 1, QLatin1Char('.'));
+        EXPECT_EQ(decodeNumeric(r, 0, 4, 4), expected) << b;
+    }
+}

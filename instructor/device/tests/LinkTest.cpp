@@ -1,6 +1,8 @@
 #include "LinkFixture.h"
 
+#include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
+#include "instructor/device/BaseMonitor.h"
 
 namespace {
 QByteArray hex(const char *text)
@@ -120,7 +122,7 @@ TEST_F(LinkTest, OnlyAMatchingReportIsAnEcho)
     link->BaseLogin(base);
     EXPECT_TRUE(logged("Failed confirmation on 22"));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 3);
+    EXPECT_EQ(services.voteQueue().count(), 3);
 }
 
 TEST_F(LinkTest, ABaseThatNeverConfirmsIsLost)
@@ -269,8 +271,8 @@ TEST_F(LinkTest, SelfPacedQuizOfMoreThan255QuestionsIsRefused)
     app.selfPacedQuestions = 300;
     EXPECT_FALSE(link->startedAcceptingVotes(base));
     EXPECT_EQ(services.notices.size(), 1);
-    EXPECT_FALSE(sent().contains("19 6A"));
-    EXPECT_FALSE(sent().contains("11"));
+    EXPECT_TRUE(sent().isEmpty()); // refused before the base is half-opened
+    EXPECT_FALSE(sim().model().votingOpen());
     app.selfPacedQuestions = 12;
     sim().clearTrace();
     ASSERT_TRUE(link->EnableAlphaNumeric(base));
@@ -335,4 +337,142 @@ TEST_F(LinkTest, ABaseOfAnotherGenerationPluggedInIsRecognised)
         ASSERT_TRUE(link->DaviderBase(true));
         EXPECT_EQ(app.BASEVERSION, c.version) << basesim::generationName(c.to).toStdString();
     }
+}
+
+TEST_F(LinkTest, AnotherBaseSpeakingInVoteReportsIsHeardNotCounted)
+{
+    // The other base's text may come in reports with the newer bases' vote header.
+    sim().model().setOtherBase("AA", "AB10", 0x30);
+    VTDWrapperRef base = link->DaviderBase(true);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(app.strDuplicateBase, "AB10");
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(services.voteQueue().count(), 0); // no phantom remote
+}
+
+TEST_F(LinkTest, KeptReportsServeTheirOwnReaders)
+{
+    VTDWrapperRef base = initialised();
+    const QByteArray stray = hex("02 30 00 09 81 12 34 56");
+
+    // A statistics record that comes before the echo is the statistics reader's.
+    sim().model().faults().missingStatistics = 2;
+    sim().injectReport(hex("02 18 00 00 01 2C 00 03 00 00 00 00 00 05"));
+    QString text;
+    ASSERT_TRUE(link->GotStatistics(base, text));
+    EXPECT_TRUE(text.startsWith("Question Statistics: Messages=300"));
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+
+    // A vote report kept while no poll runs belongs to no poll: the opening discards it.
+    sim().injectReport(stray);
+    link->BaseLogin(base);
+    EXPECT_EQ(link->messagesWaiting(base), 1);
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    EXPECT_EQ(link->messagesWaiting(base), 0);
+    // Kept during the poll, it is the vote readers'.
+    sim().injectReport(stray);
+    link->BaseLogin(base);
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(services.voteQueue().count(), 1);
+}
+
+TEST_F(LinkTest, AnOlderBaseIsNotAskedAgainForAKeptNonVoteReport)
+{
+    sim().model().setGeneration(basesim::Generation::Older);
+    VTDWrapperRef base = initialised();
+    app.VoteType = "Multiple";
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    sim().injectReport(hex("02 31"));
+    link->BaseLogin(base);
+    sim().clearTrace();
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(sent().count("17 01"), 1);
+}
+
+TEST_F(LinkTest, ABaseSetUpAgainKeepsItsGeneration)
+{
+    struct Case { basesim::Generation generation; std::int32_t version; } cases[] = {
+        {basesim::Generation::Older, 0},
+        {basesim::Generation::Middle, 50},
+        {basesim::Generation::Newer, 87},
+    };
+    for (const Case &c : cases) {
+        const std::string name = basesim::generationName(c.generation).toStdString();
+        sim().model().setGeneration(c.generation);
+        sim().replug();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        ASSERT_EQ(app.BASEVERSION, c.version) << name;
+        link->ResetBase();
+        sim().model().faults().missingStatistics = 100; // every statistics exchange fails
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        EXPECT_EQ(app.BASEVERSION, c.version) << name;
+        // A newer base known as such gives its status in the echo: no second spent waiting.
+        if (c.generation != basesim::Generation::Older) {
+            ASSERT_GE(sendTimes.size(), 2u);
+            EXPECT_LT(sendTimes[1] - sendTimes[0], 500000.0) << name;
+        }
+        sim().model().faults().missingStatistics = 0;
+    }
+}
+
+TEST_F(LinkTest, QuittingEndsASetUpUnderWay)
+{
+    const double start = fw::microseconds();
+    // The program quits while the newer base's set-up lets the event loop run.
+    fw::Timer quit(fw::Timer::Mode::Single, 1500, [this] { link->quiting = true; });
+    link->DaviderBase(false);
+    EXPECT_LT(fw::microseconds() - start, 4000000.0); // not the eight seconds of a whole set-up
+    EXPECT_FALSE(sent().contains("2A"));
+    sim().clearTrace();
+    EXPECT_FALSE(link->DaviderBase(false));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(LinkTest, TheMonitorFollowsTheBaseOutAndBackIn)
+{
+    using S = BaseMonitor::State;
+    std::vector<S> seen;
+    QString shown;
+    BaseMonitor monitor(*link, [&](S state, const QString &text) {
+        seen.push_back(state);
+        shown = text;
+    });
+    sim().model().setOtherBase("AA", "ROOM 12");
+    monitor.start();
+    EXPECT_EQ(shown, "Base station ready, firmware 3.1. Another base is using this frequency!");
+
+    sim().unplug();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), S::Unplugged);
+
+    sim().model().setOtherBase(QString(), QString());
+    sim().plug();
+    sim().clearTrace();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), S::Ready);
+    EXPECT_EQ(sent().count("15"), 1); // the returning base is set up again
+    EXPECT_EQ(shown, "Base station ready, firmware 3.1.");
+    EXPECT_EQ(seen, std::vector<S>({S::Looking, S::Ready, S::Unplugged, S::SettingUp, S::Ready}));
+
+    fw::doEvents(3 * BaseMonitor::kIntervalMs); // a base that stays is left alone
+    EXPECT_EQ(sent().count("15"), 1);
+}
+
+TEST_F(LinkTest, TheMonitorSetsUpABaseAttachedAfterStart)
+{
+    sim().unplug();
+    BaseMonitor monitor(*link, nullptr);
+    monitor.start();
+    EXPECT_EQ(monitor.state(), BaseMonitor::State::NotFound);
+    sim().plug();
+    fw::doEvents(BaseMonitor::kIntervalMs + 100);
+    EXPECT_EQ(monitor.state(), BaseMonitor::State::Ready);
+    EXPECT_TRUE(link->lastBase);
 }

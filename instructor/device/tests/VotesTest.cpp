@@ -34,9 +34,8 @@ protected:
     std::vector<std::pair<std::int32_t, QString>> queued()
     {
         std::vector<std::pair<std::int32_t, QString>> out;
-        const VoteQueue &q = services.voteQueue();
-        for (int i = 0; i < q.votecount; ++i)
-            out.emplace_back(q.GlobalRemotes[std::size_t(i)], q.GlobalVotes[std::size_t(i)]);
+        for (const QueuedVote &v : services.voteQueue().entries())
+            out.emplace_back(v.remote, v.vote);
         return out;
     }
 };
@@ -91,7 +90,7 @@ TEST_F(VotesTest, AWholeClassThroughTheQueue)
 {
     VTDWrapperRef base = open(basesim::Generation::Newer);
     EXPECT_EQ(sim().model().randomClass(300), 300);
-    for (int i = 0; i < 5 && services.voteQueue().votecount < 300; ++i)
+    for (int i = 0; i < 5 && services.voteQueue().count() < 300; ++i)
         readOnce(base);
     std::set<std::int32_t> remotes;
     for (const auto &v : queued())
@@ -99,19 +98,17 @@ TEST_F(VotesTest, AWholeClassThroughTheQueue)
     EXPECT_EQ(remotes.size(), 300u);
 }
 
-TEST_F(VotesTest, QueueGrowsAheadOnceLarge)
+TEST_F(VotesTest, QueueKeepsEveryEntryOfALargeClass)
 {
     app.BASEVERSION = 87;
     VoteQueue &q = services.voteQueue();
-    q.GlobalRemotes.resize(4351);
-    q.GlobalVotes.resize(4351);
-    q.votecount = 4351;
+    for (int i = 0; i < 4351; ++i)
+        q.append(0x100000 + i, QStringLiteral("B"));
     const QByteArray report = hex("02 30 00 09 81 12 34 56 00");
     VTDWrapperRef base = initialised();
     link->ReadVotesPingPongRemoved(base, report);
-    EXPECT_EQ(q.GlobalRemotes.size(), 5352u);
-    EXPECT_EQ(q.votecount, 4352);
-    EXPECT_EQ(q.GlobalVotes[4351], "A");
+    EXPECT_EQ(q.count(), 4352);
+    EXPECT_EQ(q.at(4351), (QueuedVote{0x123456, "A"}));
 }
 
 TEST_F(VotesTest, NewerBaseSequenceTrace)
@@ -134,7 +131,7 @@ TEST_F(VotesTest, DrainsKeepVoteReportsAndAreBounded)
     EXPECT_TRUE(logged("clearing stopped after 256 reports"));
     for (int i = 0; i < 3; ++i)
         readOnce(base);
-    EXPECT_EQ(services.voteQueue().votecount, 40);
+    EXPECT_EQ(services.voteQueue().count(), 40);
 }
 
 TEST_F(VotesTest, MiddleBaseHandsOnAtOnceAndDropsRepeatsOnly)
@@ -147,7 +144,7 @@ TEST_F(VotesTest, MiddleBaseHandsOnAtOnceAndDropsRepeatsOnly)
     sim().model().vote(0x100003, "C");
     readOnce(base);
     EXPECT_EQ(services.votes, Votes({{0x100001, "A"}, {0x100002, "B"}, {0x100003, "C"}}));
-    EXPECT_EQ(services.voteQueue().votecount, 0);
+    EXPECT_EQ(services.voteQueue().count(), 0);
     // Two students whose slots end in the same byte are both taken.
     services.votes.clear();
     sim().injectReport(hex("02 13 81 00 00 07 05"));
@@ -197,7 +194,7 @@ TEST_F(VotesTest, ClosingReadsTheLastVotesBeforeItReturns)
     sim().model().vote(0x100001, "A");
     sim().model().vote(0x100002, "B");
     ASSERT_TRUE(link->stoppedAcceptingVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 2);
+    EXPECT_EQ(services.voteQueue().count(), 2);
     EXPECT_EQ(services.events, QStringList({"drain", "chart"}));
     EXPECT_EQ(sent(), QStringList({"12", "16", "17 01", "17 01", "17 03", "17 04"}));
     EXPECT_FALSE(link->acceptingVotes(base));
@@ -211,7 +208,7 @@ TEST_F(VotesTest, ClosingFetchesALargeClassWhole)
     ASSERT_TRUE(link->RequestVotes(base)); // the heartbeat's request is outstanding
     EXPECT_EQ(sim().model().randomClass(1000), 1000);
     ASSERT_TRUE(link->stoppedAcceptingVotes(base));
-    EXPECT_EQ(services.voteQueue().votecount, 1000);
+    EXPECT_EQ(services.voteQueue().count(), 1000);
     EXPECT_EQ(sim().model().pendingVotes(), 0);
 }
 

@@ -4,6 +4,8 @@
 #include "instructor/device/tests/LinkFixture.h"
 
 #include "instructor/device/InstructorRemoteID.h"
+#include "instructor/polling/BaseDisplay.h"
+#include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 
@@ -45,7 +47,6 @@ protected:
         poll->start();
         context.VoteType = QStringLiteral("Multiple");
         context.blnPollStart = true;
-        context.currentvoteprocessed = -1;
         EXPECT_TRUE(link->startedAcceptingVotes(base));
         return {base, poll};
     }
@@ -74,7 +75,7 @@ TEST_F(RoutedLinkTest, NewerBaseVotesReachThePollThroughTheSessionQueue)
     ASSERT_TRUE(link->ReadVotes(base));
     // The instructor's press is a command at once; the students' votes wait in the queue.
     EXPECT_EQ(commands, QStringList({"histogram"}));
-    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.votecount, 2);
+    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.count(), 2);
     EXPECT_EQ(poll->uniqueVoteCount(), 0);
     routed->drainVoteQueue();
     EXPECT_EQ(voteOf(poll, 0x123456), QStringLiteral("B"));
@@ -89,9 +90,120 @@ TEST_F(RoutedLinkTest, MiddleBaseVotesReachThePollAtOnce)
     sim().model().vote(0x100002, "C");
     ASSERT_TRUE(link->RequestVotes(base));
     ASSERT_TRUE(link->ReadVotes(base));
-    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.votecount, 0);
+    EXPECT_EQ(voting->CurrentSession(false)->voteQueue.count(), 0);
     EXPECT_EQ(voteOf(poll, 0x100001), QStringLiteral("A"));
     EXPECT_EQ(voteOf(poll, 0x100002), QStringLiteral("C"));
+}
+
+// ---- the heartbeat and the register timer over the link -----------------------------------------
+
+// A newer base's vote report of multiple-choice records, as the base pushes it.
+QByteArray newerReport(const std::vector<std::pair<std::int32_t, char>> &votes)
+{
+    QByteArray report(64, '\0');
+    report[0] = 0x02;
+    report[1] = 0x30;
+    report[3] = char(4 + 5 * int(votes.size()));
+    int at = 4;
+    for (const auto &[remote, letter] : votes) {
+        report[at] = char(0x80 + (letter - 'A' + 1));
+        report[at + 1] = char((remote >> 16) & 0xFF);
+        report[at + 2] = char((remote >> 8) & 0xFF);
+        report[at + 3] = char(remote & 0xFF);
+        at += 5;
+    }
+    return report;
+}
+
+class HeartbeatLinkTest : public RoutedLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        RoutedLinkTest::SetUp();
+        display = std::make_unique<BaseDisplayQueue>(
+            context, BaseDisplayQueue::Link{[this] { return bool(currentBase()); },
+                                            [this](const QString &text, int line) { return link->LCDWrite(currentBase(), text, line); }});
+        composer = std::make_unique<BaseDisplayComposer>(context, *display);
+        heartbeat = std::make_unique<PollingHeartbeat>(*voting, *display, *composer, PollingHeartbeat::Hooks{});
+        auto &h = heartbeat->hooks;
+        h.hasPlayButton = [] { return true; };
+        h.baseConnected = [this] { return bool(currentBase()); };
+        h.alertNoBase = [this] { commands << QStringLiteral("alert"); };
+        h.requestVotes = [this] { return link->RequestVotes(currentBase()); };
+        h.readVotes = [this] { return link->ReadVotes(currentBase()); };
+        h.acceptingVotes = [this] { return link->acceptingVotes(currentBase()); };
+        h.reportsWaiting = [this] { return int(link->messagesWaiting(currentBase())); };
+        context.blnShowingCommandBar = true;
+    }
+    VTDWrapperRef currentBase() { return link->DaviderBase(false); }
+    void turns(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            heartbeat->UIUpdate();
+            clock->advance(5);
+        }
+    }
+
+    std::unique_ptr<BaseDisplayQueue> display;
+    std::unique_ptr<BaseDisplayComposer> composer;
+    std::unique_ptr<PollingHeartbeat> heartbeat;
+};
+
+TEST_F(HeartbeatLinkTest, AWholePollWithARevoteAndAnUnplugReachesTheSavedSession)
+{
+    auto [base, poll] = polling(basesim::Generation::Newer);
+    sim().injectReport(newerReport({{0x100001, 'A'}, {0x100002, 'B'}, {0x100003, 'C'}}));
+    turns(4);
+    EXPECT_EQ(voteOf(poll, 0x100002), QStringLiteral("B"));
+    // A change of mind.
+    sim().injectReport(newerReport({{0x100002, 'D'}}));
+    turns(4);
+    EXPECT_EQ(voteOf(poll, 0x100002), QStringLiteral("D"));
+
+    // The base is pulled out mid-poll: the heartbeat keeps turning and its base check tells
+    // the teacher; plugged back in, the poll goes on.
+    sim().unplug();
+    turns(3);
+    EXPECT_TRUE(commands.contains(QStringLiteral("alert")));
+    sim().plug();
+    VTDWrapperRef again = link->DaviderBase(true);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(link->startedAcceptingVotes(again));
+    sim().injectReport(newerReport({{0x100004, 'E'}}));
+    turns(4);
+
+    // The stop reads the last votes and drains the queue; the session is saved.
+    sim().injectReport(newerReport({{0x100005, 'A'}}));
+    ASSERT_TRUE(link->stoppedAcceptingVotes(again));
+    routed->drainVoteQueue();
+    const QString id = voting->CurrentSession(false)->lectureID();
+    ASSERT_TRUE(voting->Close());
+    instructor::Lecture saved(context, id);
+    instructor::PollData *savedPoll = saved.poll(0);
+    ASSERT_NE(savedPoll, nullptr);
+    const QStringList expected = {"A", "D", "C", "E", "A"};
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(voteOf(savedPoll, 0x100001 + r), expected.at(r)) << r;
+}
+
+TEST_F(HeartbeatLinkTest, RollCallTimerOnANewerBaseKeepsTheReportsThatWait)
+{
+    sim().model().setGeneration(basesim::Generation::Newer);
+    VTDWrapperRef base = initialised();
+    ASSERT_TRUE(link->startedAcceptingVotes(base));
+    context.Registering = true;
+    QStringList rollCall;
+    voting->hooks.rollCallVote = [&](int letter, const QString &remote) {
+        rollCall << QString::number(letter) + QLatin1Char(':') + remote;
+    };
+    // Presses that wait in the base's queue when the timer's request goes out.
+    sim().injectReport(newerReport({{0x100001, 'B'}, {0x100002, 'E'}}));
+    heartbeat->iter = 0;
+    heartbeat->TimerRegister_Action(); // the request
+    heartbeat->TimerRegister_Action(); // the read
+    routed->drainVoteQueue();          // the heartbeat's drain
+    EXPECT_EQ(rollCall, QStringList({"2:" + rid::normalisedRemoteID(0x100001), "5:" + rid::normalisedRemoteID(0x100002)}));
 }
 
 } // namespace

@@ -2,11 +2,17 @@
 // virtual clock.
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
+#include "instructor/polling/TestVoteFeed.h"
+
+#include "instructor/app/App.h"
 #include "instructor/polling/Voting.h"
+
+#include "instructor/device/InstructorRemoteID.h"
 
 #include "common/session/tests/CourseFixture.h"
 
 #include "framework/core/Clock.h"
+#include "framework/io/FileData.h"
 
 namespace {
 
@@ -162,12 +168,10 @@ protected:
             context.blnPollStart = false;
         };
         h.demographicRunMidway = [this] { return demographicMidway; };
-        h.runKill = [this] {
-            calls << QStringLiteral("kill");
-            heartbeat.killalreadyran = true;
-        };
+        h.closeCommandBar = [this] { calls << QStringLiteral("close"); };
         h.logAction = [this](const QString &text) { calls << text; };
-        h.webVoteTick = [this](bool) { calls << QStringLiteral("web"); };
+        h.startWebFetch = [this] { calls << QStringLiteral("web"); };
+        settings.insert(QStringLiteral("EnableWebVoting"), QStringLiteral("TRUE"));
     }
     PollData *runningPoll()
     {
@@ -175,15 +179,14 @@ protected:
         poll->start();
         context.blnPollStart = true;
         context.VoteType = QStringLiteral("Multiple");
-        context.currentvoteprocessed = -1;
+        voting.CurrentSession(false)->voteQueue.reset();
         return poll;
     }
     void queue(std::vector<std::int32_t> remotes, QStringList votes)
     {
         VoteQueue &q = voting.CurrentSession(true)->voteQueue;
-        q.votecount = std::int32_t(remotes.size());
-        q.GlobalRemotes = std::move(remotes);
-        q.GlobalVotes = {votes.begin(), votes.end()};
+        for (size_t i = 0; i < remotes.size(); ++i)
+            q.append(remotes[i], votes.at(qsizetype(i)));
     }
     QStringList without(const QString &call) const
     {
@@ -215,12 +218,32 @@ TEST_F(HeartbeatTest, VoteLoopHandsOnQueuedVotesInOrderWithinItsBudget)
     const std::int32_t start = fw::ticks();
     EXPECT_TRUE(heartbeat.UIUpdate());
     EXPECT_EQ(poll->Vote, QStringList({"", "A", "B", "C"}));
-    EXPECT_EQ(context.currentvoteprocessed, 2);
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.handedOn, 3);
     // Even with nothing waiting a turn spends one to two ticks in the loop.
     const std::int32_t spent = fw::ticks() - start;
     EXPECT_GE(spent, 1);
     EXPECT_LE(spent, 2);
     EXPECT_EQ(heartbeat.voteLoop(), 0);
+}
+
+TEST_F(HeartbeatTest, TheFadeTimerRunsTurnsWhileTheyAskForMore)
+{
+    App app;
+    app.setState(&context);
+    PollData *poll = runningPoll();
+    FadeTimer timer;
+    heartbeat.requestUIUpdates(timer);
+    queue({0x101}, {"A"});
+    clock.advance(5);
+    EXPECT_EQ(poll->rawVoteCount(), 1);
+    const std::int32_t turnsBefore = heartbeat.iter;
+    clock.advance(100);
+    EXPECT_GT(heartbeat.iter, turnsBefore); // turns go on
+    // A turn that answers false (no start button) switches the timer off.
+    hasPlay = false;
+    clock.advance(100);
+    EXPECT_EQ(timer.mode(), fw::Timer::Mode::Off);
+    app.setState(nullptr);
 }
 
 TEST_F(HeartbeatTest, EveryQueuedEntryIsHandedOnWhateverTheBase)
@@ -239,7 +262,6 @@ TEST_F(HeartbeatTest, SelfPacedEntriesCarryTheirQuestion)
     session->newPoll(QStringLiteral("Q2|MC|"), QString());
     PollData *third = session->newPoll(QStringLiteral("Q3|MC|"), QString());
     context.blnSelfPacedRunning = true;
-    context.currentvoteprocessed = -1;
     queue({0x101, 0x202, 0x303}, {"B^3", "B", "B^x"});
     heartbeat.voteLoop();
     EXPECT_EQ(third->Vote, QStringList({"", "B"}));
@@ -266,10 +288,11 @@ TEST_F(HeartbeatTest, TurnsEndEarlyOrStop)
     heartbeat.bDontUpdateUI = false;
     heartbeat.kill = true;
     EXPECT_TRUE(heartbeat.NeedsUpdate());
-    EXPECT_EQ(calls, QStringList({"kill"}));
-    // After RunKill the timer goes on firing but no turn runs.
+    EXPECT_EQ(calls, QStringList({"stop", "close"}));
+    // After RunKill the timer goes on firing but no turn runs; RunKill works once.
     EXPECT_TRUE(heartbeat.NeedsUpdate());
-    EXPECT_EQ(calls, QStringList({"kill"}));
+    heartbeat.RunKill();
+    EXPECT_EQ(calls, QStringList({"stop", "close"}));
 }
 
 TEST_F(HeartbeatTest, OlderBaseIsAskedAndReadOnAlternateTurns)
@@ -289,6 +312,35 @@ TEST_F(HeartbeatTest, OlderBaseIsAskedAndReadOnAlternateTurns)
     heartbeat.UIUpdate();
     heartbeat.UIUpdate();
     EXPECT_EQ(without(QStringLiteral("web")), QStringList({"request", "alert", "restart", "read", "Error reading votes"}));
+}
+
+TEST_F(HeartbeatTest, NewerBaseIsReadWhileReportsWaitWithinTheBudget)
+{
+    runningPoll();
+    int waiting = 7;
+    heartbeat.hooks.reportsWaiting = [&] { return waiting; };
+    heartbeat.hooks.readVotes = [&] {
+        calls << QStringLiteral("read");
+        --waiting;
+        return true;
+    };
+    heartbeat.iter = 2; // an even turn: the schedule alone would not read
+    heartbeat.UIUpdate();
+    EXPECT_EQ(calls.count(QStringLiteral("read")), 7);
+    EXPECT_EQ(waiting, 0);
+
+    // A base that never runs dry is read only for the budget's ticks.
+    calls.clear();
+    heartbeat.hooks.readVotes = [&] {
+        calls << QStringLiteral("read");
+        clock.advance(10); // a read takes time
+        return true;
+    };
+    waiting = 1000000;
+    const std::int32_t start = fw::ticks();
+    heartbeat.UIUpdate();
+    EXPECT_LE(fw::ticks() - start, heartbeat.readBudgetTicks + 1 + 2); // reads, then the vote loop
+    EXPECT_GT(calls.count(QStringLiteral("read")), 1);
 }
 
 TEST_F(HeartbeatTest, ABaseThatVanishesKeepsTheHeartbeatGoing)
@@ -379,6 +431,265 @@ TEST_F(HeartbeatTest, NumbersAndPercentagesAlternate)
                                                "NUM", "NUM"}));
     EXPECT_EQ(display.lcdDesired[2].trimmed().section(QLatin1Char(' '), 0, 0),
               context.lcdLine1 == QLatin1String("PCT") ? "100" : "1");
+}
+
+// ---- the register timer --------------------------------------------------------------------
+
+TEST_F(HeartbeatTest, RegisterTimerTicks)
+{
+    QStringList events;
+    heartbeat.hooks.triggerEvent = [&](const QString &event, int) { events << event; };
+    context.Registering = true;
+    for (int tick = 0; tick < 4; ++tick)
+        heartbeat.TimerRegister_Action();
+    EXPECT_EQ(calls, QStringList({"request", "read", "request", "read"}));
+    EXPECT_EQ(heartbeat.iter, 4);
+    EXPECT_EQ(events.count(QStringLiteral("Idle")), 4);
+    EXPECT_EQ(events.count(QStringLiteral("SessionProgress")), 4);
+
+    // A running countdown is mirrored on the display queue, written by later refresh steps.
+    PollData *poll = runningPoll();
+    settings.insert(QStringLiteral("TimerMode"), QStringLiteral("Down"));
+    remainingSeconds = 95.4;
+    for (int r = 0; r < 3; ++r)
+        poll->recordVote(QString(QLatin1Char("AAE"[r])), QStringLiteral("#0000%1").arg(r + 1, 2, 10, QLatin1Char('0')), 1, -1, 0);
+    events.clear();
+    written.clear();
+    heartbeat.TimerRegister_Action();
+    EXPECT_EQ(display.lcdDesired[1], QStringLiteral("1:35           3"));
+    EXPECT_EQ(display.lcdDesired[2], QStringLiteral(" 67  0  0  0 33"));
+    EXPECT_EQ(events, QStringList({"SessionProgress", "PollProgress"}));
+    EXPECT_TRUE(written.isEmpty()); // never written at once
+
+    // A countdown that ran out with registration closed: the close is delayed.
+    context.Registering = false;
+    remainingSeconds = 0;
+    events.clear();
+    heartbeat.TimerRegister_Action();
+    EXPECT_TRUE(heartbeat.delayClose);
+    EXPECT_EQ(events, QStringList({"SessionProgress"}));
+
+    // No base: nothing at all.
+    base = false;
+    calls.clear();
+    events.clear();
+    const std::int32_t iter = heartbeat.iter;
+    heartbeat.TimerRegister_Action();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(heartbeat.iter, iter);
+}
+
+// ---- web answers and the chart -------------------------------------------------------------
+
+TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
+{
+    PollData *poll = runningPoll();
+    std::vector<instructor::webpolling> answers;
+    heartbeat.hooks.webAnswers = [&] { return &answers; };
+    QStringList drawn;
+    heartbeat.hooks.drawChart = [&](int index) { drawn << QString::number(index); };
+    heartbeat.hooks.repaintCounter = [&] { calls << QStringLiteral("counter"); };
+    context.ShowingGraph = true;
+    answers.push_back({QStringLiteral("1"), 1, QStringLiteral(" ABCDEFGHJKLM "), QStringLiteral("b")});
+    answers.push_back({QStringLiteral("1"), 3, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("A")}); // another question
+    heartbeat.HandleTimerTick(true);
+    EXPECT_EQ(poll->rawVoteCount(), 1);
+    EXPECT_EQ(calls, QStringList({"counter", "web"}));
+    EXPECT_EQ(drawn, QStringList({"0"}));
+    // The same answer in other case with blanks: not again; a new answer: recorded.
+    answers[0].Vote = QStringLiteral("B ");
+    heartbeat.HandleTimerTick(true);
+    EXPECT_EQ(poll->rawVoteCount(), 1);
+    answers[0].Vote = QStringLiteral("C");
+    heartbeat.HandleTimerTick(true);
+    EXPECT_EQ(poll->rawVoteCount(), 2);
+
+    // Off, or a satellite station: neither merging nor fetching.
+    calls.clear();
+    context.blnPlayAsSat = true;
+    heartbeat.HandleTimerTick(true);
+    context.blnPlayAsSat = false;
+    settings.insert(QStringLiteral("EnableWebVoting"), QStringLiteral("no"));
+    heartbeat.HandleTimerTick(true);
+    EXPECT_TRUE(calls.isEmpty());
+    // Lower case with a blank switches it on; with no poll open only the fetch starts.
+    settings.insert(QStringLiteral("EnableWebVoting"), QStringLiteral("true "));
+    context.blnPollStart = false;
+    answers[0].Vote = QStringLiteral("D");
+    heartbeat.HandleTimerTick(true);
+    EXPECT_EQ(calls, QStringList({"web"}));
+    EXPECT_EQ(poll->rawVoteCount(), 2);
+}
+
+TEST_F(HeartbeatTest, ChartRedrawnOncePerFlag)
+{
+    QStringList drawn;
+    heartbeat.hooks.drawChart = [&](int index) { drawn << QString::number(index); };
+    heartbeat.HandleTimerTickForChartUpdate();
+    EXPECT_TRUE(drawn.isEmpty());
+    context.RefreshChartFlag = true;
+    heartbeat.HandleTimerTickForChartUpdate();
+    heartbeat.HandleTimerTickForChartUpdate();
+    EXPECT_EQ(drawn, QStringList({"0"}));
+    EXPECT_FALSE(context.RefreshChartFlag);
+}
+
+// ---- the stepped drain ----------------------------------------------------------------------
+
+TEST_F(HeartbeatTest, SteppedDrainHandsOnAFewPerPassThenCountsRemotesApart)
+{
+    PollData *poll = runningPoll();
+    context.BASEVERSION = 0;
+    heartbeat.doEvents = [this](int ms) { clock.advance(ms); };
+    int reads = 0;
+    std::vector<std::int32_t> remotes;
+    QStringList votes;
+    for (std::int32_t r : {5, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23})
+        remotes.push_back(r), votes << QStringLiteral("A");
+    heartbeat.hooks.readVotes = [&] {
+        // The older base's reader hands its votes on itself; here the queue is filled once.
+        if (++reads == 1)
+            queue(remotes, votes);
+        if (reads == 2)
+            context.blnPollStart = false; // the stop command, run inside an event-loop turn
+        return true;
+    };
+    settings.insert(QStringLiteral("slowprocessnum"), QStringLiteral("5"));
+    EXPECT_TRUE(heartbeat.urunvotes());
+    // Passes: request, read (queue filled), 5 handed on and request, 5 more and read (stop).
+    EXPECT_EQ(poll->rawVoteCount(), 10);
+    EXPECT_EQ(heartbeat.distinctRemotes, 11);
+    const VoteQueue &q = voting.CurrentSession(false)->voteQueue;
+    EXPECT_EQ(q.count(), 12); // the queue is left alone
+    EXPECT_EQ(q.at(0).remote, 5);
+    // The stop's drain hands on the rest.
+    while (voting.handOnNextQueued()) {
+    }
+    EXPECT_EQ(poll->rawVoteCount(), 12);
+}
+
+TEST_F(HeartbeatTest, SteppedDrainSendsBatchesOnceTheQueueStandsStill)
+{
+    PollData *poll = runningPoll();
+    context.BASEVERSION = 0;
+    heartbeat.doEvents = [this](int ms) { clock.advance(ms); };
+    std::vector<std::int32_t> remotes;
+    QStringList votes;
+    for (int r = 0; r < 100; ++r)
+        remotes.push_back(0x100 + r), votes << QStringLiteral("B");
+    queue(remotes, votes);
+    settings.insert(QStringLiteral("slowprocessnum"), QStringLiteral("0")); // normal passes hand on none
+    // The counter is repainted right after a batch: stop there.
+    heartbeat.hooks.repaintCounter = [&] {
+        if (poll->rawVoteCount() > 0)
+            context.blnPollStart = false;
+    };
+    const std::int32_t start = fw::ticks();
+    EXPECT_TRUE(heartbeat.urunvotes());
+    EXPECT_EQ(poll->rawVoteCount(), 51);
+    EXPECT_GT(fw::ticks() - start, 60); // the queue stood still for more than a second first
+    EXPECT_EQ(heartbeat.distinctRemotes, 100);
+}
+
+TEST_F(HeartbeatTest, SteppedDrainNeedsTheStartButton)
+{
+    runningPoll();
+    queue({1, 2}, {"A", "B"});
+    hasPlay = false;
+    EXPECT_FALSE(heartbeat.urunvotes());
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.count(), 2);
+}
+
+// ---- the test vote feed ----------------------------------------------------------------------
+
+class FeedTest : public HeartbeatTest
+{
+protected:
+    FeedTest()
+    {
+        const fw::FolderItem course = fw::FolderItem(dir.path()).child(QStringLiteral("Course"));
+        (void)course.createFolder();
+        context.rootFolder = course;
+        settings.insert(QStringLiteral("AutoVote"), QStringLiteral(" true "));
+        poll = runningPoll();
+        poll->PollType = QStringLiteral("ALPHA");
+    }
+    void file(const char *name, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(fw::writeBytes(fw::FolderItem(dir.path()).child(QLatin1String(name)), bytes).ok());
+    }
+    // The votes of the poll since the last call, as "remote:vote".
+    QStringList sent()
+    {
+        QStringList out;
+        for (int i = m_seen + 1; i < poll->Remote.size(); ++i)
+            out << QString::number(DaviderChecksum::instructor::numericRemoteID(poll->Remote.at(i))) + QLatin1Char(':')
+                       + poll->Vote.at(i);
+        m_seen = int(poll->Remote.size()) - 1;
+        return out;
+    }
+
+    PollData *poll = nullptr;
+    TestVoteFeed feed{voting};
+
+private:
+    int m_seen = 0;
+};
+
+TEST_F(FeedTest, GroupsOfTheVoteFilePerClick)
+{
+    file("v7votes.txt", "3\r\nA\r\nB\r\n\r\nC\r\nD");
+    feed.RunAutoVote();
+    EXPECT_EQ(sent(), QStringList({"2:A", "3:B"}));
+    feed.RunAutoVote();
+    EXPECT_EQ(sent(), QStringList({"2:C", "3:D"}));
+    feed.RunAutoVote();
+    EXPECT_EQ(sent(), QStringList({"2:A", "3:B"}));
+    EXPECT_EQ(feed.studentcount, 3);
+}
+
+TEST_F(FeedTest, LongLinesAndTheDefaultCount)
+{
+    QByteArray bytes = "x\n";
+    for (int i = 2; i <= 21; ++i)
+        bytes += "  twenty characters!\n";
+    bytes += "V";
+    file("v7votes.txt", bytes);
+    feed.RunAutoVote();
+    const QStringList votes = sent();
+    ASSERT_EQ(votes.size(), 21);
+    EXPECT_EQ(votes.first(), QStringLiteral("2:  twenty charact"));
+    EXPECT_EQ(votes.last(), QStringLiteral("2:V")); // line 22 from remote 2
+}
+
+TEST_F(FeedTest, OffOrMissingSendsNothing)
+{
+    settings.insert(QStringLiteral("AutoVote"), QStringLiteral("FALSE"));
+    file("v7votes.txt", "3\nA\n");
+    feed.RunAutoVote();
+    EXPECT_TRUE(sent().isEmpty());
+    settings.insert(QStringLiteral("AutoVote"), QStringLiteral("TRUE"));
+    QFile::remove(dir.file(QStringLiteral("v7votes.txt")));
+    feed.RunAutoVote();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(feed.Answers.isEmpty()); // tried again at the next click
+}
+
+TEST_F(FeedTest, SelfPacedFileSendsEveryQuestionEveryClick)
+{
+    instructor::Lecture *session = voting.CurrentSession(false);
+    PollData *second = session->newPoll(QStringLiteral("Q2|AN|"), QString());
+    context.blnSelfPacedRunning = true;
+    file("v7sppvotes.txt", "A\nB*2\n\nC\nX*abc");
+    feed.RunAutoVote();
+    feed.RunAutoVote();
+    EXPECT_EQ(poll->Vote, QStringList({"", "A", "B", "A", "B"}));
+    EXPECT_EQ(second->Vote, QStringList({"", "C", "X", "C", "X"}));
+    // Remote numbers start again at 0 for each question.
+    EXPECT_EQ(second->Remote.at(1), DaviderChecksum::instructor::normalisedRemoteID(0));
+    EXPECT_EQ(poll->Remote.at(2), DaviderChecksum::instructor::normalisedRemoteID(1));
+    context.blnSelfPacedRunning = false;
 }
 
 } // namespace

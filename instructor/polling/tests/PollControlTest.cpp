@@ -73,14 +73,7 @@ protected:
     // A vote that the base put into the session's queue.
     void queued(std::int32_t remote, const QString &vote)
     {
-        VoteQueue &q = voting.CurrentSession(true)->voteQueue;
-        if (size_t(q.votecount) >= q.GlobalRemotes.size()) {
-            q.GlobalRemotes.resize(size_t(q.votecount) + 1);
-            q.GlobalVotes.resize(size_t(q.votecount) + 1);
-        }
-        q.GlobalRemotes[size_t(q.votecount)] = remote;
-        q.GlobalVotes[size_t(q.votecount)] = vote;
-        ++q.votecount;
+        voting.CurrentSession(true)->voteQueue.append(remote, vote);
     }
 
     fw::ScopedVirtualClock clock;
@@ -115,7 +108,7 @@ TEST_F(PollControlTest, AVoteThatArrivesWhileTheBaseStartsAcceptingIsKept)
     onAccept = [this] { queued(0x100003, QStringLiteral("C")); };
     start();
     PollData *poll = voting.CurrentSession(false)->poll(-1);
-    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.votecount, 1);
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.count(), 1);
     stop();
     EXPECT_EQ(poll->uniqueVoteCount(), 1);
 }

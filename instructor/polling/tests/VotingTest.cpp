@@ -559,12 +559,12 @@ TEST_F(VotingTest, LinkServicesHandQueuedVotesOnInOrder)
     EXPECT_TRUE(services.inQuestion());
     VoteQueue &queue = services.voteQueue();
     EXPECT_EQ(&queue, &voting().CurrentSession(false)->voteQueue);
-    queue.GlobalRemotes = {0x101, 0x202, 0x101};
-    queue.GlobalVotes = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    queue.votecount = 3;
-    context.currentvoteprocessed = -1;
+    queue.append(0x101, QStringLiteral("A"));
+    queue.append(0x202, QStringLiteral("B"));
+    queue.append(0x101, QStringLiteral("C"));
     services.drainVoteQueue();
-    EXPECT_EQ(context.currentvoteprocessed, 2);
+    EXPECT_EQ(queue.handedOn, 3);
+    EXPECT_EQ(queue.waiting(), 0);
     EXPECT_EQ(poll->rawVoteCount(), 3);
     EXPECT_EQ(poll->Vote, QStringList({"", "A", "B", "C"}));
     services.drainVoteQueue(); // nothing twice
@@ -583,10 +583,7 @@ TEST_F(VotingTest, SelfPacedQueueEntriesCarryTheirQuestion)
     context.blnSelfPacedRunning = true;
     VotingDeviceServices services(voting());
     VoteQueue &queue = services.voteQueue();
-    queue.GlobalRemotes = {0x101};
-    queue.GlobalVotes = {QStringLiteral("B^2")};
-    queue.votecount = 1;
-    context.currentvoteprocessed = -1;
+    queue.append(0x101, QStringLiteral("B^2"));
     services.drainVoteQueue();
     EXPECT_EQ(second->Vote, QStringList({"", "B"}));
     context.blnSelfPacedRunning = false;

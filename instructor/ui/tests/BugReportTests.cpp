@@ -8,6 +8,7 @@
 #include "framework/ui/Window.h"
 #include "instructor/ui/BugReporting.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -139,4 +140,14 @@ TEST_F(BugReportTest, StackTraceSeparator)
     const QString joined = BugReporting::stackTrace(" | ");
     EXPECT_FALSE(joined.contains('\n'));
     EXPECT_TRUE(joined.contains(" | "));
+}
+
+TEST_F(BugReportTest, VersionCarriesTheBuildTimeFixedInTheProgram)
+{
+    BugReporting::setVersion(3, 1, 0, 0);
+    const QString body = BugReporting::ReportBody();
+    EXPECT_TRUE(QRegularExpression("Version:\n    3\\.1\\.0\\.0 \\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\)\n\n")
+                    .match(body)
+                    .hasMatch())
+        << body.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "framework/rt/Launch.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/MenuBar.h"
+#include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 #include "instructor/ui/MenuBarWelcomeScreen.h"
 #include "instructor/ui/modHelp.h"
@@ -73,6 +74,7 @@ TEST_F(HelpTest, Mapping)
 
 TEST_F(HelpTest, OpensOnlyPagesInsideTheHelpFolder)
 {
+    ScriptedAnswers answers;
     modHelp::showHelp(" frmWelcome ");
     modHelp::showHelp("Unknown");
     modHelp::showHelp("Sub");
@@ -93,6 +95,38 @@ TEST_F(HelpTest, OpensOnlyPagesInsideTheHelpFolder)
     app->helpFolder = fw::FolderItem(dir.file("missing"));
     modHelp::showHelp("frmWelcome");
     EXPECT_TRUE(opened.empty());
+    // None of them is silent: each says that no page is available.
+    ASSERT_EQ(answers.shown().size(), 5u);
+    for (const auto &shown : answers.shown())
+        EXPECT_TRUE(shown.message.startsWith("No help page is available for this topic.")) << shown.message.toStdString();
+}
+
+TEST_F(HelpTest, TheShippedIndexHasAPageForEveryTopic)
+{
+    // The program's own index and pages, as the build puts them beside the program.
+    modHelp::setResourcesFolder(fw::FolderItem(QStringLiteral(VOTTLE_INSTALL_ROOT "/Resources")));
+    app->helpFolder = fw::FolderItem(QStringLiteral(VOTTLE_INSTALL_ROOT "/Vottle help"));
+    ScriptedAnswers answers;
+    for (const char *topic : {"frmWelcome", "winDebugOptions", "frmAssign", "registration", "demographics",
+                              "QuestionOnTheFly", "AnswerKeyEditor", "SPPResults", "SPPSettings", "Question_List_Editor",
+                              "winCreateFolder", "frmInstructorRegistration", "frmPrefs_General", "frmPrefs_Vottlego",
+                              "frmPrefs_RE", "frmPrefs_QP", "frmPrefs_Scoring", "frmPrefs_Results",
+                              "frmPrefs_BaseDisplay", "frmPrefs_Demographics", "BaseStation", "winCourseOpen"}) {
+        const fw::FolderItem page = modHelp::helpPage(topic);
+        EXPECT_TRUE(page.isFile()) << topic;
+    }
+    for (const char *built : {"winDebugOptions", "winCreateFolder", "winCourseOpen"}) // the built windows have their own
+        EXPECT_NE(modHelp::getHelpMapping(built), "Index.html") << built;
+    modHelp::showHelp("winCourseOpen");
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(answers.shown().empty());
+
+    // No program opens the page: that is said too.
+    fw::setOpenUrlHook([](const QUrl &) { return false; });
+    modHelp::showHelp("winCourseOpen");
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.startsWith("The help page could not be opened"));
+    EXPECT_TRUE(answers.shown()[0].message.endsWith("/Vottle help/course-window.html"));
 }
 
 using MenuBarTest = InstructorUiTest;

@@ -174,8 +174,9 @@ void BaseStationModel::setFirmware(int major, int minor)
 
 QString BaseStationModel::firmware() const { return QStringLiteral("%1.%2").arg(m_fwMajor).arg(m_fwMinor); }
 
-void BaseStationModel::setOtherBase(const QString &pair, const QString &text)
+void BaseStationModel::setOtherBase(const QString &pair, const QString &text, int header)
 {
+    m_otherHeader = header;
     m_otherPair = pair.trimmed().toUpper();
     m_otherText = text;
 }
@@ -369,7 +370,7 @@ void BaseStationModel::handleCommand(const QByteArray &command)
         if (!m_otherText.isEmpty() && asked == m_otherPair) {
             QByteArray r = blank();
             put(r, 0, 0x02);
-            put(r, 1, 0x2B);
+            put(r, 1, m_otherHeader);
             const QByteArray codes = encode::displayCodes(m_otherText).left(kSize - 4);
             r.replace(4, codes.size(), codes);
             send(r);

@@ -52,8 +52,9 @@ public:
     void setFirmware(int major, int minor);
     QString firmware() const;
     // Another base on a frequency pair ("AB"), heard by the frequency-in-use check; an
-    // empty text: none.
-    void setOtherBase(const QString &pair, const QString &text);
+    // empty text: none. `header` is byte 1 of the report that carries the text (some bases
+    // use the newer bases' vote header 0x30).
+    void setOtherBase(const QString &pair, const QString &text, int header = 0x2B);
     // Remote numbers of "class" votes come from this seed (deterministic in tests).
     void setSeed(std::uint32_t seed) { m_seed = seed; }
 
@@ -107,6 +108,7 @@ private:
     Generation m_generation = Generation::Newer;
     int m_fwMajor = 3, m_fwMinor = 1;
     QString m_otherPair, m_otherText;
+    int m_otherHeader = 0x2B;
     std::uint32_t m_seed = 12345;
 
     bool m_votingOpen = false;

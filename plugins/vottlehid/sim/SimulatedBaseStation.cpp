@@ -5,6 +5,15 @@
 
 namespace basesim {
 
+namespace {
+void trace(std::vector<QByteArray> &list, const QByteArray &entry)
+{
+    if (list.size() >= SimulatedBaseStation::kTraceLimit)
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() / 2));
+    list.push_back(entry);
+}
+} // namespace
+
 class SimulatedBaseStation::Link final : public vottlehid::DeviceLink {
 public:
     explicit Link(SimulatedBaseStation *station) : m_station(station), m_stationAlive(station->m_alive) {}
@@ -29,7 +38,7 @@ public:
                 return false;
             }
             const QByteArray bytes(reinterpret_cast<const char *>(report), int(vottlehid::kReportSize));
-            s.m_commands.push_back(bytes);
+            trace(s.m_commands, bytes);
             s.m_model.handleCommand(bytes);
             return true;
         } catch (...) {
@@ -118,7 +127,7 @@ void SimulatedBaseStation::injectReport(const QByteArray &report)
 
 void SimulatedBaseStation::deliver(const QByteArray &report)
 {
-    m_reports.push_back(report);
+    trace(m_reports, report);
     if (!m_attached || !m_sink)
         return;
     ++m_delivered;
@@ -186,9 +195,17 @@ QString SimulatedBaseStation::execute(const QString &line)
         if (w.size() < 3 || !number(1, &ms))
             return QStringLiteral("error: after <ms> <command>");
         const QString later = w.mid(2).join(QLatin1Char(' '));
-        m_scheduled.remove_if([](const std::unique_ptr<fw::Timer> &t) { return !t->isRunning() && t->fireCount() > 0; });
-        m_scheduled.push_back(std::make_unique<fw::Timer>(fw::Timer::Mode::Single, std::max(ms, 1),
-                                                          [this, later] { execute(later); }));
+        for (auto done : m_finished)
+            m_scheduled.erase(done);
+        m_finished.clear();
+        if (m_scheduled.size() >= kMaxScheduled)
+            return QStringLiteral("error: %1 commands are waiting already").arg(kMaxScheduled);
+        m_scheduled.push_back(nullptr);
+        const auto self = std::prev(m_scheduled.end());
+        *self = std::make_unique<fw::Timer>(fw::Timer::Mode::Single, std::max(ms, 1), [this, later, self] {
+            execute(later); // may schedule more; this timer is released only after it returns
+            m_finished.push_back(self);
+        });
         return QStringLiteral("ok scheduled");
     }
     if (verb == QLatin1String("help"))

@@ -26,6 +26,9 @@ namespace basesim {
 
 class SimulatedBaseStation final : public vottlehid::Transport {
 public:
+    static constexpr std::size_t kTraceLimit = 20000; // entries of each trace kept at most
+    static constexpr std::size_t kMaxScheduled = 1000; // "after" commands waiting at most
+
     SimulatedBaseStation();
     ~SimulatedBaseStation() override;
 
@@ -43,8 +46,9 @@ public:
     // Plugs a base in (a new device; the base starts as after power-on).
     void plug();
     void replug() { unplug(); plug(); }
-    // Every report the base has sent and every command it has taken, oldest first (for
-    // tests); cleared by clearTrace().
+    // The reports the base has sent and the commands it has taken, oldest first (for tests);
+    // cleared by clearTrace(). Each keeps at most kTraceLimit entries: past that the older
+    // half is dropped, so a long run does not grow them without end.
     const std::vector<QByteArray> &commands() const { return m_commands; }
     const std::vector<QByteArray> &reports() const { return m_reports; }
     void clearTrace();
@@ -61,6 +65,8 @@ public:
     // framework's clock, so a test's virtual clock runs it when it gets there); empty lines
     // and lines starting with "#" are skipped. Returns the answers in order.
     QStringList runScript(const QString &script);
+    // "after" commands still waiting to run.
+    std::size_t scheduledCount() const { return m_scheduled.size() - m_finished.size(); }
 
 private:
     class Link;
@@ -78,6 +84,8 @@ private:
     std::vector<QByteArray> m_reports;
     std::uint64_t m_delivered = 0;
     std::list<std::unique_ptr<fw::Timer>> m_scheduled;
+    // Timers that have run, released at the next "after" (not from inside their own run).
+    std::vector<std::list<std::unique_ptr<fw::Timer>>::iterator> m_finished;
     // Links may outlive the station (the plug-in owns them): they watch this to know.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

@@ -4,24 +4,31 @@
 #include "framework/plugin/PluginHost.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 namespace basesim {
-
-namespace {
-// The longest command line taken, with its line end.
-constexpr qint64 kMaxLine = 4096;
-} // namespace
 
 SimulatorControl::SimulatorControl(SimulatedBaseStation &station, QObject *parent)
     : QObject(parent), m_station(station)
 {
 }
 
-SimulatorControl::~SimulatorControl() = default;
+SimulatorControl::~SimulatorControl() { close(); }
+
+bool SimulatorControl::isListening() const { return m_server && m_server->isListening(); }
+
+void SimulatorControl::close()
+{
+    if (m_watch)
+        m_watch->stop();
+    if (m_server)
+        m_server->close(); // removes the socket file
+}
 
 QString SimulatorControl::defaultSocketPath()
 {
@@ -50,6 +57,22 @@ bool SimulatorControl::listen(const QString &path, QString *error)
             *error = QStringLiteral("another program answers on ") + m_path;
         return false;
     }
+    if (!startServer(error))
+        return false;
+    // A failed accept (the open-file limit reached) makes the server stop listening and
+    // remove its socket: it is opened again, so the console keeps working for the rest of
+    // the run.
+    if (!m_watch) {
+        m_watch = new QTimer(this);
+        m_watch->setInterval(1000);
+        connect(m_watch, &QTimer::timeout, this, &SimulatorControl::keepListening);
+    }
+    m_watch->start();
+    return true;
+}
+
+bool SimulatorControl::startServer(QString *error)
+{
     delete m_server;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -63,9 +86,25 @@ bool SimulatorControl::listen(const QString &path, QString *error)
     return true;
 }
 
+void SimulatorControl::keepListening()
+{
+    if (m_server && !m_server->isListening())
+        startServer(nullptr);
+}
+
 void SimulatorControl::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (m_connections >= kMaxConnections) {
+            // Turned away at once: a flood of connections must not use up the open files.
+            socket->write("error: too many connections\n");
+            socket->flush();
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QPointer<QLocalSocket> guard(socket);
         connect(socket, &QLocalSocket::readyRead, this, [this, guard] {
@@ -78,7 +117,9 @@ void SimulatorControl::accept()
                 guard->disconnectFromServer();
             };
             while (guard && guard->canReadLine()) {
-                const QByteArray raw = guard->readLine(kMaxLine);
+                // readLine(n) reads at most n - 1 bytes: one more, to see a line end in the
+                // last place the limit allows.
+                const QByteArray raw = guard->readLine(kMaxLine + 1);
                 if (!raw.endsWith('\n'))
                     return refuse();
                 const QString answer = m_station.execute(QString::fromUtf8(raw).trimmed());
@@ -108,13 +149,21 @@ SimulatedBaseStation *installSimulatorIfRequested(const QStringList &arguments, 
         return station;
     station = new SimulatedBaseStation;
     fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), station);
-    auto *control = new SimulatorControl(*station);
+    openControlSocket(*station, message);
+    return station;
+}
+
+SimulatorControl *openControlSocket(SimulatedBaseStation &station, QString *message)
+{
+    auto *control = new SimulatorControl(station, QCoreApplication::instance());
+    if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, control, &SimulatorControl::close);
     QString error;
     const bool listening = control->listen(QString(), &error);
     if (message)
         *message = listening ? QStringLiteral("Using the simulated base station; control socket: ") + control->socketPath()
                              : QStringLiteral("Using the simulated base station; no control socket: ") + error;
-    return station;
+    return control;
 }
 
 } // namespace basesim

@@ -160,3 +160,25 @@ TEST(SimulatedBaseStation, ScriptsRunOnTheFrameworkClock)
     clock.advance(1000);
     EXPECT_FALSE(sim.attached());
 }
+
+TEST(SimulatedBaseStation, WaitingCommandsAndTracesAreBounded)
+{
+    fw::ScopedVirtualClock clock;
+    SimulatedBaseStation sim;
+    for (std::size_t i = 0; i < SimulatedBaseStation::kMaxScheduled; ++i)
+        ASSERT_EQ(sim.execute("after 10 status"), "ok scheduled");
+    EXPECT_TRUE(sim.execute("after 10 status").startsWith("error"));
+    clock.advance(20); // they ran: room again
+    EXPECT_EQ(sim.scheduledCount(), 0u);
+    EXPECT_EQ(sim.execute("after 10 after 10 unplug"), "ok scheduled"); // one scheduling another
+    clock.advance(15);
+    EXPECT_EQ(sim.scheduledCount(), 1u);
+    clock.advance(15);
+    EXPECT_FALSE(sim.attached());
+
+    sim.plug();
+    for (std::size_t i = 0; i < SimulatedBaseStation::kTraceLimit + 10; ++i)
+        sim.injectReport(cmd({2, 0x30}));
+    EXPECT_LE(sim.reports().size(), SimulatedBaseStation::kTraceLimit);
+    EXPECT_GE(sim.reports().size(), SimulatedBaseStation::kTraceLimit / 2);
+}

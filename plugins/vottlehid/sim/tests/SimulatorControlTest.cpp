@@ -6,8 +6,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace basesim;
 
@@ -23,6 +27,19 @@ QString ask(QLocalSocket &socket, const QByteArray &line)
         socket.waitForReadyRead(10);
     }
     return QString::fromUtf8(socket.readLine()).trimmed();
+}
+bool connectTo(QLocalSocket &socket, const QString &path)
+{
+    socket.connectToServer(path);
+    return socket.waitForConnected(5000);
+}
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 } // namespace
 
@@ -107,4 +124,84 @@ TEST(SimulatorControl, ALiveSocketIsNotTakenOverAStaleOneIs)
     running.reset();
     QFile(path).open(QIODevice::WriteOnly); // a leftover file in its place
     EXPECT_TRUE(later.listen(path, &error)) << error.toStdString();
+}
+
+TEST(SimulatorControl, ALineOfExactlyTheLimitIsTaken)
+{
+    fw::testing::TempDir dir;
+    SimulatedBaseStation sim;
+    SimulatorControl control(sim);
+    ASSERT_TRUE(control.listen(dir.file("basestation.sock")));
+    QLocalSocket socket;
+    ASSERT_TRUE(connectTo(socket, control.socketPath()));
+    // "status", blanks, and the line end: kMaxLine bytes in all.
+    const QByteArray longest = "status" + QByteArray(int(SimulatorControl::kMaxLine) - 7, ' ');
+    EXPECT_TRUE(ask(socket, longest).startsWith("ok attached=yes"));
+    EXPECT_TRUE(ask(socket, longest + ' ').startsWith("error: line too long"));
+}
+
+TEST(SimulatorControl, ConnectionsAreCappedAndTheSocketOutlivesTheOpenFileLimit)
+{
+    fw::testing::TempDir dir;
+    SimulatedBaseStation sim;
+    SimulatorControl control(sim);
+    ASSERT_TRUE(control.listen(dir.file("basestation.sock")));
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < SimulatorControl::kMaxConnections + 4; ++i) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        ASSERT_TRUE(connectTo(*clients.back(), control.socketPath()));
+    }
+    wait(300);
+    EXPECT_EQ(control.connections(), SimulatorControl::kMaxConnections);
+    EXPECT_TRUE(ask(*clients.front(), "status").startsWith("ok"));
+    clients.clear();
+
+    // The process runs out of open files: the accept fails and the server stops listening.
+    wait(200);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    {
+        // Every descriptor below a lowered limit taken but one.
+        int highest = 0;
+        for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, name.toInt());
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(highest + 4);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> filler;
+        for (int fd = dup(0); fd >= 0; fd = dup(0))
+            filler.push_back(fd);
+        ::close(filler.back());
+        filler.pop_back();
+        QLocalSocket last;
+        last.connectToServer(control.socketPath()); // takes the last free descriptor
+        wait(300);
+        for (int fd : filler)
+            ::close(fd);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        ASSERT_FALSE(control.isListening()); // the fault happened
+    }
+    wait(1500); // the control opens its socket again
+    EXPECT_TRUE(control.isListening());
+    QLocalSocket later;
+    ASSERT_TRUE(connectTo(later, control.socketPath()));
+    EXPECT_TRUE(ask(later, "status").startsWith("ok"));
+}
+
+TEST(SimulatorControl, TheProgramsSocketGoesWithIt)
+{
+    fw::testing::TempDir dir;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SimulatedBaseStation sim;
+    QString message;
+    SimulatorControl *control = openControlSocket(sim, &message);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_TRUE(control->isListening()) << message.toStdString();
+    EXPECT_EQ(control->parent(), QCoreApplication::instance()); // ends with the program
+    const QString path = control->socketPath();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    delete control;
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
