@@ -378,6 +378,7 @@ public:
     const std::map<QString, int> &handlerCalls() const { return calls_; }
 
 protected:
+    void Activate() override;
     void onOpen() override;
     void onClose() override;
     // The bar's opening and closing steps (the poll control adds its own).
@@ -388,6 +389,7 @@ protected:
 
 private:
     void bindPollControl();
+    void ProcessScreenPosition();
     void unbindPollControl();
     void syncDelayedClose();
     bool stopPressed();

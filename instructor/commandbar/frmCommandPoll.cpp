@@ -7,7 +7,9 @@
 #include "instructor/app/CountdownClock.h"
 #include "instructor/polling/PollControl.h"
 
+#include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/MenuBar.h"
@@ -74,7 +76,41 @@ void frmCommand::bindPollControl()
     };
     pc->view = std::move(v);
     setVoteCountSource([pc] { return pc->voteCount(); });
+    const QString transparency = Preferences::PrefsValue(QStringLiteral("Transparency"), fw::Variant(QStringLiteral("LOW")))
+                                     .toText()
+                                     .toUpper();
+    setAlpha(transparency == QLatin1String("NONE")     ? 1.0
+             : transparency == QLatin1String("HIGH")   ? 0.5
+             : transparency == QLatin1String("MEDIUM") ? 0.7
+                                                       : 0.9);
     pc->sessionOpened();
+    ProcessScreenPosition();
+    if (left() == 0)
+        setBounds(2, top(), width(), height());
+    pc->activated();
+}
+
+void frmCommand::Activate()
+{
+    if (PollControl *pc = pollControl(); pc && !closedDown_)
+        pc->activated();
+}
+
+// The bar's place from "CommandBarLeft" and "CommandBarTop", kept on the screens.
+void frmCommand::ProcessScreenPosition()
+{
+    int barLeft = fw::toInt32(fw::val(Preferences::PrefsValue(QStringLiteral("CommandBarLeft"), fw::Variant(0)).toText()));
+    int barTop = fw::toInt32(fw::val(Preferences::PrefsValue(QStringLiteral("CommandBarTop"), fw::Variant(20)).toText()));
+    if (barTop < 0) {
+        barTop = 20;
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarTop"), fw::Variant(QString::number(barTop)));
+    }
+    const fw::ui::ScreenInfo main = fw::ui::screen(0);
+    if (fw::ui::screenCount() <= 1 && (barLeft > main.availableWidth - width() || barLeft < 0)) {
+        barLeft = 0;
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarLeft"), fw::Variant(QString::number(barLeft)));
+    }
+    setBounds(barLeft, barTop, width(), height());
 }
 
 void frmCommand::unbindPollControl()

@@ -228,6 +228,26 @@ void PollControl::sessionOpened()
     refresh();
 }
 
+void PollControl::activated()
+{
+    ProgramState &app = m_voting.context();
+    if (baseless() || !(services.baseConnected && services.baseConnected()))
+        return;
+    const QString welcome = fw::trim(setting(QStringLiteral("WelcomeMessage"))).left(8);
+    if (app.WelcomeMessageLastSent != welcome) {
+        if (services.sendWelcome)
+            services.sendWelcome(welcome);
+        app.WelcomeMessageLastSent = welcome;
+    }
+    const QString stored = setting(QStringLiteral("InstructorRemote"));
+    const QString remote = fw::trim(stored).left(8);
+    if (app.InstructorRemoteLastSent != remote) {
+        if (services.setInstructorRemote)
+            services.setInstructorRemote(stored);
+        app.InstructorRemoteLastSent = remote;
+    }
+}
+
 bool PollControl::handleClose_Push()
 {
     if (m_sessionEnded)

@@ -78,6 +78,8 @@ public:
         std::function<bool(const QString &text, int line)> lcdWrite;
         std::function<void()> stopPollKill;                  // the session's end: SentPollStopKill
         std::function<void()> baseLogin;                     // the bar opens: welcome text, remote
+        std::function<void(const QString &text)> sendWelcome; // the remotes' welcome text
+        std::function<void(const QString &remote)> setInstructorRemote;
         // The base's vote readers for a turn of the heartbeat.
         std::function<bool()> requestVotes;
         std::function<bool()> readVotes;
@@ -175,6 +177,9 @@ public:
     // session, closes the bar and shows the start window. Once only; never makes a session.
     // False when refused (the demographic sheet is attached).
     bool handleClose_Push();
+    // The bar became the active window: the welcome text and the instructor's remote are sent
+    // again when they differ (first 8 characters) from what the base was last given.
+    void activated();
     bool sessionEnded() const { return m_sessionEnded; }
 
     // ---- roads ----

@@ -30,6 +30,14 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
         if (const VTDWrapperRef base = l->DaviderBase(true))
             l->BaseLogin(base);
     };
+    s.sendWelcome = [l](const QString &text) {
+        if (const VTDWrapperRef base = l->DaviderBase(true))
+            l->RemoteWelcomeMessage(base, text);
+    };
+    s.setInstructorRemote = [l](const QString &remote) {
+        if (const VTDWrapperRef base = l->DaviderBase(true))
+            l->SetInstructorRemote(base, remote);
+    };
     s.requestVotes = [l] {
         const VTDWrapperRef base = l->DaviderBase(true);
         return base && l->RequestVotes(base);

@@ -414,3 +414,30 @@ TEST_F(PollControlTest, QuestionTextsAreKeptWholeAndTitlesCountNonDemographicPol
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PollControlTest, ActivationSendsTheWelcomeAndTheRemoteOnlyWhenChanged)
+{
+    QStringList sent;
+    control->services.sendWelcome = [&](const QString &text) { sent << QStringLiteral("welcome:") + text; };
+    control->services.setInstructorRemote = [&](const QString &remote) { sent << QStringLiteral("remote:") + remote; };
+    settings[QStringLiteral("WelcomeMessage")] = QStringLiteral("  Hello class ");
+    settings[QStringLiteral("InstructorRemote")] = QStringLiteral(" 12ABCD74 ");
+    control->activated();
+    control->activated();
+    EXPECT_EQ(sent, QStringList({"welcome:Hello cl", "remote: 12ABCD74 "}));
+    settings[QStringLiteral("WelcomeMessage")] = QStringLiteral("Hello classmates"); // same 8 characters
+    control->activated();
+    EXPECT_EQ(sent.size(), 2);
+    settings[QStringLiteral("WelcomeMessage")] = QStringLiteral("Quiz");
+    control->activated();
+    EXPECT_EQ(sent.last(), QStringLiteral("welcome:Quiz"));
+    // Without a base nothing is sent.
+    context.RunBaseless = true;
+    settings[QStringLiteral("WelcomeMessage")] = QStringLiteral("Other");
+    control->activated();
+    EXPECT_EQ(sent.size(), 3);
+}
+
+} // namespace
