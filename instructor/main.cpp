@@ -28,6 +28,7 @@
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
+#include "instructor/ui/SelfPacedSheets.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatorControl.h"
@@ -183,6 +184,9 @@ int main(int argc, char **argv)
         LogFileUtils::LogError(text);
         if (frmCommand *bar = frmCommand::existing())
             bar->showNotice(text);
+    };
+    pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
+        return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
     };
     pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
     pollServices.setSettingInMemory = [](const QString &key, const QString &value) {

@@ -366,7 +366,7 @@ public:
     // instructor remote's presses as commands), between polls too.
     virtual void ThreadAsyncWithBase_Run();
     virtual void tmrTestAutovote_Action() {}
-    virtual void TimerRunPopup_Action() {}
+    virtual void TimerRunPopup_Action();
     virtual void tmrCheckVotesNetvottle_NotPolling_Action() {}
     virtual void thNetvottle_NotPolling_Run() {}
     virtual void thStartPolling_Netvottle_Run() {}

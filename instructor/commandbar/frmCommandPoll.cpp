@@ -70,6 +70,11 @@ void frmCommand::bindPollControl()
     v.close = [this] { close(); };
     v.visible = [this] { return visible(); };
     v.requestUIUpdates = [this] { requestUIUpdates(); };
+    v.selfPacedCountsUp = [this] {
+        for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
+            c->start(0, 0);
+        TimerRunPopup->setEnabled(true);
+    };
     v.showStartWindow = [] {
         if (showStartWindowHook())
             showStartWindowHook()();
@@ -403,8 +408,16 @@ bool frmCommand::stopPressed()
     PollControl *pc = pollControl();
     if (!pc || !App::instance().state().blnPollStart)
         return true;
-    pc->HandleStopPolling_Push();
+    pc->stopButton();
     return true;
+}
+
+void frmCommand::TimerRunPopup_Action()
+{
+    noteCall(QStringLiteral("TimerRunPopup_Action"));
+    TimerRunPopup->setEnabled(false);
+    if (PollControl *pc = pollControl())
+        pc->TimerRunPopup_Action();
 }
 
 bool frmCommand::btnStop_MouseDown(int, int)

@@ -5,6 +5,7 @@
 #include "instructor/session/PollData.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Date.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -102,6 +103,11 @@ PollControl::PollControl(Voting &voting, Services s, View v)
             view.showStoppedState(true);
     };
     h.stopPolling = [this] { HandleStopPolling_Push(); };
+    h.selfPacedClockCountsUp = [this] {
+        clock.start(0, 0);
+        if (view.selfPacedCountsUp)
+            view.selfPacedCountsUp();
+    };
     h.baseConnected = [this] { return services.baseConnected && services.baseConnected(); };
     h.alertNoBase = [this] {
         if (services.alertNoBase)
@@ -256,6 +262,7 @@ bool PollControl::handleClose_Push()
     if (winAlertSheetOpen)
         return false;
     ProgramState &app = m_voting.context();
+    m_sessionEnded = true;
     // A poll still open is stopped and kept with its votes.
     if (app.blnPollStart || mode == 1) {
         ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
@@ -263,7 +270,6 @@ bool PollControl::handleClose_Push()
         HandleStopPolling_Push();
         blnBringToFront() = front;
     }
-    m_sessionEnded = true;
     if (Lecture *s = session()) {
         if (!tempPolls.empty()) {
             blnAnonymousPolling = false;
@@ -650,8 +656,10 @@ void PollControl::HandleStopPolling_Push()
         return;
     if (app.blnSelfPacedRunning) {
         app.blnPollStart = false;
+        mode = -1;
         if (!baseless() && services.stopAcceptingVotes)
             services.stopAcceptingVotes();
+        drainQueue();
         handleClose_Push();
         return;
     }
@@ -707,12 +715,68 @@ void PollControl::mostPopularOnBase()
     }
 }
 
+namespace {
+const QString kConfirmTitle = QStringLiteral("Confirm End Session");
+const QString kConfirmText =
+    QStringLiteral("Once ended, a Self-Paced Polling session cannot be resumed. Do you want to end this session?");
+} // namespace
+
+bool PollControl::confirmEnd()
+{
+    blnBringToFront() = false;
+    const bool yes = services.confirmEndSelfPaced && services.confirmEndSelfPaced(kConfirmTitle, kConfirmText);
+    return yes;
+}
+
 bool PollControl::btnStopClick()
 {
     if (!playEnabled)
         return true;
+    if (m_voting.context().blnSelfPacedRunning) {
+        if (!confirmEnd()) {
+            blnBringToFront() = true;
+            return true;
+        }
+        m_heartbeat->blnTerminateSPP = true;
+        if (Lecture *s = session())
+            for (auto &p : s->polls)
+                p->StopDate = fw::Date::now();
+        HandleStopPolling_Push();
+        return true;
+    }
     HandleStopPolling_Push();
     return true;
+}
+
+void PollControl::stopButton()
+{
+    if (!playEnabled)
+        return;
+    const bool selfPaced = m_voting.context().blnSelfPacedRunning;
+    if (selfPaced && !confirmEnd()) {
+        blnBringToFront() = true;
+        return;
+    }
+    blnBringToFront() = true;
+    if (selfPaced) {
+        m_heartbeat->blnTerminateSPP = true;
+        if (Lecture *s = session())
+            for (auto &p : s->polls)
+                p->StopDate = fw::Date::now();
+    }
+    HandleStopPolling_Push();
+    if (m_voting.context().blnSelfPacedRunning)
+        handleClose_Push();
+}
+
+void PollControl::TimerRunPopup_Action()
+{
+    if (confirmEnd()) {
+        blnBringToFront() = true;
+        HandleStopPolling_Push();
+        handleClose_Push();
+    }
+    blnBringToFront() = true;
 }
 
 // ---- the instructor's remote ------------------------------------------------------------------
@@ -731,7 +795,10 @@ void PollControl::PlayFromRemote()
     }
     if (app.blnPollStart) {
         if (app.blnSelfPacedRunning) {
-            kill() = true;
+            const bool yes = confirmEnd();
+            blnBringToFront() = true;
+            if (yes)
+                kill() = true;
             return;
         }
         HandleStopPolling_Push();

@@ -94,6 +94,8 @@ public:
         std::function<void(const QString &message)> showMessage;
         // A notice that does not hold the road (logged, shown on the bar).
         std::function<void(const QString &message)> notice;
+        // The self-paced end confirmation ("Confirm End Session"): true only for Yes.
+        std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.
@@ -122,6 +124,8 @@ public:
         std::function<void()> showStartWindow;
         std::function<bool()> visible;
         std::function<void()> requestUIUpdates;              // the shared heartbeat runs
+        // A self-paced countdown ran out: the clocks count up from 0, TimerRunPopup is armed.
+        std::function<void()> selfPacedCountsUp;
     };
 
     PollControl(Voting &voting, Services services, View view = {});
@@ -192,6 +196,10 @@ public:
     // The instructor remote's start key while idle, and its stop key while a question runs.
     void PlayFromRemote();
     bool btnStopClick();
+    // The stop buttons of the bar: in a self-paced session the end is confirmed first.
+    void stopButton();
+    // The end of a self-paced session's countdown (TimerRunPopup): asks once.
+    void TimerRunPopup_Action();
     // A press of one of the typed start buttons: the type, then the start road.
     void startTyped(const QString &voteType);
     // Adds (or removes) 15 s to a running countdown.
@@ -243,6 +251,7 @@ private:
     void completeStoppedPoll(instructor::PollData *poll);
     void blankBaseDisplay();
     void mostPopularOnBase();
+    bool confirmEnd();
 
     Voting &m_voting;
     std::unique_ptr<BaseDisplayQueue> m_display;

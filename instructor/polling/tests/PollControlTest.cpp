@@ -441,3 +441,40 @@ TEST_F(PollControlTest, ActivationSendsTheWelcomeAndTheRemoteOnlyWhenChanged)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PollControlTest, ASelfPacedSessionEndsOnlyAfterYes)
+{
+    QStringList asked;
+    bool yes = false;
+    control->services.confirmEndSelfPaced = [&](const QString &title, const QString &) {
+        asked << title;
+        return yes;
+    };
+    start();
+    context.blnSelfPacedRunning = true;
+    clock.advance(3000);
+    control->btnStopClick();
+    EXPECT_EQ(asked, QStringList({"Confirm End Session"}));
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(control->blnBringToFront());
+    EXPECT_TRUE(context.blnPollStart);
+
+    yes = true;
+    PollData *poll = voting.CurrentSession(false)->poll(-1);
+    control->services.stopAcceptingVotes = [&] {
+        base << QStringLiteral("stop");
+        EXPECT_TRUE(poll->StopDate.has_value()); // every poll stamped before the end
+        return true;
+    };
+    control->btnStopClick();
+    EXPECT_TRUE(control->heartbeat().blnTerminateSPP);
+    EXPECT_FALSE(context.blnPollStart);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_EQ(base, QStringList({"accept", "stop"}));
+    context.blnSelfPacedRunning = false;
+}
+
+} // namespace
