@@ -393,6 +393,7 @@ private:
     void unbindPollControl();
     void syncDelayedClose();
     bool stopPressed();
+    bool resultsPressed();
     bool closePressed();
     void openFunctionMenu();
     void moreTime(int seconds);

@@ -593,3 +593,31 @@ void frmCommand::showNotice(const QString &text)
     fw::ui::beep();
     getPlayObject()->setHelpTag(text);
 }
+
+bool frmCommand::resultsPressed()
+{
+    if (PollControl *pc = pollControl())
+        pc->btnDisplayHistogramClick();
+    return true;
+}
+
+bool frmCommand::btnDisplayHistogram_MouseDown(int, int)
+{
+    noteCall(QStringLiteral("btnDisplayHistogram_MouseDown"));
+    btnDisplayHistogram->setEnabled(false);
+    resultsPressed();
+    btnDisplayHistogram->setEnabled(true);
+    return true;
+}
+
+bool frmCommand::btnDisplayHistogramSmall_MouseDown(int, int)
+{
+    noteCall(QStringLiteral("btnDisplayHistogramSmall_MouseDown"));
+    return resultsPressed();
+}
+
+bool frmCommand::btnDisplayHistogramLarge_MouseDown(int, int)
+{
+    noteCall(QStringLiteral("btnDisplayHistogramLarge_MouseDown"));
+    return resultsPressed();
+}

@@ -748,6 +748,22 @@ bool PollControl::btnStopClick()
     return true;
 }
 
+void PollControl::btnDisplayHistogramClick()
+{
+    ProgramState &app = m_voting.context();
+    if (app.blnSelfPacedRunning || winAlertSheetOpen || app.blnPlayAsSat)
+        return;
+    if (app.Registering) {
+        message(kRollCallRefusal);
+        return;
+    }
+    app.ShowingGraph = !app.ShowingGraph;
+    if (services.showResults) {
+        const Lecture *s = session();
+        services.showResults(app.ShowingGraph, s ? s->pollIndex : -1);
+    }
+}
+
 void PollControl::stopButton()
 {
     if (!playEnabled)

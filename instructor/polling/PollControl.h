@@ -96,6 +96,8 @@ public:
         std::function<void(const QString &message)> notice;
         // The self-paced end confirmation ("Confirm End Session"): true only for Yes.
         std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
+        // The results chart window: shown with the poll's chart (true) or closed (false).
+        std::function<void(bool show, int pollIndex)> showResults;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.
@@ -196,6 +198,8 @@ public:
     // The instructor remote's start key while idle, and its stop key while a question runs.
     void PlayFromRemote();
     bool btnStopClick();
+    // The results buttons and the remote's results key: the results chart on or off.
+    void btnDisplayHistogramClick();
     // The stop buttons of the bar: in a self-paced session the end is confirmed first.
     void stopButton();
     // The end of a self-paced session's countdown (TimerRunPopup): asks once.

@@ -66,6 +66,7 @@ void bindInstructorRemote(Voting &voting, PollControl &control)
     h.playFromRemote = [c] { c->PlayFromRemote(); };
     h.clkOKPush = [c] { c->clkOKPush(); };
     h.btnStopClick = [c] { c->btnStopClick(); };
+    h.btnDisplayHistogramClick = [c] { c->btnDisplayHistogramClick(); };
     h.pushClkInc = [c] { c->addTime(15); };
     h.scrollButton = [c](bool forward) { c->ScrollButton(forward); };
     h.setLetterSelected = [c](const QString &letter) { c->LetterSelected = letter; };

@@ -53,7 +53,6 @@ protected:
         context.registration = registrations.get();
 
         Voting::Hooks hooks;
-        hooks.btnDisplayHistogramClick = [this] { calls << QStringLiteral("results"); };
         hooks.triggerEvent = [this](const QString &event, const QStringList &) {
             calls << QStringLiteral("script ") + event;
             return false;
@@ -74,6 +73,7 @@ protected:
         s.showMessage = [this](const QString &text) { shown << text; };
         s.notice = [this](const QString &text) { shown << text; };
         s.popupMenu = [this](const std::vector<PollMenuItem> &) { return menuChoice; };
+        s.showResults = [this](bool show, int) { calls << (show ? QStringLiteral("results") : QStringLiteral("no results")); };
         s.setSettingInMemory = [this](const QString &key, const QString &value) { settings[key] = value; };
         control = std::make_unique<PollControl>(*voting, s);
         bindInstructorRemote(*voting, *control);

@@ -478,3 +478,33 @@ TEST_F(PollControlTest, ASelfPacedSessionEndsOnlyAfterYes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PollControlTest, TheResultsActionFlipsTheChartUnlessRefused)
+{
+    QStringList results;
+    control->services.showResults = [&](bool show, int index) {
+        results << QStringLiteral("%1 %2").arg(show ? "show" : "hide").arg(index);
+    };
+    start();
+    control->btnDisplayHistogramClick();
+    EXPECT_TRUE(context.ShowingGraph);
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(results, QStringList({"show 0", "hide 0"}));
+    // Refused: the sheet, a satellite, roll call (with its message).
+    control->winAlertSheetOpen = true;
+    control->btnDisplayHistogramClick();
+    control->winAlertSheetOpen = false;
+    context.blnPlayAsSat = true;
+    control->btnDisplayHistogramClick();
+    context.blnPlayAsSat = false;
+    context.Registering = true;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(results.size(), 2);
+    EXPECT_FALSE(context.ShowingGraph);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Can't run poll AND do roll call")));
+}
+
+} // namespace
