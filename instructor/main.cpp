@@ -7,6 +7,7 @@
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
+#include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
@@ -21,6 +22,8 @@
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -28,6 +31,7 @@
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorUI.h"
+#include "instructor/ui/SelfPacedSheets.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatorControl.h"
@@ -167,6 +171,42 @@ int main(int argc, char **argv)
     };
     app.services.quit = quitProgram;
     fw::quitOnTerminationSignals([quitProgram] { quitProgram(0); });
+
+    // Poll control: the command bar's model, over the base link, the capture plug-in, the
+    // settings and the web service.
+    PollControl::Services pollServices;
+    bindBaseLink(pollServices, link);
+    pollServices.captureScreen = [&captureBindings] {
+        const std::uint32_t display = frmCommand::captureDisplay();
+        return captureBindings.screenGrab(display);
+    };
+    pollServices.showMessage = [](const QString &text) {
+        DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), frmCommand::existing(), QString());
+    };
+    pollServices.notice = [](const QString &text) {
+        LogFileUtils::LogError(text);
+        if (frmCommand *bar = frmCommand::existing())
+            bar->showNotice(text);
+    };
+    pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
+        return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
+    };
+    pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
+    pollServices.setSettingInMemory = [](const QString &key, const QString &value) {
+        Preferences::PrefsSetValue(key, fw::Variant(value));
+    };
+    pollServices.saveSetting = [](const QString &key, const QString &value) {
+        Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
+    };
+    pollServices.logAction = [](const QString &text) { LogFileUtils::LogAction(text); };
+    pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
+    pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
+    pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
+    PollControl pollControl(voting, pollServices);
+    bindInstructorRemote(voting, pollControl);
+    deviceServices.setPollControl(&pollControl);
+    frmCommand::setPollControl(&pollControl);
+
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
@@ -182,6 +222,7 @@ int main(int argc, char **argv)
             LogFileUtils::LogError(saved.message());
     };
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
+    frmCommand::showStartWindowHook() = [] { winWelcome::instance().show(); };
     WindowLinks::setStartWindow({[] { winWelcome::instance().FireOnOpen(); },
                                  [] { winWelcome::instance().showModal(); },
                                  [] {
@@ -202,6 +243,10 @@ int main(int argc, char **argv)
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    if (frmCommand *bar = frmCommand::existing())
+        bar->close();
+    frmCommand::setPollControl(nullptr);
+    deviceServices.setPollControl(nullptr);
     winWelcome::reset();
     return code;
 }

@@ -69,6 +69,52 @@ convert -size ${W}x${W} gradient:'#3fb7ba'-'#2b7f93' \
   -draw "stroke-linecap round stroke-linejoin round polyline $((16*S)),$((21*S)) $((22*S)),$((27*S)) $((33*S)),$((15*S))" \
   -filter Box -resize 48x48! -depth 8 -strip "PNG32:$OUT/Vottle_48.png"
 
+# --- The command bar's toolbar buttons. Medium "btn_*" (start 80 x 32, others 32 x 32, close
+# and minimise 14 x 14) and small "btn24_*" (start 64 x 24, others 24 x 24, boxes 12 x 12).
+# btn <file> <w> <h> <top colour> <bottom colour> <label> <label size>
+btn() {
+  BW=$(($2*S)); BH=$(($3*S))
+  convert -size ${BW}x${BH} gradient:"$4"-"$5" \
+    \( -size ${BW}x${BH} xc:black -fill white -draw "roundrectangle $S,$S $((BW-S)),$((BH-S)) $((5*S)),$((5*S))" \) \
+    -alpha off -compose CopyOpacity -composite -compose Over \
+    -fill white -font $FONT -pointsize $(($7*S)) -gravity center -annotate +0+0 "$6" \
+    -filter Box -resize $2x$3! -depth 8 -strip "PNG32:$1"
+}
+# start <file> <w> <h> <label> <menu part highlighted: 0/1>: a green play triangle, the type's
+# label and a small menu arrow in the right part (from x 66, small 50).
+start() {
+  BW=$(($2*S)); BH=$(($3*S)); SPLIT=$(( $2 > 70 ? 66 : 50 ))
+  MENU=$( [ "$5" = 1 ] && echo '#1f6f1f' || echo '#2e8b2e' )
+  convert -size ${BW}x${BH} gradient:'#5cc95c'-'#2e8b2e' \
+    -fill "$MENU" -draw "rectangle $((SPLIT*S)),0 $BW,$BH" \
+    \( -size ${BW}x${BH} xc:black -fill white -draw "roundrectangle $S,$S $((BW-S)),$((BH-S)) $((5*S)),$((5*S))" \) \
+    -alpha off -compose CopyOpacity -composite -compose Over \
+    -fill white -draw "polygon $((5*S)),$((BH/4)) $((5*S)),$((3*BH/4)) $((5*S+BH/2)),$((BH/2))" \
+    -font $FONT -pointsize $(( $3 > 28 ? 11*S : 9*S )) -gravity west -annotate +$((7*S+BH/2))+0 "$4" \
+    -draw "polygon $((SPLIT*S+3*S)),$((BH/2-2*S)) $((BW-4*S)),$((BH/2-2*S)) $(((SPLIT*S+BW)/2)),$((BH/2+3*S))" \
+    -stroke '#1a5a1a' -strokewidth $S -draw "line $((SPLIT*S)),$((3*S)) $((SPLIT*S)),$((BH-3*S))" \
+    -filter Box -resize $2x$3! -depth 8 -strip "PNG32:$1"
+}
+for size in 32 24; do
+  if [ $size = 32 ]; then P=btn_; SW=80; BX=14; FS=11; else P=btn24_; SW=64; BX=12; FS=9; fi
+  start "$OUT/${P}Start_MC.png"          $SW $size 'A-E' 0
+  start "$OUT/${P}Start_MC_menu.png"     $SW $size 'A-E' 1
+  start "$OUT/${P}Start_Num.png"         $SW $size '123' 0
+  start "$OUT/${P}Start_Num_menu.png"    $SW $size '123' 1
+  start "$OUT/${P}Start_Alpha.png"       $SW $size 'ABC' 0
+  start "$OUT/${P}Start_Alpha_menu.png"  $SW $size 'ABC' 1
+  start "$OUT/${P}Start.png"             $SW $size 'Go' 0
+  btn "$OUT/${P}Stop.png"     $size $size '#e35050' '#a01818' '■' $((size/2))
+  btn "$OUT/${P}Stop_off.png" $size $size '#c8c8c8' '#8c8c8c' '■' $((size/2))
+  btn "$OUT/${P}Results.png"  $size $size '#6aa0e0' '#2d5fa8' '▮▮' $((size/3))
+  btn "$OUT/${P}Settings.png" $size $size '#9a9a9a' '#5a5a5a' '≡' $((size/2))
+  btn "$OUT/${P}Close.png"    $BX $BX '#e35050' '#a01818' '×' $((BX-2))
+  btn "$OUT/${P}Min.png"      $BX $BX '#e0b040' '#a07010' '–' $((BX-2))
+done
+for size in 24 32 48; do
+  btn "$OUT/redButton_$size.png" $size $size '#e35050' '#a01818' '■' $((size/2))
+done
+
 # --- The start window: its backdrop (681 x 457) and its four picture buttons.
 # button <file> <width> <height> <top colour> <bottom colour> <outline> <caption> <point size>
 # draws at 8x into $T/big.png; the caller adds its glyph and scales down.

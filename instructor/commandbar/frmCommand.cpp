@@ -709,10 +709,12 @@ void frmCommand::Event_Open()
     // The question-entry page is never on screen.
     PagePanel1->setVisible(false);
     mode = -1;
+    bindPollControl();
 }
 
 void frmCommand::Event_Close()
 {
+    unbindPollControl();
     App::instance().state().blnShowingCommandBar = false;
     ThreadAsyncWithBase->kill();
 }
@@ -763,48 +765,25 @@ fw::ui::Label *frmCommand::getStopMessageObject() const
         return false;                                                                                                  \
     }
 
-TAKES_CLICK(cmdCloseLarge1_MouseDown)
 TAKES_CLICK(cmdMinLarge1_MouseDown)
-TAKES_CLICK(cmdCloseLarge_MouseDown)
 TAKES_CLICK(cmdMinLarge_MouseDown)
-TAKES_CLICK(btnStopLarge_MouseDown)
-TAKES_CLICK(btnPlayLarge_MouseDown)
-TAKES_CLICK(btnPlayLargeAE_MouseDown)
-TAKES_CLICK(btnPlayLarge123_MouseDown)
-TAKES_CLICK(btnDisplayHistogramLarge_MouseDown)
 TAKES_CLICK(btnMenuGoLarge_MouseDown)
-TAKES_CLICK(btnPlayLargealpha_MouseDown)
-TAKES_CLICK(btnCloseMedium1_MouseDown)
 TAKES_CLICK(btnMinimizeMedium1_MouseDown)
 TAKES_CLICK(btnMenuGo_MouseDown)
-TAKES_CLICK(btnDisplayHistogram_MouseDown)
-TAKES_CLICK(btnStop_MouseDown)
-TAKES_CLICK(btnPlay_MouseDown)
-TAKES_CLICK(btnCloseMedium_MouseDown)
 TAKES_CLICK(btnMinimizeMedium_MouseDown)
 TAKES_CLICK(Canvas3_MouseDown)
-TAKES_CLICK(cmdCloseSmall1_MouseDown)
 TAKES_CLICK(cmdMinSmall1_MouseDown)
 TAKES_CLICK(btnMenuGoSmall_MouseDown)
-TAKES_CLICK(btnDisplayHistogramSmall_MouseDown)
-TAKES_CLICK(btnPlaySmall_MouseDown)
-TAKES_CLICK(cmdCloseSmall_MouseDown)
 TAKES_CLICK(cmdMinSmall_MouseDown)
-TAKES_CLICK(btnStopSmall_MouseDown)
-NOTES_MOUSE(btnMenuGoLarge_MouseUp)
-NOTES_MOUSE(btnMenuGo_MouseUp)
 NOTES_MOUSE(btnMenuGo_MouseMove)
 NOTES_MOUSE(btnDisplayHistogram_MouseMove)
 NOTES_MOUSE(btnStop_MouseMove)
-NOTES_MOUSE(btnPlay_MouseUp)
 NOTES_MOUSE(btnPlay_MouseMove)
 NOTES_MOUSE(btnCloseMedium_MouseMove)
 NOTES_MOUSE(btnMinimizeMedium_MouseMove)
-NOTES_MOUSE(btnMenuGoSmall_MouseUp)
 NOTES_MOUSE(btnMenuGoSmall_MouseMove)
 NOTES_MOUSE(btnDisplayHistogramSmall_MouseMove)
 NOTES_MOUSE(btnPlaySmall_MouseMove)
-NOTES_MOUSE(btnPlaySmall_MouseUp)
 NOTES_MOUSE(cmdCloseSmall_MouseMove)
 NOTES_MOUSE(cmdMinSmall_MouseMove)
 NOTES_MOUSE(btnStopSmall_MouseMove)
@@ -812,8 +791,6 @@ KEY_NOT_TAKEN(btnPlayLarge_KeyDown)
 KEY_NOT_TAKEN(btnPlayLargeAE_KeyDown)
 KEY_NOT_TAKEN(btnPlayLarge123_KeyDown)
 KEY_NOT_TAKEN(btnPlayLargealpha_KeyDown)
-KEY_NOT_TAKEN(btnPlay_KeyDown)
-KEY_NOT_TAKEN(btnPlaySmall_KeyDown)
 
 // A mouse-down on a clock runs the test vote feed (the vote intake loop's) and does not take
 // the click.
@@ -831,11 +808,6 @@ bool frmCommand::cvsClockMedium_MouseDown(int, int)
 {
     noteCall(QStringLiteral("cvsClockMedium_MouseDown"));
     return false;
-}
-
-void frmCommand::clkFuncMenu_Action(int index)
-{
-    noteCall(QStringLiteral("clkFuncMenu_Action:") + QString::number(index));
 }
 
 // The capture toggle: its caption "X" and captureScreen go together.

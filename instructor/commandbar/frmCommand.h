@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <map>
@@ -39,6 +40,8 @@ class UpDownArrows;
 namespace instructor {
 class PollData;
 }
+class PollControl;
+struct PollMenuItem;
 
 class frmCommand : public FadeWindow {
     Q_OBJECT
@@ -57,6 +60,22 @@ public:
     FadeTimer &uiTimer() override;
     static FadeTimer *mUITimer();
     static void setMUITimer(std::unique_ptr<FadeTimer> timer);
+
+    // The poll control the bar binds its controls to (one per program; none in bare tests).
+    // The bar opens around its class session and ends it when it closes.
+    static void setPollControl(PollControl *control);
+    static PollControl *pollControl();
+    // Shows the start window when a class session ends (set by the program).
+    static std::function<void()> &showStartWindowHook();
+    // Rebuilds the bar for its size and the poll control's state.
+    void makeGraphicChanges();
+    // The display the open bar stands on, for the question's screen picture: 1 when its
+    // top-left corner is not inside the first of several screens, else 0.
+    static std::uint32_t captureDisplay();
+    // A pop-up menu at the pointer: the chosen item's tag, none when dismissed.
+    static std::optional<QString> popupMenu(const std::vector<PollMenuItem> &items);
+    // A notice that does not stop the road: a beep, and the text as the start button's tip.
+    void showNotice(const QString &text);
 
     // Where the vote counters read the running poll's count of remotes that voted; no
     // value: no current poll (the counters then draw nothing).
@@ -285,16 +304,16 @@ public:
     virtual bool btnMinimizeMedium_MouseDown(int x, int y);
     virtual void btnMinimizeMedium_MouseMove(int x, int y);
     virtual void btnMinimizeMedium_MouseExit() {}
-    virtual void UpDownArrowsMedium_Up() {}
-    virtual void UpDownArrowsMedium_Down() {}
-    virtual void clkInc_Action() {}
-    virtual void clkDec_Action() {}
-    virtual void clkOK_Action() {}
+    virtual void UpDownArrowsMedium_Up();
+    virtual void UpDownArrowsMedium_Down();
+    virtual void clkInc_Action();
+    virtual void clkDec_Action();
+    virtual void clkOK_Action();
     virtual void clkCancel_Action() {}
     virtual bool txtAnswer_KeyDown(const QString &key);
     virtual void clkMenu_Action() {}
     virtual void txtQuestion_Open();
-    virtual void tmrDelayedClose_Action() {}
+    virtual void tmrDelayedClose_Action();
     virtual void cmdOnTheFly_Action() {}
     virtual void cmdPrefs_Action() {}
     virtual void cmdLog_Action() {}
@@ -310,8 +329,8 @@ public:
     virtual bool Canvas3_MouseDown(int x, int y);
     virtual void tmrQuestionInformation_Action() {}
     virtual void BevelButton2_Action() {}
-    virtual void UpDownArrowsSmall_Up() {}
-    virtual void UpDownArrowsSmall_Down() {}
+    virtual void UpDownArrowsSmall_Up();
+    virtual void UpDownArrowsSmall_Down();
     virtual bool cmdCloseSmall1_MouseDown(int x, int y);
     virtual bool cmdMinSmall1_MouseDown(int x, int y);
     virtual bool btnMenuGoSmall_MouseDown(int x, int y);
@@ -342,21 +361,24 @@ public:
     virtual void cvsCountLarge_Paint(fw::ui::Graphics &g);
     virtual void cvsCountSmall_Paint(fw::ui::Graphics &g);
     virtual void cvsCountMedium_Paint(fw::ui::Graphics &g);
-    // Started when the bar opens and killed when it closes; does no work.
-    virtual void ThreadAsyncWithBase_Run() {}
+    // Started when the bar opens (a newer base) and killed when it closes: every 50 ms it asks
+    // the base for votes and reads them (the students' into the session's queue, the
+    // instructor remote's presses as commands), between polls too.
+    virtual void ThreadAsyncWithBase_Run();
     virtual void tmrTestAutovote_Action() {}
-    virtual void TimerRunPopup_Action() {}
+    virtual void TimerRunPopup_Action();
     virtual void tmrCheckVotesNetvottle_NotPolling_Action() {}
     virtual void thNetvottle_NotPolling_Run() {}
     virtual void thStartPolling_Netvottle_Run() {}
 
     // One pass of the vote intake loop; true while it wants another pass soon.
-    virtual bool UIUpdate() override { return false; }
+    bool UIUpdate() override;
 
     // How many times each handler ran, by name (for tests and diagnostics).
     const std::map<QString, int> &handlerCalls() const { return calls_; }
 
 protected:
+    void Activate() override;
     void onOpen() override;
     void onClose() override;
     // The bar's opening and closing steps (the poll control adds its own).
@@ -366,6 +388,15 @@ protected:
     void noteCall(const QString &handler) { ++calls_[handler]; }
 
 private:
+    void bindPollControl();
+    void ProcessScreenPosition();
+    void unbindPollControl();
+    void syncDelayedClose();
+    bool stopPressed();
+    bool resultsPressed();
+    bool closePressed();
+    void openFunctionMenu();
+    void moreTime(int seconds);
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -1,5 +1,6 @@
 #include "instructor/polling/VotingDeviceServices.h"
 
+#include "instructor/polling/PollControl.h"
 #include "instructor/polling/Voting.h"
 
 
@@ -34,4 +35,16 @@ bool VotingDeviceServices::inQuestion()
 bool VotingDeviceServices::haveSession()
 {
     return m_voting.haveSession();
+}
+
+bool VotingDeviceServices::commandBarOpen()
+{
+    return m_control && m_voting.context().blnShowingCommandBar;
+}
+
+// The poll stops with its votes and stays in the session.
+void VotingDeviceServices::stopPollingAction()
+{
+    if (m_control && m_voting.context().blnPollStart)
+        m_control->HandleStopPolling_Push();
 }

@@ -23,7 +23,12 @@ public:
     void drainVoteQueue() override;
     bool inQuestion() override;
     bool haveSession() override;
+    // The command bar's poll control (none: no bar): a lost base stops its poll through it.
+    void setPollControl(class PollControl *control) { m_control = control; }
+    bool commandBarOpen() override;
+    void stopPollingAction() override;
 
 private:
     Voting &m_voting;
+    class PollControl *m_control = nullptr;
 };

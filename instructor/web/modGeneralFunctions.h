@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace fw::ui {
 class Window;
 }
@@ -53,6 +55,21 @@ public:
         (void)courseName, (void)newName, (void)parent;
         return false;
     }
+    // A question (its number from 1) opens for web answers; false when the service refused.
+    virtual bool startPoll(int pollNumber)
+    {
+        (void)pollNumber;
+        return true;
+    }
+    // The question closes: the number of web votes recorded into it, or none when the service
+    // did not confirm the end (the web votes may then be incomplete).
+    virtual std::optional<int> endPoll(int pollNumber)
+    {
+        (void)pollNumber;
+        return 0;
+    }
+    // The class session ends at the service.
+    virtual void endSession() {}
 };
 
 WebService &service();

@@ -1,0 +1,230 @@
+// A whole class run by poll control on the simulated base and the virtual clock, with no
+// display: polls started and stopped by every usual road, the votes counted, the session file
+// read back.
+#include "instructor/device/tests/LinkFixture.h"
+
+#include "instructor/device/InstructorRemoteID.h"
+#include "instructor/polling/CourseRegistrations.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/polling/VotingDeviceServices.h"
+#include "instructor/session/Lecture.h"
+
+#include "framework/io/FileData.h"
+#include "framework/testing/TempDir.h"
+
+#include <QDir>
+#include <QHash>
+
+namespace {
+
+namespace rid = DaviderChecksum::instructor;
+using instructor::Lecture;
+using instructor::PollData;
+
+constexpr std::int32_t kInstructor = 0x12ABCD;
+
+class WholeClassTest : public LinkTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        QDir().mkpath(dir.path() + QStringLiteral("/SessionData"));
+        ASSERT_TRUE(fw::writeBytes(fw::FolderItem(dir.path() + QStringLiteral("/SessionData/RemoteID.csv")),
+                                   "#00100001,\"ann\"\r\n#00100002,\"bob\"\r\n#00100003,\"cy\"\r\n")
+                        .ok());
+        settings[QStringLiteral("InstructorRemote")] = QStringLiteral("12ABCD74");
+        settings[QStringLiteral("TimerMode")] = QStringLiteral("Down");
+        settings[QStringLiteral("Timer")] = QStringLiteral("0:20");
+        context.rootFolder = fw::FolderItem(dir.path());
+        context.settings = [this](const QString &key) -> std::optional<QString> {
+            for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+                if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+                    return *it;
+            return std::nullopt;
+        };
+        context.showMessage = [this](const QString &text) { shown << text; };
+        registrations = std::make_unique<CourseRegistrations>(CourseRegistrations::Environment{
+            [this] { return dir.path(); }, [] { return QStringLiteral("General"); }, [] { return false; },
+            [](const QString &) { return QString(); },
+            [this](const QString &m, const QString &, const QString &) { shown << m; }});
+        context.registration = registrations.get();
+
+        Voting::Hooks hooks;
+        hooks.triggerEvent = [this](const QString &event, const QStringList &) {
+            calls << QStringLiteral("script ") + event;
+            return false;
+        };
+        voting = std::make_unique<Voting>(context, hooks);
+        routed = std::make_unique<VotingDeviceServices>(*voting);
+        link = std::make_unique<DaviderExtensions>(&bindings(), context, *routed);
+
+        PollControl::Services s;
+        bindBaseLink(s, *link);
+        s.captureScreen = [this] {
+            QImage picture(1280, 800, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            ++captures;
+            return picture;
+        };
+        s.triggerEvent = [this](const QString &event) { calls << QStringLiteral("script ") + event; };
+        s.showMessage = [this](const QString &text) { shown << text; };
+        s.notice = [this](const QString &text) { shown << text; };
+        s.popupMenu = [this](const std::vector<PollMenuItem> &) { return menuChoice; };
+        s.showResults = [this](bool show, int) { calls << (show ? QStringLiteral("results") : QStringLiteral("no results")); };
+        s.setSettingInMemory = [this](const QString &key, const QString &value) { settings[key] = value; };
+        control = std::make_unique<PollControl>(*voting, s);
+        bindInstructorRemote(*voting, *control);
+        link->DaviderBase(true);
+        control->sessionOpened();
+        sim().clearTrace();
+    }
+    void TearDown() override
+    {
+        control.reset();
+        link.reset();
+        LinkTest::TearDown();
+    }
+
+    // The heartbeat runs for that long; the base is asked for votes every 100 ms of a poll.
+    void run(double milliseconds)
+    {
+        const double end = fw::microseconds() + milliseconds * 1000.0;
+        double nextRead = 0;
+        while (fw::microseconds() < end) {
+            if (const VTDWrapperRef base = link->DaviderBase(false);
+                base && context.blnPollStart && fw::microseconds() >= nextRead) {
+                link->RequestVotes(base);
+                link->ReadVotes(base);
+                nextRead = fw::microseconds() + 100000.0;
+            }
+            control->UIUpdate();
+            clock->advance(5);
+        }
+    }
+    // The next press of any start or stop button is outside the double-press guard.
+    void later() { clock->advance(3000); }
+
+    const session::VoteRecord *record(PollData *poll, std::int32_t remote)
+    {
+        return poll->Participants.find(rid::normalisedRemoteID(remote));
+    }
+
+    fw::testing::TempDir dir;
+    instructor::InstructorContext context;
+    QHash<QString, QString> settings;
+    std::unique_ptr<CourseRegistrations> registrations;
+    std::unique_ptr<Voting> voting;
+    std::unique_ptr<VotingDeviceServices> routed;
+    std::unique_ptr<PollControl> control;
+    std::optional<QString> menuChoice;
+    QStringList calls;
+    QStringList shown;
+    int captures = 0;
+};
+
+TEST_F(WholeClassTest, AClassPolledFromStartToEnd)
+{
+    // A multiple-choice poll from its typed start button, timed down from 20 s.
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_TRUE(sim().model().votingOpen());
+    Lecture *session = voting->CurrentSession(false);
+    ASSERT_NE(session, nullptr);
+    PollData *first = session->poll(-1);
+    EXPECT_EQ(first->Name, QStringLiteral("Question 1"));
+
+    run(200);
+    sim().model().vote(0x100001, "A");
+    sim().model().vote(0x100002, "B");
+    run(500);
+    sim().model().vote(0x100001, "C"); // a re-vote
+    sim().model().vote(0x100003, "D");
+    sim().model().instructorPress("B"); // the results, not a vote
+    run(1000);
+    EXPECT_EQ(control->voteCount(), 3);
+    EXPECT_EQ(calls.count(QStringLiteral("results")), 1);
+
+    // The countdown ends the poll; the bar keeps "Polling stopped!" until the delayed restore.
+    run(20000);
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(context.blnPollStart);
+    EXPECT_FALSE(sim().model().votingOpen());
+    EXPECT_TRUE(control->stopMessageShown);
+    EXPECT_TRUE(control->restorePending);
+    EXPECT_TRUE(control->DelayedClose());
+    EXPECT_FALSE(control->stopMessageShown);
+    EXPECT_FALSE(control->delayClose());
+
+    // A numeric poll chosen in the type menu and stopped by the instructor's start/stop key;
+    // a vote in the same tick as the stop counts.
+    later();
+    menuChoice = QStringLiteral("123");
+    control->popupSingleButtonToolbar();
+    EXPECT_EQ(context.VoteType, QStringLiteral("Numeric"));
+    EXPECT_EQ(control->startPicture(), QStringLiteral("btn_Start_Num"));
+    control->HandleStartPolling_Push();
+    ASSERT_EQ(control->mode, 1);
+    PollData *second = session->poll(-1);
+    run(300);
+    sim().model().vote(0x100002, "42");
+    run(500);
+    later();
+    sim().model().vote(0x100003, "7");
+    sim().model().instructorPress("A"); // start/stop key: code 1
+    run(50);
+    EXPECT_EQ(control->mode, -1);
+    ASSERT_NE(record(second, 0x100002), nullptr);
+    ASSERT_NE(record(second, 0x100003), nullptr) << "the vote of the stop's tick was dropped";
+    EXPECT_EQ(record(second, 0x100003)->vote, QStringLiteral("7"));
+
+    // The class ends; the session file holds both polls.
+    const QString id = session->lectureID();
+    EXPECT_TRUE(control->handleClose_Push());
+    EXPECT_FALSE(voting->haveSession());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), 2);
+    PollData *p1 = saved.poll(0);
+    PollData *p2 = saved.poll(1);
+    EXPECT_TRUE(p1->isMultipleChoice());
+    EXPECT_TRUE(p2->isNumeric());
+    ASSERT_TRUE(p1->StartDate && p1->StopDate);
+    EXPECT_LE(*p1->StartDate, *p1->StopDate);
+    const session::VoteRecord *ann = record(p1, 0x100001);
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->firstVote, QStringLiteral("A"));
+    EXPECT_EQ(ann->vote, QStringLiteral("C"));
+    EXPECT_EQ(ann->nTries, 2);
+    EXPECT_EQ(p1->uniqueVoteCount(), 3);
+    EXPECT_EQ(record(p1, kInstructor), nullptr);
+    EXPECT_EQ(p2->uniqueVoteCount(), 2);
+
+    // A picture per question in "Images".
+    EXPECT_EQ(captures, 2);
+    const QStringList images = QDir(dir.path() + QStringLiteral("/Images")).entryList({QStringLiteral("*_Q*.jpg")});
+    EXPECT_EQ(images.size(), 2) << images.join(QLatin1Char(' ')).toStdString();
+    const QImage picture(dir.path() + QStringLiteral("/Images/") + id.toUpper() + QStringLiteral("_Q1.jpg"));
+    EXPECT_EQ(picture.size(), QSize(1024, 768));
+
+    // The base: each poll's answer mode before it accepts votes, then the stop, and the stop of
+    // the class's end; the display written.
+    QStringList base;
+    for (const QString &c : sent())
+        if (c.startsWith(QLatin1String("19")) || c == QLatin1String("11") || c == QLatin1String("12"))
+            base << c;
+    EXPECT_EQ(base.join(QLatin1Char(',')).toStdString(), "19 66,11,12,19 67,11,12,12");
+    EXPECT_TRUE(sent().contains(QStringLiteral("13")) && sent().contains(QStringLiteral("14")));
+
+    // The scripts, in order.
+    QStringList scripts;
+    for (const QString &call : calls)
+        if (call == QLatin1String("script PollStart") || call == QLatin1String("script PollEnd"))
+            scripts << call.mid(7);
+    EXPECT_EQ(scripts.join(QLatin1Char(' ')).toStdString(), "PollStart PollEnd PollStart PollEnd");
+}
+
+} // namespace
