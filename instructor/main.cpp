@@ -7,7 +7,6 @@
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
-#include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"

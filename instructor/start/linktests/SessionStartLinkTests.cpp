@@ -7,6 +7,8 @@
 #include "common/session/SessionServices.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/device/InstructorRemoteID.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
@@ -214,27 +216,56 @@ TEST_F(StartLinkTest, ChooseStartPollEndRestartResumeAndPollAgain)
         env.app->RootFolder = choice.selectedFolder;
         start.context.rootFolder = choice.selectedFolder;
     };
-    // A poll on the open bar: the base takes votes, the routing puts them in the poll.
-    auto poll = [&](const QString &question, const QString &answer) {
-        const VTDWrapperRef base = ownLink->lastBase;
-        instructor::PollData *p = start.voting->CurrentSession(true)->newPoll(question, QString());
-        p->start();
-        start.context.blnPollStart = true;
-        EXPECT_TRUE(ownLink->startedAcceptingVotes(base));
-        sim().model().vote(0x123456, answer.toLatin1().constData());
-        sim().model().vote(0x100001, "A");
-        EXPECT_TRUE(ownLink->RequestVotes(base));
-        EXPECT_TRUE(ownLink->ReadVotes(base));
-        routed->drainVoteQueue();
-        EXPECT_TRUE(ownLink->stoppedAcceptingVotes(base));
-        p->stop();
-        start.context.blnPollStart = false;
+    // Poll control on the open bar, as the program binds it: the base link, and a view whose
+    // close brings the start window back.
+    std::unique_ptr<PollControl> control;
+    auto openBar = [&] {
+        PollControl::Services services;
+        bindBaseLink(services, *ownLink);
+        services.triggerEvent = [&](const QString &event) { start.scripts << event; };
+        PollControl::View view;
+        view.close = [&] { start.bar->close(); };
+        view.showStartWindow = [] { WindowLinks::startWindow().show(); };
+        control = std::make_unique<PollControl>(*start.voting, services, view);
+        bindInstructorRemote(*start.voting, *control);
+        control->sessionOpened();
     };
-    // The end of the session: the bar closes, the session is saved, the start window returns.
+    // The heartbeat runs for that long; the base is asked for votes every 100 ms of a poll.
+    auto run = [&](double milliseconds) {
+        const double end = fw::microseconds() + milliseconds * 1000.0;
+        double nextRead = 0;
+        while (fw::microseconds() < end) {
+            if (const VTDWrapperRef base = ownLink->DaviderBase(false);
+                base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
+                ownLink->RequestVotes(base);
+                ownLink->ReadVotes(base);
+                nextRead = fw::microseconds() + 100000.0;
+            }
+            control->UIUpdate();
+            clock->advance(5);
+        }
+    };
+    // A multiple-choice poll from the bar's start button with votes from the simulator,
+    // stopped by the stop button.
+    auto poll = [&](const char *answer) {
+        clock->advance(3000); // outside the start button's double-press guard
+        control->startTyped(QStringLiteral("Multiple"));
+        ASSERT_EQ(control->mode, 1);
+        EXPECT_TRUE(sim().model().votingOpen());
+        run(200);
+        sim().model().vote(0x123456, answer);
+        sim().model().vote(0x100001, "A");
+        run(500);
+        clock->advance(3000);
+        control->HandleStopPolling_Push();
+        EXPECT_EQ(control->mode, -1);
+        EXPECT_FALSE(sim().model().votingOpen());
+    };
+    // The end of the class: the bar's close box saves the session and brings the start window.
     auto endSession = [&] {
-        EXPECT_TRUE(start.voting->Close());
-        start.bar->close();
-        WindowLinks::startWindow().show();
+        EXPECT_TRUE(control->handleClose_Push());
+        EXPECT_FALSE(start.voting->haveSession());
+        control.reset();
     };
 
     // 1. Choose the course; Start Session sets up the base, offers the list, opens the bar.
@@ -250,10 +281,13 @@ TEST_F(StartLinkTest, ChooseStartPollEndRestartResumeAndPollAgain)
     EXPECT_TRUE(start.bar->visible());
     EXPECT_EQ(winWelcome::existing(), nullptr);
 
-    // 2. A poll with votes from the simulator; the session ends, the start window is back.
-    poll("Q1|MC|", "C");
+    // 2. A poll through poll control with votes from the simulator; the class ends, the bar
+    // closes, the session is saved and the start window is back.
+    openBar();
+    poll("C");
     const QString id = start.voting->CurrentSession(false)->lectureID();
     endSession();
+    EXPECT_TRUE(start.bar->isClosed());
     ASSERT_NE(winWelcome::existing(), nullptr);
     EXPECT_TRUE(winWelcome::existing()->visible());
     EXPECT_EQ(winWelcome::existing()->lblCourse->text(), "Physics-101");
@@ -282,7 +316,8 @@ TEST_F(StartLinkTest, ChooseStartPollEndRestartResumeAndPollAgain)
     EXPECT_EQ(start.voting->CurrentSession(false)->lectureID(), id);
     EXPECT_EQ(start.voting->CurrentSession(false)->pollIndex, 0);
     EXPECT_TRUE(start.bar->visible());
-    poll("Q2|MC|", "D");
+    openBar();
+    poll("D");
     endSession();
 
     // The file, read back, holds both polls and their votes.
