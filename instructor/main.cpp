@@ -221,14 +221,19 @@ int main(int argc, char **argv)
             LogFileUtils::LogError(saved.message());
     };
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
-    frmCommand::showStartWindowHook() = [] { winWelcome::instance().show(); };
+    const auto showStartWindow = [] {
+        winWelcome &start = winWelcome::instance();
+        start.show();
+        start.activate(); // the keyboard comes back to it (the command bar takes no focus)
+    };
+    frmCommand::showStartWindowHook() = showStartWindow;
     WindowLinks::setStartWindow({[] { winWelcome::instance().FireOnOpen(); },
                                  [] { winWelcome::instance().showModal(); },
                                  [] {
                                      if (winWelcome *start = winWelcome::existing())
                                          start->close();
                                  },
-                                 [] { winWelcome::instance().show(); }});
+                                 showStartWindow});
     WindowLinks::setEditCourse(editCourseFolder);
 
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
