@@ -217,16 +217,6 @@ SummaryServices App::summaryServices()
     s.launchProgram = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
-    s.askUpdate = [this](const QString &explanation) {
-        // "No" is the default button and the answer of Escape too; only a click on "Yes" quits.
-        fw::ui::MessageDialog d;
-        d.icon = fw::ui::MessageDialog::Icon::Question;
-        d.message = QStringLiteral("Upgrades Checked Sucessfully");
-        d.explanation = explanation;
-        d.actionButton = {QStringLiteral("No"), true, true, false};
-        d.alternateButton = {QStringLiteral("Yes"), true, false, false};
-        return d.showModalWithin(mainWindow()) == &d.alternateButton;
-    };
     if (m_hooks.services)
         m_hooks.services(s);
     return s;

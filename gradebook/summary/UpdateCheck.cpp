@@ -6,6 +6,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
+#include "framework/ui/MessageDialog.h"
 
 #include <algorithm>
 
@@ -142,6 +143,17 @@ QString UpdateCheck::explanation(bool updaterPresent) const
               << QStringLiteral("Would you like to close Scorva now?");
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+bool UpdateCheck::askToQuit(fw::ui::Window *parent, const QString &explanation)
+{
+    fw::ui::MessageDialog d;
+    d.icon = fw::ui::MessageDialog::Icon::Question;
+    d.message = QStringLiteral("Upgrades Checked Sucessfully");
+    d.explanation = explanation;
+    d.actionButton = {QStringLiteral("No"), true, true, false};
+    d.alternateButton = {QStringLiteral("Yes"), true, false, false};
+    return d.showModalWithin(parent) == &d.alternateButton;
 }
 
 void UpdateCheck::processWebUpdateInfo()

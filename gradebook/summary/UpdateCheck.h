@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace fw::ui {
+class Window;
+}
+
 namespace gradebook {
 
 class UpdateCheck
@@ -54,6 +58,9 @@ public:
     QString processVersionHistory(const QString &body, const QString &bundle);
     // The question over both reports; may start the updater and quit.
     void processWebUpdateInfo();
+    // The question as a message dialog within the window: "No" is the default button and
+    // Escape's answer too; only a click on "Yes" answers true.
+    static bool askToQuit(fw::ui::Window *parent, const QString &explanation);
     // The explanation the question shows.
     QString explanation(bool updaterPresent) const;
 

@@ -13,6 +13,7 @@
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Picture.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -300,7 +301,7 @@ winNewSummary::winNewSummary(Sessions &sessions, Reports_General &reports, Summa
     update.host = m_services.updateHost;
     update.caFile = m_services.updateCaFile;
     update.ask = [this](const QString &explanation, bool) {
-        return m_services.askUpdate ? m_services.askUpdate(explanation) : false;
+        return m_services.askUpdate ? m_services.askUpdate(explanation) : UpdateCheck::askToQuit(this, explanation);
     };
     update.showMessage = [this](const QString &message) {
         if (m_services.showMessage)
@@ -365,6 +366,13 @@ void winNewSummary::EnableMenuItems(fw::ui::MenuBar &bar)
         for (int i = 0; i < help->count(); ++i)
             help->item(i)->setEnabled(true);
     }
+}
+
+bool winNewSummary::eventFilter(QObject *watched, QEvent *event)
+{
+    if (lblSortOption && watched == lblSortOption->widget() && event->type() == QEvent::MouseButtonPress)
+        return HandleMouseDown();
+    return Window::eventFilter(watched, event);
 }
 
 // ---- the grid --------------------------------------------------------------------------

@@ -179,6 +179,7 @@ protected:
     bool CancelClose(bool appQuitting) override;
     bool KeyDown(const QString &key) override;
     void EnableMenuItems(fw::ui::MenuBar &bar) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layout();
