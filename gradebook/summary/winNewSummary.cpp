@@ -828,9 +828,8 @@ void winNewSummary::DoHtmlReports()
     const fw::FolderItem reports = m_sessions.context().rootFolder().child(QStringLiteral("Reports"));
     if (!reports.exists())
         (void)reports.createFolder();
+    // The settings dialog (while none is registered, the reports show their current columns).
     if (m_services.reportOptions && !m_services.reportOptions())
-        return;
-    if (!m_services.reportOptions)
         return;
     if (m_reports.writeReports() && m_services.showReportInfo)
         m_services.showReportInfo();

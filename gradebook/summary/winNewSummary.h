@@ -75,7 +75,8 @@ struct SummaryServices
     std::function<void()> showGridHelp;
     std::function<void()> openBulkWebSync;
     std::function<void(bool startNow)> openWebSync;
-    // The report settings dialog: true on OK.
+    // The report settings dialog: true on OK (unset: the run goes on with the current
+    // settings).
     std::function<bool()> reportOptions;
     std::function<void()> showReportInfo;
 

@@ -6,6 +6,7 @@
 #include "common/roster/StudentRoster.h"
 
 #include "framework/core/Clock.h"
+#include "framework/io/IoFault.h"
 #include "framework/io/Markers.h"
 
 using gradebooktest::Question;
@@ -156,6 +157,62 @@ TEST_F(SummaryFlowsTest, NoAutoSyncWithoutTheMarkerOrAWebID)
     EXPECT_FALSE(w.tmrAutoSync.isEnabled());
     w.tmrAutoSync_Action();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(SummaryFlowsTest, ReportRunWritesThePagesOrStopsAtALockedOne)
+{
+    Question q;
+    q.name = QStringLiteral("Q");
+    q.points = {{QStringLiteral("A"), 1}};
+    q.votes = {{remote(1), QStringLiteral("A")}};
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Quiz"), {q});
+    gradebook::winNewSummary &w = window();
+    context.ui.showFileInUse = [&w](const fw::FolderItem &file) { w.ShowFileInUseMessage(file); };
+    services.reportOptions = {};
+
+    // Cancel in the settings dialog: "Reports" made, nothing written.
+    bool answer = false;
+    m_window.reset();
+    services.reportOptions = [&answer] { return answer; };
+    gradebook::winNewSummary &v = window();
+    context.ui.showFileInUse = [&v](const fw::FolderItem &file) { v.ShowFileInUseMessage(file); };
+    v.clkReport_MouseDown();
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("Reports"))).exists());
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("Reports"))).isEmpty());
+
+    // The second detail page locked: the first is written, the run stops naming it.
+    answer = true;
+    {
+        fw::ScopedIoFault fault(root().child(QStringLiteral("Reports")).child(QStringLiteral("SessionDetail_2.html")), fw::IoFault::Write);
+        v.clkReport_MouseDown();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Reports/SessionDetail_1.html"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Reports/SessionSummary_1.html"))));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("message Unable to write reports to SessionDetail_2.html\n\nPlease make sure it is "
+                                                "not being used by another application|Scorva|")});
+
+    // The whole set; the second "Quiz" is "Quiz-2" in its titles.
+    asked.clear();
+    services.showReportInfo = [this] { asked << QStringLiteral("report info"); };
+    m_window.reset();
+    window().clkReport_MouseDown();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("report info")});
+    for (const char *page : {"Reports/SessionDetail_2.html", "Reports/SessionSummary_2.html", "Term_Summary.html",
+                             "Student_Voting_Data.html", "Reports/StudentTermReport.html"})
+        EXPECT_TRUE(QFileInfo::exists(dir.file(QString::fromLatin1(page)))) << page;
+    EXPECT_TRUE(dir.read(QStringLiteral("Reports/SessionDetail_2.html")).contains("Student Session Quiz-2"));
+}
+
+TEST_F(SummaryFlowsTest, ToolbarAnswersNoSessionData)
+{
+    QFile::remove(dir.file(QStringLiteral("SessionData/L2403041000.csv")));
+    for (const QString &f : QDir(dir.file(QStringLiteral("SessionData"))).entryList(QDir::Files))
+        QFile::remove(dir.file(QStringLiteral("SessionData/") + f));
+    gradebook::winNewSummary &w = window();
+    w.clkExport_MouseDown();
+    w.clkReport_MouseDown();
+    w.clkSearch_MouseDown();
+    EXPECT_EQ(asked, QStringList(3, QStringLiteral("message |Scorva|No session data")));
 }
 
 } // namespace
