@@ -2,6 +2,7 @@
 // file), a course that opens and fills its grid, and the application's small services.
 #include "gradebook/app/App.h"
 #include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
 
 #include "framework/io/Places.h"
@@ -145,6 +146,20 @@ TEST_F(AppTest, ServicesOfTheApplication)
     EXPECT_EQ(app.uniqueResponses(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
     EXPECT_EQ(App::NumberRemovePowerAndCalculate(QStringLiteral("1.50E+2"), 3), QStringLiteral("1.50E+2"));
     EXPECT_FALSE(app.isNetvottleEnabled());
+}
+
+TEST(MenuBar1, HelpMenuItemsInOrder)
+{
+    fw::ui::MenuItem *help = gradebook::MenuBar1::instance().find(QStringLiteral("mnuHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList items;
+    for (int i = 0; i < help->count(); ++i)
+        items << help->item(i)->name() + QLatin1Char('=') + help->item(i)->caption();
+    EXPECT_EQ(items, (QStringList{"mnuRef=Scorva Help", "UntitledSeparator=-", "mnuUserGuide=User Guide",
+                                  "mnuOnlineSuport=Online Support", "UntitledSeparator1=-",
+                                  "HelpCheckforVottleUpdates=Check for Vottle Updates", "UntitledSeparator0=-",
+                                  "mnuPackageInfo=About Scorva"}));
+    EXPECT_NE(gradebook::MenuBar1::instance().find(QStringLiteral("FileQuit")), nullptr);
 }
 
 } // namespace
