@@ -1,5 +1,7 @@
 #include "gradebook/app/CourseChooser.h"
 
+#include "gradebook/app/MenuBar1.h"
+
 #include "common/base/CSV.h"
 
 #include "framework/core/Text.h"
@@ -15,19 +17,21 @@ namespace {
 const QString kSelectedClass = QStringLiteral("SelectedClass");
 } // namespace
 
-CourseChooser::CourseChooser() : Window(fw::ui::FrameKind::MovableModal, 360, 300)
+CourseChooser::CourseChooser() : Window(fw::ui::FrameKind::MovableModal, 360, 300 + fw::ui::MenuBar::barHeight())
 {
     using namespace fw::ui;
+    const int y = MenuBar::barHeight();
     setTitle(QStringLiteral("Scorva - Choose a Course"));
-    auto *prompt = add<Label>(QStringLiteral("lblPrompt"), 20, 12, 320, 20);
+    MenuBar1::instance().attach(this);
+    auto *prompt = add<Label>(QStringLiteral("lblPrompt"), 20, y + 12, 320, 20);
     prompt->setText(QStringLiteral("Choose the course to open:"));
-    lstClasses = add<ListBox>(QStringLiteral("lstClasses"), 20, 36, 320, 210);
+    lstClasses = add<ListBox>(QStringLiteral("lstClasses"), 20, y + 36, 320, 210);
     lstClasses->setLocks(true, true, true, true);
-    cmdExit = add<PushButton>(QStringLiteral("cmdExit"), 160, 262, 80, 22);
+    cmdExit = add<PushButton>(QStringLiteral("cmdExit"), 160, y + 262, 80, 22);
     cmdExit->setCaption(QStringLiteral("Exit"));
     cmdExit->setCancel(true);
     cmdExit->setLocks(false, false, true, true);
-    cmdStart = add<PushButton>(QStringLiteral("cmdStart"), 260, 262, 80, 22);
+    cmdStart = add<PushButton>(QStringLiteral("cmdStart"), 260, y + 262, 80, 22);
     cmdStart->setCaption(QStringLiteral("Start"));
     cmdStart->setDefault(true);
     cmdStart->setLocks(false, false, true, true);
