@@ -41,15 +41,10 @@ int acceptedVersion(const QString &text)
 
 // ---- LabelTable ---------------------------------------------------------------------------
 
-QString LabelTable::keyOf(const QString &label)
-{
-    return fw::caseKey(label);
-}
-
 const QString *LabelTable::find(const QString &label) const
 {
-    const auto it = m_index.constFind(keyOf(label));
-    return it == m_index.constEnd() ? nullptr : &m_entries[size_t(*it)].second;
+    const auto it = m_index.find(label);
+    return it == m_index.end() ? nullptr : &m_entries[size_t(it->second)].second;
 }
 
 double LabelTable::number(const QString &label) const
@@ -60,12 +55,11 @@ double LabelTable::number(const QString &label) const
 
 void LabelTable::set(const QString &label, const QString &value)
 {
-    const QString key = keyOf(label);
-    if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
-        m_entries[size_t(*it)].second = value;
+    const auto [it, added] = m_index.try_emplace(label, int(m_entries.size()));
+    if (!added) {
+        m_entries[size_t(it->second)].second = value;
         return;
     }
-    m_index.insert(key, int(m_entries.size()));
     m_entries.emplace_back(label, value);
 }
 

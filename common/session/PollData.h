@@ -31,7 +31,7 @@ class Lecture;
 class LabelTable
 {
 public:
-    bool contains(const QString &label) const { return m_index.contains(keyOf(label)); }
+    bool contains(const QString &label) const { return m_index.find(label) != m_index.end(); }
     // The text stored under the label, or none.
     const QString *find(const QString &label) const;
     // The stored value read as a number (the number its text begins with); 0 when absent.
@@ -42,9 +42,8 @@ public:
     const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
 
 private:
-    static QString keyOf(const QString &label);
     std::vector<std::pair<QString, QString>> m_entries; // label, value text
-    QHash<QString, int> m_index;
+    session::CaseBlindIndex m_index;                    // label -> position
 };
 
 class PollData

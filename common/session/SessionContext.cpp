@@ -10,16 +10,14 @@ void AnswerLabels::add(const QString &label)
     const QString trimmed = fw::trim(label);
     if (fw::equals(trimmed, QStringLiteral("%AP%")))
         return;
-    const QString key = fw::caseKey(trimmed);
-    if (m_index.contains(key))
-        return;
-    m_index.insert(key, int(m_labels.size()));
-    m_labels.append(trimmed);
+    const auto [it, added] = m_index.try_emplace(trimmed, int(m_labels.size()));
+    if (added)
+        m_labels.append(trimmed);
 }
 
 bool AnswerLabels::contains(const QString &label) const
 {
-    return m_index.contains(fw::caseKey(fw::trim(label)));
+    return m_index.find(fw::trim(label)) != m_index.end();
 }
 
 void AnswerLabels::clear()

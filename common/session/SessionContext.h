@@ -7,6 +7,7 @@
 // copy of the session file). The values that the records change while the program runs
 // (the list of answer labels met so far, the alias-pass flag, the participation points of
 // the latest score) live here too, so that tests can start from a clean slate.
+#include "framework/core/Text.h"
 #include "framework/io/FolderItem.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace session {
 
@@ -49,7 +51,7 @@ public:
 
 private:
     QStringList m_labels;
-    QHash<QString, int> m_index; // case key -> position
+    std::unordered_map<QString, int, fw::CaseBlindHash, fw::CaseBlindEqual> m_index; // label -> position
 };
 
 // The two course folders of the session files, found on first use and kept for the run, and

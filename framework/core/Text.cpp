@@ -80,7 +80,34 @@ bool isSpace(QChar c) { return c.isSpace(); }
 
 QString caseKey(const QString &text) { return text.toCaseFolded(); }
 
-bool equals(const QString &a, const QString &b) { return QString::compare(a, b, kBlind) == 0; }
+bool equals(const QString &a, const QString &b)
+{
+    // Case folding maps one character to one, so two texts of ASCII characters at the
+    // differing places are told apart here; anything else goes to the full comparison.
+    const qsizetype n = a.size();
+    if (n == b.size()) {
+        const QChar *x = a.constData();
+        const QChar *y = b.constData();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            char16_t c = x[i].unicode();
+            char16_t d = y[i].unicode();
+            if (c == d)
+                continue;
+            if (c >= 0x80 || d >= 0x80)
+                break;
+            if (c >= u'A' && c <= u'Z')
+                c += 32;
+            if (d >= u'A' && d <= u'Z')
+                d += 32;
+            if (c != d)
+                return false;
+        }
+        if (i == n)
+            return true;
+    }
+    return QString::compare(a, b, kBlind) == 0;
+}
 
 bool equalsExact(const QString &a, const QString &b) { return a == b; }
 
@@ -98,6 +125,23 @@ int compareExact(const QString &a, const QString &b)
 
 std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
 {
+    // The hash of caseKey(text). Texts of ASCII characters only (remote IDs, answer labels)
+    // are folded on the stack instead of into a new string.
+    constexpr qsizetype kStack = 64;
+    const qsizetype n = text.size();
+    if (n <= kStack) {
+        char16_t folded[kStack];
+        const QChar *data = text.constData();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = data[i].unicode();
+            if (c >= 0x80)
+                break;
+            folded[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        }
+        if (i == n)
+            return ::qHash(QStringView(folded, n), 0);
+    }
     return ::qHash(caseKey(text), 0);
 }
 
