@@ -1,5 +1,7 @@
 #include "common/session/Lecture.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Text.h"
 
 #include <algorithm>
@@ -63,16 +65,7 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
     PollData *current = poll(-1);
     if (!current)
         return;
-    QString remote = remoteText;
-    QString withoutMarks = remote;
-    withoutMarks.remove(QLatin1Char('#'));
-    if (withoutMarks.size() == 12) {
-        // A web answering ID carries exactly one leading "#".
-        QString rest = remote;
-        if (const int mark = int(rest.indexOf(QLatin1Char('#'))); mark >= 0)
-            rest.remove(mark, 1);
-        remote = QLatin1Char('#') + rest;
-    }
+    const QString remote = session::recordedRemote(remoteText, session::WebIDRule::gradebook());
     participants.add(remote);
     current->recordVote(vote, remote, time);
 }
@@ -87,6 +80,13 @@ void Lecture::remove(const QString &remote, const QString &student)
 }
 
 // ---- session scoring ----------------------------------------------------------------------
+
+int Lecture::minimumParticipation(bool ignoreOverride) const
+{
+    if (!ignoreOverride && mMinParticipation >= 0)
+        return mMinParticipation;
+    return minimumAnswersForLevel(participationRequirement, activePollCount());
+}
 
 std::int32_t Lecture::numAttempts(const QString &id) const
 {

@@ -47,6 +47,13 @@ public:
 
     // ---- session scoring ----------------------------------------------------------------
 
+    // The participation level read from the course when the session was made
+    // ("ParticipationRequirement"); the gradebook's minimum is that level's over the active
+    // questions.
+    int participationRequirement = 1;
+    // The session's minimum: the override unless told to ignore it, else the level's.
+    int minimumParticipation(bool ignoreOverride) const;
+
     std::int32_t numAttempts(const QString &id) const;
     std::int32_t numCorrect(const QString &id) const;
     bool participated(const QString &id, bool = false) const { return numAttempts(id) > 0; }

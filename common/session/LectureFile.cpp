@@ -1,6 +1,7 @@
 // The gradebook's session file writer and reader.
 #include "common/session/Lecture.h"
 #include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 #include "common/roster/DaviderChecksum.h"
 
@@ -16,8 +17,6 @@ namespace gradebook {
 namespace SF = session::SessionFile;
 
 namespace {
-
-const QString kAnonymous = QStringLiteral("%AP%");
 
 // "A | 2" -> "A|2"; parts after the second are dropped.
 QString joinBarParts(const QString &cell)
@@ -117,10 +116,10 @@ QString Lecture::sessionText()
             }
             const double s = p.scoreOfRecord(*record);
             sum += s;
-            SF::appendStudentBlock(blocks, p.AnonymousPolling ? kAnonymous : record->vote,
+            SF::appendStudentBlock(blocks, p.AnonymousPolling ? session::kAnonymousAnswer : record->vote,
                                    SF::generalNumber(s), SF::voteTime(record->time),
                                    SF::integer(record->nTries),
-                                   p.AnonymousPolling ? kAnonymous : record->firstVote,
+                                   p.AnonymousPolling ? session::kAnonymousAnswer : record->firstVote,
                                    SF::voteTime(record->firstTime));
         }
         SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
@@ -229,7 +228,7 @@ void Lecture::loadStudent(const QStringList &cells)
     session::SessionContext &ctx = context();
 
     const QString cell = fw::trim(cells.at(0));
-    const bool webID = DaviderChecksum::isWebID(cell);
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
         webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
 
@@ -268,7 +267,7 @@ void Lecture::loadStudent(const QStringList &cells)
         }
         if (score > 0)
             p.checkResponseScoreForVote(vote, score);
-        if (fw::upper(vote) == kAnonymous)
+        if (session::isAnonymousAnswer(vote))
             p.AnonymousPolling = true;
 
         p.recordVote(firstVote, remote, firstTime);

@@ -2,6 +2,7 @@
 
 #include "common/session/Lecture.h"
 #include "common/session/SelfPaced.h"
+#include "common/session/WebAnswering.h"
 
 #include "common/base/MoreStringStuff.h"
 
@@ -16,13 +17,6 @@
 namespace gradebook {
 
 namespace {
-
-const QString kAnonymous = QStringLiteral("%AP%");
-
-bool isAnonymousLabel(const QString &text)
-{
-    return fw::upper(fw::trim(text)) == kAnonymous;
-}
 
 // The answer-key version named by the text after the bar: a whole number from 0 to the
 // bound, or -1.
@@ -171,7 +165,7 @@ void PollData::recordCount(const QString &labelText)
     if (AnonymousPolling)
         return;
     QString label = labelText;
-    if (!isAnonymousLabel(label)) {
+    if (!session::isAnonymousAnswer(label)) {
         const QString type = fw::upper(fw::trim(qType));
         if (type == QStringLiteral("NU")) {
             // The gradebook shapes no numbers: the shaping gives the label back unchanged.
@@ -325,7 +319,7 @@ void PollData::checkResponseScoreForVote(const QString &vote, double score)
 
 double PollData::getPointsFromVote_old(const QString &voteText) const
 {
-    if (isAnonymousLabel(voteText))
+    if (session::isAnonymousAnswer(voteText))
         return anyChoicePoints();
     QString vote = voteText;
     const QString type = fw::upper(fw::trim(qType));

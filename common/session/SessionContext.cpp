@@ -1,5 +1,7 @@
 #include "common/session/SessionContext.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -8,7 +10,7 @@ namespace session {
 void AnswerLabels::add(const QString &label)
 {
     const QString trimmed = fw::trim(label);
-    if (fw::equals(trimmed, QStringLiteral("%AP%")))
+    if (isAnonymousAnswer(trimmed))
         return;
     const auto [it, added] = m_index.try_emplace(trimmed, int(m_labels.size()));
     if (added)

@@ -1,5 +1,7 @@
 #include "instructor/session/Lecture.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -18,7 +20,6 @@ QString lectureIDFromFileName(const QString &name)
 Lecture::Lecture(InstructorContext &context, const QString &id)
     : LectureWithPolls(context, id), m_icontext(&context)
 {
-    participationRequirement = context.settingInt(QStringLiteral("ParticipationRequirement"), 1);
     participationPoints = context.settingNumber(QStringLiteral("ParticipationPoints"), 1);
     PerformanceAnyChoice = context.anyChoicePoints();
     minimumCorrect = 0;
@@ -144,10 +145,7 @@ void Lecture::RemoveDemographicQuestions()
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time, std::int32_t,
                          std::int32_t question, std::int32_t)
 {
-    QString remote = remoteText;
-    const QString bare = QString(remoteText).remove(QLatin1Char('#'));
-    if (bare.size() >= 12)
-        remote = QLatin1Char('#') + bare;
+    const QString remote = session::recordedRemote(remoteText, session::WebIDRule::instructor());
     participants.add(remote);
 
     PollData *target = nullptr;

@@ -6,6 +6,7 @@
 #include "common/base/MoreStringStuff.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
@@ -22,7 +23,8 @@ namespace SF = session::SessionFile;
 
 namespace {
 
-const QString kAnonymousMarker = QStringLiteral("%ap%");
+// This program writes the anonymous-answer marker in lower case.
+const QString kAnonymousMarker = session::kAnonymousAnswer.toLower();
 const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
 
 QStringList cellsOf(const QString &line)
@@ -34,7 +36,7 @@ QStringList cellsOf(const QString &line)
 // the normalised form; "" stays "".
 QString transferID(const QString &id)
 {
-    if (QString(id).remove(QLatin1Char('#')).size() == 12)
+    if (session::isWebID(id, session::WebIDRule::exactly()))
         return id;
     return DaviderChecksum::instructor::normalisedRemoteID(id);
 }
@@ -77,7 +79,7 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         logwriteline(QStringLiteral(" SELF-PACED   "));
     // Nothing to write without a current poll: the previous file stays as it is.
     if (!poll(-1))
-        return true;
+        return false;
 
     writeLogSummary();
     const QString text = sessionText(source, target);
@@ -155,7 +157,7 @@ QStringList Lecture::responseLabels()
                 if (examined.contains(key))
                     continue;
                 examined.insert(key);
-                if (fw::upper(fw::trim(vote)) == QStringLiteral("%AP%") || fw::trim(vote).isEmpty())
+                if (session::isAnonymousAnswer(vote) || fw::trim(vote).isEmpty())
                     continue;
                 if (p.scoreForVoteV2OnlyExactMarked(vote) > any)
                     add(vote);
@@ -554,7 +556,7 @@ void Lecture::loadStudent(const QStringList &cells)
     InstructorContext &ctx = icontext();
 
     const QString cell = fw::trim(cells.at(0));
-    const QString remote = QString(cell).remove(QLatin1Char('#')).size() == 12
+    const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
                                ? cell
                                : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
 
@@ -582,9 +584,9 @@ void Lecture::loadStudent(const QStringList &cells)
             p.AnonymousPolling = true;
         if (vote.isEmpty())
             return;
-        if (fw::equals(vote, QStringLiteral("%AP%")))
+        if (session::isAnonymousAnswer(vote))
             vote = QStringLiteral("L");
-        if (fw::equals(firstVote, QStringLiteral("%AP%")))
+        if (session::isAnonymousAnswer(firstVote))
             firstVote = QStringLiteral("L");
 
         p.recordVote(firstVote, remote, firstTime, -1, 0);
