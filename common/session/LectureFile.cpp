@@ -271,9 +271,7 @@ void Lecture::loadStudent(const QStringList &cells)
             p.AnonymousPolling = true;
 
         p.recordVote(firstVote, remote, firstTime);
-        const int replayed = std::min(tries, kMaxReplayedTries);
-        for (int t = 1; t < replayed; ++t)
-            p.recordVote(vote, remote, time);
+        p.recordVotes(vote, remote, time, std::min(tries, kMaxReplayedTries) - 1);
         p.recordCount(vote);
         keepStoredScore(p, remote, score, tries);
         participants.add(remote);

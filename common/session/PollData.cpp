@@ -37,8 +37,8 @@ int acceptedVersion(const QString &text)
 
 const QString *LabelTable::find(const QString &label) const
 {
-    const auto it = m_index.find(label);
-    return it == m_index.end() ? nullptr : &m_entries[size_t(it->second)].second;
+    const int *position = m_index.find(label);
+    return position ? &m_entries[size_t(*position)].second : nullptr;
 }
 
 double LabelTable::number(const QString &label) const
@@ -49,9 +49,9 @@ double LabelTable::number(const QString &label) const
 
 void LabelTable::set(const QString &label, const QString &value)
 {
-    const auto [it, added] = m_index.try_emplace(label, int(m_entries.size()));
+    const auto [position, added] = m_index.insert(label, int(m_entries.size()));
     if (!added) {
-        m_entries[size_t(it->second)].second = value;
+        m_entries[size_t(position)].second = value;
         return;
     }
     m_entries.emplace_back(label, value);
@@ -117,15 +117,24 @@ int PollData::positionInTest() const
 
 void PollData::recordVote(const QString &voteText, const QString &remote, double time)
 {
+    recordVotes(voteText, remote, time, 1);
+}
+
+void PollData::recordVotes(const QString &voteText, const QString &remote, double time, int times)
+{
+    if (times <= 0)
+        return;
     if (fw::trim(voteText).isEmpty()) {
-        if (m_context->beep)
+        for (int i = 0; i < times && m_context->beep; ++i)
             m_context->beep();
         return;
     }
-    Remote.append(remote);
-    Vote.append(voteText);
     const double t = time < 0 ? double(fw::ticks() - StartTicks) / 60.0 : time;
-    Time.push_back(t);
+    for (int i = 0; i < times; ++i) {
+        Remote.append(remote);
+        Vote.append(voteText);
+        Time.push_back(t);
+    }
 
     QString vote = voteText;
     std::optional<int> version;
@@ -145,13 +154,15 @@ void PollData::recordVote(const QString &voteText, const QString &remote, double
         }
     }
 
+    // Each vote after the remote's first counts one more try, up to the largest count.
     session::VoteRecord *record = Participants.find(remote);
-    if (record) {
-        if (record->nTries < std::numeric_limits<std::int32_t>::max())
-            ++record->nTries;
-    } else {
+    int more = times;
+    if (!record) {
         record = &Participants.addFirstVote(remote, vote, t, 1);
+        --more;
     }
+    record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + more,
+                                                std::numeric_limits<std::int32_t>::max()));
     if (version)
         record->version = version;
     record->vote = vote;
@@ -179,8 +190,8 @@ void PollData::recordCount(const QString &labelText)
     const QString stored = fw::trim(label);
     if (!responsePoints.contains(stored))
         responsePoints.set(stored, QStringLiteral("0"));
-    if (const QString *count = responseCounts.find(stored))
-        responseCounts.set(stored, fw::str(fw::val(*count) + 1));
+    if (QString *count = responseCounts.findValue(stored))
+        *count = fw::str(fw::val(*count) + 1);
     else
         responseCounts.set(stored, QStringLiteral("1"));
     m_context->uniqueResponses.add(stored);

@@ -31,9 +31,14 @@ class Lecture;
 class LabelTable
 {
 public:
-    bool contains(const QString &label) const { return m_index.find(label) != m_index.end(); }
+    bool contains(const QString &label) const { return m_index.contains(label); }
     // The text stored under the label, or none.
     const QString *find(const QString &label) const;
+    QString *findValue(const QString &label)
+    {
+        const int *position = m_index.find(label);
+        return position ? &m_entries[size_t(*position)].second : nullptr;
+    }
     // The stored value read as a number (the number its text begins with); 0 when absent.
     double number(const QString &label) const;
     void set(const QString &label, const QString &value);
@@ -88,6 +93,8 @@ public:
     // version is accepted only as a whole number from 0 to session::kMaxAnswerKeyVersion
     // (anything else is stored as version -1 and prepares nothing).
     void recordVote(const QString &vote, const QString &remote, double time);
+    // The same vote recorded `times` times over, as that many calls of recordVote would.
+    void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
     // Takes every vote of the remote out of the poll.

@@ -9,17 +9,23 @@ namespace session {
 
 void AnswerLabels::add(const QString &label)
 {
+    // A label met before (the common case) is known as it stands: the list holds only
+    // trimmed labels and never the anonymous marker.
+    if (m_index.contains(fw::CaseBlindText{label}))
+        return;
     const QString trimmed = fw::trim(label);
     if (isAnonymousAnswer(trimmed))
         return;
-    const auto [it, added] = m_index.try_emplace(trimmed, int(m_labels.size()));
-    if (added)
-        m_labels.append(trimmed);
+    fw::CaseBlindText key{trimmed};
+    if (m_index.contains(key))
+        return;
+    m_index.insert(key, int(m_labels.size()));
+    m_labels.append(trimmed);
 }
 
 bool AnswerLabels::contains(const QString &label) const
 {
-    return m_index.find(fw::trim(label)) != m_index.end();
+    return m_index.contains(fw::CaseBlindText{fw::trim(label)});
 }
 
 void AnswerLabels::clear()

@@ -51,7 +51,7 @@ public:
 
 private:
     QStringList m_labels;
-    std::unordered_map<QString, int, fw::CaseBlindHash, fw::CaseBlindEqual> m_index; // label -> position
+    QHash<fw::CaseBlindText, int> m_index; // label -> position
 };
 
 // The two course folders of the session files, found on first use and kept for the run, and

@@ -8,22 +8,22 @@ namespace session {
 
 VoteRecord *VoteTable::find(const QString &remote)
 {
-    const auto it = m_index.find(remote);
-    return it == m_index.end() ? nullptr : &m_records[size_t(it->second)];
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
 }
 
 const VoteRecord *VoteTable::find(const QString &remote) const
 {
-    const auto it = m_index.find(remote);
-    return it == m_index.end() ? nullptr : &m_records[size_t(it->second)];
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
 }
 
 VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
 {
-    const auto [it, added] = m_index.try_emplace(remote, int(m_records.size()));
+    const auto [position, added] = m_index.insert(remote, int(m_records.size()));
     if (!added) {
-        m_records[size_t(it->second)] = std::move(record);
-        return m_records[size_t(it->second)];
+        m_records[size_t(position)] = std::move(record);
+        return m_records[size_t(position)];
     }
     m_records.push_back(std::move(record));
     m_keys.push_back(remote);
@@ -61,12 +61,12 @@ void VoteTable::resetScores()
 
 bool VoteTable::remove(const QString &remote)
 {
-    const auto it = m_index.find(remote);
-    if (it == m_index.end())
+    const int *position = m_index.find(remote);
+    if (!position)
         return false;
-    m_removed[size_t(it->second)] = 1;
+    m_removed[size_t(*position)] = 1;
     ++m_removedCount;
-    m_index.erase(it);
+    m_index.erase(remote);
     return true;
 }
 
@@ -81,7 +81,7 @@ std::vector<VoteRecord> &VoteTable::compacted() const
         if (kept != i) {
             m_records[kept] = std::move(m_records[i]);
             m_keys[kept] = std::move(m_keys[i]);
-            m_index[m_keys[kept]] = int(kept);
+            m_index.set(m_keys[kept], int(kept));
         }
         ++kept;
     }
@@ -96,8 +96,7 @@ std::vector<VoteRecord> &VoteTable::compacted() const
 
 bool ParticipantList::add(const QString &remote)
 {
-    const auto [it, added] = m_index.try_emplace(remote, int(m_remotes.size()));
-    if (!added)
+    if (!m_index.insert(remote, int(m_remotes.size())).second)
         return false;
     m_remotes.append(remote);
     return true;
@@ -105,7 +104,7 @@ bool ParticipantList::add(const QString &remote)
 
 bool ParticipantList::contains(const QString &remote) const
 {
-    return m_index.find(remote) != m_index.end();
+    return m_index.contains(remote);
 }
 
 void ParticipantList::clear()
@@ -123,8 +122,8 @@ void ParticipantList::sort()
 
 QString LoanTable::studentFor(const QString &remote) const
 {
-    const auto it = m_byRemote.find(remote);
-    return it == m_byRemote.end() ? QString() : m_entries[size_t(it->second)].second;
+    const int *position = m_byRemote.find(remote);
+    return position ? m_entries[size_t(*position)].second : QString();
 }
 
 QString LoanTable::remoteFor(const QString &student) const
@@ -135,13 +134,12 @@ QString LoanTable::remoteFor(const QString &student) const
 
 bool LoanTable::contains(const QString &remote) const
 {
-    return m_byRemote.find(remote) != m_byRemote.end();
+    return m_byRemote.contains(remote);
 }
 
 void LoanTable::set(const QString &remote, const QString &student)
 {
-    const auto [it, added] = m_byRemote.try_emplace(remote, int(m_entries.size()));
-    const int position = it->second;
+    const auto [position, added] = m_byRemote.insert(remote, int(m_entries.size()));
     if (added) {
         m_entries.emplace_back(remote, student);
         m_removed.push_back(0);
@@ -159,16 +157,16 @@ void LoanTable::set(const QString &remote, const QString &student)
 
 void LoanTable::remove(const QString &remote)
 {
-    const auto it = m_byRemote.find(remote);
-    if (it == m_byRemote.end())
+    const int *found = m_byRemote.find(remote);
+    if (!found)
         return;
-    const int position = it->second;
+    const int position = *found;
     if (const auto student = m_byStudent.find(m_entries[size_t(position)].second); student != m_byStudent.end()) {
         student->second.erase(position);
         if (student->second.empty())
             m_byStudent.erase(student);
     }
-    m_byRemote.erase(it);
+    m_byRemote.erase(remote);
     m_removed[size_t(position)] = 1;
     ++m_removedCount;
 }
@@ -209,7 +207,7 @@ void LoanTable::compact() const
     m_byRemote.clear();
     m_byStudent.clear();
     for (size_t i = 0; i < kept; ++i) {
-        m_byRemote.emplace(m_entries[i].first, int(i));
+        m_byRemote.set(m_entries[i].first, int(i));
         m_byStudent[m_entries[i].second].insert(int(i));
     }
 }

@@ -19,9 +19,37 @@
 
 namespace session {
 
-// Positions keyed by remote or student ID, matched without regard to case (no case-folded
-// copy is made per lookup).
-using CaseBlindIndex = std::unordered_map<QString, int, fw::CaseBlindHash, fw::CaseBlindEqual>;
+// Positions keyed by remote or student ID (or answer label), matched without regard to case;
+// no case-folded copy is made per lookup.
+class CaseBlindIndex
+{
+public:
+    const int *find(const QString &key) const
+    {
+        const auto it = m_hash.constFind(fw::CaseBlindText{key});
+        return it == m_hash.constEnd() ? nullptr : &*it;
+    }
+    bool contains(const QString &key) const { return m_hash.contains(fw::CaseBlindText{key}); }
+    // Adds the key with the value unless it is there: its value, and whether it was added.
+    std::pair<int, bool> insert(const QString &key, int value)
+    {
+        const qsizetype before = m_hash.size();
+        int &slot = m_hash[fw::CaseBlindText{key}];
+        if (m_hash.size() == before)
+            return {slot, false};
+        slot = value;
+        return {value, true};
+    }
+    void set(const QString &key, int value) { m_hash.insert(fw::CaseBlindText{key}, value); }
+    bool erase(const QString &key) { return m_hash.remove(fw::CaseBlindText{key}); }
+    int size() const { return int(m_hash.size()); }
+    bool empty() const { return m_hash.isEmpty(); }
+    void clear() { m_hash.clear(); }
+    void reserve(int size) { m_hash.reserve(size); }
+
+private:
+    QHash<fw::CaseBlindText, int> m_hash;
+};
 
 // One remote's answers to one question.
 struct VoteRecord
@@ -48,7 +76,7 @@ public:
     const VoteRecord *find(const QString &remote) const;
     // The same with the remote's case key (fw::caseKey) computed once by the caller.
     const VoteRecord *findByKey(const QString &caseKey) const { return find(caseKey); }
-    bool contains(const QString &remote) const { return m_index.find(remote) != m_index.end(); }
+    bool contains(const QString &remote) const { return m_index.contains(remote); }
     // Adds a record under the remote (replacing the remote's record when it has one) and
     // returns it.
     VoteRecord &add(const QString &remote, VoteRecord record);
@@ -57,7 +85,7 @@ public:
     VoteRecord &addFirstVote(const QString &remote, const QString &vote, double time, int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
-    int count() const { return int(m_index.size()); }
+    int count() const { return m_index.size(); }
     bool isEmpty() const { return m_index.empty(); }
 
     // A remote's stored score and count of tries; a remote without a record is left alone.
@@ -117,7 +145,7 @@ public:
     void remove(const QString &remote);
     // Gives every loan of the old student to the new one.
     void changeStudent(const QString &oldStudent, const QString &newStudent);
-    int count() const { return int(m_byRemote.size()); }
+    int count() const { return m_byRemote.size(); }
     bool isEmpty() const { return m_byRemote.empty(); }
     const std::vector<std::pair<QString, QString>> &entries() const;
 

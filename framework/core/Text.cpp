@@ -1,5 +1,7 @@
 #include "framework/core/Text.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -125,24 +127,28 @@ int compareExact(const QString &a, const QString &b)
 
 std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
 {
-    // The hash of caseKey(text). Texts of ASCII characters only (remote IDs, answer labels)
-    // are folded on the stack instead of into a new string.
-    constexpr qsizetype kStack = 64;
-    const qsizetype n = text.size();
-    if (n <= kStack) {
-        char16_t folded[kStack];
-        const QChar *data = text.constData();
-        qsizetype i = 0;
-        for (; i < n; ++i) {
-            const char16_t c = data[i].unicode();
-            if (c >= 0x80)
-                break;
-            folded[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    // FNV-1a over the code units of caseKey(text). Texts of ASCII characters only (remote
+    // IDs, answer labels) are folded as they are read, without a folded copy.
+    auto hashOf = [](const QChar *data, qsizetype n, bool fold, std::uint64_t &h) {
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c = data[i].unicode();
+            if (fold) {
+                if (c >= 0x80)
+                    return false;
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+            }
+            h = (h ^ c) * 0x100000001b3ull;
         }
-        if (i == n)
-            return ::qHash(QStringView(folded, n), 0);
-    }
-    return ::qHash(caseKey(text), 0);
+        return true;
+    };
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    if (hashOf(text.constData(), text.size(), true, h))
+        return std::size_t(h);
+    h = 0xcbf29ce484222325ull;
+    const QString folded = caseKey(text);
+    hashOf(folded.constData(), folded.size(), false, h);
+    return std::size_t(h);
 }
 
 // ---- search ---------------------------------------------------------------------------------
