@@ -102,6 +102,7 @@ QString Lecture::sessionText()
     }
 
     participants.sort();
+    SF::VoteTimeTexts times;
     QString blocks;
     for (const QString &remote : participants.list()) {
         blocks.clear();
@@ -117,10 +118,10 @@ QString Lecture::sessionText()
             const double s = p.scoreOfRecord(*record);
             sum += s;
             SF::appendStudentBlock(blocks, p.AnonymousPolling ? session::kAnonymousAnswer : record->vote,
-                                   SF::generalNumber(s), SF::voteTime(record->time),
+                                   SF::generalNumber(s), times.text(record->time),
                                    SF::integer(record->nTries),
                                    p.AnonymousPolling ? session::kAnonymousAnswer : record->firstVote,
-                                   SF::voteTime(record->firstTime));
+                                   times.text(record->firstTime));
         }
         SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
         out += blocks;

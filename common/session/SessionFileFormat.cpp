@@ -149,6 +149,17 @@ QString voteTime(double seconds)
     return fw::format(seconds, QStringLiteral("0.000"));
 }
 
+QString VoteTimeTexts::text(double seconds)
+{
+    // +0 and -0 are one key of the table but may be written differently: they are not kept.
+    if (seconds == 0)
+        return voteTime(seconds);
+    auto it = m_texts.find(seconds);
+    if (it == m_texts.end())
+        it = m_texts.insert(seconds, voteTime(seconds));
+    return *it;
+}
+
 QString pointsText(double points)
 {
     return fw::format(points, QStringLiteral("##.##"));

@@ -16,6 +16,7 @@
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,17 @@ QString cleanText(const QString &text);
 QString textCell(const QString &text);
 // A cell that is always in double quotes: cleaned and quoted.
 QString quotedCell(const QString &text);
+
+// Vote times as voteTime() writes them, each distinct time formatted once per file (times
+// come in sixtieths of a second, so the same values come back many times).
+class VoteTimeTexts
+{
+public:
+    QString text(double seconds);
+
+private:
+    QHash<double, QString> m_texts;
+};
 
 QString generalNumber(double value);   // -1, 0, 2, 1.5
 QString integer(int value);

@@ -142,13 +142,20 @@ std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
         }
         return true;
     };
+    // The final mix spreads every character into the low bits that pick a bucket.
+    auto mixed = [](std::uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return std::size_t(h);
+    };
     std::uint64_t h = 0xcbf29ce484222325ull;
     if (hashOf(text.constData(), text.size(), true, h))
-        return std::size_t(h);
+        return mixed(h);
     h = 0xcbf29ce484222325ull;
     const QString folded = caseKey(text);
     hashOf(folded.constData(), folded.size(), false, h);
-    return std::size_t(h);
+    return mixed(h);
 }
 
 // ---- search ---------------------------------------------------------------------------------

@@ -338,16 +338,8 @@ QString Lecture::sessionText(const QString &source, const QString &target)
         known.insert(record.vote, s);
         return s;
     };
-    // Vote times come in sixtieths of a second, so the same values come back many times.
-    QHash<double, QString> timeTexts;
-    auto timeText = [&](double seconds) {
-        const auto it = timeTexts.constFind(seconds);
-        if (it != timeTexts.constEnd())
-            return *it;
-        const QString text = SF::voteTime(seconds);
-        timeTexts.insert(seconds, text);
-        return text;
-    };
+    SF::VoteTimeTexts times;
+    auto timeText = [&](double seconds) { return times.text(seconds); };
     QString blocks;
     for (const QString &participant : participants.list()) {
         if (merging && fw::equals(participant, target))
