@@ -116,19 +116,31 @@ std::int32_t Lecture::numCorrect(const QString &id) const
 
 double Lecture::score(const QString &id, double noAttempt)
 {
-    const std::int32_t attempts = numAttempts(id);
     const int minimum = minimumParticipation(false);
-    const std::int32_t correct = numCorrect(id);
     const int needed = minimumCorrect;
     context().currentPartPoints = 0;
-    if (attempts == 0)
+    // One pass over the questions gives the attempts, the correct answers and the points
+    // (what numAttempts, numCorrect and each question's score give for the id).
+    const std::optional<QString> remote = answeringRemote(id);
+    if (!remote)
         return noAttempt;
-    const QString remote = remoteID(id);
+    std::int32_t attempts = 0;
+    std::int32_t correct = 0;
     double result = 0;
     for (const auto &p : polls) {
-        if (!p->Deleted)
-            result += p->score(remote);
+        if (p->Deleted)
+            continue;
+        const session::VoteRecord *record = p->Participants.find(*remote);
+        if (!record)
+            continue;
+        ++attempts;
+        const double s = p->scoreOfRecord(*record);
+        if (s > 0)
+            ++correct;
+        result += s;
     }
+    if (attempts == 0)
+        return noAttempt;
     const double cap = maximumPerformancePoints();
     if (cap >= 0)
         result = std::min(result, cap);

@@ -200,10 +200,15 @@ double Lecture::score(const QString &id) const
 {
     // A whole-number running total, as the session file's readers of old kept it.
     double total = 0;
-    for (const auto &p : polls)
-        total = double(fw::toInt64(total + p->score(id)));
+    std::int32_t correct = 0; // numCorrect(id), counted in the same pass
+    for (const auto &p : polls) {
+        const double s = p->score(id);
+        if (s > 0)
+            ++correct;
+        total = double(fw::toInt64(total + s));
+    }
     const std::int32_t attempts = numAttempts(id);
-    if (attempts > 0 && attempts >= minimumParticipation() && numCorrect(id) >= minimumCorrect)
+    if (attempts > 0 && attempts >= minimumParticipation() && correct >= minimumCorrect)
         total = double(fw::toInt64(total + participationPoints));
     return std::min(total, totalPoints());
 }
