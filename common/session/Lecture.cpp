@@ -72,11 +72,18 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
 
 void Lecture::remove(const QString &remote, const QString &student)
 {
-    const QString studentRemote = remoteForStudent(student);
-    for (const auto &p : polls) {
-        p->remove(remote);
-        p->remove(studentRemote);
+    remove(QList<std::pair<QString, QString>>{{remote, student}});
+}
+
+void Lecture::remove(const QList<std::pair<QString, QString>> &remotesAndStudents)
+{
+    QStringList remotes;
+    for (const auto &[remote, student] : remotesAndStudents) {
+        remotes.append(remote);
+        remotes.append(remoteForStudent(student));
     }
+    for (const auto &p : polls)
+        p->remove(remotes);
 }
 
 // ---- session scoring ----------------------------------------------------------------------

@@ -44,6 +44,8 @@ public:
     void recordVote(const QString &vote, const QString &remote, double time);
     // Takes the remote's votes, and those of the student's remote, out of every poll.
     void remove(const QString &remote, const QString &student);
+    // The same for many remotes (each with its student, or ""), in one pass over each poll.
+    void remove(const QList<std::pair<QString, QString>> &remotesAndStudents);
 
     // ---- session scoring ----------------------------------------------------------------
 

@@ -74,8 +74,26 @@ QString Lecture::sessionText()
     SF::appendCorrectAnswerLine(out, corrects);
 
     // One Response line per answer label met so far, written only when some question that
-    // is not self-paced has a count or points above zero for it.
-    for (const QString &label : context().uniqueResponses.list()) {
+    // is not self-paced has a count or points above zero for it. Only the labels that such
+    // a question holds can be written: they are taken in the order of the run's list,
+    // however many labels the run has met.
+    const session::AnswerLabels &known = context().uniqueResponses;
+    std::vector<int> held;
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        if (p.bThisIsSelfPaced)
+            continue;
+        for (const LabelTable *table : {&p.responseCounts, &p.responsePoints}) {
+            for (const auto &entry : table->entries()) {
+                if (const int at = known.position(entry.first); at >= 0)
+                    held.push_back(at);
+            }
+        }
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (const int at : held) {
+        const QString &label = known.list().at(at);
         const QString trimmed = fw::trim(label);
         QString line;
         bool any = false;

@@ -201,22 +201,41 @@ void PollData::recordCount(const QString &labelText)
 
 void PollData::remove(const QString &remote)
 {
-    const session::VoteRecord *record = Participants.find(remote);
-    if (!record)
-        return;
-    if (fw::toInt32(fw::val(record->vote)) != 7) {
-        const QString answer = record->vote;
-        if (const QString *count = responseCounts.find(answer); count && fw::val(*count) > 0)
-            responseCounts.set(answer, fw::str(fw::val(*count) - 1));
-    }
-    Participants.remove(remote);
-    for (int i = int(Remote.size()) - 1; i >= 0; --i) {
-        if (fw::equals(Remote.at(i), remote)) {
-            Remote.removeAt(i);
-            Vote.removeAt(i);
-            Time.erase(Time.begin() + i);
+    remove(QStringList{remote});
+}
+
+void PollData::remove(const QStringList &remotes)
+{
+    session::CaseBlindIndex removed;
+    for (const QString &remote : remotes) {
+        const session::VoteRecord *record = Participants.find(remote);
+        if (!record)
+            continue;
+        if (fw::toInt32(fw::val(record->vote)) != 7) {
+            const QString answer = record->vote;
+            if (const QString *count = responseCounts.find(answer); count && fw::val(*count) > 0)
+                responseCounts.set(answer, fw::str(fw::val(*count) - 1));
         }
+        Participants.remove(remote);
+        removed.insert(remote, 1);
     }
+    if (removed.empty())
+        return;
+    // The raw log is closed up in one pass.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < Remote.size(); ++i) {
+        if (removed.contains(Remote.at(i)))
+            continue;
+        if (kept != i) {
+            Remote[kept] = std::move(Remote[i]);
+            Vote[kept] = std::move(Vote[i]);
+            Time[size_t(kept)] = Time[size_t(i)];
+        }
+        ++kept;
+    }
+    Remote.resize(kept);
+    Vote.resize(kept);
+    Time.resize(size_t(kept));
 }
 
 void PollData::start()

@@ -99,6 +99,8 @@ public:
     void recordCount(const QString &label);
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
+    // The same for many remotes at once, in time proportional to the poll's votes.
+    void remove(const QStringList &remotes);
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }

@@ -23,6 +23,11 @@ void AnswerLabels::add(const QString &label)
     m_labels.append(trimmed);
 }
 
+int AnswerLabels::position(const QString &label) const
+{
+    return m_index.value(fw::CaseBlindText{fw::trim(label)}, -1);
+}
+
 bool AnswerLabels::contains(const QString &label) const
 {
     return m_index.contains(fw::CaseBlindText{fw::trim(label)});

@@ -45,6 +45,8 @@ public:
     // Adds the label, trimmed, unless it is already there or is the anonymous marker "%AP%".
     void add(const QString &label);
     bool contains(const QString &label) const;
+    // The label's place in the list (trimmed, case-blind), or -1.
+    int position(const QString &label) const;
     const QStringList &list() const { return m_labels; }
     int count() const { return int(m_labels.size()); }
     void clear();

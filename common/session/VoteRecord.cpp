@@ -99,6 +99,7 @@ bool ParticipantList::add(const QString &remote)
     if (!m_index.insert(remote, int(m_remotes.size())).second)
         return false;
     m_remotes.append(remote);
+    ++m_generation;
     return true;
 }
 
@@ -111,11 +112,13 @@ void ParticipantList::clear()
 {
     m_remotes.clear();
     m_index.clear();
+    ++m_generation;
 }
 
 void ParticipantList::sort()
 {
     fw::sortCaseBlind(m_remotes);
+    ++m_generation;
 }
 
 // ---- LoanTable ------------------------------------------------------------------------------

@@ -122,9 +122,12 @@ public:
     void sort();
     const QStringList &list() const { return m_remotes; }
     int count() const { return int(m_remotes.size()); }
+    // Changes with every change of the list (for those who index it).
+    quint64 generation() const { return m_generation; }
 
 private:
     QStringList m_remotes;
+    quint64 m_generation = 0;
     CaseBlindIndex m_index; // remote -> position when added (membership)
 };
 

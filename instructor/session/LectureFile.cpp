@@ -282,39 +282,51 @@ QString Lecture::sessionText(const QString &source, const QString &target)
         }
     }
 
-    // Label lines of typed answers.
-    for (const QString &label : responseLabels()) {
-        out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+    // Label lines of typed answers. A label's bin in a question is the last bin of a numeric
+    // question that lists it among its typed answers, else the first bin (of a question that
+    // is not multiple choice) that shows it; each question's bins are indexed once.
+    const QStringList labels = responseLabels();
+    if (!labels.isEmpty()) {
+        struct BinIndex
+        {
+            QHash<fw::CaseBlindText, int> lastListing;
+            QHash<fw::CaseBlindText, int> firstShowing;
+        };
+        std::vector<BinIndex> binsOf(size_t(std::max(n, 0)));
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
             const bool numeric = fw::equals(fw::trim(p.PollType), QStringLiteral("NUMERIC"));
             const bool multiple = fw::equals(fw::trim(p.PollType), QStringLiteral("MULTIPLE"));
-            bool matched = false;
-            std::int32_t count = 0;
-            double points = 0;
-            for (const PollingAggregates &bin : p.PollingAggregatesA) {
+            BinIndex &index = binsOf[size_t(i)];
+            for (int k = 0; k < int(p.PollingAggregatesA.size()); ++k) {
+                const PollingAggregates &bin = p.PollingAggregatesA[size_t(k)];
                 if (numeric) {
-                    for (const QString &equivalent : bin.EquivalentVotes) {
-                        if (fw::equals(fw::trim(equivalent), label)) {
-                            matched = true;
-                            count = bin.Count;
-                            points = p.scoreForVoteV2(bin.VoteValue);
-                            break;
-                        }
-                    }
+                    for (const QString &equivalent : bin.EquivalentVotes)
+                        index.lastListing.insert(fw::CaseBlindText{fw::trim(equivalent)}, k);
                 }
-                if (!matched && fw::equals(bin.VoteValue, label) && !multiple) {
-                    matched = true;
-                    count = bin.Count;
-                    points = p.scoreForVoteV2(bin.VoteValue);
+                if (!multiple && !index.firstShowing.contains(fw::CaseBlindText{bin.VoteValue}))
+                    index.firstShowing.insert(fw::CaseBlindText{bin.VoteValue}, k);
+            }
+        }
+        for (const QString &label : labels) {
+            out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+            const fw::CaseBlindText key{label};
+            for (int i = 0; i < n; ++i) {
+                const PollData &p = *polls[size_t(i)];
+                const BinIndex &index = binsOf[size_t(i)];
+                int k = index.lastListing.value(key, -1);
+                if (k < 0)
+                    k = index.firstShowing.value(key, -1);
+                if (k >= 0) {
+                    const PollingAggregates &bin = p.PollingAggregatesA[size_t(k)];
+                    out += SF::integer(bin.Count) + QStringLiteral(" ,") + SF::generalNumber(p.scoreForVoteV2(bin.VoteValue))
+                           + QStringLiteral(", , , , ,");
+                } else {
+                    out += QStringLiteral(" , , , , , ,");
                 }
             }
-            if (matched)
-                out += SF::integer(count) + QStringLiteral(" ,") + SF::generalNumber(points) + QStringLiteral(", , , , ,");
-            else
-                out += QStringLiteral(" , , , , , ,");
+            SF::appendLineEnd(out);
         }
-        SF::appendLineEnd(out);
     }
 
     // Student lines, one per remote. On a transfer the source's line goes out under the
