@@ -92,6 +92,26 @@ void BM_OpenCourse(benchmark::State &state)
     state.SetComplexityN(state.range(0) * state.range(1));
 }
 
+// The same with the files read on a pool of worker threads.
+void BM_OpenCourseParallel(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    const double before = peakResident();
+    for (auto _ : state) {
+        double sum = 0;
+        auto lectures = gradebook::Lecture::readSessions(course.context,
+                                                         session::LectureCore::availableIDs(course.context));
+        for (auto &lecture : lectures) {
+            for (const QString &student : course.students)
+                sum += lecture->score(student, 0);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+    state.counters["peak_growth_x_files"] = (peakResident() - before) / double(course.bytes);
+    state.SetComplexityN(state.range(0) * state.range(1));
+}
+
 // Reading only, for the share of the open that reading takes.
 void BM_ReadCourse(benchmark::State &state)
 {
@@ -126,6 +146,14 @@ void BM_PlainSplitCourse(benchmark::State &state)
 
 BENCHMARK(BM_PlainSplitCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCourseParallel)
+    ->Args({250, 60})
+    ->Args({500, 60})
+    ->Args({1000, 15})
+    ->Args({1000, 30})
+    ->Args({1000, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OpenCourse)
     ->Args({250, 60})
     ->Args({500, 60})

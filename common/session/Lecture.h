@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -27,6 +28,19 @@ public:
 
     // The most recent session of the course, or none.
     static std::unique_ptr<Lecture> mostRecentLecture(session::SessionContext &context);
+
+    // Reads the sessions with the IDs on a pool of worker threads (0: one per processor, at
+    // most 8), each into its own objects with a context of its own, and hands them to the
+    // context in the order of the IDs, leaving the context (its answer labels, its alias-pass
+    // flag) as reading them one by one would. `progress(done, total)` is called on the
+    // calling thread as files are read. While the sessions are read, the context's settings
+    // and registrations must not change; the registration lookup is asked under a lock and
+    // the settings through a snapshot taken on the calling thread.
+    static std::vector<std::unique_ptr<Lecture>>
+    readSessions(session::SessionContext &context, const QStringList &ids,
+                 const std::function<void(int done, int total)> &progress = {}, int threads = 0);
+    // Moves the session and its polls to the context.
+    void adoptContext(session::SessionContext &context);
 
     // ---- record ------------------------------------------------------------------------
 

@@ -149,6 +149,9 @@ protected:
 
     // A new session ID from the clock.
     virtual QString newLectureID() const;
+    // Moves the record to another context of the program (a record read with a context of
+    // its own joins the program's).
+    void rebindContext(SessionContext &context) { m_context = &context; }
 
     QString mLectureID;
     QString mLectureName;

@@ -59,6 +59,8 @@ public:
     PollData(session::SessionContext &context, const QString &header, const QString &correct);
 
     session::SessionContext &context() const { return *m_context; }
+    // Moves the poll to another context (with its session; see Lecture::adoptContext).
+    void rebindContext(session::SessionContext &context) { m_context = &context; }
 
     // ---- the record --------------------------------------------------------------------
 
