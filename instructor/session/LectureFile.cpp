@@ -594,9 +594,7 @@ void Lecture::loadStudent(const QStringList &cells)
             firstVote = QStringLiteral("L");
 
         p.recordVote(firstVote, remote, firstTime, -1, 0);
-        const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries));
-        for (std::int32_t k = 2; k <= replayed; ++k)
-            p.recordVote(vote, remote, time, -1, 0);
+        p.recordVotes(vote, remote, time, std::min(tries, std::int32_t(kMaxReplayedTries)) - 1, 0);
         keepStoredScore(p, remote, score, tries);
         answered = true;
     });
