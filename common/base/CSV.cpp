@@ -31,11 +31,15 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
     bool quoted = false; // a quote switched quoting on in this field
     const qsizetype n = line.size();
     const QChar *data = line.data();
+    // An empty field is a null text, as a field built character by character starts.
+    auto span = [&](qsizetype from, qsizetype to) {
+        return from == to ? QString() : QString(data + from, to - from);
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = data[i];
         if (c.unicode() == kQuote) {
             if (!building) {
-                field = line.sliced(start, i - start).toString();
+                field = span(start, i);
                 building = true;
             }
             if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1].unicode() == kQuote) {
@@ -56,7 +60,7 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
             if (building)
                 onField(field, quoted);
             else
-                onField(line.sliced(start, i - start).toString(), quoted);
+                onField(span(start, i), quoted);
             field.clear();
             building = false;
             start = i + 1;
@@ -70,7 +74,7 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
     if (building)
         onField(field, quoted);
     else
-        onField(line.sliced(start, n - start).toString(), quoted);
+        onField(span(start, n), quoted);
 }
 
 bool isLineBreak(QChar c)

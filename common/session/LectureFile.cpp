@@ -290,7 +290,8 @@ void Lecture::loadStudent(const QStringList &cells)
             p.AnonymousPolling = true;
 
         p.recordVote(firstVote, remote, firstTime);
-        p.recordVotes(vote, remote, time, std::min(tries, kMaxReplayedTries) - 1);
+        if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
+            p.recordVotes(vote, remote, time, replayed - 1);
         p.recordCount(vote);
         keepStoredScore(p, remote, score, tries);
         participants.add(remote);

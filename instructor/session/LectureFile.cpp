@@ -594,7 +594,8 @@ void Lecture::loadStudent(const QStringList &cells)
             firstVote = QStringLiteral("L");
 
         p.recordVote(firstVote, remote, firstTime, -1, 0);
-        p.recordVotes(vote, remote, time, std::min(tries, std::int32_t(kMaxReplayedTries)) - 1, 0);
+        if (const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries)); replayed > 1)
+            p.recordVotes(vote, remote, time, replayed - 1, 0);
         keepStoredScore(p, remote, score, tries);
         answered = true;
     });
