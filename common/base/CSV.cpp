@@ -232,6 +232,7 @@ QString valueText(const fw::Variant &value, const CsvDialect &dialect)
 QStringList CSVFields(const QString &line, const CsvDialect &dialect)
 {
     QStringList fields;
+    fields.reserve(line.count(dialect.separator) + 1);
     walkFields(line, dialect, [&](const QString &field, bool) { fields << field; });
     return fields;
 }

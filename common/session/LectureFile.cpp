@@ -193,6 +193,8 @@ void Lecture::loadLines(const QStringList &lines)
     loadCorrects(SF::cells(lines.at(4)));
     for (int i = 0; i < responses.size(); ++i)
         loadCounts(SF::cells(responses.at(i)), i);
+    for (const auto &p : polls)
+        p->reserveVotes(int(students.size()));
     for (const QString &line : students) {
         if (!fw::trim(line).isEmpty())
             loadStudent(SF::cells(line));
@@ -267,6 +269,7 @@ void Lecture::loadStudent(const QStringList &cells)
         multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
                                    + QLatin1Char(',') + remote);
 
+    bool answered = false;
     forEachBlock(cells, [&](PollData &p, int i) {
         const QString vote = fw::trim(joinBarParts(cells.at(SF::column(i, 0))));
         if (vote.isEmpty())
@@ -294,8 +297,10 @@ void Lecture::loadStudent(const QStringList &cells)
             p.recordVotes(vote, remote, time, replayed - 1);
         p.recordCount(vote);
         keepStoredScore(p, remote, score, tries);
-        participants.add(remote);
+        answered = true;
     });
+    if (answered)
+        participants.add(remote);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -99,6 +100,14 @@ public:
     void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
+    // Makes room for the votes of that many more remotes (a reader knows how many follow).
+    void reserveVotes(int remotes)
+    {
+        Participants.reserve(remotes);
+        Remote.reserve(Remote.size() + remotes);
+        Vote.reserve(Vote.size() + remotes);
+        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+    }
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
     // The same for many remotes at once, in time proportional to the poll's votes.

@@ -2,6 +2,8 @@
 
 #include "framework/core/Text.h"
 
+#include <algorithm>
+
 namespace session {
 
 // ---- VoteTable ------------------------------------------------------------------------------
@@ -29,6 +31,15 @@ VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
     m_keys.push_back(remote);
     m_removed.push_back(0);
     return m_records.back();
+}
+
+void VoteTable::reserve(int more)
+{
+    const size_t wanted = m_records.size() + size_t(std::max(more, 0));
+    m_records.reserve(wanted);
+    m_keys.reserve(wanted);
+    m_removed.reserve(wanted);
+    m_index.reserve(int(wanted));
 }
 
 VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)

@@ -87,6 +87,8 @@ public:
     bool remove(const QString &remote);
     int count() const { return m_index.size(); }
     bool isEmpty() const { return m_index.empty(); }
+    // Makes room for that many more records.
+    void reserve(int more);
 
     // A remote's stored score and count of tries; a remote without a record is left alone.
     void setScore(const QString &remote, double score);

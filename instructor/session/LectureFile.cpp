@@ -441,6 +441,8 @@ void Lecture::loadLines(const QStringList &lines)
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
         loadResponseLines(cellsOf(lines.at(i)));
+    for (const auto &p : polls)
+        p->reserveVotes(int(lines.size()) - i);
     for (; i < lines.size(); ++i)
         loadStudent(cellsOf(lines.at(i)));
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -103,6 +104,14 @@ public:
     // calls of recordVote would.
     void recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
                      std::int32_t version);
+    // Makes room for the votes of that many more remotes (a reader knows how many follow).
+    void reserveVotes(int remotes)
+    {
+        Participants.reserve(remotes);
+        Remote.reserve(Remote.size() + remotes);
+        Vote.reserve(Vote.size() + remotes);
+        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+    }
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }
