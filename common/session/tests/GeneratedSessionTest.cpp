@@ -27,13 +27,8 @@ QString idOf(int seed) { return QStringLiteral("L13011%1").arg(51000 + seed); }
 QString prefixOf(int seed) { return QStringLiteral("gb-%1").arg(seed, 2, 10, QLatin1Char('0')); }
 
 // The course of one seed: its settings and registrations.
-struct Course
+struct Course : generated::SeedCourse
 {
-    QHash<QString, QString> settings;
-    sessiontest::MemoryRegistration registration;
-    QStringList remotes;
-    QStringList students;
-
     explicit Course(Random &random)
     {
         settings["PerformanceAnyChoice"] = random.pick({"0", "1", "0.5"});
@@ -52,16 +47,6 @@ struct Course
             if (!students.contains(student))
                 students.append(student);
         }
-    }
-
-    void attach(session::SessionContext &context, const QString &folder) const
-    {
-        context.rootFolder = fw::FolderItem(folder);
-        context.settings = [s = settings](const QString &key) -> std::optional<QString> {
-            const auto it = s.constFind(key);
-            return it == s.constEnd() ? std::nullopt : std::optional<QString>(*it);
-        };
-        context.registration = &registration;
     }
 };
 

@@ -8,6 +8,8 @@
 // compares the file it writes, reads the golden file back and compares what the reader makes
 // of it (its scores and the file it writes back). Run a test with REGENERATE_SESSION_FIXTURES
 // set to write the golden files anew instead (only when a change of the files is meant).
+#include "CourseFixture.h"
+
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/io/FileData.h"
@@ -103,6 +105,28 @@ inline QStringList remotePool(Random &random, int count)
     }
     return remotes;
 }
+
+// The course of one seed: its settings, its remotes and their registrations, drawn by each
+// program's test in its own way.
+struct SeedCourse
+{
+    QHash<QString, QString> settings;
+    sessiontest::MemoryRegistration registration;
+    QStringList remotes;
+    QStringList students;
+
+    // Points the context at the folder, the settings and the registrations.
+    template <class Context>
+    void attach(Context &context, const QString &folder) const
+    {
+        context.rootFolder = fw::FolderItem(folder);
+        context.settings = [s = settings](const QString &key) -> std::optional<QString> {
+            const auto it = s.constFind(key);
+            return it == s.constEnd() ? std::nullopt : std::optional<QString>(*it);
+        };
+        context.registration = &registration;
+    }
+};
 
 // A number as it is compared: every digit of a double.
 inline QString exact(double value)

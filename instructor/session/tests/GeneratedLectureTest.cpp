@@ -30,13 +30,8 @@ QString prefixOf(const char *program, int seed)
     return QStringLiteral("%1-%2").arg(QLatin1String(program)).arg(seed, 2, 10, QLatin1Char('0'));
 }
 
-struct Course
+struct Course : generated::SeedCourse
 {
-    QHash<QString, QString> settings;
-    sessiontest::MemoryRegistration registration;
-    QStringList remotes;
-    QStringList students;
-
     explicit Course(Random &random)
     {
         settings["PerformanceAnyChoice"] = random.pick({"0", "1", "0"});
@@ -76,17 +71,6 @@ struct Course
             if (!students.contains(student))
                 students.append(student);
         }
-    }
-
-    template <class Context>
-    void attach(Context &context, const QString &folder) const
-    {
-        context.rootFolder = fw::FolderItem(folder);
-        context.settings = [s = settings](const QString &key) -> std::optional<QString> {
-            const auto it = s.constFind(key);
-            return it == s.constEnd() ? std::nullopt : std::optional<QString>(*it);
-        };
-        context.registration = &registration;
     }
 };
 
