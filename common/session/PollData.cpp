@@ -43,8 +43,19 @@ const QString *LabelTable::find(const QString &label) const
 
 double LabelTable::number(const QString &label) const
 {
-    const QString *value = find(label);
-    return value ? fw::val(*value) : 0.0;
+    const int *position = m_index.find(label);
+    return position ? m_numbers[size_t(*position)] : 0.0;
+}
+
+bool LabelTable::increment(const QString &label)
+{
+    const int *position = m_index.find(label);
+    if (!position)
+        return false;
+    QString &value = m_entries[size_t(*position)].second;
+    value = fw::str(m_numbers[size_t(*position)] + 1);
+    m_numbers[size_t(*position)] = fw::val(value);
+    return true;
 }
 
 void LabelTable::set(const QString &label, const QString &value)
@@ -52,9 +63,11 @@ void LabelTable::set(const QString &label, const QString &value)
     const auto [position, added] = m_index.insert(label, int(m_entries.size()));
     if (!added) {
         m_entries[size_t(position)].second = value;
+        m_numbers[size_t(position)] = fw::val(value);
         return;
     }
     m_entries.emplace_back(label, value);
+    m_numbers.push_back(fw::val(value));
 }
 
 void LabelTable::set(const QString &label, double value)
@@ -190,9 +203,7 @@ void PollData::recordCount(const QString &labelText)
     const QString stored = fw::trim(label);
     if (!responsePoints.contains(stored))
         responsePoints.set(stored, QStringLiteral("0"));
-    if (QString *count = responseCounts.findValue(stored))
-        *count = fw::str(fw::val(*count) + 1);
-    else
+    if (!responseCounts.increment(stored))
         responseCounts.set(stored, QStringLiteral("1"));
     m_context->uniqueResponses.add(stored);
     if (iTotalVotes < std::numeric_limits<std::int32_t>::max())

@@ -35,11 +35,9 @@ public:
     bool contains(const QString &label) const { return m_index.contains(label); }
     // The text stored under the label, or none.
     const QString *find(const QString &label) const;
-    QString *findValue(const QString &label)
-    {
-        const int *position = m_index.find(label);
-        return position ? &m_entries[size_t(*position)].second : nullptr;
-    }
+    // Adds one to the number stored under the label (written back as a text); false when
+    // the label has no value.
+    bool increment(const QString &label);
     // The stored value read as a number (the number its text begins with); 0 when absent.
     double number(const QString &label) const;
     void set(const QString &label, const QString &value);
@@ -49,6 +47,7 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> m_entries; // label, value text
+    std::vector<double> m_numbers;                      // each value text read as a number
     session::CaseBlindIndex m_index;                    // label -> position
 };
 
