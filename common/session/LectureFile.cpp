@@ -125,10 +125,9 @@ QString Lecture::sessionText()
     for (const QString &remote : participants.list()) {
         blocks.clear();
         double sum = 0;
-        const QString remoteKey = fw::caseKey(remote);
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.findByKey(remoteKey);
+            const session::VoteRecord *record = p.Participants.find(remote);
             if (!record) {
                 SF::appendEmptyStudentBlock(blocks);
                 continue;

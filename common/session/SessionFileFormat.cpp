@@ -6,6 +6,8 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace session::SessionFile {
 
@@ -151,13 +153,20 @@ QString voteTime(double seconds)
 
 QString VoteTimeTexts::text(double seconds)
 {
-    // +0 and -0 are one key of the table but may be written differently: they are not kept.
-    if (seconds == 0)
-        return voteTime(seconds);
-    auto it = m_texts.find(seconds);
-    if (it == m_texts.end())
-        it = m_texts.insert(seconds, voteTime(seconds));
-    return *it;
+    // Slots are told apart by the time's bits, so +0 and -0 (and each NaN) keep their own.
+    constexpr int kSlotBits = 13;
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    if (m_slots.empty())
+        m_slots.resize(size_t(1) << kSlotBits);
+    Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    std::uint64_t kept;
+    std::memcpy(&kept, &slot.seconds, sizeof kept);
+    if (slot.text.isNull() || kept != bits) {
+        slot.seconds = seconds;
+        slot.text = voteTime(seconds);
+    }
+    return slot.text;
 }
 
 QString pointsText(double points)

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace session::SessionFile {
 
@@ -80,7 +81,13 @@ public:
     QString text(double seconds);
 
 private:
-    QHash<double, QString> m_texts;
+    // A direct-mapped table: a time found in its slot is written as kept there.
+    struct Slot
+    {
+        double seconds = 0;
+        QString text; // null: the slot is empty
+    };
+    std::vector<Slot> m_slots;
 };
 
 QString generalNumber(double value);   // -1, 0, 2, 1.5

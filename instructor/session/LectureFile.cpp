@@ -357,13 +357,12 @@ QString Lecture::sessionText(const QString &source, const QString &target)
         if (merging && fw::equals(participant, target))
             continue;
         const bool transferring = !source.isEmpty() && fw::equals(source, participant);
-        const QString participantKey = fw::caseKey(participant);
         blocks.clear();
         double sum = 0;
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
             QString key = participant;
-            const session::VoteRecord *record = p.Participants.findByKey(participantKey);
+            const session::VoteRecord *record = p.Participants.find(participant);
             if (!record && transferring && merging) {
                 key = target;
                 record = p.Participants.find(key);
