@@ -31,15 +31,11 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
     bool quoted = false; // a quote switched quoting on in this field
     const qsizetype n = line.size();
     const QChar *data = line.data();
-    // An empty field is a null text, as a field built character by character starts.
-    auto span = [&](qsizetype from, qsizetype to) {
-        return from == to ? QString() : QString(data + from, to - from);
-    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = data[i];
         if (c.unicode() == kQuote) {
             if (!building) {
-                field = span(start, i);
+                field = line.sliced(start, i - start).toString();
                 building = true;
             }
             if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1].unicode() == kQuote) {
@@ -58,9 +54,9 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
         }
         if (!inQuotes && c == dialect.separator) {
             if (building)
-                onField(field, quoted);
+                onField(QStringView(field), quoted);
             else
-                onField(span(start, i), quoted);
+                onField(line.sliced(start, i - start), quoted);
             field.clear();
             building = false;
             start = i + 1;
@@ -72,9 +68,9 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
             field += c;
     }
     if (building)
-        onField(field, quoted);
+        onField(QStringView(field), quoted);
     else
-        onField(span(start, n), quoted);
+        onField(line.sliced(start, n - start), quoted);
 }
 
 bool isLineBreak(QChar c)
@@ -231,17 +227,25 @@ QString valueText(const fw::Variant &value, const CsvDialect &dialect)
 
 QStringList CSVFields(const QString &line, const CsvDialect &dialect)
 {
+    // An empty field is a null text, as a field built character by character starts.
     QStringList fields;
     fields.reserve(line.count(dialect.separator) + 1);
-    walkFields(line, dialect, [&](const QString &field, bool) { fields << field; });
+    walkFields(line, dialect,
+               [&](QStringView field, bool) { fields << (field.isEmpty() ? QString() : field.toString()); });
     return fields;
+}
+
+void CSVFieldViews(QStringView line, const CsvDialect &dialect, FieldSink &sink)
+{
+    walkFields(line, dialect, [&](QStringView field, bool quoted) { sink.field(field, quoted); });
 }
 
 QList<fw::Variant> TypedCSVFields(const QString &line, const CsvDialect &dialect)
 {
     QList<fw::Variant> values;
-    walkFields(line, dialect,
-               [&](const QString &field, bool quoted) { values << TypedFieldValue(field, quoted); });
+    walkFields(line, dialect, [&](QStringView field, bool quoted) {
+        values << TypedFieldValue(field.isEmpty() ? QString() : field.toString(), quoted);
+    });
     return values;
 }
 

@@ -110,6 +110,9 @@ protected:
 
 private:
     void init();
+    // loadStudent over a line's cells as a list or as views of the line.
+    template <class Cells>
+    void loadStudentCells(const Cells &cells);
     QString questionHeader(const PollData &poll) const;
 };
 

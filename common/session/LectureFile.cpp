@@ -28,6 +28,16 @@ QString joinBarParts(const QString &cell)
     return fw::trim(parts.value(0)) + QLatin1Char('|') + fw::trim(parts.value(1));
 }
 
+// A student line's cells as a list (loadStudent's callers) or as views of the line (the
+// reader), both read through view() and text().
+struct ListCells
+{
+    const QStringList &cells;
+    int size() const { return int(cells.size()); }
+    QStringView view(int i) const { return cells.at(i); }
+    const QString &text(int i) const { return cells.at(i); }
+};
+
 } // namespace
 
 // ---- writer -------------------------------------------------------------------------------
@@ -196,7 +206,7 @@ void Lecture::loadLines(const QStringList &lines)
         p->reserveVotes(int(students.size()));
     for (const QString &line : students) {
         if (!fw::trim(line).isEmpty())
-            loadStudent(SF::cells(line));
+            loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
     }
     loadScoring(SF::cells(lines.at(0)));
 }
@@ -243,11 +253,17 @@ void Lecture::loadCounts(const QStringList &cells, int)
 
 void Lecture::loadStudent(const QStringList &cells)
 {
+    loadStudentCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadStudentCells(const Cells &cells)
+{
     if (cells.size() < 3)
         return;
     session::SessionContext &ctx = context();
 
-    const QString cell = fw::trim(cells.at(0));
+    const QString cell = fw::trim(cells.text(0));
     const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
         webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
@@ -259,7 +275,7 @@ void Lecture::loadStudent(const QStringList &cells)
         }
     }
 
-    const QString loan = fw::trim(cells.at(1));
+    const QString loan = fw::trim(cells.text(1));
     if (!loan.isEmpty())
         loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
 
@@ -269,15 +285,18 @@ void Lecture::loadStudent(const QStringList &cells)
                                    + QLatin1Char(',') + remote);
 
     bool answered = false;
-    forEachBlock(cells, [&](PollData &p, int i) {
-        const QString vote = fw::trim(joinBarParts(cells.at(SF::column(i, 0))));
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        // A blank answer cell (the question not answered) is passed over without a copy.
+        if (cells.view(SF::column(i, 0)).trimmed().isEmpty())
+            return;
+        const QString vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
         if (vote.isEmpty())
             return;
-        const double score = SF::number(cells.at(SF::column(i, 1)));
-        double time = SF::number(cells.at(SF::column(i, 2)));
-        const int tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
-        QString firstVote = fw::trim(joinBarParts(cells.at(SF::column(i, 4))));
-        double firstTime = SF::number(cells.at(SF::column(i, 5)));
+        const double score = SF::number(cells.view(SF::column(i, 1)));
+        double time = SF::number(cells.view(SF::column(i, 2)));
+        const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
+        QString firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
+        double firstTime = SF::number(cells.view(SF::column(i, 5)));
         if (tries == 1) {
             if (firstVote.isEmpty())
                 firstVote = vote;

@@ -245,7 +245,7 @@ namespace {
 // The common case of val() without copies: blanks, an optional sign, at most 15 digits with
 // at most one point, and no exponent. Such a number is a whole number below 2^53 divided by
 // an exact power of ten, which one division rounds correctly, as the general reader does.
-std::optional<double> plainDecimal(const QString &text)
+std::optional<double> plainDecimal(QStringView text)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -286,6 +286,15 @@ std::optional<double> plainDecimal(const QString &text)
 }
 
 } // namespace
+
+double val(QStringView text)
+{
+    if (!text.isEmpty() && text.front() != u'&') {
+        if (const std::optional<double> plain = plainDecimal(text))
+            return *plain;
+    }
+    return val(text.toString());
+}
 
 double val(const QString &text)
 {
