@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <map>
@@ -54,12 +55,10 @@ struct Course : sessionbench::BenchCourseOf<session::SessionContext>
     qint64 bytes = 0;
 };
 
-// The peak resident size of the process so far, in bytes.
-double peakResident()
+// The bytes the heap holds in use.
+double heapInUse()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) * 1024.0;
+    return double(mallinfo2().uordblks);
 }
 
 Course &courseOf(int students, int sessions)
@@ -74,8 +73,9 @@ Course &courseOf(int students, int sessions)
 void BM_OpenCourse(benchmark::State &state)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
-    const double before = peakResident();
+    double held = 0;
     for (auto _ : state) {
+        const double before = heapInUse();
         double sum = 0;
         std::vector<std::unique_ptr<gradebook::Lecture>> lectures;
         for (const QString &id : session::LectureCore::availableIDs(course.context))
@@ -84,11 +84,13 @@ void BM_OpenCourse(benchmark::State &state)
             for (const QString &student : course.students)
                 sum += lecture->score(student, 0);
         }
+        held = heapInUse() - before;
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);
     state.counters["files_MB"] = double(course.bytes) / 1e6;
-    state.counters["peak_growth_x_files"] = (peakResident() - before) / double(course.bytes);
+    // The memory the open course holds, as a multiple of its files' size.
+    state.counters["held_x_files"] = held / double(course.bytes);
     state.SetComplexityN(state.range(0) * state.range(1));
 }
 
@@ -96,8 +98,9 @@ void BM_OpenCourse(benchmark::State &state)
 void BM_OpenCourseParallel(benchmark::State &state)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
-    const double before = peakResident();
+    double held = 0;
     for (auto _ : state) {
+        const double before = heapInUse();
         double sum = 0;
         auto lectures = gradebook::Lecture::readSessions(course.context,
                                                          session::LectureCore::availableIDs(course.context));
@@ -105,10 +108,11 @@ void BM_OpenCourseParallel(benchmark::State &state)
             for (const QString &student : course.students)
                 sum += lecture->score(student, 0);
         }
+        held = heapInUse() - before;
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);
-    state.counters["peak_growth_x_files"] = (peakResident() - before) / double(course.bytes);
+    state.counters["held_x_files"] = held / double(course.bytes);
     state.SetComplexityN(state.range(0) * state.range(1));
 }
 
