@@ -5,6 +5,7 @@
 #include "common/session/PollData.h"
 #include "common/session/SelfPaced.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,10 @@ private:
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);
+    // While a file is read: one shared text per distinct answer, so that the votes of a
+    // large class hold each answer once.
+    QHash<QString, QString> *m_answerTexts = nullptr;
+    QString sharedAnswer(const QString &answer);
     QString questionHeader(const PollData &poll) const;
 };
 

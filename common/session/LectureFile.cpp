@@ -204,10 +204,13 @@ void Lecture::loadLines(const QStringList &lines)
         loadCounts(SF::cells(responses.at(i)), i);
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
+    QHash<QString, QString> answerTexts;
+    m_answerTexts = &answerTexts;
     for (const QString &line : students) {
         if (!fw::trim(line).isEmpty())
             loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
     }
+    m_answerTexts = nullptr;
     loadScoring(SF::cells(lines.at(0)));
 }
 
@@ -251,6 +254,17 @@ void Lecture::loadCounts(const QStringList &cells, int)
     });
 }
 
+QString Lecture::sharedAnswer(const QString &answer)
+{
+    if (!m_answerTexts || answer.isEmpty())
+        return answer;
+    const auto it = m_answerTexts->constFind(answer);
+    if (it != m_answerTexts->constEnd())
+        return *it;
+    m_answerTexts->insert(answer, answer);
+    return answer;
+}
+
 void Lecture::loadStudent(const QStringList &cells)
 {
     loadStudentCells(ListCells{cells});
@@ -289,13 +303,13 @@ void Lecture::loadStudentCells(const Cells &cells)
         // A blank answer cell (the question not answered) is passed over without a copy.
         if (cells.view(SF::column(i, 0)).trimmed().isEmpty())
             return;
-        const QString vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
+        const QString vote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 0)))));
         if (vote.isEmpty())
             return;
         const double score = SF::number(cells.view(SF::column(i, 1)));
         double time = SF::number(cells.view(SF::column(i, 2)));
         const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
-        QString firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
+        QString firstVote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 4)))));
         double firstTime = SF::number(cells.view(SF::column(i, 5)));
         if (tries == 1) {
             if (firstVote.isEmpty())

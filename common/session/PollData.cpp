@@ -377,8 +377,8 @@ double PollData::getPointsFromVote_old(const QString &voteText) const
 double PollData::maximumPoints() const
 {
     double best = 0;
-    for (const auto &entry : responsePoints.entries())
-        best = std::max(best, fw::val(entry.second));
+    for (const double points : responsePoints.numbers())
+        best = std::max(best, points);
     return best;
 }
 

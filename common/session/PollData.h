@@ -44,6 +44,8 @@ public:
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
     const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    // Each entry's value read as a number, in the entries' order.
+    const std::vector<double> &numbers() const { return m_numbers; }
 
 private:
     std::vector<std::pair<QString, QString>> m_entries; // label, value text
