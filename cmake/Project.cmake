@@ -28,7 +28,8 @@ function(project_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp ${ARG_FOLDER}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} fw_testmain GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_FOLDER}/data")
+  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_FOLDER}/data"
+                                             SHARED_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# "scripts/run.sh scorva [--course <name>]" starts the gradebook instead.
+program=Vottle
+if [ "${1:-}" = "scorva" ] || [ "${1:-}" = "Scorva" ]; then
+  program=Scorva
+  shift
+fi
+
 bash scripts/install-deps.sh
 bash scripts/install-udev-rule.sh || echo "Could not install the base station's udev rule (see README)."
 # Configured once; from then on the build re-runs CMake itself when a CMakeLists changes.
@@ -10,6 +17,11 @@ bash scripts/install-udev-rule.sh || echo "Could not install the base station's 
 # Only the program and what it needs at run time (its plug-ins and pictures come with it) and
 # the console of the simulated base station; tests, benchmarks and fuzz targets are built by
 # `cmake --build --preset default`.
+if [ "$program" = Scorva ]; then
+  cmake --build --preset default --target Scorva
+  # A first run, with no course yet, receives the sample course.
+  exec build/gradebook/Scorva "$@"
+fi
 cmake --build --preset default --target Vottle basestation-console
 
 if [ -x build/instructor/Vottle ]; then

@@ -14,6 +14,13 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QApplication>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "framework/core/Text.h"
+
+#include <algorithm>
 
 namespace fw::ui {
 
@@ -374,21 +381,61 @@ void ProgressBar::update()
 
 namespace {
 
-// Lets the list box paint a cell's background before the cell's own drawing.
+// Lets the list box paint a cell's background before the cell's own drawing, and its text
+// instead of the cell's own text; gives every row the list's row height.
 class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(ListBox *list, QObject *parent) : QStyledItemDelegate(parent), list_(list) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        const int w = option.rect.width(), h = option.rect.height();
         if (list_->CellBackgroundPaint.isHandled()) {
             painter->save();
             painter->translate(option.rect.topLeft());
             painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
-            Graphics g(painter, option.rect.width(), option.rect.height());
+            Graphics g(painter, w, h);
             (void)list_->CellBackgroundPaint(g, index.row(), index.column());
             painter->restore();
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        if (!list_->CellTextPaint.isHandled()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell's own drawing without its text, then the handler's text or the list's.
+        QStyleOptionViewItem bare = option;
+        initStyleOption(&bare, index);
+        const QString text = bare.text;
+        bare.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+        const QFontMetrics metrics(option.font);
+        const int textWidth = metrics.horizontalAdvance(text);
+        const Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        int x = 4;
+        if (align & Qt::AlignHCenter)
+            x = (w - textWidth) / 2;
+        else if (align & Qt::AlignRight)
+            x = w - textWidth - 4;
+        const int y = (h + metrics.ascent() - metrics.descent()) / 2;
+        painter->save();
+        painter->translate(option.rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+        Graphics g(painter, w, h);
+        if (!list_->CellTextPaint(g, index.row(), index.column(), x, y)) {
+            painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                                   : option.palette.text().color());
+            painter->setFont(option.font);
+            painter->drawText(x, y, text);
+        }
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (list_->rowHeight() > 0)
+            size.setHeight(list_->rowHeight());
+        return size;
     }
 
 private:
@@ -405,6 +452,10 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
     t->setRootIsDecorated(false);
     t->setHeaderHidden(true);
     t->setColumnCount(columns_);
+    t->viewport()->installEventFilter(this);
+    t->header()->setSectionsClickable(true);
+    t->header()->setStretchLastSection(false);
+    QObject::connect(t->header(), &QHeaderView::sectionClicked, this, [this](int column) { pressHeader(column); });
     QObject::connect(t, &QTreeWidget::currentItemChanged, this, [this, t] {
         const int i = t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
         if (i != listIndex_) {
@@ -428,8 +479,11 @@ void ListBox::insertRow(int row, const QStringList &cells)
     row = std::clamp(row, 0, listCount());
     rows_.insert(rows_.begin() + row, cells);
     tags_.insert(tags_.begin() + row, std::vector<std::any>());
+    rowTags_.insert(rowTags_.begin() + row, std::any());
     auto *t = static_cast<QTreeWidget *>(widget());
     t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
+    for (int c = 0; c < int(aligns_.size()); ++c)
+        t->topLevelItem(row)->setTextAlignment(c, horizontal(aligns_[size_t(c)]) | Qt::AlignVCenter);
     if (listIndex_ >= row)
         ++listIndex_;
 }
@@ -443,6 +497,7 @@ void ListBox::removeRow(int row)
     listIndex_ = (row == before) ? -1 : (row < before ? before - 1 : before);
     rows_.erase(rows_.begin() + row);
     tags_.erase(tags_.begin() + row);
+    rowTags_.erase(rowTags_.begin() + row);
     const QSignalBlocker block(t);
     delete t->takeTopLevelItem(row);
     if (before == row)
@@ -454,6 +509,7 @@ void ListBox::deleteAllRows()
     const bool hadSelection = listIndex_ >= 0;
     rows_.clear();
     tags_.clear();
+    rowTags_.clear();
     listIndex_ = -1;
     auto *t = static_cast<QTreeWidget *>(widget());
     {
@@ -514,6 +570,7 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
     deleteAllRows();
     rows_ = rows;
     tags_.assign(rows.size(), std::vector<std::any>());
+    rowTags_.assign(rows.size(), std::any());
     for (size_t i = 0; i < rows.size() && i < firstCellTags.size(); ++i)
         tags_[i].push_back(firstCellTags[i]);
     auto *t = static_cast<QTreeWidget *>(widget());
@@ -523,6 +580,8 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
         items << new QTreeWidgetItem(r);
     const QSignalBlocker block(t);
     t->addTopLevelItems(items);
+    for (int c = 0; c < int(aligns_.size()); ++c)
+        applyAlignment(c);
 }
 
 std::any ListBox::cellTag(int row, int column) const
@@ -559,12 +618,341 @@ void ListBox::setScrollPosition(int row)
 void ListBox::rebuild()
 {
     auto *t = static_cast<QTreeWidget *>(widget());
-    const QSignalBlocker block(t);
-    t->clear();
-    for (const QStringList &r : rows_)
-        t->addTopLevelItem(new QTreeWidgetItem(r));
-    if (listIndex_ >= 0)
-        t->setCurrentItem(t->topLevelItem(listIndex_));
+    {
+        const QSignalBlocker block(t);
+        t->clear();
+        for (const QStringList &r : rows_)
+            t->addTopLevelItem(new QTreeWidgetItem(r));
+        if (listIndex_ >= 0)
+            t->setCurrentItem(t->topLevelItem(listIndex_));
+    }
+    for (int c = 0; c < int(aligns_.size()); ++c)
+        applyAlignment(c);
+    applyWidths();
+}
+
+int ListBox::scrollPositionX() const { return static_cast<QTreeWidget *>(widget())->horizontalScrollBar()->value(); }
+
+void ListBox::setScrollPositionX(int x)
+{
+    QScrollBar *bar = static_cast<QTreeWidget *>(widget())->horizontalScrollBar();
+    bar->setValue(std::clamp(x, bar->minimum(), bar->maximum()));
+}
+
+std::any ListBox::rowTag(int row) const
+{
+    return row >= 0 && row < listCount() ? rowTags_[size_t(row)] : std::any();
+}
+
+void ListBox::setRowTag(int row, std::any tag)
+{
+    if (row >= 0 && row < listCount())
+        rowTags_[size_t(row)] = std::move(tag);
+}
+
+void ListBox::setColumnWidths(const QString &spec)
+{
+    widthSpec_ = spec;
+    applyWidths();
+}
+
+void ListBox::applyWidths()
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    const int total = std::max(0, t->viewport()->width() > 0 ? t->viewport()->width() : width() - 2);
+    const QStringList entries = widthSpec_.split(QLatin1Char(','));
+    std::vector<int> widths(size_t(columns_), -1);
+    int used = 0;
+    int stars = 0;
+    for (int c = 0; c < columns_; ++c) {
+        const QString entry = c < entries.size() ? entries.at(c).trimmed() : QStringLiteral("*");
+        if (entry.isEmpty() || entry == QLatin1String("*")) {
+            ++stars;
+            continue;
+        }
+        int w = 0;
+        if (entry.endsWith(QLatin1Char('%')))
+            w = int(total * entry.chopped(1).toDouble() / 100.0);
+        else
+            w = entry.toInt();
+        widths[size_t(c)] = std::max(0, w);
+        used += widths[size_t(c)];
+    }
+    const int rest = std::max(0, total - used);
+    for (int c = 0; c < columns_; ++c) {
+        if (widths[size_t(c)] < 0)
+            widths[size_t(c)] = stars > 0 ? rest / stars : 0;
+        t->header()->resizeSection(c, widths[size_t(c)]);
+        t->setColumnHidden(c, widths[size_t(c)] == 0);
+    }
+}
+
+int ListBox::columnWidthActual(int column) const
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    if (column < 0 || column >= columns_ || t->isColumnHidden(column))
+        return 0;
+    return t->header()->sectionSize(column);
+}
+
+void ListBox::setColumnResizable(int column, bool resizable)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    if (column >= 0 && column < columns_)
+        t->header()->setSectionResizeMode(column, resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void ListBox::setColumnAlignment(int column, TextAlign align)
+{
+    if (column < 0)
+        return;
+    if (aligns_.size() <= size_t(column))
+        aligns_.resize(size_t(column) + 1, TextAlign::Default);
+    aligns_[size_t(column)] = align;
+    applyAlignment(column);
+}
+
+TextAlign ListBox::columnAlignment(int column) const
+{
+    return column >= 0 && size_t(column) < aligns_.size() ? aligns_[size_t(column)] : TextAlign::Default;
+}
+
+void ListBox::applyAlignment(int column)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    const Qt::Alignment a = horizontal(columnAlignment(column)) | Qt::AlignVCenter;
+    for (int r = 0; r < t->topLevelItemCount(); ++r)
+        t->topLevelItem(r)->setTextAlignment(column, a);
+    if (t->headerItem())
+        t->headerItem()->setTextAlignment(column, a);
+}
+
+void ListBox::setHasHeading(bool shown) { static_cast<QTreeWidget *>(widget())->setHeaderHidden(!shown); }
+
+void ListBox::setRowHeight(int pixels)
+{
+    rowHeight_ = std::max(0, pixels);
+    auto *t = static_cast<QTreeWidget *>(widget());
+    t->setUniformRowHeights(true);
+    t->doItemsLayout();
+}
+
+void ListBox::setScrollBars(bool horizontalBar, bool verticalBar)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    t->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ListBox::setSortedColumn(int column)
+{
+    sortedColumn_ = column >= 0 && column < columns_ ? column : -1;
+    auto *t = static_cast<QTreeWidget *>(widget());
+    t->header()->setSortIndicatorShown(sortedColumn_ >= 0);
+    if (sortedColumn_ >= 0)
+        t->header()->setSortIndicator(sortedColumn_, columnSortDirection(sortedColumn_) < 0 ? Qt::DescendingOrder
+                                                                                           : Qt::AscendingOrder);
+}
+
+int ListBox::columnSortDirection(int column) const
+{
+    return column >= 0 && size_t(column) < directions_.size() && directions_[size_t(column)] < 0 ? -1 : 1;
+}
+
+void ListBox::setColumnSortDirection(int column, int direction)
+{
+    if (column < 0)
+        return;
+    if (directions_.size() <= size_t(column))
+        directions_.resize(size_t(column) + 1, 1);
+    directions_[size_t(column)] = direction < 0 ? -1 : 1;
+    if (column == sortedColumn_)
+        setSortedColumn(column);
+}
+
+void ListBox::pressHeader(int column)
+{
+    if (column < 0 || column >= columns_)
+        return;
+    if (HeaderPressed(column))
+        return;
+    if (column == sortedColumn_)
+        setColumnSortDirection(column, -columnSortDirection(column));
+    setSortedColumn(column);
+    sort();
+}
+
+void ListBox::sort()
+{
+    if (sortedColumn_ < 0)
+        return;
+    const int column = sortedColumn_;
+    const int direction = columnSortDirection(column);
+    std::vector<int> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        int result = 0;
+        if (!CompareRows(a, b, column, result))
+            result = fw::compare(cell(a, column), cell(b, column));
+        return direction * result < 0;
+    });
+    moveRows(order);
+}
+
+void ListBox::moveRows(const std::vector<int> &order)
+{
+    std::vector<QStringList> rows;
+    std::vector<std::vector<std::any>> tags;
+    std::vector<std::any> rowTags;
+    int selected = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const size_t from = size_t(order[i]);
+        rows.push_back(rows_[from]);
+        tags.push_back(tags_[from]);
+        rowTags.push_back(rowTags_[from]);
+        if (int(from) == listIndex_)
+            selected = int(i);
+    }
+    rows_ = std::move(rows);
+    tags_ = std::move(tags);
+    rowTags_ = std::move(rowTags);
+    const int before = listIndex_;
+    listIndex_ = selected;
+    rebuild();
+    if (before != listIndex_)
+        Change();
+}
+
+void ListBox::invalidateCell(int row, int column)
+{
+    (void)row;
+    (void)column;
+    static_cast<QTreeWidget *>(widget())->viewport()->update();
+}
+
+int ListBox::rowFromXY(int x, int y) const
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    const QModelIndex index = t->indexAt(QPoint(x, y));
+    return index.isValid() ? index.row() : -1;
+}
+
+int ListBox::columnFromXY(int x, int y) const
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    (void)y;
+    return t->header()->logicalIndexAt(x);
+}
+
+void ListBox::clickCell(int row, int column, int x, int y)
+{
+    if (row < 0 || row >= listCount())
+        return;
+    if (!CellClick(row, column, x, y))
+        setListIndex(row);
+}
+
+bool ListBox::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    if (t && watched == t->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            const QPoint p = e->position().toPoint();
+            const QModelIndex index = t->indexAt(p);
+            if (index.isValid()) {
+                const QRect r = t->visualRect(index);
+                if (CellClick(index.row(), index.column(), p.x() - r.left(), p.y() - r.top()))
+                    return true;
+            }
+        } else if (event->type() == QEvent::Wheel) {
+            const auto *e = static_cast<QWheelEvent *>(event);
+            const QPoint steps = e->angleDelta() / 120;
+            if (MouseWheel(-steps.x(), -steps.y()))
+                return true;
+        } else if (event->type() == QEvent::Resize) {
+            QTimer::singleShot(0, this, [this] { applyWidths(); });
+        }
+    }
+    return Control::eventFilter(watched, event);
+}
+
+// ---- ScrollBar
+
+ScrollBar::ScrollBar(Window *window, bool vertical)
+    : Control(window, new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, window->widget()))
+{
+    auto *b = static_cast<QScrollBar *>(widget());
+    b->setRange(minimum_, maximum_);
+    QObject::connect(b, &QScrollBar::valueChanged, this, [this](int v) {
+        if (v != value_) {
+            value_ = v;
+            ValueChanged();
+        }
+    });
+}
+
+void ScrollBar::setMinimum(int m)
+{
+    minimum_ = m;
+    static_cast<QScrollBar *>(widget())->setMinimum(m);
+    setValue(value_);
+}
+
+void ScrollBar::setMaximum(int m)
+{
+    maximum_ = m;
+    static_cast<QScrollBar *>(widget())->setMaximum(m);
+    setValue(value_);
+}
+
+void ScrollBar::setValue(int v)
+{
+    v = std::clamp(v, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+    if (v == value_)
+        return;
+    value_ = v;
+    {
+        const QSignalBlocker block(widget());
+        static_cast<QScrollBar *>(widget())->setValue(v);
+    }
+    ValueChanged();
+}
+
+void ScrollBar::setLineStep(int s) { static_cast<QScrollBar *>(widget())->setSingleStep(s); }
+void ScrollBar::setPageStep(int s) { static_cast<QScrollBar *>(widget())->setPageStep(s); }
+void ScrollBar::setLiveScroll(bool live) { static_cast<QScrollBar *>(widget())->setTracking(live); }
+
+// ---- Separator
+
+Separator::Separator(Window *window) : Control(window, new QWidget(window->widget()))
+{
+    widget()->installEventFilter(this);
+}
+
+bool Separator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::Paint) {
+        QPainter p(widget());
+        const QRect r = widget()->rect();
+        const QPalette pal = widget()->palette();
+        if (r.width() >= r.height()) {
+            const int y = r.height() / 2 - 1;
+            p.setPen(pal.color(QPalette::Mid));
+            p.drawLine(0, y, r.width(), y);
+            p.setPen(pal.color(QPalette::Light));
+            p.drawLine(0, y + 1, r.width(), y + 1);
+        } else {
+            const int x = r.width() / 2 - 1;
+            p.setPen(pal.color(QPalette::Mid));
+            p.drawLine(x, 0, x, r.height());
+            p.setPen(pal.color(QPalette::Light));
+            p.drawLine(x + 1, 0, x + 1, r.height());
+        }
+        return true;
+    }
+    return Control::eventFilter(watched, event);
 }
 
 } // namespace fw::ui

@@ -209,20 +209,124 @@ public:
     // The first visible row; setting it scrolls that row to the top as far as the list can.
     int scrollPosition() const;
     void setScrollPosition(int row);
+    // The horizontal scroll position in pixels (clamped to what the list can scroll).
+    int scrollPositionX() const;
+    void setScrollPositionX(int x);
+
+    // A value that belongs to a row (an ID, say) and moves with it.
+    std::any rowTag(int row) const;
+    void setRowTag(int row, std::any tag);
+
+    // Column widths in the framework's notation, one entry per column, comma-separated: a
+    // number of pixels ("0" hides the column), a share of the list's width ("55%") or "*"
+    // for what the others leave (shared among the "*" columns). Columns without an entry
+    // share the rest as "*" does. Re-applied when the list changes size.
+    QString columnWidths() const { return widthSpec_; }
+    void setColumnWidths(const QString &spec);
+    // A column's width in pixels as shown.
+    int columnWidthActual(int column) const;
+    // Whether the user may drag a column's edge.
+    void setColumnResizable(int column, bool resizable);
+    void setColumnAlignment(int column, TextAlign align);
+    TextAlign columnAlignment(int column) const;
+    void setHasHeading(bool shown);
+    void setRowHeight(int pixels);
+    int rowHeight() const { return rowHeight_; }
+    // Which scroll bars the list may show (hidden while not needed).
+    void setScrollBars(bool horizontal, bool vertical);
+
+    // Sorting: the sorted column (-1 none) and each column's direction (1 ascending, -1
+    // descending). A pressed heading raises HeaderPressed; unless it returns true the list
+    // sorts itself by that column, the direction turning round when the column was already
+    // the sorted one. sort() orders the rows by the sorted column: CompareRows decides
+    // when it returns true (result < 0, 0, > 0), else the texts compare without regard to
+    // case; equal rows keep their order.
+    int sortedColumn() const { return sortedColumn_; }
+    void setSortedColumn(int column);
+    int columnSortDirection(int column) const;
+    void setColumnSortDirection(int column, int direction);
+    void sort();
+    // Presses a heading as the user would.
+    void pressHeader(int column);
+
+    // Marks one cell (or, with -1, every cell) for redrawing.
+    void invalidateCell(int row, int column);
+    // The row and column at a point of the list (-1 when none).
+    int rowFromXY(int x, int y) const;
+    int columnFromXY(int x, int y) const;
+    // Clicks a cell as the user would (row, column, in the cell's coordinates).
+    void clickCell(int row, int column, int x = 1, int y = 1);
 
     Event<void()> Change;
     Event<void()> DoubleClick;
     // A cell's background is drawn: the graphics cover the cell. The result is passed on; the
     // list draws the cell's highlight and text afterwards either way.
     Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
+    // A cell's text is drawn at x, y (its base line) in the cell's graphics; true when the
+    // handler drew it, so the list draws no text of its own.
+    Event<bool(Graphics &g, int row, int column, int x, int y)> CellTextPaint;
+    // A click on a cell (x, y in the cell); true keeps the list from selecting the row.
+    Event<bool(int row, int column, int x, int y)> CellClick;
+    // A heading pressed; true keeps the list from sorting itself.
+    Event<bool(int column)> HeaderPressed;
+    Event<bool(int row1, int row2, int column, int &result)> CompareRows;
+    // The wheel over the list (deltas in rows, down positive); true keeps the list from
+    // scrolling.
+    Event<bool(int deltaX, int deltaY)> MouseWheel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
+    void applyWidths();
+    void applyAlignment(int column);
+    void moveRows(const std::vector<int> &order);
     int columns_ = 1;
     std::vector<QStringList> rows_;
     std::vector<std::vector<std::any>> tags_;
+    std::vector<std::any> rowTags_;
     QStringList headings_;
     int listIndex_ = -1;
+    QString widthSpec_;
+    std::vector<TextAlign> aligns_;
+    std::vector<int> directions_;
+    int sortedColumn_ = -1;
+    int rowHeight_ = 0;
+};
+
+// A vertical or horizontal scroll bar. ValueChanged fires whenever the value changes, also
+// when code sets it.
+class ScrollBar : public Control {
+    Q_OBJECT
+public:
+    explicit ScrollBar(Window *window, bool vertical = true);
+    int minimum() const { return minimum_; }
+    void setMinimum(int m);
+    int maximum() const { return maximum_; }
+    void setMaximum(int m);
+    int value() const { return value_; }
+    void setValue(int v);
+    void setLineStep(int s);
+    void setPageStep(int s);
+    void setLiveScroll(bool live);
+
+    Event<void()> ValueChanged;
+
+private:
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int value_ = 0;
+};
+
+// A separator: a sunken line across its rectangle, along the longer side.
+class Separator : public Control {
+    Q_OBJECT
+public:
+    explicit Separator(Window *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace fw::ui

@@ -111,6 +111,9 @@ struct GradebookUi
     std::function<bool(const fw::FolderItem &bundle)> launchBundle;
     // Arms the main window's auto-close timer.
     std::function<void()> armAutoClose;
+    // The roster hand-off to the sync program (its marker files, then the auto-close timer);
+    // unset: the markers in the temporary folder, as below.
+    std::function<void()> createRosterSocketFile;
 };
 
 struct GradebookContext

@@ -77,6 +77,10 @@ fw::FolderItem Reports_General::GetCMSApp() const
 void Reports_General::createRosterSocketFile() const
 {
     const GradebookContext &ctx = context();
+    if (ctx.ui.createRosterSocketFile) {
+        ctx.ui.createRosterSocketFile();
+        return;
+    }
     if (!ctx.tempFolder.isNull()) {
         for (const char *name : {"Roster.socket", "restart.socket", "do_vtgo_sync.socket"}) {
             const fw::FolderItem marker = ctx.tempFolder.child(QString::fromLatin1(name));

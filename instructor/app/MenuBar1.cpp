@@ -1,5 +1,7 @@
 #include "instructor/app/MenuBar1.h"
 
+#include "common/ui/StandardMenus.h"
+
 using fw::ui::MenuItem;
 
 MenuBar1::MenuBar1()
@@ -14,20 +16,7 @@ MenuBar1 &MenuBar1::instance()
     return bar;
 }
 
-void MenuBar1::EditMenu()
-{
-    auto m = std::make_unique<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    m->append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"));
-    m->appendSeparator(QStringLiteral("UntitledMenu1"));
-    m->append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"));
-    m->append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"));
-    m->append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"));
-    m->append(QStringLiteral("EditClear"), QStringLiteral("&Delete"));
-    m->appendSeparator(QStringLiteral("UntitledMenu0"));
-    m->append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"));
-    m->append(QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
-    append(std::move(m));
-}
+void MenuBar1::EditMenu() { append(StandardMenus::EditMenu()); }
 
 void MenuBar1::mnuHelp()
 {

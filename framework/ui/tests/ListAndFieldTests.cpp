@@ -96,6 +96,73 @@ TEST(ListBox, CellBackgroundIsPaintedBehindTheText)
     EXPECT_NE(QColor(shot.pixel(first.center().x(), first.center().y())), QColor(239, 243, 245));
 }
 
+TEST(ListBox, WidthNotationAndHeadingsThatSort)
+{
+    auto w = Window::create<ListWindow>();
+    w->show();
+    w->list->setColumnCount(4);
+    w->list->setColumnWidths("50%,*,0,30");
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    const int total = tree->viewport()->width();
+    EXPECT_EQ(w->list->columnWidthActual(0), total / 2);
+    EXPECT_EQ(w->list->columnWidthActual(1), total - total / 2 - 30);
+    EXPECT_EQ(w->list->columnWidthActual(2), 0); // hidden
+    EXPECT_EQ(w->list->columnWidthActual(3), 30);
+
+    // A pressed heading sorts (texts without regard to case, equal rows in their order), the
+    // same heading again turns the direction; CompareRows decides where it answers.
+    w->list->setRows({{"b", "2"}, {"A", "10"}, {"a", "1"}}, {});
+    for (int r = 0; r < 3; ++r)
+        w->list->setRowTag(r, r);
+    const auto tags = [&] {
+        QList<int> t;
+        for (int r = 0; r < w->list->listCount(); ++r)
+            t << std::any_cast<int>(w->list->rowTag(r));
+        return t;
+    };
+    w->list->pressHeader(0);
+    EXPECT_EQ(tags(), (QList<int>{1, 2, 0}));
+    w->list->pressHeader(0);
+    EXPECT_EQ(w->list->columnSortDirection(0), -1);
+    EXPECT_EQ(tags(), (QList<int>{0, 1, 2}));
+    w->list->CompareRows = [&](int a, int b, int column, int &result) {
+        const double x = w->list->cell(a, column).toDouble(), y = w->list->cell(b, column).toDouble();
+        result = x < y ? -1 : (x > y ? 1 : 0);
+        return column == 1;
+    };
+    w->list->pressHeader(1);
+    EXPECT_EQ(tags(), (QList<int>{2, 0, 1})); // 1, 2, 10 as numbers
+    // A handled heading leaves the order alone.
+    w->list->HeaderPressed = [](int) { return true; };
+    w->list->pressHeader(1);
+    EXPECT_EQ(tags(), (QList<int>{2, 0, 1}));
+}
+
+TEST(ListBox, CellClicksAndTheWheelCanBeTaken)
+{
+    auto w = Window::create<ListWindow>();
+    w->list->setRows({{"a", "b"}, {"c", "d"}});
+    std::vector<std::pair<int, int>> clicks;
+    w->list->CellClick = [&](int row, int column, int, int) {
+        clicks.emplace_back(row, column);
+        return column == 1;
+    };
+    w->list->clickCell(1, 1);
+    EXPECT_EQ(w->list->listIndex(), -1); // taken: no selection
+    w->list->clickCell(1, 0);
+    EXPECT_EQ(w->list->listIndex(), 1);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 1}, {1, 0}}));
+
+    ScrollBar *bar = w->add<ScrollBar>("vScroll", 180, 0, 16, 100);
+    int changes = 0;
+    bar->ValueChanged = [&] { ++changes; };
+    bar->setMaximum(5);
+    bar->setValue(9); // clamped
+    EXPECT_EQ(bar->value(), 5);
+    bar->setValue(5);
+    EXPECT_EQ(changes, 1);
+}
+
 struct FieldWindow : Window {
     FieldWindow() : Window(FrameKind::Document, 200, 100)
     {

@@ -65,7 +65,7 @@ TEST(RosterFiles, StoredFilesMatchTheSharedFixtures)
         fw::ui::ScriptedAnswers answers;
         answers.then("OK");
         ASSERT_EQ(c.state.WriteToFile(), ModGeneralDeclarations::WriteOutcome::Completed) << k.fixture;
-        QFile fixture(QStringLiteral(TEST_DATA_DIR "/") + k.fixture);
+        QFile fixture(QStringLiteral(SHARED_TEST_DATA_DIR "/synced-rosters/") + k.fixture);
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << k.fixture;
         EXPECT_EQ(c.read("base/Classes/Biology/" + file), fixture.readAll()) << k.fixture;
     }

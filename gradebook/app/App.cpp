@@ -1,0 +1,284 @@
+#include "gradebook/app/App.h"
+
+#include "gradebook/app/MenuBar1.h"
+#include "gradebook/cms/GradeExporter.h"
+#include "gradebook/course/PicMover.h"
+
+#include "common/base/Preferences.h"
+#include "common/ui/DialogUtils.h"
+#include "common/ui/winProgress.h"
+
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/Places.h"
+#include "framework/rt/Launch.h"
+#include "framework/rt/Thread.h"
+#include "framework/ui/MessageDialog.h"
+#include "framework/xml/Dom.h"
+
+namespace gradebook {
+
+namespace {
+
+App *g_app = nullptr;
+
+fw::FolderItem settingsFile(const fw::FolderItem &course)
+{
+    return course.isNull() ? fw::FolderItem() : course.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
+}
+
+QString prefsText(const QString &key, const QString &defaultValue)
+{
+    return Preferences::PrefsValue(key, fw::Variant(defaultValue)).toText();
+}
+
+} // namespace
+
+App::Course::Course(App &app, const fw::FolderItem &folder)
+    : roster(StudentRoster::Environment{
+          [folder] { return folder.path(); }, [] { return prefsText(QStringLiteral("CMS"), QStringLiteral("General")); },
+          [&app] { return app.programFolder().child(QStringLiteral("Pontivo")).exists(); },
+          [&app](const QString &message) {
+              if (app.m_hooks.msgBox)
+                  app.m_hooks.msgBox(message);
+          }}),
+      registrations(RemoteTranslation::Environment{
+          [folder] { return folder.child(QStringLiteral("SessionData")).child(QStringLiteral("RemoteID.csv")).path(); },
+          [this, &app] { return app.programFolder().child(QStringLiteral("Pontivo")).exists() && session.runAlternateRemoteIdProcess; },
+          [this](const QString &id) {
+              for (const QString &p : sessions.participants) {
+                  if (fw::equals(p, id))
+                      return true;
+              }
+              return false;
+          },
+          {}}),
+      lookup(registrations), context(session), rosterSource(roster), sessions(context), reports(sessions)
+{
+    session.rootFolder = folder;
+    session.settings = session::settingsFromPreferences();
+    session.registration = &lookup;
+    session.showMessage = [&app](const QString &message) {
+        if (app.m_hooks.msgBox)
+            app.m_hooks.msgBox(message);
+    };
+    for (const QString &label : app.m_responses.list())
+        session.uniqueResponses.add(label);
+    cms::registerGradeWriters(reports);
+    context.roster = &rosterSource;
+    context.appFolder = app.programFolder();
+    if (auto runtime = fw::places::runtimeFolder())
+        context.tempFolder = runtime.value();
+    context.versionMajor = app.versionMajor;
+    context.versionMinor = app.versionMinor;
+    context.versionPatch = app.versionPatch;
+    context.writeException = app.gStrWriteException;
+    context.format = ReportFormatter::framework(app.shortVersion);
+    GradebookUi &ui = context.ui;
+    ui.progressText = [](const QString &task, const QString &percent) { winProgress::shared().update(task, percent); };
+    ui.progressValue = [](const QString &task, double value, double maximum) { winProgress::shared().update(task, value, maximum); };
+    ui.progressShow = [] { winProgress::shared().show(); };
+    ui.progressHide = [] { winProgress::shared().hide(); };
+    ui.progressClose = [] { winProgress::shared().hide(); };
+    ui.showMessage = [this](const QString &m, const QString &t, const QString &e) { DialogUtils::ShowMessage(m, t, window.get(), e); };
+    ui.msgBox = [&app](const QString &text) {
+        if (app.m_hooks.msgBox)
+            app.m_hooks.msgBox(text);
+    };
+    ui.askQuestion = [this](const QString &m, const QString &t, const QString &e, const QString &cancel, const QString &action) {
+        fw::ui::MessageDialog d;
+        d.title = t;
+        d.message = m;
+        d.explanation = e;
+        d.icon = fw::ui::MessageDialog::Icon::Question;
+        d.actionButton.caption = action;
+        d.cancelButton = {cancel, true, false, true};
+        return d.showModalWithin(window.get()) == &d.actionButton ? 1 : 0;
+    };
+    ui.showFileInUse = [this](const fw::FolderItem &file) {
+        if (window)
+            window->ShowFileInUseMessage(file);
+    };
+    ui.redrawMain = [this] {
+        if (window)
+            window->refresh();
+    };
+    ui.yield = [] { fw::yield(); };
+    ui.launchBundle = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
+    ui.armAutoClose = [this] {
+        if (window)
+            window->tmrAutoClose.setEnabled(true);
+    };
+    ui.createRosterSocketFile = [this] {
+        if (window)
+            window->createRosterSocketFile();
+    };
+}
+
+App::App(Hooks hooks) : m_hooks(std::move(hooks))
+{
+    g_app = this;
+    Preferences::configure(Preferences::SettingsProfile::gradebook(), [this] { return settingsFile(RootFolder); });
+    winProgress::bindAbortFlag(&blnAbortProcess);
+}
+
+App::~App()
+{
+    if (m_course && m_course->window)
+        m_course->window->hide();
+    m_course.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App *App::instance() { return g_app; }
+
+fw::FolderItem App::programFolder() const { return fw::places::installRoot(); }
+
+bool App::Event_Open()
+{
+    gStrWriteException = QStringLiteral("The [filename] could not be saved. Please confirm that you have write access to the location "
+                                        "where you are saving the file, and that the file is not already open in another program. "
+                                        "If you continue to have problems, please contact your system administrator or ")
+                         + supportEmail + QStringLiteral(".");
+    gStrOnlineSupport = supportHost + QStringLiteral("/dnn/Support/tabid/173/Default.aspx");
+    Mutecks = std::make_unique<fw::NamedMutex>(QStringLiteral("Muteckssv"));
+    if (!Mutecks->tryEnter()) {
+        if (m_hooks.msgBox)
+            m_hooks.msgBox(QStringLiteral("Scorva is already running.  Only one instance of Scorva can run at a time."));
+        if (m_hooks.quit)
+            m_hooks.quit();
+        return false;
+    }
+    thisPackageInfo = QStringLiteral("Scorva ") + shortVersion + QStringLiteral(", Build ") + buildNumber;
+    return openCourse(true);
+}
+
+void App::ReLoadApp()
+{
+    if (m_course && m_course->window)
+        m_course->window->hide();
+    m_course.reset();
+    (void)openCourse(false);
+}
+
+bool App::openCourse(bool checkRegistrations)
+{
+    RootFolder = programFolder();
+    helpFolder = programFolder().child(QStringLiteral("Vottle help"));
+    std::optional<fw::FolderItem> chosen = m_hooks.chooseCourse ? m_hooks.chooseCourse() : std::nullopt;
+    if (!chosen) {
+        if (m_hooks.quit)
+            m_hooks.quit();
+        return false;
+    }
+    if (!chosen->isNull())
+        RootFolder = *chosen;
+    (void)Preferences::PrefsDictionary(true);
+
+    m_course = std::make_unique<Course>(*this, RootFolder);
+    Course &c = *m_course;
+    PicMover::RelocateJPGs(RootFolder);
+    if (checkRegistrations) {
+        const auto ask = [this](const modRegistrationCheck::Question &q) {
+            return m_hooks.askRegistration ? m_hooks.askRegistration(q) : false;
+        };
+        (void)modRegistrationCheck::CheckRegistrations(
+            RootFolder.child(QStringLiteral("SessionData")).child(QStringLiteral("RemoteID.csv")).path(), c.roster, ask);
+    }
+    c.sessions.loadSessions();
+    c.window = fw::ui::Window::create<winNewSummary>(c.sessions, c.reports, summaryServices());
+    MenuBar1::instance().attach(c.window.get());
+    if (m_hooks.showMainWindow)
+        c.window->show();
+    return true;
+}
+
+SummaryServices App::summaryServices()
+{
+    SummaryServices s;
+    s.appFolder = programFolder();
+    s.longVersion = shortVersion;
+    s.buildNumber = buildNumber;
+    s.packageInfo = thisPackageInfo;
+    s.refCols = &blnRefCols;
+    s.setting = [](const QString &key, const QString &defaultValue) { return prefsText(key, defaultValue); };
+    s.displayCaption = [this] {
+        return m_course ? StudentRoster::cmsNameForSetting(prefsText(QStringLiteral("CMS"), QStringLiteral("General")))
+                        : QStringLiteral("General");
+    };
+    s.rosterStudentCount = [this] { return m_course ? m_course->roster.studentCount() : 0; };
+    s.showAdvanceSync = [this] { return ShowAdvanceSync(); };
+    s.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    s.quit = m_hooks.quit;
+    s.showMessage = [this](const QString &m, const QString &t, const QString &e) {
+        DialogUtils::ShowMessage(m, t, mainWindow(), e);
+    };
+    s.launchProgram = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
+    s.updateHost = updateHost;
+    s.updateCaFile = updateCaFile;
+    if (m_hooks.services)
+        m_hooks.services(s);
+    return s;
+}
+
+fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }
+
+bool App::isNetvottleEnabled() const
+{
+    if (!GetResourcesFolder().child(QStringLiteral("Web_Voting_Config.xml")).exists())
+        return false;
+    return fw::upper(fw::trim(prefsText(QStringLiteral("EnableWebVoting"), QString()))) == QLatin1String("TRUE");
+}
+
+void App::LaunchDoc(const QString &kind) const
+{
+    const QString k = fw::upper(fw::trim(kind));
+    if (k == QLatin1String("QUICK") || k == QLatin1String("USER")) {
+        const fw::FolderItem guide = programFolder().child(k == QLatin1String("QUICK") ? gStrQuickStartGuide : gStrUserGuide);
+        if (guide.exists())
+            (void)fw::launchDocument(guide);
+    } else if (k == QLatin1String("SUPPORT")) {
+        (void)fw::openUrl(gStrOnlineSupport);
+    }
+}
+
+QString App::NumberRemovePowerAndCalculate(const QString &answer, int digits)
+{
+    (void)digits;
+    return answer;
+}
+
+void App::setUniqueResponse(const QString &label)
+{
+    if (m_course)
+        m_course->session.uniqueResponses.add(label);
+    else
+        m_responses.add(label);
+}
+
+QStringList App::uniqueResponses() const { return m_course ? m_course->session.uniqueResponses.list() : m_responses.list(); }
+
+bool App::ShowAdvanceSync() const
+{
+    const fw::FolderItem resources = GetResourcesFolder();
+    if (!resources.isFolder())
+        return false;
+    const fw::FolderItem file = resources.child(QStringLiteral("Help_Master.xml"));
+    if (!file.isFile())
+        return false;
+    const auto bytes = fw::readBytes(file);
+    if (!bytes)
+        return false;
+    // A help index that is no XML selects the one-by-one sync.
+    const std::optional<fw::xml::Document> doc = fw::xml::Document::parse(bytes.value());
+    if (!doc || !doc->root())
+        return false;
+    for (const fw::xml::NodePtr &child : doc->root()->elements()) {
+        if (fw::upper(fw::trim(child->attribute(QStringLiteral("Name")))) == QLatin1String("USENEWWEBSYNC"))
+            return fw::equals(fw::trim(child->attribute(QStringLiteral("HelpFile"))), QStringLiteral("TRUE"));
+    }
+    return false;
+}
+
+} // namespace gradebook

@@ -1,0 +1,165 @@
+// Start-up of the gradebook: one instance, the course chooser (Exit touches no course
+// file), a course that opens and fills its grid, and the application's small services.
+#include "gradebook/app/App.h"
+#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/MenuBar1.h"
+#include "gradebook/app/SampleCourse.h"
+
+#include "framework/io/Places.h"
+#include "framework/rt/NamedMutex.h"
+#include "framework/testing/TempDir.h"
+#include "framework/ui/ModalHook.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using gradebook::App;
+
+namespace {
+
+class AppTest : public ::testing::Test
+{
+protected:
+    AppTest() : m_oldRoot(qgetenv(fw::places::rootVariable)) { qputenv(fw::places::rootVariable, root.path().toUtf8()); }
+    ~AppTest() override { qputenv(fw::places::rootVariable, m_oldRoot); }
+
+    App::Hooks hooks()
+    {
+        App::Hooks h;
+        h.msgBox = [this](const QString &m) { messages << m; };
+        h.quit = [this] { ++quits; };
+        h.showMainWindow = false;
+        return h;
+    }
+    fw::FolderItem course(const QString &name) const { return fw::places::classesFolder().child(name); }
+
+    fw::testing::TempDir root;
+    fw::testing::ScopedRuntimeFolder runtime;
+    QStringList messages;
+    int quits = 0;
+
+private:
+    QByteArray m_oldRoot;
+};
+
+TEST_F(AppTest, ASecondInstanceIsRefused)
+{
+    fw::NamedMutex running(QStringLiteral("Muteckssv"));
+    ASSERT_TRUE(running.tryEnter());
+    bool chooserShown = false;
+    App::Hooks h = hooks();
+    h.chooseCourse = [&] {
+        chooserShown = true;
+        return std::optional<fw::FolderItem>();
+    };
+    App app(h);
+    EXPECT_FALSE(app.Event_Open());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Scorva is already running.  Only one instance of Scorva can run at a time.")});
+    EXPECT_FALSE(chooserShown);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppTest, ExitInTheChooserTouchesNoCourseFile)
+{
+    root.write(QStringLiteral("Classes/Biology/SessionData/L2403041000_C1.jpg"), "picture");
+    App::Hooks h = hooks();
+    h.chooseCourse = [] { return std::optional<fw::FolderItem>(); };
+    App app(h);
+    EXPECT_FALSE(app.Event_Open());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(app.course(), nullptr);
+    EXPECT_EQ(QDir(course(QStringLiteral("Biology")).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("SessionData")});
+}
+
+TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    EXPECT_FALSE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder())); // a course is there now
+    EXPECT_EQ(gradebook::CourseChooser::rememberedCourse(fw::places::classesFolder()), QStringLiteral("Sample Course"));
+    root.write(QStringLiteral("Classes/Sample Course/SessionData/L2409091000_C1.jpg"), "picture");
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    ASSERT_NE(app.mainWindow(), nullptr);
+    const gradebook::winNewSummary &w = *app.mainWindow();
+    EXPECT_EQ(w.lstFix->listCount(), 9); // eight students and the unregistered remote
+    EXPECT_EQ(w.lstFix->cell(0, 0), QStringLiteral("Alvarez, Marta"));
+    EXPECT_EQ(w.lstFix->cell(0, 2), QStringLiteral("24.00"));
+    EXPECT_EQ(w.lstGrade->columnCount(), 7);
+    EXPECT_EQ(w.lstGrade->heading(4), QStringLiteral("Chapter 1 Quiz"));
+    EXPECT_EQ(w.lblCourseName->text(), QStringLiteral("Sample Course"));
+    EXPECT_TRUE(app.RootFolder.child(QStringLiteral("Images")).child(QStringLiteral("L2409091000_C1.jpg")).exists());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
+TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
+{
+    root.write(QStringLiteral("Classes/Options.csv"), "Other,1\r\nSelectedClass,Zoology\r\n");
+    for (const char *name : {"Zoology", "algebra", "Biology"})
+        root.write(QStringLiteral("Classes/") + QLatin1String(name) + QStringLiteral("/SessionData/Config.csv"), "");
+    fw::ui::ScriptedAnswers script;
+    script.then([](fw::ui::ModalRun &run) {
+        auto *chooser = dynamic_cast<gradebook::CourseChooser *>(run.window);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->lstClasses->listCount(), 3);
+        EXPECT_EQ(chooser->lstClasses->list(0), QStringLiteral("algebra"));
+        EXPECT_EQ(chooser->lstClasses->listIndex(), 2); // the remembered one
+        chooser->lstClasses->setListIndex(1);
+        run.press(QStringLiteral("Start"));
+    });
+    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
+    chooser->showModal();
+    EXPECT_FALSE(chooser->blnQuitApp);
+    EXPECT_EQ(chooser->selectedFolder.name(), QStringLiteral("Biology"));
+    EXPECT_EQ(root.read(QStringLiteral("Classes/Options.csv")).split('\n').value(0).trimmed(), QByteArray("\"SelectedClass\",\"Biology\""));
+    EXPECT_TRUE(root.read(QStringLiteral("Classes/Options.csv")).contains("Other"));
+
+    script.then(fw::ui::ScriptedAnswers::Escape);
+    auto again = fw::ui::Window::create<gradebook::CourseChooser>();
+    again->showModal();
+    EXPECT_TRUE(again->blnQuitApp);
+    EXPECT_EQ(gradebook::courseArgument({QStringLiteral("Scorva"), QStringLiteral("--course"), QStringLiteral("Bio")}),
+              QStringLiteral("Bio"));
+}
+
+TEST_F(AppTest, ServicesOfTheApplication)
+{
+    App app(hooks());
+    // The web sync choice from the help index.
+    const std::pair<const char *, bool> indexes[] = {
+        {"<Help><Topic Name=\" usenewwebsync \" HelpFile=\" TRUE \"/></Help>", true},
+        {"<Help><Topic Name=\"UseNewWebSync\" HelpFile=\"FALSE\"/><Topic Name=\"UseNewWebSync\" HelpFile=\"TRUE\"/></Help>", false},
+        {"<Help><Topic Name=\"Other\" HelpFile=\"TRUE\"/></Help>", false},
+        {"<Help><Topic Name=\"UseNewWebSync\" HelpFile=\"TRUE\"", false}, // not XML
+    };
+    EXPECT_FALSE(app.ShowAdvanceSync()); // no "Resources"
+    for (const auto &[xml, expected] : indexes) {
+        root.write(QStringLiteral("Resources/Help_Master.xml"), xml);
+        EXPECT_EQ(app.ShowAdvanceSync(), expected) << xml;
+    }
+
+    for (const char *label : {"B", " b ", "%ap%", "C", "A"})
+        app.setUniqueResponse(QString::fromLatin1(label));
+    EXPECT_EQ(app.uniqueResponses(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+    EXPECT_EQ(App::NumberRemovePowerAndCalculate(QStringLiteral("1.50E+2"), 3), QStringLiteral("1.50E+2"));
+    EXPECT_FALSE(app.isNetvottleEnabled());
+}
+
+TEST(MenuBar1, HelpMenuItemsInOrder)
+{
+    fw::ui::MenuItem *help = gradebook::MenuBar1::instance().find(QStringLiteral("mnuHelp"));
+    ASSERT_NE(help, nullptr);
+    QStringList items;
+    for (int i = 0; i < help->count(); ++i)
+        items << help->item(i)->name() + QLatin1Char('=') + help->item(i)->caption();
+    EXPECT_EQ(items, (QStringList{"mnuRef=Scorva Help", "UntitledSeparator=-", "mnuUserGuide=User Guide",
+                                  "mnuOnlineSuport=Online Support", "UntitledSeparator1=-",
+                                  "HelpCheckforVottleUpdates=Check for Vottle Updates", "UntitledSeparator0=-",
+                                  "mnuPackageInfo=About Scorva"}));
+    EXPECT_NE(gradebook::MenuBar1::instance().find(QStringLiteral("FileQuit")), nullptr);
+}
+
+} // namespace

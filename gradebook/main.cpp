@@ -1,0 +1,111 @@
+// Scorva, the gradebook.
+#include "gradebook/app/App.h"
+#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/MenuBar1.h"
+#include "gradebook/app/SampleCourse.h"
+
+#include "common/ui/DialogUtils.h"
+
+#include "framework/core/Text.h"
+#include "framework/io/Places.h"
+#include "framework/rt/GraphicalSession.h"
+#include "framework/rt/TerminationSignals.h"
+#include "framework/ui/MessageDialog.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include <exception>
+
+namespace {
+
+// Every event is delivered through notify(): an error that leaves a handler shows its
+// message and ends the program.
+class ScorvaApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            DialogUtils::MsgBox(QString::fromUtf8(e.what()));
+        } catch (...) {
+            DialogUtils::MsgBox(QStringLiteral("An unexpected error occurred."));
+        }
+        QCoreApplication::exit(1);
+        return false;
+    }
+};
+
+// The course to open: "--course <name>" names it; else the chooser, after a first run has
+// received the sample course.
+std::optional<fw::FolderItem> chooseCourse()
+{
+    const fw::FolderItem classes = fw::places::classesFolder();
+    const QString named = gradebook::courseArgument(QCoreApplication::arguments());
+    if (!named.isEmpty()) {
+        if (!fw::FolderItem::isPlainName(named) || !classes.child(named).isFolder()) {
+            DialogUtils::MsgBox(QStringLiteral("There is no course named ") + named + QStringLiteral("."));
+            return std::nullopt;
+        }
+        (void)gradebook::CourseChooser::rememberCourse(classes, named);
+        return classes.child(named);
+    }
+    gradebook::SampleCourse::createIfNoCourse(classes);
+    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
+    chooser->showModal();
+    if (chooser->blnQuitApp)
+        return std::nullopt;
+    return chooser->selectedFolder;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!fw::requireGraphicalSession(QStringLiteral("Scorva")))
+        return 1;
+    ScorvaApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Scorva"));
+    QApplication::setApplicationVersion(QStringLiteral(SCORVA_VERSION_TEXT));
+    QApplication::setQuitOnLastWindowClosed(false);
+    DialogUtils::setProfile(DialogProfile::gradebook());
+    fw::ui::MenuBar::setCurrent(&gradebook::MenuBar1::instance());
+
+    bool quitting = false;
+    gradebook::App::Hooks hooks;
+    hooks.chooseCourse = chooseCourse;
+    hooks.msgBox = [](const QString &message) { DialogUtils::MsgBox(message); };
+    hooks.askRegistration = [](const modRegistrationCheck::Question &q) {
+        fw::ui::MessageDialog d;
+        d.title = q.title;
+        d.message = q.message;
+        d.explanation = q.explanation;
+        d.icon = fw::ui::MessageDialog::Icon::Question;
+        d.actionButton.caption = QStringLiteral("Yes");
+        d.cancelButton = {QStringLiteral("No"), true, false, true};
+        return d.showModal() == &d.actionButton;
+    };
+    hooks.quit = [&quitting] {
+        quitting = true;
+        QCoreApplication::exit(0);
+    };
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
+
+    gradebook::App app(std::move(hooks));
+    app.versionMajor = SCORVA_VERSION_MAJOR;
+    app.versionMinor = SCORVA_VERSION_MINOR;
+    app.versionPatch = SCORVA_VERSION_PATCH;
+    app.shortVersion = QStringLiteral(SCORVA_VERSION_TEXT);
+    // The installation's hosts: "Resources/Installation.ini", section [Gradebook].
+    const QSettings ini(app.GetResourcesFolder().child(QStringLiteral("Installation.ini")).path(), QSettings::IniFormat);
+    app.updateHost = fw::trim(ini.value(QStringLiteral("Gradebook/UpdateHost")).toString());
+    app.supportHost = fw::trim(ini.value(QStringLiteral("Gradebook/SupportHost")).toString());
+    app.supportEmail = fw::trim(ini.value(QStringLiteral("Gradebook/SupportEmail")).toString());
+
+    if (!app.Event_Open() || quitting)
+        return 0;
+    return QApplication::exec();
+}

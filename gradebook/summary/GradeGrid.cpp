@@ -1,0 +1,148 @@
+#include "gradebook/summary/GradeGrid.h"
+
+#include "gradebook/course/GradebookContext.h"
+#include "gradebook/course/ScoreCache.h"
+#include "gradebook/course/Sessions.h"
+
+#include "common/session/Lecture.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+#include <algorithm>
+
+namespace gradebook::GradeGrid {
+
+namespace {
+
+const QString kMask = QStringLiteral("0.00");
+
+// Text order without regard to case, ties broken by the exact text so the order is total.
+bool textBefore(const QString &a, const QString &b)
+{
+    const int c = fw::compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+} // namespace
+
+QString listDisplayForID(const GradebookContext &context, const QString &id, bool displayID)
+{
+    QString label;
+    if (!displayID) {
+        label = fw::trim(fw::trim(context.studentLastName(id)) + QStringLiteral(", ") + fw::trim(context.studentFirstName(id)));
+    } else if (id.startsWith(QLatin1Char('#'))) {
+        label = fw::trim(context.studentForRemote(id));
+    }
+    if (label.isEmpty() || label == QLatin1String(","))
+        return id;
+    return label;
+}
+
+GridModel build(Sessions &sessions, bool displayID, const std::function<void(const QString &, int, int)> &perRow)
+{
+    GradebookContext &context = sessions.context();
+    GridModel model;
+
+    // Participants: registered students by label (or ID), then the unregistered remotes.
+    QStringList ids = sessions.participants;
+    if (ids.isEmpty())
+        ids = context.rosterStudentIDs();
+    struct Named
+    {
+        QString id;
+        QString label;
+    };
+    std::vector<Named> students;
+    for (const QString &id : ids) {
+        const QString label = listDisplayForID(context, id, false);
+        if (label.startsWith(QLatin1Char('#')))
+            model.unRegisteredIDs.append(label);
+        else
+            students.push_back({id, label});
+        context.yield();
+    }
+    std::sort(students.begin(), students.end(), [displayID](const Named &a, const Named &b) {
+        if (!displayID && fw::compare(a.label, b.label) != 0)
+            return textBefore(a.label, b.label);
+        return textBefore(a.id, b.id);
+    });
+    for (const Named &s : students)
+        model.sortedStudentID.append(s.id);
+    std::sort(model.unRegisteredIDs.begin(), model.unRegisteredIDs.end(), textBefore);
+
+    const int n = sessions.sessionCount(true);
+    model.sessionCount = n;
+    model.headings = {displayID ? QStringLiteral("ID") : QStringLiteral("Name"), QStringLiteral("Average"),
+                      QStringLiteral("Total")};
+    std::vector<Lecture *> lectures;
+    for (int i = 0; i < n; ++i) {
+        Lecture *lecture = sessions.session(i);
+        lectures.push_back(lecture);
+        QString heading = lecture ? fw::trim(sessions.displayName(*lecture, false)) : QString();
+        model.headings.append(heading.isEmpty() ? QStringLiteral("NA") : heading);
+    }
+
+    ScoreCache &scores = sessions.scores();
+    const auto addRow = [&](const QString &id, bool unregistered) {
+        GridRow row;
+        row.id = id;
+        row.unregistered = unregistered;
+        const double total = scores.termTotal(id);
+        const double average = n > 0 ? total / n : 0;
+        row.cells = {listDisplayForID(context, id, displayID), fw::format(average, kMask), fw::format(total, kMask)};
+        for (Lecture *lecture : lectures) {
+            const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
+            row.cells.append(s < 0 ? QStringLiteral("Ab") : fw::format(s, kMask));
+        }
+        model.rows.push_back(std::move(row));
+    };
+    const int registered = int(model.sortedStudentID.size());
+    for (int j = 0; j < registered; ++j) {
+        if (perRow)
+            perRow(QStringLiteral("Processing Session Data..."), j + 1, registered);
+        addRow(model.sortedStudentID.at(j), false);
+    }
+    const int unregistered = int(model.unRegisteredIDs.size());
+    for (int j = 0; j < unregistered; ++j) {
+        if (perRow)
+            perRow(QStringLiteral("Adding unregistered remotes..."), j + 1, unregistered);
+        addRow(model.unRegisteredIDs.at(j), true);
+    }
+    return model;
+}
+
+QString classAverage(const GridModel &model)
+{
+    double sum = 0;
+    int count = 0;
+    for (const GridRow &row : model.rows) {
+        const double total = fw::val(row.cells.value(iTotal));
+        sum += total;
+        if (total > 0)
+            ++count;
+    }
+    return QStringLiteral("Class Average : ") + (count >= 1 ? fw::format(sum / count, kMask) : QStringLiteral("0.00"));
+}
+
+double cellValue(const QString &text) { return fw::val(QString(text).remove(QLatin1Char('%'))); }
+
+void sortRows(std::vector<GridRow> &rows, int column, int direction)
+{
+    const int dir = direction < 0 ? -1 : 1;
+    std::stable_sort(rows.begin(), rows.end(), [column, dir](const GridRow &a, const GridRow &b) {
+        int c = 0;
+        if (column == 0) {
+            c = fw::compare(a.cells.value(0), b.cells.value(0));
+        } else {
+            const double va = cellValue(a.cells.value(column));
+            const double vb = cellValue(b.cells.value(column));
+            c = va < vb ? -1 : (va > vb ? 1 : 0);
+        }
+        if (c == 0)
+            return dir > 0 ? textBefore(a.id, b.id) : textBefore(b.id, a.id);
+        return dir * c < 0;
+    });
+}
+
+} // namespace gradebook::GradeGrid
