@@ -21,18 +21,33 @@ bool BlackBoardExport::gotStudentNames(QStringList &names, QString &message)
         return false;
     for (const QString &line : rosterLines(RosterFile())) {
         if (m_version8) {
-            const QStringList parts = line.split(QLatin1Char(','));
-            // A line without its three parts is skipped: it names no student.
-            if (!fw::trim(parts.at(0)).isEmpty() && parts.size() >= 3)
-                names.append(fw::trim(parts.at(0)) + QLatin1Char(',') + fw::trim(parts.at(1)) + QLatin1Char(',')
-                             + fw::trim(parts.at(2)));
+            QStringList parts = line.split(QLatin1Char(','));
+            // The sync program writes names unquoted: the commas past the three parts belong to
+            // the last name ("Ortiz, Jr"), which goes back into one quoted cell.
+            if (parts.size() > 3) {
+                const qsizetype surplus = parts.size() - 3;
+                const QString last = parts.mid(0, surplus + 1).join(QLatin1Char(','));
+                parts.remove(0, surplus + 1);
+                parts.prepend(last);
+            }
+            // A line without its three parts is skipped: it names no student. An empty last
+            // name still names one when the line carries a user name.
+            if (parts.size() >= 3 && !(fw::trim(parts.at(0)).isEmpty() && fw::trim(parts.at(2)).isEmpty()))
+                names.append(csvCell(fw::trim(parts.at(0))) + QLatin1Char(',') + fw::trim(parts.at(1))
+                             + QLatin1Char(',') + fw::trim(parts.at(2)));
         } else {
             const QStringList fields = CSV::CSVFields(line);
-            if (!fields.isEmpty() && !fw::trim(fields.at(0)).isEmpty()) {
-                if (line.contains(QLatin1String(") |")) || line.contains(QLatin1String(")|")))
-                    names.append(fields.at(0) + QStringLiteral(", ") + fields.value(1));
-                else
-                    names.append(fields.at(0));
+            const bool composite = line.contains(QLatin1String(") |")) || line.contains(QLatin1String(")|"));
+            if (composite && fields.size() >= 2) {
+                // "Last,First (user)| user": a comma inside the last name splits it into more
+                // fields; they are joined back. A line with an empty last name is kept when it
+                // carries a user name.
+                const QString last = fields.mid(0, fields.size() - 1).join(QLatin1Char(','));
+                const QString element = last + QStringLiteral(", ") + fields.last();
+                if (!fw::trim(last).isEmpty() || !UserName(element).isEmpty())
+                    names.append(element);
+            } else if (!fields.isEmpty() && !fw::trim(fields.at(0)).isEmpty()) {
+                names.append(composite ? fields.at(0) + QStringLiteral(", ") + fields.value(1) : fields.at(0));
             }
         }
         context().yield();
@@ -48,6 +63,9 @@ QString BlackBoardExport::UserName(const QString &line) const { return BlackBoar
 
 QString BlackBoardExport::UserName8(const QString &element)
 {
+    // A last name holding a comma stands in quotes and keeps its comma.
+    if (element.startsWith(QLatin1Char('"')))
+        return fw::trim(CSV::CSVFields(element).value(2));
     return fw::trim(element.split(QLatin1Char(',')).value(2));
 }
 

@@ -1,5 +1,6 @@
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/CsvLine.h"
 #include "common/roster/StudentRoster.h"
 #include "common/session/Lecture.h"
 
@@ -59,11 +60,44 @@ bool GradeExporter::rosterPresent(QString &message)
     return true;
 }
 
+QString csvCell(const QString &text)
+{
+    return text.contains(QLatin1Char(',')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
 QString GradeExporter::nameListLine(const QStringList &fields) const
 {
-    // user, first, last, e-mail -> last,first,user
-    return fields.value(2) + QLatin1Char(',') + fields.value(1) + QLatin1Char(',') + fields.value(0);
+    // user, first, last, e-mail -> last,first,user; a name holding a comma keeps it inside
+    // quotes, so the user ID stays the third cell.
+    return csvCell(fields.value(2)) + QLatin1Char(',') + csvCell(fields.value(1)) + QLatin1Char(',')
+           + csvCell(fields.value(0));
 }
+
+namespace {
+
+// The fields of a comma-separated roster line that has more cells than its header: the
+// sync program writes names unquoted, so the surplus comes from commas inside the last
+// name (a suffix such as "Ortiz, Jr"); they are joined back into that column.
+QStringList foldedRosterLine(const QString &line, int headerCells, const FieldPositions &positions)
+{
+    QStringList cells = RosterCsv::fields(line);
+    const qsizetype surplus = cells.size() - headerCells;
+    if (headerCells < 3 || surplus <= 0 || line.split(QLatin1Char('\t')).size() >= cells.size())
+        return StudentRoster::readRosterLine(line, &positions);
+    const int last = positions.last;
+    if (last < 0 || last >= headerCells)
+        return StudentRoster::readRosterLine(line, &positions);
+    const QString lastName = cells.mid(last, surplus + 1).join(QLatin1Char(','));
+    cells.remove(last, surplus + 1);
+    cells.insert(last, lastName);
+    QString user = RosterCsv::cell(cells, positions.user);
+    const QString email = positions.hasEmail() ? RosterCsv::cell(cells, positions.email) : QString();
+    if (user.isEmpty())
+        user = email;
+    return {user, RosterCsv::cell(cells, positions.first), lastName, email};
+}
+
+} // namespace
 
 bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
 {
@@ -72,11 +106,16 @@ bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
     // A header without the titles reads its first three columns as last name, first name
     // and user ID (the roster library's rule); a line never reads past its end.
     std::optional<FieldPositions> positions;
+    int headerCells = 0;
     for (const QString &raw : rosterLines(RosterFile())) {
         const QString line = fw::trim(raw);
-        if (!positions)
+        if (!positions) {
             positions = StudentRoster::fieldPositions(line);
-        const QStringList fields = StudentRoster::readRosterLine(line, positions ? &*positions : nullptr);
+            if (positions)
+                headerCells = int(RosterCsv::fields(line).size());
+        }
+        const QStringList fields = positions ? foldedRosterLine(line, headerCells, *positions)
+                                             : StudentRoster::readRosterLine(line, nullptr);
         if (fields.size() >= 3)
             names.append(nameListLine(fields));
         context().yield();
@@ -95,7 +134,8 @@ bool GradeExporter::gotStudentNames(QStringList &names, QString &message)
 
 QString GradeExporter::UserName(const QString &line) const
 {
-    const QStringList parts = line.split(QLatin1Char(','));
+    // A name holding a comma stands in quotes (nameListLine): the quotes keep it one cell.
+    const QStringList parts = RosterCsv::fields(line);
     return parts.size() < 3 ? QString() : fw::trim(parts.at(2));
 }
 
