@@ -263,10 +263,42 @@ TEST_F(GradeFilesTest, NoSessionExported)
               "     Points Possible,\"\",\"\",\"\",\"\",(read only),(read only)\r\n\"Doe, Jane\",11,S11,jdoe,A\r\n");
 }
 
+TEST_F(GradeFilesTest, NamesHoldingCommasOrLeftEmpty)
+{
+    // A last name with a comma (quoted by a course system, unquoted by the sync program) or an
+    // empty one: the student keeps his ID and scores, and the name comes through whole.
+    const struct { const char *cms; const char *rosterFile; const char *roster; const char *grades; } cases[] = {
+        {"Web CT CE 4.1", "class.txt", "User ID,Last Name,First Name\njdoe,\"Doe, Jr\",Jane\nrroe,Roe, Jr,Rick\n",
+         "Last Name,First Name,User ID,Total,Quiz,Quiz-2\r\n\"Doe, Jr\",Jane,jdoe,3.5,2,1.5\r\n\"Roe, Jr\",Rick,rroe,3,,3\r\n"},
+        // A line with an empty last name and no user name still names nobody.
+        {"BB", "gb_export.csv",
+         "Last Name, First Name (Username) | Student ID\n,Jane (jdoe)| jdoe\nRoe, Jr,Rick (rroe)| rroe\n,no user\n",
+         "\"Last Name,  First Name (Username) | Student ID\",Total,Quiz,Quiz-2\r\n\", Jane (jdoe)| jdoe\",3.5,2,1.5\r\n"
+         "\"Roe, Jr, Rick (rroe)| rroe\",3,,3\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username\n,Jane,jdoe\nRoe, Jr,Rick,rroe\n,,\n",
+         "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\",\"Quiz-2\"\r\n,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
+         "\"Roe, Jr\",Rick,rroe,\"3\",,\"3\"\r\n"},
+        {"ANGEL", "gradebook.csv", "Name,User ID,Login Name,OVERALL\n\"Doe, Jr,Jane\",1001,jdoe,90\n",
+         "Name,User ID,Login Name,Total,Quiz,Quiz-2\r\n\"Doe, Jr,Jane\",1001,jdoe,3.5,2,1.5\r\n"},
+        {"CANVAS", "roster_canvas.csv",
+         "Student,ID,SIS User ID,SIS Login ID,Section\nPoints\n\"Doe\",11,S11,jdoe,A\n\"Roe, Jr,Rick\",12,S12,rroe,A\n",
+         "Student,ID,SIS User ID,SIS Login ID,Section,Quiz,Quiz-2,Current Score,Final Score\r\n"
+         "     Points Possible,\"\",\"\",\"\",\"\",2,3,(read only),(read only)\r\n\"Doe\",11,S11,jdoe,A,2,1.5,3.5,\"\"\r\n"
+         "\"Roe, Jr,Rick\",12,S12,rroe,A,\"\",3,3,\"\"\r\n"},
+    };
+    for (const auto &c : cases) {
+        dir.write(QString::fromLatin1(c.rosterFile), c.roster);
+        EXPECT_EQ(exportAll(QString::fromLatin1(c.cms), sessions.lectures()).toStdString(), std::string(c.grades)) << c.cms;
+        QFile::remove(dir.file(QString::fromLatin1(c.rosterFile)));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 TEST_F(GradeFilesTest, UserNameForms)
 {
     const std::pair<const char *, const char *> eight[] = {
-        {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""}};
+        {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""},
+        {"\"Ortiz, Jr\",Carl,co3", "co3"}};
     for (const auto &[element, id] : eight)
         EXPECT_EQ(gradebook::cms::BlackBoardExport::UserName8(QString::fromLatin1(element)), QString::fromLatin1(id)) << element;
 
