@@ -19,36 +19,38 @@ bool BlackBoardExport::gotStudentNames(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
         return false;
+    qsizetype headerParts = 0; // Blackboard 8: the parts of the heading line, the first one taken
     for (const QString &line : rosterLines(RosterFile())) {
         if (m_version8) {
             QStringList parts = line.split(QLatin1Char(','));
-            // The sync program writes names unquoted: the commas past the three parts belong to
-            // the last name ("Ortiz, Jr"), which goes back into one quoted cell.
-            if (parts.size() > 3) {
-                const qsizetype surplus = parts.size() - 3;
-                const QString last = parts.mid(0, surplus + 1).join(QLatin1Char(','));
-                parts.remove(0, surplus + 1);
-                parts.prepend(last);
-            }
+            // The sync program writes names unquoted: the commas past the heading's parts belong
+            // to the last name ("Ortiz, Jr"), which goes back into one quoted cell.
+            if (headerParts >= 3)
+                parts = foldedNameCells(parts, headerParts, 0);
             // A line without its three parts is skipped: it names no student. An empty last
             // name still names one when the line carries a user name.
-            if (parts.size() >= 3 && !(fw::trim(parts.at(0)).isEmpty() && fw::trim(parts.at(2)).isEmpty()))
+            if (parts.size() >= 3 && !(fw::trim(parts.at(0)).isEmpty() && fw::trim(parts.at(2)).isEmpty())) {
+                if (names.isEmpty())
+                    headerParts = parts.size();
                 names.append(csvCell(fw::trim(parts.at(0))) + QLatin1Char(',') + fw::trim(parts.at(1))
                              + QLatin1Char(',') + fw::trim(parts.at(2)));
+            }
         } else {
             const QStringList fields = CSV::CSVFields(line);
             const bool composite = line.contains(QLatin1String(") |")) || line.contains(QLatin1String(")|"));
-            if (composite && fields.size() >= 2) {
-                // "Last,First (user)| user": a comma inside the last name splits it into more
-                // fields; they are joined back. A line with an empty last name is kept when it
-                // carries a user name.
-                const QString last = fields.mid(0, fields.size() - 1).join(QLatin1Char(','));
-                const QString element = last + QStringLiteral(", ") + fields.last();
-                if (!fw::trim(last).isEmpty() || !UserName(element).isEmpty())
-                    names.append(element);
-            } else if (!fields.isEmpty() && !fw::trim(fields.at(0)).isEmpty()) {
-                names.append(composite ? fields.at(0) + QStringLiteral(", ") + fields.value(1) : fields.at(0));
-            }
+            // "Last,First (user)| user": the first name is the first field from the second on
+            // that holds the "(": a comma inside the last name splits it into more fields, which
+            // are joined back.
+            qsizetype first = 1;
+            while (composite && first + 1 < fields.size() && !fields.at(first).contains(QLatin1Char('(')))
+                ++first;
+            if (composite && !fields.value(first).contains(QLatin1Char('(')))
+                first = 1;
+            const QString last = fields.mid(0, first).join(QLatin1Char(','));
+            const QString element = composite ? last + QStringLiteral(", ") + fields.value(first) : fields.at(0);
+            // A blank last name names nobody unless the line carries a user name.
+            if (!fw::trim(last).isEmpty() || (composite && !UserName(element).isEmpty()))
+                names.append(element);
         }
         context().yield();
     }

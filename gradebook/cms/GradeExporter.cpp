@@ -73,28 +73,35 @@ QString GradeExporter::nameListLine(const QStringList &fields) const
            + csvCell(fields.value(0));
 }
 
+QStringList foldedNameCells(QStringList cells, qsizetype headerCells, qsizetype column)
+{
+    while (cells.size() > headerCells && fw::trim(cells.last()).isEmpty())
+        cells.removeLast();
+    const qsizetype surplus = cells.size() - headerCells;
+    if (surplus <= 0 || column < 0 || column >= headerCells)
+        return cells;
+    const QString name = cells.mid(column, surplus + 1).join(QLatin1Char(','));
+    cells.remove(column, surplus + 1);
+    cells.insert(column, name);
+    return cells;
+}
+
 namespace {
 
-// The fields of a comma-separated roster line that has more cells than its header: the
-// sync program writes names unquoted, so the surplus comes from commas inside the last
-// name (a suffix such as "Ortiz, Jr"); they are joined back into that column.
+// The fields of a comma-separated roster line as readRosterLine gives them, with the cells
+// past the header's count folded back into the last name: the sync program writes names
+// unquoted, so "Ortiz, Jr" arrives as two cells.
 QStringList foldedRosterLine(const QString &line, int headerCells, const FieldPositions &positions)
 {
-    QStringList cells = RosterCsv::fields(line);
-    const qsizetype surplus = cells.size() - headerCells;
-    if (headerCells < 3 || surplus <= 0 || line.split(QLatin1Char('\t')).size() >= cells.size())
+    const QStringList raw = RosterCsv::fields(line);
+    if (headerCells < 3 || raw.size() <= headerCells || line.split(QLatin1Char('\t')).size() >= raw.size())
         return StudentRoster::readRosterLine(line, &positions);
-    const int last = positions.last;
-    if (last < 0 || last >= headerCells)
-        return StudentRoster::readRosterLine(line, &positions);
-    const QString lastName = cells.mid(last, surplus + 1).join(QLatin1Char(','));
-    cells.remove(last, surplus + 1);
-    cells.insert(last, lastName);
+    const QStringList cells = foldedNameCells(raw, headerCells, positions.last);
     QString user = RosterCsv::cell(cells, positions.user);
     const QString email = positions.hasEmail() ? RosterCsv::cell(cells, positions.email) : QString();
     if (user.isEmpty())
         user = email;
-    return {user, RosterCsv::cell(cells, positions.first), lastName, email};
+    return {user, RosterCsv::cell(cells, positions.first), RosterCsv::cell(cells, positions.last), email};
 }
 
 } // namespace

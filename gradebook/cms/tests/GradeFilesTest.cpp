@@ -278,6 +278,15 @@ TEST_F(GradeFilesTest, NamesHoldingCommasOrLeftEmpty)
         {"BB80", "gb_export.csv", "Last Name, First Name, Username\n,Jane,jdoe\nRoe, Jr,Rick,rroe\n,,\n",
          "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\",\"Quiz-2\"\r\n,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
          "\"Roe, Jr\",Rick,rroe,\"3\",,\"3\"\r\n"},
+        // Cells past the heading's are a comma inside the last name only when they are not
+        // blank or standing under a heading of their own.
+        {"Web CT CE 4.1", "class.txt", "Last Name,First Name,User ID\nDoe,Jane,jdoe,\nRoe, Jr,Rick,rroe,,\n",
+         "Last Name,First Name,User ID,Total,Quiz,Quiz-2\r\nDoe,Jane,jdoe,3.5,2,1.5\r\n\"Roe, Jr\",Rick,rroe,3,,3\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username, Student ID\nDoe,Jane,jdoe,1\nRoe, Jr,Rick,rroe,2\n",
+         "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\",\"Quiz-2\"\r\nDoe,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
+         "\"Roe, Jr\",Rick,rroe,\"3\",,\"3\"\r\n"},
+        {"BB", "gb_export.csv", "Last Name, First Name (Username) | Student ID\nDoe,Jane (jdoe)| jdoe,90\n",
+         "\"Last Name,  First Name (Username) | Student ID\",Total,Quiz,Quiz-2\r\n\"Doe, Jane (jdoe)| jdoe\",3.5,2,1.5\r\n"},
         {"ANGEL", "gradebook.csv", "Name,User ID,Login Name,OVERALL\n\"Doe, Jr,Jane\",1001,jdoe,90\n",
          "Name,User ID,Login Name,Total,Quiz,Quiz-2\r\n\"Doe, Jr,Jane\",1001,jdoe,3.5,2,1.5\r\n"},
         {"CANVAS", "roster_canvas.csv",
