@@ -2,6 +2,7 @@
 // picture store or the web service fails, the menus per state, the remote's start type and
 // the question titles.
 #include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 
@@ -57,6 +58,9 @@ protected:
         control = std::make_unique<PollControl>(voting, s);
         control->view.close = [this] { ++closes; };
         control->view.visible = [this] { return barVisible; };
+        control->view.hide = [this] { barVisible = false; };
+        control->view.show = [this] { barVisible = true; };
+        bindInstructorRemote(voting, *control);
         control->sessionOpened();
     }
 
@@ -328,10 +332,9 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     EXPECT_EQ(shown.size(), 1);
     context.Registering = false;
     settings[QStringLiteral("Transparency")] = QStringLiteral("medium");
-    menuChoice = QStringLiteral("Demo,1");
+    menuChoice = QStringLiteral("Settings");
     control->popupFunctionMenu();
-    EXPECT_EQ(opened, QStringList({"Demo,1"}));
-    EXPECT_EQ(context.VoteType, QStringLiteral("Multiple"));
+    EXPECT_EQ(opened, QStringList({"Settings"}));
     EXPECT_EQ(control->strTransparentLimit, QStringLiteral("MEDIUM"));
     menuChoice.reset();
     control->popupFunctionMenu();
@@ -508,3 +511,305 @@ TEST_F(PollControlTest, TheResultsActionFlipsTheChartUnlessRefused)
 }
 
 } // namespace
+
+// ---- the base-frequency warning ------------------------------------------------------------------
+
+class FrequencyWarningTest : public PollControlTest
+{
+protected:
+    FrequencyWarningTest()
+    {
+        control->services.frequencyWarning = [this](const QString &pair, int seconds) {
+            warnings << pair + QLatin1Char(' ') + QString::number(seconds);
+            // Up while the bar is hidden, its update pass resting and the base not yet told.
+            EXPECT_FALSE(barVisible);
+            EXPECT_TRUE(control->heartbeat().dontrunuiupdate);
+            EXPECT_TRUE(base.isEmpty());
+            EXPECT_TRUE(control->frequencyWarningOpen);
+            if (whileOpen)
+                whileOpen();
+            return warnAgain;
+        };
+        control->services.closeFrequencyWarning = [this] { ++closedByRemote; };
+    }
+    QStringList warnings;
+    std::function<void()> whileOpen;
+    bool warnAgain = true;
+    int closedByRemote = 0;
+};
+
+TEST_F(FrequencyWarningTest, TheWarningHoldsTheStartUntilItCloses)
+{
+    settings[QStringLiteral("Frequency1")] = QStringLiteral(" b");
+    settings[QStringLiteral("FREQUENCYALERT")] = QStringLiteral("2");
+    warnAgain = false; // the teacher clears the check box
+    start();
+    EXPECT_EQ(warnings, QStringList({"BA 15"}));
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(base, QStringList({"accept"}));
+    EXPECT_EQ(scripts, QStringList({"PollStart"}));
+    EXPECT_TRUE(control->clock.running());
+    EXPECT_TRUE(barVisible);
+    EXPECT_FALSE(control->heartbeat().dontrunuiupdate);
+    EXPECT_FALSE(control->heartbeat().bDontUpdateUI);
+    EXPECT_FALSE(voting.ShouldWarn);
+    stop();
+    start(); // not wanted again
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(FrequencyWarningTest, NoWarningOnTheDefaultPairOrWhenSwitchedOff)
+{
+    struct Case {
+        const char *frequency1, *alert;
+        bool shouldWarn;
+    } cases[] = {{"A", "0", true}, {"C", "-1", true}, {"C", "0", false}};
+    for (const Case &c : cases) {
+        settings[QStringLiteral("Frequency1")] = QString::fromLatin1(c.frequency1);
+        settings[QStringLiteral("FREQUENCYALERT")] = QString::fromLatin1(c.alert);
+        voting.ShouldWarn = c.shouldWarn;
+        start();
+        EXPECT_EQ(control->mode, 1) << c.frequency1 << c.alert;
+        stop();
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(FrequencyWarningTest, TheRemoteStartKeyClosesTheWarningAndOpensNoOtherQuestion)
+{
+    settings[QStringLiteral("Frequency1")] = QStringLiteral("D");
+    settings[QStringLiteral("InstructorRemote")] = QStringLiteral("12ABCD74");
+    whileOpen = [this] { voting.ProcessInstructorVote(1); };
+    start();
+    EXPECT_EQ(closedByRemote, 1);
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 1);
+    EXPECT_EQ(base, QStringList({"accept"}));
+}
+
+TEST_F(PollControlTest, ARefusedAnswerModeIsReportedAndThePollRuns)
+{
+    bool refused = true;
+    control->services.answerModeRefused = [&] { return refused; };
+    control->startTyped(QStringLiteral("Numeric"));
+    clock.advance(3000);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("The base did not switch to numeric answers!\n\n")));
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_TRUE(control->clock.running());
+    stop();
+    refused = false;
+    start();
+    EXPECT_EQ(shown.size(), 1);
+}
+
+// ---- demographic surveys -------------------------------------------------------------------------
+
+class DemographicTest : public PollControlTest
+{
+protected:
+    DemographicTest()
+    {
+        control->demographicTitles = {QStringLiteral(" Age "), QStringLiteral("Year")};
+        control->services.showDemographicQuestion = [this](int index) {
+            viewer << QStringLiteral("show ") + QString::number(index);
+            return true;
+        };
+        control->services.closeDemographicViewer = [this] { viewer << QStringLiteral("close"); };
+        control->services.setDemographicViewerCaption = [this](const QString &c) { viewer << c; };
+        control->services.saveDemographicResults = [this](int q, int) { results << q; };
+        control->services.saveSetting = [this](const QString &key, const QString &value) {
+            saved << key + QLatin1Char('=') + value;
+        };
+        control->services.enableMultipleChoice = [this] { base << QStringLiteral("mc"); };
+        context.handleStopPolling = [this] { ++saves; }; // every session save
+    }
+    QStringList viewer, saved;
+    QList<int> results;
+    int saves = 0;
+};
+
+TEST_F(DemographicTest, AnAutomaticSurveyPollsEachQuestionAndEndsAfterTheLastIsSaved)
+{
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral(" true ");
+    settings[QStringLiteral("Timer")] = QStringLiteral("1:00");
+    settings[QStringLiteral("ShowAEButton")] = QStringLiteral("false");
+    control->demographics.timer = QStringLiteral(" 0:30 ");
+    control->cmmFuncAction(QStringLiteral("Auto"));
+    Lecture *s = voting.CurrentSession(false);
+    ASSERT_EQ(control->mode, 1);
+    PollData *age = s->poll(-1);
+    EXPECT_TRUE(age->isDemographic);
+    EXPECT_EQ(age->Name, QStringLiteral("Age"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Down"));
+    EXPECT_EQ(control->clock.duration(), 30);
+    EXPECT_EQ(saved, QStringList({"ShowAEButton=TRUE"}));
+    EXPECT_EQ(base, QStringList({"mc", "accept"}));
+
+    // The countdown's stop: the survey's timer waits for "Polling stopped!" to go.
+    control->HandleStopPolling_Push(); // no press guard while the survey runs
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(saved.last(), QStringLiteral("ShowAEButton=FALSE"));
+    EXPECT_EQ(results, QList<int>({0}));
+    EXPECT_TRUE(control->autoDemoArmed);
+    EXPECT_EQ(viewer.last(), QStringLiteral("End"));
+    control->stopMessageShown = true;
+    control->tmrAutoDemo_Action();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_TRUE(control->autoDemoArmed);
+    control->stopMessageShown = false;
+    control->tmrAutoDemo_Action();
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_FALSE(control->autoDemoArmed);
+    PollData *year = s->poll(-1);
+    EXPECT_NE(year, age);
+    EXPECT_EQ(year->Name, QStringLiteral("Year"));
+    EXPECT_EQ(viewer.mid(viewer.indexOf(QStringLiteral("End")) + 1),
+              QStringList({"close", "show 1"}));
+
+    // The last question: the base stops, the queue is drained and the session saved before
+    // the survey's end is shown; the teacher's timer comes back.
+    onStop = [this] { queued(0x100004, QStringLiteral("D")); };
+    bool checked = false;
+    control->services.demographicsSheet = [&](const QString &text) {
+        EXPECT_EQ(text, QStringLiteral("Demographic questions complete."));
+        EXPECT_EQ(base.last(), QStringLiteral("stop"));
+        EXPECT_EQ(year->uniqueVoteCount(), 1);
+        EXPECT_GT(saves, 0);
+        EXPECT_TRUE(control->winAlertSheetOpen);
+        checked = true;
+    };
+    saves = 0;
+    control->HandleStopPolling_Push();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(control->demographics.autoPoll);
+    EXPECT_EQ(control->demographics.questionIndex, -1);
+    EXPECT_FALSE(control->autoDemoArmed);
+    EXPECT_EQ(settings[QStringLiteral("Timer")], QStringLiteral("1:00"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    EXPECT_EQ(results, QList<int>({0, 1}));
+
+    // The demographic polls stay in memory; the session file never holds them.
+    EXPECT_EQ(s->pollCount(), 2);
+    start();
+    EXPECT_EQ(s->poll(-1)->Name, QStringLiteral("Question 1"));
+    EXPECT_FALSE(s->poll(-1)->isDemographic);
+    stop();
+    Lecture saved(context, s->lectureID());
+    ASSERT_EQ(saved.pollCount(), 1);
+    EXPECT_EQ(saved.poll(0)->Name, QStringLiteral("Question 1"));
+}
+
+TEST_F(DemographicTest, ARefusedDemographicStartMarksNoPoll)
+{
+    // A real poll first; its votes are kept.
+    start();
+    PollData *real = voting.CurrentSession(false)->poll(-1);
+    stop();
+    struct Case {
+        const char *tag;
+        bool baseAccepts;
+        int wait;
+    } cases[] = {
+        {"Demo,1", false, 3000}, // the base refuses
+        {"Auto", false, 3000},   // by hand, the base refuses
+        {"Demo,0", true, 0},     // a press too soon after the stop
+        {"Auto", true, 0},
+    };
+    for (const Case &c : cases) {
+        acceptWorks = c.baseAccepts;
+        clock.advance(c.wait);
+        control->cmmFuncAction(QString::fromLatin1(c.tag));
+        EXPECT_EQ(control->mode, -1) << c.tag;
+        EXPECT_FALSE(real->isDemographic) << c.tag;
+        EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 1) << c.tag;
+        control->demographics = {};
+    }
+    // One accepted: the new poll, not the real one, is demographic.
+    acceptWorks = true;
+    clock.advance(3000);
+    control->cmmFuncAction(QStringLiteral("Demo,1"));
+    EXPECT_EQ(viewer.last(), QStringLiteral("show 1"));
+    PollData *asked = voting.CurrentSession(false)->poll(-1);
+    ASSERT_NE(asked, real);
+    EXPECT_TRUE(asked->isDemographic);
+    EXPECT_EQ(asked->Name, QStringLiteral("Year"));
+    EXPECT_FALSE(real->isDemographic);
+    // A tag that does not split in two does nothing but reset the survey.
+    stop();
+    control->cmmFuncAction(QStringLiteral("Demo,1,2"));
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(control->demographics.questionIndex, -1);
+}
+
+// ---- the question-list panel --------------------------------------------------------------------
+
+TEST_F(PollControlTest, TheQuestionListPanelGivesEachPollItsQuestionAndMovesOn)
+{
+    std::vector<bool> results;
+    control->services.showResults = [&](bool show, int) { results.push_back(show); };
+    int panelShown = 0;
+    control->services.showQuestionListPanel = [&] {
+        ++panelShown;
+        control->panel.shown = true;
+    };
+    PollControl::ListQuestion leaf;
+    leaf.title = QStringLiteral("Leaves");
+    leaf.answer = QStringLiteral(" b ");
+    leaf.points = {QStringLiteral("1.5"), QStringLiteral("0"), QStringLiteral("x"), QString(), QString()};
+    leaf.showCorrectAnswer = true;
+    leaf.pollingTimer = 1;
+    leaf.timer = 3;
+    PollControl::ListQuestion speed;
+    speed.title = QStringLiteral("Speed");
+    speed.type = QStringLiteral(" Numeric ");
+    speed.correctAnswers = {QStringLiteral("3.5"), QStringLiteral("4")};
+    speed.correctPoints = {2.7, 0};
+    speed.anonymous = true;
+    speed.displayOptions = 1;
+    control->panel.questions = {leaf, speed};
+    EXPECT_EQ(control->panel.entry(1), QStringLiteral("Speed  (2 of 2)"));
+
+    // "Q_" with two numbers takes the last; the panel opens and shows that question.
+    control->cmmFuncAction(QStringLiteral("Q_7_0"));
+    EXPECT_EQ(panelShown, 1);
+    EXPECT_EQ(control->panel.selected, 0);
+    EXPECT_EQ(control->panel.answerField, QStringLiteral("b"));
+
+    start();
+    PollData *p1 = voting.CurrentSession(false)->poll(-1);
+    EXPECT_EQ(p1->Name, QStringLiteral("Leaves  ")); // the panel's two blanks kept
+    EXPECT_EQ(p1->correctAnswer(), 2);
+    EXPECT_TRUE(p1->showAnswer);
+    EXPECT_EQ(p1->Points[1], 1.5);
+    EXPECT_EQ(p1->Points[3], 0.0);
+    EXPECT_EQ(settings[QStringLiteral("Timer")], QStringLiteral("01:00"));
+    EXPECT_EQ(control->clock.duration(), 60);
+
+    control->panel.answerField = QStringLiteral(" c"); // the teacher changes the answer
+    stop();
+    EXPECT_EQ(p1->correctAnswer(), 3);
+    EXPECT_EQ(results, std::vector<bool>({true})); // the question asks for its results
+    EXPECT_EQ(control->panel.selected, 1);
+    EXPECT_TRUE(control->blnAnonymousPolling); // the next question is anonymous
+
+    start();
+    PollData *p2 = voting.CurrentSession(false)->poll(-1);
+    EXPECT_TRUE(p2->isNumeric());
+    EXPECT_TRUE(p2->AnonymousPolling);
+    EXPECT_EQ(p2->CorrectAnswersV2, QStringList({"3.5", "4"}));
+    EXPECT_EQ(p2->CorrectAnswersV2Points, std::vector<double>({2, -1}));
+    EXPECT_EQ(settings[QStringLiteral("ChartType")], QStringLiteral("2"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    stop();
+    EXPECT_EQ(control->panel.selected, 1); // the last entry stays
+
+    // The panel's timer opens it only with a list chosen, once per arming.
+    control->panel.shown = false;
+    control->tmrQuestionInformation_Action();
+    EXPECT_EQ(panelShown, 1);
+    control->chosenQuestionList = QStringLiteral("QuestionList.csv");
+    control->tmrQuestionInformation_Action();
+    EXPECT_EQ(panelShown, 2);
+    EXPECT_FALSE(control->questionInformationArmed);
+}
