@@ -325,9 +325,9 @@ public:
     virtual void btnSlicing_Action() {}
     virtual void cmdClose_Action();
     virtual void cmdMinimize_Action() {}
-    virtual void tmrAutoDemo_Action() {}
+    virtual void tmrAutoDemo_Action();
     virtual bool Canvas3_MouseDown(int x, int y);
-    virtual void tmrQuestionInformation_Action() {}
+    virtual void tmrQuestionInformation_Action();
     virtual void BevelButton2_Action() {}
     virtual void UpDownArrowsSmall_Up();
     virtual void UpDownArrowsSmall_Down();
