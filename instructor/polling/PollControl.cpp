@@ -1,6 +1,7 @@
 #include "instructor/polling/PollControl.h"
 
 #include "instructor/polling/Voting.h"
+#include "instructor/app/App.h"
 #include "instructor/app/PrefsHelpers.h"
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
@@ -841,6 +842,18 @@ void PollControl::finishStartingQuestion(PollData *poll)
     resetVoteQueue();
     poll->start();
     std::int32_t startValue = countDownTime();
+    std::int32_t elapsed = 0;
+    if (app.blnPlayAsSat) {
+        // A satellite's clock follows the host's poll.
+        const std::int32_t hostElapsed = hostElapsedSeconds();
+        if (is(setting(QStringLiteral("TimerMode"), QStringLiteral("Up")), "UP")
+            || (app.blnSelfPacedRunning && !app.blnSelfPacedCountDown)) {
+            startValue = -1;
+            elapsed = hostElapsed;
+        } else {
+            startValue -= hostElapsed;
+        }
+    }
     if (app.blnSelfPacedRunning && m_voting.context().SelfPacedObject)
         startValue = m_voting.context().SelfPacedObject->TimeAsSeconds;
 
@@ -874,13 +887,28 @@ void PollControl::finishStartingQuestion(PollData *poll)
         message(QStringLiteral("The base did not switch to ") + answerTypeName(app.VoteType)
                 + QStringLiteral(" answers!\n\nRemotes may answer as in the last question. Stop this question and "
                                  "start it again."));
-    clock.start(startValue, 0);
+    clock.start(startValue, elapsed);
     if (view.clockStarted)
-        view.clockStarted(startValue, 0);
+        view.clockStarted(startValue, elapsed);
     if (services.triggerEvent)
         services.triggerEvent(QStringLiteral("PollStart"));
     if (view.requestUIUpdates)
         view.requestUIUpdates();
+}
+
+std::int32_t PollControl::hostElapsedSeconds() const
+{
+    // The host's poll began at ServerStartTimeMilliseconds on the service's clock, which read
+    // ServerMilliseconds when the local tick count read ClientMilliseconds; a tick is 16.67 ms.
+    constexpr std::int64_t kWrap = 2147483647;
+    constexpr double kTickMs = 16.67;
+    const auto ticksNow = [] { return double(std::int64_t(fw::ticks()) % kWrap); };
+    double offset = double(AppState::ServerStartTimeMilliseconds) - double(AppState::ServerMilliseconds);
+    const double t = ticksNow();
+    while ((t - AppState::ClientMilliseconds) * kTickMs - offset >= 10000000.0)
+        offset += 10000000.0;
+    const double t2 = ticksNow();
+    return std::int32_t(std::llround(std::abs((t2 - AppState::ClientMilliseconds) * kTickMs - offset) / 1000.0));
 }
 
 void PollControl::addTime(int seconds)

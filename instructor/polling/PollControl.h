@@ -331,6 +331,9 @@ public:
 
     // The seconds of the countdown set in the course (-1 counting up).
     std::int32_t countDownTime() const;
+    // A satellite: the seconds the host's current poll has run, from the last clock
+    // synchronisation with the web service.
+    std::int32_t hostElapsedSeconds() const;
 
 private:
     QString setting(const QString &key, const QString &def = QString()) const;

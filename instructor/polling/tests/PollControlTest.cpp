@@ -1,6 +1,7 @@
 // Poll control's roads on a stand-in base: what each road leaves behind when the base, the
 // picture store or the web service fails, the menus per state, the remote's start type and
 // the question titles.
+#include "instructor/app/App.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
@@ -812,4 +813,39 @@ TEST_F(PollControlTest, TheQuestionListPanelGivesEachPollItsQuestionAndMovesOn)
     control->tmrQuestionInformation_Action();
     EXPECT_EQ(panelShown, 2);
     EXPECT_FALSE(control->questionInformationArmed);
+}
+
+// ---- a satellite station follows the host's clock -------------------------------------------------
+
+TEST_F(PollControlTest, ASatelliteClockStartsWhereTheHostsPollIs)
+{
+    struct Case {
+        const char *timerMode;
+        int hostStartedSecondsAgo;
+        std::int32_t duration;
+        double elapsed;
+    } cases[] = {
+        {"Down", 20, 40, 0},  // 20 s into a 60 s countdown: 40 s left
+        {"Down", 75, -15, 0}, // the host's countdown ran out: counts up
+        {"Up", 20, -1, 20},   // counts up from the host's seconds
+    };
+    context.blnPlayAsSat = true;
+    settings[QStringLiteral("Timer")] = QStringLiteral("1:00");
+    for (const Case &c : cases) {
+        settings[QStringLiteral("TimerMode")] = QString::fromLatin1(c.timerMode);
+        AppState::ServerMilliseconds = 5000000;
+        AppState::ClientMilliseconds = int(fw::ticks() % 2147483647);
+        AppState::ServerStartTimeMilliseconds = 5000000 - c.hostStartedSecondsAgo * 1000;
+        control->TogglePolling(); // the satellite's follower opens the host's question
+        ASSERT_EQ(control->mode, 1) << c.timerMode;
+        EXPECT_EQ(control->clock.duration(), c.duration) << c.timerMode << c.hostStartedSecondsAgo;
+        EXPECT_EQ(control->clock.countsDown(), c.duration > 0);
+        EXPECT_NEAR(control->clock.elapsed(), c.elapsed, 0.05);
+        control->TogglePolling();
+        EXPECT_EQ(control->mode, -1);
+    }
+    // Its own start and stop presses do nothing.
+    clock.advance(3000);
+    control->HandleStartPolling_Push();
+    EXPECT_EQ(control->mode, -1);
 }
