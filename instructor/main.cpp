@@ -200,6 +200,9 @@ int main(int argc, char **argv)
     pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
     pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
     pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
+    pollServices.hostPoll = [] { return modGeneralFunctions::service().hostPoll(); };
+    pollServices.serverMilliseconds = [] { return modGeneralFunctions::service().serverMilliseconds(); };
+    pollServices.quitProgram = [quitProgram] { quitProgram(0); };
     // The base-frequency warning as an alert until its own window exists: the second button
     // stands for clearing its check box.
     pollServices.frequencyWarning = [](const QString &pair, int) {

@@ -319,7 +319,7 @@ public:
     virtual void cmdLog_Action() {}
     virtual void cmdStartPolling_Action() {}
     virtual void thNetvottle_Run() {}
-    virtual void tmrCheckPolling_Action() {}
+    virtual void tmrCheckPolling_Action();
     virtual void cmdPostTotals_Action() {}
     virtual void TimerRegister_Action() {}
     virtual void btnSlicing_Action() {}

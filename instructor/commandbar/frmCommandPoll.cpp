@@ -78,6 +78,7 @@ void frmCommand::bindPollControl()
     v.show = [this] { show(); };
     v.armAutoDemo = [this](bool on) { tmrAutoDemo->setEnabled(on); };
     v.armQuestionInformation = [this](bool on) { tmrQuestionInformation->setEnabled(on); };
+    v.armCheckPolling = [this](bool on) { tmrCheckPolling->setEnabled(on); };
     v.showStartWindow = [] {
         if (showStartWindowHook())
             showStartWindowHook()();
@@ -203,6 +204,14 @@ void frmCommand::tmrAutoDemo_Action()
         pc->tmrAutoDemo_Action();
     else
         tmrAutoDemo->setEnabled(false);
+}
+
+// A satellite station follows its host course.
+void frmCommand::tmrCheckPolling_Action()
+{
+    noteCall(QStringLiteral("tmrCheckPolling_Action"));
+    if (PollControl *pc = pollControl())
+        pc->tmrCheckPolling_Action();
 }
 
 // The question-list panel, a second after a list was chosen.

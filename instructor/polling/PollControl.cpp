@@ -243,6 +243,10 @@ void PollControl::sessionOpened()
     playEnabled = true;
     if (!baseless() && services.baseLogin)
         services.baseLogin();
+    hostQuestion = 0;
+    forceClose = false;
+    if (app.blnPlayAsSat)
+        SyncTimingWithServer();
     if (view.requestUIUpdates)
         view.requestUIUpdates();
     refresh();
@@ -251,6 +255,8 @@ void PollControl::sessionOpened()
 void PollControl::activated()
 {
     ProgramState &app = m_voting.context();
+    if (view.armCheckPolling)
+        view.armCheckPolling(app.blnPlayAsSat);
     if (baseless() || !(services.baseConnected && services.baseConnected()))
         return;
     const QString welcome = fw::trim(setting(QStringLiteral("WelcomeMessage"))).left(8);
@@ -894,6 +900,65 @@ void PollControl::finishStartingQuestion(PollData *poll)
         services.triggerEvent(QStringLiteral("PollStart"));
     if (view.requestUIUpdates)
         view.requestUIUpdates();
+}
+
+void PollControl::SyncTimingWithServer()
+{
+    if (!services.serverMilliseconds)
+        return;
+    constexpr std::int64_t kWrap = 2147483647;
+    const std::int64_t before = std::int64_t(fw::ticks()) % kWrap;
+    const std::optional<std::int64_t> server = services.serverMilliseconds();
+    const std::int64_t after = std::int64_t(fw::ticks()) % kWrap;
+    if (!server)
+        return;
+    AppState::ServerMilliseconds = std::int32_t(std::uint32_t(std::uint64_t(*server) & 0xFFFFFFFFu));
+    AppState::ClientMilliseconds = int((before + after) / 2);
+}
+
+void PollControl::tmrCheckPolling_Action()
+{
+    ProgramState &app = m_voting.context();
+    if (!app.blnPlayAsSat || m_sessionEnded)
+        return;
+    const HostPoll host = services.hostPoll ? services.hostPoll() : HostPoll{};
+    switch (host.state) {
+    case HostPoll::State::SessionGone:
+        // The host ended its class: this station closes and the program quits.
+        forceClose = true;
+        if (view.armCheckPolling)
+            view.armCheckPolling(false);
+        handleClose_Push();
+        if (services.quitProgram)
+            services.quitProgram();
+        return;
+    case HostPoll::State::NoAnswer:
+        // The host is gone silent: the class ends here, keeping what was polled.
+        if (view.armCheckPolling)
+            view.armCheckPolling(false);
+        handleClose_Push();
+        return;
+    case HostPoll::State::NotPolling:
+        // The host stopped: so does this station.
+        if (app.blnPollStart)
+            TogglePolling();
+        return;
+    case HostPoll::State::Polling:
+        if (host.question == hostQuestion && app.blnPollStart)
+            return;
+        hostQuestion = host.question;
+        AppState::ServerStartTimeMilliseconds = host.startMilliseconds;
+        setInMemory(QStringLiteral("Timer"), host.timer);
+        setInMemory(QStringLiteral("TimerMode"), host.timerMode);
+        // The start and stop roads refuse at a satellite: the follower drives the state
+        // machine itself, closing the question it followed before opening the host's.
+        if (app.blnPollStart)
+            TogglePolling();
+        TogglePolling();
+        if (PollData *p = currentPoll(); p && mode == 1 && !fw::trim(host.text).isEmpty())
+            p->Name = fw::trim(host.text);
+        return;
+    }
 }
 
 std::int32_t PollControl::hostElapsedSeconds() const

@@ -17,6 +17,7 @@
 // control only mentions (charts, question lists, demographic viewers) are not part of it.
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
+#include "instructor/web/HostPoll.h"
 
 #include <QImage>
 #include <QString>
@@ -111,6 +112,10 @@ public:
         // acknowledge it.
         std::function<std::optional<int>(int pollNumber)> webEndPoll;
         std::function<void()> webEndSession;
+        // A satellite station: the host's polling, and the service's clock (milliseconds).
+        std::function<HostPoll()> hostPoll;
+        std::function<std::optional<std::int64_t>()> serverMilliseconds;
+        std::function<void()> quitProgram;
 
         // ---- the base-frequency warning (empty: never shown) ----
         // Shown modally with the base's frequency pair; closes itself after the seconds given
@@ -161,6 +166,8 @@ public:
         std::function<void(bool enabled)> armAutoDemo;
         // The question-list panel's timer (tmrQuestionInformation, 1000 ms) on or off.
         std::function<void(bool enabled)> armQuestionInformation;
+        // The satellite's follower (tmrCheckPolling, 1000 ms) on or off.
+        std::function<void(bool enabled)> armCheckPolling;
     };
 
     // A question of the course's question list as the panel holds it.
@@ -216,6 +223,12 @@ public:
     void tmrAutoDemo_Action();
     // The question-list panel's tick: opens the panel when a list is chosen.
     void tmrQuestionInformation_Action();
+    // A satellite station follows its host course once a second.
+    void tmrCheckPolling_Action();
+    // Reads the web service's clock: ServerMilliseconds and the tick count halfway through.
+    void SyncTimingWithServer();
+    bool forceClose = false;
+    int hostQuestion = 0; // the host's question this station last followed
     // The remote's start key while the frequency warning is up closes it.
     void closeFrequencyWarning();
 

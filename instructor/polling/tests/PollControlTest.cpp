@@ -849,3 +849,62 @@ TEST_F(PollControlTest, ASatelliteClockStartsWhereTheHostsPollIs)
     control->HandleStartPolling_Push();
     EXPECT_EQ(control->mode, -1);
 }
+
+TEST_F(PollControlTest, ASatelliteFollowsItsHostsQuestionsAndEnd)
+{
+    HostPoll host;
+    control->services.hostPoll = [&] { return host; };
+    int quits = 0;
+    control->services.quitProgram = [&] { ++quits; };
+    bool following = false;
+    control->view.armCheckPolling = [&](bool on) { following = on; };
+    control->services.serverMilliseconds = [] { return std::optional<std::int64_t>(0x100000000LL + 7000000); };
+
+    // Not a satellite: the follower does nothing and is not armed.
+    host.state = HostPoll::State::Polling;
+    host.question = 1;
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(control->mode, -1);
+    control->activated();
+    EXPECT_FALSE(following);
+
+    context.blnPlayAsSat = true;
+    control->sessionOpened(); // the clock is synchronised at the open
+    EXPECT_EQ(AppState::ServerMilliseconds, 7000000);
+    control->activated();
+    EXPECT_TRUE(following);
+
+    host.startMilliseconds = 7000000 - 10000;
+    host.timer = QStringLiteral("1:00");
+    host.timerMode = QStringLiteral("Down");
+    host.text = QStringLiteral(" Host question ");
+    control->tmrCheckPolling_Action();
+    Lecture *s = voting.CurrentSession(false);
+    ASSERT_EQ(control->mode, 1);
+    PollData *first = s->poll(-1);
+    EXPECT_EQ(first->Name, QStringLiteral("Host question"));
+    EXPECT_EQ(control->clock.duration(), 50);
+    control->tmrCheckPolling_Action(); // the same question: nothing changes
+    EXPECT_EQ(s->pollCount(), 1);
+
+    host.question = 2; // the host moved on: the first poll stops, the second opens
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(s->pollCount(), 2);
+    EXPECT_FALSE(first->running());
+    EXPECT_TRUE(s->poll(-1)->running());
+
+    host.state = HostPoll::State::NotPolling;
+    control->tmrCheckPolling_Action();
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(s->pollCount(), 2);
+
+    host.state = HostPoll::State::SessionGone;
+    control->tmrCheckPolling_Action();
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_TRUE(control->forceClose);
+    EXPECT_FALSE(following);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(voting.haveSession()); // ending made nothing new
+}
