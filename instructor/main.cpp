@@ -29,6 +29,7 @@
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/InstructorUI.h"
+#include "instructor/ui/modGraphics.h"
 #include "instructor/ui/SelfPacedSheets.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
@@ -210,6 +211,10 @@ int main(int argc, char **argv)
                                           QStringLiteral("OK"), QStringLiteral("Don't Warn Again"))
                != 2;
     };
+    pollServices.isQuestionListFile = [](const QString &path) {
+        return modGraphics::isQuestionListFile(fw::FolderItem(path));
+    };
+    pollServices.figureMaxPoints = [&app](const QString &path) { app.FigureMaxPoints(fw::FolderItem(path)); };
     pollServices.demographicsSheet = [](const QString &text) {
         DialogUtils::MsgBoxDemographics(text, frmCommand::existing());
     };

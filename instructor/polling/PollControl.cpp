@@ -11,6 +11,8 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -1377,8 +1379,55 @@ void PollControl::cmmFuncAction(const QString &tag)
         selectPanelQuestion(fw::toInt32(fw::val(parts.last())));
         return;
     }
+    if (fw::equals(t, QStringLiteral("LoadQuestionList")) || fw::equals(t, QStringLiteral("SelectQuestion"))) {
+        chooseQuestionList(fw::equals(t, QStringLiteral("LoadQuestionList")));
+        return;
+    }
+    if (fw::equals(t, QStringLiteral("ABC")) || t == QLatin1String("123") || fw::equals(t, QStringLiteral("AE"))) {
+        QOTFtype = t;
+        blnBringToFront() = false;
+    } else if (fw::equals(t, QStringLiteral("Register"))) {
+        blnBringToFront() = false;
+    } else if (fw::equals(t, QStringLiteral("RollCall"))) {
+        // Roll call takes multiple-choice presses into an empty queue.
+        if (!baseless()) {
+            switchToMultipleChoice();
+            resetVoteQueue();
+        }
+        blnBringToFront() = false;
+    }
     if (openForTag)
         openForTag(t);
+    // The loan window and roll call take the place of the bar and the question panel.
+    if (fw::equals(t, QStringLiteral("Register")) && view.hide)
+        view.hide();
+    if ((fw::equals(t, QStringLiteral("Register")) || fw::equals(t, QStringLiteral("RollCall"))) && questionListPanelOpen) {
+        if (services.closeQuestionListPanel)
+            services.closeQuestionListPanel();
+        questionListPanelOpen = false;
+    }
+}
+
+void PollControl::chooseQuestionList(bool checkPoints)
+{
+    blnBringToFront() = false;
+    std::optional<QString> chosen = services.chooseQuestionList ? services.chooseQuestionList() : std::nullopt;
+    blnBringToFront() = true;
+    chosenQuestionList = chosen.value_or(QString());
+    if (chosenQuestionList.isEmpty())
+        return;
+    // A question list's first line reads "QLCSV".
+    if (services.isQuestionListFile && !services.isQuestionListFile(chosenQuestionList)) {
+        message(fw::trim(QFileInfo(chosenQuestionList).fileName()) + QStringLiteral("\n\nIs not a valid question list file."));
+        chosenQuestionList.clear();
+        return;
+    }
+    if (checkPoints && services.figureMaxPoints) {
+        blnBringToFront() = false;
+        services.figureMaxPoints(chosenQuestionList);
+        blnBringToFront() = true;
+    }
+    armQuestionInformation(true);
 }
 
 void PollControl::switchToMultipleChoice()

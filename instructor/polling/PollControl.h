@@ -144,6 +144,12 @@ public:
         std::function<void()> showQuestionListPanel;
         std::function<void()> closeQuestionListPanel;
         std::function<void(int index)> selectPanelQuestion;
+        // The open-file dialog for a question list ("Open Question List File:"): the chosen
+        // file's path, none when cancelled.
+        std::function<std::optional<QString>()> chooseQuestionList;
+        // Warns when the list's points exceed the session's maximum points.
+        std::function<void(const QString &path)> figureMaxPoints;
+        std::function<bool(const QString &path)> isQuestionListFile;
     };
 
     // What the bar shows; called after each change (every entry may be empty).
@@ -219,6 +225,8 @@ public:
     bool frequencyWarningOpen = false;
     // The chosen question list (empty: none).
     QString chosenQuestionList;
+    // The type of the next on-the-fly question ("ABC", "123", "AE").
+    QString QOTFtype;
     // The automatic survey's tick: the next question once the stop notice is gone.
     void tmrAutoDemo_Action();
     // The question-list panel's tick: opens the panel when a list is chosen.
@@ -374,6 +382,7 @@ private:
     void applyPanelQuestion(instructor::PollData *poll);
     void saveWithoutDemographicPolls(instructor::Lecture *s);
     void switchToMultipleChoice();
+    void chooseQuestionList(bool checkPoints);
 
     Voting &m_voting;
     std::unique_ptr<BaseDisplayQueue> m_display;

@@ -908,3 +908,67 @@ TEST_F(PollControlTest, ASatelliteFollowsItsHostsQuestionsAndEnd)
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(voting.haveSession()); // ending made nothing new
 }
+
+// ---- the function menu's list and window commands --------------------------------------------------
+
+TEST_F(PollControlTest, ChoosingAQuestionListArmsThePanelOnlyForAListFile)
+{
+    std::optional<QString> chosen;
+    QStringList pointsChecked;
+    control->services.chooseQuestionList = [&] { return chosen; };
+    control->services.isQuestionListFile = [](const QString &path) { return path.endsWith(QLatin1String("list.csv")); };
+    control->services.figureMaxPoints = [&](const QString &path) { pointsChecked << path; };
+    struct Case {
+        const char *tag;
+        std::optional<QString> file;
+        bool armed;
+        int pointChecks, messages;
+    } cases[] = {
+        {"LoadQuestionList", QStringLiteral("/c/list.csv"), true, 1, 0},
+        {" selectquestion ", QStringLiteral("/c/list.csv"), true, 1, 0}, // no points check
+        {"LoadQuestionList", QStringLiteral("/c/ notes.csv"), false, 1, 1},
+        {"SelectQuestion", std::nullopt, false, 1, 1}, // cancelled: the earlier list is forgotten
+    };
+    for (const Case &c : cases) {
+        control->chosenQuestionList = QStringLiteral("/c/earlier-list.csv");
+        control->questionInformationArmed = false;
+        chosen = c.file;
+        control->cmmFuncAction(QString::fromLatin1(c.tag));
+        EXPECT_EQ(control->questionInformationArmed, c.armed) << c.tag;
+        EXPECT_EQ(control->chosenQuestionList, c.armed ? *c.file : QString()) << c.tag;
+        EXPECT_EQ(pointsChecked.size(), c.pointChecks) << c.tag;
+        EXPECT_EQ(shown.size(), c.messages) << c.tag;
+        EXPECT_TRUE(control->blnBringToFront());
+    }
+    EXPECT_EQ(shown[0], QStringLiteral("notes.csv\n\nIs not a valid question list file."));
+}
+
+TEST_F(PollControlTest, WindowCommandsPrepareTheBarAndOpenTheirWindow)
+{
+    QStringList opened;
+    control->openForTag = [&](const QString &tag) {
+        opened << tag + (control->blnBringToFront() ? QStringLiteral(" front") : QString());
+    };
+    control->services.enableMultipleChoice = [this] { base << QStringLiteral("mc"); };
+    int panelClosed = 0;
+    control->services.closeQuestionListPanel = [&] { ++panelClosed; };
+
+    control->cmmFuncAction(QStringLiteral("123"));
+    EXPECT_EQ(control->QOTFtype, QStringLiteral("123"));
+    control->cmmFuncAction(QStringLiteral(" SETTINGS"));
+
+    // Roll call: multiple-choice answers into an emptied queue; the panel closes.
+    context.VoteType = QStringLiteral("Numeric");
+    queued(0x100001, QStringLiteral("A"));
+    control->questionListPanelOpen = true;
+    control->cmmFuncAction(QStringLiteral("RollCall"));
+    EXPECT_EQ(context.VoteType, QStringLiteral("Multiple"));
+    EXPECT_EQ(base, QStringList({"mc"}));
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.count(), 0);
+    EXPECT_EQ(panelClosed, 1);
+
+    // The loan window hides the bar.
+    control->cmmFuncAction(QStringLiteral("Register"));
+    EXPECT_FALSE(barVisible);
+    EXPECT_EQ(opened, QStringList({"123", "SETTINGS front", "RollCall", "Register"}));
+}
