@@ -623,6 +623,21 @@ void PollControl::forceShowAE()
     refresh();
 }
 
+void PollControl::endDemographicSurvey()
+{
+    demographics.autoPoll = false;
+    if (m_voting.context().blnPollStart)
+        HandleStopPolling_Push();
+    if (!fw::trim(strPreviousTimerMode).isEmpty()) {
+        setInMemory(QStringLiteral("TimerMode"), strPreviousTimerMode);
+        strPreviousTimerMode.clear();
+    }
+    if (demographics.viewerHeld && services.closeDemographicViewer)
+        services.closeDemographicViewer();
+    demographics.viewerHeld = false;
+    demographics.viewerShown = false;
+}
+
 void PollControl::tmrAutoDemo_Action()
 {
     // The next question waits until "Polling stopped!" is gone.

@@ -227,6 +227,9 @@ public:
     QString chosenQuestionList;
     // The type of the next on-the-fly question ("ABC", "123", "AE").
     QString QOTFtype;
+    // "End Demographics" in the survey's viewer: the survey stops advancing, a running poll
+    // stops and the teacher's timer mode comes back.
+    void endDemographicSurvey();
     // The automatic survey's tick: the next question once the stop notice is gone.
     void tmrAutoDemo_Action();
     // The question-list panel's tick: opens the panel when a list is chosen.

@@ -701,6 +701,22 @@ TEST_F(DemographicTest, AnAutomaticSurveyPollsEachQuestionAndEndsAfterTheLastIsS
     EXPECT_EQ(saved.poll(0)->Name, QStringLiteral("Question 1"));
 }
 
+TEST_F(DemographicTest, EndingTheSurveyFromItsViewerStopsThePollAndRestoresTheTimerMode)
+{
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral("TRUE");
+    control->demographics.timer = QStringLiteral("0:30");
+    control->cmmFuncAction(QStringLiteral("Auto"));
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Down"));
+    clock.advance(3000);
+    control->endDemographicSurvey();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(control->demographics.autoPoll);
+    EXPECT_FALSE(control->autoDemoArmed); // no next question
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    EXPECT_EQ(base.count(QStringLiteral("stop")), 1);
+}
+
 TEST_F(DemographicTest, ARefusedDemographicStartMarksNoPoll)
 {
     // A real poll first; its votes are kept.
