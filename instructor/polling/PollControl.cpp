@@ -454,7 +454,10 @@ void PollControl::TogglePolling()
             services.closeDemographicViewer();
         demographics.viewerShown = false;
         setInMemory(QStringLiteral("ShowGridVotes"), gCurrGridPref);
-        if (demographics.questionIndex != -1 && services.saveDemographicResults)
+        // Only a demographic poll's answers go to the demographics file: a single demographic
+        // question leaves its index set, and the next ordinary poll must not overwrite it.
+        if (PollData *p = s->poll(-1);
+            p && p->isDemographic && demographics.questionIndex != -1 && services.saveDemographicResults)
             services.saveDemographicResults(demographics.questionIndex, s->pollIndex);
         if (PollData *p = s->poll(-1); p && is(setting(QStringLiteral("ShowCorrectAnswer"), QStringLiteral("FALSE")), "TRUE"))
             p->showAnswer = true;

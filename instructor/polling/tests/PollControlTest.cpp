@@ -752,8 +752,13 @@ TEST_F(DemographicTest, ARefusedDemographicStartMarksNoPoll)
     EXPECT_TRUE(asked->isDemographic);
     EXPECT_EQ(asked->Name, QStringLiteral("Year"));
     EXPECT_FALSE(real->isDemographic);
-    // A tag that does not split in two does nothing but reset the survey.
+    // Its answers go to the demographics file; the next ordinary poll's do not.
     stop();
+    EXPECT_EQ(results, QList<int>({1}));
+    start();
+    stop();
+    EXPECT_EQ(results, QList<int>({1}));
+    // A tag that does not split in two does nothing but reset the survey.
     control->cmmFuncAction(QStringLiteral("Demo,1,2"));
     EXPECT_EQ(control->mode, -1);
     EXPECT_EQ(control->demographics.questionIndex, -1);
