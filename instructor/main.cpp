@@ -29,7 +29,9 @@
 #include "instructor/resultwindows/ResponseGridWindow.h"
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
+#include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/InstructorUI.h"
+#include "instructor/ui/modGraphics.h"
 #include "instructor/ui/SelfPacedSheets.h"
 #include "plugins/capturo/client/CapturoClient.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
@@ -201,6 +203,23 @@ int main(int argc, char **argv)
     pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
     pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
     pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
+    pollServices.hostPoll = [] { return modGeneralFunctions::service().hostPoll(); };
+    pollServices.serverMilliseconds = [] { return modGeneralFunctions::service().serverMilliseconds(); };
+    pollServices.quitProgram = [quitProgram] { quitProgram(0); };
+    // The base-frequency warning as an alert until its own window exists: the second button
+    // stands for clearing its check box.
+    pollServices.frequencyWarning = [](const QString &pair, int) {
+        return DialogUtils::RunAlertPanel(QStringLiteral("Vottle"), QStringLiteral("Base frequency set to ") + pair,
+                                          QStringLiteral("OK"), QStringLiteral("Don't Warn Again"))
+               != 2;
+    };
+    pollServices.isQuestionListFile = [](const QString &path) {
+        return modGraphics::isQuestionListFile(fw::FolderItem(path));
+    };
+    pollServices.figureMaxPoints = [&app](const QString &path) { app.FigureMaxPoints(fw::FolderItem(path)); };
+    pollServices.demographicsSheet = [](const QString &text) {
+        DialogUtils::MsgBoxDemographics(text, frmCommand::existing());
+    };
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     deviceServices.setPollControl(&pollControl);

@@ -319,15 +319,15 @@ public:
     virtual void cmdLog_Action() {}
     virtual void cmdStartPolling_Action() {}
     virtual void thNetvottle_Run() {}
-    virtual void tmrCheckPolling_Action() {}
+    virtual void tmrCheckPolling_Action();
     virtual void cmdPostTotals_Action() {}
     virtual void TimerRegister_Action() {}
     virtual void btnSlicing_Action() {}
     virtual void cmdClose_Action();
     virtual void cmdMinimize_Action() {}
-    virtual void tmrAutoDemo_Action() {}
+    virtual void tmrAutoDemo_Action();
     virtual bool Canvas3_MouseDown(int x, int y);
-    virtual void tmrQuestionInformation_Action() {}
+    virtual void tmrQuestionInformation_Action();
     virtual void BevelButton2_Action() {}
     virtual void UpDownArrowsSmall_Up();
     virtual void UpDownArrowsSmall_Down();

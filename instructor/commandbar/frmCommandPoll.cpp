@@ -75,6 +75,10 @@ void frmCommand::bindPollControl()
             c->start(0, 0);
         TimerRunPopup->setEnabled(true);
     };
+    v.show = [this] { show(); };
+    v.armAutoDemo = [this](bool on) { tmrAutoDemo->setEnabled(on); };
+    v.armQuestionInformation = [this](bool on) { tmrQuestionInformation->setEnabled(on); };
+    v.armCheckPolling = [this](bool on) { tmrCheckPolling->setEnabled(on); };
     v.showStartWindow = [] {
         if (showStartWindowHook())
             showStartWindowHook()();
@@ -190,6 +194,37 @@ void frmCommand::tmrDelayedClose_Action()
         tmrDelayedClose->setMode(fw::Timer::Mode::Single);
         tmrDelayedClose->setEnabled(true);
     }
+}
+
+// The automatic demographic survey's next question, once "Polling stopped!" has gone.
+void frmCommand::tmrAutoDemo_Action()
+{
+    noteCall(QStringLiteral("tmrAutoDemo_Action"));
+    if (PollControl *pc = pollControl())
+        pc->tmrAutoDemo_Action();
+    else
+        tmrAutoDemo->setEnabled(false);
+}
+
+// A satellite station follows its host course.
+void frmCommand::tmrCheckPolling_Action()
+{
+    noteCall(QStringLiteral("tmrCheckPolling_Action"));
+    if (PollControl *pc = pollControl())
+        pc->tmrCheckPolling_Action();
+}
+
+// The question-list panel, a second after a list was chosen.
+void frmCommand::tmrQuestionInformation_Action()
+{
+    noteCall(QStringLiteral("tmrQuestionInformation_Action"));
+    tmrQuestionInformation->setEnabled(false);
+    PollControl *pc = pollControl();
+    if (!pc)
+        return;
+    const fw::FolderItem &chosen = App::instance().fiChosenQuestionList;
+    pc->chosenQuestionList = chosen.exists() ? chosen.absolutePath() : QString();
+    pc->tmrQuestionInformation_Action();
 }
 
 // ---- the look ------------------------------------------------------------------------------

@@ -974,15 +974,16 @@ bool DaviderExtensions::EnableAlphaNumericQuiz(const VTDWrapperRef &base)
     return SentMessage(base, bp::answerModeCommand(bp::ModeQuiz, questions, random), true);
 }
 
-void DaviderExtensions::sendAnswerMode(const VTDWrapperRef &base)
+bool DaviderExtensions::sendAnswerMode(const VTDWrapperRef &base)
 {
     const QString type = m_app.VoteType.trimmed();
     if (type.isEmpty() || type.compare(QLatin1String("Multiple"), Qt::CaseInsensitive) == 0)
-        EnableMultiplechoice(base);
-    else if (type.compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0)
-        EnableAlphaNumeric(base);
-    else if (type.compare(QLatin1String("Numeric"), Qt::CaseInsensitive) == 0)
-        EnableNumeric(base);
+        return EnableMultiplechoice(base);
+    if (type.compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0)
+        return EnableAlphaNumeric(base);
+    if (type.compare(QLatin1String("Numeric"), Qt::CaseInsensitive) == 0)
+        return EnableNumeric(base);
+    return true;
 }
 
 bool DaviderExtensions::EnabledVoting(const VTDWrapperRef &base)
@@ -1002,8 +1003,7 @@ bool DaviderExtensions::EnabledVoting(const VTDWrapperRef &base)
     ClearVotes(base);
     if (!SentMessage(base, block, true))
         return false;
-    if (!m_app.RunBaseless)
-        sendAnswerMode(base); // to the base we are opening, not whichever is current
+    answerModeRefused = !m_app.RunBaseless && !sendAnswerMode(base); // to the base we are opening
     block[1] = char(bp::CmdStartVoting);
     block[2] = 0;
     if (!SentMessage(base, block, true))

@@ -120,6 +120,8 @@ public:
     // nothing is sent, read or waited for, so a set-up under way ends at once.
     bool quiting = false;
     bool lcdAck = false;
+    // The base did not take the answer mode sent when voting was last opened.
+    bool answerModeRefused = false;
     // The firmware the current base reported when it was set up ("" when it told none).
     QString baseFirmware;
     std::int32_t NextVoteID = 0;
@@ -161,7 +163,7 @@ private:
     void queueVote(std::int32_t remote, const QString &answer, int question);
     bool takeChoice(int code, std::int32_t remote, const QString &answer, bool studentLetterRefused, QString &satellite);
     std::int32_t instructorRemoteNumber();
-    void sendAnswerMode(const VTDWrapperRef &base);
+    bool sendAnswerMode(const VTDWrapperRef &base);
     bool quizRefused() const;
 
     const vottlehid::VottleHidBindings *m_bindings;

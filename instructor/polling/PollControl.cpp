@@ -1,6 +1,8 @@
 #include "instructor/polling/PollControl.h"
 
 #include "instructor/polling/Voting.h"
+#include "instructor/app/App.h"
+#include "instructor/app/PrefsHelpers.h"
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
@@ -9,7 +11,10 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using instructor::Lecture;
@@ -40,7 +45,18 @@ std::int32_t voteNumber(const QString &label)
     return c == QLatin1Char('L') ? 6 : 0;
 }
 
+QString answerTypeName(const QString &type)
+{
+    if (is(type, "NUMERIC"))
+        return QStringLiteral("numeric");
+    if (is(type, "ALPHA"))
+        return QStringLiteral("alphanumeric");
+    return QStringLiteral("multiple-choice");
+}
+
 } // namespace
+
+using Preferences::convertIntToActualTime;
 
 // ---- the poll clock -------------------------------------------------------------------------
 
@@ -229,6 +245,10 @@ void PollControl::sessionOpened()
     playEnabled = true;
     if (!baseless() && services.baseLogin)
         services.baseLogin();
+    hostQuestion = 0;
+    forceClose = false;
+    if (app.blnPlayAsSat)
+        SyncTimingWithServer();
     if (view.requestUIUpdates)
         view.requestUIUpdates();
     refresh();
@@ -237,6 +257,8 @@ void PollControl::sessionOpened()
 void PollControl::activated()
 {
     ProgramState &app = m_voting.context();
+    if (view.armCheckPolling)
+        view.armCheckPolling(app.blnPlayAsSat);
     if (baseless() || !(services.baseConnected && services.baseConnected()))
         return;
     const QString welcome = fw::trim(setting(QStringLiteral("WelcomeMessage"))).left(8);
@@ -315,7 +337,7 @@ void PollControl::HandleStartPolling_Push()
     if (mode == 1 || app.blnPollStart)
         return;
     m_voting.CurrentSession(true);
-    if (fw::ticks() < std::int64_t(ButtonClickTick) + kStartGuardTicks)
+    if (fw::ticks() < std::int64_t(ButtonClickTick) + kStartGuardTicks && !demographics.autoPoll)
         return;
     if (app.blnPlayAsSat)
         return;
@@ -335,6 +357,14 @@ void PollControl::HandleStartPolling_Push()
     if (winAlertSheetOpen)
         return;
     ButtonClickTick = fw::ticks();
+    if (PollData *p = currentPoll(); p && mode == 1) {
+        // The question chosen in the question-list panel, then a demographic question's title.
+        if (panel.shown)
+            applyPanelQuestion(p);
+        if (demographics.questionIndex != -1 && demographics.viewerShown
+            && demographics.questionIndex < demographicTitles.size())
+            p->Name = fw::trim(demographicTitles[demographics.questionIndex]);
+    }
     refresh();
 }
 
@@ -380,6 +410,7 @@ void PollControl::TogglePolling()
         BaseMultiple = 5;
     else if (multiple == QLatin1String("2"))
         BaseMultiple = 10;
+    armAutoDemo(false);
     if (restorePending)
         delayClose() = false;
     if (app.Registering) {
@@ -412,7 +443,22 @@ void PollControl::TogglePolling()
         if (!blnAnonymousPolling)
             ctx.setAnonymousFlag(ctx.QuestionIDX, false);
     } else {
+        // A demographic question forced the A to E buttons on: the teacher's choice comes back.
+        if (const QString ae = fw::upper(showae); ae == QLatin1String("TRUE") || ae == QLatin1String("FALSE")) {
+            if (services.saveSetting)
+                services.saveSetting(QStringLiteral("ShowAEButton"), showae);
+            showae.clear();
+        }
+        // The survey's viewer closes; it is still the one a next question replaces.
+        if (demographics.viewerHeld && services.closeDemographicViewer)
+            services.closeDemographicViewer();
+        demographics.viewerShown = false;
         setInMemory(QStringLiteral("ShowGridVotes"), gCurrGridPref);
+        // Only a demographic poll's answers go to the demographics file: a single demographic
+        // question leaves its index set, and the next ordinary poll must not overwrite it.
+        if (PollData *p = s->poll(-1);
+            p && p->isDemographic && demographics.questionIndex != -1 && services.saveDemographicResults)
+            services.saveDemographicResults(demographics.questionIndex, s->pollIndex);
         if (PollData *p = s->poll(-1); p && is(setting(QStringLiteral("ShowCorrectAnswer"), QStringLiteral("FALSE")), "TRUE"))
             p->showAnswer = true;
         if (ctx.drawChart && s->poll(-1) && !app.blnSelfPacedRunning) {
@@ -476,18 +522,193 @@ void PollControl::TogglePolling()
     if (bClosing && !starting) {
         // Closing: the stop still saves what was polled.
         if (s->poll(-1))
-            s->save(QString(), QString());
+            saveWithoutDemographicPolls(s);
         return;
     }
     refresh();
 
     if (!starting) {
-        // The stop tail: the base already stopped and the queue was drained above.
+        // The stop tail: the base already stopped and the queue was drained above, and the
+        // session is saved before an automatic survey moves on or ends.
         if (s->poll(-1))
-            s->save(QString(), QString());
+            saveWithoutDemographicPolls(s);
+        if (demographics.autoPoll) {
+            if (demographics.questionIndex >= demographicTitles.size() - 1) {
+                demographics.autoPoll = false;
+                demographics.questionIndex = -1;
+                if (demographics.viewerHeld && services.closeDemographicViewer)
+                    services.closeDemographicViewer();
+                demographics.viewerHeld = false;
+                demographics.viewerShown = false;
+                blnBringToFront() = false;
+                const QString done = QStringLiteral("Demographic questions complete.");
+                winAlertSheetOpen = true;
+                if (services.demographicsSheet)
+                    services.demographicsSheet(done);
+                else if (services.showMessage)
+                    services.showMessage(done);
+                winAlertSheetOpen = false;
+                blnBringToFront() = true;
+                restoreSurveyTimer();
+                return;
+            }
+            armAutoDemo(true);
+            if (services.setDemographicViewerCaption)
+                services.setDemographicViewerCaption(QStringLiteral("End"));
+        }
     } else if (mode == 1) {
+        if (PollData *p = s->poll(-1); p && demographics.autoPoll && demographics.questionIndex != -1
+                                         && demographics.viewerShown
+                                         && demographics.questionIndex < demographicTitles.size())
+            p->Name = fw::trim(demographicTitles[demographics.questionIndex]);
         blankBaseDisplay();
     }
+}
+
+void PollControl::saveWithoutDemographicPolls(Lecture *s)
+{
+    // The file holds no demographic poll; the ones stopped so far stay in memory.
+    std::vector<std::unique_ptr<PollData>> demographic;
+    for (auto &p : s->polls)
+        if (p->isDemographic)
+            demographic.push_back(std::move(p));
+    if (demographic.empty()) {
+        s->save(QString(), QString());
+        return;
+    }
+    s->polls.erase(std::remove(s->polls.begin(), s->polls.end(), nullptr), s->polls.end());
+    s->pollIndex = std::max(0, int(s->polls.size()) - 1);
+    s->save(QString(), QString());
+    for (PollData *kept : tempPolls)
+        for (auto &p : demographic)
+            if (p.get() == kept)
+                s->polls.push_back(std::move(p));
+}
+
+bool PollControl::demographicStepDue() const
+{
+    return (demographics.autoPoll || demographics.allButNotAuto)
+           && demographics.questionIndex < demographicTitles.size() - 1;
+}
+
+void PollControl::restoreSurveyTimer()
+{
+    if (!fw::trim(strPreviousTimer).isEmpty()) {
+        setInMemory(QStringLiteral("Timer"), strPreviousTimer);
+        strPreviousTimer.clear();
+    }
+    if (!fw::trim(strPreviousTimerMode).isEmpty()) {
+        setInMemory(QStringLiteral("TimerMode"), strPreviousTimerMode);
+        strPreviousTimerMode.clear();
+    }
+}
+
+void PollControl::armAutoDemo(bool on)
+{
+    autoDemoArmed = on;
+    if (view.armAutoDemo)
+        view.armAutoDemo(on);
+}
+
+void PollControl::armQuestionInformation(bool on)
+{
+    questionInformationArmed = on;
+    if (view.armQuestionInformation)
+        view.armQuestionInformation(on);
+}
+
+void PollControl::forceShowAE()
+{
+    showae = fw::upper(setting(QStringLiteral("ShowAEButton"), QStringLiteral("TRUE")));
+    if (services.saveSetting)
+        services.saveSetting(QStringLiteral("ShowAEButton"), QStringLiteral("TRUE"));
+    setInMemory(QStringLiteral("ShowAEButton"), QStringLiteral("TRUE"));
+    refresh();
+}
+
+void PollControl::endDemographicSurvey()
+{
+    demographics.autoPoll = false;
+    if (m_voting.context().blnPollStart)
+        HandleStopPolling_Push();
+    if (!fw::trim(strPreviousTimerMode).isEmpty()) {
+        setInMemory(QStringLiteral("TimerMode"), strPreviousTimerMode);
+        strPreviousTimerMode.clear();
+    }
+    if (demographics.viewerHeld && services.closeDemographicViewer)
+        services.closeDemographicViewer();
+    demographics.viewerHeld = false;
+    demographics.viewerShown = false;
+}
+
+void PollControl::tmrAutoDemo_Action()
+{
+    // The next question waits until "Polling stopped!" is gone.
+    if (stopMessageShown)
+        return;
+    armAutoDemo(false);
+    forceShowAE();
+    ProgramState &app = m_voting.context();
+    if (app.blnPlayAsSat)
+        return;
+    if (!app.blnPollStart)
+        HandleStartPolling_Push();
+    else
+        HandleStopPolling_Push();
+}
+
+void PollControl::tmrQuestionInformation_Action()
+{
+    armQuestionInformation(false);
+    if (!chosenQuestionList.isEmpty() && services.showQuestionListPanel)
+        services.showQuestionListPanel();
+}
+
+// ---- the base-frequency warning -----------------------------------------------------------------
+
+bool PollControl::frequencyWarningDue() const
+{
+    if (!services.frequencyWarning || !m_voting.WarnBaseCode())
+        return false;
+    if (fw::trim(setting(QStringLiteral("FREQUENCYALERT"), QStringLiteral("0"))) == QLatin1String("-1"))
+        return false;
+    return !(demographics.questionIndex != -1 && demographics.viewerShown);
+}
+
+void PollControl::showFrequencyWarning(PollData *poll)
+{
+    const QString pair = fw::upper(fw::trim(setting(QStringLiteral("Frequency1"), QStringLiteral("A"))))
+                         + fw::upper(fw::trim(setting(QStringLiteral("Frequency2"), QStringLiteral("A"))));
+    const std::int32_t alert = fw::toInt32(fw::val(fw::trim(setting(QStringLiteral("FREQUENCYALERT"), QStringLiteral("0")))));
+    const int closeAfter = alert == 1 ? 5 : alert == 2 ? 15 : alert == 3 ? 30 : 0;
+    // While the warning is up the bar is hidden and its update pass rests.
+    if (poll)
+        m_heartbeat->dontrunuiupdate = true;
+    if (view.hide)
+        view.hide();
+    if (poll)
+        m_heartbeat->bDontUpdateUI = true;
+    blnBringToFront() = false;
+    frequencyWarningOpen = true;
+    const bool again = services.frequencyWarning(pair, closeAfter);
+    frequencyWarningOpen = false;
+    m_voting.ShouldWarn = again;
+    // The poll starts as the warning closes.
+    if (poll)
+        finishStartingQuestion(poll);
+    blnBringToFront() = true;
+    m_heartbeat->bDontUpdateUI = false;
+    if (bClosing)
+        return;
+    if (view.show)
+        view.show();
+    m_heartbeat->dontrunuiupdate = false;
+}
+
+void PollControl::closeFrequencyWarning()
+{
+    if (frequencyWarningOpen && services.closeFrequencyWarning)
+        services.closeFrequencyWarning();
 }
 
 void PollControl::blankBaseDisplay()
@@ -522,7 +743,7 @@ void PollControl::clkOKPush()
     instructor::InstructorContext &ctx = m_voting.context();
     Lecture *s = m_voting.CurrentSession(true);
 
-    if (s->pollCount() > 0 && s->poll(-1) && !s->poll(-1)->isDemographic) {
+    if (!demographicStepDue() && s->pollCount() > 0 && s->poll(-1) && !s->poll(-1)->isDemographic) {
         if (std::any_of(s->polls.begin(), s->polls.end(), [](const auto &p) { return p->isDemographic; }))
             s->RemoveDemographicQuestions();
         tempPolls.clear();
@@ -546,11 +767,49 @@ void PollControl::clkOKPush()
     if (!app.blnSelfPacedRunning) {
         poll = s->newPoll(txtQuestion, txtAnswer);
         poll->PollType = app.VoteType;
+        m_openedPoll = poll;
     } else {
         poll = s->poll(0);
     }
     if (!poll)
         return;
+
+    // A question of the question-list panel brings its own countdown.
+    if (panel.shown && panel.selected >= 0 && panel.selected < int(panel.questions.size())) {
+        const ListQuestion &q = panel.questions[std::size_t(panel.selected)];
+        if (q.pollingTimer == 1) {
+            setInMemory(QStringLiteral("TimerMode"), QStringLiteral("Down"));
+            setInMemory(QStringLiteral("Timer"), convertIntToActualTime(q.timer + 1));
+        } else {
+            setInMemory(QStringLiteral("TimerMode"), QStringLiteral("Up"));
+            setInMemory(QStringLiteral("Timer"), QString());
+        }
+    }
+
+    // A demographic survey moves on to its next question, timed by the demographics file.
+    if (demographicStepDue()) {
+        ++demographics.questionIndex;
+        if (fw::trim(strPreviousTimerMode).isEmpty())
+            strPreviousTimerMode = setting(QStringLiteral("TimerMode"));
+        if (fw::trim(strPreviousTimer).isEmpty())
+            strPreviousTimer = setting(QStringLiteral("Timer"));
+        if (demographics.questionIndex > 0 && demographics.viewerHeld && services.closeDemographicViewer)
+            services.closeDemographicViewer();
+        demographics.viewerShown =
+            services.showDemographicQuestion && services.showDemographicQuestion(demographics.questionIndex);
+        demographics.viewerHeld = demographics.viewerShown;
+        poll->isDemographic = true;
+        const QString timer = fw::trim(demographics.timer);
+        if (!timer.isEmpty() && !is(timer, "FALSE")) {
+            setInMemory(QStringLiteral("TimerMode"), QStringLiteral("Down"));
+            setInMemory(QStringLiteral("Timer"), timer);
+        }
+    } else if (demographics.autoPoll || demographics.allButNotAuto) {
+        demographics.autoPoll = false;
+        demographics.allButNotAuto = false;
+        demographics.questionIndex = -1;
+        restoreSurveyTimer();
+    }
 
     const double grabStart = fw::microseconds();
     if (!app.blnSelfPacedRunning && services.captureScreen) {
@@ -585,7 +844,13 @@ void PollControl::clkOKPush()
             poll->setCorrectAnswer(voteNumber(fw::trim(txtAnswer)));
         }
     }
-    finishStartingQuestion(poll);
+    if (frequencyWarningDue()) {
+        showFrequencyWarning(poll);
+        if (bClosing)
+            return;
+    } else {
+        finishStartingQuestion(poll);
+    }
     if (mode != 1)
         return; // the start was rolled back
     if (is(setting(QStringLiteral("ShowQuestionBox"), QStringLiteral("false")), "TRUE") && app.blnPollStart
@@ -603,6 +868,18 @@ void PollControl::finishStartingQuestion(PollData *poll)
     resetVoteQueue();
     poll->start();
     std::int32_t startValue = countDownTime();
+    std::int32_t elapsed = 0;
+    if (app.blnPlayAsSat) {
+        // A satellite's clock follows the host's poll.
+        const std::int32_t hostElapsed = hostElapsedSeconds();
+        if (is(setting(QStringLiteral("TimerMode"), QStringLiteral("Up")), "UP")
+            || (app.blnSelfPacedRunning && !app.blnSelfPacedCountDown)) {
+            startValue = -1;
+            elapsed = hostElapsed;
+        } else {
+            startValue -= hostElapsed;
+        }
+    }
     if (app.blnSelfPacedRunning && m_voting.context().SelfPacedObject)
         startValue = m_voting.context().SelfPacedObject->TimeAsSeconds;
 
@@ -613,6 +890,8 @@ void PollControl::finishStartingQuestion(PollData *poll)
             message(QStringLiteral("Couldn't start polling!\n\nThere was an error comunicating with the Vottle base."));
             // Back to idle: no clock, no poll left open, no "PollStart".
             if (!s->polls.empty() && s->polls.back().get() == poll && !app.blnSelfPacedRunning) {
+                if (m_openedPoll == poll)
+                    m_openedPoll = nullptr;
                 s->polls.pop_back();
                 s->pollIndex = int(s->polls.size()) - 1;
                 if (m_voting.context().intQuestionCounter > 0)
@@ -629,13 +908,92 @@ void PollControl::finishStartingQuestion(PollData *poll)
             return;
         }
     }
-    clock.start(startValue, 0);
+    // A base that did not take the poll's answer mode still accepts votes, in its last mode.
+    if (!baseless() && services.answerModeRefused && services.answerModeRefused())
+        message(QStringLiteral("The base did not switch to ") + answerTypeName(app.VoteType)
+                + QStringLiteral(" answers!\n\nRemotes may answer as in the last question. Stop this question and "
+                                 "start it again."));
+    clock.start(startValue, elapsed);
     if (view.clockStarted)
-        view.clockStarted(startValue, 0);
+        view.clockStarted(startValue, elapsed);
     if (services.triggerEvent)
         services.triggerEvent(QStringLiteral("PollStart"));
     if (view.requestUIUpdates)
         view.requestUIUpdates();
+}
+
+void PollControl::SyncTimingWithServer()
+{
+    if (!services.serverMilliseconds)
+        return;
+    constexpr std::int64_t kWrap = 2147483647;
+    const std::int64_t before = std::int64_t(fw::ticks()) % kWrap;
+    const std::optional<std::int64_t> server = services.serverMilliseconds();
+    const std::int64_t after = std::int64_t(fw::ticks()) % kWrap;
+    if (!server)
+        return;
+    AppState::ServerMilliseconds = std::int32_t(std::uint32_t(std::uint64_t(*server) & 0xFFFFFFFFu));
+    AppState::ClientMilliseconds = int((before + after) / 2);
+}
+
+void PollControl::tmrCheckPolling_Action()
+{
+    ProgramState &app = m_voting.context();
+    if (!app.blnPlayAsSat || m_sessionEnded)
+        return;
+    const HostPoll host = services.hostPoll ? services.hostPoll() : HostPoll{};
+    switch (host.state) {
+    case HostPoll::State::SessionGone:
+        // The host ended its class: this station closes and the program quits.
+        forceClose = true;
+        if (view.armCheckPolling)
+            view.armCheckPolling(false);
+        handleClose_Push();
+        if (services.quitProgram)
+            services.quitProgram();
+        return;
+    case HostPoll::State::NoAnswer:
+        // The host is gone silent: the class ends here, keeping what was polled.
+        if (view.armCheckPolling)
+            view.armCheckPolling(false);
+        handleClose_Push();
+        return;
+    case HostPoll::State::NotPolling:
+        // The host stopped: so does this station.
+        if (app.blnPollStart)
+            TogglePolling();
+        return;
+    case HostPoll::State::Polling:
+        if (host.question == hostQuestion && app.blnPollStart)
+            return;
+        hostQuestion = host.question;
+        AppState::ServerStartTimeMilliseconds = host.startMilliseconds;
+        setInMemory(QStringLiteral("Timer"), host.timer);
+        setInMemory(QStringLiteral("TimerMode"), host.timerMode);
+        // The start and stop roads refuse at a satellite: the follower drives the state
+        // machine itself, closing the question it followed before opening the host's.
+        if (app.blnPollStart)
+            TogglePolling();
+        TogglePolling();
+        if (PollData *p = currentPoll(); p && mode == 1 && !fw::trim(host.text).isEmpty())
+            p->Name = fw::trim(host.text);
+        return;
+    }
+}
+
+std::int32_t PollControl::hostElapsedSeconds() const
+{
+    // The host's poll began at ServerStartTimeMilliseconds on the service's clock, which read
+    // ServerMilliseconds when the local tick count read ClientMilliseconds; a tick is 16.67 ms.
+    constexpr std::int64_t kWrap = 2147483647;
+    constexpr double kTickMs = 16.67;
+    const auto ticksNow = [] { return double(std::int64_t(fw::ticks()) % kWrap); };
+    double offset = double(AppState::ServerStartTimeMilliseconds) - double(AppState::ServerMilliseconds);
+    const double t = ticksNow();
+    while ((t - AppState::ClientMilliseconds) * kTickMs - offset >= 10000000.0)
+        offset += 10000000.0;
+    const double t2 = ticksNow();
+    return std::int32_t(std::llround(std::abs((t2 - AppState::ClientMilliseconds) * kTickMs - offset) / 1000.0));
 }
 
 void PollControl::addTime(int seconds)
@@ -665,19 +1023,26 @@ void PollControl::HandleStopPolling_Push()
     }
     if (winAlertSheetOpen)
         return;
-    if (fw::ticks() < std::int64_t(ButtonClickTick) + kStopGuardTicks)
+    if (fw::ticks() < std::int64_t(ButtonClickTick) + kStopGuardTicks && !demographics.autoPoll)
         return;
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)
         return;
     m_stopping = true;
+    // The answer typed in the question-list panel is the correct answer.
+    if (panel.shown)
+        if (const QString typed = fw::trim(panel.answerField); !typed.isEmpty() && currentPoll())
+            currentPoll()->setCorrectAnswer(voteNumber(typed));
     app.IncomingRemoteID1 = app.IncomingRemoteID2 = -1;
     app.lastvoteSLOTaVote = app.lastvoteSLOTbVote = -1;
     playEnabled = false;
     Lecture *s = session();
     PollData *poll = s ? s->poll(-1) : nullptr;
-    if (poll && poll->isDemographic)
+    if (poll && poll->isDemographic) {
         tempPoll = poll;
+        if (std::find(tempPolls.begin(), tempPolls.end(), poll) == tempPolls.end())
+            tempPolls.push_back(poll);
+    }
 
     // The web stop: the base's votes are still coming in; the web's last votes join the poll.
     if (is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webEndPoll && s) {
@@ -691,6 +1056,17 @@ void PollControl::HandleStopPolling_Push()
     m_stopping = false;
     if (kill())
         return;
+    // The question-list panel moves on to its next question.
+    if (panel.shown && panel.selected >= 0) {
+        if (panel.selected < int(panel.questions.size())) {
+            const ListQuestion &q = panel.questions[std::size_t(panel.selected)];
+            if (q.showCorrectAnswer && !app.blnSelfPacedRunning && !app.ShowingGraph)
+                btnDisplayHistogramClick();
+        }
+        if (panel.selected + 1 < int(panel.questions.size()))
+            selectPanelQuestion(panel.selected + 1);
+        refresh();
+    }
     playEnabled = true;
     if ((is(app.VoteType, "NUMERIC") || is(app.VoteType, "ALPHA")) && currentPoll())
         mostPopularOnBase();
@@ -973,10 +1349,180 @@ void PollControl::cmmFuncAction(const QString &tag)
         refresh();
         return;
     }
-    if (t.startsWith(QLatin1String("Demo,"), Qt::CaseInsensitive) || fw::equals(t, QStringLiteral("Auto")))
-        m_voting.context().VoteType = QStringLiteral("Multiple");
+    if (fw::equals(t, QStringLiteral("Auto"))) {
+        if (frequencyWarningDue())
+            showFrequencyWarning(nullptr);
+        forceShowAE();
+        if (questionInformationArmed)
+            armQuestionInformation(false);
+        if (questionListPanelOpen) {
+            if (services.closeQuestionListPanel)
+                services.closeQuestionListPanel();
+            questionListPanelOpen = false;
+        }
+        const bool automatic = is(setting(QStringLiteral("AutoAdvanceCheck"), QStringLiteral("FALSE")), "TRUE");
+        demographics.autoPoll = automatic;
+        if (automatic)
+            demographics.questionIndex = -1;
+        else
+            demographics.allButNotAuto = true;
+        switchToMultipleChoice();
+        if (automatic)
+            HandleStartPolling_Push();
+        else
+            startDemographicPoll();
+        return;
+    }
+    // The prefix tests use the untrimmed tag.
+    if (tag.startsWith(QLatin1String("Demo"), Qt::CaseInsensitive)) {
+        demographics.questionIndex = -1;
+        demographics.autoPoll = false;
+        const QStringList parts = tag.split(QLatin1Char(','));
+        if (parts.size() != 2)
+            return;
+        forceShowAE();
+        demographics.questionIndex = fw::toInt32(fw::val(parts[1]));
+        demographics.viewerShown =
+            services.showDemographicQuestion && services.showDemographicQuestion(demographics.questionIndex);
+        demographics.viewerHeld = demographics.viewerShown;
+        switchToMultipleChoice();
+        startDemographicPoll();
+        return;
+    }
+    if (tag.startsWith(QLatin1String("Q_"), Qt::CaseInsensitive)) {
+        blnBringToFront() = false;
+        if (services.showQuestionListPanel)
+            services.showQuestionListPanel();
+        const QStringList parts = tag.split(QLatin1Char('_'));
+        selectPanelQuestion(fw::toInt32(fw::val(parts.last())));
+        return;
+    }
+    if (fw::equals(t, QStringLiteral("LoadQuestionList")) || fw::equals(t, QStringLiteral("SelectQuestion"))) {
+        chooseQuestionList(fw::equals(t, QStringLiteral("LoadQuestionList")));
+        return;
+    }
+    if (fw::equals(t, QStringLiteral("ABC")) || t == QLatin1String("123") || fw::equals(t, QStringLiteral("AE"))) {
+        QOTFtype = t;
+        blnBringToFront() = false;
+    } else if (fw::equals(t, QStringLiteral("Register"))) {
+        blnBringToFront() = false;
+    } else if (fw::equals(t, QStringLiteral("RollCall"))) {
+        // Roll call takes multiple-choice presses into an empty queue.
+        if (!baseless()) {
+            switchToMultipleChoice();
+            resetVoteQueue();
+        }
+        blnBringToFront() = false;
+    }
     if (openForTag)
         openForTag(t);
+    // The loan window and roll call take the place of the bar and the question panel.
+    if (fw::equals(t, QStringLiteral("Register")) && view.hide)
+        view.hide();
+    if ((fw::equals(t, QStringLiteral("Register")) || fw::equals(t, QStringLiteral("RollCall"))) && questionListPanelOpen) {
+        if (services.closeQuestionListPanel)
+            services.closeQuestionListPanel();
+        questionListPanelOpen = false;
+    }
+}
+
+void PollControl::chooseQuestionList(bool checkPoints)
+{
+    blnBringToFront() = false;
+    std::optional<QString> chosen = services.chooseQuestionList ? services.chooseQuestionList() : std::nullopt;
+    blnBringToFront() = true;
+    chosenQuestionList = chosen.value_or(QString());
+    if (chosenQuestionList.isEmpty())
+        return;
+    // A question list's first line reads "QLCSV".
+    if (services.isQuestionListFile && !services.isQuestionListFile(chosenQuestionList)) {
+        message(fw::trim(QFileInfo(chosenQuestionList).fileName()) + QStringLiteral("\n\nIs not a valid question list file."));
+        chosenQuestionList.clear();
+        return;
+    }
+    if (checkPoints && services.figureMaxPoints) {
+        blnBringToFront() = false;
+        services.figureMaxPoints(chosenQuestionList);
+        blnBringToFront() = true;
+    }
+    armQuestionInformation(true);
+}
+
+void PollControl::switchToMultipleChoice()
+{
+    m_voting.context().VoteType = QStringLiteral("Multiple");
+    if (!baseless() && services.enableMultipleChoice)
+        services.enableMultipleChoice();
+}
+
+void PollControl::startDemographicPoll()
+{
+    // Only a poll this start opened becomes demographic: a refused start leaves the last,
+    // real poll as it was.
+    m_openedPoll = nullptr;
+    HandleStartPolling_Push();
+    PollData *opened = m_openedPoll;
+    m_openedPoll = nullptr;
+    if (opened && mode == 1 && m_voting.context().blnPollStart && currentPoll() == opened)
+        opened->isDemographic = true;
+}
+
+// ---- the question-list panel ----------------------------------------------------------------
+
+QString PollControl::QuestionListPanel::entry(int index) const
+{
+    if (index < 0 || index >= int(questions.size()))
+        return QString();
+    return questions[std::size_t(index)].title + QStringLiteral("  (") + QString::number(index + 1)
+           + QStringLiteral(" of ") + QString::number(questions.size()) + QLatin1Char(')');
+}
+
+void PollControl::selectPanelQuestion(int index)
+{
+    if (index < 0 || index >= int(panel.questions.size()))
+        return;
+    panel.selected = index;
+    const ListQuestion &q = panel.questions[std::size_t(index)];
+    panel.answerField = fw::trim(q.answer);
+    if (q.anonymous) {
+        blnAnonymousPolling = true;
+        refresh();
+    }
+    if (services.selectPanelQuestion)
+        services.selectPanelQuestion(index);
+}
+
+void PollControl::applyPanelQuestion(PollData *poll)
+{
+    if (panel.selected < 0 || panel.selected >= int(panel.questions.size()))
+        return;
+    const ListQuestion &q = panel.questions[std::size_t(panel.selected)];
+    // The name is the entry's text before "(": the title and its two blanks, kept as they are.
+    const QString text = fw::trim(panel.entry(panel.selected));
+    if (!text.isEmpty()) {
+        const QString first = text.split(QLatin1Char('(')).first();
+        poll->Name = first.isEmpty() ? text : first;
+    }
+    poll->showAnswer = q.showCorrectAnswer;
+    poll->PollType = fw::trim(q.type);
+    if (is(poll->PollType, "NUMERIC") || is(poll->PollType, "ALPHA")) {
+        for (int i = 0; i < q.correctAnswers.size(); ++i) {
+            poll->CorrectAnswersV2.push_back(q.correctAnswers[i]);
+            const double points = i < int(q.correctPoints.size()) ? q.correctPoints[std::size_t(i)] : 0;
+            poll->CorrectAnswersV2Points.push_back(points > 0 ? std::floor(points) : -1);
+        }
+    } else {
+        if (!q.answer.isEmpty())
+            poll->setCorrectAnswer(voteNumber(q.answer));
+        if (const QString typed = fw::trim(panel.answerField); !typed.isEmpty())
+            poll->setCorrectAnswer(voteNumber(typed));
+        for (int i = 0; i < 5 && i < q.points.size(); ++i)
+            if (const double v = fw::val(q.points[i]); v > 0)
+                poll->Points[std::size_t(i + 1)] = v;
+    }
+    poll->intQuestionListIDX = panel.selected;
+    if (q.displayOptions == 1)
+        setInMemory(QStringLiteral("ChartType"), QStringLiteral("2"));
 }
 
 // ---- the heartbeat and the delayed restore ----------------------------------------------------

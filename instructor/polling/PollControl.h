@@ -17,6 +17,7 @@
 // control only mentions (charts, question lists, demographic viewers) are not part of it.
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
+#include "instructor/web/HostPoll.h"
 
 #include <QImage>
 #include <QString>
@@ -111,6 +112,44 @@ public:
         // acknowledge it.
         std::function<std::optional<int>(int pollNumber)> webEndPoll;
         std::function<void()> webEndSession;
+        // A satellite station: the host's polling, and the service's clock (milliseconds).
+        std::function<HostPoll()> hostPoll;
+        std::function<std::optional<std::int64_t>()> serverMilliseconds;
+        std::function<void()> quitProgram;
+
+        // ---- the base-frequency warning (empty: never shown) ----
+        // Shown modally with the base's frequency pair; closes itself after the seconds given
+        // (0: stays until closed). Returns whether the teacher still wants the warning.
+        std::function<bool(const QString &frequencyPair, int closeAfterSeconds)> frequencyWarning;
+        // Closes the open warning (the instructor remote's start key), which ends its modal run.
+        std::function<void()> closeFrequencyWarning;
+        // Sends the multiple-choice answer mode to the base (the demographic commands); its
+        // result is not looked at.
+        std::function<void()> enableMultipleChoice;
+        // True when the base refused the answer mode sent with the last start.
+        std::function<bool()> answerModeRefused;
+
+        // ---- demographic surveys (empty: none) ----
+        // Shows demographic question index in a question viewer; false when none is shown.
+        std::function<bool(int index)> showDemographicQuestion;
+        std::function<void()> closeDemographicViewer;
+        // The viewer's close button caption ("End" between the questions of a survey).
+        std::function<void(const QString &caption)> setDemographicViewerCaption;
+        // Writes the answers of the survey's current question into the demographics file.
+        std::function<void(int questionIndex, int pollIndex)> saveDemographicResults;
+        // The alert sheet on the bar with one "OK" button (the survey's end).
+        std::function<void(const QString &message)> demographicsSheet;
+
+        // ---- the question-list panel (empty: not open) ----
+        std::function<void()> showQuestionListPanel;
+        std::function<void()> closeQuestionListPanel;
+        std::function<void(int index)> selectPanelQuestion;
+        // The open-file dialog for a question list ("Open Question List File:"): the chosen
+        // file's path, none when cancelled.
+        std::function<std::optional<QString>()> chooseQuestionList;
+        // Warns when the list's points exceed the session's maximum points.
+        std::function<void(const QString &path)> figureMaxPoints;
+        std::function<bool(const QString &path)> isQuestionListFile;
     };
 
     // What the bar shows; called after each change (every entry may be empty).
@@ -128,7 +167,81 @@ public:
         std::function<void()> requestUIUpdates;              // the shared heartbeat runs
         // A self-paced countdown ran out: the clocks count up from 0, TimerRunPopup is armed.
         std::function<void()> selfPacedCountsUp;
+        std::function<void()> show;                          // the bar back after a warning
+        // The demographic survey's timer (tmrAutoDemo, 500 ms) on or off.
+        std::function<void(bool enabled)> armAutoDemo;
+        // The question-list panel's timer (tmrQuestionInformation, 1000 ms) on or off.
+        std::function<void(bool enabled)> armQuestionInformation;
+        // The satellite's follower (tmrCheckPolling, 1000 ms) on or off.
+        std::function<void(bool enabled)> armCheckPolling;
     };
+
+    // A question of the course's question list as the panel holds it.
+    struct ListQuestion
+    {
+        QString title;
+        QString type = QStringLiteral("MULTIPLE"); // "MULTIPLE", "NUMERIC", "ALPHA"
+        bool showCorrectAnswer = false;
+        QString answer;
+        QStringList points;                   // "A" to "E"
+        QStringList correctAnswers;           // numeric and alphanumeric
+        std::vector<double> correctPoints;    // one per accepted answer
+        int displayOptions = 0;
+        bool anonymous = false;
+        int pollingTimer = 0;                 // 1: count down
+        int timer = 0;                        // 0-based, 15 s steps
+    };
+    // The question-list panel while it is shown: its questions, the selected entry and the
+    // answer field the teacher may change.
+    struct QuestionListPanel
+    {
+        bool shown = false;
+        std::vector<ListQuestion> questions;
+        int selected = -1;
+        QString answerField;
+        // The entries of its question selector: title, two blanks, "(n of N)".
+        QString entry(int index) const;
+    };
+    QuestionListPanel panel;
+    // The panel's selector moves to entry index: the answer field and the anonymous flag follow.
+    void selectPanelQuestion(int index);
+
+    // The demographic survey.
+    struct DemographicSurvey
+    {
+        bool autoPoll = false;               // the questions advance by themselves
+        bool allButNotAuto = false;          // every question, started by hand
+        int questionIndex = -1;              // the question being polled
+        bool viewerShown = false;            // a demographic question is on show
+        bool viewerHeld = false;             // the bar holds the survey's viewer
+        QString timer;                       // the demographics file's auto-advance (m:ss or "FALSE")
+    };
+    DemographicSurvey demographics;
+    QString showae;
+    QString strPreviousTimer;
+    QString strPreviousTimerMode;
+    bool autoDemoArmed = false;
+    bool questionInformationArmed = false;
+    bool frequencyWarningOpen = false;
+    // The chosen question list (empty: none).
+    QString chosenQuestionList;
+    // The type of the next on-the-fly question ("ABC", "123", "AE").
+    QString QOTFtype;
+    // "End Demographics" in the survey's viewer: the survey stops advancing, a running poll
+    // stops and the teacher's timer mode comes back.
+    void endDemographicSurvey();
+    // The automatic survey's tick: the next question once the stop notice is gone.
+    void tmrAutoDemo_Action();
+    // The question-list panel's tick: opens the panel when a list is chosen.
+    void tmrQuestionInformation_Action();
+    // A satellite station follows its host course once a second.
+    void tmrCheckPolling_Action();
+    // Reads the web service's clock: ServerMilliseconds and the tick count halfway through.
+    void SyncTimingWithServer();
+    bool forceClose = false;
+    int hostQuestion = 0; // the host's question this station last followed
+    // The remote's start key while the frequency warning is up closes it.
+    void closeFrequencyWarning();
 
     PollControl(Voting &voting, Services services, View view = {});
     ~PollControl();
@@ -242,6 +355,9 @@ public:
 
     // The seconds of the countdown set in the course (-1 counting up).
     std::int32_t countDownTime() const;
+    // A satellite: the seconds the host's current poll has run, from the last clock
+    // synchronisation with the web service.
+    std::int32_t hostElapsedSeconds() const;
 
 private:
     QString setting(const QString &key, const QString &def = QString()) const;
@@ -256,6 +372,20 @@ private:
     void blankBaseDisplay();
     void mostPopularOnBase();
     bool confirmEnd();
+    bool demographicStepDue() const;
+    bool frequencyWarningDue() const;
+    // Shows the frequency warning; the poll (when given) starts as it closes.
+    void showFrequencyWarning(instructor::PollData *poll);
+    void forceShowAE();
+    void armAutoDemo(bool on);
+    void armQuestionInformation(bool on);
+    void restoreSurveyTimer();
+    // Starts a demographic poll through the start road; marks only the poll it created.
+    void startDemographicPoll();
+    void applyPanelQuestion(instructor::PollData *poll);
+    void saveWithoutDemographicPolls(instructor::Lecture *s);
+    void switchToMultipleChoice();
+    void chooseQuestionList(bool checkPoints);
 
     Voting &m_voting;
     std::unique_ptr<BaseDisplayQueue> m_display;
@@ -263,5 +393,6 @@ private:
     std::unique_ptr<PollingHeartbeat> m_heartbeat;
     bool m_sessionEnded = false;
     bool m_stopping = false;
+    instructor::PollData *m_openedPoll = nullptr; // the poll the last opening created
     int m_busy = 0;
 };

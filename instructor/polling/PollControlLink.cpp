@@ -14,6 +14,11 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
         const VTDWrapperRef base = l->DaviderBase(true);
         return base && l->startedAcceptingVotes(base);
     };
+    s.answerModeRefused = [l] { return l->answerModeRefused; };
+    s.enableMultipleChoice = [l] {
+        if (const VTDWrapperRef base = l->DaviderBase(true))
+            l->EnableMultiplechoice(base);
+    };
     s.stopAcceptingVotes = [l] {
         const VTDWrapperRef base = l->DaviderBase(true);
         return base && l->stoppedAcceptingVotes(base);
@@ -70,4 +75,6 @@ void bindInstructorRemote(Voting &voting, PollControl &control)
     h.pushClkInc = [c] { c->addTime(15); };
     h.scrollButton = [c](bool forward) { c->ScrollButton(forward); };
     h.setLetterSelected = [c](const QString &letter) { c->LetterSelected = letter; };
+    h.frequencyNoticeOpen = [c] { return c->frequencyWarningOpen; };
+    h.closeFrequencyNotice = [c] { c->closeFrequencyWarning(); };
 }

@@ -7,9 +7,11 @@
 // itself with setService(); until then a stand-in answers that there is no settings file
 // (so no window offers the service) and that nothing could be done.
 #include "framework/io/FolderItem.h"
+#include "instructor/web/HostPoll.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace fw::ui {
@@ -70,6 +72,10 @@ public:
     }
     // The class session ends at the service.
     virtual void endSession() {}
+    // A satellite station: what its host course is polling.
+    virtual HostPoll hostPoll() { return {}; }
+    // The service's clock in milliseconds; none when it did not answer.
+    virtual std::optional<std::int64_t> serverMilliseconds() { return std::nullopt; }
 };
 
 WebService &service();

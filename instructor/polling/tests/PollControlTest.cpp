@@ -1,7 +1,9 @@
 // Poll control's roads on a stand-in base: what each road leaves behind when the base, the
 // picture store or the web service fails, the menus per state, the remote's start type and
 // the question titles.
+#include "instructor/app/App.h"
 #include "instructor/polling/PollControl.h"
+#include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 
@@ -57,6 +59,9 @@ protected:
         control = std::make_unique<PollControl>(voting, s);
         control->view.close = [this] { ++closes; };
         control->view.visible = [this] { return barVisible; };
+        control->view.hide = [this] { barVisible = false; };
+        control->view.show = [this] { barVisible = true; };
+        bindInstructorRemote(voting, *control);
         control->sessionOpened();
     }
 
@@ -328,10 +333,9 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     EXPECT_EQ(shown.size(), 1);
     context.Registering = false;
     settings[QStringLiteral("Transparency")] = QStringLiteral("medium");
-    menuChoice = QStringLiteral("Demo,1");
+    menuChoice = QStringLiteral("Settings");
     control->popupFunctionMenu();
-    EXPECT_EQ(opened, QStringList({"Demo,1"}));
-    EXPECT_EQ(context.VoteType, QStringLiteral("Multiple"));
+    EXPECT_EQ(opened, QStringList({"Settings"}));
     EXPECT_EQ(control->strTransparentLimit, QStringLiteral("MEDIUM"));
     menuChoice.reset();
     control->popupFunctionMenu();
@@ -508,3 +512,484 @@ TEST_F(PollControlTest, TheResultsActionFlipsTheChartUnlessRefused)
 }
 
 } // namespace
+
+// ---- the base-frequency warning ------------------------------------------------------------------
+
+class FrequencyWarningTest : public PollControlTest
+{
+protected:
+    FrequencyWarningTest()
+    {
+        control->services.frequencyWarning = [this](const QString &pair, int seconds) {
+            warnings << pair + QLatin1Char(' ') + QString::number(seconds);
+            // Up while the bar is hidden, its update pass resting and the base not yet told.
+            EXPECT_FALSE(barVisible);
+            EXPECT_TRUE(control->heartbeat().dontrunuiupdate);
+            EXPECT_TRUE(base.isEmpty());
+            EXPECT_TRUE(control->frequencyWarningOpen);
+            if (whileOpen)
+                whileOpen();
+            return warnAgain;
+        };
+        control->services.closeFrequencyWarning = [this] { ++closedByRemote; };
+    }
+    QStringList warnings;
+    std::function<void()> whileOpen;
+    bool warnAgain = true;
+    int closedByRemote = 0;
+};
+
+TEST_F(FrequencyWarningTest, TheWarningHoldsTheStartUntilItCloses)
+{
+    settings[QStringLiteral("Frequency1")] = QStringLiteral(" b");
+    settings[QStringLiteral("FREQUENCYALERT")] = QStringLiteral("2");
+    warnAgain = false; // the teacher clears the check box
+    start();
+    EXPECT_EQ(warnings, QStringList({"BA 15"}));
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(base, QStringList({"accept"}));
+    EXPECT_EQ(scripts, QStringList({"PollStart"}));
+    EXPECT_TRUE(control->clock.running());
+    EXPECT_TRUE(barVisible);
+    EXPECT_FALSE(control->heartbeat().dontrunuiupdate);
+    EXPECT_FALSE(control->heartbeat().bDontUpdateUI);
+    EXPECT_FALSE(voting.ShouldWarn);
+    stop();
+    start(); // not wanted again
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(FrequencyWarningTest, NoWarningOnTheDefaultPairOrWhenSwitchedOff)
+{
+    struct Case {
+        const char *frequency1, *alert;
+        bool shouldWarn;
+    } cases[] = {{"A", "0", true}, {"C", "-1", true}, {"C", "0", false}};
+    for (const Case &c : cases) {
+        settings[QStringLiteral("Frequency1")] = QString::fromLatin1(c.frequency1);
+        settings[QStringLiteral("FREQUENCYALERT")] = QString::fromLatin1(c.alert);
+        voting.ShouldWarn = c.shouldWarn;
+        start();
+        EXPECT_EQ(control->mode, 1) << c.frequency1 << c.alert;
+        stop();
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(FrequencyWarningTest, TheRemoteStartKeyClosesTheWarningAndOpensNoOtherQuestion)
+{
+    settings[QStringLiteral("Frequency1")] = QStringLiteral("D");
+    settings[QStringLiteral("InstructorRemote")] = QStringLiteral("12ABCD74");
+    whileOpen = [this] { voting.ProcessInstructorVote(1); };
+    start();
+    EXPECT_EQ(closedByRemote, 1);
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 1);
+    EXPECT_EQ(base, QStringList({"accept"}));
+}
+
+TEST_F(PollControlTest, ARefusedAnswerModeIsReportedAndThePollRuns)
+{
+    bool refused = true;
+    control->services.answerModeRefused = [&] { return refused; };
+    control->startTyped(QStringLiteral("Numeric"));
+    clock.advance(3000);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("The base did not switch to numeric answers!\n\n")));
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_TRUE(control->clock.running());
+    stop();
+    refused = false;
+    start();
+    EXPECT_EQ(shown.size(), 1);
+}
+
+// ---- demographic surveys -------------------------------------------------------------------------
+
+class DemographicTest : public PollControlTest
+{
+protected:
+    DemographicTest()
+    {
+        control->demographicTitles = {QStringLiteral(" Age "), QStringLiteral("Year")};
+        control->services.showDemographicQuestion = [this](int index) {
+            viewer << QStringLiteral("show ") + QString::number(index);
+            return true;
+        };
+        control->services.closeDemographicViewer = [this] { viewer << QStringLiteral("close"); };
+        control->services.setDemographicViewerCaption = [this](const QString &c) { viewer << c; };
+        control->services.saveDemographicResults = [this](int q, int) { results << q; };
+        control->services.saveSetting = [this](const QString &key, const QString &value) {
+            saved << key + QLatin1Char('=') + value;
+        };
+        control->services.enableMultipleChoice = [this] { base << QStringLiteral("mc"); };
+        context.handleStopPolling = [this] { ++saves; }; // every session save
+    }
+    QStringList viewer, saved;
+    QList<int> results;
+    int saves = 0;
+};
+
+TEST_F(DemographicTest, AnAutomaticSurveyPollsEachQuestionAndEndsAfterTheLastIsSaved)
+{
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral(" true ");
+    settings[QStringLiteral("Timer")] = QStringLiteral("1:00");
+    settings[QStringLiteral("ShowAEButton")] = QStringLiteral("false");
+    control->demographics.timer = QStringLiteral(" 0:30 ");
+    control->cmmFuncAction(QStringLiteral("Auto"));
+    Lecture *s = voting.CurrentSession(false);
+    ASSERT_EQ(control->mode, 1);
+    PollData *age = s->poll(-1);
+    EXPECT_TRUE(age->isDemographic);
+    EXPECT_EQ(age->Name, QStringLiteral("Age"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Down"));
+    EXPECT_EQ(control->clock.duration(), 30);
+    EXPECT_EQ(saved, QStringList({"ShowAEButton=TRUE"}));
+    EXPECT_EQ(base, QStringList({"mc", "accept"}));
+
+    // The countdown's stop: the survey's timer waits for "Polling stopped!" to go.
+    control->HandleStopPolling_Push(); // no press guard while the survey runs
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(saved.last(), QStringLiteral("ShowAEButton=FALSE"));
+    EXPECT_EQ(results, QList<int>({0}));
+    EXPECT_TRUE(control->autoDemoArmed);
+    EXPECT_EQ(viewer.last(), QStringLiteral("End"));
+    control->stopMessageShown = true;
+    control->tmrAutoDemo_Action();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_TRUE(control->autoDemoArmed);
+    control->stopMessageShown = false;
+    control->tmrAutoDemo_Action();
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_FALSE(control->autoDemoArmed);
+    PollData *year = s->poll(-1);
+    EXPECT_NE(year, age);
+    EXPECT_EQ(year->Name, QStringLiteral("Year"));
+    EXPECT_EQ(viewer.mid(viewer.indexOf(QStringLiteral("End")) + 1),
+              QStringList({"close", "show 1"}));
+
+    // The last question: the base stops, the queue is drained and the session saved before
+    // the survey's end is shown; the teacher's timer comes back.
+    onStop = [this] { queued(0x100004, QStringLiteral("D")); };
+    bool checked = false;
+    control->services.demographicsSheet = [&](const QString &text) {
+        EXPECT_EQ(text, QStringLiteral("Demographic questions complete."));
+        EXPECT_EQ(base.last(), QStringLiteral("stop"));
+        EXPECT_EQ(year->uniqueVoteCount(), 1);
+        EXPECT_GT(saves, 0);
+        EXPECT_TRUE(control->winAlertSheetOpen);
+        checked = true;
+    };
+    saves = 0;
+    control->HandleStopPolling_Push();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(control->demographics.autoPoll);
+    EXPECT_EQ(control->demographics.questionIndex, -1);
+    EXPECT_FALSE(control->autoDemoArmed);
+    EXPECT_EQ(settings[QStringLiteral("Timer")], QStringLiteral("1:00"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    EXPECT_EQ(results, QList<int>({0, 1}));
+
+    // The demographic polls stay in memory; the session file never holds them.
+    EXPECT_EQ(s->pollCount(), 2);
+    start();
+    EXPECT_EQ(s->poll(-1)->Name, QStringLiteral("Question 1"));
+    EXPECT_FALSE(s->poll(-1)->isDemographic);
+    stop();
+    Lecture saved(context, s->lectureID());
+    ASSERT_EQ(saved.pollCount(), 1);
+    EXPECT_EQ(saved.poll(0)->Name, QStringLiteral("Question 1"));
+}
+
+TEST_F(DemographicTest, EndingTheSurveyFromItsViewerStopsThePollAndRestoresTheTimerMode)
+{
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral("TRUE");
+    control->demographics.timer = QStringLiteral("0:30");
+    control->cmmFuncAction(QStringLiteral("Auto"));
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Down"));
+    clock.advance(3000);
+    control->endDemographicSurvey();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(control->demographics.autoPoll);
+    EXPECT_FALSE(control->autoDemoArmed); // no next question
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    EXPECT_EQ(base.count(QStringLiteral("stop")), 1);
+}
+
+TEST_F(DemographicTest, ARefusedDemographicStartMarksNoPoll)
+{
+    // A real poll first; its votes are kept.
+    start();
+    PollData *real = voting.CurrentSession(false)->poll(-1);
+    stop();
+    struct Case {
+        const char *tag;
+        bool baseAccepts;
+        int wait;
+    } cases[] = {
+        {"Demo,1", false, 3000}, // the base refuses
+        {"Auto", false, 3000},   // by hand, the base refuses
+        {"Demo,0", true, 0},     // a press too soon after the stop
+        {"Auto", true, 0},
+    };
+    for (const Case &c : cases) {
+        acceptWorks = c.baseAccepts;
+        clock.advance(c.wait);
+        control->cmmFuncAction(QString::fromLatin1(c.tag));
+        EXPECT_EQ(control->mode, -1) << c.tag;
+        EXPECT_FALSE(real->isDemographic) << c.tag;
+        EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 1) << c.tag;
+        control->demographics = {};
+    }
+    // One accepted: the new poll, not the real one, is demographic.
+    acceptWorks = true;
+    clock.advance(3000);
+    control->cmmFuncAction(QStringLiteral("Demo,1"));
+    EXPECT_EQ(viewer.last(), QStringLiteral("show 1"));
+    PollData *asked = voting.CurrentSession(false)->poll(-1);
+    ASSERT_NE(asked, real);
+    EXPECT_TRUE(asked->isDemographic);
+    EXPECT_EQ(asked->Name, QStringLiteral("Year"));
+    EXPECT_FALSE(real->isDemographic);
+    // Its answers go to the demographics file; the next ordinary poll's do not.
+    stop();
+    EXPECT_EQ(results, QList<int>({1}));
+    start();
+    stop();
+    EXPECT_EQ(results, QList<int>({1}));
+    // A tag that does not split in two does nothing but reset the survey.
+    control->cmmFuncAction(QStringLiteral("Demo,1,2"));
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(control->demographics.questionIndex, -1);
+}
+
+// ---- the question-list panel --------------------------------------------------------------------
+
+TEST_F(PollControlTest, TheQuestionListPanelGivesEachPollItsQuestionAndMovesOn)
+{
+    std::vector<bool> results;
+    control->services.showResults = [&](bool show, int) { results.push_back(show); };
+    int panelShown = 0;
+    control->services.showQuestionListPanel = [&] {
+        ++panelShown;
+        control->panel.shown = true;
+    };
+    PollControl::ListQuestion leaf;
+    leaf.title = QStringLiteral("Leaves");
+    leaf.answer = QStringLiteral(" b ");
+    leaf.points = {QStringLiteral("1.5"), QStringLiteral("0"), QStringLiteral("x"), QString(), QString()};
+    leaf.showCorrectAnswer = true;
+    leaf.pollingTimer = 1;
+    leaf.timer = 3;
+    PollControl::ListQuestion speed;
+    speed.title = QStringLiteral("Speed");
+    speed.type = QStringLiteral(" Numeric ");
+    speed.correctAnswers = {QStringLiteral("3.5"), QStringLiteral("4")};
+    speed.correctPoints = {2.7, 0};
+    speed.anonymous = true;
+    speed.displayOptions = 1;
+    control->panel.questions = {leaf, speed};
+    EXPECT_EQ(control->panel.entry(1), QStringLiteral("Speed  (2 of 2)"));
+
+    // "Q_" with two numbers takes the last; the panel opens and shows that question.
+    control->cmmFuncAction(QStringLiteral("Q_7_0"));
+    EXPECT_EQ(panelShown, 1);
+    EXPECT_EQ(control->panel.selected, 0);
+    EXPECT_EQ(control->panel.answerField, QStringLiteral("b"));
+
+    start();
+    PollData *p1 = voting.CurrentSession(false)->poll(-1);
+    EXPECT_EQ(p1->Name, QStringLiteral("Leaves  ")); // the panel's two blanks kept
+    EXPECT_EQ(p1->correctAnswer(), 2);
+    EXPECT_TRUE(p1->showAnswer);
+    EXPECT_EQ(p1->Points[1], 1.5);
+    EXPECT_EQ(p1->Points[3], 0.0);
+    EXPECT_EQ(settings[QStringLiteral("Timer")], QStringLiteral("01:00"));
+    EXPECT_EQ(control->clock.duration(), 60);
+
+    control->panel.answerField = QStringLiteral(" c"); // the teacher changes the answer
+    stop();
+    EXPECT_EQ(p1->correctAnswer(), 3);
+    EXPECT_EQ(results, std::vector<bool>({true})); // the question asks for its results
+    EXPECT_EQ(control->panel.selected, 1);
+    EXPECT_TRUE(control->blnAnonymousPolling); // the next question is anonymous
+
+    start();
+    PollData *p2 = voting.CurrentSession(false)->poll(-1);
+    EXPECT_TRUE(p2->isNumeric());
+    EXPECT_TRUE(p2->AnonymousPolling);
+    EXPECT_EQ(p2->CorrectAnswersV2, QStringList({"3.5", "4"}));
+    EXPECT_EQ(p2->CorrectAnswersV2Points, std::vector<double>({2, -1}));
+    EXPECT_EQ(settings[QStringLiteral("ChartType")], QStringLiteral("2"));
+    EXPECT_EQ(settings[QStringLiteral("TimerMode")], QStringLiteral("Up"));
+    stop();
+    EXPECT_EQ(control->panel.selected, 1); // the last entry stays
+
+    // The panel's timer opens it only with a list chosen, once per arming.
+    control->panel.shown = false;
+    control->tmrQuestionInformation_Action();
+    EXPECT_EQ(panelShown, 1);
+    control->chosenQuestionList = QStringLiteral("QuestionList.csv");
+    control->tmrQuestionInformation_Action();
+    EXPECT_EQ(panelShown, 2);
+    EXPECT_FALSE(control->questionInformationArmed);
+}
+
+// ---- a satellite station follows the host's clock -------------------------------------------------
+
+TEST_F(PollControlTest, ASatelliteClockStartsWhereTheHostsPollIs)
+{
+    struct Case {
+        const char *timerMode;
+        int hostStartedSecondsAgo;
+        std::int32_t duration;
+        double elapsed;
+    } cases[] = {
+        {"Down", 20, 40, 0},  // 20 s into a 60 s countdown: 40 s left
+        {"Down", 75, -15, 0}, // the host's countdown ran out: counts up
+        {"Up", 20, -1, 20},   // counts up from the host's seconds
+    };
+    context.blnPlayAsSat = true;
+    settings[QStringLiteral("Timer")] = QStringLiteral("1:00");
+    for (const Case &c : cases) {
+        settings[QStringLiteral("TimerMode")] = QString::fromLatin1(c.timerMode);
+        AppState::ServerMilliseconds = 5000000;
+        AppState::ClientMilliseconds = int(fw::ticks() % 2147483647);
+        AppState::ServerStartTimeMilliseconds = 5000000 - c.hostStartedSecondsAgo * 1000;
+        control->TogglePolling(); // the satellite's follower opens the host's question
+        ASSERT_EQ(control->mode, 1) << c.timerMode;
+        EXPECT_EQ(control->clock.duration(), c.duration) << c.timerMode << c.hostStartedSecondsAgo;
+        EXPECT_EQ(control->clock.countsDown(), c.duration > 0);
+        EXPECT_NEAR(control->clock.elapsed(), c.elapsed, 0.05);
+        control->TogglePolling();
+        EXPECT_EQ(control->mode, -1);
+    }
+    // Its own start and stop presses do nothing.
+    clock.advance(3000);
+    control->HandleStartPolling_Push();
+    EXPECT_EQ(control->mode, -1);
+}
+
+TEST_F(PollControlTest, ASatelliteFollowsItsHostsQuestionsAndEnd)
+{
+    HostPoll host;
+    control->services.hostPoll = [&] { return host; };
+    int quits = 0;
+    control->services.quitProgram = [&] { ++quits; };
+    bool following = false;
+    control->view.armCheckPolling = [&](bool on) { following = on; };
+    control->services.serverMilliseconds = [] { return std::optional<std::int64_t>(0x100000000LL + 7000000); };
+
+    // Not a satellite: the follower does nothing and is not armed.
+    host.state = HostPoll::State::Polling;
+    host.question = 1;
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(control->mode, -1);
+    control->activated();
+    EXPECT_FALSE(following);
+
+    context.blnPlayAsSat = true;
+    control->sessionOpened(); // the clock is synchronised at the open
+    EXPECT_EQ(AppState::ServerMilliseconds, 7000000);
+    control->activated();
+    EXPECT_TRUE(following);
+
+    host.startMilliseconds = 7000000 - 10000;
+    host.timer = QStringLiteral("1:00");
+    host.timerMode = QStringLiteral("Down");
+    host.text = QStringLiteral(" Host question ");
+    control->tmrCheckPolling_Action();
+    Lecture *s = voting.CurrentSession(false);
+    ASSERT_EQ(control->mode, 1);
+    PollData *first = s->poll(-1);
+    EXPECT_EQ(first->Name, QStringLiteral("Host question"));
+    EXPECT_EQ(control->clock.duration(), 50);
+    control->tmrCheckPolling_Action(); // the same question: nothing changes
+    EXPECT_EQ(s->pollCount(), 1);
+
+    host.question = 2; // the host moved on: the first poll stops, the second opens
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(s->pollCount(), 2);
+    EXPECT_FALSE(first->running());
+    EXPECT_TRUE(s->poll(-1)->running());
+
+    host.state = HostPoll::State::NotPolling;
+    control->tmrCheckPolling_Action();
+    control->tmrCheckPolling_Action();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(s->pollCount(), 2);
+
+    host.state = HostPoll::State::SessionGone;
+    control->tmrCheckPolling_Action();
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_TRUE(control->forceClose);
+    EXPECT_FALSE(following);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(voting.haveSession()); // ending made nothing new
+}
+
+// ---- the function menu's list and window commands --------------------------------------------------
+
+TEST_F(PollControlTest, ChoosingAQuestionListArmsThePanelOnlyForAListFile)
+{
+    std::optional<QString> chosen;
+    QStringList pointsChecked;
+    control->services.chooseQuestionList = [&] { return chosen; };
+    control->services.isQuestionListFile = [](const QString &path) { return path.endsWith(QLatin1String("list.csv")); };
+    control->services.figureMaxPoints = [&](const QString &path) { pointsChecked << path; };
+    struct Case {
+        const char *tag;
+        std::optional<QString> file;
+        bool armed;
+        int pointChecks, messages;
+    } cases[] = {
+        {"LoadQuestionList", QStringLiteral("/c/list.csv"), true, 1, 0},
+        {" selectquestion ", QStringLiteral("/c/list.csv"), true, 1, 0}, // no points check
+        {"LoadQuestionList", QStringLiteral("/c/ notes.csv"), false, 1, 1},
+        {"SelectQuestion", std::nullopt, false, 1, 1}, // cancelled: the earlier list is forgotten
+    };
+    for (const Case &c : cases) {
+        control->chosenQuestionList = QStringLiteral("/c/earlier-list.csv");
+        control->questionInformationArmed = false;
+        chosen = c.file;
+        control->cmmFuncAction(QString::fromLatin1(c.tag));
+        EXPECT_EQ(control->questionInformationArmed, c.armed) << c.tag;
+        EXPECT_EQ(control->chosenQuestionList, c.armed ? *c.file : QString()) << c.tag;
+        EXPECT_EQ(pointsChecked.size(), c.pointChecks) << c.tag;
+        EXPECT_EQ(shown.size(), c.messages) << c.tag;
+        EXPECT_TRUE(control->blnBringToFront());
+    }
+    EXPECT_EQ(shown[0], QStringLiteral("notes.csv\n\nIs not a valid question list file."));
+}
+
+TEST_F(PollControlTest, WindowCommandsPrepareTheBarAndOpenTheirWindow)
+{
+    QStringList opened;
+    control->openForTag = [&](const QString &tag) {
+        opened << tag + (control->blnBringToFront() ? QStringLiteral(" front") : QString());
+    };
+    control->services.enableMultipleChoice = [this] { base << QStringLiteral("mc"); };
+    int panelClosed = 0;
+    control->services.closeQuestionListPanel = [&] { ++panelClosed; };
+
+    control->cmmFuncAction(QStringLiteral("123"));
+    EXPECT_EQ(control->QOTFtype, QStringLiteral("123"));
+    control->cmmFuncAction(QStringLiteral(" SETTINGS"));
+
+    // Roll call: multiple-choice answers into an emptied queue; the panel closes.
+    context.VoteType = QStringLiteral("Numeric");
+    queued(0x100001, QStringLiteral("A"));
+    control->questionListPanelOpen = true;
+    control->cmmFuncAction(QStringLiteral("RollCall"));
+    EXPECT_EQ(context.VoteType, QStringLiteral("Multiple"));
+    EXPECT_EQ(base, QStringList({"mc"}));
+    EXPECT_EQ(voting.CurrentSession(false)->voteQueue.count(), 0);
+    EXPECT_EQ(panelClosed, 1);
+
+    // The loan window hides the bar.
+    control->cmmFuncAction(QStringLiteral("Register"));
+    EXPECT_FALSE(barVisible);
+    EXPECT_EQ(opened, QStringList({"123", "SETTINGS front", "RollCall", "Register"}));
+}
