@@ -6,6 +6,7 @@
 #include "framework/plugin/PluginHost.h"
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
+#include "framework/ui/FileDialog.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
@@ -212,6 +213,20 @@ int main(int argc, char **argv)
         return DialogUtils::RunAlertPanel(QStringLiteral("Vottle"), QStringLiteral("Base frequency set to ") + pair,
                                           QStringLiteral("OK"), QStringLiteral("Don't Warn Again"))
                != 2;
+    };
+    // The question list chosen from the function menu: the open-file dialog within the bar,
+    // starting in the course folder; a cancel forgets the list chosen before.
+    pollServices.chooseQuestionList = [&app]() -> std::optional<QString> {
+        fw::ui::OpenFileDialog dialog;
+        dialog.initialFolder = app.RootFolder;
+        dialog.promptText = QStringLiteral("You may choose to change the location\\name of the file if required");
+        dialog.suggestedFileName = QStringLiteral("QuestionList.csv");
+        dialog.title = QStringLiteral("Open Question List File:");
+        dialog.filter = {{QStringLiteral("Comma Seperated Values"), QStringLiteral("csv")}};
+        app.fiChosenQuestionList = dialog.showModalWithin(frmCommand::existing());
+        if (app.fiChosenQuestionList.isNull())
+            return std::nullopt;
+        return app.fiChosenQuestionList.path();
     };
     pollServices.isQuestionListFile = [](const QString &path) {
         return modGraphics::isQuestionListFile(fw::FolderItem(path));
