@@ -55,4 +55,43 @@ TEST(SyncedRosterReader, EveryKindReadsTheSyncProgramsFileWithBothProgramsOption
     }
 }
 
+TEST(SyncedRosterReader, CourseSystemExportsKeepQuotedCellsWhole)
+{
+    // A course system's own export quotes a cell that holds a comma; other commas in the
+    // line move no column, and a line whose quotes do not pair reads without them.
+    const struct {
+        int kind;
+        const char* text;
+        Students expected;
+    } cases[] = {
+        {StudentRoster::WebCTVista, "Last Name,First Name,User ID\n\"Ortiz, Jr\",Carl,co3\n", {{"co3", "Carl Ortiz,_Jr"}}},
+        {StudentRoster::WebCTVista, "Last Name,First Name,User ID\nOrtiz, Jr,Carl,co3,,\n", {{"co3", "Carl Ortiz,_Jr"}}},
+        {StudentRoster::WebCTVista, "Last Name,First Name,User ID\nO\"Neil,Pat,pn1\n", {{"pn1", "Pat ONeil"}}},
+        {StudentRoster::Blackboard, "Last Name,First Name,Grade\n\"Ortiz, Jr\",\"Carl (co3)\",90\n", {{"co3", "Carl Ortiz,_Jr"}}},
+        {StudentRoster::Angel, "Name,User Id,Overall\n\"Ortiz, Jr, Carl\",co3,95\n", {{"co3", "Carl Ortiz,_Jr"}}},
+        {StudentRoster::Desire2Learn, "Username,Last Name,First Name,End-of-Line Indicator\nco3,\"Ortiz, Jr\",Carl,#\n",
+         {{"co3", "Carl Ortiz,_Jr"}}},
+        {StudentRoster::Canvas,
+         "Student,ID,SIS User ID,SIS Login ID,Section\n    Points Possible,,,,\n\"Ortiz, Jr, Carl\",303,303,co3,\"A, B\"\n",
+         {{"co3", "Carl Ortiz,_Jr"}}},
+    };
+    for (const auto& c : cases) {
+        const RosterReadResult r = StudentRoster::readRoster(QString::fromUtf8(c.text), c.kind, {});
+        Students got;
+        for (const RosterEntry& e : r.entries)
+            got.append({e.id, e.name});
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+TEST(SyncedRosterReader, RosterLineFoldsCellsPastTheHeaderIntoTheLastName)
+{
+    const auto p = StudentRoster::fieldPositions(QStringLiteral("Last Name, First Name, User ID"));
+    ASSERT_TRUE(p.has_value());
+    const QString line = QStringLiteral("Ortiz, Jr,Carl ,co3");
+    EXPECT_EQ(StudentRoster::readRosterLine(line, &*p, 3), (QStringList{"co3", "Carl ", "Ortiz, Jr", ""}));
+    // Without the header's count the cells stand where they fall.
+    EXPECT_EQ(StudentRoster::readRosterLine(line, &*p).value(0), QStringLiteral("Carl "));
+}
+
 } // namespace
