@@ -88,12 +88,14 @@ FieldPositions positionsOfCells(const QStringList& fields)
 
 } // namespace
 
-QStringList StudentRoster::readRosterLine(const QString& line, const FieldPositions* positions)
+QStringList StudentRoster::readRosterLine(const QString& line, const FieldPositions* positions, qsizetype headerCells)
 {
     QStringList fields = RosterCsv::fields(line);
     const QStringList tabFields = line.split(QLatin1Char('\t'));
     if (tabFields.size() >= fields.size())
         fields = tabFields;
+    else if (positions && headerCells >= 3)
+        fields = RosterCsv::foldedNameCells(fields, headerCells, positions->last);
     if (fields.size() < 3)
         return {QString()};
 

@@ -41,7 +41,8 @@ void readBlackboardName(const QStringList& fields, QString& id, QString& name, N
     const QString last = namePart(cell(fields, 0));
     const QString first = cutFirst ? namePart(beforeParenthesis(cell(fields, 1))) : namePart(cell(fields, 1));
     if (order == NameOrder::FirstLast) {
-        name = BlackBoard::FullName(last + QLatin1Char(',') + first);
+        // Joined here, not split again at a comma: a last name may hold one ("Ortiz, Jr").
+        name = fw::trim(beforeParenthesis(first) + QLatin1Char(' ') + last);
     } else {
         name = fw::trim(last + QLatin1Char(' ') + beforeParenthesis(first));
     }
@@ -178,6 +179,60 @@ int fieldsNeeded(int kind)
     return isWebCT(kind) ? 3 : 2;
 }
 
+// Where the cells of a kind's data line fold back a name that the sync program wrote
+// unquoted: the last-name column, and whether that column holds "last,first" in one cell.
+struct NameColumn {
+    int column = -1;
+    bool twoParts = false;
+};
+
+NameColumn nameColumn(int kind, const FieldPositions& positions, const HeaderColumns& columns)
+{
+    switch (kind) {
+    case StudentRoster::WebCTVista:
+    case StudentRoster::WebCTCE4:
+    case StudentRoster::WebCTCE6:
+        return {positions.last, false};
+    case StudentRoster::Blackboard:
+    case StudentRoster::Blackboard73:
+        return {0, false};
+    case StudentRoster::Blackboard80:
+    case StudentRoster::Desire2Learn:
+        return {columns.last, false};
+    case StudentRoster::Angel:
+    case StudentRoster::Sakai:
+    case StudentRoster::Canvas:
+        return {columns.last, true};
+    default:
+        return {};
+    }
+}
+
+// The cells of a comma-separated data line. Quoted cells keep their commas, and a quoted
+// "last,first" cell is cut at its last comma only, so a comma inside the last name stays
+// in it. The sync program writes names unquoted: a line with more cells than its header
+// has its surplus folded back into the last-name cell. A line whose quotes do not pair
+// reads with its quotes dropped.
+QStringList dataCells(QString line, const NameColumn& name, qsizetype headerCells)
+{
+    if (line.count(QLatin1Char('"')) % 2 != 0)
+        line.remove(QLatin1Char('"'));
+    QStringList cells = RosterCsv::fields(line);
+    if (name.column < 0)
+        return cells;
+    if (name.twoParts && name.column < cells.size()) {
+        const QString both = cells.at(name.column);
+        const qsizetype comma = both.lastIndexOf(QLatin1Char(','));
+        if (comma >= 0) {
+            cells[name.column] = both.left(comma);
+            cells.insert(name.column + 1, both.mid(comma + 1));
+        }
+    }
+    if (headerCells < 2)
+        return cells;
+    return RosterCsv::foldedNameCells(cells, headerCells + (name.twoParts ? 1 : 0), name.column);
+}
+
 bool isComment(const QString& line, RosterOptions::CommentRule rule)
 {
     if (rule == RosterOptions::CommentRule::TrimmedLine)
@@ -226,18 +281,27 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
         return result;
     }
 
+    const NameColumn name = nameColumn(kind, positions, columns);
+    const qsizetype headerCells = header >= 0 ? RosterCsv::fields(headerLine).size() : 0;
     int syncInstalled = -1; // asked once, when a line first needs it
     for (int i = next; i < lines.size(); ++i) {
-        // The lines hold no line breaks; their quotes go.
-        QString line = lines.at(i);
-        line.remove(QLatin1Char('"'));
-        if (fw::trim(line).isEmpty() || isComment(line, options.commentRule))
+        // The lines hold no line breaks. The general and Moodle lines drop their quotes;
+        // the others keep a quoted cell whole.
+        const QString& line = lines.at(i);
+        const QString unquoted = QString(line).remove(QLatin1Char('"'));
+        if (fw::trim(unquoted).isEmpty() || isComment(unquoted, options.commentRule))
             continue;
 
-        QStringList fields = RosterCsv::fields(line);
-        const QStringList tabFields = line.split(QLatin1Char('\t'));
-        if (kind == Moodle && tabFields.size() >= fields.size() - 1)
-            fields = tabFields;
+        QStringList fields;
+        QStringList tabFields;
+        if (kind == General || kind == Moodle) {
+            fields = RosterCsv::fields(unquoted);
+            tabFields = unquoted.split(QLatin1Char('\t'));
+            if (kind == Moodle && tabFields.size() >= fields.size() - 1)
+                fields = tabFields;
+        } else {
+            fields = dataCells(line, name, headerCells);
+        }
         if (fields.size() < fieldsNeeded(kind))
             continue;
 

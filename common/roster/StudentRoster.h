@@ -105,8 +105,11 @@ public:
     // its tabs when it has about as many tab-separated pieces as comma-separated cells.
     static FieldPositions fieldPositions(const QString& header, int kind);
     // User ID, first name, last name and e-mail of a line; a line of fewer than three
-    // fields gives one empty text. Columns past the end of the line read as "".
-    static QStringList readRosterLine(const QString& line, const FieldPositions* positions);
+    // fields gives one empty text. Columns past the end of the line read as "". Given the
+    // cell count of the header (three or more), a comma-separated line with more cells has
+    // them folded back into its last name, as an unquoted "Ortiz, Jr" leaves it.
+    static QStringList readRosterLine(const QString& line, const FieldPositions* positions,
+                                      qsizetype headerCells = 0);
     // The whole file as text, trimmed; "" when it is missing or cannot be read.
     static QString readStudentRoster_New(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "common/base/CSV.h"
 #include "common/roster/BlackBoard.h"
+#include "common/roster/CsvLine.h"
 #include "common/session/Lecture.h"
 
 #include "framework/core/Text.h"
@@ -26,7 +27,7 @@ bool BlackBoardExport::gotStudentNames(QStringList &names, QString &message)
             // The sync program writes names unquoted: the commas past the heading's parts belong
             // to the last name ("Ortiz, Jr"), which goes back into one quoted cell.
             if (headerParts >= 3)
-                parts = foldedNameCells(parts, headerParts, 0);
+                parts = RosterCsv::foldedNameCells(parts, headerParts, 0);
             // A line without its three parts is skipped: it names no student. An empty last
             // name still names one when the line carries a user name.
             if (parts.size() >= 3 && !(fw::trim(parts.at(0)).isEmpty() && fw::trim(parts.at(2)).isEmpty())) {

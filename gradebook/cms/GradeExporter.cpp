@@ -73,39 +73,6 @@ QString GradeExporter::nameListLine(const QStringList &fields) const
            + csvCell(fields.value(0));
 }
 
-QStringList foldedNameCells(QStringList cells, qsizetype headerCells, qsizetype column)
-{
-    while (cells.size() > headerCells && fw::trim(cells.last()).isEmpty())
-        cells.removeLast();
-    const qsizetype surplus = cells.size() - headerCells;
-    if (surplus <= 0 || column < 0 || column >= headerCells)
-        return cells;
-    const QString name = cells.mid(column, surplus + 1).join(QLatin1Char(','));
-    cells.remove(column, surplus + 1);
-    cells.insert(column, name);
-    return cells;
-}
-
-namespace {
-
-// The fields of a comma-separated roster line as readRosterLine gives them, with the cells
-// past the header's count folded back into the last name: the sync program writes names
-// unquoted, so "Ortiz, Jr" arrives as two cells.
-QStringList foldedRosterLine(const QString &line, int headerCells, const FieldPositions &positions)
-{
-    const QStringList raw = RosterCsv::fields(line);
-    if (headerCells < 3 || raw.size() <= headerCells || line.split(QLatin1Char('\t')).size() >= raw.size())
-        return StudentRoster::readRosterLine(line, &positions);
-    const QStringList cells = foldedNameCells(raw, headerCells, positions.last);
-    QString user = RosterCsv::cell(cells, positions.user);
-    const QString email = positions.hasEmail() ? RosterCsv::cell(cells, positions.email) : QString();
-    if (user.isEmpty())
-        user = email;
-    return {user, RosterCsv::cell(cells, positions.first), RosterCsv::cell(cells, positions.last), email};
-}
-
-} // namespace
-
 bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
@@ -121,7 +88,9 @@ bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
             if (positions)
                 headerCells = int(RosterCsv::fields(line).size());
         }
-        const QStringList fields = positions ? foldedRosterLine(line, headerCells, *positions)
+        // The sync program writes names unquoted: "Ortiz, Jr" arrives as two cells, which
+        // the header's cell count folds back into the last name.
+        const QStringList fields = positions ? StudentRoster::readRosterLine(line, &*positions, headerCells)
                                              : StudentRoster::readRosterLine(line, nullptr);
         if (fields.size() >= 3)
             names.append(nameListLine(fields));
