@@ -551,6 +551,8 @@ void PollControl::clkOKPush()
     }
     if (!poll)
         return;
+    if (services.questionStarted)
+        services.questionStarted(s->pollIndex);
 
     const double grabStart = fw::microseconds();
     if (!app.blnSelfPacedRunning && services.captureScreen) {
