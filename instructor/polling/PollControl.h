@@ -102,6 +102,9 @@ public:
         // the base is not yet told. The results histogram takes the poll, the response grid
         // empties.
         std::function<void(int pollIndex)> questionStarted;
+        // The class session ends: the windows that belong to it (results chart, response
+        // grid) close.
+        std::function<void()> closeSessionWindows;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.

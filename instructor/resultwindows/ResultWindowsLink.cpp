@@ -24,6 +24,10 @@ void bindResultWindows(PollControl &control, Voting &voting, ResultsHistogram &h
         else
             ResultsChartHost::closeAll();
     };
+    control.services.closeSessionWindows = [g] {
+        ResultsChartHost::closeAll();
+        g->close();
+    };
     const auto recordVote = [g](const QString &vote, const QString &remote) { g->recordVote(vote, remote); };
     const auto drawChart = [c](int pollIndex) { c->draw(pollIndex); };
     voting.hooks.gridRecordVote = recordVote;

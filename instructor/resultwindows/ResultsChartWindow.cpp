@@ -18,6 +18,7 @@ ResultsChartWindow::ResultsChartWindow(InstructorContext &context,
                                        std::function<void(const QString &, const QString &)> saveSetting)
     : FadeWindow(fw::ui::FrameKind::GlobalFloating, 450, 375, true)
     , histogram(context)
+    , m_context(context)
     , m_setting(std::move(setting))
     , m_saveSetting(std::move(saveSetting))
 {
@@ -65,6 +66,11 @@ void ResultsChartWindow::onResized()
         return;
     m_saveSetting(QStringLiteral("GraphWidth"), QString::number(width()));
     m_saveSetting(QStringLiteral("GraphHeight"), QString::number(height()));
+}
+
+void ResultsChartWindow::onClose()
+{
+    m_context.ShowingGraph = false;
 }
 
 void ResultsChartWindow::Moved()

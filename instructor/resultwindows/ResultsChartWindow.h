@@ -3,7 +3,8 @@
 // histogram of the charted poll over its whole face, at its own size, redrawn whenever the
 // chart is asked for again (each vote's chart flag, once a second at most, and the start of a
 // question). It is placed from the course settings "GraphLeft", "GraphTop", "GraphWidth" and
-// "GraphHeight", stores its place when moved or deactivated and its size when resized.
+// "GraphHeight", stores its place when moved or deactivated and its size when resized. Closing
+// it, by any road, turns the results display off.
 //
 // This window is the first cut of the program's results chart window: it shows the chart
 // only, without the chart window's buttons and menus.
@@ -34,12 +35,14 @@ protected:
     void onOpen() override;
     void onPaint(fw::ui::Graphics &g) override;
     void onResized() override;
+    void onClose() override;
     void Moved() override;
     void Deactivate() override;
 
 private:
     void savePlace();
 
+    InstructorContext &m_context;
     std::function<QString(const QString &, const QString &)> m_setting;
     std::function<void(const QString &, const QString &)> m_saveSetting;
     fw::ui::Picture m_picture;

@@ -125,6 +125,25 @@ TEST_F(ResultWindowsLink, APollFillsGridAndChartAndStoresItsChart)
     EXPECT_FALSE(chart.isOpen());
 }
 
+TEST_F(ResultWindowsLink, EndingTheClassClosesChartAndGridAndTheNextClassStartsWithoutThem)
+{
+    start();
+    control->btnDisplayHistogramClick();
+    ASSERT_TRUE(chart.isOpen());
+    ASSERT_TRUE(grid.isOpen());
+    EXPECT_TRUE(control->handleClose_Push());
+    EXPECT_FALSE(chart.isOpen());
+    EXPECT_FALSE(grid.isOpen());
+    EXPECT_FALSE(context.ShowingGraph);
+    // The first press of the results button in the next class shows the chart.
+    control = std::make_unique<PollControl>(voting, control->services);
+    bindResultWindows(*control, voting, histogram, chart, grid);
+    control->sessionOpened();
+    start();
+    control->btnDisplayHistogramClick();
+    EXPECT_TRUE(chart.isOpen());
+}
+
 TEST_F(ResultWindowsLink, TheChartKeepsItsPlaceAndSizeInTheSettings)
 {
     QHash<QString, QString> saved;
