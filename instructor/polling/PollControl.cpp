@@ -294,14 +294,15 @@ bool PollControl::handleClose_Push()
     if (!baseless() && services.stopPollKill)
         services.stopPollKill();
     m_voting.Close();
-    // The session's windows go with the bar (after the last save, which empties the grid).
-    if (services.closeSessionWindows)
-        services.closeSessionWindows();
     // Closing the bar unbinds its view: both calls are taken before.
     const std::function<void()> showStart = view.showStartWindow;
     const std::function<void()> closeBar = view.close;
     if (showStart)
         showStart();
+    // The session's windows go with the bar: after the last save (which empties the grid) and
+    // once the start window stands, so that closing them never closes the program's last window.
+    if (services.closeSessionWindows)
+        services.closeSessionWindows();
     if (closeBar)
         closeBar();
     return true;

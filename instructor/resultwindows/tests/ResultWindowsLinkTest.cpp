@@ -131,7 +131,15 @@ TEST_F(ResultWindowsLink, EndingTheClassClosesChartAndGridAndTheNextClassStartsW
     control->btnDisplayHistogramClick();
     ASSERT_TRUE(chart.isOpen());
     ASSERT_TRUE(grid.isOpen());
+    // The start window comes back; the program does not end on the way there.
+    auto startWindow = fw::ui::Window::create<fw::ui::Window>();
+    control->view.showStartWindow = [&] { startWindow->show(); };
+    int quits = 0;
+    fw::ui::Window::setLastWindowClosedAction([&] { ++quits; });
     EXPECT_TRUE(control->handleClose_Push());
+    fw::ui::Window::setLastWindowClosedAction(nullptr);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(startWindow->visible());
     EXPECT_FALSE(chart.isOpen());
     EXPECT_FALSE(grid.isOpen());
     EXPECT_FALSE(context.ShowingGraph);
