@@ -171,6 +171,11 @@ TEST_F(ResultWindowsLink, TheChartKeepsItsPlaceAndSizeInTheSettings)
     EXPECT_EQ(saved.value("GraphHeight"), "250");
     EXPECT_EQ(saved.value("GraphLeft"), "100");
     EXPECT_EQ(saved.value("GraphTop"), "120");
+    // Dragged by its face.
+    ASSERT_TRUE(w->mouseDown(200, 100));
+    w->mouseDrag(230, 90);
+    EXPECT_EQ(saved.value("GraphLeft"), "130");
+    EXPECT_EQ(saved.value("GraphTop"), "110");
     // No poll to chart: a white face.
     w->histogram.pollIndex = 3;
     EXPECT_EQ(w->chartPicture().image().pixelColor(150, 125), QColor(255, 255, 255));
