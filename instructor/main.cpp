@@ -7,17 +7,19 @@
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
-#include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
-#include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/app/PrefsHelpers.h"
+#include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
+#include "instructor/courses/winEditFolder.h"
+#include "instructor/start/StartDeviceServices.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/CommandBarLink.h"
+#include "instructor/ui/WindowLinks.h"
 #include "instructor/web/modGeneralFunctions.h"
 
-#include "instructor/device/BaseMonitor.h"
 #include "instructor/device/DaviderExtensions.h"
-#include "instructor/commandbar/frmCommand.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
@@ -87,7 +89,7 @@ int main(int argc, char **argv)
     fw::plugin::PluginHost &host = fw::plugin::PluginHost::instance();
     QStringList startErrors = host.loadFolder(fw::plugin::PluginHost::defaultPluginFolder());
     QString simulatorMessage;
-    const bool simulated = basesim::installSimulatorIfRequested(QCoreApplication::arguments(), &simulatorMessage) != nullptr;
+    (void)basesim::installSimulatorIfRequested(QCoreApplication::arguments(), &simulatorMessage);
     if (!simulatorMessage.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(simulatorMessage));
     fw::plugin::Binder binder;
@@ -157,7 +159,7 @@ int main(int argc, char **argv)
     instructor::results::ResultsChartHost resultsChart(context);
 
     // The base-station link hands every vote to the vote routing.
-    VotingDeviceServices deviceServices(voting);
+    StartDeviceServices deviceServices(voting);
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
@@ -208,8 +210,33 @@ int main(int argc, char **argv)
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
-    std::unique_ptr<winCourseOpen> mainWindow;
-    std::unique_ptr<BaseMonitor> baseMonitor;
+    // The start window: the program's hub between classes, reached only through its accessor.
+    // It looks for the base when a session starts; the command bar brings it back when the
+    // session ends.
+    WelcomeServices &welcome = winWelcome::services();
+    welcome.voting = &voting;
+    welcome.context = &context;
+    welcome.dropRoster = [&registrations] {
+        const fw::IoStatus saved = registrations.changeCourse();
+        if (!saved.ok())
+            LogFileUtils::LogError(saved.message());
+    };
+    CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
+    const auto showStartWindow = [] {
+        winWelcome &start = winWelcome::instance();
+        start.show();
+        start.activate(); // the keyboard comes back to it (the command bar takes no focus)
+    };
+    frmCommand::showStartWindowHook() = showStartWindow;
+    WindowLinks::setStartWindow({[] { winWelcome::instance().FireOnOpen(); },
+                                 [] { winWelcome::instance().showModal(); },
+                                 [] {
+                                     if (winWelcome *start = winWelcome::existing())
+                                         start->close();
+                                 },
+                                 showStartWindow});
+    WindowLinks::setEditCourse(editCourseFolder);
+
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {
         if (std::optional<int> code = app.Event_Open()) {
@@ -217,31 +244,7 @@ int main(int argc, char **argv)
             return;
         }
         context.rootFolder = app.RootFolder;
-        mainWindow = fw::ui::Window::create<winCourseOpen>(app.strCurrentCourseName, host.plugins());
-        mainWindow->show();
-        // Until the start window exists, the course window starts the class: the command bar
-        // opens on the chosen course, and the course window comes back when the class ends.
-        mainWindow->onStartClass = [&] {
-            mainWindow->hide();
-            frmCommand::instance();
-        };
-        frmCommand::showStartWindowHook() = [&] {
-            if (mainWindow)
-                mainWindow->show();
-        };
-        // From here, closing the last window (its title-bar button, Alt+F4) quits as the
-        // menus' Quit does.
-        fw::ui::Window::setLastWindowClosedAction([quitProgram] { quitProgram(0); });
-        // Look for the base once the window stands (setting up a base takes a few seconds),
-        // then follow it out and back in.
-        baseMonitor = std::make_unique<BaseMonitor>(
-            link,
-            [&](BaseMonitor::State, const QString &text) {
-                if (mainWindow)
-                    mainWindow->setBaseStatus(text);
-            },
-            simulated);
-        QTimer::singleShot(0, &qapp, [&] { baseMonitor->start(); });
+        winWelcome::instance().show();
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
@@ -249,8 +252,6 @@ int main(int argc, char **argv)
         bar->close();
     frmCommand::setPollControl(nullptr);
     deviceServices.setPollControl(nullptr);
-    fw::ui::Window::setLastWindowClosedAction(nullptr);
-    baseMonitor.reset();
-    mainWindow.reset();
+    winWelcome::reset();
     return code;
 }

@@ -114,3 +114,50 @@ done
 for size in 24 32 48; do
   btn "$OUT/redButton_$size.png" $size $size '#e35050' '#a01818' '■' $((size/2))
 done
+
+# --- The start window: its backdrop (681 x 457) and its four picture buttons.
+# button <file> <width> <height> <top colour> <bottom colour> <outline> <caption> <point size>
+# draws at 8x into $T/big.png; the caller adds its glyph and scales down.
+button() {
+  W=$(($2*S)); H=$(($3*S)); R=$((12*S))
+  convert -size ${W}x${H} gradient:"$4"-"$5" \
+    \( -size ${W}x${H} xc:black -fill white -draw "roundrectangle 0,0 $((W-1)),$((H-1)) $R,$R" \) \
+    -alpha off -compose CopyOpacity -composite -compose Over \
+    -fill none -stroke "$6" -strokewidth $((2*S)) -draw "roundrectangle $S,$S $((W-S-1)),$((H-S-1)) $R,$R" \
+    -stroke none -fill white -font $FONT -pointsize $(($8*S)) -gravity south -annotate +0+$((14*S)) "$7" \
+    "$T/big.png"
+}
+small() { convert "$T/big.png" -filter Box -resize $2x$3! -depth 8 -strip "PNG32:$1"; }
+
+button x 313 129 '#5cc46a' '#2e8b3e' '#1f6b2c' 'Start Session' 18
+convert "$T/big.png" -fill white -draw "polygon $((140*S)),$((22*S)) $((140*S)),$((72*S)) $((180*S)),$((47*S))" "$T/big.png"
+small "$OUT/button_start_up.png" 313 129
+
+button x 127 129 '#4fa8e0' '#1f6aa5' '#154e7c' 'Resume' 16
+convert "$T/big.png" -fill none -stroke white -strokewidth $((6*S)) \
+  -draw "arc $((38*S)),$((22*S)) $((90*S)),$((74*S)) 200 500" -stroke none -fill white \
+  -draw "polygon $((28*S)),$((40*S)) $((50*S)),$((40*S)) $((39*S)),$((56*S))" "$T/big.png"
+small "$OUT/button_resume_up.png" 127 129
+
+button x 126 129 '#f5a54a' '#d7741a' '#a95a12' 'Loan Daviders' 13
+convert "$T/big.png" -fill white -draw "roundrectangle $((48*S)),$((18*S)) $((78*S)),$((78*S)) $((6*S)),$((6*S))" \
+  -fill '#c96d12' -draw "circle $((63*S)),$((34*S)) $((63*S)),$((29*S))" \
+  -draw "rectangle $((55*S)),$((50*S)) $((71*S)),$((54*S))" -draw "rectangle $((55*S)),$((60*S)) $((71*S)),$((64*S))" \
+  "$T/big.png"
+small "$OUT/button_loan_up.png" 126 129
+
+W=$((259*S)); H=$((49*S)); R=$((10*S))
+convert -size ${W}x${H} gradient:'#8f7bd0'-'#5b44a8' \
+  \( -size ${W}x${H} xc:black -fill white -draw "roundrectangle 0,0 $((W-1)),$((H-1)) $R,$R" \) \
+  -alpha off -compose CopyOpacity -composite -compose Over \
+  -fill none -stroke '#3f2d80' -strokewidth $((2*S)) -draw "roundrectangle $S,$S $((W-S-1)),$((H-S-1)) $R,$R" \
+  -stroke none -fill white -font $FONT -pointsize $((17*S)) -gravity center -annotate +0+0 'My Settings' \
+  -filter Box -resize 259x49! -depth 8 -strip "PNG32:$OUT/button_set_up.png"
+
+# Backdrop: a soft light panel under a blue band with the program's name.
+convert -size 681x457 gradient:'#f7f9fb'-'#e3e9ef' \
+  -fill '#1f6aa5' -draw "rectangle 0,0 680,46" \
+  -fill '#5cc46a' -draw "rectangle 0,46 680,50" \
+  -fill white -font $FONT -pointsize 24 -gravity northwest -annotate +22+8 'Vottle' \
+  -fill '#c9d3dc' -draw "rectangle 40,148 650,150" \
+  -depth 8 -strip "PNG24:$OUT/background_image_full.png"

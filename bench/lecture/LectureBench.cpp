@@ -60,9 +60,38 @@ void BM_SaveSession(benchmark::State &state)
     auto lecture = course.generate(QStringLiteral("L2403041000"));
     for (auto _ : state)
         benchmark::DoNotOptimize(lecture->Save());
+    state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
     state.SetLabel(QString::number(lecture->dataFile().length() / 1024).toStdString() + " KiB");
 }
-BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Yardstick of the save (which also copies the file to its backup): the same bytes written
+// durably by plain calls.
+void BM_PlainDurableWrite(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    const QByteArray bytes = lecture->sessionText(QString(), QString()).toUtf8();
+    const std::string path = (course.dir.path() + QStringLiteral("/plain.csv")).toStdString();
+    for (auto _ : state) {
+        if (!sessionbench::plainDurableWrite(path, bytes))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PlainDurableWrite)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Yardstick of the read: the same text's bytes split into lines and comma cells.
+void BM_PlainSplit(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    const QByteArray bytes = lecture->sessionText(QString(), QString()).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sessionbench::plainSplit(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PlainSplit)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The text alone, without the file system.
 void BM_SessionText(benchmark::State &state)
@@ -84,6 +113,7 @@ void BM_LoadSessionText(benchmark::State &state)
         lecture->loadSessionText(text);
         benchmark::DoNotOptimize(lecture->pollCount());
     }
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 BENCHMARK(BM_LoadSessionText)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -96,6 +126,7 @@ void BM_ReadSession(benchmark::State &state)
         instructor::Lecture resumed(course.context, QStringLiteral("L2403041000"));
         benchmark::DoNotOptimize(resumed.pollCount());
     }
+    state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
 }
 BENCHMARK(BM_ReadSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include "framework/core/Date.h"
 #include "framework/core/Text.h"
+#include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
 
 #include <QHash>
@@ -80,5 +81,56 @@ struct BenchCourseOf
     Context context;
     QStringList ids;
 };
+
+} // namespace sessionbench
+
+// ---- yardsticks, measured in the same run as the session code ---------------------------
+
+#include <QByteArray>
+
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace sessionbench {
+
+// A plain reader: one pass over the bytes, character by character, that splits them into
+// lines and comma cells, each cell its own string in a list per line. Returns the number of
+// cells.
+inline std::size_t plainSplit(std::string_view bytes)
+{
+    std::size_t total = 0;
+    std::vector<std::string> cells;
+    std::string cell;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            cells.push_back(cell);
+            total += cells.size();
+            cells = {};
+            cell.clear();
+        } else if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+        } else if (c != '\r') {
+            cell += c;
+        }
+    }
+    return total + cells.size();
+}
+
+// A plain durable write: a temporary file beside the target, written, synced and renamed.
+inline bool plainDurableWrite(const std::string &path, const QByteArray &bytes)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return written && synced && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
 
 } // namespace sessionbench

@@ -73,7 +73,35 @@ void BM_SaveSession(benchmark::State &state)
         if (!lecture->Save())
             state.SkipWithError("save failed");
     }
+    state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
     state.SetComplexityN(state.range(0));
+}
+
+// Yardstick of the save: the same bytes written durably by plain calls.
+void BM_PlainDurableWrite(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(kID);
+    const QByteArray bytes = fw::encodeUtf8(lecture->sessionText());
+    const std::string path = (course.dir.path() + QStringLiteral("/plain.csv")).toStdString();
+    for (auto _ : state) {
+        if (!sessionbench::plainDurableWrite(path, bytes))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Yardstick of the read: the same file's bytes split into lines and comma cells.
+void BM_PlainSplit(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    course.generate(kID)->Save();
+    const QByteArray bytes = fw::readBytes(course.context.rootFolder.child(QStringLiteral("SessionData"))
+                                               .child(kID + QStringLiteral(".csv")))
+                                 .valueOr(QByteArray());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sessionbench::plainSplit(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void BM_ReadSession(benchmark::State &state)
@@ -105,7 +133,9 @@ void BM_ReadAndScoreSession(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_WriteSessionText)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_SaveSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlainSplit)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDurableWrite)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadAndScoreSession)->Arg(1000)->Unit(benchmark::kMillisecond);
 

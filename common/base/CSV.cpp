@@ -21,15 +21,24 @@ constexpr char16_t kQuote = u'"';
 template <typename Emit>
 void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
 {
+    // A field without quotes is taken from the line in one piece; a field with quotes is
+    // built character by character from its first quote on.
     QString field;
+    bool building = false; // the field is being built in `field`
+    qsizetype start = 0;   // where the field began in the line
     bool inQuotes = false;
     bool closed = false; // a quote switched quoting off in this field
     bool quoted = false; // a quote switched quoting on in this field
     const qsizetype n = line.size();
+    const QChar *data = line.data();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = line[i];
+        const QChar c = data[i];
         if (c.unicode() == kQuote) {
-            if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && line[i + 1].unicode() == kQuote) {
+            if (!building) {
+                field = line.sliced(start, i - start).toString();
+                building = true;
+            }
+            if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1].unicode() == kQuote) {
                 field += c;
                 ++i;
                 continue;
@@ -44,16 +53,24 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
             continue;
         }
         if (!inQuotes && c == dialect.separator) {
-            onField(field, quoted);
+            if (building)
+                onField(QStringView(field), quoted);
+            else
+                onField(line.sliced(start, i - start), quoted);
             field.clear();
+            building = false;
+            start = i + 1;
             closed = false;
             quoted = false;
             continue;
         }
-        if (!(closed && dialect.dropAfterClosingQuote))
+        if (building && !(closed && dialect.dropAfterClosingQuote))
             field += c;
     }
-    onField(field, quoted);
+    if (building)
+        onField(QStringView(field), quoted);
+    else
+        onField(line.sliced(start, n - start), quoted);
 }
 
 bool isLineBreak(QChar c)
@@ -210,16 +227,25 @@ QString valueText(const fw::Variant &value, const CsvDialect &dialect)
 
 QStringList CSVFields(const QString &line, const CsvDialect &dialect)
 {
+    // An empty field is a null text, as a field built character by character starts.
     QStringList fields;
-    walkFields(line, dialect, [&](const QString &field, bool) { fields << field; });
+    fields.reserve(line.count(dialect.separator) + 1);
+    walkFields(line, dialect,
+               [&](QStringView field, bool) { fields << (field.isEmpty() ? QString() : field.toString()); });
     return fields;
+}
+
+void CSVFieldViews(QStringView line, const CsvDialect &dialect, FieldSink &sink)
+{
+    walkFields(line, dialect, [&](QStringView field, bool quoted) { sink.field(field, quoted); });
 }
 
 QList<fw::Variant> TypedCSVFields(const QString &line, const CsvDialect &dialect)
 {
     QList<fw::Variant> values;
-    walkFields(line, dialect,
-               [&](const QString &field, bool quoted) { values << TypedFieldValue(field, quoted); });
+    walkFields(line, dialect, [&](QStringView field, bool quoted) {
+        values << TypedFieldValue(field.isEmpty() ? QString() : field.toString(), quoted);
+    });
     return values;
 }
 

@@ -1,5 +1,7 @@
 #include "common/session/Lecture.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Text.h"
 
 #include <algorithm>
@@ -63,30 +65,35 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
     PollData *current = poll(-1);
     if (!current)
         return;
-    QString remote = remoteText;
-    QString withoutMarks = remote;
-    withoutMarks.remove(QLatin1Char('#'));
-    if (withoutMarks.size() == 12) {
-        // A web answering ID carries exactly one leading "#".
-        QString rest = remote;
-        if (const int mark = int(rest.indexOf(QLatin1Char('#'))); mark >= 0)
-            rest.remove(mark, 1);
-        remote = QLatin1Char('#') + rest;
-    }
+    const QString remote = session::recordedRemote(remoteText, session::WebIDRule::gradebook());
     participants.add(remote);
     current->recordVote(vote, remote, time);
 }
 
 void Lecture::remove(const QString &remote, const QString &student)
 {
-    const QString studentRemote = remoteForStudent(student);
-    for (const auto &p : polls) {
-        p->remove(remote);
-        p->remove(studentRemote);
+    remove(QList<std::pair<QString, QString>>{{remote, student}});
+}
+
+void Lecture::remove(const QList<std::pair<QString, QString>> &remotesAndStudents)
+{
+    QStringList remotes;
+    for (const auto &[remote, student] : remotesAndStudents) {
+        remotes.append(remote);
+        remotes.append(remoteForStudent(student));
     }
+    for (const auto &p : polls)
+        p->remove(remotes);
 }
 
 // ---- session scoring ----------------------------------------------------------------------
+
+int Lecture::minimumParticipation(bool ignoreOverride) const
+{
+    if (!ignoreOverride && mMinParticipation >= 0)
+        return mMinParticipation;
+    return minimumAnswersForLevel(participationRequirement, activePollCount());
+}
 
 std::int32_t Lecture::numAttempts(const QString &id) const
 {
@@ -116,19 +123,31 @@ std::int32_t Lecture::numCorrect(const QString &id) const
 
 double Lecture::score(const QString &id, double noAttempt)
 {
-    const std::int32_t attempts = numAttempts(id);
     const int minimum = minimumParticipation(false);
-    const std::int32_t correct = numCorrect(id);
     const int needed = minimumCorrect;
     context().currentPartPoints = 0;
-    if (attempts == 0)
+    // One pass over the questions gives the attempts, the correct answers and the points
+    // (what numAttempts, numCorrect and each question's score give for the id).
+    const std::optional<QString> remote = answeringRemote(id);
+    if (!remote)
         return noAttempt;
-    const QString remote = remoteID(id);
+    std::int32_t attempts = 0;
+    std::int32_t correct = 0;
     double result = 0;
     for (const auto &p : polls) {
-        if (!p->Deleted)
-            result += p->score(remote);
+        if (p->Deleted)
+            continue;
+        const session::VoteRecord *record = p->Participants.find(*remote);
+        if (!record)
+            continue;
+        ++attempts;
+        const double s = p->scoreOfRecord(*record);
+        if (s > 0)
+            ++correct;
+        result += s;
     }
+    if (attempts == 0)
+        return noAttempt;
     const double cap = maximumPerformancePoints();
     if (cap >= 0)
         result = std::min(result, cap);

@@ -5,9 +5,11 @@
 #include "common/session/PollData.h"
 #include "common/session/SelfPaced.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -28,6 +30,19 @@ public:
     // The most recent session of the course, or none.
     static std::unique_ptr<Lecture> mostRecentLecture(session::SessionContext &context);
 
+    // Reads the sessions with the IDs on a pool of worker threads (0: one per processor, at
+    // most 8), each into its own objects with a context of its own, and hands them to the
+    // context in the order of the IDs, leaving the context (its answer labels, its alias-pass
+    // flag) as reading them one by one would. `progress(done, total)` is called on the
+    // calling thread as files are read. While the sessions are read, the context's settings
+    // and registrations must not change; the registration lookup is asked under a lock and
+    // the settings through a snapshot taken on the calling thread.
+    static std::vector<std::unique_ptr<Lecture>>
+    readSessions(session::SessionContext &context, const QStringList &ids,
+                 const std::function<void(int done, int total)> &progress = {}, int threads = 0);
+    // Moves the session and its polls to the context.
+    void adoptContext(session::SessionContext &context);
+
     // ---- record ------------------------------------------------------------------------
 
     bool bSelfPacedExists = false; // while false, a session score is capped by totalPoints
@@ -44,8 +59,17 @@ public:
     void recordVote(const QString &vote, const QString &remote, double time);
     // Takes the remote's votes, and those of the student's remote, out of every poll.
     void remove(const QString &remote, const QString &student);
+    // The same for many remotes (each with its student, or ""), in one pass over each poll.
+    void remove(const QList<std::pair<QString, QString>> &remotesAndStudents);
 
     // ---- session scoring ----------------------------------------------------------------
+
+    // The participation level read from the course when the session was made
+    // ("ParticipationRequirement"); the gradebook's minimum is that level's over the active
+    // questions.
+    int participationRequirement = 1;
+    // The session's minimum: the override unless told to ignore it, else the level's.
+    int minimumParticipation(bool ignoreOverride) const;
 
     std::int32_t numAttempts(const QString &id) const;
     std::int32_t numCorrect(const QString &id) const;
@@ -87,6 +111,13 @@ protected:
 
 private:
     void init();
+    // loadStudent over a line's cells as a list or as views of the line.
+    template <class Cells>
+    void loadStudentCells(const Cells &cells);
+    // While a file is read: one shared text per distinct answer, so that the votes of a
+    // large class hold each answer once.
+    QHash<QString, QString> *m_answerTexts = nullptr;
+    QString sharedAnswer(const QString &answer);
     QString questionHeader(const PollData &poll) const;
 };
 

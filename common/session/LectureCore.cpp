@@ -245,13 +245,6 @@ int LectureCore::minimumAnswersForLevel(int level, int n)
     }
 }
 
-int LectureCore::minimumParticipation(bool ignoreOverride) const
-{
-    if (!ignoreOverride && mMinParticipation >= 0)
-        return mMinParticipation;
-    return minimumAnswersForLevel(participationRequirement, activePollCount());
-}
-
 QString LectureCore::pointLimit() const
 {
     if (!mPointlimit.isEmpty())

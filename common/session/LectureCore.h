@@ -108,16 +108,15 @@ public:
 
     // ---- participation rule and point limit ----------------------------------------------
 
+    // Each program has its own rule for the minimum number of answers (over the table
+    // below); the core holds only the session's override of it.
     double participationPoints = 0;
-    int participationRequirement = 1;
     int minimumCorrect = 0;
     // Override of the minimum number of answers; negative: none.
     int mMinParticipation = -1;
 
-    // The minimum number of answers that a requirement level asks of n active questions.
-    static int minimumAnswersForLevel(int level, int activeQuestions);
-    // The session's minimum: the override unless told to ignore it, else the level's.
-    int minimumParticipation(bool ignoreOverride) const;
+    // The minimum number of answers that a requirement level asks of n questions.
+    static int minimumAnswersForLevel(int level, int questions);
     void setMinimumParticipation(int value) { mMinParticipation = value; }
 
     // "Sum" or "Max": the session's own, else the course setting "SessionPoints".
@@ -150,6 +149,9 @@ protected:
 
     // A new session ID from the clock.
     virtual QString newLectureID() const;
+    // Moves the record to another context of the program (a record read with a context of
+    // its own joins the program's).
+    void rebindContext(SessionContext &context) { m_context = &context; }
 
     QString mLectureID;
     QString mLectureName;

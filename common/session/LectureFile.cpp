@@ -1,6 +1,7 @@
 // The gradebook's session file writer and reader.
 #include "common/session/Lecture.h"
 #include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 #include "common/roster/DaviderChecksum.h"
 
@@ -17,8 +18,6 @@ namespace SF = session::SessionFile;
 
 namespace {
 
-const QString kAnonymous = QStringLiteral("%AP%");
-
 // "A | 2" -> "A|2"; parts after the second are dropped.
 QString joinBarParts(const QString &cell)
 {
@@ -28,6 +27,16 @@ QString joinBarParts(const QString &cell)
     const QStringList parts = fw::splitExact(trimmed, QStringLiteral("|"));
     return fw::trim(parts.value(0)) + QLatin1Char('|') + fw::trim(parts.value(1));
 }
+
+// A student line's cells as a list (loadStudent's callers) or as views of the line (the
+// reader), both read through view() and text().
+struct ListCells
+{
+    const QStringList &cells;
+    int size() const { return int(cells.size()); }
+    QStringView view(int i) const { return cells.at(i); }
+    const QString &text(int i) const { return cells.at(i); }
+};
 
 } // namespace
 
@@ -75,8 +84,26 @@ QString Lecture::sessionText()
     SF::appendCorrectAnswerLine(out, corrects);
 
     // One Response line per answer label met so far, written only when some question that
-    // is not self-paced has a count or points above zero for it.
-    for (const QString &label : context().uniqueResponses.list()) {
+    // is not self-paced has a count or points above zero for it. Only the labels that such
+    // a question holds can be written: they are taken in the order of the run's list,
+    // however many labels the run has met.
+    const session::AnswerLabels &known = context().uniqueResponses;
+    std::vector<int> held;
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        if (p.bThisIsSelfPaced)
+            continue;
+        for (const LabelTable *table : {&p.responseCounts, &p.responsePoints}) {
+            for (const auto &entry : table->entries()) {
+                if (const int at = known.position(entry.first); at >= 0)
+                    held.push_back(at);
+            }
+        }
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (const int at : held) {
+        const QString &label = known.list().at(at);
         const QString trimmed = fw::trim(label);
         QString line;
         bool any = false;
@@ -103,25 +130,25 @@ QString Lecture::sessionText()
     }
 
     participants.sort();
+    SF::VoteTimeTexts times;
     QString blocks;
     for (const QString &remote : participants.list()) {
         blocks.clear();
         double sum = 0;
-        const QString remoteKey = fw::caseKey(remote);
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.findByKey(remoteKey);
+            const session::VoteRecord *record = p.Participants.find(remote);
             if (!record) {
                 SF::appendEmptyStudentBlock(blocks);
                 continue;
             }
             const double s = p.scoreOfRecord(*record);
             sum += s;
-            SF::appendStudentBlock(blocks, p.AnonymousPolling ? kAnonymous : record->vote,
-                                   SF::generalNumber(s), SF::voteTime(record->time),
+            SF::appendStudentBlock(blocks, p.AnonymousPolling ? session::kAnonymousAnswer : record->vote,
+                                   SF::generalNumber(s), times.text(record->time),
                                    SF::integer(record->nTries),
-                                   p.AnonymousPolling ? kAnonymous : record->firstVote,
-                                   SF::voteTime(record->firstTime));
+                                   p.AnonymousPolling ? session::kAnonymousAnswer : record->firstVote,
+                                   times.text(record->firstTime));
         }
         SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
         out += blocks;
@@ -175,10 +202,15 @@ void Lecture::loadLines(const QStringList &lines)
     loadCorrects(SF::cells(lines.at(4)));
     for (int i = 0; i < responses.size(); ++i)
         loadCounts(SF::cells(responses.at(i)), i);
+    for (const auto &p : polls)
+        p->reserveVotes(int(students.size()));
+    QHash<QString, QString> answerTexts;
+    m_answerTexts = &answerTexts;
     for (const QString &line : students) {
         if (!fw::trim(line).isEmpty())
-            loadStudent(SF::cells(line));
+            loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
     }
+    m_answerTexts = nullptr;
     loadScoring(SF::cells(lines.at(0)));
 }
 
@@ -222,14 +254,31 @@ void Lecture::loadCounts(const QStringList &cells, int)
     });
 }
 
+QString Lecture::sharedAnswer(const QString &answer)
+{
+    if (!m_answerTexts || answer.isEmpty())
+        return answer;
+    const auto it = m_answerTexts->constFind(answer);
+    if (it != m_answerTexts->constEnd())
+        return *it;
+    m_answerTexts->insert(answer, answer);
+    return answer;
+}
+
 void Lecture::loadStudent(const QStringList &cells)
+{
+    loadStudentCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadStudentCells(const Cells &cells)
 {
     if (cells.size() < 3)
         return;
     session::SessionContext &ctx = context();
 
-    const QString cell = fw::trim(cells.at(0));
-    const bool webID = DaviderChecksum::isWebID(cell);
+    const QString cell = fw::trim(cells.text(0));
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
         webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
 
@@ -240,7 +289,7 @@ void Lecture::loadStudent(const QStringList &cells)
         }
     }
 
-    const QString loan = fw::trim(cells.at(1));
+    const QString loan = fw::trim(cells.text(1));
     if (!loan.isEmpty())
         loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
 
@@ -249,15 +298,19 @@ void Lecture::loadStudent(const QStringList &cells)
         multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
                                    + QLatin1Char(',') + remote);
 
-    forEachBlock(cells, [&](PollData &p, int i) {
-        const QString vote = fw::trim(joinBarParts(cells.at(SF::column(i, 0))));
+    bool answered = false;
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        // A blank answer cell (the question not answered) is passed over without a copy.
+        if (cells.view(SF::column(i, 0)).trimmed().isEmpty())
+            return;
+        const QString vote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 0)))));
         if (vote.isEmpty())
             return;
-        const double score = SF::number(cells.at(SF::column(i, 1)));
-        double time = SF::number(cells.at(SF::column(i, 2)));
-        const int tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
-        QString firstVote = fw::trim(joinBarParts(cells.at(SF::column(i, 4))));
-        double firstTime = SF::number(cells.at(SF::column(i, 5)));
+        const double score = SF::number(cells.view(SF::column(i, 1)));
+        double time = SF::number(cells.view(SF::column(i, 2)));
+        const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
+        QString firstVote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 4)))));
+        double firstTime = SF::number(cells.view(SF::column(i, 5)));
         if (tries == 1) {
             if (firstVote.isEmpty())
                 firstVote = vote;
@@ -268,17 +321,18 @@ void Lecture::loadStudent(const QStringList &cells)
         }
         if (score > 0)
             p.checkResponseScoreForVote(vote, score);
-        if (fw::upper(vote) == kAnonymous)
+        if (session::isAnonymousAnswer(vote))
             p.AnonymousPolling = true;
 
         p.recordVote(firstVote, remote, firstTime);
-        const int replayed = std::min(tries, kMaxReplayedTries);
-        for (int t = 1; t < replayed; ++t)
-            p.recordVote(vote, remote, time);
+        if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
+            p.recordVotes(vote, remote, time, replayed - 1);
         p.recordCount(vote);
         keepStoredScore(p, remote, score, tries);
-        participants.add(remote);
+        answered = true;
     });
+    if (answered)
+        participants.add(remote);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

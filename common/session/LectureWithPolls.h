@@ -121,7 +121,13 @@ protected:
     template <class Visit>
     void forEachBlock(const QStringList &cells, Visit &&visit)
     {
-        const int count = SessionFile::questionsInLine(cells, pollCount());
+        forEachBlockOf(int(cells.size()), std::forward<Visit>(visit));
+    }
+    // The same for a line of that many cells.
+    template <class Visit>
+    void forEachBlockOf(int cellCount, Visit &&visit)
+    {
+        const int count = SessionFile::questionsInLine(cellCount, pollCount());
         for (int i = 0; i < count; ++i)
             visit(*polls[size_t(i)], i);
     }

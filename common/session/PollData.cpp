@@ -2,6 +2,7 @@
 
 #include "common/session/Lecture.h"
 #include "common/session/SelfPaced.h"
+#include "common/session/WebAnswering.h"
 
 #include "common/base/MoreStringStuff.h"
 
@@ -16,13 +17,6 @@
 namespace gradebook {
 
 namespace {
-
-const QString kAnonymous = QStringLiteral("%AP%");
-
-bool isAnonymousLabel(const QString &text)
-{
-    return fw::upper(fw::trim(text)) == kAnonymous;
-}
 
 // The answer-key version named by the text after the bar: a whole number from 0 to the
 // bound, or -1.
@@ -41,32 +35,39 @@ int acceptedVersion(const QString &text)
 
 // ---- LabelTable ---------------------------------------------------------------------------
 
-QString LabelTable::keyOf(const QString &label)
-{
-    return fw::caseKey(label);
-}
-
 const QString *LabelTable::find(const QString &label) const
 {
-    const auto it = m_index.constFind(keyOf(label));
-    return it == m_index.constEnd() ? nullptr : &m_entries[size_t(*it)].second;
+    const int *position = m_index.find(label);
+    return position ? &m_entries[size_t(*position)].second : nullptr;
 }
 
 double LabelTable::number(const QString &label) const
 {
-    const QString *value = find(label);
-    return value ? fw::val(*value) : 0.0;
+    const int *position = m_index.find(label);
+    return position ? m_numbers[size_t(*position)] : 0.0;
+}
+
+bool LabelTable::increment(const QString &label)
+{
+    const int *position = m_index.find(label);
+    if (!position)
+        return false;
+    QString &value = m_entries[size_t(*position)].second;
+    value = fw::str(m_numbers[size_t(*position)] + 1);
+    m_numbers[size_t(*position)] = fw::val(value);
+    return true;
 }
 
 void LabelTable::set(const QString &label, const QString &value)
 {
-    const QString key = keyOf(label);
-    if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
-        m_entries[size_t(*it)].second = value;
+    const auto [position, added] = m_index.insert(label, int(m_entries.size()));
+    if (!added) {
+        m_entries[size_t(position)].second = value;
+        m_numbers[size_t(position)] = fw::val(value);
         return;
     }
-    m_index.insert(key, int(m_entries.size()));
     m_entries.emplace_back(label, value);
+    m_numbers.push_back(fw::val(value));
 }
 
 void LabelTable::set(const QString &label, double value)
@@ -129,15 +130,24 @@ int PollData::positionInTest() const
 
 void PollData::recordVote(const QString &voteText, const QString &remote, double time)
 {
+    recordVotes(voteText, remote, time, 1);
+}
+
+void PollData::recordVotes(const QString &voteText, const QString &remote, double time, int times)
+{
+    if (times <= 0)
+        return;
     if (fw::trim(voteText).isEmpty()) {
-        if (m_context->beep)
+        for (int i = 0; i < times && m_context->beep; ++i)
             m_context->beep();
         return;
     }
-    Remote.append(remote);
-    Vote.append(voteText);
     const double t = time < 0 ? double(fw::ticks() - StartTicks) / 60.0 : time;
-    Time.push_back(t);
+    for (int i = 0; i < times; ++i) {
+        Remote.append(remote);
+        Vote.append(voteText);
+        Time.push_back(t);
+    }
 
     QString vote = voteText;
     std::optional<int> version;
@@ -157,13 +167,15 @@ void PollData::recordVote(const QString &voteText, const QString &remote, double
         }
     }
 
+    // Each vote after the remote's first counts one more try, up to the largest count.
     session::VoteRecord *record = Participants.find(remote);
-    if (record) {
-        if (record->nTries < std::numeric_limits<std::int32_t>::max())
-            ++record->nTries;
-    } else {
+    int more = times;
+    if (!record) {
         record = &Participants.addFirstVote(remote, vote, t, 1);
+        --more;
     }
+    record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + more,
+                                                std::numeric_limits<std::int32_t>::max()));
     if (version)
         record->version = version;
     record->vote = vote;
@@ -177,7 +189,7 @@ void PollData::recordCount(const QString &labelText)
     if (AnonymousPolling)
         return;
     QString label = labelText;
-    if (!isAnonymousLabel(label)) {
+    if (!session::isAnonymousAnswer(label)) {
         const QString type = fw::upper(fw::trim(qType));
         if (type == QStringLiteral("NU")) {
             // The gradebook shapes no numbers: the shaping gives the label back unchanged.
@@ -191,9 +203,7 @@ void PollData::recordCount(const QString &labelText)
     const QString stored = fw::trim(label);
     if (!responsePoints.contains(stored))
         responsePoints.set(stored, QStringLiteral("0"));
-    if (const QString *count = responseCounts.find(stored))
-        responseCounts.set(stored, fw::str(fw::val(*count) + 1));
-    else
+    if (!responseCounts.increment(stored))
         responseCounts.set(stored, QStringLiteral("1"));
     m_context->uniqueResponses.add(stored);
     if (iTotalVotes < std::numeric_limits<std::int32_t>::max())
@@ -202,22 +212,41 @@ void PollData::recordCount(const QString &labelText)
 
 void PollData::remove(const QString &remote)
 {
-    const session::VoteRecord *record = Participants.find(remote);
-    if (!record)
-        return;
-    if (fw::toInt32(fw::val(record->vote)) != 7) {
-        const QString answer = record->vote;
-        if (const QString *count = responseCounts.find(answer); count && fw::val(*count) > 0)
-            responseCounts.set(answer, fw::str(fw::val(*count) - 1));
-    }
-    Participants.remove(remote);
-    for (int i = int(Remote.size()) - 1; i >= 0; --i) {
-        if (fw::equals(Remote.at(i), remote)) {
-            Remote.removeAt(i);
-            Vote.removeAt(i);
-            Time.erase(Time.begin() + i);
+    remove(QStringList{remote});
+}
+
+void PollData::remove(const QStringList &remotes)
+{
+    session::CaseBlindIndex removed;
+    for (const QString &remote : remotes) {
+        const session::VoteRecord *record = Participants.find(remote);
+        if (!record)
+            continue;
+        if (fw::toInt32(fw::val(record->vote)) != 7) {
+            const QString answer = record->vote;
+            if (const QString *count = responseCounts.find(answer); count && fw::val(*count) > 0)
+                responseCounts.set(answer, fw::str(fw::val(*count) - 1));
         }
+        Participants.remove(remote);
+        removed.insert(remote, 1);
     }
+    if (removed.empty())
+        return;
+    // The raw log is closed up in one pass.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < Remote.size(); ++i) {
+        if (removed.contains(Remote.at(i)))
+            continue;
+        if (kept != i) {
+            Remote[kept] = std::move(Remote[i]);
+            Vote[kept] = std::move(Vote[i]);
+            Time[size_t(kept)] = Time[size_t(i)];
+        }
+        ++kept;
+    }
+    Remote.resize(kept);
+    Vote.resize(kept);
+    Time.resize(size_t(kept));
 }
 
 void PollData::start()
@@ -331,7 +360,7 @@ void PollData::checkResponseScoreForVote(const QString &vote, double score)
 
 double PollData::getPointsFromVote_old(const QString &voteText) const
 {
-    if (isAnonymousLabel(voteText))
+    if (session::isAnonymousAnswer(voteText))
         return anyChoicePoints();
     QString vote = voteText;
     const QString type = fw::upper(fw::trim(qType));
@@ -348,8 +377,8 @@ double PollData::getPointsFromVote_old(const QString &voteText) const
 double PollData::maximumPoints() const
 {
     double best = 0;
-    for (const auto &entry : responsePoints.entries())
-        best = std::max(best, fw::val(entry.second));
+    for (const double points : responsePoints.numbers())
+        best = std::max(best, points);
     return best;
 }
 

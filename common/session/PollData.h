@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -31,20 +32,25 @@ class Lecture;
 class LabelTable
 {
 public:
-    bool contains(const QString &label) const { return m_index.contains(keyOf(label)); }
+    bool contains(const QString &label) const { return m_index.contains(label); }
     // The text stored under the label, or none.
     const QString *find(const QString &label) const;
+    // Adds one to the number stored under the label (written back as a text); false when
+    // the label has no value.
+    bool increment(const QString &label);
     // The stored value read as a number (the number its text begins with); 0 when absent.
     double number(const QString &label) const;
     void set(const QString &label, const QString &value);
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
     const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    // Each entry's value read as a number, in the entries' order.
+    const std::vector<double> &numbers() const { return m_numbers; }
 
 private:
-    static QString keyOf(const QString &label);
     std::vector<std::pair<QString, QString>> m_entries; // label, value text
-    QHash<QString, int> m_index;
+    std::vector<double> m_numbers;                      // each value text read as a number
+    session::CaseBlindIndex m_index;                    // label -> position
 };
 
 class PollData
@@ -55,6 +61,8 @@ public:
     PollData(session::SessionContext &context, const QString &header, const QString &correct);
 
     session::SessionContext &context() const { return *m_context; }
+    // Moves the poll to another context (with its session; see Lecture::adoptContext).
+    void rebindContext(session::SessionContext &context) { m_context = &context; }
 
     // ---- the record --------------------------------------------------------------------
 
@@ -89,10 +97,22 @@ public:
     // version is accepted only as a whole number from 0 to session::kMaxAnswerKeyVersion
     // (anything else is stored as version -1 and prepares nothing).
     void recordVote(const QString &vote, const QString &remote, double time);
+    // The same vote recorded `times` times over, as that many calls of recordVote would.
+    void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
+    // Makes room for the votes of that many more remotes (a reader knows how many follow).
+    void reserveVotes(int remotes)
+    {
+        Participants.reserve(remotes);
+        Remote.reserve(Remote.size() + remotes);
+        Vote.reserve(Vote.size() + remotes);
+        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+    }
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
+    // The same for many remotes at once, in time proportional to the poll's votes.
+    void remove(const QStringList &remotes);
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }

@@ -50,15 +50,43 @@ int SelfPaced::participantPosition(const QString &remote)
 {
     if (!CurrentSession)
         throw std::logic_error("self-paced test without a session");
-    const QStringList &remotes = CurrentSession->participants.list();
+    const ParticipantList &participants = CurrentSession->participants;
+    const QStringList &remotes = participants.list();
     while (StudentQuestionPointers.size() < size_t(remotes.size()))
         StudentQuestionPointers.push_back(1);
-    const QString wanted = remoteKey(remote);
-    for (int i = 0; i < remotes.size(); ++i) {
-        if (remoteKey(remotes.at(i)) == wanted)
-            return i;
+    if (m_indexedSession != CurrentSession || m_indexedGeneration != participants.generation()
+        || m_indexedParticipants != remotes.size()) {
+        // Indexed from the last to the first, so that the first of equal keys wins.
+        m_participantPositions.clear();
+        for (int i = int(remotes.size()) - 1; i >= 0; --i)
+            m_participantPositions.insert(remoteKey(remotes.at(i)), i);
+        m_indexedSession = CurrentSession;
+        m_indexedGeneration = participants.generation();
+        m_indexedParticipants = remotes.size();
     }
-    return -1;
+    return m_participantPositions.value(remoteKey(remote), -1);
+}
+
+int SelfPaced::studentPosition(const QString &remote) const
+{
+    // The list is indexed again when its length changed behind SetStudentVersion's back, or
+    // when an indexed entry no longer holds its remote.
+    const QString wanted = remoteKey(remote);
+    auto reindex = [&]() {
+        m_studentPositions.clear();
+        for (int i = int(StudentRIDS.size()) - 1; i >= 0; --i)
+            m_studentPositions.insert(remoteKey(StudentRIDS.at(i)), i);
+        m_indexedStudents = StudentRIDS.size();
+    };
+    auto holds = [&](int at) { return at < StudentRIDS.size() && remoteKey(StudentRIDS.at(at)) == wanted; };
+    if (m_indexedStudents != StudentRIDS.size())
+        reindex();
+    int at = m_studentPositions.value(wanted, -1);
+    if (at >= 0 && !holds(at)) {
+        reindex();
+        at = m_studentPositions.value(wanted, -1);
+    }
+    return at;
 }
 
 std::int32_t SelfPaced::GetQuestionIndexByRemoteID(const QString &remote)
@@ -91,25 +119,21 @@ std::int32_t SelfPaced::SetQuestionIndexToPreviousByRemoteID(const QString &remo
 
 std::int32_t SelfPaced::GetStudentVersion(const QString &remote) const
 {
-    const QString wanted = remoteKey(remote);
-    for (int i = 0; i < StudentRIDS.size(); ++i) {
-        if (remoteKey(StudentRIDS.at(i)) == wanted)
-            return StudentVersions[size_t(i)];
-    }
-    return -1;
+    const int at = studentPosition(remote);
+    return at >= 0 ? StudentVersions[size_t(at)] : -1;
 }
 
 void SelfPaced::SetStudentVersion(const QString &remote, std::int32_t version)
 {
-    const QString wanted = remoteKey(remote);
-    for (int i = 0; i < StudentRIDS.size(); ++i) {
-        if (remoteKey(StudentRIDS.at(i)) == wanted) {
-            StudentVersions[size_t(i)] = version;
-            return;
-        }
+    if (const int at = studentPosition(remote); at >= 0) {
+        StudentVersions[size_t(at)] = version;
+        return;
     }
+    const QString wanted = remoteKey(remote);
     StudentRIDS.append(wanted);
     StudentVersions.push_back(version);
+    m_studentPositions.insert(wanted, int(StudentRIDS.size()) - 1);
+    m_indexedStudents = StudentRIDS.size();
 }
 
 void SelfPaced::MatchAllVersionsToPrimaryVersion()

@@ -8,6 +8,7 @@
 #include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +88,17 @@ public:
 private:
     // Position of the remote among the session's participants, or -1.
     int participantPosition(const QString &remote);
+    // Position of the remote in StudentRIDS, or -1.
+    int studentPosition(const QString &remote) const;
+
+    // The first position of each remote (by its upper-cased, trimmed form) in the
+    // participants and in StudentRIDS, kept while those lists stay as they were indexed.
+    QHash<QString, int> m_participantPositions;
+    const LectureCore *m_indexedSession = nullptr;
+    quint64 m_indexedGeneration = 0;
+    qsizetype m_indexedParticipants = 0;
+    mutable QHash<QString, int> m_studentPositions;
+    mutable qsizetype m_indexedStudents = 0;
 };
 
 namespace AnswerKeyCodec {

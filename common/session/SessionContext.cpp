@@ -1,5 +1,7 @@
 #include "common/session/SessionContext.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -7,19 +9,28 @@ namespace session {
 
 void AnswerLabels::add(const QString &label)
 {
-    const QString trimmed = fw::trim(label);
-    if (fw::equals(trimmed, QStringLiteral("%AP%")))
+    // A label met before (the common case) is known as it stands: the list holds only
+    // trimmed labels and never the anonymous marker.
+    if (m_index.contains(fw::CaseBlindText{label}))
         return;
-    const QString key = fw::caseKey(trimmed);
+    const QString trimmed = fw::trim(label);
+    if (isAnonymousAnswer(trimmed))
+        return;
+    fw::CaseBlindText key{trimmed};
     if (m_index.contains(key))
         return;
     m_index.insert(key, int(m_labels.size()));
     m_labels.append(trimmed);
 }
 
+int AnswerLabels::position(const QString &label) const
+{
+    return m_index.value(fw::CaseBlindText{fw::trim(label)}, -1);
+}
+
 bool AnswerLabels::contains(const QString &label) const
 {
-    return m_index.contains(fw::caseKey(fw::trim(label)));
+    return m_index.contains(fw::CaseBlindText{fw::trim(label)});
 }
 
 void AnswerLabels::clear()

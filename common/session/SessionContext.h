@@ -7,6 +7,7 @@
 // copy of the session file). The values that the records change while the program runs
 // (the list of answer labels met so far, the alias-pass flag, the participation points of
 // the latest score) live here too, so that tests can start from a clean slate.
+#include "framework/core/Text.h"
 #include "framework/io/FolderItem.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace session {
 
@@ -43,13 +45,15 @@ public:
     // Adds the label, trimmed, unless it is already there or is the anonymous marker "%AP%".
     void add(const QString &label);
     bool contains(const QString &label) const;
+    // The label's place in the list (trimmed, case-blind), or -1.
+    int position(const QString &label) const;
     const QStringList &list() const { return m_labels; }
     int count() const { return int(m_labels.size()); }
     void clear();
 
 private:
     QStringList m_labels;
-    QHash<QString, int> m_index; // case key -> position
+    QHash<fw::CaseBlindText, int> m_index; // label -> position
 };
 
 // The two course folders of the session files, found on first use and kept for the run, and

@@ -6,6 +6,8 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace session::SessionFile {
 
@@ -53,7 +55,11 @@ QStringList cells(const QString &line, const CSV::CsvDialect &dialect)
 
 int questionsInLine(const QStringList &cells, int defined)
 {
-    const int size = int(cells.size());
+    return questionsInLine(int(cells.size()), defined);
+}
+
+int questionsInLine(int size, int defined)
+{
     if (size < kFirstQuestionColumn + kBlockWidth)
         return 0;
     return std::min(defined, (size - kFirstQuestionColumn) / kBlockWidth);
@@ -67,6 +73,51 @@ double number(const QString &cell)
 int wholeNumber(const QString &cell)
 {
     return fw::toInt32(fw::val(cell));
+}
+
+double number(QStringView cell)
+{
+    return fw::val(cell);
+}
+
+int wholeNumber(QStringView cell)
+{
+    return fw::toInt32(fw::val(cell));
+}
+
+CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
+    : m_line(&line)
+{
+    m_cells.reserve(size_t(line.count(dialect.separator)) + 1);
+    CSV::CSVFieldViews(line, dialect, *this);
+}
+
+void CellSpans::field(QStringView text, bool)
+{
+    Cell cell;
+    cell.length = text.size();
+    const QChar *begin = m_line->constData();
+    if (text.isEmpty()) {
+        cell.length = 0;
+    } else if (text.data() >= begin && text.data() < begin + m_line->size()) {
+        cell.start = text.data() - begin;
+    } else {
+        cell.built = int(m_built.size());
+        m_built.push_back(text.toString());
+    }
+    m_cells.push_back(cell);
+}
+
+QStringView CellSpans::view(int i) const
+{
+    if (i < 0 || i >= size())
+        return {};
+    const Cell &cell = m_cells[size_t(i)];
+    if (cell.length == 0)
+        return {};
+    if (cell.built >= 0)
+        return QStringView(m_built[size_t(cell.built)]);
+    return QStringView(*m_line).sliced(cell.start, cell.length);
 }
 
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day)
@@ -147,6 +198,24 @@ QString integer(int value)
 QString voteTime(double seconds)
 {
     return fw::format(seconds, QStringLiteral("0.000"));
+}
+
+QString VoteTimeTexts::text(double seconds)
+{
+    // Slots are told apart by the time's bits, so +0 and -0 (and each NaN) keep their own.
+    constexpr int kSlotBits = 13;
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    if (m_slots.empty())
+        m_slots.resize(size_t(1) << kSlotBits);
+    Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    std::uint64_t kept;
+    std::memcpy(&kept, &slot.seconds, sizeof kept);
+    if (slot.text.isNull() || kept != bits) {
+        slot.seconds = seconds;
+        slot.text = voteTime(seconds);
+    }
+    return slot.text;
 }
 
 QString pointsText(double points)

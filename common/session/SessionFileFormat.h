@@ -16,10 +16,12 @@
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace session::SessionFile {
 
@@ -41,11 +43,43 @@ QStringList lines(const QString &text, bool removeNuls = true);
 QStringList cells(const QString &line, const CSV::CsvDialect &dialect = CSV::CsvDialect::gradebook());
 // How many questions (of the `defined` ones) a line holds all six columns of.
 int questionsInLine(const QStringList &cells, int defined);
+int questionsInLine(int cellCount, int defined);
 inline int column(int question, int offset) { return kFirstQuestionColumn + kBlockWidth * question + offset; }
 // A number cell: the number its text begins with, blanks before it ignored; 0 when none.
 double number(const QString &cell);
+double number(QStringView cell);
 // A whole-number cell, truncated toward zero and saturated to 32 bits.
 int wholeNumber(const QString &cell);
+int wholeNumber(QStringView cell);
+
+// The cells of one line as views, without a list of texts (the program's own splitting
+// rule, as cells() splits): a cell past the last is "".
+class CellSpans : private CSV::FieldSink
+{
+public:
+    CellSpans(const QString &line, const CSV::CsvDialect &dialect);
+    int size() const { return int(m_cells.size()); }
+    QStringView view(int i) const;
+    // The cell as a text of its own (a null text when empty).
+    QString text(int i) const
+    {
+        const QStringView cell = view(i);
+        return cell.isEmpty() ? QString() : cell.toString();
+    }
+
+private:
+    void field(QStringView text, bool quoted) override;
+
+    const QString *m_line;
+    struct Cell
+    {
+        qsizetype start = 0; // in the line, or in m_built when built
+        qsizetype length = 0;
+        int built = -1;
+    };
+    std::vector<Cell> m_cells;
+    std::vector<QString> m_built; // cells with quotes, as built
+};
 // The time of day of a start or stop cell on the given day; none for a blank or unreadable
 // cell.
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day);
@@ -70,6 +104,23 @@ QString cleanText(const QString &text);
 QString textCell(const QString &text);
 // A cell that is always in double quotes: cleaned and quoted.
 QString quotedCell(const QString &text);
+
+// Vote times as voteTime() writes them, each distinct time formatted once per file (times
+// come in sixtieths of a second, so the same values come back many times).
+class VoteTimeTexts
+{
+public:
+    QString text(double seconds);
+
+private:
+    // A direct-mapped table: a time found in its slot is written as kept there.
+    struct Slot
+    {
+        double seconds = 0;
+        QString text; // null: the slot is empty
+    };
+    std::vector<Slot> m_slots;
+};
 
 QString generalNumber(double value);   // -1, 0, 2, 1.5
 QString integer(int value);

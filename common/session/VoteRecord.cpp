@@ -2,36 +2,44 @@
 
 #include "framework/core/Text.h"
 
+#include <algorithm>
+
 namespace session {
+
+// ---- VoteTable ------------------------------------------------------------------------------
 
 VoteRecord *VoteTable::find(const QString &remote)
 {
-    const auto it = m_index.constFind(fw::caseKey(remote));
-    return it == m_index.constEnd() ? nullptr : &m_records[size_t(*it)];
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
 }
 
 const VoteRecord *VoteTable::find(const QString &remote) const
 {
-    const auto it = m_index.constFind(fw::caseKey(remote));
-    return it == m_index.constEnd() ? nullptr : &m_records[size_t(*it)];
-}
-
-const VoteRecord *VoteTable::findByKey(const QString &caseKey) const
-{
-    const auto it = m_index.constFind(caseKey);
-    return it == m_index.constEnd() ? nullptr : &m_records[size_t(*it)];
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
 }
 
 VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
 {
-    const QString key = fw::caseKey(remote);
-    if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
-        m_records[size_t(*it)] = std::move(record);
-        return m_records[size_t(*it)];
+    const auto [position, added] = m_index.insert(remote, int(m_records.size()));
+    if (!added) {
+        m_records[size_t(position)] = std::move(record);
+        return m_records[size_t(position)];
     }
-    m_index.insert(key, int(m_records.size()));
     m_records.push_back(std::move(record));
+    m_keys.push_back(remote);
+    m_removed.push_back(0);
     return m_records.back();
+}
+
+void VoteTable::reserve(int more)
+{
+    const size_t wanted = m_records.size() + size_t(std::max(more, 0));
+    m_records.reserve(wanted);
+    m_keys.reserve(wanted);
+    m_removed.reserve(wanted);
+    m_index.reserve(int(wanted));
 }
 
 VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)
@@ -58,111 +66,163 @@ void VoteTable::setNumTries(const QString &remote, int tries)
 
 void VoteTable::resetScores()
 {
-    for (VoteRecord &record : m_records)
+    for (VoteRecord &record : *this)
         record.score.reset();
 }
 
 bool VoteTable::remove(const QString &remote)
 {
-    const auto it = m_index.constFind(fw::caseKey(remote));
-    if (it == m_index.constEnd())
+    const int *position = m_index.find(remote);
+    if (!position)
         return false;
-    const int position = *it;
-    m_records.erase(m_records.begin() + position);
-    m_index.erase(it);
-    for (auto &index : m_index) {
-        if (index > position)
-            --index;
-    }
+    m_removed[size_t(*position)] = 1;
+    ++m_removedCount;
+    m_index.erase(remote);
     return true;
 }
 
+std::vector<VoteRecord> &VoteTable::compacted() const
+{
+    if (m_removedCount == 0)
+        return m_records;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_removed[i])
+            continue;
+        if (kept != i) {
+            m_records[kept] = std::move(m_records[i]);
+            m_keys[kept] = std::move(m_keys[i]);
+            m_index.set(m_keys[kept], int(kept));
+        }
+        ++kept;
+    }
+    m_records.resize(kept);
+    m_keys.resize(kept);
+    m_removed.assign(kept, 0);
+    m_removedCount = 0;
+    return m_records;
+}
+
+// ---- ParticipantList ------------------------------------------------------------------------
+
 bool ParticipantList::add(const QString &remote)
 {
-    const QString key = fw::caseKey(remote);
-    if (m_index.contains(key))
+    if (!m_index.insert(remote, int(m_remotes.size())).second)
         return false;
-    m_index.insert(key, 1);
     m_remotes.append(remote);
+    ++m_generation;
     return true;
 }
 
 bool ParticipantList::contains(const QString &remote) const
 {
-    return m_index.contains(fw::caseKey(remote));
+    return m_index.contains(remote);
 }
 
 void ParticipantList::clear()
 {
     m_remotes.clear();
     m_index.clear();
+    ++m_generation;
 }
 
 void ParticipantList::sort()
 {
     fw::sortCaseBlind(m_remotes);
+    ++m_generation;
 }
+
+// ---- LoanTable ------------------------------------------------------------------------------
 
 QString LoanTable::studentFor(const QString &remote) const
 {
-    const auto it = m_byRemote.constFind(fw::caseKey(remote));
-    return it == m_byRemote.constEnd() ? QString() : m_entries[size_t(*it)].second;
+    const int *position = m_byRemote.find(remote);
+    return position ? m_entries[size_t(*position)].second : QString();
 }
 
 QString LoanTable::remoteFor(const QString &student) const
 {
-    const auto it = m_byStudent.constFind(fw::caseKey(student));
-    return it == m_byStudent.constEnd() ? QString() : m_entries[size_t(*it)].first;
+    const auto it = m_byStudent.find(student);
+    return it == m_byStudent.end() ? QString() : m_entries[size_t(*it->second.begin())].first;
 }
 
 bool LoanTable::contains(const QString &remote) const
 {
-    return m_byRemote.contains(fw::caseKey(remote));
+    return m_byRemote.contains(remote);
 }
 
 void LoanTable::set(const QString &remote, const QString &student)
 {
-    const QString key = fw::caseKey(remote);
-    if (const auto it = m_byRemote.constFind(key); it != m_byRemote.constEnd()) {
-        m_entries[size_t(*it)].second = student;
-        reindex();
-        return;
+    const auto [position, added] = m_byRemote.insert(remote, int(m_entries.size()));
+    if (added) {
+        m_entries.emplace_back(remote, student);
+        m_removed.push_back(0);
+    } else {
+        QString &lentTo = m_entries[size_t(position)].second;
+        if (const auto old = m_byStudent.find(lentTo); old != m_byStudent.end()) {
+            old->second.erase(position);
+            if (old->second.empty())
+                m_byStudent.erase(old);
+        }
+        lentTo = student;
     }
-    const int position = int(m_entries.size());
-    m_byRemote.insert(key, position);
-    const QString studentKey = fw::caseKey(student);
-    if (!m_byStudent.contains(studentKey)) // an earlier loan of the student stays first
-        m_byStudent.insert(studentKey, position);
-    m_entries.emplace_back(remote, student);
+    m_byStudent[student].insert(position);
 }
 
 void LoanTable::remove(const QString &remote)
 {
-    const auto it = m_byRemote.constFind(fw::caseKey(remote));
-    if (it == m_byRemote.constEnd())
+    const int *found = m_byRemote.find(remote);
+    if (!found)
         return;
-    m_entries.erase(m_entries.begin() + *it);
-    reindex();
+    const int position = *found;
+    if (const auto student = m_byStudent.find(m_entries[size_t(position)].second); student != m_byStudent.end()) {
+        student->second.erase(position);
+        if (student->second.empty())
+            m_byStudent.erase(student);
+    }
+    m_byRemote.erase(remote);
+    m_removed[size_t(position)] = 1;
+    ++m_removedCount;
 }
 
 void LoanTable::changeStudent(const QString &oldStudent, const QString &newStudent)
 {
-    for (auto &entry : m_entries) {
-        if (fw::equals(entry.second, oldStudent))
-            entry.second = newStudent;
-    }
-    reindex();
+    const auto old = m_byStudent.find(oldStudent);
+    if (old == m_byStudent.end())
+        return;
+    Positions moved = std::move(old->second);
+    m_byStudent.erase(old);
+    for (const int position : moved)
+        m_entries[size_t(position)].second = newStudent;
+    m_byStudent[newStudent].merge(moved);
 }
 
-void LoanTable::reindex()
+const std::vector<std::pair<QString, QString>> &LoanTable::entries() const
 {
+    compact();
+    return m_entries;
+}
+
+void LoanTable::compact() const
+{
+    if (m_removedCount == 0)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_removed[i])
+            continue;
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
+    }
+    m_entries.resize(kept);
+    m_removed.assign(kept, 0);
+    m_removedCount = 0;
     m_byRemote.clear();
     m_byStudent.clear();
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        m_byRemote.insert(fw::caseKey(m_entries[size_t(i)].first), i);
-        const QString studentKey = fw::caseKey(m_entries[size_t(i)].second);
-        if (!m_byStudent.contains(studentKey))
-            m_byStudent.insert(studentKey, i);
+    for (size_t i = 0; i < kept; ++i) {
+        m_byRemote.set(m_entries[i].first, int(i));
+        m_byStudent[m_entries[i].second].insert(int(i));
     }
 }
 

@@ -5,15 +5,51 @@
 // All keys are remote or student IDs matched without regard to case, and every table keeps
 // the order in which its entries were added. Lookups are hashed, so reading or writing a
 // session costs time in proportion to its size.
+#include "framework/core/Text.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace session {
+
+// Positions keyed by remote or student ID (or answer label), matched without regard to case;
+// no case-folded copy is made per lookup.
+class CaseBlindIndex
+{
+public:
+    const int *find(const QString &key) const
+    {
+        const auto it = m_hash.constFind(fw::CaseBlindText{key});
+        return it == m_hash.constEnd() ? nullptr : &*it;
+    }
+    bool contains(const QString &key) const { return m_hash.contains(fw::CaseBlindText{key}); }
+    // Adds the key with the value unless it is there: its value, and whether it was added.
+    std::pair<int, bool> insert(const QString &key, int value)
+    {
+        const qsizetype before = m_hash.size();
+        int &slot = m_hash[fw::CaseBlindText{key}];
+        if (m_hash.size() == before)
+            return {slot, false};
+        slot = value;
+        return {value, true};
+    }
+    void set(const QString &key, int value) { m_hash.insert(fw::CaseBlindText{key}, value); }
+    bool erase(const QString &key) { return m_hash.remove(fw::CaseBlindText{key}); }
+    int size() const { return int(m_hash.size()); }
+    bool empty() const { return m_hash.isEmpty(); }
+    void clear() { m_hash.clear(); }
+    void reserve(int size) { m_hash.reserve(size); }
+
+private:
+    QHash<fw::CaseBlindText, int> m_hash;
+};
 
 // One remote's answers to one question.
 struct VoteRecord
@@ -29,23 +65,30 @@ struct VoteRecord
 };
 
 // Vote records keyed by remote ID.
+//
+// A removal only marks its record: the records are closed up (in their order) when they are
+// next walked, so that removing many remotes costs time in proportion to the table, not to
+// its square. A record found before a removal may move when the table is next walked.
 class VoteTable
 {
 public:
     VoteRecord *find(const QString &remote);
     const VoteRecord *find(const QString &remote) const;
     // The same with the remote's case key (fw::caseKey) computed once by the caller.
-    const VoteRecord *findByKey(const QString &caseKey) const;
-    bool contains(const QString &remote) const { return find(remote) != nullptr; }
-    // Adds a record under the remote (which must not have one yet) and returns it.
+    const VoteRecord *findByKey(const QString &caseKey) const { return find(caseKey); }
+    bool contains(const QString &remote) const { return m_index.contains(remote); }
+    // Adds a record under the remote (replacing the remote's record when it has one) and
+    // returns it.
     VoteRecord &add(const QString &remote, VoteRecord record);
     // Adds the record of a remote's first answer: the answer and its time as both the first
     // and the latest, and the count of tries so far.
     VoteRecord &addFirstVote(const QString &remote, const QString &vote, double time, int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
-    int count() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.empty(); }
+    int count() const { return m_index.size(); }
+    bool isEmpty() const { return m_index.empty(); }
+    // Makes room for that many more records.
+    void reserve(int more);
 
     // A remote's stored score and count of tries; a remote without a record is left alone.
     void setScore(const QString &remote, double score);
@@ -54,14 +97,19 @@ public:
     void resetScores();
 
     // Records in the order added.
-    std::vector<VoteRecord>::iterator begin() { return m_records.begin(); }
-    std::vector<VoteRecord>::iterator end() { return m_records.end(); }
-    std::vector<VoteRecord>::const_iterator begin() const { return m_records.begin(); }
-    std::vector<VoteRecord>::const_iterator end() const { return m_records.end(); }
+    std::vector<VoteRecord>::iterator begin() { return compacted().begin(); }
+    std::vector<VoteRecord>::iterator end() { return compacted().end(); }
+    std::vector<VoteRecord>::const_iterator begin() const { return compacted().cbegin(); }
+    std::vector<VoteRecord>::const_iterator end() const { return compacted().cend(); }
 
 private:
-    std::vector<VoteRecord> m_records;
-    QHash<QString, int> m_index; // case key of the remote -> position
+    std::vector<VoteRecord> &compacted() const;
+
+    mutable std::vector<VoteRecord> m_records;
+    mutable std::vector<QString> m_keys;   // the remote each record was added under
+    mutable std::vector<char> m_removed;   // per record: removed, waiting to be closed up
+    mutable int m_removedCount = 0;
+    mutable CaseBlindIndex m_index; // remote -> position
 };
 
 // Remote IDs that answered in a session, each once (case-blind), in the order met.
@@ -76,13 +124,19 @@ public:
     void sort();
     const QStringList &list() const { return m_remotes; }
     int count() const { return int(m_remotes.size()); }
+    // Changes with every change of the list (for those who index it).
+    quint64 generation() const { return m_generation; }
 
 private:
     QStringList m_remotes;
-    QHash<QString, int> m_index; // case key -> 1 (membership)
+    quint64 m_generation = 0;
+    CaseBlindIndex m_index; // remote -> position when added (membership)
 };
 
 // Remotes lent to students for one session: remote ID -> student ID.
+//
+// Changing or removing a loan touches only that loan (the table is closed up when it is next
+// walked), so the cost of many changes grows with their number, not with its square.
 class LoanTable
 {
 public:
@@ -96,16 +150,19 @@ public:
     void remove(const QString &remote);
     // Gives every loan of the old student to the new one.
     void changeStudent(const QString &oldStudent, const QString &newStudent);
-    int count() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
-    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    int count() const { return m_byRemote.size(); }
+    bool isEmpty() const { return m_byRemote.empty(); }
+    const std::vector<std::pair<QString, QString>> &entries() const;
 
 private:
-    void reindex();
+    using Positions = std::set<int>;
+    void compact() const;
 
-    std::vector<std::pair<QString, QString>> m_entries; // remote, student
-    QHash<QString, int> m_byRemote;                     // case key -> position
-    QHash<QString, int> m_byStudent;                    // case key -> first position
+    mutable std::vector<std::pair<QString, QString>> m_entries; // remote, student
+    mutable std::vector<char> m_removed;
+    mutable int m_removedCount = 0;
+    mutable CaseBlindIndex m_byRemote; // remote -> position
+    mutable std::unordered_map<QString, Positions, fw::CaseBlindHash, fw::CaseBlindEqual> m_byStudent;
 };
 
 } // namespace session

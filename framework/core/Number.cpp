@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -239,8 +240,68 @@ double radixValue(QStringView s, int radix)
 
 // ---- text to number ------------------------------------------------------------------------------
 
+namespace {
+
+// The common case of val() without copies: blanks, an optional sign, at most 15 digits with
+// at most one point, and no exponent. Such a number is a whole number below 2^53 divided by
+// an exact power of ten, which one division rounds correctly, as the general reader does.
+std::optional<double> plainDecimal(QStringView text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const QChar *p = text.constData();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && p[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (p[i] == u'+' || p[i] == u'-')) {
+        negative = p[i] == u'-';
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+            if (point)
+                ++fraction;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            if (c == u'e' || c == u'E')
+                return std::nullopt;
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(mantissa) / kPowers[fraction];
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double val(QStringView text)
+{
+    if (!text.isEmpty() && text.front() != u'&') {
+        if (const std::optional<double> plain = plainDecimal(text))
+            return *plain;
+    }
+    return val(text.toString());
+}
+
 double val(const QString &text)
 {
+    if (!text.isEmpty() && text.front() != u'&') {
+        if (const std::optional<double> plain = plainDecimal(text))
+            return *plain;
+    }
     const QString t = trim(text);
     QStringView s(t);
     if (s.size() >= 2 && s[0] == u'&') {
@@ -592,24 +653,50 @@ QString render(const Section &s, double value, bool autoSign)
 
 } // namespace
 
+namespace {
+
+// A mask split into its sections and each section parsed, kept per thread for the masks
+// used most (a session file formats thousands of cells with one mask).
+struct CompiledMask {
+    QStringList sections;
+    std::vector<Section> parsed; // per section; an empty section is not parsed
+};
+
+const CompiledMask &compiledMask(const QString &mask)
+{
+    thread_local QHash<QString, CompiledMask> cache;
+    if (const auto it = cache.constFind(mask); it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 64)
+        cache.clear();
+    CompiledMask compiled;
+    compiled.sections = maskSections(mask);
+    for (const QString &section : std::as_const(compiled.sections))
+        compiled.parsed.push_back(section.isEmpty() ? Section{} : parseSection(section));
+    return *cache.insert(mask, std::move(compiled));
+}
+
+} // namespace
+
 QString format(double value, const QString &mask)
 {
     if (!std::isfinite(value) || mask.isEmpty())
         return str(value);
-    const QStringList sections = maskSections(mask);
-    QString chosen = sections.at(0);
+    const CompiledMask &compiled = compiledMask(mask);
+    const QStringList &sections = compiled.sections;
+    qsizetype chosen = 0;
     // The negative section writes the value's digits; its own sign places still show "-",
     // but no "-" is put in front of it automatically.
     bool autoSign = true;
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
-        chosen = sections.at(1);
+        chosen = 1;
         autoSign = false;
     } else if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
-        chosen = sections.at(2);
+        chosen = 2;
     }
-    if (chosen.isEmpty())
+    if (sections.at(chosen).isEmpty())
         return str(value);
-    return render(parseSection(chosen), value, autoSign);
+    return render(compiled.parsed[size_t(chosen)], value, autoSign);
 }
 
 // ---- rounding and conversion ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@ namespace fw {
 // As in the framework, "&h", "&o" and "&b" (either case) introduce hex, octal and binary
 // digits read as an unsigned whole number (wrapping modulo 2^64): val("&h1F") = 31.
 double val(const QString &text);
+// The same for a part of a text.
+double val(QStringView text);
 
 // True when the whole trimmed text is one number of the form val() reads; "" and " " are
 // not numbers, nor are "." or "1e" or "1,000" or "0x1F".

@@ -1,5 +1,7 @@
 #include "framework/core/Text.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -80,7 +82,34 @@ bool isSpace(QChar c) { return c.isSpace(); }
 
 QString caseKey(const QString &text) { return text.toCaseFolded(); }
 
-bool equals(const QString &a, const QString &b) { return QString::compare(a, b, kBlind) == 0; }
+bool equals(const QString &a, const QString &b)
+{
+    // Case folding maps one character to one, so two texts of ASCII characters at the
+    // differing places are told apart here; anything else goes to the full comparison.
+    const qsizetype n = a.size();
+    if (n == b.size()) {
+        const QChar *x = a.constData();
+        const QChar *y = b.constData();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            char16_t c = x[i].unicode();
+            char16_t d = y[i].unicode();
+            if (c == d)
+                continue;
+            if (c >= 0x80 || d >= 0x80)
+                break;
+            if (c >= u'A' && c <= u'Z')
+                c += 32;
+            if (d >= u'A' && d <= u'Z')
+                d += 32;
+            if (c != d)
+                return false;
+        }
+        if (i == n)
+            return true;
+    }
+    return QString::compare(a, b, kBlind) == 0;
+}
 
 bool equalsExact(const QString &a, const QString &b) { return a == b; }
 
@@ -98,7 +127,35 @@ int compareExact(const QString &a, const QString &b)
 
 std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
 {
-    return ::qHash(caseKey(text), 0);
+    // FNV-1a over the code units of caseKey(text). Texts of ASCII characters only (remote
+    // IDs, answer labels) are folded as they are read, without a folded copy.
+    auto hashOf = [](const QChar *data, qsizetype n, bool fold, std::uint64_t &h) {
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c = data[i].unicode();
+            if (fold) {
+                if (c >= 0x80)
+                    return false;
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+            }
+            h = (h ^ c) * 0x100000001b3ull;
+        }
+        return true;
+    };
+    // The final mix spreads every character into the low bits that pick a bucket.
+    auto mixed = [](std::uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return std::size_t(h);
+    };
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    if (hashOf(text.constData(), text.size(), true, h))
+        return mixed(h);
+    h = 0xcbf29ce484222325ull;
+    const QString folded = caseKey(text);
+    hashOf(folded.constData(), folded.size(), false, h);
+    return mixed(h);
 }
 
 // ---- search ---------------------------------------------------------------------------------

@@ -70,6 +70,14 @@ private:
 };
 inline size_t qHash(const CaseBlindKey &k, size_t seed = 0) noexcept { return ::qHash(k.key(), seed); }
 
+// A QString used as a QHash key case-blind, without a folded copy: it hashes with
+// CaseBlindHash and compares with equals(). Keeps the text as given.
+struct CaseBlindText {
+    QString text;
+    friend bool operator==(const CaseBlindText &a, const CaseBlindText &b) { return equals(a.text, b.text); }
+};
+inline size_t qHash(const CaseBlindText &k, size_t seed = 0) noexcept { return CaseBlindHash{}(k.text) ^ seed; }
+
 // ---- search ---------------------------------------------------------------------------
 
 // 1-based position of the first case-blind occurrence of `find` in `text` at or after

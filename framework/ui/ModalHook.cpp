@@ -100,6 +100,11 @@ bool ModalRun::pressReturn()
                 return true;
             }
     }
+    if (kind == Kind::FileDialog) {
+        chosenButton = QStringLiteral("Open");
+        answered_ = true;
+        return true;
+    }
     return false;
 }
 
@@ -109,7 +114,7 @@ bool ModalRun::pressEscape()
         answered_ = true;
         return sendKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
     }
-    if (kind == Kind::PopupMenu) {
+    if (kind == Kind::PopupMenu || kind == Kind::FileDialog) {
         chosenButton.clear();
         answered_ = true;
         return true;
@@ -127,6 +132,10 @@ bool ModalRun::pressEscape()
 
 bool ModalRun::type(const QString &text)
 {
+    if (kind == Kind::FileDialog) {
+        typedText = text;
+        return true;
+    }
     if (kind != Kind::Window || !window)
         return false;
     TextField *field = dynamic_cast<TextField *>(window->focusControl());

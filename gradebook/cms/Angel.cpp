@@ -4,6 +4,20 @@
 
 namespace gradebook::cms {
 
+namespace {
+
+// The commas inside the double-quoted name that opens a roster line; 0 without one.
+qsizetype quotedNameCommas(const QString &line)
+{
+    const QString text = fw::trim(line);
+    if (!text.startsWith(QLatin1Char('"')))
+        return 0;
+    const qsizetype close = text.indexOf(QLatin1Char('"'), 1);
+    return close < 0 ? 0 : text.mid(1, close - 1).count(QLatin1Char(','));
+}
+
+} // namespace
+
 bool Angel::gotStudentNames(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
@@ -26,7 +40,14 @@ bool Angel::gotStudentNames(QStringList &names, QString &message)
     }
     const int needed = (blnFoundId && blnFoundLoginName) ? 4 : 3;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList cells = fw::trim(QString(lines.at(i)).remove(QLatin1Char('"'))).split(QLatin1Char(','));
+        QStringList cells = fw::trim(QString(lines.at(i)).remove(QLatin1Char('"'))).split(QLatin1Char(','));
+        // The quoted name cell may hold more than its one comma ("Ortiz, Jr,Carl"): the extra
+        // pieces stay in the name, so the identity cells keep their places.
+        const qsizetype extra = quotedNameCommas(lines.at(i)) - 1;
+        if (extra > 0 && cells.size() > extra + 1) {
+            cells[1] = cells.mid(1, extra + 1).join(QLatin1Char(','));
+            cells.remove(2, extra);
+        }
         // A line without the cells its layout needs names no student and is skipped.
         if (cells.size() < 2 || (!blnFoundId && !blnFoundLoginName) || cells.size() < needed)
             continue;

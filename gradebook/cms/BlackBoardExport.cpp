@@ -19,21 +19,38 @@ bool BlackBoardExport::gotStudentNames(QStringList &names, QString &message)
 {
     if (!rosterPresent(message))
         return false;
+    qsizetype headerParts = 0; // Blackboard 8: the parts of the heading line, the first one taken
     for (const QString &line : rosterLines(RosterFile())) {
         if (m_version8) {
-            const QStringList parts = line.split(QLatin1Char(','));
-            // A line without its three parts is skipped: it names no student.
-            if (!fw::trim(parts.at(0)).isEmpty() && parts.size() >= 3)
-                names.append(fw::trim(parts.at(0)) + QLatin1Char(',') + fw::trim(parts.at(1)) + QLatin1Char(',')
-                             + fw::trim(parts.at(2)));
+            QStringList parts = line.split(QLatin1Char(','));
+            // The sync program writes names unquoted: the commas past the heading's parts belong
+            // to the last name ("Ortiz, Jr"), which goes back into one quoted cell.
+            if (headerParts >= 3)
+                parts = foldedNameCells(parts, headerParts, 0);
+            // A line without its three parts is skipped: it names no student. An empty last
+            // name still names one when the line carries a user name.
+            if (parts.size() >= 3 && !(fw::trim(parts.at(0)).isEmpty() && fw::trim(parts.at(2)).isEmpty())) {
+                if (names.isEmpty())
+                    headerParts = parts.size();
+                names.append(csvCell(fw::trim(parts.at(0))) + QLatin1Char(',') + fw::trim(parts.at(1))
+                             + QLatin1Char(',') + fw::trim(parts.at(2)));
+            }
         } else {
             const QStringList fields = CSV::CSVFields(line);
-            if (!fields.isEmpty() && !fw::trim(fields.at(0)).isEmpty()) {
-                if (line.contains(QLatin1String(") |")) || line.contains(QLatin1String(")|")))
-                    names.append(fields.at(0) + QStringLiteral(", ") + fields.value(1));
-                else
-                    names.append(fields.at(0));
-            }
+            const bool composite = line.contains(QLatin1String(") |")) || line.contains(QLatin1String(")|"));
+            // "Last,First (user)| user": the first name is the first field from the second on
+            // that holds the "(": a comma inside the last name splits it into more fields, which
+            // are joined back.
+            qsizetype first = 1;
+            while (composite && first + 1 < fields.size() && !fields.at(first).contains(QLatin1Char('(')))
+                ++first;
+            if (composite && !fields.value(first).contains(QLatin1Char('(')))
+                first = 1;
+            const QString last = fields.mid(0, first).join(QLatin1Char(','));
+            const QString element = composite ? last + QStringLiteral(", ") + fields.value(first) : fields.at(0);
+            // A blank last name names nobody unless the line carries a user name.
+            if (!fw::trim(last).isEmpty() || (composite && !UserName(element).isEmpty()))
+                names.append(element);
         }
         context().yield();
     }
@@ -48,6 +65,9 @@ QString BlackBoardExport::UserName(const QString &line) const { return BlackBoar
 
 QString BlackBoardExport::UserName8(const QString &element)
 {
+    // A last name holding a comma stands in quotes and keeps its comma.
+    if (element.startsWith(QLatin1Char('"')))
+        return fw::trim(CSV::CSVFields(element).value(2));
     return fw::trim(element.split(QLatin1Char(',')).value(2));
 }
 

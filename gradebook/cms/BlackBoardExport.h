@@ -14,7 +14,7 @@ public:
 
     bool gotStudentNames(QStringList &names, QString &message) override;
     QString UserName(const QString &line) const override;
-    // The third comma-separated part, trimmed.
+    // The third comma-separated part, trimmed (a quoted first part is one part).
     static QString UserName8(const QString &element);
 
 protected:

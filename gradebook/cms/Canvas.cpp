@@ -73,7 +73,14 @@ QString Canvas::UserName(const QString &line) const
     // without quotes (an e-mail address) has none, so its login ID stands one place earlier.
     if (iStudentIdn > 0 && !line.startsWith(QLatin1Char('"')))
         --at;
-    if (at < parts.size())
+    // The position counts one comma inside the quoted name; a name holding more or none
+    // ("Ortiz, Jr,Carl") moves the ID by the difference.
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close > 0)
+            at += int(line.mid(1, close - 1).count(QLatin1Char(','))) - 1;
+    }
+    if (at >= 0 && at < parts.size())
         return fw::trim(parts.at(at)).remove(QLatin1Char('"'));
     return unconvertibleUserName(line);
 }

@@ -1,5 +1,6 @@
 #include "gradebook/cms/GradeExporter.h"
 
+#include "common/roster/CsvLine.h"
 #include "common/roster/StudentRoster.h"
 #include "common/session/Lecture.h"
 
@@ -59,11 +60,51 @@ bool GradeExporter::rosterPresent(QString &message)
     return true;
 }
 
+QString csvCell(const QString &text)
+{
+    return text.contains(QLatin1Char(',')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
 QString GradeExporter::nameListLine(const QStringList &fields) const
 {
-    // user, first, last, e-mail -> last,first,user
-    return fields.value(2) + QLatin1Char(',') + fields.value(1) + QLatin1Char(',') + fields.value(0);
+    // user, first, last, e-mail -> last,first,user; a name holding a comma keeps it inside
+    // quotes, so the user ID stays the third cell.
+    return csvCell(fields.value(2)) + QLatin1Char(',') + csvCell(fields.value(1)) + QLatin1Char(',')
+           + csvCell(fields.value(0));
 }
+
+QStringList foldedNameCells(QStringList cells, qsizetype headerCells, qsizetype column)
+{
+    while (cells.size() > headerCells && fw::trim(cells.last()).isEmpty())
+        cells.removeLast();
+    const qsizetype surplus = cells.size() - headerCells;
+    if (surplus <= 0 || column < 0 || column >= headerCells)
+        return cells;
+    const QString name = cells.mid(column, surplus + 1).join(QLatin1Char(','));
+    cells.remove(column, surplus + 1);
+    cells.insert(column, name);
+    return cells;
+}
+
+namespace {
+
+// The fields of a comma-separated roster line as readRosterLine gives them, with the cells
+// past the header's count folded back into the last name: the sync program writes names
+// unquoted, so "Ortiz, Jr" arrives as two cells.
+QStringList foldedRosterLine(const QString &line, int headerCells, const FieldPositions &positions)
+{
+    const QStringList raw = RosterCsv::fields(line);
+    if (headerCells < 3 || raw.size() <= headerCells || line.split(QLatin1Char('\t')).size() >= raw.size())
+        return StudentRoster::readRosterLine(line, &positions);
+    const QStringList cells = foldedNameCells(raw, headerCells, positions.last);
+    QString user = RosterCsv::cell(cells, positions.user);
+    const QString email = positions.hasEmail() ? RosterCsv::cell(cells, positions.email) : QString();
+    if (user.isEmpty())
+        user = email;
+    return {user, RosterCsv::cell(cells, positions.first), RosterCsv::cell(cells, positions.last), email};
+}
+
+} // namespace
 
 bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
 {
@@ -72,11 +113,16 @@ bool GradeExporter::readPositionedRoster(QStringList &names, QString &message)
     // A header without the titles reads its first three columns as last name, first name
     // and user ID (the roster library's rule); a line never reads past its end.
     std::optional<FieldPositions> positions;
+    int headerCells = 0;
     for (const QString &raw : rosterLines(RosterFile())) {
         const QString line = fw::trim(raw);
-        if (!positions)
+        if (!positions) {
             positions = StudentRoster::fieldPositions(line);
-        const QStringList fields = StudentRoster::readRosterLine(line, positions ? &*positions : nullptr);
+            if (positions)
+                headerCells = int(RosterCsv::fields(line).size());
+        }
+        const QStringList fields = positions ? foldedRosterLine(line, headerCells, *positions)
+                                             : StudentRoster::readRosterLine(line, nullptr);
         if (fields.size() >= 3)
             names.append(nameListLine(fields));
         context().yield();
@@ -95,7 +141,8 @@ bool GradeExporter::gotStudentNames(QStringList &names, QString &message)
 
 QString GradeExporter::UserName(const QString &line) const
 {
-    const QStringList parts = line.split(QLatin1Char(','));
+    // A name holding a comma stands in quotes (nameListLine): the quotes keep it one cell.
+    const QStringList parts = RosterCsv::fields(line);
     return parts.size() < 3 ? QString() : fw::trim(parts.at(2));
 }
 

@@ -24,6 +24,12 @@ namespace gradebook::cms {
 QString missingRosterText(const QString &systemWord, const QString &rosterFile);
 // A number as the grade files write it (the framework's plain form).
 QString plainNumber(double value);
+// A grade-file cell: the text in double quotes when it holds a comma, else unchanged.
+QString csvCell(const QString &text);
+// The cells of an unquoted roster line with more cells than its header: blank cells past the
+// header's count are dropped, and any further surplus comes from commas inside the name at
+// `column`, whose pieces are joined back into that one cell.
+QStringList foldedNameCells(QStringList cells, qsizetype headerCells, qsizetype column);
 // A roster file's lines (UTF-8, or UTF-16 by its byte-order mark; any line end).
 QStringList rosterLines(const fw::FolderItem &file);
 // A text's lines, split at any line end.

@@ -77,7 +77,12 @@ bool Moodle::gotStudentNames_Sapling(QStringList &names, QString &message)
     return true;
 }
 
-QString Moodle::UserName(const QString &line) const { return fw::trim(line.split(QLatin1Char(',')).value(2)); }
+QString Moodle::UserName(const QString &line) const
+{
+    // The ID is the element's last value: a comma inside a name adds parts before it.
+    const QStringList parts = line.split(QLatin1Char(','));
+    return parts.size() < 3 ? QString() : fw::trim(parts.last());
+}
 
 QString Moodle::progressText() const
 {

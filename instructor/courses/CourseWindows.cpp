@@ -1,6 +1,8 @@
 #include "instructor/courses/CourseWindows.h"
 
+#include "framework/ui/Window.h"
 #include "instructor/app/App.h"
+#include "instructor/ui/modGraphics.h"
 
 namespace CourseWindows {
 
@@ -22,6 +24,17 @@ void bindGuideItems(fw::ui::MenuHandlers &window)
             App::instance().LaunchDoc(document);
             return true;
         });
+    }
+}
+
+void placeCourseDialog(fw::ui::Window &window)
+{
+    const App &app = App::instance();
+    if (app.WinDebugOptionsLeft != -3000 && app.WinDebugOptionsTop != -3000) {
+        window.setTop(app.WinDebugOptionsTop);
+        window.setLeft(app.WinDebugOptionsLeft);
+    } else {
+        modGraphics::MoveToCenterScreenZero(window);
     }
 }
 

@@ -4,11 +4,18 @@
 
 #include <QString>
 
+namespace fw::ui {
+class Window;
+}
+
 namespace CourseWindows {
 
 // Opens a help topic (the program's help service; nothing without one).
 void openHelp(const QString &topic);
 // "Quick Start Guide", "User Guide" and "Online Support" while the window is in front.
 void bindGuideItems(fw::ui::MenuHandlers &window);
+
+// Places a course dialog at the chooser's recorded corner, else centres it on the main screen.
+void placeCourseDialog(fw::ui::Window &window);
 
 } // namespace CourseWindows

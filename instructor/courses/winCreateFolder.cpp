@@ -16,53 +16,10 @@
 
 using namespace fw::ui;
 
-namespace {
-const QString helpTopic = QStringLiteral("winCreateFolder");
-}
-
-winCreateFolder::winCreateFolder() : Window(FrameKind::MovableModal, 422, 240 + MenuBar::barHeight())
+winCreateFolder::winCreateFolder()
+    : CourseDialog(FrameKind::MovableModal, QStringLiteral("New Course"), QStringLiteral("Add your course information."),
+                   QStringLiteral("Create"), 134, 268)
 {
-    setTitle(QStringLiteral("New Course"));
-    setResizable(false);
-    setMinimizeBox(false);
-    setZoomBox(false);
-    const int y = MenuBar::barHeight();
-    StaticText4 = add<Label>(QStringLiteral("StaticText4"), 18, y + 16, 202, 20);
-    StaticText4->setText(QStringLiteral("Add your course information."));
-    StaticText4->setBold(true);
-    StaticText5 = add<Label>(QStringLiteral("StaticText5"), 18, y + 48, 371, 35);
-    StaticText5->setMultiline(true);
-    StaticText5->setText(QStringLiteral("Your course information should be specific enough so that your students can "
-                                        "use it to identify your course."));
-    StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, y + 96, 95, 20);
-    StaticText1->setText(QStringLiteral("Course Name:"));
-    txtCourseName = add<TextField>(QStringLiteral("txtCourseName"), 134, y + 95, 268, 22);
-    txtCourseName->setLimitText(CourseNames::nameLimit);
-    StaticText2 = add<Label>(QStringLiteral("StaticText2"), 20, y + 130, 109, 20);
-    StaticText2->setText(QStringLiteral("Course Number:"));
-    txtCourseNumber = add<TextField>(QStringLiteral("txtCourseNumber"), 134, y + 129, 268, 22);
-    txtCourseNumber->setLimitText(CourseNames::numberLimit);
-    StaticText3 = add<Label>(QStringLiteral("StaticText3"), 20, y + 164, 109, 20);
-    StaticText3->setText(QStringLiteral("Section Number:"));
-    txtSectionNumber = add<TextField>(QStringLiteral("txtSectionNumber"), 134, y + 163, 268, 22);
-    txtSectionNumber->setLimitText(CourseNames::sectionLimit);
-    cmdCreate = add<PushButton>(QStringLiteral("cmdCreate"), 230, y + 196, 80, 24);
-    cmdCreate->setCaption(QStringLiteral("Create"));
-    cmdCreate->setDefault(true);
-    cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 322, y + 196, 80, 24);
-    cmdCancel->setCaption(QStringLiteral("Cancel"));
-    cmdCancel->setCancel(true);
-    Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 18, y + 196, 23, 24);
-    Canvas1->setBackdrop(Picture::named(QStringLiteral("helpIcon.png")));
-    Canvas1->setAcceptFocus(true);
-    Canvas1->setHelpTag(QStringLiteral("Help"));
-    // Focus order: name, number, section, Create, Cancel, help icon.
-    QWidget::setTabOrder(txtCourseName->widget(), txtCourseNumber->widget());
-    QWidget::setTabOrder(txtCourseNumber->widget(), txtSectionNumber->widget());
-    QWidget::setTabOrder(txtSectionNumber->widget(), cmdCreate->widget());
-    QWidget::setTabOrder(cmdCreate->widget(), cmdCancel->widget());
-    QWidget::setTabOrder(cmdCancel->widget(), Canvas1->widget());
-
     for (TextField *field : {txtCourseName, txtCourseNumber, txtSectionNumber}) {
         field->KeyDown = [](const QString &key) { return CourseNames::HandleKeyPress(key); };
         // What is pasted or dropped passes the same filter as what is typed.
@@ -70,42 +27,11 @@ winCreateFolder::winCreateFolder() : Window(FrameKind::MovableModal, 422, 240 + 
     }
     cmdCreate->Action.connect(this, &winCreateFolder::cmdCreate_Action);
     cmdCancel->Action.connect(this, &winCreateFolder::cmdCancel_Action);
-    Canvas1->MouseDown = [](int, int) {
-        CourseWindows::openHelp(helpTopic);
-        return false;
-    };
     Canvas1->KeyDown = [](const QString &key) {
         if (!key.isEmpty() && key.at(0) == QLatin1Char(' '))
             CourseWindows::openHelp(helpTopic);
         return false;
     };
-    Canvas1->MouseEnter = [this] { Canvas1->setMouseCursor(MouseCursor::Finger); };
-    Canvas1->MouseExit = [this] { Canvas1->setMouseCursor(MouseCursor::Arrow); };
-
-    CourseWindows::bindGuideItems(*this);
-    onMenu(QStringLiteral("mnuVottleHelp"), [] {
-        CourseWindows::openHelp(helpTopic);
-        return true;
-    });
-    MenuBar1::instance().attach(this);
-}
-
-void winCreateFolder::Open()
-{
-    const App &app = App::instance();
-    if (app.WinDebugOptionsLeft != -3000 && app.WinDebugOptionsTop != -3000) {
-        setTop(app.WinDebugOptionsTop);
-        setLeft(app.WinDebugOptionsLeft);
-    } else {
-        modGraphics::MoveToCenterScreenZero(*this);
-    }
-}
-
-bool winCreateFolder::KeyDown(const QString &key)
-{
-    if (key == App::keyF1())
-        CourseWindows::openHelp(helpTopic);
-    return false;
 }
 
 void winCreateFolder::showMessage(const QString &message)

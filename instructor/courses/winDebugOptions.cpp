@@ -414,13 +414,7 @@ void winDebugOptions::Open()
     const fw::FolderItem resources = fw::places::resourcesFolder();
     if (!resources.exists())
         (void)resources.createFolder(true);
-    const App &app = App::instance();
-    if (app.WinDebugOptionsTop != -3000 && app.WinDebugOptionsLeft != -3000) {
-        setTop(app.WinDebugOptionsTop);
-        setLeft(app.WinDebugOptionsLeft);
-    } else {
-        modGraphics::MoveToCenterScreenZero(*this);
-    }
+    CourseWindows::placeCourseDialog(*this);
     cmdJoinCourse->setVisible(!modGeneralFunctions::GetXmlFile().isNull() && modGeneralFunctions::CheckEnableRemote());
     lstClasses->setFocus();
 }

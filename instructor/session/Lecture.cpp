@@ -1,5 +1,7 @@
 #include "instructor/session/Lecture.h"
 
+#include "common/session/WebAnswering.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
@@ -18,7 +20,6 @@ QString lectureIDFromFileName(const QString &name)
 Lecture::Lecture(InstructorContext &context, const QString &id)
     : LectureWithPolls(context, id), m_icontext(&context)
 {
-    participationRequirement = context.settingInt(QStringLiteral("ParticipationRequirement"), 1);
     participationPoints = context.settingNumber(QStringLiteral("ParticipationPoints"), 1);
     PerformanceAnyChoice = context.anyChoicePoints();
     minimumCorrect = 0;
@@ -144,10 +145,7 @@ void Lecture::RemoveDemographicQuestions()
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time, std::int32_t,
                          std::int32_t question, std::int32_t)
 {
-    QString remote = remoteText;
-    const QString bare = QString(remoteText).remove(QLatin1Char('#'));
-    if (bare.size() >= 12)
-        remote = QLatin1Char('#') + bare;
+    const QString remote = session::recordedRemote(remoteText, session::WebIDRule::instructor());
     participants.add(remote);
 
     PollData *target = nullptr;
@@ -202,10 +200,15 @@ double Lecture::score(const QString &id) const
 {
     // A whole-number running total, as the session file's readers of old kept it.
     double total = 0;
-    for (const auto &p : polls)
-        total = double(fw::toInt64(total + p->score(id)));
+    std::int32_t correct = 0; // numCorrect(id), counted in the same pass
+    for (const auto &p : polls) {
+        const double s = p->score(id);
+        if (s > 0)
+            ++correct;
+        total = double(fw::toInt64(total + s));
+    }
     const std::int32_t attempts = numAttempts(id);
-    if (attempts > 0 && attempts >= minimumParticipation() && numCorrect(id) >= minimumCorrect)
+    if (attempts > 0 && attempts >= minimumParticipation() && correct >= minimumCorrect)
         total = double(fw::toInt64(total + participationPoints));
     return std::min(total, totalPoints());
 }

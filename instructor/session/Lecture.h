@@ -74,7 +74,8 @@ public:
 
     // Every poll's points, deleted polls included.
     double availablePerformancePoints() const override;
-    // The override, else the course's participation rule over every poll (deleted included).
+    // The override, else the course's participation level ("ParticipationRequirement", read
+    // at each call) over every poll (deleted included). The only minimum of this program.
     std::int32_t minimumParticipation() const;
     std::int32_t numAttempts(const QString &id) const;
     std::int32_t numAttempts_OLD(const QString &remote) const;

@@ -6,6 +6,7 @@
 #include "common/base/MoreStringStuff.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
@@ -22,7 +23,8 @@ namespace SF = session::SessionFile;
 
 namespace {
 
-const QString kAnonymousMarker = QStringLiteral("%ap%");
+// This program writes the anonymous-answer marker in lower case.
+const QString kAnonymousMarker = session::kAnonymousAnswer.toLower();
 const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
 
 QStringList cellsOf(const QString &line)
@@ -34,7 +36,7 @@ QStringList cellsOf(const QString &line)
 // the normalised form; "" stays "".
 QString transferID(const QString &id)
 {
-    if (QString(id).remove(QLatin1Char('#')).size() == 12)
+    if (session::isWebID(id, session::WebIDRule::exactly()))
         return id;
     return DaviderChecksum::instructor::normalisedRemoteID(id);
 }
@@ -77,7 +79,7 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         logwriteline(QStringLiteral(" SELF-PACED   "));
     // Nothing to write without a current poll: the previous file stays as it is.
     if (!poll(-1))
-        return true;
+        return false;
 
     writeLogSummary();
     const QString text = sessionText(source, target);
@@ -155,7 +157,7 @@ QStringList Lecture::responseLabels()
                 if (examined.contains(key))
                     continue;
                 examined.insert(key);
-                if (fw::upper(fw::trim(vote)) == QStringLiteral("%AP%") || fw::trim(vote).isEmpty())
+                if (session::isAnonymousAnswer(vote) || fw::trim(vote).isEmpty())
                     continue;
                 if (p.scoreForVoteV2OnlyExactMarked(vote) > any)
                     add(vote);
@@ -280,39 +282,51 @@ QString Lecture::sessionText(const QString &source, const QString &target)
         }
     }
 
-    // Label lines of typed answers.
-    for (const QString &label : responseLabels()) {
-        out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+    // Label lines of typed answers. A label's bin in a question is the last bin of a numeric
+    // question that lists it among its typed answers, else the first bin (of a question that
+    // is not multiple choice) that shows it; each question's bins are indexed once.
+    const QStringList labels = responseLabels();
+    if (!labels.isEmpty()) {
+        struct BinIndex
+        {
+            QHash<fw::CaseBlindText, int> lastListing;
+            QHash<fw::CaseBlindText, int> firstShowing;
+        };
+        std::vector<BinIndex> binsOf(size_t(std::max(n, 0)));
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
             const bool numeric = fw::equals(fw::trim(p.PollType), QStringLiteral("NUMERIC"));
             const bool multiple = fw::equals(fw::trim(p.PollType), QStringLiteral("MULTIPLE"));
-            bool matched = false;
-            std::int32_t count = 0;
-            double points = 0;
-            for (const PollingAggregates &bin : p.PollingAggregatesA) {
+            BinIndex &index = binsOf[size_t(i)];
+            for (int k = 0; k < int(p.PollingAggregatesA.size()); ++k) {
+                const PollingAggregates &bin = p.PollingAggregatesA[size_t(k)];
                 if (numeric) {
-                    for (const QString &equivalent : bin.EquivalentVotes) {
-                        if (fw::equals(fw::trim(equivalent), label)) {
-                            matched = true;
-                            count = bin.Count;
-                            points = p.scoreForVoteV2(bin.VoteValue);
-                            break;
-                        }
-                    }
+                    for (const QString &equivalent : bin.EquivalentVotes)
+                        index.lastListing.insert(fw::CaseBlindText{fw::trim(equivalent)}, k);
                 }
-                if (!matched && fw::equals(bin.VoteValue, label) && !multiple) {
-                    matched = true;
-                    count = bin.Count;
-                    points = p.scoreForVoteV2(bin.VoteValue);
+                if (!multiple && !index.firstShowing.contains(fw::CaseBlindText{bin.VoteValue}))
+                    index.firstShowing.insert(fw::CaseBlindText{bin.VoteValue}, k);
+            }
+        }
+        for (const QString &label : labels) {
+            out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+            const fw::CaseBlindText key{label};
+            for (int i = 0; i < n; ++i) {
+                const PollData &p = *polls[size_t(i)];
+                const BinIndex &index = binsOf[size_t(i)];
+                int k = index.lastListing.value(key, -1);
+                if (k < 0)
+                    k = index.firstShowing.value(key, -1);
+                if (k >= 0) {
+                    const PollingAggregates &bin = p.PollingAggregatesA[size_t(k)];
+                    out += SF::integer(bin.Count) + QStringLiteral(" ,") + SF::generalNumber(p.scoreForVoteV2(bin.VoteValue))
+                           + QStringLiteral(", , , , ,");
+                } else {
+                    out += QStringLiteral(" , , , , , ,");
                 }
             }
-            if (matched)
-                out += SF::integer(count) + QStringLiteral(" ,") + SF::generalNumber(points) + QStringLiteral(", , , , ,");
-            else
-                out += QStringLiteral(" , , , , , ,");
+            SF::appendLineEnd(out);
         }
-        SF::appendLineEnd(out);
     }
 
     // Student lines, one per remote. On a transfer the source's line goes out under the
@@ -336,28 +350,19 @@ QString Lecture::sessionText(const QString &source, const QString &target)
         known.insert(record.vote, s);
         return s;
     };
-    // Vote times come in sixtieths of a second, so the same values come back many times.
-    QHash<double, QString> timeTexts;
-    auto timeText = [&](double seconds) {
-        const auto it = timeTexts.constFind(seconds);
-        if (it != timeTexts.constEnd())
-            return *it;
-        const QString text = SF::voteTime(seconds);
-        timeTexts.insert(seconds, text);
-        return text;
-    };
+    SF::VoteTimeTexts times;
+    auto timeText = [&](double seconds) { return times.text(seconds); };
     QString blocks;
     for (const QString &participant : participants.list()) {
         if (merging && fw::equals(participant, target))
             continue;
         const bool transferring = !source.isEmpty() && fw::equals(source, participant);
-        const QString participantKey = fw::caseKey(participant);
         blocks.clear();
         double sum = 0;
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
             QString key = participant;
-            const session::VoteRecord *record = p.Participants.findByKey(participantKey);
+            const session::VoteRecord *record = p.Participants.find(participant);
             if (!record && transferring && merging) {
                 key = target;
                 record = p.Participants.find(key);
@@ -435,6 +440,8 @@ void Lecture::loadLines(const QStringList &lines)
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
         loadResponseLines(cellsOf(lines.at(i)));
+    for (const auto &p : polls)
+        p->reserveVotes(int(lines.size()) - i);
     for (; i < lines.size(); ++i)
         loadStudent(cellsOf(lines.at(i)));
 
@@ -554,7 +561,7 @@ void Lecture::loadStudent(const QStringList &cells)
     InstructorContext &ctx = icontext();
 
     const QString cell = fw::trim(cells.at(0));
-    const QString remote = QString(cell).remove(QLatin1Char('#')).size() == 12
+    const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
                                ? cell
                                : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
 
@@ -582,15 +589,14 @@ void Lecture::loadStudent(const QStringList &cells)
             p.AnonymousPolling = true;
         if (vote.isEmpty())
             return;
-        if (fw::equals(vote, QStringLiteral("%AP%")))
+        if (session::isAnonymousAnswer(vote))
             vote = QStringLiteral("L");
-        if (fw::equals(firstVote, QStringLiteral("%AP%")))
+        if (session::isAnonymousAnswer(firstVote))
             firstVote = QStringLiteral("L");
 
         p.recordVote(firstVote, remote, firstTime, -1, 0);
-        const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries));
-        for (std::int32_t k = 2; k <= replayed; ++k)
-            p.recordVote(vote, remote, time, -1, 0);
+        if (const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries)); replayed > 1)
+            p.recordVotes(vote, remote, time, replayed - 1, 0);
         keepStoredScore(p, remote, score, tries);
         answered = true;
     });

@@ -138,11 +138,29 @@ bool PollData::registrationFilterPasses(const QString &remote) const
 void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                           std::int32_t version)
 {
-    Remote.append(remote);
-    Vote.append(vote);
+    recordVotes(vote, remote, time, tries, version, 1);
+}
+
+void PollData::recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
+                           std::int32_t version)
+{
+    if (times > 0)
+        recordVotes(vote, remote, time, -1, version, times);
+}
+
+void PollData::recordVotes(const QString &vote, const QString &remote, double time, std::int32_t tries,
+                           std::int32_t version, std::int32_t times)
+{
+    // A repeat of the same vote by the same remote takes back what the vote before it
+    // counted and counts it again: the counts come out as after one vote, and each repeat
+    // only adds its try and its line of the raw log.
     if (time < 0)
         time = double(fw::Clock::instance().ticks() - StartTicks) / 60.0;
-    Time.push_back(time);
+    for (std::int32_t i = 0; i < times; ++i) {
+        Remote.append(remote);
+        Vote.append(vote);
+        Time.push_back(time);
+    }
 
     const bool multiple = isMultipleChoice();
     if (multiple && key < 0) {
@@ -152,7 +170,7 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
     }
 
     // The chart counts' memory is kept for multiple-choice polls only.
-    const QString remoteKey = multiple ? fw::caseKey(remote) : QString();
+    const fw::CaseBlindText remoteKey{multiple ? remote : QString()};
     session::VoteRecord *record = Participants.find(remote);
     if (!record) {
         record = &Participants.addFirstVote(remote, vote, time, 0);
@@ -173,8 +191,8 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
     if (m_context->blnSelfPacedRunning && !record->version)
         record->version = version;
     if (tries == -1) {
-        if (record->nTries < std::numeric_limits<std::int32_t>::max())
-            ++record->nTries;
+        record->nTries = std::int32_t(
+            std::min<std::int64_t>(std::int64_t(record->nTries) + times, std::numeric_limits<std::int32_t>::max()));
     } else {
         record->nTries = tries;
     }

@@ -12,11 +12,13 @@
 #include "common/session/VoteRecord.h"
 
 #include "framework/core/Date.h"
+#include "framework/core/Text.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -98,6 +100,18 @@ public:
     // Records one vote; a negative time means "now", tries -1 counts one more try.
     void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                     std::int32_t version);
+    // The same vote recorded `times` times over, each counting one more try, as that many
+    // calls of recordVote would.
+    void recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
+                     std::int32_t version);
+    // Makes room for the votes of that many more remotes (a reader knows how many follow).
+    void reserveVotes(int remotes)
+    {
+        Participants.reserve(remotes);
+        Remote.reserve(Remote.size() + remotes);
+        Vote.reserve(Vote.size() + remotes);
+        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+    }
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }
@@ -132,6 +146,8 @@ private:
     double anyChoicePoints() const { return m_context->anyChoicePoints(); }
     double correctChoicePoints() const { return m_context->correctChoicePoints(); }
     bool registrationFilterPasses(const QString &remote) const;
+    void recordVotes(const QString &vote, const QString &remote, double time, std::int32_t tries,
+                     std::int32_t version, std::int32_t times);
     double typedScore(const QString &vote, bool binPass) const;
     // The answer's character limit and the value text after it on the display.
     void displayLimitAndValue(std::int32_t count, std::int32_t percentage, int &limit,
@@ -141,7 +157,7 @@ private:
     std::int32_t mCorrectAnswer = 0;
     // Per remote (case key), the choice its latest vote added to CountsForCharts (0: none),
     // so that a repeated vote takes back exactly what was counted.
-    QHash<QString, std::int32_t> m_chartCounted;
+    QHash<fw::CaseBlindText, std::int32_t> m_chartCounted;
 };
 
 // The display line of an answer: cut to the limit, 9 characters and "..." when longer,

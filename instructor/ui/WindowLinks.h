@@ -16,11 +16,13 @@ class Window;
 namespace WindowLinks {
 
 // The program's start window (winWelcome): refresh it for the current course, show it
-// modally, close it. Each may be left empty.
+// modally, close it, show it (made anew when none is open: the end of a session). Each may
+// be left empty.
 struct StartWindow {
     std::function<void()> FireOnOpen;
     std::function<void()> showModal;
     std::function<void()> close;
+    std::function<void()> show;
 };
 void setStartWindow(StartWindow link);
 const StartWindow &startWindow();

@@ -9,6 +9,7 @@
 #include "instructor/app/App.h"
 #include "instructor/ui/modHelp.h"
 
+#include <QFile>
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
@@ -190,16 +191,50 @@ bool HandleKeyPress(const QString &key, Window *window)
     return false;
 }
 
-bool isQuestionListFile(const fw::FolderItem &file)
+QByteArray questionListHead(const fw::FolderItem &file)
 {
-    if (!file.exists() || file.isFolder())
-        return false;
-    const QStringList lines = StringStuff::lines(FolderItemExtensions::stringText(file));
+    // Only the first line and whether anything but line breaks follows it decide, so the
+    // file is read only until a character after its first line break (or to its end).
+    QFile in(file.path());
+    if (!in.open(QIODevice::ReadOnly))
+        return FolderItemExtensions::stringData(file);
+    QByteArray head;
+    qsizetype breakAt = -1;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(4096);
+        if (chunk.isEmpty())
+            break;
+        const qsizetype from = head.size();
+        head += chunk;
+        for (qsizetype i = from; i < head.size(); ++i) {
+            const char c = head.at(i);
+            const bool lineBreak = c == '\r' || c == '\n';
+            if (breakAt < 0) {
+                if (lineBreak)
+                    breakAt = i;
+            } else if (!lineBreak) {
+                return head.left(i + 1);
+            }
+        }
+    }
+    return head;
+}
+
+bool isQuestionListText(const QByteArray &bytes)
+{
+    const QStringList lines = StringStuff::lines(fw::decodeUtf8(bytes));
     if (lines.size() < 2)
         return false;
     QString first = lines.first().trimmed().toUpper();
     first.remove(QLatin1Char('"'));
     return first == QLatin1String("QLCSV");
+}
+
+bool isQuestionListFile(const fw::FolderItem &file)
+{
+    if (!file.exists() || file.isFolder())
+        return false;
+    return isQuestionListText(questionListHead(file));
 }
 
 } // namespace modGraphics

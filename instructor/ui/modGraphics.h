@@ -60,5 +60,9 @@ bool HandleKeyPress(const QString &key, fw::ui::Window *window);
 // True for an existing file of two lines or more whose first line, trimmed, upper-cased and
 // without quotes, is "QLCSV".
 bool isQuestionListFile(const fw::FolderItem &file);
+// The same test on a file's bytes; and the part of a file that decides it (the whole file
+// up to the first character after its first line break).
+bool isQuestionListText(const QByteArray &bytes);
+QByteArray questionListHead(const fw::FolderItem &file);
 
 } // namespace modGraphics

@@ -9,6 +9,9 @@
 namespace modGeneralFunctions {
 
 bool blnPlayAsSat = false;
+QString WsError;
+QString WsSessionID;
+bool tempDisableGO = false;
 QString gSatInstCode;
 QString gSatCourseName;
 
@@ -81,6 +84,52 @@ bool CheckEnableRemote()
 bool DeleteCourseOnServer(const QString &courseName, fw::ui::Window *parent)
 {
     return service().deleteCourse(courseName, parent);
+}
+
+void download_WebVotingConfig() { service().downloadConfig(); }
+
+bool pingServer() { return service().ping(); }
+
+bool matchCourseName(const QString &courseName) { return service().matchCourse(fw::trim(courseName)); }
+
+bool WsStartSession(const QString &payload)
+{
+    WsError.clear();
+    QString id;
+    QString error;
+    if (!service().startSession(payload, id, error)) {
+        WsError = fw::trim(error);
+        return false;
+    }
+    WsSessionID = fw::trim(id);
+    return true;
+}
+
+bool EditCourseOnServer(const QString &courseName, const QString &newName, fw::ui::Window *parent)
+{
+    return service().renameCourse(courseName, fw::trim(newName), parent);
+}
+
+QString ReplaceSpecialCharacters(const QString &text)
+{
+    static const QString removed = QStringLiteral("!@#$%^&*()+={}[]|\\<>?/:;'\"`~");
+    QString out = text;
+    for (QChar c : removed)
+        out.remove(c);
+    return fw::trim(out);
+}
+
+QString sessionPayload(const QString &courseName)
+{
+    // Only what XML needs escaped in a double-quoted attribute value changes; every other
+    // character keeps its bytes.
+    QString name = fw::trim(courseName);
+    name.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    name.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    name.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    name.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return QStringLiteral("<Session><Cd CourseName=\"") + name
+           + QStringLiteral("\" StartTime=\"000000\" EndTime=\"000000\" UnivName =\"\" Zip=\"\" Enabled=\"True\"/></Session>");
 }
 
 } // namespace modGeneralFunctions

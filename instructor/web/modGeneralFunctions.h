@@ -29,6 +29,32 @@ public:
         (void)courseName, (void)parent;
         return false;
     }
+    // Fetches the settings file from the maker's site when it does not exist yet.
+    virtual void downloadConfig() {}
+    // The service's host accepts a connection.
+    virtual bool ping() { return false; }
+    // The course (by name) is one of the stored instructor account's courses.
+    virtual bool matchCourse(const QString &courseName)
+    {
+        (void)courseName;
+        return false;
+    }
+    // Opens the web answering session with the payload ("StartSessionMAC"); on refusal the
+    // service's message goes into `error`, on success its session ID into `sessionID`.
+    virtual bool startSession(const QString &payload, QString &sessionID, QString &error)
+    {
+        (void)payload, (void)sessionID;
+        error = QStringLiteral("Unable to communicate to server, Please check your internet connection connection "
+                               "and then try again");
+        return false;
+    }
+    // Renames the course on the service ("RenCourseSrvMAC"); a refusal is shown over the
+    // parent (when given).
+    virtual bool renameCourse(const QString &courseName, const QString &newName, fw::ui::Window *parent)
+    {
+        (void)courseName, (void)newName, (void)parent;
+        return false;
+    }
     // A question (its number from 1) opens for web answers; false when the service refused.
     virtual bool startPoll(int pollNumber)
     {
@@ -63,6 +89,28 @@ fw::FolderItem GetXmlFile();
 // reads "TRUE" (trimmed, any case).
 bool CheckEnableRemote();
 bool DeleteCourseOnServer(const QString &courseName, fw::ui::Window *parent);
+
+// ---- the session start's calls (each through the service) ----
+void download_WebVotingConfig();
+bool pingServer();
+// The current course (strCurrentCourseName, from the caller) is on the service.
+bool matchCourseName(const QString &courseName);
+// Clears WsError first; on success WsSessionID holds the session's ID.
+bool WsStartSession(const QString &payload);
+bool EditCourseOnServer(const QString &courseName, const QString &newName, fw::ui::Window *parent);
+
+// Removes the 28 characters a course name on the service may not hold, then trims.
+QString ReplaceSpecialCharacters(const QString &text);
+
+// The session payload: "<Session><Cd CourseName=... .../></Session>" with the course name
+// trimmed; attribute values are escaped for XML.
+QString sessionPayload(const QString &courseName);
+
+// The message of the last failed service call, the open web session's ID, and web answering
+// switched off for the current session only.
+extern QString WsError;
+extern QString WsSessionID;
+extern bool tempDisableGO;
 
 // The satellite station: a host course joined by its instructor's code.
 extern bool blnPlayAsSat;

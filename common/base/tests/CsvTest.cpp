@@ -61,6 +61,18 @@ TEST(CsvFields, BothQuoteRules)
     }
 }
 
+TEST(CsvFields, EmptyFieldsAreNullTexts)
+{
+    for (const CsvDialect &dialect : {CsvDialect::gradebook(), CsvDialect::instructor()}) {
+        const QStringList cells = CSV::CSVFields(q("a,,^^,b,"), dialect);
+        ASSERT_EQ(cells.size(), 5);
+        EXPECT_TRUE(cells.at(1).isNull());
+        EXPECT_TRUE(cells.at(2).isNull());
+        EXPECT_TRUE(cells.at(4).isNull());
+        EXPECT_FALSE(cells.at(3).isNull());
+    }
+}
+
 TEST(CsvFields, SpaceSeparatedNames)
 {
     EXPECT_EQ(CSV::CSVFields(q("Mary__Smith"), CsvDialect::instructorSpaces()),

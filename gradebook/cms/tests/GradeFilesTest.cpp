@@ -102,10 +102,12 @@ TEST_F(GradeFilesTest, EveryMemberByteForByte)
         {"angel", "gradebook.csv", "Name,user id , LOGIN NAME,OVERALL\n\"Doe, Jane\",1001,jdoe,90\n\"Roe\",2,\n", "uploadfile.csv",
          "Name,User ID,Login Name,Total,Quiz|2,Quiz-2|3\r\n\"Doe, Jane\",1001,jdoe,3.5,2,1.5\r\n",
          "Name,User ID,Login Name,Quiz\r\n\"Doe, Jane\",1001,jdoe,2\r\n"},
+        // A comma inside a surname becomes a tab, and the scores are still found under the
+        // e-mail address, the element's last value.
         {"MOODLE", "MoodleRoster.txt", "\"Email address\"\t first name \tSurname\njdoe\tJane\tDoe\n\nrroe\tRick\tRoe, Jr\n",
          "MoodleUpload.xls",
          "First name\tSurname\tID number\tTotal\tQuiz|2\tQuiz-2|3\r\nJane\tDoe\tjdoe\t3.5\t2\t1.5\r\n"
-         "Rick\tRoe\t Jr\trroe\t0\t\t\r\n",
+         "Rick\tRoe\t Jr\trroe\t3\t\t3\r\n",
          "First name\tSurname\tID number\tQuiz\r\nJane\tDoe\tjdoe\t2\r\nRick\tRoe\t Jr\trroe\t\r\n"},
         {"D2L", "gradesexport.csv", "Username,Last Name,First Name,End-of-Line Indicator\r\njdoe,Doe,Jane,#\r\n#rroe,Roe,Rick,#\r\nlonely\r\n",
          "uploadfile.csv",
@@ -261,10 +263,51 @@ TEST_F(GradeFilesTest, NoSessionExported)
               "     Points Possible,\"\",\"\",\"\",\"\",(read only),(read only)\r\n\"Doe, Jane\",11,S11,jdoe,A\r\n");
 }
 
+TEST_F(GradeFilesTest, NamesHoldingCommasOrLeftEmpty)
+{
+    // A last name with a comma (quoted by a course system, unquoted by the sync program) or an
+    // empty one: the student keeps his ID and scores, and the name comes through whole.
+    const struct { const char *cms; const char *rosterFile; const char *roster; const char *grades; } cases[] = {
+        {"Web CT CE 4.1", "class.txt", "User ID,Last Name,First Name\njdoe,\"Doe, Jr\",Jane\nrroe,Roe, Jr,Rick\n",
+         "Last Name,First Name,User ID,Total,Quiz,Quiz-2\r\n\"Doe, Jr\",Jane,jdoe,3.5,2,1.5\r\n\"Roe, Jr\",Rick,rroe,3,,3\r\n"},
+        // A line with an empty last name and no user name still names nobody.
+        {"BB", "gb_export.csv",
+         "Last Name, First Name (Username) | Student ID\n,Jane (jdoe)| jdoe\nRoe, Jr,Rick (rroe)| rroe\n,no user\n",
+         "\"Last Name,  First Name (Username) | Student ID\",Total,Quiz,Quiz-2\r\n\", Jane (jdoe)| jdoe\",3.5,2,1.5\r\n"
+         "\"Roe, Jr, Rick (rroe)| rroe\",3,,3\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username\n,Jane,jdoe\nRoe, Jr,Rick,rroe\n,,\n",
+         "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\",\"Quiz-2\"\r\n,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
+         "\"Roe, Jr\",Rick,rroe,\"3\",,\"3\"\r\n"},
+        // Cells past the heading's are a comma inside the last name only when they are not
+        // blank or standing under a heading of their own.
+        {"Web CT CE 4.1", "class.txt", "Last Name,First Name,User ID\nDoe,Jane,jdoe,\nRoe, Jr,Rick,rroe,,\n",
+         "Last Name,First Name,User ID,Total,Quiz,Quiz-2\r\nDoe,Jane,jdoe,3.5,2,1.5\r\n\"Roe, Jr\",Rick,rroe,3,,3\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username, Student ID\nDoe,Jane,jdoe,1\nRoe, Jr,Rick,rroe,2\n",
+         "\"Last Name\",\"First Name\",\"Username\",Total,\"Quiz\",\"Quiz-2\"\r\nDoe,Jane,jdoe,\"3.5\",\"2\",\"1.5\"\r\n"
+         "\"Roe, Jr\",Rick,rroe,\"3\",,\"3\"\r\n"},
+        {"BB", "gb_export.csv", "Last Name, First Name (Username) | Student ID\nDoe,Jane (jdoe)| jdoe,90\n",
+         "\"Last Name,  First Name (Username) | Student ID\",Total,Quiz,Quiz-2\r\n\"Doe, Jane (jdoe)| jdoe\",3.5,2,1.5\r\n"},
+        {"ANGEL", "gradebook.csv", "Name,User ID,Login Name,OVERALL\n\"Doe, Jr,Jane\",1001,jdoe,90\n",
+         "Name,User ID,Login Name,Total,Quiz,Quiz-2\r\n\"Doe, Jr,Jane\",1001,jdoe,3.5,2,1.5\r\n"},
+        {"CANVAS", "roster_canvas.csv",
+         "Student,ID,SIS User ID,SIS Login ID,Section\nPoints\n\"Doe\",11,S11,jdoe,A\n\"Roe, Jr,Rick\",12,S12,rroe,A\n",
+         "Student,ID,SIS User ID,SIS Login ID,Section,Quiz,Quiz-2,Current Score,Final Score\r\n"
+         "     Points Possible,\"\",\"\",\"\",\"\",2,3,(read only),(read only)\r\n\"Doe\",11,S11,jdoe,A,2,1.5,3.5,\"\"\r\n"
+         "\"Roe, Jr,Rick\",12,S12,rroe,A,\"\",3,3,\"\"\r\n"},
+    };
+    for (const auto &c : cases) {
+        dir.write(QString::fromLatin1(c.rosterFile), c.roster);
+        EXPECT_EQ(exportAll(QString::fromLatin1(c.cms), sessions.lectures()).toStdString(), std::string(c.grades)) << c.cms;
+        QFile::remove(dir.file(QString::fromLatin1(c.rosterFile)));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 TEST_F(GradeFilesTest, UserNameForms)
 {
     const std::pair<const char *, const char *> eight[] = {
-        {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""}};
+        {"Smith,John,jsmith", "jsmith"}, {"Smith , John , j smith ", "j smith"}, {"Smith,John", ""},
+        {"\"Ortiz, Jr\",Carl,co3", "co3"}};
     for (const auto &[element, id] : eight)
         EXPECT_EQ(gradebook::cms::BlackBoardExport::UserName8(QString::fromLatin1(element)), QString::fromLatin1(id)) << element;
 

@@ -2,10 +2,13 @@
 // byte for byte by the sync program's own tests) read through each grade exporter: every
 // downloaded student gets a line with his score, under the name the course system knows.
 #include "gradebook/cms/GradeExporter.h"
+#include "common/base/CSV.h"
 #include "gradebook/course/tests/CourseTestSupport.h"
 #include "gradebook/reports/Reports_General.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using gradebooktest::Question;
 using gradebooktest::remote;
@@ -50,21 +53,14 @@ TEST_F(SyncedRostersTest, EveryExporterReadsTheSyncProgramsRoster)
         {"CANVAS", "canvas/roster_canvas.csv", "uploadfile.csv", ','},
     };
     const std::pair<const char *, const char *> scores[] = {{"as1", "4"}, {"bs2", "1.5"}, {"co3", "3"}};
-    // Students the members' column readers cannot place yet: a last name holding a comma
-    // ("Ortiz, Jr") shifts every cell after it for the readers that split lines at commas
-    // (or, for Moodle, tabs after an unquoted name), and the Blackboard readers skip a line
-    // whose last name is empty. Everyone else must come through.
-    const std::pair<const char *, const char *> gaps[] = {
-        {"Web CT CE 4.1", "co3"}, {"Web CT CE 6.1", "co3"}, {"Web CT V", "co3"}, {"BLACKBOARD", "bs2"},
-        {"BLACKBOARD", "co3"},    {"BB80", "bs2"},          {"BB80", "co3"},     {"ANGEL", "co3"},
-        {"MOODLE", "co3"},        {"CANVAS", "co3"},
-    };
-    const auto isGap = [&](const char *cms, const char *login) {
-        for (const auto &[c, l] : gaps) {
-            if (qstrcmp(c, cms) == 0 && qstrcmp(l, login) == 0)
-                return true;
-        }
-        return false;
+    // A grade-file line in cells: quoted cells keep their commas; the tab-separated file
+    // has no quoting.
+    const auto cellsOf = [](const QByteArray &line, char sep) {
+        const QString text = QString::fromUtf8(line.trimmed());
+        QStringList cells = sep == '\t' ? text.split(QLatin1Char('\t')) : CSV::CSVFields(text);
+        for (QString &cell : cells)
+            cell = cell.trimmed().remove(QLatin1Char('"'));
+        return cells;
     };
     for (const auto &m : members) {
         QFile fixture(QStringLiteral(SHARED_TEST_DATA_DIR "/synced-rosters/") + QLatin1String(m.fixture));
@@ -78,22 +74,31 @@ TEST_F(SyncedRostersTest, EveryExporterReadsTheSyncProgramsRoster)
         EXPECT_EQ(written, QString::fromLatin1(m.gradeFile)) << m.cms;
         EXPECT_TRUE(messages.isEmpty()) << m.cms << " " << messages.join(' ').toStdString();
 
-        const QList<QByteArray> lines = dir.read(written).split('\n');
+        const QByteArray file = dir.read(written);
+        const QList<QByteArray> lines = file.split('\n');
+        const QStringList header = cellsOf(lines.value(0), m.sep);
+        const auto quiz = std::find_if(header.begin(), header.end(),
+                                       [](const QString &cell) { return cell.startsWith(QLatin1String("Quiz")); });
+        const int scoreColumn = quiz == header.end() ? -1 : int(quiz - header.begin());
+        ASSERT_GE(scoreColumn, 0) << m.cms << "\n" << file.toStdString();
+        // Every student once, with his score under the session's column: a last name that
+        // holds a comma ("Ortiz, Jr") or is empty (Bob) moves or loses nobody. Only the Moodle
+        // file turns that comma into a tab, so its later cells stand one place on.
         for (const auto &[login, score] : scores) {
-            if (isGap(m.cms, login))
-                continue;
+            const bool shifted = m.sep == '\t' && qstrcmp(login, "co3") == 0;
             int found = 0;
             for (const QByteArray &line : lines) {
-                QList<QByteArray> cells = line.trimmed().split(m.sep);
-                bool named = false;
-                for (QByteArray &cell : cells) {
-                    cell = cell.trimmed().replace('"', QByteArray());
-                    named = named || cell.contains(login);
-                }
-                if (named && cells.contains(score))
+                const QStringList cells = cellsOf(line, m.sep);
+                const bool named = std::any_of(cells.begin(), cells.end(),
+                                               [&](const QString &cell) { return cell.contains(QLatin1String(login)); });
+                if (named && cells.value(scoreColumn + (shifted ? 1 : 0)) == QLatin1String(score))
                     ++found;
             }
-            EXPECT_EQ(found, 1) << m.cms << ": " << login << "\n" << dir.read(written).toStdString();
+            EXPECT_EQ(found, 1) << m.cms << ": " << login << "\n" << file.toStdString();
+        }
+        // The name reaches the grade file whole.
+        if (m.sep == ',' && qstrcmp(m.cms, "D2L") != 0) {
+            EXPECT_TRUE(file.contains("Ortiz, Jr")) << m.cms << "\n" << file.toStdString();
         }
         QFile::remove(dir.file(rosterName));
         QFile::remove(dir.file(written));

@@ -6,7 +6,6 @@
 #include "framework/rt/NamedMutex.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/ModalHook.h"
-#include "instructor/app/CourseChooser.h"
 
 #include <QProcess>
 #include <QThread>

@@ -3,7 +3,6 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 #include "framework/rt/Launch.h"
-#include "instructor/app/CourseChooser.h"
 #include "instructor/app/MenuBar1.h"
 
 #include <gtest/gtest.h>
@@ -52,35 +51,3 @@ TEST(MenuBar1, EditThenHelpWithTheirItems)
     EXPECT_TRUE(bar.find("UntitledMenu0")->isSeparator());
 }
 
-TEST(MenuBar1, HelpItemsAreHandledByTheFrontWindow)
-{
-    ShellEnv env;
-    env.dir.write("UserGuide.pdf", "%PDF");
-    env.app->thisPackageInfo = "  Vottle 1.0 ";
-    QStringList topics, opened;
-    env.app->services.showHelp = [&](const QString &t) { topics << t; };
-    auto previous = fw::setOpenUrlHook([&](const QUrl &u) {
-        opened << u.fileName();
-        return true;
-    });
-    MenuBar1 &bar = MenuBar1::instance();
-
-    // The window behind a chosen course: no "About" item, its own help topic.
-    auto course = Window::create<winCourseOpen>("Physics", QStringList{});
-    course->show();
-    bar.enableMenuItems();
-    EXPECT_FALSE(bar.find("mnuPackageInfo")->enabled());
-    EXPECT_TRUE(bar.find("HelpQuickStartGuide")->enabled());
-    {
-        ScriptedAnswers answers;
-        EXPECT_FALSE(bar.choose("mnuPackageInfo"));
-        EXPECT_TRUE(answers.shown().empty());
-    }
-    EXPECT_TRUE(bar.choose("mnuVottleHelp"));
-    EXPECT_TRUE(bar.choose("HelpUserGuide"));
-    course->close();
-    fw::setOpenUrlHook(previous);
-
-    EXPECT_EQ(topics, (QStringList{"winCourseOpen"}));
-    EXPECT_EQ(opened, QStringList{"UserGuide.pdf"});
-}

@@ -162,7 +162,7 @@ TEST_F(Chooser, ExitAndTheCloseBoxEndTheProgram)
     course("Zoology");
     env->app->services.chooseCourse = chooseCourseAtStartUp;
     int startClosed = 0;
-    WindowLinks::setStartWindow({{}, {}, [&] { ++startClosed; }});
+    WindowLinks::setStartWindow({{}, {}, [&] { ++startClosed; }, {}});
     {
         ScriptedAnswers answers;
         answers.then([](ModalRun &run) {
@@ -196,7 +196,7 @@ TEST_F(Chooser, ChangeModeChoosesAndCancelsThroughTheStartWindow)
     course("Zoology");
     QStringList startCalls;
     WindowLinks::setStartWindow({[&] { startCalls << "FireOnOpen:" + env->app->strCurrentCourseName; },
-                                 [&] { startCalls << "showModal"; }, [&] { startCalls << "close"; }});
+                                 [&] { startCalls << "showModal"; }, [&] { startCalls << "close"; }, {}});
     auto w = fw::ui::Window::create<winDebugOptions>();
     w->setBounds(200, 150, 533, 302);
     w->cmdExit->setCaption("C&ancel");

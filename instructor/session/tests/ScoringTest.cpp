@@ -2,6 +2,7 @@
 // pass, stored scores) and session scoring (participation rule, point limit, attempts, the
 // whole-number session score).
 #include "LectureTestSupport.h"
+#include "common/session/Lecture.h"
 
 using instructor::PollData;
 using instructor::PollingAggregates;
@@ -203,3 +204,13 @@ TEST_F(ScoringTest, AttemptsAndSessionScore)
 }
 
 } // namespace
+
+// The instructor program has one minimum-participation rule: the gradebook's level field and
+// its rule over active questions are not part of this session record.
+template <class T>
+concept HasGradebookParticipationRule = requires(T &lecture) {
+    lecture.participationRequirement;
+    lecture.minimumParticipation(false);
+};
+static_assert(!HasGradebookParticipationRule<instructor::Lecture>);
+static_assert(HasGradebookParticipationRule<gradebook::Lecture>);

@@ -294,12 +294,12 @@ TEST_F(SessionWriterTest, AfterSaveSteps)
 TEST_F(SessionWriterTest, NoCurrentPollWritesNothing)
 {
     Lecture &lecture = newSession();
-    EXPECT_TRUE(lecture.Save());
+    EXPECT_FALSE(lecture.Save());
     EXPECT_FALSE(sessionData().child("L1103151030.csv").exists());
 
     writeSessionFile("L1103151030.csv", "old");
     lecture.pollIndex = 5;
-    EXPECT_TRUE(lecture.Save());
+    EXPECT_FALSE(lecture.Save()); // nothing written, and the caller is told so
     EXPECT_EQ(readSessionFile("L1103151030.csv"), QByteArray("old"));
 }
 

@@ -111,22 +111,22 @@ TEST_F(HelpTest, TheShippedIndexHasAPageForEveryTopic)
                               "QuestionOnTheFly", "AnswerKeyEditor", "SPPResults", "SPPSettings", "Question_List_Editor",
                               "winCreateFolder", "frmInstructorRegistration", "frmPrefs_General", "frmPrefs_Vottlego",
                               "frmPrefs_RE", "frmPrefs_QP", "frmPrefs_Scoring", "frmPrefs_Results",
-                              "frmPrefs_BaseDisplay", "frmPrefs_Demographics", "BaseStation", "winCourseOpen"}) {
+                              "frmPrefs_BaseDisplay", "frmPrefs_Demographics", "BaseStation"}) {
         const fw::FolderItem page = modHelp::helpPage(topic);
         EXPECT_TRUE(page.isFile()) << topic;
     }
-    for (const char *built : {"winDebugOptions", "winCreateFolder", "winCourseOpen"}) // the built windows have their own
+    for (const char *built : {"winDebugOptions", "winCreateFolder", "frmWelcome"}) // the built windows have their own
         EXPECT_NE(modHelp::getHelpMapping(built), "Index.html") << built;
-    modHelp::showHelp("winCourseOpen");
+    modHelp::showHelp("frmWelcome");
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(answers.shown().empty());
 
     // No program opens the page: that is said too.
     fw::setOpenUrlHook([](const QUrl &) { return false; });
-    modHelp::showHelp("winCourseOpen");
+    modHelp::showHelp("frmWelcome");
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_TRUE(answers.shown()[0].message.startsWith("The help page could not be opened"));
-    EXPECT_TRUE(answers.shown()[0].message.endsWith("/Vottle help/course-window.html"));
+    EXPECT_TRUE(answers.shown()[0].message.endsWith("/Vottle help/start-window.html"));
 }
 
 using MenuBarTest = InstructorUiTest;

@@ -1,0 +1,169 @@
+// Opening a course in the gradebook: every session file of the course read, and every
+// student scored in every session. A large course: 1,000 students, 60 sessions of 15
+// questions. Both the number of students and the number of sessions must cost linear time.
+#include "bench/session/BenchCourse.h"
+
+#include "common/session/Lecture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kSessionQuestions = 15;
+
+struct Course : sessionbench::BenchCourseOf<session::SessionContext>
+{
+    Course(int students, int sessions)
+        : BenchCourseOf(students)
+    {
+        for (int r = 1; r < students; r += 2)
+            registration.add(ids.at(r), QStringLiteral("S") + QString::number(100000 + r));
+        for (int r = 0; r < students; ++r)
+            this->students.append(QStringLiteral("S") + QString::number(100000 + r));
+        static const char *types[] = {"MC", "NU", "AN"};
+        for (int s = 0; s < sessions; ++s) {
+            gradebook::Lecture lecture(context, QStringLiteral("L2403%1").arg(100000 + s * 100 + 10));
+            for (int q = 0; q < kSessionQuestions; ++q) {
+                const QString type = QString::fromLatin1(types[q % 3]);
+                const QString correct = q % 3 == 0 ? QStringLiteral("B") : QStringLiteral("42");
+                gradebook::PollData *p =
+                    lecture.newPoll(QStringLiteral("Question %1|%2|8").arg(q + 1).arg(type), correct);
+                setTimes(*p, q);
+                p->responsePoints.set(correct, 2.0);
+                for (int r = 0; r < students; ++r) {
+                    if (!answers(r + s, q))
+                        continue;
+                    const QString text = answer(r + s, q);
+                    for (int t = 0; t < tries(r, q); ++t)
+                        lecture.recordVote(text, ids.at(r), 1.25 * (t + 1) + q % 7);
+                    p->recordCount(text);
+                }
+            }
+            lecture.Save();
+            bytes += lecture.dataFile().length();
+        }
+        context.uniqueResponses.clear();
+    }
+
+    QStringList students;
+    qint64 bytes = 0;
+};
+
+// The bytes the heap holds in use.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+Course &courseOf(int students, int sessions)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Course>> made;
+    auto &slot = made[{students, sessions}];
+    if (!slot)
+        slot = std::make_unique<Course>(students, sessions);
+    return *slot;
+}
+
+void BM_OpenCourse(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    double held = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        double sum = 0;
+        std::vector<std::unique_ptr<gradebook::Lecture>> lectures;
+        for (const QString &id : session::LectureCore::availableIDs(course.context))
+            lectures.push_back(std::make_unique<gradebook::Lecture>(course.context, id));
+        for (auto &lecture : lectures) {
+            for (const QString &student : course.students)
+                sum += lecture->score(student, 0);
+        }
+        held = heapInUse() - before;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+    state.counters["files_MB"] = double(course.bytes) / 1e6;
+    // The memory the open course holds, as a multiple of its files' size.
+    state.counters["held_x_files"] = held / double(course.bytes);
+    state.SetComplexityN(state.range(0) * state.range(1));
+}
+
+// The same with the files read on a pool of worker threads.
+void BM_OpenCourseParallel(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    double held = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        double sum = 0;
+        auto lectures = gradebook::Lecture::readSessions(course.context,
+                                                         session::LectureCore::availableIDs(course.context));
+        for (auto &lecture : lectures) {
+            for (const QString &student : course.students)
+                sum += lecture->score(student, 0);
+        }
+        held = heapInUse() - before;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+    state.counters["held_x_files"] = held / double(course.bytes);
+    state.SetComplexityN(state.range(0) * state.range(1));
+}
+
+// Reading only, for the share of the open that reading takes.
+void BM_ReadCourse(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        for (const QString &id : session::LectureCore::availableIDs(course.context)) {
+            gradebook::Lecture lecture(course.context, id);
+            benchmark::DoNotOptimize(lecture.pollCount());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+}
+
+// Yardstick: the same files' bytes split into lines and comma cells.
+void BM_PlainSplitCourse(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        std::size_t cells = 0;
+        for (const QString &id : session::LectureCore::availableIDs(course.context)) {
+            const QByteArray bytes = fw::readBytes(session::LectureCore::lectureLogsFolder(course.context)
+                                                       .child(id + QStringLiteral(".csv")))
+                                         .valueOr(QByteArray());
+            cells += sessionbench::plainSplit(std::string_view(bytes.constData(), size_t(bytes.size())));
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainSplitCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCourseParallel)
+    ->Args({250, 60})
+    ->Args({500, 60})
+    ->Args({1000, 15})
+    ->Args({1000, 30})
+    ->Args({1000, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenCourse)
+    ->Args({250, 60})
+    ->Args({500, 60})
+    ->Args({1000, 15})
+    ->Args({1000, 30})
+    ->Args({1000, 60})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#include "common/session/WebAnswering.h"
+
+#include "common/roster/DaviderChecksum.h"
+
+#include "framework/core/Text.h"
+
+namespace session {
+
+bool isAnonymousAnswer(const QString &text)
+{
+    return fw::equals(fw::trim(text), kAnonymousAnswer);
+}
+
+bool isWebID(const QString &id, const WebIDRule &rule)
+{
+    QString characters = DaviderChecksum::withoutMarks(id);
+    if (rule.blanksIgnored)
+        characters = characters.trimmed();
+    return rule.longerIDsToo ? characters.size() >= kWebIDLength : characters.size() == kWebIDLength;
+}
+
+QString recordedRemote(const QString &remote, const WebIDRule &rule)
+{
+    if (!isWebID(remote, rule))
+        return remote;
+    if (!rule.keepsLaterMarks)
+        return QLatin1Char('#') + DaviderChecksum::withoutMarks(remote);
+    QString rest = remote;
+    if (const qsizetype mark = rest.indexOf(QLatin1Char('#')); mark >= 0)
+        rest.remove(mark, 1);
+    return QLatin1Char('#') + rest;
+}
+
+} // namespace session

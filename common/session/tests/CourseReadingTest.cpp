@@ -1,0 +1,82 @@
+// A course's sessions read on worker threads leave the same records, scores and program
+// state as reading them one by one.
+#include "GeneratedSessions.h"
+#include "SessionTestSupport.h"
+
+#include "common/session/Lecture.h"
+
+#include "framework/core/Clock.h"
+#include "framework/testing/TempDir.h"
+
+namespace {
+
+class CourseReadingTest : public sessiontest::CourseFixture
+{
+protected:
+    // Every generated gradebook session as one course, under IDs in date order.
+    QStringList copyGeneratedSessions()
+    {
+        QStringList ids;
+        const QString folder = QStringLiteral(TEST_DATA_DIR "/generated");
+        for (int seed = 0; generated::goldenExists(folder, QStringLiteral("gb-%1.csv").arg(seed, 2, 10, QLatin1Char('0')));
+             ++seed) {
+            const QString id = QStringLiteral("L13011%1").arg(51000 + seed);
+            writeSessionFile(id + QStringLiteral(".csv"),
+                             generated::readGolden(folder, QStringLiteral("gb-%1.csv").arg(seed, 2, 10, QLatin1Char('0'))));
+            ids.append(id);
+        }
+        return ids;
+    }
+
+    fw::ScopedVirtualClock clock{fw::VirtualClock::defaultStartMicroseconds,
+                                 fw::Date(2013, 1, 15, 10, 30, 0).totalSeconds()};
+};
+
+TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
+{
+    settings.insert(QStringLiteral("PerformanceAnyChoice"), QStringLiteral("1"));
+    settings.insert(QStringLiteral("ParticipationPoints"), QStringLiteral("2"));
+    registration.add(QStringLiteral("#01929201"), QStringLiteral("S1"));
+    const QStringList ids = copyGeneratedSessions();
+    ASSERT_GE(ids.size(), 10);
+
+    std::vector<std::unique_ptr<gradebook::Lecture>> oneByOne;
+    for (const QString &id : ids)
+        oneByOne.push_back(std::make_unique<gradebook::Lecture>(context, id));
+    const QStringList labels = context.uniqueResponses.list();
+    const bool aliasPass = context.runAlternateRemoteIdProcess;
+
+    session::SessionContext other;
+    other.rootFolder = context.rootFolder;
+    other.settings = context.settings;
+    other.registration = context.registration;
+    std::vector<int> seen;
+    auto pooled = gradebook::Lecture::readSessions(
+        other, ids, [&](int done, int total) {
+            EXPECT_EQ(total, ids.size());
+            seen.push_back(done);
+        },
+        4);
+
+    ASSERT_EQ(pooled.size(), oneByOne.size());
+    EXPECT_EQ(other.uniqueResponses.list(), labels);
+    EXPECT_EQ(other.runAlternateRemoteIdProcess, aliasPass);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), ids.size());
+    for (size_t i = 0; i < pooled.size(); ++i) {
+        EXPECT_EQ(&pooled[i]->context(), &other);
+        EXPECT_EQ(pooled[i]->sumScore(), oneByOne[i]->sumScore()) << ids.at(int(i)).toStdString();
+        EXPECT_EQ(pooled[i]->score(QStringLiteral("S1"), -1), oneByOne[i]->score(QStringLiteral("S1"), -1));
+        EXPECT_EQ(pooled[i]->sessionText(), oneByOne[i]->sessionText()) << ids.at(int(i)).toStdString();
+    }
+}
+
+TEST_F(CourseReadingTest, NoSessionsNoWork)
+{
+    int calls = 0;
+    EXPECT_TRUE(gradebook::Lecture::readSessions(context, {}, [&](int, int) { ++calls; }).empty());
+    EXPECT_EQ(calls, 0);
+}
+
+} // namespace

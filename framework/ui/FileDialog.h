@@ -1,0 +1,44 @@
+#pragma once
+// The open-file dialog: a start folder, a prompt, a suggested name, a title and a filter of
+// file types. Its run passes through ModalHook (kind FileDialog, buttons "Open" and
+// "Cancel"); a test answers it by typing a path (ModalRun::type) and pressing "Open" or
+// Return, or by pressing "Cancel" or Escape. A path typed without a folder is taken in the
+// start folder.
+#include "framework/io/FolderItem.h"
+
+#include <QString>
+#include <vector>
+
+namespace fw::ui {
+
+class Window;
+
+// One file type of the filter: its name and its extension without the dot ("csv").
+struct FileType {
+    QString name;
+    QString extension;
+};
+
+class OpenFileDialog {
+public:
+    FolderItem initialFolder;
+    QString promptText;
+    QString suggestedFileName;
+    QString title;
+    std::vector<FileType> filter;
+    // Where the dialog stands (screen coordinates); -1 leaves it to the system.
+    int left = -1;
+    int top = -1;
+
+    // The chosen file, or a null item when the dialog was cancelled.
+    FolderItem showModal();
+    FolderItem showModalWithin(Window *parent);
+
+    // The filter in the form the system dialog reads ("Name (*.ext)", one per line).
+    QString filterText() const;
+
+private:
+    FolderItem run(Window *parent);
+};
+
+} // namespace fw::ui

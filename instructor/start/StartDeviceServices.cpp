@@ -1,0 +1,52 @@
+#include "instructor/start/StartDeviceServices.h"
+
+#include "framework/ui/Controls.h"
+#include "instructor/app/App.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/CommandBarLink.h"
+#include "instructor/ui/InstructorDialogs.h"
+
+bool StartDeviceServices::lostBaseAlert(AlertKind kind, bool overCommandBar)
+{
+    fw::ui::Window *parent = overCommandBar ? CommandBarLink::existingCommandBar() : winWelcome::existing();
+    if (!overCommandBar && !parent)
+        parent = CommandBarLink::existingCommandBar();
+    if (kind == AlertKind::SelfPaced) {
+        DialogUtils::ShowMessage(
+            QStringLiteral("Lost connection to base!"), QStringLiteral("Vottle"), parent,
+            QStringLiteral("This self-paced polling session has ended and any current session data has already been "
+                           "saved. If you wish to continue collecting data, you must start a new self-paced polling "
+                           "session and your class results will be spread across multiple sessions."),
+            QString());
+        return false;
+    }
+    return DialogUtils::ShowMessageResult(
+               QStringLiteral("Lost connection to base!"), QStringLiteral("Vottle"), parent,
+               QStringLiteral("Please check your connection and click 'Retry', or click 'Quit' to end your Vottle "
+                              "session.\r\rAny current session data has already been saved."),
+               QStringLiteral("Quit"), QStringLiteral("Retry"), 0, QString(), QString())
+           == 1;
+}
+
+void StartDeviceServices::notice(const QString &message, const QString &explanation)
+{
+    DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, explanation, QString());
+}
+
+void StartDeviceServices::quit(int code)
+{
+    if (App::instance().services.quit)
+        App::instance().services.quit(code);
+}
+
+QString StartDeviceServices::progressLabel()
+{
+    fw::ui::Label *label = App::instance().StaticTextPointer;
+    return label ? label->text() : QString();
+}
+
+void StartDeviceServices::setProgressLabel(const QString &text)
+{
+    if (fw::ui::Label *label = App::instance().StaticTextPointer)
+        label->setText(text);
+}

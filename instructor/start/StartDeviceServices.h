@@ -1,0 +1,17 @@
+#pragma once
+// The base link's services that talk to the teacher, over the vote routing's services: the
+// lost-base alert (over the start window or the command bar), the base search's progress
+// label (App::StaticTextPointer), notices and quitting.
+#include "instructor/polling/VotingDeviceServices.h"
+
+class StartDeviceServices : public VotingDeviceServices
+{
+public:
+    using VotingDeviceServices::VotingDeviceServices;
+
+    bool lostBaseAlert(AlertKind kind, bool overCommandBar) override;
+    void notice(const QString &message, const QString &explanation) override;
+    void quit(int code) override;
+    QString progressLabel() override;
+    void setProgressLabel(const QString &text) override;
+};
