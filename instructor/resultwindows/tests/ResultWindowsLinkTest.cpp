@@ -16,6 +16,7 @@
 #include "framework/ui/Screen.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QWidget>
 
@@ -164,9 +165,13 @@ TEST_F(ResultWindowsLink, TheChartKeepsItsPlaceAndSizeInTheSettings)
     EXPECT_EQ(w->left(), 1280 - 517);
     EXPECT_EQ(w->top(), 25);
     w->show();
-    // As the teacher drags and sizes it: the widget changes, the window follows.
+    // As the teacher drags and sizes it: the widget changes, the window follows (on an X
+    // server the change comes back as events, after a while).
     w->widget()->setGeometry(100, 120, 300, 250);
-    QCoreApplication::processEvents();
+    const QDeadlineTimer deadline(5000);
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while ((saved.value("GraphWidth") != "300" || saved.value("GraphTop") != "120") && !deadline.hasExpired());
     EXPECT_EQ(saved.value("GraphWidth"), "300");
     EXPECT_EQ(saved.value("GraphHeight"), "250");
     EXPECT_EQ(saved.value("GraphLeft"), "100");
