@@ -28,6 +28,8 @@
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
 #include "instructor/resultwindows/ResponseGridWindow.h"
+#include "instructor/resultwindows/ResultWindowsLink.h"
+#include "instructor/resultwindows/ResultsChartWindow.h"
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorDialogs.h"
@@ -154,12 +156,10 @@ int main(int argc, char **argv)
     instructor::results::installAggregation(context);
     instructor::results::ResultsHistogram histogram(context);
     instructor::results::installResultCharts(context, histogram);
-    // The response grid takes the routed votes while it shows and is reset by every save.
+    // The response grid takes the routed votes while it shows and is reset by every save; the
+    // results chart shows the histogram that poll control's results action asks for.
     instructor::results::ResponseGridHost responseGrid(context);
-    voting.hooks.gridRecordVote = [&responseGrid](const QString &vote, const QString &remote) {
-        responseGrid.recordVote(vote, remote);
-    };
-    voting.hooks.resetGrid = [&responseGrid] { responseGrid.resetAfterSave(); };
+    instructor::results::ResultsChartHost resultsChart(context);
 
     // The base-station link hands every vote to the vote routing.
     StartDeviceServices deviceServices(voting);
@@ -237,6 +237,7 @@ int main(int argc, char **argv)
     };
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
+    instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
 

@@ -321,6 +321,10 @@ bool PollControl::handleClose_Push()
     const std::function<void()> closeBar = view.close;
     if (showStart)
         showStart();
+    // The session's windows go with the bar: after the last save (which empties the grid) and
+    // once the start window stands, so that closing them never closes the program's last window.
+    if (services.closeSessionWindows)
+        services.closeSessionWindows();
     if (closeBar)
         closeBar();
     return true;
@@ -773,6 +777,8 @@ void PollControl::clkOKPush()
     }
     if (!poll)
         return;
+    if (services.questionStarted)
+        services.questionStarted(s->pollIndex);
 
     // A question of the question-list panel brings its own countdown.
     if (panel.shown && panel.selected >= 0 && panel.selected < int(panel.questions.size())) {

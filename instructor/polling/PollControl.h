@@ -99,6 +99,13 @@ public:
         std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
         // The results chart window: shown with the poll's chart (true) or closed (false).
         std::function<void(bool show, int pollIndex)> showResults;
+        // A question starts: its poll record is made (the session's pollIndex names it) and
+        // the base is not yet told. The results histogram takes the poll, the response grid
+        // empties.
+        std::function<void(int pollIndex)> questionStarted;
+        // The class session ends: the windows that belong to it (results chart, response
+        // grid) close.
+        std::function<void()> closeSessionWindows;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.

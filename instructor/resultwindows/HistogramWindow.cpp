@@ -19,10 +19,10 @@ frmHistogram::frmHistogram(InstructorContext &context, std::function<QString(con
     setBackColor(QColor(255, 255, 255));
 }
 
-void frmHistogram::onOpen()
+void placeAsResultsChart(FadeWindow &window, const std::function<QString(const QString &, const QString &)> &setting)
 {
-    auto number = [this](const QString &key, double fallback) {
-        const QString text = m_setting ? m_setting(key, QString()) : QString();
+    auto number = [&setting](const QString &key, double fallback) {
+        const QString text = setting ? setting(key, QString()) : QString();
         return fw::toInt32(text.trimmed().isEmpty() ? fallback : fw::val(text));
     };
     const fw::ui::ScreenInfo main = fw::ui::screen(0);
@@ -30,8 +30,13 @@ void frmHistogram::onOpen()
     const int h = number(QStringLiteral("GraphHeight"), 431.25);
     const int left = number(QStringLiteral("GraphLeft"), main.availableWidth - w);
     const int top = number(QStringLiteral("GraphTop"), main.availableTop);
-    setBounds(left, top, w, h);
-    clampToScreenBounds(*this);
+    window.setBounds(left, top, w, h);
+    FadeWindow::clampToScreenBounds(window);
+}
+
+void frmHistogram::onOpen()
+{
+    placeAsResultsChart(*this, m_setting);
 }
 
 void frmHistogram::onPaint(fw::ui::Graphics &)

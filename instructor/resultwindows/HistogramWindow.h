@@ -10,6 +10,11 @@
 
 namespace instructor::results {
 
+// The opening place of a "Results Chart" window: the course settings "GraphWidth" (default
+// 517.5), "GraphHeight" (431.25), "GraphLeft" (against the main screen's right edge) and
+// "GraphTop" (the main screen's available top), pulled back inside the screens.
+void placeAsResultsChart(FadeWindow &window, const std::function<QString(const QString &, const QString &)> &setting);
+
 class frmHistogram : public FadeWindow
 {
 public:

@@ -290,6 +290,12 @@ void ResponseGridHost::clearForPoll()
         window().clearVotes();
 }
 
+void ResponseGridHost::close()
+{
+    if (isOpen())
+        m_window->close();
+}
+
 void ResponseGridHost::resetAfterSave()
 {
     if (showGrid())

@@ -93,6 +93,8 @@ public:
     void clearForPoll();
     // Session save: resets the grid when "ShowGrid" is on.
     void resetAfterSave();
+    // The end of the class: the grid closes (when open).
+    void close();
 
 private:
     bool showGrid() const;

@@ -203,7 +203,12 @@ bool FadeWindow::mouseDown(int x, int y)
 
 void FadeWindow::mouseDrag(int x, int y)
 {
-    setBounds(left() + x - mouseStartX, top() + y - mouseStartY, width(), height());
+    const int dx = x - mouseStartX;
+    const int dy = y - mouseStartY;
+    setBounds(left() + dx, top() + dy, width(), height());
+    // Dragging the face is the teacher moving the window: the window hears of it as of any move.
+    if (dx != 0 || dy != 0)
+        Moved();
 }
 
 void FadeWindow::mouseEnter() { setDesirredAlpha(1.0f); }

@@ -485,6 +485,21 @@ TEST_F(PollControlTest, ASelfPacedSessionEndsOnlyAfterYes)
 
 namespace {
 
+TEST_F(PollControlTest, EachQuestionStartNamesItsNewPollBeforeTheBaseIsTold)
+{
+    QStringList started;
+    control->services.questionStarted = [&](int index) {
+        started << QStringLiteral("%1 %2 base:%3")
+                       .arg(index)
+                       .arg(voting.CurrentSession(false)->poll(index)->Name)
+                       .arg(base.join(QLatin1Char(',')));
+    };
+    start();
+    stop();
+    start();
+    EXPECT_EQ(started, QStringList({"0 Question 1 base:", "1 Question 2 base:accept,stop"}));
+}
+
 TEST_F(PollControlTest, TheResultsActionFlipsTheChartUnlessRefused)
 {
     QStringList results;

@@ -1,0 +1,190 @@
+// The result windows joined to poll control and the vote routing: a question start charts its
+// poll and empties the grid, the results action opens and closes the chart, votes fill the grid,
+// the chart flag's redraw reaches the open chart, and the stop stores the poll's chart picture.
+#include "instructor/resultwindows/ResultWindowsLink.h"
+
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/results/Aggregation.h"
+#include "instructor/resultwindows/ResponseGridWindow.h"
+#include "instructor/resultwindows/ResultsChartWindow.h"
+#include "instructor/session/Lecture.h"
+
+#include "common/session/tests/CourseFixture.h"
+
+#include "framework/core/Clock.h"
+#include "framework/ui/Screen.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QWidget>
+
+namespace {
+
+using namespace instructor::results;
+
+class ResultWindowsLink : public sessiontest::CourseFixtureOf<instructor::InstructorContext>
+{
+protected:
+    ResultWindowsLink()
+        : voting(context)
+    {
+        fw::ui::setScreensOverride(std::vector<fw::ui::ScreenInfo>{{0, 0, 1280, 800, 0, 25, 1280, 775}});
+        QDir().mkpath(dir.path() + QStringLiteral("/SessionData"));
+        settings[QStringLiteral("TimerMode")] = QStringLiteral("Up");
+        settings[QStringLiteral("ShowGrid")] = QStringLiteral("True");
+        context.VoteType = QStringLiteral("Multiple");
+        installAggregation(context);
+        installResultCharts(context, histogram);
+        PollControl::Services s;
+        s.baseConnected = [] { return true; };
+        s.startAcceptingVotes = [] { return true; };
+        s.stopAcceptingVotes = [] { return true; };
+        s.acceptingVotes = [] { return false; };
+        s.lcdWrite = [](const QString &, int) { return true; };
+        control = std::make_unique<PollControl>(voting, s);
+        bindResultWindows(*control, voting, histogram, chart, grid);
+        control->sessionOpened();
+    }
+    ~ResultWindowsLink() override
+    {
+        ResultsChartHost::closeAll();
+        fw::ui::setScreensOverride(std::nullopt);
+    }
+
+    void start()
+    {
+        clock.advance(3000);
+        control->HandleStartPolling_Push();
+    }
+    void stop()
+    {
+        clock.advance(3000);
+        control->HandleStopPolling_Push();
+    }
+    void vote(std::int32_t remote, const QString &answer) { voting.ProcessVote(remote, answer, false, 0, 0); }
+
+    fw::ScopedVirtualClock clock;
+    Voting voting;
+    ResultsHistogram histogram{context};
+    ResultsChartHost chart{context};
+    ResponseGridHost grid{context};
+    std::unique_ptr<PollControl> control;
+};
+
+TEST_F(ResultWindowsLink, APollFillsGridAndChartAndStoresItsChart)
+{
+    start();
+    ASSERT_TRUE(grid.isOpen());
+    EXPECT_EQ(histogram.pollIndex, 0);
+    EXPECT_FALSE(chart.isOpen());
+
+    control->btnDisplayHistogramClick();
+    ASSERT_TRUE(chart.isOpen());
+    EXPECT_TRUE(chart.window().visible());
+    EXPECT_EQ(chart.window().title(), QStringLiteral("Results Chart"));
+    EXPECT_EQ(chart.window().histogram.pollIndex, 0);
+
+    vote(0x100001, QStringLiteral("A"));
+    vote(0x100002, QStringLiteral("A"));
+    vote(0x100003, QStringLiteral("C"));
+    EXPECT_EQ(grid.window().grid.voteCount(), 3);
+    // The chart flag is raised by the votes and taken down by the heartbeat's redraw.
+    EXPECT_TRUE(context.RefreshChartFlag);
+    chart.window().histogram.pollIndex = 7;
+    control->heartbeat().HandleTimerTickForChartUpdate();
+    EXPECT_FALSE(context.RefreshChartFlag);
+    EXPECT_EQ(chart.window().histogram.pollIndex, 0);
+    const fw::ui::Picture &shown = chart.window().chartPicture();
+    EXPECT_EQ(shown.width(), chart.window().width());
+    ASSERT_TRUE(chart.window().histogram.chart());
+    EXPECT_EQ(chart.window().histogram.chart()->captions().at(0), QStringLiteral("67%\n(2)"));
+
+    // With RESULT_SNAPSHOT_DIR set, the chart as the window shows it is saved there.
+    const QByteArray folder = qgetenv("RESULT_SNAPSHOT_DIR");
+    if (!folder.isEmpty()) {
+        const QDir out(QString::fromLocal8Bit(folder));
+        EXPECT_TRUE(chart.window().widget()->grab().save(out.filePath(QStringLiteral("results-chart.png"))));
+    }
+
+    stop();
+    instructor::Lecture *session = voting.CurrentSession(false);
+    ASSERT_TRUE(session->hasPollPic(QStringLiteral("C"), 0));
+    const QImage stored = session->chart(0);
+    EXPECT_EQ(stored.size(), QSize(400, 300));
+
+    // The next question charts its own poll and empties the grid.
+    start();
+    EXPECT_EQ(histogram.pollIndex, 1);
+    EXPECT_EQ(chart.window().histogram.pollIndex, 1);
+    EXPECT_EQ(grid.window().grid.voteCount(), 0);
+
+    control->btnDisplayHistogramClick();
+    EXPECT_FALSE(chart.isOpen());
+    control->heartbeat().HandleTimerTickForChartUpdate(); // a closed chart is not made again
+    EXPECT_FALSE(chart.isOpen());
+}
+
+TEST_F(ResultWindowsLink, EndingTheClassClosesChartAndGridAndTheNextClassStartsWithoutThem)
+{
+    start();
+    control->btnDisplayHistogramClick();
+    ASSERT_TRUE(chart.isOpen());
+    ASSERT_TRUE(grid.isOpen());
+    // The start window comes back; the program does not end on the way there.
+    auto startWindow = fw::ui::Window::create<fw::ui::Window>();
+    control->view.showStartWindow = [&] { startWindow->show(); };
+    int quits = 0;
+    fw::ui::Window::setLastWindowClosedAction([&] { ++quits; });
+    EXPECT_TRUE(control->handleClose_Push());
+    fw::ui::Window::setLastWindowClosedAction(nullptr);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(startWindow->visible());
+    EXPECT_FALSE(chart.isOpen());
+    EXPECT_FALSE(grid.isOpen());
+    EXPECT_FALSE(context.ShowingGraph);
+    // The first press of the results button in the next class shows the chart.
+    control = std::make_unique<PollControl>(voting, control->services);
+    bindResultWindows(*control, voting, histogram, chart, grid);
+    control->sessionOpened();
+    start();
+    control->btnDisplayHistogramClick();
+    EXPECT_TRUE(chart.isOpen());
+}
+
+TEST_F(ResultWindowsLink, TheChartKeepsItsPlaceAndSizeInTheSettings)
+{
+    QHash<QString, QString> saved;
+    settings[QStringLiteral("GraphLeft")] = QStringLiteral("5000"); // off every screen
+    auto w = fw::ui::Window::create<ResultsChartWindow>(
+        context, [this](const QString &key, const QString &fallback) { return settings.value(key, fallback); },
+        [&saved](const QString &key, const QString &value) { saved[key] = value; });
+    EXPECT_EQ(w->width(), 517);
+    EXPECT_EQ(w->height(), 431);
+    EXPECT_EQ(w->left(), 1280 - 517);
+    EXPECT_EQ(w->top(), 25);
+    w->show();
+    // As the teacher drags and sizes it: the widget changes, the window follows (on an X
+    // server the change comes back as events, after a while).
+    w->widget()->setGeometry(100, 120, 300, 250);
+    const QDeadlineTimer deadline(5000);
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while ((saved.value("GraphWidth") != "300" || saved.value("GraphTop") != "120") && !deadline.hasExpired());
+    EXPECT_EQ(saved.value("GraphWidth"), "300");
+    EXPECT_EQ(saved.value("GraphHeight"), "250");
+    EXPECT_EQ(saved.value("GraphLeft"), "100");
+    EXPECT_EQ(saved.value("GraphTop"), "120");
+    // Dragged by its face.
+    ASSERT_TRUE(w->mouseDown(200, 100));
+    w->mouseDrag(230, 90);
+    EXPECT_EQ(saved.value("GraphLeft"), "130");
+    EXPECT_EQ(saved.value("GraphTop"), "110");
+    // No poll to chart: a white face.
+    w->histogram.pollIndex = 3;
+    EXPECT_EQ(w->chartPicture().image().pixelColor(150, 125), QColor(255, 255, 255));
+    w->close();
+}
+
+} // namespace
