@@ -1346,6 +1346,22 @@ void PollControl::popupFunctionMenu()
         cmmFuncAction(*chosen);
 }
 
+// What a command of the function menu opens, as the teacher would name it.
+QString PollControl::windowForTag(const QString &tag)
+{
+    if (fw::equals(tag, QStringLiteral("ABC")) || tag == QLatin1String("123") || fw::equals(tag, QStringLiteral("AE")))
+        return QStringLiteral("The on-the-fly question window");
+    if (fw::equals(tag, QStringLiteral("Register")))
+        return QStringLiteral("The loan window");
+    if (fw::equals(tag, QStringLiteral("RollCall")))
+        return QStringLiteral("Roll call");
+    if (fw::equals(tag, QStringLiteral("Settings")))
+        return QStringLiteral("The settings window");
+    if (fw::equals(tag, QStringLiteral("Log")))
+        return QStringLiteral("The student login list");
+    return QStringLiteral("This window");
+}
+
 void PollControl::cmmFuncAction(const QString &tag)
 {
     blnBringToFront() = true;
@@ -1420,8 +1436,13 @@ void PollControl::cmmFuncAction(const QString &tag)
         }
         blnBringToFront() = false;
     }
-    if (openForTag)
-        openForTag(t);
+    if (!openForTag) {
+        // No window is registered for this command yet: say so and leave the bar as it is.
+        blnBringToFront() = true;
+        message(windowForTag(t) + QStringLiteral(" is not available yet."));
+        return;
+    }
+    openForTag(t);
     // The loan window and roll call take the place of the bar and the question panel.
     if (fw::equals(t, QStringLiteral("Register")) && view.hide)
         view.hide();

@@ -371,6 +371,7 @@ private:
     void setInMemory(const QString &key, const QString &value);
     void refresh();
     void message(const QString &text);
+    static QString windowForTag(const QString &tag);
     void log(const QString &text);
     bool baseless() const;
     void resetVoteQueue();

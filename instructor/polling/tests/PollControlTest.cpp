@@ -341,6 +341,15 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     control->popupFunctionMenu();
     EXPECT_EQ(opened.size(), 1);
     EXPECT_FALSE(control->blnBringToFront());
+
+    // With no window registered for a command, the teacher is told and the bar stays.
+    control->openForTag = nullptr;
+    menuChoice = QStringLiteral("Register");
+    control->popupFunctionMenu();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("The loan window is not available yet."));
+    EXPECT_TRUE(barVisible);
+    EXPECT_TRUE(control->blnBringToFront());
 }
 
 TEST_F(PollControlTest, StartTypeByMenuScrollAndRemote)
