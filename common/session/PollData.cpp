@@ -331,7 +331,11 @@ double PollData::scoreFromPoints(const QString &remote) const
 
 double PollData::scoreOfRecord(const session::VoteRecord &record) const
 {
-    return getPointsFromVote(fw::trim(record.vote));
+    // A vote without blanks at its ends (nearly every one) is looked up as it stands.
+    const QString &vote = record.vote;
+    if (vote.isEmpty() || (!vote.front().isSpace() && !vote.back().isSpace()))
+        return getPointsFromVote(vote);
+    return getPointsFromVote(fw::trim(vote));
 }
 
 double PollData::score(const QString &remote) const
