@@ -196,12 +196,8 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     }
 
     // Each vote after the remote's first counts one more try, up to the largest count.
-    session::VoteRecord *record = Participants.find(remote);
-    int more = times;
-    if (!record) {
-        record = &Participants.addFirstVote(remote, vote, t, 1);
-        --more;
-    }
+    const auto [record, added] = Participants.findOrAddFirstVote(remote, vote, t, 1);
+    const int more = added ? times - 1 : times;
     record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + more,
                                                 std::numeric_limits<std::int32_t>::max()));
     if (version)
