@@ -71,12 +71,14 @@ private:
     mutable std::mutex m_mutex;
 };
 
-// What one file's reading left in its private context.
+// What one file's reading left in its private context: the record, its failure, and what it
+// asked the program to show, log or sound, in order.
 struct Reading
 {
     session::SessionContext context;
     std::unique_ptr<Lecture> lecture;
-    int beeps = 0;
+    std::exception_ptr failure;
+    std::vector<std::function<void(session::SessionContext &)>> notices;
 };
 
 } // namespace
@@ -92,10 +94,25 @@ std::vector<std::unique_ptr<Lecture>> Lecture::readSessions(session::SessionCont
                                                             const std::function<void(int, int)> &progress,
                                                             int threads)
 {
-    const int total = int(ids.size());
+    std::vector<ReadResult> results = readSessionFiles(context, ids, progress, {}, threads);
     std::vector<std::unique_ptr<Lecture>> lectures;
+    lectures.reserve(results.size());
+    for (ReadResult &result : results) {
+        if (result.failure)
+            std::rethrow_exception(result.failure);
+        lectures.push_back(std::move(result.lecture));
+    }
+    return lectures;
+}
+
+std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionContext &context, const QStringList &ids,
+                                                           const std::function<void(int, int)> &progress,
+                                                           const Maker &make, int threads)
+{
+    const int total = int(ids.size());
+    std::vector<ReadResult> results;
     if (total == 0)
-        return lectures;
+        return results;
     if (threads <= 0)
         threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     threads = std::min(threads, total);
@@ -111,17 +128,34 @@ std::vector<std::unique_ptr<Lecture>> Lecture::readSessions(session::SessionCont
         reading.context.keepsBackupCopy = context.keepsBackupCopy;
         reading.context.settings = [&settings](const QString &key) { return settings.value(key); };
         reading.context.registration = &registration;
-        reading.context.beep = [&reading]() { ++reading.beeps; };
+        reading.context.beep = [&reading]() {
+            reading.notices.emplace_back([](session::SessionContext &c) {
+                if (c.beep)
+                    c.beep();
+            });
+        };
+        reading.context.showMessage = [&reading](const QString &text) {
+            reading.notices.emplace_back([text](session::SessionContext &c) { c.message(text); });
+        };
+        reading.context.logError = [&reading](const QString &line) {
+            reading.notices.emplace_back([line](session::SessionContext &c) { c.error(line); });
+        };
     }
 
     std::atomic<int> next{0};
-    std::atomic<int> done{0};
+    int done = 0;
     std::mutex mutex;
     std::condition_variable finished;
     auto work = [&]() {
         for (int i = next++; i < total; i = next++) {
             Reading &reading = readings[size_t(i)];
-            reading.lecture = std::make_unique<Lecture>(reading.context, ids.at(i));
+            try {
+                reading.lecture = make ? make(reading.context, ids.at(i))
+                                       : std::make_unique<Lecture>(reading.context, ids.at(i));
+            } catch (...) {
+                reading.lecture.reset();
+                reading.failure = std::current_exception();
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++done;
@@ -132,6 +166,9 @@ std::vector<std::unique_ptr<Lecture>> Lecture::readSessions(session::SessionCont
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back(work);
+    // A failure of the progress callback stops the handing out of files and passes on once
+    // the workers are done.
+    std::exception_ptr progressFailure;
     int shown = -1;
     for (;;) {
         int now;
@@ -140,28 +177,37 @@ std::vector<std::unique_ptr<Lecture>> Lecture::readSessions(session::SessionCont
             finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done != shown; });
             now = done;
         }
-        if (now != shown && progress)
-            progress(now, total);
+        if (now != shown && progress && !progressFailure) {
+            try {
+                progress(now, total);
+            } catch (...) {
+                progressFailure = std::current_exception();
+                next = total;
+            }
+        }
         shown = now;
-        if (now == total)
+        if (now == total || (progressFailure && next >= total))
             break;
     }
     for (std::thread &thread : pool)
         thread.join();
+    if (progressFailure)
+        std::rethrow_exception(progressFailure);
 
     // Joined in the order of the IDs, as one-by-one reading would have left the context.
-    lectures.reserve(size_t(total));
+    results.reserve(size_t(total));
     for (Reading &reading : readings) {
         for (const QString &label : reading.context.uniqueResponses.list())
             context.uniqueResponses.add(label);
         if (!reading.context.runAlternateRemoteIdProcess)
             context.runAlternateRemoteIdProcess = false;
-        for (int b = 0; b < reading.beeps && context.beep; ++b)
-            context.beep();
-        reading.lecture->adoptContext(context);
-        lectures.push_back(std::move(reading.lecture));
+        for (const auto &notice : reading.notices)
+            notice(context);
+        if (reading.lecture)
+            reading.lecture->adoptContext(context);
+        results.push_back(ReadResult{std::move(reading.lecture), reading.failure});
     }
-    return lectures;
+    return results;
 }
 
 } // namespace gradebook

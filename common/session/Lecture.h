@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -37,9 +38,27 @@ public:
     // calling thread as files are read. While the sessions are read, the context's settings
     // and registrations must not change; the registration lookup is asked under a lock and
     // the settings through a snapshot taken on the calling thread.
+    // A failure while one is read passes on once every file has been read.
     static std::vector<std::unique_ptr<Lecture>>
     readSessions(session::SessionContext &context, const QStringList &ids,
                  const std::function<void(int done, int total)> &progress = {}, int threads = 0);
+
+    // Makes one session's record in the context given (normally the constructor by ID).
+    using Maker = std::function<std::unique_ptr<Lecture>(session::SessionContext &context, const QString &id)>;
+    // What reading one file gave: its record (none when the maker gave none or failed) and
+    // the failure it raised, if any.
+    struct ReadResult
+    {
+        std::unique_ptr<Lecture> lecture;
+        std::exception_ptr failure;
+    };
+    // readSessions with the maker given (unset: the constructor by ID) and each file's
+    // failure kept beside its place instead of passed on. The context's messages, error-log
+    // lines and beeps raised while reading reach it on the calling thread, in the order of
+    // the IDs.
+    static std::vector<ReadResult> readSessionFiles(session::SessionContext &context, const QStringList &ids,
+                                                    const std::function<void(int done, int total)> &progress,
+                                                    const Maker &make, int threads = 0);
     // Moves the session and its polls to the context.
     void adoptContext(session::SessionContext &context);
 

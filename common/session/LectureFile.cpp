@@ -21,9 +21,9 @@ namespace {
 // "A | 2" -> "A|2"; parts after the second are dropped.
 QString joinBarParts(const QString &cell)
 {
-    const QString trimmed = fw::trim(cell);
-    if (!trimmed.contains(QLatin1Char('|')))
+    if (!cell.contains(QLatin1Char('|')))
         return cell;
+    const QString trimmed = fw::trim(cell);
     const QStringList parts = fw::splitExact(trimmed, QStringLiteral("|"));
     return fw::trim(parts.value(0)) + QLatin1Char('|') + fw::trim(parts.value(1));
 }

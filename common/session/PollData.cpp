@@ -38,7 +38,19 @@ int acceptedVersion(const QString &text)
 const QString *LabelTable::find(const QString &label) const
 {
     const int *position = m_index.find(label);
-    return position ? &m_entries[size_t(*position)].second : nullptr;
+    if (!position)
+        return nullptr;
+    writeCounts();
+    return &m_entries[size_t(*position)].second;
+}
+
+void LabelTable::writeCounts() const
+{
+    for (const int position : m_unwritten) {
+        m_entries[size_t(position)].second = fw::str(m_numbers[size_t(position)]);
+        m_isUnwritten[size_t(position)] = 0;
+    }
+    m_unwritten.clear();
 }
 
 double LabelTable::number(const QString &label) const
@@ -52,9 +64,24 @@ bool LabelTable::increment(const QString &label)
     const int *position = m_index.find(label);
     if (!position)
         return false;
-    QString &value = m_entries[size_t(*position)].second;
-    value = fw::str(m_numbers[size_t(*position)] + 1);
-    m_numbers[size_t(*position)] = fw::val(value);
+    const size_t at = size_t(*position);
+    // A whole count goes up by one and its text is written when next asked for (the text
+    // of a whole number reads back as that number).
+    const double current = m_numbers[at];
+    if (current == std::floor(current) && std::fabs(current) < 1e9) {
+        if (m_isUnwritten.size() < m_entries.size())
+            m_isUnwritten.resize(m_entries.size(), 0);
+        if (!m_isUnwritten[at]) {
+            m_isUnwritten[at] = 1;
+            m_unwritten.push_back(int(at));
+        }
+        m_numbers[at] = current + 1;
+        return true;
+    }
+    writeCounts();
+    QString &value = m_entries[at].second;
+    value = fw::str(current + 1);
+    m_numbers[at] = fw::val(value);
     return true;
 }
 
@@ -62,6 +89,7 @@ void LabelTable::set(const QString &label, const QString &value)
 {
     const auto [position, added] = m_index.insert(label, int(m_entries.size()));
     if (!added) {
+        writeCounts();
         m_entries[size_t(position)].second = value;
         m_numbers[size_t(position)] = fw::val(value);
         return;
@@ -137,7 +165,7 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
 {
     if (times <= 0)
         return;
-    if (fw::trim(voteText).isEmpty()) {
+    if (QStringView(voteText).trimmed().isEmpty()) {
         for (int i = 0; i < times && m_context->beep; ++i)
             m_context->beep();
         return;
@@ -168,12 +196,8 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     }
 
     // Each vote after the remote's first counts one more try, up to the largest count.
-    session::VoteRecord *record = Participants.find(remote);
-    int more = times;
-    if (!record) {
-        record = &Participants.addFirstVote(remote, vote, t, 1);
-        --more;
-    }
+    const auto [record, added] = Participants.findOrAddFirstVote(remote, vote, t, 1);
+    const int more = added ? times - 1 : times;
     record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + more,
                                                 std::numeric_limits<std::int32_t>::max()));
     if (version)
@@ -190,13 +214,14 @@ void PollData::recordCount(const QString &labelText)
         return;
     QString label = labelText;
     if (!session::isAnonymousAnswer(label)) {
-        const QString type = fw::upper(fw::trim(qType));
-        if (type == QStringLiteral("NU")) {
+        // The type compared case-blind in place (no letter but n, u and a folds to them).
+        const QStringView type = QStringView(qType).trimmed();
+        if (type.compare(QLatin1String("NU"), Qt::CaseInsensitive) == 0) {
             // The gradebook shapes no numbers: the shaping gives the label back unchanged.
             const QString shaped = label;
             if (shaped.size() <= 8)
                 label = fw::trim(shaped);
-        } else if (type == QStringLiteral("AN")) {
+        } else if (type.compare(QLatin1String("AN"), Qt::CaseInsensitive) == 0) {
             label = fw::left(label, qSigChars);
         }
     }
@@ -331,7 +356,11 @@ double PollData::scoreFromPoints(const QString &remote) const
 
 double PollData::scoreOfRecord(const session::VoteRecord &record) const
 {
-    return getPointsFromVote(fw::trim(record.vote));
+    // A vote without blanks at its ends (nearly every one) is looked up as it stands.
+    const QString &vote = record.vote;
+    if (vote.isEmpty() || (!vote.front().isSpace() && !vote.back().isSpace()))
+        return getPointsFromVote(vote);
+    return getPointsFromVote(fw::trim(vote));
 }
 
 double PollData::score(const QString &remote) const

@@ -43,14 +43,25 @@ public:
     void set(const QString &label, const QString &value);
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
-    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    const std::vector<std::pair<QString, QString>> &entries() const
+    {
+        writeCounts();
+        return m_entries;
+    }
     // Each entry's value read as a number, in the entries' order.
     const std::vector<double> &numbers() const { return m_numbers; }
 
 private:
-    std::vector<std::pair<QString, QString>> m_entries; // label, value text
-    std::vector<double> m_numbers;                      // each value text read as a number
-    session::CaseBlindIndex m_index;                    // label -> position
+    // Writes the texts of the counts that increment left as numbers only.
+    void writeCounts() const;
+
+    mutable std::vector<std::pair<QString, QString>> m_entries; // label, value text
+    std::vector<double> m_numbers;                              // each value text read as a number
+    // Entries whose text is still to be written from their number (a whole count), and a
+    // mark per entry for those listed.
+    mutable std::vector<int> m_unwritten;
+    mutable std::vector<char> m_isUnwritten;
+    session::CaseBlindIndex m_index; // label -> position
 };
 
 class PollData

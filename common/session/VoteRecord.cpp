@@ -42,14 +42,35 @@ void VoteTable::reserve(int more)
     m_index.reserve(int(wanted));
 }
 
-VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)
+namespace {
+
+VoteRecord firstVoteRecord(const QString &remote, const QString &vote, double time, int tries)
 {
     VoteRecord fresh;
     fresh.remoteID = remote;
     fresh.firstVote = vote;
     fresh.firstTime = time;
     fresh.nTries = tries;
-    return add(remote, std::move(fresh));
+    return fresh;
+}
+
+} // namespace
+
+VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)
+{
+    return add(remote, firstVoteRecord(remote, vote, time, tries));
+}
+
+std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const QString &remote, const QString &vote, double time,
+                                                            int tries)
+{
+    const auto [position, added] = m_index.insert(remote, int(m_records.size()));
+    if (!added)
+        return {&m_records[size_t(position)], false};
+    m_records.push_back(firstVoteRecord(remote, vote, time, tries));
+    m_keys.push_back(remote);
+    m_removed.push_back(0);
+    return {&m_records.back(), true};
 }
 
 void VoteTable::setScore(const QString &remote, double score)

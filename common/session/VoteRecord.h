@@ -83,6 +83,10 @@ public:
     // Adds the record of a remote's first answer: the answer and its time as both the first
     // and the latest, and the count of tries so far.
     VoteRecord &addFirstVote(const QString &remote, const QString &vote, double time, int tries);
+    // The remote's record, or (when it has none) the record of its first answer added as
+    // addFirstVote adds it; and whether it was added. One lookup either way.
+    std::pair<VoteRecord *, bool> findOrAddFirstVote(const QString &remote, const QString &vote, double time,
+                                                     int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return m_index.size(); }

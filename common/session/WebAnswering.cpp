@@ -8,7 +8,8 @@ namespace session {
 
 bool isAnonymousAnswer(const QString &text)
 {
-    return fw::equals(fw::trim(text), kAnonymousAnswer);
+    // Compared in place, as fw::equals compares (case-blind).
+    return QStringView(text).trimmed().compare(kAnonymousAnswer, Qt::CaseInsensitive) == 0;
 }
 
 bool isWebID(const QString &id, const WebIDRule &rule)

@@ -299,7 +299,20 @@ QString mid(const QString &text, int start, int count)
 
 // ---- trimming and case ----------------------------------------------------------------------------
 
-QString trim(const QString &text) { return trimRight(trimLeft(text)); }
+QString trim(const QString &text)
+{
+    // Both ends found first, so that at most one copy is made.
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && isSpace(text.at(first)))
+        ++first;
+    qsizetype end = size;
+    while (end > first && isSpace(text.at(end - 1)))
+        --end;
+    if (first == 0 && end == size)
+        return text;
+    return text.sliced(first, end - first);
+}
 
 QString trimLeft(const QString &text)
 {

@@ -5,6 +5,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace gradebook {
@@ -39,7 +40,9 @@ QString dupeKey(const QString &student, const QString &sessionName)
 
 Sessions::Sessions(GradebookContext &context) : m_context(&context), m_scores(*this)
 {
-    makeLecture = [this](const QString &id) { return std::make_unique<Lecture>(m_context->session, id); };
+    makeLecture = [](session::SessionContext &context, const QString &id) {
+        return std::make_unique<Lecture>(context, id);
+    };
 }
 
 Sessions::~Sessions() = default;
@@ -69,14 +72,23 @@ void Sessions::loadSessions()
     QStringList remotes;
     QStringList unreadable;
     const int n = int(ids.size());
+    std::vector<Lecture::ReadResult> read = Lecture::readSessionFiles(
+        m_context->session, ids,
+        [this, n](int done, int) {
+            m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
+            m_context->yield();
+        },
+        makeLecture);
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
-        m_context->progressValue(QStringLiteral("Loading Session Data..."), i + 1, n + 1);
-        std::unique_ptr<Lecture> lecture;
-        try {
-            lecture = makeLecture(id);
-        } catch (const std::exception &) {
-            lecture.reset();
+        std::unique_ptr<Lecture> lecture = std::move(read[size_t(i)].lecture);
+        if (read[size_t(i)].failure) {
+            // A failure other than the reading's own passes on.
+            try {
+                std::rethrow_exception(read[size_t(i)].failure);
+            } catch (const std::exception &) {
+                lecture.reset();
+            }
         }
         if (!lecture) {
             // The record could not be made: keep the file out of this run's lists.
@@ -91,7 +103,6 @@ void Sessions::loadSessions()
             if (!fw::readBytes(file).ok())
                 unreadable.append(file.name());
         }
-        m_context->yield();
     }
 
     finishParticipantList(remotes, students);
@@ -183,7 +194,7 @@ void Sessions::reloadSession(Lecture *lecture)
     if (lecture->Deleted()) {
         mLectures.erase(mLectures.begin() + position);
     } else {
-        std::unique_ptr<Lecture> fresh = makeLecture(lecture->lectureID());
+        std::unique_ptr<Lecture> fresh = makeLecture(m_context->session, lecture->lectureID());
         if (fresh && fresh->hasData())
             mLectures[size_t(position)] = std::move(fresh);
         else

@@ -37,13 +37,16 @@ public:
     bool blnDisplayedDupesWarning = false;
     bool loading = false;
 
-    // Makes the record of a session from its ID (reads its file). Tests replace it.
-    std::function<std::unique_ptr<Lecture>(const QString &id)> makeLecture;
+    // Makes the record of a session from its ID (reads its file) in the session context
+    // given: the program's, or a worker's own while a course is read. It may run on several
+    // threads at once. Tests replace it.
+    Lecture::Maker makeLecture;
 
     // Loads every session of the course (appending), rebuilds the participant list, clears
     // the score cache and shows the duplicate-remote warning when due. Nothing at all when
     // the course has no session or a load is under way. A session file that cannot be read
-    // is named in one message and left out for the rest of the run.
+    // is named in one message and left out for the rest of the run. The files are read on
+    // worker threads while the progress window advances.
     void loadSessions();
     void forceReload();
     // Re-reads one session of the list in its place; drops it when deleted or empty. A

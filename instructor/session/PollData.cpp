@@ -171,10 +171,8 @@ void PollData::recordVotes(const QString &vote, const QString &remote, double ti
 
     // The chart counts' memory is kept for multiple-choice polls only.
     const fw::CaseBlindText remoteKey{multiple ? remote : QString()};
-    session::VoteRecord *record = Participants.find(remote);
-    if (!record) {
-        record = &Participants.addFirstVote(remote, vote, time, 0);
-    } else if (multiple) {
+    const auto [record, added] = Participants.findOrAddFirstVote(remote, vote, time, 0);
+    if (!added && multiple) {
         const std::int32_t previous = choiceNumber(record->vote);
         if (previous >= 1 && previous <= 5)
             --Counts[size_t(previous)];

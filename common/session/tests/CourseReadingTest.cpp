@@ -72,6 +72,42 @@ TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
     }
 }
 
+TEST_F(CourseReadingTest, FailuresStayWithTheirFileAndNoticesArriveInOrder)
+{
+    const QStringList ids = copyGeneratedSessions();
+    ASSERT_GE(ids.size(), 6);
+    QStringList shown;
+    QStringList logged;
+    context.showMessage = [&](const QString &text) { shown.append(text); };
+    context.logError = [&](const QString &line) { logged.append(line); };
+    auto results = gradebook::Lecture::readSessionFiles(
+        context, ids, {},
+        [&](session::SessionContext &c, const QString &id) -> std::unique_ptr<gradebook::Lecture> {
+            c.message(id);
+            c.error(QStringLiteral("log ") + id);
+            if (id == ids.at(2))
+                throw std::runtime_error("broken");
+            if (id == ids.at(4))
+                return nullptr;
+            return std::make_unique<gradebook::Lecture>(c, id);
+        },
+        3);
+    ASSERT_EQ(results.size(), size_t(ids.size()));
+    EXPECT_EQ(shown, ids);
+    ASSERT_EQ(logged.size(), ids.size());
+    EXPECT_EQ(logged.back(), QStringLiteral("log ") + ids.back());
+    for (int i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(bool(results[size_t(i)].failure), i == 2) << i;
+        EXPECT_EQ(bool(results[size_t(i)].lecture), i != 2 && i != 4) << i;
+        if (results[size_t(i)].lecture) {
+            EXPECT_EQ(&results[size_t(i)].lecture->context(), &context);
+        }
+    }
+    // The plain form passes the failure on.
+    EXPECT_THROW(gradebook::Lecture::readSessions(context, ids, [](int, int) { throw std::runtime_error("stop"); }, 2),
+                 std::runtime_error);
+}
+
 TEST_F(CourseReadingTest, NoSessionsNoWork)
 {
     int calls = 0;

@@ -161,6 +161,30 @@ TEST_F(PollDataTest, CountingShapesLabels)
     EXPECT_EQ(numeric.responseCounts.number(QStringLiteral("123456789")), 1);
 }
 
+TEST_F(PollDataTest, CountTextsFollowTheirNumbers)
+{
+    // Counts go up as numbers; their texts read as the number written out, whole or not,
+    // and a text set over a count replaces it.
+    gradebook::LabelTable counts;
+    counts.set(QStringLiteral("A"), QStringLiteral("1"));
+    counts.set(QStringLiteral("B"), QStringLiteral("2.5"));
+    counts.set(QStringLiteral("C"), QStringLiteral("7 votes"));
+    for (int i = 0; i < 3; ++i)
+        for (const char *label : {"A", "B", "C"})
+            counts.increment(QString::fromLatin1(label));
+    EXPECT_EQ(*counts.find(QStringLiteral("a")), QStringLiteral("4"));
+    counts.increment(QStringLiteral("A"));
+    const std::vector<std::pair<QString, QString>> expected = {
+        {QStringLiteral("A"), QStringLiteral("5")}, {QStringLiteral("B"), QStringLiteral("5.5")},
+        {QStringLiteral("C"), QStringLiteral("10")}};
+    EXPECT_EQ(counts.entries(), expected);
+    counts.increment(QStringLiteral("C"));
+    counts.set(QStringLiteral("C"), QStringLiteral("2"));
+    EXPECT_EQ(*counts.find(QStringLiteral("C")), QStringLiteral("2"));
+    EXPECT_EQ(counts.number(QStringLiteral("C")), 2);
+    EXPECT_FALSE(counts.increment(QStringLiteral("D")));
+}
+
 TEST_F(PollDataTest, RemoveTakesBackTheLatestAnswer)
 {
     PollData poll(context, QStringLiteral("Q"), QString());

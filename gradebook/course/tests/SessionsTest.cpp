@@ -88,10 +88,10 @@ TEST_F(SessionsTest, FailureMidLoadLeavesLaterLoadsWorking)
     const auto normal = sessions.makeLecture;
 
     // A record that cannot be made: named, left out, the rest loads.
-    sessions.makeLecture = [&](const QString &id) -> std::unique_ptr<gradebook::Lecture> {
+    sessions.makeLecture = [&](session::SessionContext &c, const QString &id) -> std::unique_ptr<gradebook::Lecture> {
         if (id == QStringLiteral("L2403041000"))
             throw std::runtime_error("unreadable");
-        return normal(id);
+        return normal(c, id);
     };
     sessions.loadSessions();
     EXPECT_EQ(sessions.sessionCount(false), 1);
@@ -101,7 +101,9 @@ TEST_F(SessionsTest, FailureMidLoadLeavesLaterLoadsWorking)
     sessions.mLectures.clear();
     sessionContext.folders.blackList.clear();
     progressOpen = 0;
-    sessions.makeLecture = [](const QString &) -> std::unique_ptr<gradebook::Lecture> { throw 42; };
+    sessions.makeLecture = [](session::SessionContext &, const QString &) -> std::unique_ptr<gradebook::Lecture> {
+        throw 42;
+    };
     EXPECT_ANY_THROW(sessions.loadSessions());
     EXPECT_FALSE(sessions.loading);
     EXPECT_EQ(progressOpen, 0);
@@ -144,8 +146,8 @@ TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFill)
                              {gradebooktest::remote(3), QStringLiteral("A")}})});
     // The rows come from the sessions' duplicate entries (student, tab, remotes).
     const auto normal = sessions.makeLecture;
-    sessions.makeLecture = [&](const QString &id) {
-        std::unique_ptr<gradebook::Lecture> lecture = normal(id);
+    sessions.makeLecture = [&](session::SessionContext &c, const QString &id) {
+        std::unique_ptr<gradebook::Lecture> lecture = normal(c, id);
         lecture->multipleDaviderInfo = id == QStringLiteral("L2403041000")
             ? QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2)}
             : QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2), QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(3),
