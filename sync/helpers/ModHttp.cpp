@@ -140,7 +140,9 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
     const HttpResponse first = exchange(request);
     report(outcome, first);
     const QString body = QString::fromUtf8(first.body);
-    const bool tls = fw::startsWith(request.url, QStringLiteral("https:"));
+    // Paging is for the secure socket only, chosen by the URL's first five characters as
+    // given: a blank before "https" leaves four letters, and such a call is not paged.
+    const bool tls = fw::equals(fw::trim(fw::left(url, 5)), QStringLiteral("HTTPS"));
     if (!tls || !first.completed())
         return body;
     QStringList linkValues;

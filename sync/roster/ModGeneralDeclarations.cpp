@@ -422,6 +422,9 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
         if (fw::trim(record.RemoteID).isEmpty() || fw::trim(record.StudentID).isEmpty())
             continue;
         for (const QString &piece : record.RemoteID.split(u',')) {
+            // A downloaded remote is brought to the table's read form too: taken as it came, a
+            // short one ("A1B2C3") would never match the table's padded "00A1B2C3" and the
+            // same registration would be written twice, and one with "#" would be written "##".
             const clsRemoteID candidate{NormaliseRemoteForRead(fw::trim(piece)), fw::trim(record.StudentID)};
             // a downloaded value holding a line end would split the table's line in two
             if (fw::trim(piece).isEmpty() || hasLineEnd(candidate.RemoteID) || hasLineEnd(candidate.StudentID))

@@ -67,6 +67,8 @@ TEST(Json, ObjectsArraysKeywordsAndStrings)
     EXPECT_FALSE(items->item(5).toBool());
     EXPECT_EQ(items->item(5).type(), Variant::Type::Bool);
     EXPECT_EQ(top->value("s").toText(), QString::fromUtf8("e\xC3\xA9/\n\tq"));
+    EXPECT_TRUE(valueOf("NULL").isNil());
+    EXPECT_EQ(valueOf("FALSE").type(), Variant::Type::Bool);
     EXPECT_TRUE(modJSON_parser::parse(QStringLiteral("{}"))->isEmpty());
     EXPECT_TRUE(modJSON_parser::parse(QStringLiteral("\r\n {}x"))->isEmpty());
     // each escape is one code point; surrogates (paired or lone) become U+FFFD
@@ -78,7 +80,7 @@ TEST(Json, MalformedInputFails)
 {
     for (const char *bad : {"", "   ", "[1]", "{\"a\":[1,]}", "{\"a\":1,}", "{a:1}", "{\"a\":1.}", "{\"a\":.5}",
                             "{\"a\":+1}", "{\"a\":-}", "{\"a\":01}", "{\"a\":tru}", "{\"a\":\"\\x\"}", "{\"a\":\"\\N\"}",
-                            "{\"a\":\"\\u00e\"}", "{\f\"a\":1}", "{\"a\":1", "{\"a\":\"open", "{\"a\":truex}",
+                            "{\"a\":\"\\u00e\"}", "{\"a\":\"\\u00e", "{\f\"a\":1}", "{\"a\":1", "{\"a\":\"open", "{\"a\":truex}",
                             "{\"a\" 1}", "{\"a\":}"}) {
         EXPECT_TRUE(fails(QString::fromLatin1(bad))) << bad;
     }

@@ -113,6 +113,18 @@ TEST(ModHttp, CanvasGetPagesByLinkHeaderOverTlsOnly)
     }
 }
 
+TEST(ModHttp, ABlankBeforeTheSchemeMeansNoPaging)
+{
+    FakeCourseServer server(tls().ca);
+    ASSERT_TRUE(server.start());
+    server.script("GET", "/c", withLink("[first]", "<https://h/c?page=1&per_page=10>; rel=\"first\","
+                                                   "<https://h/c?page=2&per_page=10>; rel=\"last\""));
+    modHttp http = makeHttp();
+    EXPECT_EQ(http.getHttpRequest_Canvas({}, " " + server.url("/c")), "[first]");
+    EXPECT_TRUE(http.pagedData.isEmpty());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
 TEST(ModHttp, LinkHeadersThatDoNotPage)
 {
     const struct { QString link; double count; double size; } cases[] = {
