@@ -414,6 +414,8 @@ void PollControl::TogglePolling()
         BaseMultiple = 5;
     else if (multiple == QLatin1String("2"))
         BaseMultiple = 10;
+    // The base display alternates at this pace.
+    m_composer->BaseMultiple = BaseMultiple;
     armAutoDemo(false);
     if (restorePending)
         delayClose() = false;

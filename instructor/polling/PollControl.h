@@ -345,6 +345,7 @@ public:
     // ---- the heartbeat and the delayed restore ----
     PollingHeartbeat &heartbeat() { return *m_heartbeat; }
     BaseDisplayQueue &display() { return *m_display; }
+    BaseDisplayComposer &composer() { return *m_composer; }
     // The turn of the vote intake loop (the bar's UIUpdate).
     bool UIUpdate();
     // The automatic stop's restore, 5 s after it was armed; returns at once while the bar is

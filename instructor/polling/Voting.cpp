@@ -81,7 +81,7 @@ bool Voting::WarnBaseCode() const
         return false;
     const QString pair = m_context.settingText(QStringLiteral("Frequency1"), QStringLiteral("A"))
                          + m_context.settingText(QStringLiteral("Frequency2"), QStringLiteral("A"));
-    return pair != QLatin1String("AA");
+    return !fw::equals(pair, QStringLiteral("AA"));
 }
 
 // ---- routing ------------------------------------------------------------------------------

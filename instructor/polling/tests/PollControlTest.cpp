@@ -118,6 +118,22 @@ TEST_F(PollControlTest, AVoteThatArrivesWhileTheBaseStartsAcceptingIsKept)
     EXPECT_EQ(poll->uniqueVoteCount(), 1);
 }
 
+// The course's "BaseMultiple" sets the pace at which the base display alternates; another
+// value keeps the pace it had.
+TEST_F(PollControlTest, TheDisplayPaceFollowsTheCourseSetting)
+{
+    const struct {
+        const char *value;
+        std::int32_t seconds;
+    } cases[] = {{"1", 5}, {"2", 10}, {"7", 10}, {"0", 2}, {"", 2}};
+    for (const auto &c : cases) {
+        settings[QStringLiteral("BaseMultiple")] = QString::fromLatin1(c.value);
+        start();
+        EXPECT_EQ(control->composer().BaseMultiple, c.seconds) << c.value;
+        stop();
+    }
+}
+
 // ---- failures on the start road -----------------------------------------------------------------
 
 TEST_F(PollControlTest, ABaseThatRefusesToAcceptRollsTheStartBack)

@@ -135,7 +135,7 @@ TEST_F(VotingTest, BaseFrequencyWarning)
         const char *f2;
         bool due;
     } cases[] = {{true, "A", "B", true}, {true, "A", "A", false}, {false, "A", "B", false}, {true, nullptr, nullptr, false},
-                 {true, "C", nullptr, true}};
+                 {true, "C", nullptr, true}, {true, "a", "a", false}};
     for (const auto &c : cases) {
         settings.clear();
         if (c.f1)
