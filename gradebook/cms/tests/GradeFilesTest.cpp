@@ -285,6 +285,25 @@ TEST_F(GradeFilesTest, RosterOfItsHeadingAlone)
     }
 }
 
+TEST_F(GradeFilesTest, CanvasProgressBuildsThenWritesEveryLine)
+{
+    dir.write(QStringLiteral("roster_canvas.csv"), "Student,ID,SIS User ID,SIS Login ID,Section\nPoints\n"
+                                                   "\"Doe, Jane\",11,S11,jdoe,A\n\"Roe, Rick\",12,S12,rroe,A\n");
+    QStringList progress;
+    context.ui.progressValue = [&](const QString &task, double value, double maximum) {
+        progress << QStringLiteral("%1 %2/%3").arg(task).arg(value).arg(maximum);
+    };
+    EXPECT_NE(exportAll(QStringLiteral("CANVAS"), {sessions.session(0)}), QByteArray("<failed>"));
+    // Two students (the last index 1): the header, the points-possible line and two students.
+    const QString cms = context.roster->cmsName();
+    QStringList expected;
+    for (int i : {0, 1})
+        expected << QStringLiteral("Exporting for %1... %2/1").arg(cms).arg(i);
+    for (int line : {1, 2, 3, 4})
+        expected << QStringLiteral("Writing File %1... %2/1").arg(cms).arg(line);
+    EXPECT_EQ(progress, expected);
+}
+
 TEST_F(GradeFilesTest, NamesHoldingCommasOrLeftEmpty)
 {
     // A last name with a comma (quoted by a course system, unquoted by the sync program) or an
