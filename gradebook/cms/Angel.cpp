@@ -57,8 +57,9 @@ bool Angel::gotStudentNames(QStringList &names, QString &message)
         names.append(element);
         context().yield();
     }
-    // The placeholder alone names no student.
-    if (names.size() <= 1) {
+    // A heading without an identity column names no student; a heading alone gives a file
+    // of its header line.
+    if (!blnFoundId && !blnFoundLoginName) {
         message = QStringLiteral("No student names found in Angel grade book file");
         return false;
     }

@@ -105,6 +105,16 @@ QString Canvas::headerLine(const QStringList &)
     return line + QStringLiteral("\r\n") + possible;
 }
 
+void Canvas::beforeWriting(int lineCount, int lastIndex)
+{
+    // The file is built whole first; the second pass over its lines shows its own progress.
+    const QString text = QStringLiteral("Writing File ") + cmsName() + QStringLiteral("...");
+    for (int line = 1; line <= lineCount; ++line) {
+        context().progressValue(text, line, lastIndex);
+        context().yield();
+    }
+}
+
 QString Canvas::studentLine(const QString &element)
 {
     const QString participant = participantFor(UserName(element));

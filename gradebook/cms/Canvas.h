@@ -30,6 +30,7 @@ protected:
     int firstStudent() const override { return 0; }
     QString headerLine(const QStringList &names) override;
     QString studentLine(const QString &element) override;
+    void beforeWriting(int lineCount, int lastIndex) override;
 };
 
 } // namespace gradebook::cms

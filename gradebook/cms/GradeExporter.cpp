@@ -185,14 +185,14 @@ QString GradeExporter::studentLine(const QString &element)
     return line;
 }
 
-QString GradeExporter::progressText() const
+QString GradeExporter::cmsName() const
 {
     const GradebookContext &ctx = context();
-    const QString cms = ctx.roster ? ctx.roster->cmsName()
-                                   : StudentRoster::cmsNameForSetting(
-                                         ctx.session.settingText(QStringLiteral("CMS"), QStringLiteral("General")));
-    return QStringLiteral("Exporting for ") + cms + QStringLiteral("...");
+    return ctx.roster ? ctx.roster->cmsName()
+                      : StudentRoster::cmsNameForSetting(ctx.session.settingText(QStringLiteral("CMS"), QStringLiteral("General")));
 }
+
+QString GradeExporter::progressText() const { return QStringLiteral("Exporting for ") + cmsName() + QStringLiteral("..."); }
 
 ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lectures)
 {
@@ -221,6 +221,7 @@ ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lect
         text += studentLine(names.at(i)) + lineEnd;
         ctx.yield();
     }
+    beforeWriting(int(text.count(lineEnd)), n);
 
     const fw::IoStatus written = fw::writeBytes(target, fw::encodeUtf8(text));
     if (!written.ok()) {

@@ -60,6 +60,11 @@ protected:
     virtual QString writeFailureName() const { return QStringLiteral("uploadfile.csv"); }
     // The progress text of the export.
     virtual QString progressText() const;
+    // Called once the file's text is built, before it is written: lineCount lines, the last
+    // name-list element's index lastIndex.
+    virtual void beforeWriting(int lineCount, int lastIndex) { (void)lineCount, (void)lastIndex; }
+    // The course-system name the progress texts carry.
+    QString cmsName() const;
     // The first name-list element that is a student (the frame's element 0 is the header).
     virtual int firstStudent() const { return 1; }
     virtual QString headerTotalCell() const { return QStringLiteral(",Total"); }

@@ -88,9 +88,10 @@ bool Reports_General::writeReports()
         ctx.progressValue(QStringLiteral("Writing Reports..."), page, total);
     });
     if (!result.ok) {
-        ctx.progressClose();
+        // The message names the file while the run's progress is still up; then it ends.
         if (ctx.ui.showFileInUse)
             ctx.ui.showFileInUse(result.failedFile);
+        ctx.progressClose();
         return false;
     }
     if (ctx.ui.redrawMain)

@@ -423,6 +423,8 @@ void winNewSummary::FillData()
     refresh();
     tmrScrollCols.setEnabled(true);
     blnUpdating = false;
+    // The next load may warn about duplicate remotes again.
+    m_sessions.blnDisplayedDupesWarning = false;
 }
 
 void winNewSummary::fillLists()

@@ -263,6 +263,47 @@ TEST_F(GradeFilesTest, NoSessionExported)
               "     Points Possible,\"\",\"\",\"\",\"\",(read only),(read only)\r\n\"Doe, Jane\",11,S11,jdoe,A\r\n");
 }
 
+TEST_F(GradeFilesTest, RosterOfItsHeadingAlone)
+{
+    // Members whose name list starts with the heading write the header line alone; those
+    // whose list holds students only have no student and fail.
+    const std::tuple<const char *, const char *, QByteArray, QByteArray> members[] = {
+        {"Web CT CE 4.1", "class.txt", "Last Name, First Name, User ID\n", "Last Name, First Name, User ID\r\n"},
+        {"BLACKBOARD", "gb_export.csv", "Last Name, First Name (Username) | Student ID\n",
+         "\"Last Name,  First Name (Username) | Student ID\"\r\n"},
+        {"BB80", "gb_export.csv", "Last Name, First Name, Username\n", "\"Last Name\",\"First Name\",\"Username\"\r\n"},
+        {"ANGEL", "gradebook.csv", "Name, User ID\n", "Name,User ID\r\n"},
+        {"ANGEL", "gradebook.csv", "Name,User ID,Login Name,OVERALL\n", "Name,User ID,Login Name\r\n"},
+        {"SAKAI", "sakaigradebook.csv", "Student ID,Student Name\n", "<failed>"},
+        {"MOODLE", "MoodleRoster.txt", "First name,Surname,ID number\n", "<failed>"},
+        {"D2L", "gradesexport.csv", "OrgDefinedId,Username,Last Name,First Name,Email\n", "<failed>"},
+    };
+    for (const auto &[cms, roster, content, expected] : members) {
+        dir.write(QString::fromLatin1(roster), content);
+        EXPECT_EQ(exportAll(QString::fromLatin1(cms), {}).toStdString(), expected.toStdString()) << cms << " " << content.toStdString();
+        QFile::remove(dir.file(QString::fromLatin1(roster)));
+    }
+}
+
+TEST_F(GradeFilesTest, CanvasProgressBuildsThenWritesEveryLine)
+{
+    dir.write(QStringLiteral("roster_canvas.csv"), "Student,ID,SIS User ID,SIS Login ID,Section\nPoints\n"
+                                                   "\"Doe, Jane\",11,S11,jdoe,A\n\"Roe, Rick\",12,S12,rroe,A\n");
+    QStringList progress;
+    context.ui.progressValue = [&](const QString &task, double value, double maximum) {
+        progress << QStringLiteral("%1 %2/%3").arg(task).arg(value).arg(maximum);
+    };
+    EXPECT_NE(exportAll(QStringLiteral("CANVAS"), {sessions.session(0)}), QByteArray("<failed>"));
+    // Two students (the last index 1): the header, the points-possible line and two students.
+    const QString cms = context.roster->cmsName();
+    QStringList expected;
+    for (int i : {0, 1})
+        expected << QStringLiteral("Exporting for %1... %2/1").arg(cms).arg(i);
+    for (int line : {1, 2, 3, 4})
+        expected << QStringLiteral("Writing File %1... %2/1").arg(cms).arg(line);
+    EXPECT_EQ(progress, expected);
+}
+
 TEST_F(GradeFilesTest, NamesHoldingCommasOrLeftEmpty)
 {
     // A last name with a comma (quoted by a course system, unquoted by the sync program) or an

@@ -115,11 +115,14 @@ TEST_F(ReportPagesTest, FailedPageKeepsOldPagesAndStops)
     const fw::FolderItem failing = root().child(QStringLiteral("Reports")).child(QStringLiteral("SessionSummary_2.html"));
     gradebook::PageSetResult result;
     QStringList inUse;
-    context.ui.showFileInUse = [&](const fw::FolderItem &file) { inUse.append(file.name()); };
+    // The message comes while the progress window is up; the run closes it afterwards.
+    context.ui.showFileInUse = [&](const fw::FolderItem &file) {
+        inUse.append(file.name() + (progressOpen > 0 ? QStringLiteral(" (progress up)") : QString()));
+    };
     {
         fw::ScopedIoFault fault(failing, fw::IoFault::Write);
         EXPECT_FALSE(reports.writeReports());
-        EXPECT_EQ(inUse, QStringList{QStringLiteral("SessionSummary_2.html")});
+        EXPECT_EQ(inUse, QStringList{QStringLiteral("SessionSummary_2.html (progress up)")});
         EXPECT_EQ(progressOpen, 0);
         result = reports.writePageSet(root());
     }

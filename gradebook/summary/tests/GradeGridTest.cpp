@@ -135,6 +135,15 @@ TEST_F(GradeGridTest, RowAndSessionEdgesOfTheLayout)
     }
 }
 
+TEST_F(GradeGridTest, EveryFillLetsTheNextLoadWarnAboutDuplicateRemotes)
+{
+    smallCourse();
+    gradebook::winNewSummary &w = window();
+    sessions.blnDisplayedDupesWarning = true; // a load has just shown the warning
+    w.FillData();
+    EXPECT_FALSE(sessions.blnDisplayedDupesWarning);
+}
+
 TEST_F(GradeGridTest, SevenSessionsShortenTheNameList)
 {
     // 6 sessions: both lists equally high; 7: the name list 15 pixels shorter.
