@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+#include <cerrno>
+
 using fw::ui::ModalRun;
 using fw::ui::ScriptedAnswers;
 
@@ -317,6 +319,26 @@ TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
     EXPECT_EQ(rows(*w).size(), 3);
 }
 
+TEST_F(Chooser, AFolderThatCannotBeMadeIsToldWithTheErrorNumber)
+{
+    course("Zoology");
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    // "Classes" turned into a plain file: making a course folder in it fails with ENOTDIR.
+    ASSERT_TRUE(QDir().rename(path("Classes"), path("Classes.kept")));
+    env->dir.write("Classes", "not a folder");
+    ScriptedAnswers answers;
+    answers.then([](ModalRun &run) {
+        auto *d = dynamic_cast<winCreateFolder *>(run.window);
+        d->cName = "Botany";
+        d->hide();
+    });
+    answers.then("OK");
+    w->cmdNew->push();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].message, "There was an error " + QString::number(ENOTDIR));
+    EXPECT_EQ(rows(*w), QStringList{"Zoology"});
+}
+
 TEST_F(Chooser, DeletingMovesTheCourseIntoDeletedClassesAndNothingElse)
 {
     course("Bio", true);
@@ -357,7 +379,7 @@ TEST_F(Chooser, DeletingMovesTheCourseIntoDeletedClassesAndNothingElse)
     EXPECT_TRUE(exists("DeletedClasses/Bio_5/Bio"));
 }
 
-TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveKeepsTheCourse)
+TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveLeavesTheCourseSwitchedOff)
 {
     env->dir.write("elsewhere/Shared/SessionData/Config.csv", "\"EnableWebVoting\",\"TRUE\"\r\n");
     QDir().mkpath(path("Classes"));
@@ -375,15 +397,17 @@ TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveKeepsTheCourse)
 
     w->loadClasses("Chem");
     {
-        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/Chem")), fw::IoFault::Write);
+        fw::ScopedIoFault fault(fw::FolderItem(path("DeletedClasses")), fw::IoFault::Write);
         ScriptedAnswers answers;
         answers.then("Yes").then("OK");
         w->cmdDeleteCourse->push();
         ASSERT_EQ(answers.shown().size(), 2u);
         EXPECT_TRUE(answers.shown()[1].message.contains("could not be moved"));
     }
-    EXPECT_EQ(read("Classes/Chem/SessionData/Config.csv"), "\"EnableWebVoting\",\"TRUE\"\r\n");
-    EXPECT_EQ(rows(*w), QStringList{"Chem  (*)"});
+    // Web answering was switched off before the move: the course that stays is listed unmarked.
+    EXPECT_EQ(read("Classes/Chem/SessionData/Config.csv"),
+              "\"EnableWebVoting\",\"FALSE\"\r\n\"EnableRemoteVoting\",\"FALSE\"\r\n");
+    EXPECT_EQ(rows(*w), QStringList{"Chem"});
 }
 
 } // namespace
