@@ -3,7 +3,9 @@
 #include "framework/ui/Controls.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/courses/CourseNames.h"
+#include "instructor/app/MenuBar1.h"
 #include "instructor/courses/winCreateFolder.h"
+#include "instructor/courses/winEditFolder.h"
 
 namespace {
 
@@ -77,6 +79,21 @@ TEST_F(CourseNamesTest, NewCourseDialogLayout)
     }
     EXPECT_EQ(d->StaticText4->text(), "Add your course information.");
     EXPECT_EQ(d->cmdCreate->caption(), "Create");
+}
+
+TEST_F(CourseNamesTest, BothCourseDialogsDisablePasteWhileInFront)
+{
+    MenuBar1 &bar = MenuBar1::instance();
+    fw::ui::MenuItem *paste = bar.find("EditPaste");
+    ASSERT_NE(paste, nullptr);
+    auto created = fw::ui::Window::create<winCreateFolder>();
+    auto edited = fw::ui::Window::create<winEditFolder>();
+    for (fw::ui::MenuHandlers *dialog : {static_cast<fw::ui::MenuHandlers *>(created.get()),
+                                         static_cast<fw::ui::MenuHandlers *>(edited.get())}) {
+        paste->setEnabled(true);
+        dialog->EnableMenuItems(bar);
+        EXPECT_FALSE(paste->enabled());
+    }
 }
 
 } // namespace
