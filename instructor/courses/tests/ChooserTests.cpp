@@ -257,6 +257,17 @@ std::function<void(ModalRun &)> newCourse(QString name, QString number = {}, QSt
     };
 }
 
+// Answers the New Course dialog with a folder name it hands back unchecked.
+std::function<void(ModalRun &)> handBack(QString name)
+{
+    return [=](ModalRun &run) {
+        auto *d = dynamic_cast<winCreateFolder *>(run.window);
+        ASSERT_NE(d, nullptr);
+        d->cName = name;
+        d->hide();
+    };
+}
+
 TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
 {
     course("Zoology");
@@ -306,11 +317,7 @@ TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
     }
     {
         ScriptedAnswers answers;
-        answers.then([](ModalRun &run) {
-            auto *d = dynamic_cast<winCreateFolder *>(run.window);
-            d->cName = "Zoology";
-            d->hide();
-        });
+        answers.then(handBack("Zoology"));
         answers.then("OK");
         w->cmdNew->push();
         ASSERT_EQ(answers.shown().size(), 2u);
@@ -327,11 +334,7 @@ TEST_F(Chooser, AFolderThatCannotBeMadeIsToldWithTheErrorNumber)
     ASSERT_TRUE(QDir().rename(path("Classes"), path("Classes.kept")));
     env->dir.write("Classes", "not a folder");
     ScriptedAnswers answers;
-    answers.then([](ModalRun &run) {
-        auto *d = dynamic_cast<winCreateFolder *>(run.window);
-        d->cName = "Botany";
-        d->hide();
-    });
+    answers.then(handBack("Botany"));
     answers.then("OK");
     w->cmdNew->push();
     ASSERT_EQ(answers.shown().size(), 2u);
