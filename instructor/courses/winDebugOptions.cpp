@@ -106,8 +106,7 @@ winDebugOptions::winDebugOptions() : Window(FrameKind::Document, 533, 302 + Menu
     cmdJoinCourse->setCaption(QStringLiteral("&Join a Host Course..."));
     cmdJoinCourse->setEnabled(false);
     cmdJoinCourse->setLocks(true, false, false, true);
-    add<Label>(QStringLiteral("Separator1"), 0, y + 241, 533, 1)->widget()->setStyleSheet(
-        QStringLiteral("background: #c8c8c8;"));
+    add<Separator>(QStringLiteral("Separator1"), 0, y + 241, 533, 8);
     StaticText2 = add<Label>(QStringLiteral("StaticText2"), 204, y + 375, 162, 14);
     StaticText2->setText(QStringLiteral("(*) = Netvottle enabled course"));
     PushButton1 = add<PushButton>(QStringLiteral("PushButton1"), -152, y - 21, 28, 20);

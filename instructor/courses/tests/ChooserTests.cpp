@@ -3,6 +3,7 @@
 #include "common/base/Preferences.h"
 #include "framework/io/IoFault.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/MenuBar.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/courses/winCreateFolder.h"
 
@@ -24,6 +25,46 @@ struct ButtonStates {
 ButtonStates states(const winDebugOptions &w)
 {
     return {w.cmdStart->enabled(), w.cmdEdit->enabled(), w.cmdDeleteCourse->enabled(), w.cmdJoinCourse->enabled()};
+}
+
+TEST_F(Chooser, LayoutCaptionsAndPlaces)
+{
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    EXPECT_EQ(w->title(), "Welcome to Vottle");
+    const int y = fw::ui::MenuBar::barHeight();
+    const struct {
+        const char *name, *text;
+        int left, top, width, height;
+    } cases[] = {{"lstClasses", nullptr, 20, 52, 493, 148},
+                 {"cmdStart", "&Choose", 341, 261, 80, 24},
+                 {"StaticText1", "Choose your course:", 20, 21, 142, 20},
+                 {"cmdNew", "&New", 20, 212, 80, 24},
+                 {"cmdExit", "E&xit", 433, 261, 80, 24},
+                 {"Canvas1", nullptr, 399, 11, 112, 32},
+                 {"cmdNetvottle", "Enable Netvottle", 940, 526, 122, 20},
+                 {"cmdJoinCourse", "&Join a Host Course...", 39, 546, 132, 24},
+                 {"Separator1", nullptr, 0, 241, 533, 8},
+                 {"StaticText2", "(*) = Netvottle enabled course", 204, 375, 162, 14},
+                 {"PushButton1", "?", -152, -21, 28, 20},
+                 {"Canvas2", nullptr, -148, 43, 24, 26},
+                 {"cmdDeleteCourse", "&Delete", 204, 212, 80, 24},
+                 {"cmdEdit", "&Edit", 112, 212, 80, 24},
+                 {"Canvas3", nullptr, 21, 261, 23, 24},
+                 {"StaticText3", "(*) = Vottle GO enabled course", 300, 214, 213, 20}};
+    for (const auto &c : cases) {
+        const fw::ui::Control *control = w->control(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(QList<int>({control->left(), control->top(), control->width(), control->height()}),
+                  QList<int>({c.left, c.top + y, c.width, c.height}))
+            << c.name;
+        if (!c.text)
+            continue;
+        if (auto *button = dynamic_cast<const fw::ui::PushButton *>(control)) {
+            EXPECT_EQ(button->caption(), c.text) << c.name;
+        } else if (auto *label = dynamic_cast<const fw::ui::Label *>(control)) {
+            EXPECT_EQ(label->text(), c.text) << c.name;
+        }
+    }
 }
 
 TEST_F(Chooser, ListsCourseFoldersWithMarksInOrderAndSelectsTheRememberedOne)
