@@ -85,3 +85,9 @@ bool CourseDialog::KeyDown(const QString &key)
         CourseWindows::openHelp(helpTopic);
     return false;
 }
+
+void CourseDialog::EnableMenuItems(MenuBar &bar)
+{
+    if (MenuItem *paste = bar.find(QStringLiteral("EditPaste")))
+        paste->setEnabled(false);
+}

@@ -1,8 +1,9 @@
 #pragma once
 // What the New Course and Edit Course dialogs share: the layout (heading, introduction, the
 // name, number and section fields with their limits, the help icon, the two buttons, the
-// focus order), the placement at the course chooser's recorded corner, and help (topic
-// "winCreateFolder") from the icon, the help key and the Help menu. Each dialog wires its
+// focus order), the placement at the course chooser's recorded corner, help (topic
+// "winCreateFolder") from the icon, the help key and the Help menu, and Paste disabled
+// while the dialog is in front. Each dialog wires its
 // own key filter and buttons.
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/Window.h"
@@ -32,4 +33,5 @@ public:
 protected:
     void Open() override;
     bool KeyDown(const QString &key) override;
+    void EnableMenuItems(fw::ui::MenuBar &bar) override;
 };

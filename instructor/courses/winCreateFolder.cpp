@@ -20,6 +20,9 @@ winCreateFolder::winCreateFolder()
     : CourseDialog(FrameKind::MovableModal, QStringLiteral("New Course"), QStringLiteral("Add your course information."),
                    QStringLiteral("Create"), 134, 268)
 {
+    // The shared layout is the edit dialog's; this dialog's heading and first label are narrower.
+    StaticText4->setWidth(202);
+    StaticText1->setWidth(95);
     for (TextField *field : {txtCourseName, txtCourseNumber, txtSectionNumber}) {
         field->KeyDown = [](const QString &key) { return CourseNames::HandleKeyPress(key); };
         // What is pasted or dropped passes the same filter as what is typed.

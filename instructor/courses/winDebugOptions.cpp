@@ -106,8 +106,7 @@ winDebugOptions::winDebugOptions() : Window(FrameKind::Document, 533, 302 + Menu
     cmdJoinCourse->setCaption(QStringLiteral("&Join a Host Course..."));
     cmdJoinCourse->setEnabled(false);
     cmdJoinCourse->setLocks(true, false, false, true);
-    add<Label>(QStringLiteral("Separator1"), 0, y + 241, 533, 1)->widget()->setStyleSheet(
-        QStringLiteral("background: #c8c8c8;"));
+    add<Separator>(QStringLiteral("Separator1"), 0, y + 241, 533, 8);
     StaticText2 = add<Label>(QStringLiteral("StaticText2"), 204, y + 375, 162, 14);
     StaticText2->setText(QStringLiteral("(*) = Netvottle enabled course"));
     PushButton1 = add<PushButton>(QStringLiteral("PushButton1"), -152, y - 21, 28, 20);
@@ -598,8 +597,9 @@ void winDebugOptions::NewCourse()
         // Made here, never taken over: the folder is the teacher's alone.
         if (::mkdir(QFile::encodeName(folder.path()).constData(), 0700) != 0) {
             const int code = errno;
-            DialogUtils::MsgBox(QStringLiteral("There was an error %1: %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code))),
-                                this);
+            LogFileUtils::LogError(QStringLiteral("The course folder %1 could not be made: %2")
+                                       .arg(folder.path(), QString::fromLocal8Bit(std::strerror(code))));
+            DialogUtils::MsgBox(QStringLiteral("There was an error ") + QString::number(code), this);
             return;
         }
         if (!folder.isFolder()) {
@@ -699,16 +699,15 @@ void winDebugOptions::cmdDeleteCourse_Action()
     if (!modGeneralFunctions::GetXmlFile().isNull() && rowText.contains(QStringLiteral("(*)")))
         (void)modGeneralFunctions::DeleteCourseOnServer(courseNameOf(rowText), this);
 
-    // The course's own entry moves in one step (a link moves as the link); nothing else is
-    // touched, and a course that cannot move stays as it was. Its web answering is then
-    // switched off where it now stands.
+    // Web answering is switched off before the course moves, so that a course whose move
+    // fails is no longer web-enabled either (its copy on the service may be gone already).
+    // The course's own entry then moves in one step (a link moves as the link).
+    switchWebAnsweringOff(course);
     fw::FolderItem moved;
     if (const std::optional<QString> failure = moveToDeleted(course, moved))
         DialogUtils::MsgBox(QStringLiteral("The course ") + course.name()
                                 + QStringLiteral(" could not be moved to \"DeletedClasses\".\n\n") + *failure,
                             this);
-    else
-        switchWebAnsweringOff(moved);
     if (resetSessionFolders())
         resetSessionFolders()();
     loadClasses(QString());

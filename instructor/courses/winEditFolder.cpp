@@ -51,12 +51,6 @@ winEditFolder::winEditFolder()
     };
 }
 
-void winEditFolder::EnableMenuItems(MenuBar &bar)
-{
-    if (MenuItem *paste = bar.find(QStringLiteral("EditPaste")))
-        paste->setEnabled(false);
-}
-
 void winEditFolder::Load(const fw::FolderItem &classes, const QString &name)
 {
     fClsFldr = classes;

@@ -34,9 +34,6 @@ public:
     // Renames a folder without ever replacing an entry of the new name.
     static fw::IoStatus renameFolder(const fw::FolderItem &folder, const QString &newName);
 
-protected:
-    void EnableMenuItems(fw::ui::MenuBar &bar) override;
-
 private:
     void showMessage(const QString &message, const QString &explanation = {});
 };

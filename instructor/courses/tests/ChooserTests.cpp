@@ -3,10 +3,13 @@
 #include "common/base/Preferences.h"
 #include "framework/io/IoFault.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/MenuBar.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/courses/winCreateFolder.h"
 
 #include <QLineEdit>
+
+#include <cerrno>
 
 using fw::ui::ModalRun;
 using fw::ui::ScriptedAnswers;
@@ -22,6 +25,46 @@ struct ButtonStates {
 ButtonStates states(const winDebugOptions &w)
 {
     return {w.cmdStart->enabled(), w.cmdEdit->enabled(), w.cmdDeleteCourse->enabled(), w.cmdJoinCourse->enabled()};
+}
+
+TEST_F(Chooser, LayoutCaptionsAndPlaces)
+{
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    EXPECT_EQ(w->title(), "Welcome to Vottle");
+    const int y = fw::ui::MenuBar::barHeight();
+    const struct {
+        const char *name, *text;
+        int left, top, width, height;
+    } cases[] = {{"lstClasses", nullptr, 20, 52, 493, 148},
+                 {"cmdStart", "&Choose", 341, 261, 80, 24},
+                 {"StaticText1", "Choose your course:", 20, 21, 142, 20},
+                 {"cmdNew", "&New", 20, 212, 80, 24},
+                 {"cmdExit", "E&xit", 433, 261, 80, 24},
+                 {"Canvas1", nullptr, 399, 11, 112, 32},
+                 {"cmdNetvottle", "Enable Netvottle", 940, 526, 122, 20},
+                 {"cmdJoinCourse", "&Join a Host Course...", 39, 546, 132, 24},
+                 {"Separator1", nullptr, 0, 241, 533, 8},
+                 {"StaticText2", "(*) = Netvottle enabled course", 204, 375, 162, 14},
+                 {"PushButton1", "?", -152, -21, 28, 20},
+                 {"Canvas2", nullptr, -148, 43, 24, 26},
+                 {"cmdDeleteCourse", "&Delete", 204, 212, 80, 24},
+                 {"cmdEdit", "&Edit", 112, 212, 80, 24},
+                 {"Canvas3", nullptr, 21, 261, 23, 24},
+                 {"StaticText3", "(*) = Vottle GO enabled course", 300, 214, 213, 20}};
+    for (const auto &c : cases) {
+        const fw::ui::Control *control = w->control(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(QList<int>({control->left(), control->top(), control->width(), control->height()}),
+                  QList<int>({c.left, c.top + y, c.width, c.height}))
+            << c.name;
+        if (!c.text)
+            continue;
+        if (auto *button = dynamic_cast<const fw::ui::PushButton *>(control)) {
+            EXPECT_EQ(button->caption(), c.text) << c.name;
+        } else if (auto *label = dynamic_cast<const fw::ui::Label *>(control)) {
+            EXPECT_EQ(label->text(), c.text) << c.name;
+        }
+    }
 }
 
 TEST_F(Chooser, ListsCourseFoldersWithMarksInOrderAndSelectsTheRememberedOne)
@@ -255,6 +298,17 @@ std::function<void(ModalRun &)> newCourse(QString name, QString number = {}, QSt
     };
 }
 
+// Answers the New Course dialog with a folder name it hands back unchecked.
+std::function<void(ModalRun &)> handBack(QString name)
+{
+    return [=](ModalRun &run) {
+        auto *d = dynamic_cast<winCreateFolder *>(run.window);
+        ASSERT_NE(d, nullptr);
+        d->cName = name;
+        d->hide();
+    };
+}
+
 TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
 {
     course("Zoology");
@@ -304,17 +358,29 @@ TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
     }
     {
         ScriptedAnswers answers;
-        answers.then([](ModalRun &run) {
-            auto *d = dynamic_cast<winCreateFolder *>(run.window);
-            d->cName = "Zoology";
-            d->hide();
-        });
+        answers.then(handBack("Zoology"));
         answers.then("OK");
         w->cmdNew->push();
         ASSERT_EQ(answers.shown().size(), 2u);
         EXPECT_EQ(answers.shown()[1].message, "Course named Zoology already exists.  Please specify a unique course name.");
     }
     EXPECT_EQ(rows(*w).size(), 3);
+}
+
+TEST_F(Chooser, AFolderThatCannotBeMadeIsToldWithTheErrorNumber)
+{
+    course("Zoology");
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    // "Classes" turned into a plain file: making a course folder in it fails with ENOTDIR.
+    ASSERT_TRUE(QDir().rename(path("Classes"), path("Classes.kept")));
+    env->dir.write("Classes", "not a folder");
+    ScriptedAnswers answers;
+    answers.then(handBack("Botany"));
+    answers.then("OK");
+    w->cmdNew->push();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].message, "There was an error " + QString::number(ENOTDIR));
+    EXPECT_EQ(rows(*w), QStringList{"Zoology"});
 }
 
 TEST_F(Chooser, DeletingMovesTheCourseIntoDeletedClassesAndNothingElse)
@@ -357,7 +423,7 @@ TEST_F(Chooser, DeletingMovesTheCourseIntoDeletedClassesAndNothingElse)
     EXPECT_TRUE(exists("DeletedClasses/Bio_5/Bio"));
 }
 
-TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveKeepsTheCourse)
+TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveLeavesTheCourseSwitchedOff)
 {
     env->dir.write("elsewhere/Shared/SessionData/Config.csv", "\"EnableWebVoting\",\"TRUE\"\r\n");
     QDir().mkpath(path("Classes"));
@@ -375,15 +441,17 @@ TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveKeepsTheCourse)
 
     w->loadClasses("Chem");
     {
-        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/Chem")), fw::IoFault::Write);
+        fw::ScopedIoFault fault(fw::FolderItem(path("DeletedClasses")), fw::IoFault::Write);
         ScriptedAnswers answers;
         answers.then("Yes").then("OK");
         w->cmdDeleteCourse->push();
         ASSERT_EQ(answers.shown().size(), 2u);
         EXPECT_TRUE(answers.shown()[1].message.contains("could not be moved"));
     }
-    EXPECT_EQ(read("Classes/Chem/SessionData/Config.csv"), "\"EnableWebVoting\",\"TRUE\"\r\n");
-    EXPECT_EQ(rows(*w), QStringList{"Chem  (*)"});
+    // Web answering was switched off before the move: the course that stays is listed unmarked.
+    EXPECT_EQ(read("Classes/Chem/SessionData/Config.csv"),
+              "\"EnableWebVoting\",\"FALSE\"\r\n\"EnableRemoteVoting\",\"FALSE\"\r\n");
+    EXPECT_EQ(rows(*w), QStringList{"Chem"});
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "CoursesFixture.h"
 
+#include "framework/ui/Controls.h"
+#include "framework/ui/MenuBar.h"
 #include "instructor/courses/CourseNames.h"
+#include "instructor/app/MenuBar1.h"
+#include "instructor/courses/winCreateFolder.h"
+#include "instructor/courses/winEditFolder.h"
 
 namespace {
 
@@ -51,6 +56,44 @@ TEST_F(CourseNamesTest, SpecialCharactersCleaningAndComposition)
     for (const QString &bad : {QString(), QString("."), QString(".."), QString("a/b"), QString(".x"),
                                QString("a") + QChar(1), QString(130, QChar(0x00e9))})
         EXPECT_FALSE(CourseNames::folderNameProblem(bad).isEmpty()) << qPrintable(bad);
+}
+
+TEST_F(CourseNamesTest, NewCourseDialogLayout)
+{
+    auto d = fw::ui::Window::create<winCreateFolder>();
+    const int y = fw::ui::MenuBar::barHeight();
+    const struct {
+        fw::ui::Control *control;
+        int left, top, width, height;
+    } cases[] = {{d->StaticText4, 18, 16, 202, 20},      {d->StaticText5, 18, 48, 371, 35},
+                 {d->StaticText1, 20, 96, 95, 20},       {d->txtCourseName, 134, 95, 268, 22},
+                 {d->StaticText2, 20, 130, 109, 20},     {d->txtCourseNumber, 134, 129, 268, 22},
+                 {d->StaticText3, 20, 164, 109, 20},     {d->txtSectionNumber, 134, 163, 268, 22},
+                 {d->Canvas1, 18, 196, 23, 24},          {d->cmdCreate, 230, 196, 80, 24},
+                 {d->cmdCancel, 322, 196, 80, 24}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.control->left(), c.left) << c.left << "," << c.top;
+        EXPECT_EQ(c.control->top(), c.top + y) << c.left << "," << c.top;
+        EXPECT_EQ(c.control->width(), c.width) << c.left << "," << c.top;
+        EXPECT_EQ(c.control->height(), c.height) << c.left << "," << c.top;
+    }
+    EXPECT_EQ(d->StaticText4->text(), "Add your course information.");
+    EXPECT_EQ(d->cmdCreate->caption(), "Create");
+}
+
+TEST_F(CourseNamesTest, BothCourseDialogsDisablePasteWhileInFront)
+{
+    MenuBar1 &bar = MenuBar1::instance();
+    fw::ui::MenuItem *paste = bar.find("EditPaste");
+    ASSERT_NE(paste, nullptr);
+    auto created = fw::ui::Window::create<winCreateFolder>();
+    auto edited = fw::ui::Window::create<winEditFolder>();
+    for (fw::ui::MenuHandlers *dialog : {static_cast<fw::ui::MenuHandlers *>(created.get()),
+                                         static_cast<fw::ui::MenuHandlers *>(edited.get())}) {
+        paste->setEnabled(true);
+        dialog->EnableMenuItems(bar);
+        EXPECT_FALSE(paste->enabled());
+    }
 }
 
 } // namespace
