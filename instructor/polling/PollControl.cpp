@@ -379,10 +379,21 @@ void PollControl::startTyped(const QString &voteType)
 
 void PollControl::prepNextQuestion()
 {
-    int nonDemographic = 0;
-    if (Lecture *s = m_voting.CurrentSession(true))
-        nonDemographic = int(std::count_if(s->polls.begin(), s->polls.end(), [](const auto &p) { return !p->isDemographic; }));
-    txtQuestion = QStringLiteral("Question ") + QString::number(nonDemographic + 1);
+    Lecture *s = m_voting.CurrentSession(true);
+    questionIndex = s ? int(s->polls.size()) : 0;
+    QString text = QStringLiteral("1");
+    if (services.nextQuestion)
+        if (const std::optional<QString> entry = services.nextQuestion(questionIndex))
+            text = entry->isNull() ? QStringLiteral("Question ") + QString::number(questionIndex + 1) : *entry;
+    // A bare number is no title: the coming non-demographic poll's number takes its place.
+    if (fw::isNumeric(text)) {
+        int nonDemographic = 0;
+        if (s)
+            nonDemographic =
+                int(std::count_if(s->polls.begin(), s->polls.end(), [](const auto &p) { return !p->isDemographic; }));
+        text = QStringLiteral("Question ") + QString::number(nonDemographic + 1);
+    }
+    txtQuestion = fw::trim(text);
 }
 
 namespace {
@@ -1213,7 +1224,7 @@ QString PollControl::startPicture(bool menuOpen) const
     QString name = is(type, "ALPHA")     ? QStringLiteral("btn_Start_Alpha")
                    : is(type, "NUMERIC") ? QStringLiteral("btn_Start_Num")
                                          : QStringLiteral("btn_Start_MC");
-    return menuOpen ? name + QStringLiteral("_menu") : name;
+    return menuOpen || startMenuOpen ? name + QStringLiteral("_menu") : name;
 }
 
 std::vector<PollMenuItem> PollControl::singleButtonMenu() const
@@ -1227,12 +1238,18 @@ std::vector<PollMenuItem> PollControl::singleButtonMenu() const
 
 void PollControl::popupSingleButtonToolbar()
 {
-    if (blnMCOnly || questionWindowOpen || questionListPanelOpen)
+    // Between the questions of a demographic survey the type stays multiple choice.
+    const bool demographicNotLast =
+        demographics.questionIndex != -1 && demographics.questionIndex != demographicTitles.size() - 1;
+    if (blnMCOnly || questionWindowOpen || demographicNotLast || questionListPanelOpen)
         return;
     blnBringToFront() = false;
+    startMenuOpen = true;
+    refresh();
     std::optional<QString> chosen;
     if (services.popupMenu)
         chosen = services.popupMenu(singleButtonMenu());
+    startMenuOpen = false;
     refresh();
     if (chosen)
         cmmSingleButtonToolbar(*chosen);

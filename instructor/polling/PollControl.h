@@ -150,6 +150,10 @@ public:
         // Warns when the list's points exceed the session's maximum points.
         std::function<void(const QString &path)> figureMaxPoints;
         std::function<bool(const QString &path)> isQuestionListFile;
+        // The course's simple question list ("QuestionList.csv"): the entry at a position,
+        // none when the list has no entry there; a null text for an entry without a
+        // "Question" value.
+        std::function<std::optional<QString>(int position)> nextQuestion;
     };
 
     // What the bar shows; called after each change (every entry may be empty).
@@ -281,6 +285,8 @@ public:
     QStringList questionListTitles;
     bool questionListLoaded = false;
     bool questionWindowOpen = false; // an on-the-fly window or question viewer belongs to the bar
+    int questionIndex = -1;          // the simple question list's position in use
+    bool startMenuOpen = false;      // the start-type menu is showing
     // Commands of the function menu that open other windows, by tag.
     std::function<void(const QString &tag)> openForTag;
 

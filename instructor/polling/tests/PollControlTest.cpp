@@ -415,6 +415,42 @@ TEST_F(PollControlTest, QuestionTextsAreKeptWholeAndTitlesCountNonDemographicPol
         session->newPoll(QString(), QString())->isDemographic = i == 0;
     control->prepNextQuestion();
     EXPECT_EQ(control->txtQuestion, QStringLiteral("Question 4"));
+
+    // The simple question list is asked for the entry at the session's poll count (4 here).
+    struct Case {
+        std::optional<QString> entry;
+        QString title;
+    };
+    int asked = -1;
+    for (const Case &c : {Case{QStringLiteral("  Why is the sky blue?  "), QStringLiteral("Why is the sky blue?")},
+                          Case{QStringLiteral(" 7 "), QStringLiteral("Question 4")},   // a bare number
+                          Case{QString(), QStringLiteral("Question 5")},               // no "Question" value
+                          Case{std::nullopt, QStringLiteral("Question 4")}}) {         // list used up
+        control->services.nextQuestion = [&](int position) {
+            asked = position;
+            return c.entry;
+        };
+        control->prepNextQuestion();
+        EXPECT_EQ(control->txtQuestion, c.title);
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(control->questionIndex, 4);
+    }
+}
+
+TEST_F(PollControlTest, StartTypeMenuWaitsForTheLastDemographicQuestionAndShowsItsMenuPicture)
+{
+    QStringList pictures;
+    control->view.refresh = [&] { pictures << control->startPicture(); };
+    control->demographicTitles = {QStringLiteral("Age"), QStringLiteral("Year"), QStringLiteral("Major")};
+    control->demographics.questionIndex = 1;
+    control->popupSingleButtonToolbar();
+    EXPECT_TRUE(lastMenu.empty());
+    control->demographics.questionIndex = 2;
+    context.VoteType = QStringLiteral("Numeric");
+    control->popupSingleButtonToolbar();
+    ASSERT_EQ(lastMenu.size(), 3u);
+    EXPECT_TRUE(lastMenu[1].checked);
+    EXPECT_EQ(pictures, QStringList({"btn_Start_Num_menu", "btn_Start_Num"}));
 }
 
 } // namespace
