@@ -1020,6 +1020,10 @@ void PollControl::addTime(int seconds)
 void PollControl::HandleStopPolling_Push()
 {
     ProgramState &app = m_voting.context();
+    if (app.blnLogNetvottle) {
+        app.dblNetvottleStartMicroseconds = fw::microseconds();
+        app.logstrings << QStringLiteral("0          Stop Pressed");
+    }
     // Nothing to stop: a stop while no poll is open would start one.
     if (!app.blnPollStart && mode != 1)
         return;
@@ -1079,6 +1083,9 @@ void PollControl::HandleStopPolling_Push()
         refresh();
     }
     playEnabled = true;
+    if (app.blnLogNetvottle)
+        app.logstrings << fw::str((fw::microseconds() - app.dblNetvottleStartMicroseconds) / 1000000.0)
+                              + QStringLiteral("          Enable Start Button 1");
     if ((is(app.VoteType, "NUMERIC") || is(app.VoteType, "ALPHA")) && currentPoll())
         mostPopularOnBase();
     refresh();

@@ -108,6 +108,19 @@ TEST_F(PollControlTest, VotesQueuedOrHandedOnByTheBaseAtTheStopReachThePoll)
     EXPECT_EQ(base, QStringList({"accept", "stop"}));
 }
 
+TEST_F(PollControlTest, AStopPressWritesItsTimingLinesWhenWebLoggingIsOn)
+{
+    context.blnLogNetvottle = true;
+    start();
+    QStringList atStop;
+    onStop = [&] { atStop = context.logstrings; };
+    stop();
+    ASSERT_FALSE(atStop.isEmpty());
+    EXPECT_EQ(atStop.first(), QStringLiteral("0          Stop Pressed"));
+    ASSERT_FALSE(context.logstrings.isEmpty());
+    EXPECT_EQ(context.logstrings.last(), QStringLiteral("0          Enable Start Button 1"));
+}
+
 TEST_F(PollControlTest, AVoteThatArrivesWhileTheBaseStartsAcceptingIsKept)
 {
     onAccept = [this] { queued(0x100003, QStringLiteral("C")); };
