@@ -185,6 +185,9 @@ int main(int argc, char **argv)
     pollServices.showMessage = [](const QString &text) {
         DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), frmCommand::existing(), QString());
     };
+    pollServices.showExplainedMessage = [](const QString &title, const QString &text, const QString &explanation) {
+        DialogUtils::ShowMessage(text, title, frmCommand::existing(), explanation);
+    };
     pollServices.notice = [](const QString &text) {
         LogFileUtils::LogError(text);
         if (frmCommand *bar = frmCommand::existing())

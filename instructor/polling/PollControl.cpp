@@ -25,6 +25,10 @@ namespace {
 constexpr std::int32_t kStartGuardTicks = 150;
 constexpr std::int32_t kStopGuardTicks = 90;
 
+const QString kWebErrorExplanation = QStringLiteral(
+    "A network connection error occurred during polling for this question and some Vottle GO votes may have been "
+    "lost. Check your connection and re-poll this question if you have students using Vottle GO.");
+
 const QString kRollCallRefusal = QStringLiteral(
     "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new question");
 
@@ -1062,9 +1066,17 @@ void PollControl::HandleStopPolling_Push()
     // The web stop: the base's votes are still coming in; the web's last votes join the poll.
     if (is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webEndPoll && s) {
         const std::optional<int> recorded = services.webEndPoll(s->pollIndex + 1);
-        if (!recorded)
-            message(QStringLiteral("The web answering service did not confirm the end of this question.\n\n"
-                                   "Web votes for this question may be incomplete."));
+        if (!recorded) {
+            // The service did not confirm the end: some web votes may not have arrived.
+            const bool front = blnBringToFront();
+            blnBringToFront() = false;
+            if (services.showExplainedMessage)
+                services.showExplainedMessage(QString(), QStringLiteral("Vottle GO Network Connection Error"),
+                                              kWebErrorExplanation);
+            else if (services.showMessage)
+                services.showMessage(QStringLiteral("Vottle GO Network Connection Error\n\n") + kWebErrorExplanation);
+            blnBringToFront() = front;
+        }
     }
     TogglePolling();
     LetterSelected.clear();

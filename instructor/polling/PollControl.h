@@ -93,6 +93,9 @@ public:
         std::function<void(const QString &event)> triggerEvent; // event scripts, interval 0
         // A message titled "Vottle" with an OK button, over the bar (modal).
         std::function<void(const QString &message)> showMessage;
+        // A message dialog on the bar with a title (may be empty), the message and its explanation.
+        std::function<void(const QString &title, const QString &message, const QString &explanation)>
+            showExplainedMessage;
         // A notice that does not hold the road (logged, shown on the bar).
         std::function<void(const QString &message)> notice;
         // The self-paced end confirmation ("Confirm End Session"): true only for Yes.

@@ -217,7 +217,9 @@ TEST_F(PollControlTest, AnUnconfirmedWebEndTellsTheTeacher)
     start();
     stop();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("Web votes for this question may be incomplete.")));
+    EXPECT_EQ(shown[0], QStringLiteral("Vottle GO Network Connection Error\n\nA network connection error occurred during "
+                                       "polling for this question and some Vottle GO votes may have been lost. Check "
+                                       "your connection and re-poll this question if you have students using Vottle GO."));
     answer = 3;
     start();
     stop();
