@@ -196,6 +196,10 @@ int main(int argc, char **argv)
     pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
         return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
     };
+    pollServices.showingStatistics = [] { return App::instance().ShowingStatistics; };
+    pollServices.selfPacedWarning = [](const QString &title, const QString &message) {
+        DialogUtils::RunAlertSheetSelfPacedWarning(title, message, QStringLiteral("OK"), nullptr, false);
+    };
     pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
     pollServices.setSettingInMemory = [](const QString &key, const QString &value) {
         Preferences::PrefsSetValue(key, fw::Variant(value));

@@ -1157,7 +1157,32 @@ bool PollControl::btnStopClick()
 void PollControl::btnDisplayHistogramClick()
 {
     ProgramState &app = m_voting.context();
-    if (app.blnSelfPacedRunning || winAlertSheetOpen || app.blnPlayAsSat)
+    const bool showingStatistics = services.showingStatistics && services.showingStatistics();
+    // During a self-paced test the results are the test's statistics, behind a student-data warning.
+    if (app.blnSelfPacedRunning) {
+        if (!showingStatistics) {
+            if (!is(setting(QStringLiteral("SelfPacedStatsAlertShow"), QStringLiteral("TRUE")), "FALSE")) {
+                blnBringToFront() = false;
+                if (services.selfPacedWarning)
+                    services.selfPacedWarning(QStringLiteral("Self-Paced Polling Warning"),
+                                              QStringLiteral("You are about to display student data.  Make sure that "
+                                                             "your screen is not viewable by students before continuing."));
+                blnBringToFront() = true;
+            }
+            if (services.selfPacedStatistics)
+                services.selfPacedStatistics(true);
+        } else if (services.selfPacedStatistics) {
+            services.selfPacedStatistics(false);
+        }
+        return;
+    }
+    // The statistics of an ended test still on screen go first.
+    if (showingStatistics) {
+        if (services.selfPacedStatistics)
+            services.selfPacedStatistics(false);
+        return;
+    }
+    if (winAlertSheetOpen || app.blnPlayAsSat)
         return;
     if (app.Registering) {
         message(kRollCallRefusal);

@@ -100,6 +100,11 @@ public:
         std::function<void(const QString &message)> notice;
         // The self-paced end confirmation ("Confirm End Session"): true only for Yes.
         std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
+        // The self-paced statistics window: open or not, and shown (true) or closed (false);
+        // the student-data warning before it opens (one "OK").
+        std::function<bool()> showingStatistics;
+        std::function<void(bool show)> selfPacedStatistics;
+        std::function<void(const QString &title, const QString &message)> selfPacedWarning;
         // The results chart window: shown with the poll's chart (true) or closed (false).
         std::function<void(bool show, int pollIndex)> showResults;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.

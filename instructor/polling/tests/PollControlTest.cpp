@@ -452,6 +452,36 @@ TEST_F(PollControlTest, QuestionTextsAreKeptWholeAndTitlesCountNonDemographicPol
     }
 }
 
+TEST_F(PollControlTest, TheResultsButtonShowsTheSelfPacedStatisticsBehindTheStudentDataWarning)
+{
+    bool showing = false;
+    QStringList warnings, statistics;
+    control->services.showingStatistics = [&] { return showing; };
+    control->services.selfPacedStatistics = [&](bool show) { statistics << (show ? "show" : "close"); };
+    control->services.selfPacedWarning = [&](const QString &title, const QString &message) {
+        warnings << title + "|" + message;
+    };
+    context.blnSelfPacedRunning = true;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(warnings, QStringList({"Self-Paced Polling Warning|You are about to display student data.  Make sure "
+                                     "that your screen is not viewable by students before continuing."}));
+    settings[QStringLiteral("SelfPacedStatsAlertShow")] = QStringLiteral(" false ");
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(warnings.size(), 1);
+    showing = true;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(statistics, QStringList({"show", "show", "close"}));
+    EXPECT_FALSE(context.ShowingGraph);
+    // After the test the statistics still on screen close before any chart is shown.
+    context.blnSelfPacedRunning = false;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(statistics.last(), QStringLiteral("close"));
+    EXPECT_FALSE(context.ShowingGraph);
+    showing = false;
+    control->btnDisplayHistogramClick();
+    EXPECT_TRUE(context.ShowingGraph);
+}
+
 TEST_F(PollControlTest, StartTypeMenuWaitsForTheLastDemographicQuestionAndShowsItsMenuPicture)
 {
     QStringList pictures;
