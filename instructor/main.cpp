@@ -196,6 +196,7 @@ int main(int argc, char **argv)
     pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
         return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
     };
+    pollServices.chartWindowOpen = [] { return App::instance().winChartsisOpen; };
     pollServices.showingStatistics = [] { return App::instance().ShowingStatistics; };
     pollServices.selfPacedWarning = [](const QString &title, const QString &message) {
         DialogUtils::RunAlertSheetSelfPacedWarning(title, message, QStringLiteral("OK"), nullptr, false);

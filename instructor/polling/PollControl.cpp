@@ -481,6 +481,14 @@ void PollControl::TogglePolling()
             if (!chart.isNull())
                 s->pollPicGlobal(QStringLiteral("C"), s->pollIndex, chart);
         }
+        // A poll with a correct answer shows its results when correct answers are to be shown.
+        if (PollData *p = s->poll(-1);
+            p && is(setting(QStringLiteral("ShowCorrectAnswer"), QStringLiteral("FALSE")), "TRUE")
+            && (p->correctAnswer() > 0 || (!app.blnSelfPacedRunning && !p->CorrectAnswersV2.isEmpty()))) {
+            const bool chartOpen = services.chartWindowOpen ? services.chartWindowOpen() : app.ShowingGraph;
+            if (!chartOpen)
+                btnDisplayHistogramClick();
+        }
         app.lcdLine1.clear();
         app.lcdLine2.clear();
     }

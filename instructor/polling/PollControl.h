@@ -107,6 +107,8 @@ public:
         std::function<void(const QString &title, const QString &message)> selfPacedWarning;
         // The results chart window: shown with the poll's chart (true) or closed (false).
         std::function<void(bool show, int pollIndex)> showResults;
+        // The results chart window is open (empty: the chart is open while it is meant to be shown).
+        std::function<bool()> chartWindowOpen;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.

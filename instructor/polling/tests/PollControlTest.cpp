@@ -121,6 +121,25 @@ TEST_F(PollControlTest, AStopPressWritesItsTimingLinesWhenWebLoggingIsOn)
     EXPECT_EQ(context.logstrings.last(), QStringLiteral("0          Enable Start Button 1"));
 }
 
+TEST_F(PollControlTest, AStopShowsTheResultsOfAPollWithACorrectAnswerWhenAnswersAreShown)
+{
+    QList<bool> results;
+    control->services.showResults = [&](bool show, int) { results << show; };
+    settings[QStringLiteral("ShowCorrectAnswer")] = QStringLiteral("true");
+    start();
+    stop(); // no correct answer: no results
+    EXPECT_TRUE(results.isEmpty());
+    start();
+    voting.CurrentSession(false)->poll(-1)->setCorrectAnswer(2);
+    stop();
+    EXPECT_EQ(results, QList<bool>({true}));
+    EXPECT_TRUE(voting.CurrentSession(false)->poll(-1)->showAnswer);
+    start();
+    voting.CurrentSession(false)->poll(-1)->setCorrectAnswer(1);
+    stop(); // the chart is already up: it stays
+    EXPECT_EQ(results, QList<bool>({true}));
+}
+
 TEST_F(PollControlTest, AVoteThatArrivesWhileTheBaseStartsAcceptingIsKept)
 {
     onAccept = [this] { queued(0x100003, QStringLiteral("C")); };
