@@ -1610,7 +1610,8 @@ bool PollControl::DelayedClose()
     stopMessageShown = false;
     if (view.resizeToPage)
         view.resizeToPage(-1);
-    if (fw::trim(setting(QStringLiteral("Timer"))).size() <= 1)
+    // A countdown length is at least two characters as stored ("m:ss").
+    if (setting(QStringLiteral("Timer")).size() <= 1)
         setInMemory(QStringLiteral("TimerMode"), QStringLiteral("Up"));
     timerArrowsVisible = is(setting(QStringLiteral("TimerMode")), "DOWN");
     if (view.showStoppedState)

@@ -317,6 +317,12 @@ TEST_F(PollControlTest, TheRestoreWaitsForAHiddenBarWithoutSpinning)
     EXPECT_FALSE(control->delayClose());
     EXPECT_EQ(settings.value(QStringLiteral("TimerMode")), QStringLiteral("Up"));
     EXPECT_FALSE(control->timerArrowsVisible);
+    // A countdown length as stored (blanks count) keeps the mode: "Down" brings the arrows back.
+    settings[QStringLiteral("Timer")] = QStringLiteral(" 5");
+    settings[QStringLiteral("TimerMode")] = QStringLiteral(" down ");
+    EXPECT_TRUE(control->DelayedClose());
+    EXPECT_EQ(settings.value(QStringLiteral("TimerMode")), QStringLiteral(" down "));
+    EXPECT_TRUE(control->timerArrowsVisible);
 }
 
 // ---- menus, the remote's start type, titles -----------------------------------------------------
