@@ -1415,6 +1415,7 @@ void PollControl::cmmFuncAction(const QString &tag)
     const QString t = fw::trim(tag);
     if (fw::equals(t, QStringLiteral("Anonymous"))) {
         blnAnonymousPolling = !blnAnonymousPolling;
+        LetterSelected.clear();
         refresh();
         return;
     }

@@ -187,8 +187,11 @@ TEST_F(PollControlTest, APictureThatCannotBeSavedIsReportedAndThePollRuns)
 TEST_F(PollControlTest, TheQuestionPastTheThousandthKeepsItsAnonymousFlag)
 {
     context.QuestionIDX = 1000;
+    // Switching anonymous polling drops a correct answer picked for the next poll.
+    control->LetterSelected = QStringLiteral("C");
     control->cmmFuncAction(QStringLiteral("Anonymous"));
     EXPECT_TRUE(control->blnAnonymousPolling);
+    EXPECT_TRUE(control->LetterSelected.isEmpty());
     control->txtAnswer = QStringLiteral("B");
     start();
     PollData *poll = voting.CurrentSession(false)->poll(-1);
