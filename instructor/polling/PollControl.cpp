@@ -351,6 +351,9 @@ void PollControl::HandleStartPolling_Push()
         is(setting(QStringLiteral("CheckNetworkInPolling"), QStringLiteral("FALSE")), "TRUE");
     if (bClosing)
         return;
+    // The statistics of a self-paced test give way to the new poll.
+    if (services.showingStatistics && services.showingStatistics() && services.selfPacedStatistics)
+        services.selfPacedStatistics(false);
     LetterSelected.clear();
     if (is(app.VoteType, "NUMERIC"))
         focusedbutton = QStringLiteral("123");

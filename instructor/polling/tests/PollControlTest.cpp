@@ -508,6 +508,12 @@ TEST_F(PollControlTest, TheResultsButtonShowsTheSelfPacedStatisticsBehindTheStud
     showing = false;
     control->btnDisplayHistogramClick();
     EXPECT_TRUE(context.ShowingGraph);
+    // A new poll closes statistics still on screen.
+    showing = true;
+    start();
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(statistics.size(), 5);
+    EXPECT_EQ(statistics.last(), QStringLiteral("close"));
 }
 
 TEST_F(PollControlTest, StartTypeMenuWaitsForTheLastDemographicQuestionAndShowsItsMenuPicture)
