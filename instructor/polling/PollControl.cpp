@@ -237,6 +237,7 @@ void PollControl::sessionOpened()
     app.blnLogBase = is(setting(QStringLiteral("LogBase"), QStringLiteral("FALSE")), "TRUE");
     app.blnLogNetvottle = is(setting(QStringLiteral("LogNetvottle"), QStringLiteral("FALSE")), "TRUE");
     blnMCOnly = is(setting(QStringLiteral("MCOnly"), QStringLiteral("FALSE")), "TRUE");
+    strTransparentLimit.clear();
     mode = -1;
     ButtonClickTick = 0;
     restorePending = false;
