@@ -185,6 +185,9 @@ int main(int argc, char **argv)
     pollServices.showMessage = [](const QString &text) {
         DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), frmCommand::existing(), QString());
     };
+    pollServices.showExplainedMessage = [](const QString &title, const QString &text, const QString &explanation) {
+        DialogUtils::ShowMessage(text, title, frmCommand::existing(), explanation);
+    };
     pollServices.notice = [](const QString &text) {
         LogFileUtils::LogError(text);
         if (frmCommand *bar = frmCommand::existing())
@@ -192,6 +195,11 @@ int main(int argc, char **argv)
     };
     pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
         return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
+    };
+    pollServices.chartWindowOpen = [] { return App::instance().winChartsisOpen; };
+    pollServices.showingStatistics = [] { return App::instance().ShowingStatistics; };
+    pollServices.selfPacedWarning = [](const QString &title, const QString &message) {
+        DialogUtils::RunAlertSheetSelfPacedWarning(title, message, QStringLiteral("OK"), nullptr, false);
     };
     pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
     pollServices.setSettingInMemory = [](const QString &key, const QString &value) {

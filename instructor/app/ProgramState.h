@@ -32,6 +32,7 @@ struct ProgramState {
     bool blnLogBase = false;
     bool blnLogNetvottle = false;
     QStringList logstrings;
+    double dblNetvottleStartMicroseconds = 0; // when the last stop press began
     double microsecs = 0;
     std::int32_t packetcount = 0;
 

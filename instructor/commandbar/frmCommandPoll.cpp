@@ -96,6 +96,7 @@ void frmCommand::bindPollControl()
     ProcessScreenPosition();
     if (left() == 0)
         setBounds(2, top(), width(), height());
+    NotScrewedUpTop = top();
     pc->activated();
 }
 

@@ -25,6 +25,10 @@ namespace {
 constexpr std::int32_t kStartGuardTicks = 150;
 constexpr std::int32_t kStopGuardTicks = 90;
 
+const QString kWebErrorExplanation = QStringLiteral(
+    "A network connection error occurred during polling for this question and some Vottle GO votes may have been "
+    "lost. Check your connection and re-poll this question if you have students using Vottle GO.");
+
 const QString kRollCallRefusal = QStringLiteral(
     "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new question");
 
@@ -233,6 +237,7 @@ void PollControl::sessionOpened()
     app.blnLogBase = is(setting(QStringLiteral("LogBase"), QStringLiteral("FALSE")), "TRUE");
     app.blnLogNetvottle = is(setting(QStringLiteral("LogNetvottle"), QStringLiteral("FALSE")), "TRUE");
     blnMCOnly = is(setting(QStringLiteral("MCOnly"), QStringLiteral("FALSE")), "TRUE");
+    strTransparentLimit.clear();
     mode = -1;
     ButtonClickTick = 0;
     restorePending = false;
@@ -351,6 +356,9 @@ void PollControl::HandleStartPolling_Push()
         is(setting(QStringLiteral("CheckNetworkInPolling"), QStringLiteral("FALSE")), "TRUE");
     if (bClosing)
         return;
+    // The statistics of a self-paced test give way to the new poll.
+    if (services.showingStatistics && services.showingStatistics() && services.selfPacedStatistics)
+        services.selfPacedStatistics(false);
     LetterSelected.clear();
     if (is(app.VoteType, "NUMERIC"))
         focusedbutton = QStringLiteral("123");
@@ -383,10 +391,21 @@ void PollControl::startTyped(const QString &voteType)
 
 void PollControl::prepNextQuestion()
 {
-    int nonDemographic = 0;
-    if (Lecture *s = m_voting.CurrentSession(true))
-        nonDemographic = int(std::count_if(s->polls.begin(), s->polls.end(), [](const auto &p) { return !p->isDemographic; }));
-    txtQuestion = QStringLiteral("Question ") + QString::number(nonDemographic + 1);
+    Lecture *s = m_voting.CurrentSession(true);
+    questionIndex = s ? int(s->polls.size()) : 0;
+    QString text = QStringLiteral("1");
+    if (services.nextQuestion)
+        if (const std::optional<QString> entry = services.nextQuestion(questionIndex))
+            text = entry->isNull() ? QStringLiteral("Question ") + QString::number(questionIndex + 1) : *entry;
+    // A bare number is no title: the coming non-demographic poll's number takes its place.
+    if (fw::isNumeric(text)) {
+        int nonDemographic = 0;
+        if (s)
+            nonDemographic =
+                int(std::count_if(s->polls.begin(), s->polls.end(), [](const auto &p) { return !p->isDemographic; }));
+        text = QStringLiteral("Question ") + QString::number(nonDemographic + 1);
+    }
+    txtQuestion = fw::trim(text);
 }
 
 namespace {
@@ -471,6 +490,14 @@ void PollControl::TogglePolling()
             const QImage chart = ctx.drawChart(s->pollIndex);
             if (!chart.isNull())
                 s->pollPicGlobal(QStringLiteral("C"), s->pollIndex, chart);
+        }
+        // A poll with a correct answer shows its results when correct answers are to be shown.
+        if (PollData *p = s->poll(-1);
+            p && is(setting(QStringLiteral("ShowCorrectAnswer"), QStringLiteral("FALSE")), "TRUE")
+            && (p->correctAnswer() > 0 || (!app.blnSelfPacedRunning && !p->CorrectAnswersV2.isEmpty()))) {
+            const bool chartOpen = services.chartWindowOpen ? services.chartWindowOpen() : app.ShowingGraph;
+            if (!chartOpen)
+                btnDisplayHistogramClick();
         }
         app.lcdLine1.clear();
         app.lcdLine2.clear();
@@ -1017,6 +1044,10 @@ void PollControl::addTime(int seconds)
 void PollControl::HandleStopPolling_Push()
 {
     ProgramState &app = m_voting.context();
+    if (app.blnLogNetvottle) {
+        app.dblNetvottleStartMicroseconds = fw::microseconds();
+        app.logstrings << QStringLiteral("0          Stop Pressed");
+    }
     // Nothing to stop: a stop while no poll is open would start one.
     if (!app.blnPollStart && mode != 1)
         return;
@@ -1055,9 +1086,17 @@ void PollControl::HandleStopPolling_Push()
     // The web stop: the base's votes are still coming in; the web's last votes join the poll.
     if (is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webEndPoll && s) {
         const std::optional<int> recorded = services.webEndPoll(s->pollIndex + 1);
-        if (!recorded)
-            message(QStringLiteral("The web answering service did not confirm the end of this question.\n\n"
-                                   "Web votes for this question may be incomplete."));
+        if (!recorded) {
+            // The service did not confirm the end: some web votes may not have arrived.
+            const bool front = blnBringToFront();
+            blnBringToFront() = false;
+            if (services.showExplainedMessage)
+                services.showExplainedMessage(QString(), QStringLiteral("Vottle GO Network Connection Error"),
+                                              kWebErrorExplanation);
+            else if (services.showMessage)
+                services.showMessage(QStringLiteral("Vottle GO Network Connection Error\n\n") + kWebErrorExplanation);
+            blnBringToFront() = front;
+        }
     }
     TogglePolling();
     LetterSelected.clear();
@@ -1076,6 +1115,9 @@ void PollControl::HandleStopPolling_Push()
         refresh();
     }
     playEnabled = true;
+    if (app.blnLogNetvottle)
+        app.logstrings << fw::str((fw::microseconds() - app.dblNetvottleStartMicroseconds) / 1000000.0)
+                              + QStringLiteral("          Enable Start Button 1");
     if ((is(app.VoteType, "NUMERIC") || is(app.VoteType, "ALPHA")) && currentPoll())
         mostPopularOnBase();
     refresh();
@@ -1135,7 +1177,32 @@ bool PollControl::btnStopClick()
 void PollControl::btnDisplayHistogramClick()
 {
     ProgramState &app = m_voting.context();
-    if (app.blnSelfPacedRunning || winAlertSheetOpen || app.blnPlayAsSat)
+    const bool showingStatistics = services.showingStatistics && services.showingStatistics();
+    // During a self-paced test the results are the test's statistics, behind a student-data warning.
+    if (app.blnSelfPacedRunning) {
+        if (!showingStatistics) {
+            if (!is(setting(QStringLiteral("SelfPacedStatsAlertShow"), QStringLiteral("TRUE")), "FALSE")) {
+                blnBringToFront() = false;
+                if (services.selfPacedWarning)
+                    services.selfPacedWarning(QStringLiteral("Self-Paced Polling Warning"),
+                                              QStringLiteral("You are about to display student data.  Make sure that "
+                                                             "your screen is not viewable by students before continuing."));
+                blnBringToFront() = true;
+            }
+            if (services.selfPacedStatistics)
+                services.selfPacedStatistics(true);
+        } else if (services.selfPacedStatistics) {
+            services.selfPacedStatistics(false);
+        }
+        return;
+    }
+    // The statistics of an ended test still on screen go first.
+    if (showingStatistics) {
+        if (services.selfPacedStatistics)
+            services.selfPacedStatistics(false);
+        return;
+    }
+    if (winAlertSheetOpen || app.blnPlayAsSat)
         return;
     if (app.Registering) {
         message(kRollCallRefusal);
@@ -1221,7 +1288,7 @@ QString PollControl::startPicture(bool menuOpen) const
     QString name = is(type, "ALPHA")     ? QStringLiteral("btn_Start_Alpha")
                    : is(type, "NUMERIC") ? QStringLiteral("btn_Start_Num")
                                          : QStringLiteral("btn_Start_MC");
-    return menuOpen ? name + QStringLiteral("_menu") : name;
+    return menuOpen || startMenuOpen ? name + QStringLiteral("_menu") : name;
 }
 
 std::vector<PollMenuItem> PollControl::singleButtonMenu() const
@@ -1235,12 +1302,18 @@ std::vector<PollMenuItem> PollControl::singleButtonMenu() const
 
 void PollControl::popupSingleButtonToolbar()
 {
-    if (blnMCOnly || questionWindowOpen || questionListPanelOpen)
+    // Between the questions of a demographic survey the type stays multiple choice.
+    const bool demographicNotLast =
+        demographics.questionIndex != -1 && demographics.questionIndex != demographicTitles.size() - 1;
+    if (blnMCOnly || questionWindowOpen || demographicNotLast || questionListPanelOpen)
         return;
     blnBringToFront() = false;
+    startMenuOpen = true;
+    refresh();
     std::optional<QString> chosen;
     if (services.popupMenu)
         chosen = services.popupMenu(singleButtonMenu());
+    startMenuOpen = false;
     refresh();
     if (chosen)
         cmmSingleButtonToolbar(*chosen);
@@ -1370,6 +1443,7 @@ void PollControl::cmmFuncAction(const QString &tag)
     const QString t = fw::trim(tag);
     if (fw::equals(t, QStringLiteral("Anonymous"))) {
         blnAnonymousPolling = !blnAnonymousPolling;
+        LetterSelected.clear();
         refresh();
         return;
     }
@@ -1570,7 +1644,8 @@ bool PollControl::DelayedClose()
     stopMessageShown = false;
     if (view.resizeToPage)
         view.resizeToPage(-1);
-    if (fw::trim(setting(QStringLiteral("Timer"))).size() <= 1)
+    // A countdown length is at least two characters as stored ("m:ss").
+    if (setting(QStringLiteral("Timer")).size() <= 1)
         setInMemory(QStringLiteral("TimerMode"), QStringLiteral("Up"));
     timerArrowsVisible = is(setting(QStringLiteral("TimerMode")), "DOWN");
     if (view.showStoppedState)

@@ -93,10 +93,18 @@ public:
         std::function<void(const QString &event)> triggerEvent; // event scripts, interval 0
         // A message titled "Vottle" with an OK button, over the bar (modal).
         std::function<void(const QString &message)> showMessage;
+        // A message dialog on the bar with a title (may be empty), the message and its explanation.
+        std::function<void(const QString &title, const QString &message, const QString &explanation)>
+            showExplainedMessage;
         // A notice that does not hold the road (logged, shown on the bar).
         std::function<void(const QString &message)> notice;
         // The self-paced end confirmation ("Confirm End Session"): true only for Yes.
         std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
+        // The self-paced statistics window: open or not, and shown (true) or closed (false);
+        // the student-data warning before it opens (one "OK").
+        std::function<bool()> showingStatistics;
+        std::function<void(bool show)> selfPacedStatistics;
+        std::function<void(const QString &title, const QString &message)> selfPacedWarning;
         // The results chart window: shown with the poll's chart (true) or closed (false).
         std::function<void(bool show, int pollIndex)> showResults;
         // A question starts: its poll record is made (the session's pollIndex names it) and
@@ -106,6 +114,8 @@ public:
         // The class session ends: the windows that belong to it (results chart, response
         // grid) close.
         std::function<void()> closeSessionWindows;
+        // The results chart window is open (empty: the chart is open while it is meant to be shown).
+        std::function<bool()> chartWindowOpen;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
         // Settings: read (with default), set for this run only, saved to the course.
@@ -157,6 +167,10 @@ public:
         // Warns when the list's points exceed the session's maximum points.
         std::function<void(const QString &path)> figureMaxPoints;
         std::function<bool(const QString &path)> isQuestionListFile;
+        // The course's simple question list ("QuestionList.csv"): the entry at a position,
+        // none when the list has no entry there; a null text for an entry without a
+        // "Question" value.
+        std::function<std::optional<QString>(int position)> nextQuestion;
     };
 
     // What the bar shows; called after each change (every entry may be empty).
@@ -288,6 +302,8 @@ public:
     QStringList questionListTitles;
     bool questionListLoaded = false;
     bool questionWindowOpen = false; // an on-the-fly window or question viewer belongs to the bar
+    int questionIndex = -1;          // the simple question list's position in use
+    bool startMenuOpen = false;      // the start-type menu is showing
     // Commands of the function menu that open other windows, by tag.
     std::function<void(const QString &tag)> openForTag;
 

@@ -108,6 +108,38 @@ TEST_F(PollControlTest, VotesQueuedOrHandedOnByTheBaseAtTheStopReachThePoll)
     EXPECT_EQ(base, QStringList({"accept", "stop"}));
 }
 
+TEST_F(PollControlTest, AStopPressWritesItsTimingLinesWhenWebLoggingIsOn)
+{
+    context.blnLogNetvottle = true;
+    start();
+    QStringList atStop;
+    onStop = [&] { atStop = context.logstrings; };
+    stop();
+    ASSERT_FALSE(atStop.isEmpty());
+    EXPECT_EQ(atStop.first(), QStringLiteral("0          Stop Pressed"));
+    ASSERT_FALSE(context.logstrings.isEmpty());
+    EXPECT_EQ(context.logstrings.last(), QStringLiteral("0          Enable Start Button 1"));
+}
+
+TEST_F(PollControlTest, AStopShowsTheResultsOfAPollWithACorrectAnswerWhenAnswersAreShown)
+{
+    QList<bool> results;
+    control->services.showResults = [&](bool show, int) { results << show; };
+    settings[QStringLiteral("ShowCorrectAnswer")] = QStringLiteral("true");
+    start();
+    stop(); // no correct answer: no results
+    EXPECT_TRUE(results.isEmpty());
+    start();
+    voting.CurrentSession(false)->poll(-1)->setCorrectAnswer(2);
+    stop();
+    EXPECT_EQ(results, QList<bool>({true}));
+    EXPECT_TRUE(voting.CurrentSession(false)->poll(-1)->showAnswer);
+    start();
+    voting.CurrentSession(false)->poll(-1)->setCorrectAnswer(1);
+    stop(); // the chart is already up: it stays
+    EXPECT_EQ(results, QList<bool>({true}));
+}
+
 TEST_F(PollControlTest, AVoteThatArrivesWhileTheBaseStartsAcceptingIsKept)
 {
     onAccept = [this] { queued(0x100003, QStringLiteral("C")); };
@@ -171,8 +203,11 @@ TEST_F(PollControlTest, APictureThatCannotBeSavedIsReportedAndThePollRuns)
 TEST_F(PollControlTest, TheQuestionPastTheThousandthKeepsItsAnonymousFlag)
 {
     context.QuestionIDX = 1000;
+    // Switching anonymous polling drops a correct answer picked for the next poll.
+    control->LetterSelected = QStringLiteral("C");
     control->cmmFuncAction(QStringLiteral("Anonymous"));
     EXPECT_TRUE(control->blnAnonymousPolling);
+    EXPECT_TRUE(control->LetterSelected.isEmpty());
     control->txtAnswer = QStringLiteral("B");
     start();
     PollData *poll = voting.CurrentSession(false)->poll(-1);
@@ -220,7 +255,9 @@ TEST_F(PollControlTest, AnUnconfirmedWebEndTellsTheTeacher)
     start();
     stop();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("Web votes for this question may be incomplete.")));
+    EXPECT_EQ(shown[0], QStringLiteral("Vottle GO Network Connection Error\n\nA network connection error occurred during "
+                                       "polling for this question and some Vottle GO votes may have been lost. Check "
+                                       "your connection and re-poll this question if you have students using Vottle GO."));
     answer = 3;
     start();
     stop();
@@ -299,6 +336,12 @@ TEST_F(PollControlTest, TheRestoreWaitsForAHiddenBarWithoutSpinning)
     EXPECT_FALSE(control->delayClose());
     EXPECT_EQ(settings.value(QStringLiteral("TimerMode")), QStringLiteral("Up"));
     EXPECT_FALSE(control->timerArrowsVisible);
+    // A countdown length as stored (blanks count) keeps the mode: "Down" brings the arrows back.
+    settings[QStringLiteral("Timer")] = QStringLiteral(" 5");
+    settings[QStringLiteral("TimerMode")] = QStringLiteral(" down ");
+    EXPECT_TRUE(control->DelayedClose());
+    EXPECT_EQ(settings.value(QStringLiteral("TimerMode")), QStringLiteral(" down "));
+    EXPECT_TRUE(control->timerArrowsVisible);
 }
 
 // ---- menus, the remote's start type, titles -----------------------------------------------------
@@ -440,6 +483,78 @@ TEST_F(PollControlTest, QuestionTextsAreKeptWholeAndTitlesCountNonDemographicPol
         session->newPoll(QString(), QString())->isDemographic = i == 0;
     control->prepNextQuestion();
     EXPECT_EQ(control->txtQuestion, QStringLiteral("Question 4"));
+
+    // The simple question list is asked for the entry at the session's poll count (4 here).
+    struct Case {
+        std::optional<QString> entry;
+        QString title;
+    };
+    int asked = -1;
+    for (const Case &c : {Case{QStringLiteral("  Why is the sky blue?  "), QStringLiteral("Why is the sky blue?")},
+                          Case{QStringLiteral(" 7 "), QStringLiteral("Question 4")},   // a bare number
+                          Case{QString(), QStringLiteral("Question 5")},               // no "Question" value
+                          Case{std::nullopt, QStringLiteral("Question 4")}}) {         // list used up
+        control->services.nextQuestion = [&](int position) {
+            asked = position;
+            return c.entry;
+        };
+        control->prepNextQuestion();
+        EXPECT_EQ(control->txtQuestion, c.title);
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(control->questionIndex, 4);
+    }
+}
+
+TEST_F(PollControlTest, TheResultsButtonShowsTheSelfPacedStatisticsBehindTheStudentDataWarning)
+{
+    bool showing = false;
+    QStringList warnings, statistics;
+    control->services.showingStatistics = [&] { return showing; };
+    control->services.selfPacedStatistics = [&](bool show) { statistics << (show ? "show" : "close"); };
+    control->services.selfPacedWarning = [&](const QString &title, const QString &message) {
+        warnings << title + "|" + message;
+    };
+    context.blnSelfPacedRunning = true;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(warnings, QStringList({"Self-Paced Polling Warning|You are about to display student data.  Make sure "
+                                     "that your screen is not viewable by students before continuing."}));
+    settings[QStringLiteral("SelfPacedStatsAlertShow")] = QStringLiteral(" false ");
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(warnings.size(), 1);
+    showing = true;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(statistics, QStringList({"show", "show", "close"}));
+    EXPECT_FALSE(context.ShowingGraph);
+    // After the test the statistics still on screen close before any chart is shown.
+    context.blnSelfPacedRunning = false;
+    control->btnDisplayHistogramClick();
+    EXPECT_EQ(statistics.last(), QStringLiteral("close"));
+    EXPECT_FALSE(context.ShowingGraph);
+    showing = false;
+    control->btnDisplayHistogramClick();
+    EXPECT_TRUE(context.ShowingGraph);
+    // A new poll closes statistics still on screen.
+    showing = true;
+    start();
+    EXPECT_EQ(control->mode, 1);
+    EXPECT_EQ(statistics.size(), 5);
+    EXPECT_EQ(statistics.last(), QStringLiteral("close"));
+}
+
+TEST_F(PollControlTest, StartTypeMenuWaitsForTheLastDemographicQuestionAndShowsItsMenuPicture)
+{
+    QStringList pictures;
+    control->view.refresh = [&] { pictures << control->startPicture(); };
+    control->demographicTitles = {QStringLiteral("Age"), QStringLiteral("Year"), QStringLiteral("Major")};
+    control->demographics.questionIndex = 1;
+    control->popupSingleButtonToolbar();
+    EXPECT_TRUE(lastMenu.empty());
+    control->demographics.questionIndex = 2;
+    context.VoteType = QStringLiteral("Numeric");
+    control->popupSingleButtonToolbar();
+    ASSERT_EQ(lastMenu.size(), 3u);
+    EXPECT_TRUE(lastMenu[1].checked);
+    EXPECT_EQ(pictures, QStringList({"btn_Start_Num_menu", "btn_Start_Num"}));
 }
 
 } // namespace
