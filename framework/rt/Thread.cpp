@@ -85,6 +85,8 @@ Thread::Impl *s_current = nullptr;
 
 // The announcements of stack switches to AddressSanitizer; nothing in other builds. Each
 // switch is announced just before it (start) and completed on the stack switched to (finish).
+// Boost's own brief switch into a new stack when the fiber is made cannot be announced; with
+// the default options that is harmless, but detect_stack_use_after_return=1 still fails here.
 #if defined(FW_ASAN_FIBERS)
 struct SwitchIn
 {
