@@ -1,5 +1,7 @@
 #include "framework/rt/TerminationSignals.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -13,6 +15,8 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_signalled{false};
 std::function<void()> *g_quit = nullptr;
+// Belongs to the application, so it goes with it; a later application gets a new one.
+QPointer<QSocketNotifier> g_notifier;
 
 void onSignal(int sig)
 {
@@ -32,11 +36,11 @@ void quitOnTerminationSignals(std::function<void()> quit)
         g_quit = new std::function<void()>;
     *g_quit = std::move(quit);
     g_signalled = false;
-    if (g_pipe[0] < 0) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
-            return;
-        auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+        return;
+    if (!g_notifier) {
+        g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
             char byte = 0;
             [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &byte, 1);
             if (g_quit && *g_quit)

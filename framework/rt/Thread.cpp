@@ -17,6 +17,17 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_ASAN_FIBERS 1
+#endif
+#endif
+#if defined(FW_ASAN_FIBERS)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace ctx = boost::context;
 
 namespace fw {
@@ -56,12 +67,75 @@ struct Thread::Impl
     bool killRequested = false;
     bool unparkPending = false;
     int loopLevel = 0; // the event loop's nesting when the thread was last resumed
+    bool entered = false; // the body's frame has been entered on the thread's own stack
     std::unique_ptr<Timer> wakeTimer;
+#if defined(FW_ASAN_FIBERS)
+    // AddressSanitizer must be told of every switch of stacks: where the thread's stack lies,
+    // where the stack that resumed it lies, and each side's saved fake stack.
+    const void *stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    const void *callerBottom = nullptr;
+    std::size_t callerSize = 0;
+    void *fakeStack = nullptr;
+#endif
 };
 
 namespace {
 Thread::Impl *s_current = nullptr;
+
+// The announcements of stack switches to AddressSanitizer; nothing in other builds. Each
+// switch is announced just before it (start) and completed on the stack switched to (finish).
+// Boost's own brief switch into a new stack when the fiber is made cannot be announced; with
+// the default options that is harmless, but detect_stack_use_after_return=1 still fails here.
+#if defined(FW_ASAN_FIBERS)
+struct SwitchIn
+{
+    void *fake = nullptr;
+    explicit SwitchIn(const Thread::Impl &impl) { __sanitizer_start_switch_fiber(&fake, impl.stackBottom, impl.stackSize); }
+    ~SwitchIn() { __sanitizer_finish_switch_fiber(fake, nullptr, nullptr); }
+};
+void arrivedInThread(Thread::Impl &impl)
+{
+    __sanitizer_finish_switch_fiber(impl.fakeStack, &impl.callerBottom, &impl.callerSize);
 }
+void leavingThread(Thread::Impl &impl, bool forGood)
+{
+    __sanitizer_start_switch_fiber(forGood ? nullptr : &impl.fakeStack, impl.callerBottom, impl.callerSize);
+}
+#else
+struct SwitchIn
+{
+    explicit SwitchIn(const Thread::Impl &) {}
+};
+void arrivedInThread(Thread::Impl &) {}
+void leavingThread(Thread::Impl &, bool) {}
+#endif
+
+// The thread's stack: the guarded stack, with its place noted for the sanitizer.
+class ThreadStack
+{
+public:
+    ThreadStack(Thread::Impl &impl, std::size_t size)
+        : m_impl(&impl)
+        , m_stack(size)
+    {
+    }
+    ctx::stack_context allocate()
+    {
+        ctx::stack_context stack = m_stack.allocate();
+#if defined(FW_ASAN_FIBERS)
+        m_impl->stackBottom = static_cast<char *>(stack.sp) - stack.size;
+        m_impl->stackSize = stack.size;
+#endif
+        return stack;
+    }
+    void deallocate(ctx::stack_context &stack) noexcept { m_stack.deallocate(stack); }
+
+private:
+    [[maybe_unused]] Thread::Impl *m_impl;
+    ctx::protected_fixedsize_stack m_stack;
+};
+} // namespace
 
 struct ThreadScheduler
 {
@@ -129,7 +203,10 @@ struct ThreadScheduler
         Impl *previous = s_current;
         s_current = impl.get();
         ctx::fiber parked = std::move(impl->fiber);
-        parked = std::move(parked).resume();
+        {
+            SwitchIn announced(*impl);
+            parked = std::move(parked).resume();
+        }
         s_current = previous;
         impl->onChain = false;
         if (parked) {
@@ -153,7 +230,14 @@ struct ThreadScheduler
     // Inside the thread: back to whoever resumed it; returns when it is resumed again.
     static void switchOut(Impl *impl)
     {
-        impl->caller = std::move(impl->caller).resume();
+        leavingThread(*impl, false);
+        try {
+            impl->caller = std::move(impl->caller).resume();
+        } catch (const ctx::detail::forced_unwind &) {
+            arrivedInThread(*impl); // resumed to be unwound
+            throw;
+        }
+        arrivedInThread(*impl);
         impl->loopLevel = loopLevel();
         if (impl->killRequested)
             throw KillUnwind{};
@@ -164,22 +248,29 @@ struct ThreadScheduler
         Impl *raw = impl.get();
         std::size_t size = stackSize > 0 ? std::size_t(stackSize) : std::size_t(Thread::defaultStackSize);
         size = std::max(size, ctx::stack_traits::minimum_size());
-        impl->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(size),
+        impl->entered = false;
+        impl->fiber = ctx::fiber(std::allocator_arg, ThreadStack(*impl, size),
                                  [raw](ctx::fiber &&caller) {
+                                     arrivedInThread(*raw);
+                                     raw->entered = true;
                                      raw->caller = std::move(caller);
                                      raw->loopLevel = loopLevel();
-                                     if (raw->killRequested)
+                                     if (raw->killRequested) {
+                                         leavingThread(*raw, true);
                                          return std::move(raw->caller);
+                                     }
                                      try {
                                          auto body = raw->body;
                                          if (body)
                                              body();
                                      } catch (const ctx::detail::forced_unwind &) {
+                                         leavingThread(*raw, true);
                                          throw;
                                      } catch (const KillUnwind &) {
                                      } catch (...) {
                                          report(raw, std::current_exception());
                                      }
+                                     leavingThread(*raw, true);
                                      return std::move(raw->caller);
                                  });
         impl->started = true;
@@ -213,7 +304,15 @@ struct ThreadScheduler
         impl->onChain = true;
         Impl *previous = s_current;
         s_current = impl.get();
-        parked = {}; // resumes the thread with a forced unwind; destructors run
+        if (impl->entered) {
+            SwitchIn announced(*impl);
+            parked = {}; // resumes the thread with a forced unwind; destructors run
+        } else {
+            // Never entered: it starts, sees the kill and ends without running the body.
+            impl->killRequested = true;
+            SwitchIn announced(*impl);
+            parked = std::move(parked).resume();
+        }
         s_current = previous;
         impl->onChain = false;
         finished(*impl);

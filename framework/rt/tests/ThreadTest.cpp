@@ -13,14 +13,6 @@
 #include <string>
 #include <vector>
 
-// Switching stacks by hand confuses AddressSanitizer's view of the stack; the fiber tests
-// run in the ordinary builds only.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_UNDER_ASAN() GTEST_SKIP() << "fiber switches are not annotated for AddressSanitizer"
-#else
-#define SKIP_UNDER_ASAN() (void)0
-#endif
-
 namespace {
 
 using State = fw::Thread::State;
@@ -41,7 +33,6 @@ struct Guard
 
 TEST(Thread, ThreadsTakeTurnsWithTheEventLoop)
 {
-    SKIP_UNDER_ASAN();
     std::string order;
     fw::Thread a([&] {
         for (int i = 0; i < 3; ++i) {
@@ -76,7 +67,6 @@ TEST(Thread, ThreadsTakeTurnsWithTheEventLoop)
 
 TEST(Thread, SleepFollowsTheVirtualClock)
 {
-    SKIP_UNDER_ASAN();
     fw::ScopedVirtualClock clock;
     std::vector<double> woke;
     fw::Thread sleeper;
@@ -105,7 +95,6 @@ TEST(Thread, SleepFollowsTheVirtualClock)
 
 TEST(Thread, OtherThreadsRunWhileOneHoldsAModalLoop)
 {
-    SKIP_UNDER_ASAN();
     int ticks = 0;
     bool modalReturned = false;
     QEventLoop *modal = nullptr;
@@ -138,7 +127,6 @@ TEST(Thread, OtherThreadsRunWhileOneHoldsAModalLoop)
 
 TEST(Thread, KillUnwindsTheStackInEveryState)
 {
-    SKIP_UNDER_ASAN();
     fw::ScopedVirtualClock clock;
     enum class Where { NotStarted, Ready, Sleeping, Suspended, Waiting, Itself, UnderAModalLoop };
     for (Where where : {Where::NotStarted, Where::Ready, Where::Sleeping, Where::Suspended,
@@ -219,7 +207,6 @@ TEST(Thread, KillUnwindsTheStackInEveryState)
 
 TEST(Thread, SuspendResumeAndParkUnpark)
 {
-    SKIP_UNDER_ASAN();
     int steps = 0;
     fw::Thread thread;
     thread.setRunAction([&] {
@@ -260,7 +247,6 @@ TEST(Thread, SuspendResumeAndParkUnpark)
 
 TEST(Thread, WaitUntilParksAThreadAndNestsALoopOnTheMainStack)
 {
-    SKIP_UNDER_ASAN();
     // In a thread: parked until woken; the event loop goes on meanwhile.
     bool done = false;
     bool returned = false;
@@ -290,7 +276,6 @@ TEST(Thread, WaitUntilParksAThreadAndNestsALoopOnTheMainStack)
 
 TEST(Thread, AnExceptionIsReportedAndTheProgramGoesOn)
 {
-    SKIP_UNDER_ASAN();
     std::vector<std::string> reports;
     fw::Thread::setExceptionHandler([&](fw::Thread &, std::exception_ptr error) {
         try {
@@ -317,7 +302,6 @@ TEST(Thread, AnExceptionIsReportedAndTheProgramGoesOn)
 
 TEST(Thread, AThousandThreads)
 {
-    SKIP_UNDER_ASAN();
     constexpr int count = 1000;
     std::vector<std::unique_ptr<fw::Thread>> threads;
     std::vector<int> progress(count, 0);
@@ -339,7 +323,6 @@ TEST(Thread, AThousandThreads)
 
 TEST(Thread, DestroyingAThreadKillsItAndNothingFiresAfter)
 {
-    SKIP_UNDER_ASAN();
     fw::ScopedVirtualClock clock;
     int destroyed = 0;
     int afterSleep = 0;
