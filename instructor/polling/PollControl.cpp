@@ -569,6 +569,22 @@ void PollControl::TogglePolling()
     }
 }
 
+void PollControl::stopForLostBase()
+{
+    ProgramState &app = m_voting.context();
+    Lecture *s = session();
+    if (!s)
+        return;
+    if ((app.blnPollStart || mode == 1) && !busy() && !m_sessionEnded) {
+        ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
+        HandleStopPolling_Push(); // drains the queue into the poll and saves
+        if (!app.blnPollStart && mode != 1)
+            return;
+    }
+    if (s->poll(-1))
+        saveWithoutDemographicPolls(s);
+}
+
 void PollControl::saveWithoutDemographicPolls(Lecture *s)
 {
     // The file holds no demographic poll; the ones stopped so far stay in memory.
