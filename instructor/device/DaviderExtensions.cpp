@@ -57,6 +57,17 @@ void DaviderExtensions::processEvents(int milliseconds) const
     fw::doEvents(quiting ? 0 : milliseconds);
 }
 
+namespace {
+// A vote request or read on the stack.
+struct ReadingScope {
+    int &depth;
+    explicit ReadingScope(int &d) : depth(d) { ++depth; }
+    ~ReadingScope() { --depth; }
+    ReadingScope(const ReadingScope &) = delete;
+    ReadingScope &operator=(const ReadingScope &) = delete;
+};
+} // namespace
+
 // ---- per-base state
 
 DaviderExtensions::BaseState &DaviderExtensions::state(const VTDWrapperRef &base)
@@ -463,6 +474,7 @@ bool DaviderExtensions::RequestVotes(const VTDWrapperRef &base, std::int32_t)
 {
     if (!base)
         return false;
+    const ReadingScope reading(m_reading);
     ClearUSB(base);
     if (!SentMessage(base, bp::voteRequestCommand(NextVoteID), true))
         return false;
@@ -476,11 +488,7 @@ bool DaviderExtensions::ReadVotes(const VTDWrapperRef &base, const QByteArray &r
 {
     if (!base)
         return false;
-    struct Reading {
-        int &depth;
-        explicit Reading(int &d) : depth(d) { ++depth; }
-        ~Reading() { --depth; }
-    } reading(m_reading);
+    const ReadingScope reading(m_reading);
     if (m_app.IsOldBase())
         return ReadVotesOldBase(base);
     if (m_app.BASEVERSION >= 68)

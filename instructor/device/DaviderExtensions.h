@@ -79,8 +79,9 @@ public:
     bool RequestVotes(const VTDWrapperRef &base, std::int32_t count = 5);
     // A report handed in is read in place of the first read from the base, once.
     bool ReadVotes(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
-    // A vote read is under way (its waits let the program run meanwhile): the reports that
-    // wait are its to take, and a second reader would only make both wait on each other.
+    // A vote request or read is under way (its waits let the program run meanwhile): the
+    // reports that wait, the request's echo among them, are its to take; a second reader would
+    // take them from it and make both wait on each other.
     bool readingVotes() const { return m_reading > 0; }
     bool ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
     bool ReadVotesOldBase(const VTDWrapperRef &base);

@@ -137,6 +137,7 @@ PollControl::PollControl(Voting &voting, Services s, View v)
     };
     h.acceptingVotes = [this] { return services.acceptingVotes && services.acceptingVotes(); };
     h.reportsWaiting = [this] { return services.reportsWaiting ? services.reportsWaiting() : 0; };
+    h.baseExchangeUnderWay = [this] { return services.readingVotes && services.readingVotes(); };
     h.closeCommandBar = [this] { handleClose_Push(); };
     h.triggerEvent = [this](const QString &event, int) {
         if (services.triggerEvent)
