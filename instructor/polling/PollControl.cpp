@@ -93,7 +93,8 @@ PollControl::PollControl(Voting &voting, Services s, View v)
         app, BaseDisplayQueue::Link{[this] { return !baseless() && services.baseConnected && services.baseConnected(); },
                                     [this](const QString &text, int line) {
                                         return services.lcdWrite && services.lcdWrite(text, line);
-                                    }});
+                                    },
+                                    [this] { return services.readingVotes && services.readingVotes(); }});
     m_composer = std::make_unique<BaseDisplayComposer>(app, *m_display);
     PollingHeartbeat::Hooks h;
     h.hasPlayButton = [] { return true; };
