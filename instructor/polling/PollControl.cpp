@@ -347,6 +347,8 @@ void PollControl::HandleStartPolling_Push()
         return;
     if (app.blnPlayAsSat)
         return;
+    // The guards count from the press: the base's opening within the toggle takes a while.
+    const std::int32_t pressedAt = fw::ticks();
     restorePending = false;
     TogglePolling();
     blnCheckNetwork_inPolling =
@@ -362,7 +364,7 @@ void PollControl::HandleStartPolling_Push()
         focusedbutton = QStringLiteral("AE");
     if (winAlertSheetOpen)
         return;
-    ButtonClickTick = fw::ticks();
+    ButtonClickTick = pressedAt;
     if (PollData *p = currentPoll(); p && mode == 1) {
         // The question chosen in the question-list panel, then a demographic question's title.
         if (panel.shown)
@@ -1048,6 +1050,9 @@ void PollControl::HandleStopPolling_Push()
     if (winAlertSheetOpen)
         return;
     if (fw::ticks() < std::int64_t(ButtonClickTick) + kStopGuardTicks && !demographics.autoPoll)
+        return;
+    // Not while a start or stop is under way (a press met in one of its waits).
+    if (busy())
         return;
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)

@@ -281,3 +281,21 @@ TEST_F(WholeClassTest, ALostBaseStopsTheOpenPollAndSavesItsVotesBeforeTheAlert)
     EXPECT_EQ(voting->CurrentSession(false)->pollCount(), 1);
     EXPECT_EQ(poll->uniqueVoteCount(), 3);
 }
+
+// The stop button's double-press guard counts from the start press, not from the end of the
+// base's opening (which takes a while on the first poll): a stop pressed well after the start
+// is carried out.
+TEST_F(WholeClassTest, AStopPressedAfterTheGuardStopsTheFirstPoll)
+{
+    const std::int32_t pressed = fw::ticks();
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    const std::int32_t opened = fw::ticks();
+    ASSERT_GT(opened - pressed, 0) << "the opening took no time: the test shows nothing";
+    run(20);
+    clock->advance(std::max(0, pressed + 95 - fw::ticks()) * 1000 / 60 + 20);
+    ASSERT_GE(fw::ticks() - pressed, 90);
+    control->stopButton();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(context.blnPollStart);
+}
