@@ -203,7 +203,8 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
             link.EnableAlphaNumeric(base);
 
         BaseDisplayQueue display(context, {[&] { return bool(link.DaviderBase(true)); },
-                                           [&](const QString &text, int line) { return link.LCDWrite(base, text, line); }});
+                                           [&](const QString &text, int line) { return link.LCDWrite(base, text, line); },
+                                           [&] { return link.readingVotes(); }});
         BaseDisplayComposer composer(context, display);
         PollingHeartbeat heartbeat(voting, display, composer, {});
         heartbeat.hooks.hasPlayButton = [] { return true; };

@@ -57,6 +57,17 @@ void DaviderExtensions::processEvents(int milliseconds) const
     fw::doEvents(quiting ? 0 : milliseconds);
 }
 
+namespace {
+// A vote request or read on the stack.
+struct ReadingScope {
+    int &depth;
+    explicit ReadingScope(int &d) : depth(d) { ++depth; }
+    ~ReadingScope() { --depth; }
+    ReadingScope(const ReadingScope &) = delete;
+    ReadingScope &operator=(const ReadingScope &) = delete;
+};
+} // namespace
+
 // ---- per-base state
 
 DaviderExtensions::BaseState &DaviderExtensions::state(const VTDWrapperRef &base)
@@ -334,10 +345,19 @@ void DaviderExtensions::giveSilentBasesAnotherChance()
     }
 }
 
+void DaviderExtensions::stopRunningPollAndSave()
+{
+    // The stop asks the lost base to stop accepting: it finds none and no second alert opens.
+    const bool waiting = bWaitingForMessage;
+    bWaitingForMessage = true;
+    m_services.stopRunningPollAndSave();
+    bWaitingForMessage = waiting;
+}
+
 DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
 {
     if (firstPass)
-        m_services.stopRunningPollAndSave();
+        stopRunningPollAndSave();
     const bool overCommandBar = m_services.haveSession();
     if (m_app.blnSelfPacedRunning) {
         bWaitingForMessage = true;
@@ -386,7 +406,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
     VTDWrapperRef found;
     while (!found) {
         if (firstPass)
-            m_services.stopRunningPollAndSave();
+            stopRunningPollAndSave();
         firstPass = false;
         m_app.lostconnection = false;
         if (m_app.blnSelfPacedRunning) {
@@ -454,6 +474,7 @@ bool DaviderExtensions::RequestVotes(const VTDWrapperRef &base, std::int32_t)
 {
     if (!base)
         return false;
+    const ReadingScope reading(m_reading);
     ClearUSB(base);
     if (!SentMessage(base, bp::voteRequestCommand(NextVoteID), true))
         return false;
@@ -467,6 +488,7 @@ bool DaviderExtensions::ReadVotes(const VTDWrapperRef &base, const QByteArray &r
 {
     if (!base)
         return false;
+    const ReadingScope reading(m_reading);
     if (m_app.IsOldBase())
         return ReadVotesOldBase(base);
     if (m_app.BASEVERSION >= 68)
@@ -507,7 +529,13 @@ bool DaviderExtensions::ReadVotesPingPongRemoved(const VTDWrapperRef &base, cons
     if (handedIn.isNull())
         logReportsWaiting(base);
     const bool lettersOnlyFromInstructor = lettersOnlyFromInstructorNow();
+    const std::int64_t openingAtStart = m_openings;
     for (int attempt = 0; attempt < 20; ++attempt) {
+        // A poll opened while this read waited (its waits let the program run): what the base
+        // held is gone and the new poll's votes come only when asked for, so the read ends
+        // here rather than keep the next request back.
+        if (m_openings != openingAtStart)
+            break;
         const QByteArray report = attempt == 0 && !handedIn.isNull() ? handedIn : Response(base, 10);
         if (report.isNull())
             continue;
@@ -599,7 +627,13 @@ bool DaviderExtensions::ReadVotesMiddle(const VTDWrapperRef &base, const QByteAr
         logReportsWaiting(base);
     const bool lettersOnlyFromInstructor = lettersOnlyFromInstructorNow();
     QString satellite;
+    const std::int64_t openingAtStart = m_openings;
     for (int attempt = 0; attempt < 20; ++attempt) {
+        // A poll opened while this read waited (its waits let the program run): what the base
+        // held is gone and the new poll's votes come only when asked for, so the read ends
+        // here rather than keep the next request back.
+        if (m_openings != openingAtStart)
+            break;
         const QByteArray report = attempt == 0 && !handedIn.isNull() ? handedIn : Response(base, 10);
         if (report.isNull())
             continue;
@@ -997,6 +1031,7 @@ bool DaviderExtensions::EnabledVoting(const VTDWrapperRef &base)
         return false;
     }
     QByteArray block = bp::command(bp::CmdVoteStore, bp::SubFirstOpening);
+    ++m_openings;
     // Whatever was kept or still waits belongs to no poll: the new one starts empty.
     discardKept(base);
     drain(base, false);

@@ -79,6 +79,10 @@ public:
     bool RequestVotes(const VTDWrapperRef &base, std::int32_t count = 5);
     // A report handed in is read in place of the first read from the base, once.
     bool ReadVotes(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
+    // A vote request or read is under way (its waits let the program run meanwhile): the
+    // reports that wait, the request's echo among them, are its to take; a second reader would
+    // take them from it and make both wait on each other.
+    bool readingVotes() const { return m_reading > 0; }
     bool ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
     bool ReadVotesOldBase(const VTDWrapperRef &base);
     bool ReadVotesMiddle(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
@@ -156,6 +160,8 @@ private:
     void initialise(const VTDWrapperRef &candidate);
     struct LossResult { bool ended = false; VTDWrapperRef candidate; };
     LossResult lostBaseBranch(bool firstPass);
+    // The services stop the open poll and save, with no base to be found meanwhile.
+    void stopRunningPollAndSave();
     void giveSilentBasesAnotherChance(); // "Retry"
 
     void logReportsWaiting(const VTDWrapperRef &base) const;
@@ -177,4 +183,6 @@ private:
     VTDWrapperRef m_generationOf;
     std::int32_t m_knownGeneration = -1;
     std::int64_t m_voteReportsRead = 0;
+    int m_reading = 0;
+    std::int64_t m_openings = 0; // polls opened on a base, for the reads under way
 };

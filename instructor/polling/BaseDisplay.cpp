@@ -51,6 +51,8 @@ void BaseDisplayQueue::writeNow(int line)
         return;
     if (!differs(line) || m_state.RunBaseless)
         return;
+    if (m_link.exchanging && m_link.exchanging())
+        return;
     if (!m_link.baseConnected || !m_link.baseConnected())
         return;
     if (m_link.write && m_link.write(lcdDesired[size_t(line)], line)) {

@@ -26,6 +26,9 @@ public:
         std::function<bool()> baseConnected;
         // Writes a line (1 or 2) to the connected base; true when sent (and acknowledged).
         std::function<bool(const QString &text, int line)> write;
+        // A vote request or read of the base is under way: a line is not written now (a
+        // later step writes it) so that the exchange's echo is not taken from it.
+        std::function<bool()> exchanging;
     };
 
     BaseDisplayQueue(ProgramState &state, Link link);

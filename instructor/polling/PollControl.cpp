@@ -97,7 +97,8 @@ PollControl::PollControl(Voting &voting, Services s, View v)
         app, BaseDisplayQueue::Link{[this] { return !baseless() && services.baseConnected && services.baseConnected(); },
                                     [this](const QString &text, int line) {
                                         return services.lcdWrite && services.lcdWrite(text, line);
-                                    }});
+                                    },
+                                    [this] { return services.readingVotes && services.readingVotes(); }});
     m_composer = std::make_unique<BaseDisplayComposer>(app, *m_display);
     PollingHeartbeat::Hooks h;
     h.hasPlayButton = [] { return true; };
@@ -141,6 +142,7 @@ PollControl::PollControl(Voting &voting, Services s, View v)
     };
     h.acceptingVotes = [this] { return services.acceptingVotes && services.acceptingVotes(); };
     h.reportsWaiting = [this] { return services.reportsWaiting ? services.reportsWaiting() : 0; };
+    h.baseExchangeUnderWay = [this] { return services.readingVotes && services.readingVotes(); };
     h.closeCommandBar = [this] { handleClose_Push(); };
     h.triggerEvent = [this](const QString &event, int) {
         if (services.triggerEvent)
@@ -350,6 +352,8 @@ void PollControl::HandleStartPolling_Push()
         return;
     if (app.blnPlayAsSat)
         return;
+    // The guards count from the press: the base's opening within the toggle takes a while.
+    const std::int32_t pressedAt = fw::ticks();
     restorePending = false;
     TogglePolling();
     blnCheckNetwork_inPolling =
@@ -368,7 +372,7 @@ void PollControl::HandleStartPolling_Push()
         focusedbutton = QStringLiteral("AE");
     if (winAlertSheetOpen)
         return;
-    ButtonClickTick = fw::ticks();
+    ButtonClickTick = pressedAt;
     if (PollData *p = currentPoll(); p && mode == 1) {
         // The question chosen in the question-list panel, then a demographic question's title.
         if (panel.shown)
@@ -596,6 +600,22 @@ void PollControl::TogglePolling()
             p->Name = fw::trim(demographicTitles[demographics.questionIndex]);
         blankBaseDisplay();
     }
+}
+
+void PollControl::stopForLostBase()
+{
+    ProgramState &app = m_voting.context();
+    Lecture *s = session();
+    if (!s)
+        return;
+    if ((app.blnPollStart || mode == 1) && !busy() && !m_sessionEnded) {
+        ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
+        HandleStopPolling_Push(); // drains the queue into the poll and saves
+        if (!app.blnPollStart && mode != 1)
+            return;
+    }
+    if (s->poll(-1))
+        saveWithoutDemographicPolls(s);
 }
 
 void PollControl::saveWithoutDemographicPolls(Lecture *s)
@@ -1063,6 +1083,9 @@ void PollControl::HandleStopPolling_Push()
     if (winAlertSheetOpen)
         return;
     if (fw::ticks() < std::int64_t(ButtonClickTick) + kStopGuardTicks && !demographics.autoPoll)
+        return;
+    // Not while a start or stop is under way (a press met in one of its waits).
+    if (busy())
         return;
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)

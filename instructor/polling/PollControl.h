@@ -87,6 +87,7 @@ public:
         std::function<void()> restartBase;
         std::function<bool()> acceptingVotes;
         std::function<int()> reportsWaiting; // reports of the base not yet read
+        std::function<bool()> readingVotes;  // a read of the base is under way
 
         // ---- the rest of the program ----
         std::function<QImage()> captureScreen;               // FullScreenGrab: null when none
@@ -327,6 +328,10 @@ public:
     // ---- roads ----
     void HandleStartPolling_Push();
     void HandleStopPolling_Push();
+    // A lost base: the open poll stops now with every vote it was handed (the stop button's
+    // double-press guard does not apply) and the session is saved; with no poll open the
+    // session is saved as it stands. Nothing is stopped while a start or stop is under way.
+    void stopForLostBase();
     void TogglePolling();
     void clkOKPush();
     void finishStartingQuestion(instructor::PollData *poll);

@@ -52,7 +52,11 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
         return base && l->ReadVotes(base);
     };
     s.restartBase = [l] { l->ResetBase(); };
+    s.readingVotes = [l] { return l->readingVotes(); };
+    // Reports a read under way will take wait for nobody else.
     s.reportsWaiting = [l] {
+        if (l->readingVotes())
+            return 0;
         const VTDWrapperRef base = l->DaviderBase(false);
         return base ? int(l->messagesWaiting(base)) : 0;
     };

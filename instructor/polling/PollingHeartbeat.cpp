@@ -92,7 +92,11 @@ bool PollingHeartbeat::UIUpdate()
 bool PollingHeartbeat::baseSchedule(bool &result)
 {
     ProgramState &app = m_voting.context();
-    if (baseConnected()) {
+    const bool exchanging = hooks.baseExchangeUnderWay && hooks.baseExchangeUnderWay();
+    if (exchanging) {
+        if (hooks.enablePlayButton)
+            hooks.enablePlayButton();
+    } else if (baseConnected()) {
         if (hooks.enablePlayButton)
             hooks.enablePlayButton();
         if (iter % 2 == 0 && app.IsOldBase()) {

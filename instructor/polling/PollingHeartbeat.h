@@ -57,6 +57,10 @@ public:
         // a base that is not old-generation is read on every turn for as long as reports wait,
         // within the read budget, so that a full-rate base never overflows the queue.
         std::function<int()> reportsWaiting;
+        // A vote request or read of the base is under way and this turn runs in one of its
+        // waits: the turn leaves the base alone (no reads, no display writes) so that the
+        // exchange ends on time and its echo and reports are not taken from it.
+        std::function<bool()> baseExchangeUnderWay;
 
         // ---- windows and the web answers ----
         std::function<void()> closeCommandBar;   // handleClose_Push: ends the class session

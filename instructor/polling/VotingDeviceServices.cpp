@@ -48,3 +48,9 @@ void VotingDeviceServices::stopPollingAction()
     if (m_control && m_voting.context().blnPollStart)
         m_control->HandleStopPolling_Push();
 }
+
+void VotingDeviceServices::stopRunningPollAndSave()
+{
+    if (m_control && m_voting.haveSession())
+        m_control->stopForLostBase();
+}

@@ -27,6 +27,9 @@ public:
     void setPollControl(class PollControl *control) { m_control = control; }
     bool commandBarOpen() override;
     void stopPollingAction() override;
+    // The open poll stops with its votes and the session is saved (before the lost-base alert
+    // tells the teacher so).
+    void stopRunningPollAndSave() override;
 
 private:
     Voting &m_voting;

@@ -1,5 +1,7 @@
 #include "LinkFixture.h"
 
+#include "framework/rt/Timer.h"
+
 #include <set>
 
 namespace {
@@ -332,4 +334,34 @@ TEST_F(VotesTest, AHandedInMiddleReportIsReadOnce)
     EXPECT_EQ(sat.votes, Votes({{7, "A"}}));
     EXPECT_EQ(satLink.nVotesRecorded, 1);
     EXPECT_EQ(sat.sentVotes, QStringList({"00000707,A"}));
+}
+
+// The fiber reader's read may be under way when the teacher opens a poll (the read's waits let
+// the start button run). What the base held is discarded by the opening and the new poll's
+// votes come only when asked for: the read ends at the opening instead of waiting out its
+// remaining attempts, and the next request brings the first votes.
+TEST_F(VotesTest, AReadUnderWayEndsWhenAPollOpens)
+{
+    VTDWrapperRef base = initialised();
+    app.VoteType = "Multiple";
+    EXPECT_FALSE(link->readingVotes());
+    bool readingSeen = false;
+    double openedAt = 0;
+    ASSERT_TRUE(link->RequestVotes(base));
+    fw::Timer opening(fw::Timer::Mode::Single, 30, [&] {
+        readingSeen = link->readingVotes();
+        app.blnPollStart = true;
+        EXPECT_TRUE(link->startedAcceptingVotes(base));
+        openedAt = fw::microseconds();
+    });
+    ASSERT_TRUE(link->ReadVotes(base));
+    ASSERT_GT(openedAt, 0.0) << "the poll did not open during the read";
+    EXPECT_TRUE(readingSeen);
+    EXPECT_FALSE(link->readingVotes());
+    EXPECT_LT(fw::microseconds() - openedAt, 15000.0);
+
+    sim().model().vote(0x123456, "B");
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base));
+    EXPECT_EQ(queued(), Votes({{0x123456, "B"}}));
 }

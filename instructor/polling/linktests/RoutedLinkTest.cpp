@@ -123,7 +123,8 @@ protected:
         RoutedLinkTest::SetUp();
         display = std::make_unique<BaseDisplayQueue>(
             context, BaseDisplayQueue::Link{[this] { return bool(currentBase()); },
-                                            [this](const QString &text, int line) { return link->LCDWrite(currentBase(), text, line); }});
+                                            [this](const QString &text, int line) { return link->LCDWrite(currentBase(), text, line); },
+                                            [this] { return link->readingVotes(); }});
         composer = std::make_unique<BaseDisplayComposer>(context, *display);
         heartbeat = std::make_unique<PollingHeartbeat>(*voting, *display, *composer, PollingHeartbeat::Hooks{});
         auto &h = heartbeat->hooks;

@@ -25,6 +25,13 @@ using instructor::PollData;
 
 constexpr std::int32_t kInstructor = 0x12ABCD;
 
+// The program's link services with the lost-base alert answered by the test.
+struct AlertedServices : VotingDeviceServices {
+    using VotingDeviceServices::VotingDeviceServices;
+    std::function<bool()> onAlert;
+    bool lostBaseAlert(AlertKind, bool) override { return onAlert ? onAlert() : false; }
+};
+
 class WholeClassTest : public LinkTest
 {
 protected:
@@ -58,7 +65,9 @@ protected:
             return false;
         };
         voting = std::make_unique<Voting>(context, hooks);
-        routed = std::make_unique<VotingDeviceServices>(*voting);
+        auto services = std::make_unique<AlertedServices>(*voting);
+        alerted = services.get();
+        routed = std::move(services);
         link = std::make_unique<DaviderExtensions>(&bindings(), context, *routed);
 
         PollControl::Services s;
@@ -118,6 +127,7 @@ protected:
     std::unique_ptr<CourseRegistrations> registrations;
     std::unique_ptr<Voting> voting;
     std::unique_ptr<VotingDeviceServices> routed;
+    AlertedServices *alerted = nullptr;
     std::unique_ptr<PollControl> control;
     std::optional<QString> menuChoice;
     QStringList calls;
@@ -228,3 +238,64 @@ TEST_F(WholeClassTest, AClassPolledFromStartToEnd)
 }
 
 } // namespace
+
+// A base lost in the first poll: the poll stops with every vote it was given, those still in
+// the queue included, and the session file holds them before the alert says it is saved.
+// Retry with the base back keeps the poll stopped with its votes.
+TEST_F(WholeClassTest, ALostBaseStopsTheOpenPollAndSavesItsVotesBeforeTheAlert)
+{
+    routed->setPollControl(control.get());
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    run(200);
+    sim().model().vote(0x100001, "A");
+    sim().model().vote(0x100002, "B");
+    run(500);
+    sim().model().vote(0x100003, "C");
+    const VTDWrapperRef base = link->DaviderBase(false);
+    ASSERT_TRUE(link->RequestVotes(base));
+    ASSERT_TRUE(link->ReadVotes(base)); // queued, not yet handed on
+    Lecture *session = voting->CurrentSession(false);
+    PollData *poll = session->poll(-1);
+    const QString id = session->lectureID();
+
+    int alerts = 0;
+    alerted->onAlert = [&] {
+        ++alerts;
+        EXPECT_FALSE(context.blnPollStart);
+        EXPECT_FALSE(poll->running());
+        Lecture saved(context, id);
+        EXPECT_EQ(saved.pollCount(), 1);
+        if (PollData *kept = saved.poll(0)) {
+            for (std::int32_t remote : {0x100001, 0x100002, 0x100003})
+                EXPECT_NE(record(kept, remote), nullptr) << remote;
+        }
+        sim().plug();
+        return true;
+    };
+    sim().unplug();
+    run(300);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(context.blnPollStart);
+    EXPECT_EQ(voting->CurrentSession(false)->pollCount(), 1);
+    EXPECT_EQ(poll->uniqueVoteCount(), 3);
+}
+
+// The stop button's double-press guard counts from the start press, not from the end of the
+// base's opening (which takes a while on the first poll): a stop pressed well after the start
+// is carried out.
+TEST_F(WholeClassTest, AStopPressedAfterTheGuardStopsTheFirstPoll)
+{
+    const std::int32_t pressed = fw::ticks();
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    const std::int32_t opened = fw::ticks();
+    ASSERT_GT(opened - pressed, 0) << "the opening took no time: the test shows nothing";
+    run(20);
+    clock->advance(std::max(0, pressed + 95 - fw::ticks()) * 1000 / 60 + 20);
+    ASSERT_GE(fw::ticks() - pressed, 90);
+    control->stopButton();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(context.blnPollStart);
+}

@@ -32,7 +32,8 @@ struct Display {
                             [this](const QString &text, int line) {
                                 written << QStringLiteral("%1:%2").arg(line).arg(text);
                                 return writesWork;
-                            }}};
+                            },
+                            {}}};
     Display() { state.BASEVERSION = 87; }
 };
 
@@ -139,7 +140,8 @@ protected:
                             [this](const QString &text, int line) {
                                 written << QStringLiteral("%1:%2").arg(line).arg(text);
                                 return true;
-                            }})
+                            },
+                            [this] { return exchanging; }})
         , composer(context, display)
         , heartbeat(voting, display, composer, {})
     {
@@ -207,6 +209,7 @@ protected:
     bool requestWorks = true;
     bool readWorks = true;
     bool demographicMidway = false;
+    bool exchanging = false; // a vote request or read of the base is under way
     double remainingSeconds = 0;
     double elapsedSeconds = 0;
 };
@@ -341,6 +344,36 @@ TEST_F(HeartbeatTest, NewerBaseIsReadWhileReportsWaitWithinTheBudget)
     heartbeat.UIUpdate();
     EXPECT_LE(fw::ticks() - start, heartbeat.readBudgetTicks + 1 + 2); // reads, then the vote loop
     EXPECT_GT(calls.count(QStringLiteral("read")), 1);
+}
+
+// A turn that runs inside one of the waits of a vote request or read (the fiber reader's)
+// leaves the base to it: no read, no request, no display write; votes are still handed on.
+TEST_F(HeartbeatTest, ATurnInsideABaseExchangeLeavesTheBaseAlone)
+{
+    PollData *poll = runningPoll();
+    queue({0x100001, 0x100002}, {QStringLiteral("A"), QStringLiteral("B")});
+    display.queueLCD(QStringLiteral("line one"), 1);
+    exchanging = true;
+    heartbeat.hooks.baseExchangeUnderWay = [&] { return exchanging; };
+    heartbeat.hooks.reportsWaiting = [] { return 5; };
+    for (bool oldBase : {false, true}) {
+        context.BASEVERSION = oldBase ? 30 : 87;
+        for (int turn = 0; turn < 4; ++turn)
+            heartbeat.UIUpdate();
+    }
+    EXPECT_EQ(calls.count(QStringLiteral("read")), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("request")), 0);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(poll->uniqueVoteCount(), 2);
+
+    // Once the exchange is over the next turn reads what waits and writes the display.
+    context.BASEVERSION = 87;
+    exchanging = false;
+    heartbeat.hooks.reportsWaiting = [&] { return calls.count(QStringLiteral("read")) < 1 ? 1 : 0; };
+    heartbeat.UIUpdate();
+    heartbeat.UIUpdate();
+    EXPECT_EQ(calls.count(QStringLiteral("read")), 1);
+    EXPECT_FALSE(written.isEmpty());
 }
 
 TEST_F(HeartbeatTest, ABaseThatVanishesKeepsTheHeartbeatGoing)
