@@ -155,7 +155,7 @@ QByteArray scoresOf(gradebook::Lecture &lecture, const QStringList &students)
         ids.append(loan.second);
     for (const QString &id : ids) {
         const double s = lecture.score(id, -1);
-        line(QStringLiteral("score %1 %2 attempts %3 correct %4 part %5")
+        line(QStringLiteral("score %1 %2 attempts %3 correct %4 participation %5")
                  .arg(id, exact(s))
                  .arg(lecture.numAttempts(id))
                  .arg(lecture.numCorrect(id))
