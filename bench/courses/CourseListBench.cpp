@@ -5,7 +5,6 @@
 #include "framework/io/Places.h"
 #include "framework/ui/Window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,13 +33,3 @@ void BM_LoadClasses(benchmark::State &state)
 BENCHMARK(BM_LoadClasses)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 
 #include "bench/session/BenchCourse.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -59,13 +58,3 @@ BENCHMARK(BM_HistogramRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
