@@ -64,11 +64,29 @@ VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, 
 std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const QString &remote, const QString &vote, double time,
                                                             int tries)
 {
+    return findOrAddFirstVote(fw::CaseBlindText{remote}, vote, time, tries);
+}
+
+VoteRecord *VoteTable::find(const fw::CaseBlindText &remote)
+{
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
+}
+
+const VoteRecord *VoteTable::find(const fw::CaseBlindText &remote) const
+{
+    const int *position = m_index.find(remote);
+    return position ? &m_records[size_t(*position)] : nullptr;
+}
+
+std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const fw::CaseBlindText &remote, const QString &vote,
+                                                            double time, int tries)
+{
     const auto [position, added] = m_index.insert(remote, int(m_records.size()));
     if (!added)
         return {&m_records[size_t(position)], false};
-    m_records.push_back(firstVoteRecord(remote, vote, time, tries));
-    m_keys.push_back(remote);
+    m_records.push_back(firstVoteRecord(remote.text, vote, time, tries));
+    m_keys.push_back(remote.text);
     m_removed.push_back(0);
     return {&m_records.back(), true};
 }

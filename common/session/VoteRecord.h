@@ -30,6 +30,21 @@ public:
         return it == m_hash.constEnd() ? nullptr : &*it;
     }
     bool contains(const QString &key) const { return m_hash.contains(fw::CaseBlindText{key}); }
+    // The same with the key's hash computed once by the caller (fw::caseBlindKey).
+    const int *find(const fw::CaseBlindText &key) const
+    {
+        const auto it = m_hash.constFind(key);
+        return it == m_hash.constEnd() ? nullptr : &*it;
+    }
+    std::pair<int, bool> insert(const fw::CaseBlindText &key, int value)
+    {
+        const qsizetype before = m_hash.size();
+        int &slot = m_hash[key];
+        if (m_hash.size() == before)
+            return {slot, false};
+        slot = value;
+        return {value, true};
+    }
     // Adds the key with the value unless it is there: its value, and whether it was added.
     std::pair<int, bool> insert(const QString &key, int value)
     {
@@ -87,6 +102,12 @@ public:
     // addFirstVote adds it; and whether it was added. One lookup either way.
     std::pair<VoteRecord *, bool> findOrAddFirstVote(const QString &remote, const QString &vote, double time,
                                                      int tries);
+    // The same lookups with the remote's key hashed once by the caller (fw::caseBlindKey),
+    // for a remote looked up in every question of a session.
+    VoteRecord *find(const fw::CaseBlindText &remote);
+    const VoteRecord *find(const fw::CaseBlindText &remote) const;
+    std::pair<VoteRecord *, bool> findOrAddFirstVote(const fw::CaseBlindText &remote, const QString &vote,
+                                                     double time, int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return m_index.size(); }

@@ -90,6 +90,8 @@ bool equals(const QString &a, const QString &b)
     if (n == b.size()) {
         const QChar *x = a.constData();
         const QChar *y = b.constData();
+        if (x == y) // one shared text
+            return true;
         qsizetype i = 0;
         for (; i < n; ++i) {
             char16_t c = x[i].unicode();

@@ -72,11 +72,21 @@ inline size_t qHash(const CaseBlindKey &k, size_t seed = 0) noexcept { return ::
 
 // A QString used as a QHash key case-blind, without a folded copy: it hashes with
 // CaseBlindHash and compares with equals(). Keeps the text as given.
+//
+// `hash` may carry CaseBlindHash{}(text) computed once by the caller (0: computed on use), so
+// that one key looked up in many tables (a remote across a session's questions) is hashed
+// once: see caseBlindKey().
 struct CaseBlindText {
     QString text;
+    std::size_t hash = 0;
     friend bool operator==(const CaseBlindText &a, const CaseBlindText &b) { return equals(a.text, b.text); }
 };
-inline size_t qHash(const CaseBlindText &k, size_t seed = 0) noexcept { return CaseBlindHash{}(k.text) ^ seed; }
+inline size_t qHash(const CaseBlindText &k, size_t seed = 0) noexcept
+{
+    return (k.hash ? k.hash : CaseBlindHash{}(k.text)) ^ seed;
+}
+// The key of a text with its case-blind hash computed now.
+inline CaseBlindText caseBlindKey(const QString &text) { return CaseBlindText{text, CaseBlindHash{}(text)}; }
 
 // ---- search ---------------------------------------------------------------------------
 
