@@ -3,6 +3,8 @@
 // questions. Both the number of students and the number of sessions must cost linear time.
 #include "bench/session/BenchCourse.h"
 
+#include "gradebook/course/Sessions.h"
+
 #include "common/session/Lecture.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,18 @@
 namespace {
 
 constexpr int kSessionQuestions = 15;
+
+class Roster : public gradebook::CourseRoster
+{
+public:
+    QStringList ids;
+    QStringList studentIDs() override { return ids; }
+    QString studentName(const QString &id) override { return QStringLiteral("Pat ") + id; }
+    QString studentFirstName(const QString &) override { return QStringLiteral("Pat"); }
+    QString studentLastName(const QString &id) override { return id; }
+    int type() override { return 0; }
+    QString cmsName() override { return QStringLiteral("General"); }
+};
 
 struct Course : sessionbench::BenchCourseOf<session::SessionContext>
 {
@@ -49,9 +63,11 @@ struct Course : sessionbench::BenchCourseOf<session::SessionContext>
             bytes += lecture.dataFile().length();
         }
         context.uniqueResponses.clear();
+        roster.ids = this->students;
     }
 
     QStringList students;
+    Roster roster;
     qint64 bytes = 0;
 };
 
@@ -94,7 +110,9 @@ void BM_OpenCourse(benchmark::State &state)
     state.SetComplexityN(state.range(0) * state.range(1));
 }
 
-// The same with the files read on a pool of worker threads.
+// The gradebook's own open: the course's sessions loaded (the files read on a pool of
+// worker threads), the participant list built, and every participant's term total and
+// session scores asked through the score cache, as the grade grid asks them.
 void BM_OpenCourseParallel(benchmark::State &state)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
@@ -102,14 +120,25 @@ void BM_OpenCourseParallel(benchmark::State &state)
     for (auto _ : state) {
         const double before = heapInUse();
         double sum = 0;
-        auto lectures = gradebook::Lecture::readSessions(course.context,
-                                                         session::LectureCore::availableIDs(course.context));
-        for (auto &lecture : lectures) {
-            for (const QString &student : course.students)
-                sum += lecture->score(student, 0);
+        auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
+        gradebook->roster = &course.roster;
+        auto open = std::make_unique<gradebook::Sessions>(*gradebook);
+        gradebook::Sessions &sessions = *open;
+        sessions.loadSessions();
+        gradebook::ScoreCache &scores = sessions.scores();
+        const int n = sessions.sessionCount(true);
+        for (const QString &id : sessions.participants) {
+            sum += scores.termTotal(id);
+            for (int s = 0; s < n; ++s)
+                sum += scores.lectureScore(id, *sessions.session(s));
         }
         held = heapInUse() - before;
         benchmark::DoNotOptimize(sum);
+        state.counters["participants"] = double(sessions.participantCount());
+        state.counters["score_calls"] = double(scores.scoreComputations);
+        state.PauseTiming();
+        open.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);
     state.counters["held_x_files"] = held / double(course.bytes);

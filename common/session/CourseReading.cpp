@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace gradebook {
@@ -50,25 +51,49 @@ private:
     QHash<QString, std::optional<QString>> m_values;
 };
 
-// The course's registration lookup, asked by one thread at a time.
+// The course's registration lookup, asked by one thread at a time. The registrations do not
+// change while a course is read, so each remote and student is asked of the course once and
+// its answer kept for the other files; the answers kept are read by the workers side by side.
 class LockedRegistration : public session::RegistrationLookup
 {
 public:
     explicit LockedRegistration(const session::RegistrationLookup *lookup) : m_lookup(lookup) {}
     QString studentForRemote(const QString &remote) const override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lookup ? m_lookup->studentForRemote(remote) : QString();
+        return answer(m_students, remote, [this](const QString &key) {
+            return m_lookup ? m_lookup->studentForRemote(key) : QString();
+        });
     }
     QStringList remotesForStudent(const QString &student) const override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lookup ? m_lookup->remotesForStudent(student) : QStringList();
+        return answer(m_remotes, student, [this](const QString &key) {
+            return m_lookup ? m_lookup->remotesForStudent(key) : QStringList();
+        });
     }
 
 private:
+    template <class Value, class Ask>
+    Value answer(QHash<QString, Value> &known, const QString &key, const Ask &ask) const
+    {
+        {
+            std::shared_lock<std::shared_mutex> lock(m_mutex);
+            const auto it = known.constFind(key);
+            if (it != known.constEnd())
+                return *it;
+        }
+        std::unique_lock<std::shared_mutex> lock(m_mutex);
+        const auto it = known.constFind(key);
+        if (it != known.constEnd())
+            return *it;
+        Value value = ask(key);
+        known.insert(key, value);
+        return value;
+    }
+
     const session::RegistrationLookup *m_lookup;
-    mutable std::mutex m_mutex;
+    mutable std::shared_mutex m_mutex;
+    mutable QHash<QString, QString> m_students;
+    mutable QHash<QString, QStringList> m_remotes;
 };
 
 // What one file's reading left in its private context: the record, its failure, and what it

@@ -121,23 +121,34 @@ std::int32_t Lecture::numCorrect(const QString &id) const
     return count;
 }
 
-double Lecture::score(const QString &id, double noAttempt)
+Lecture::ScoreLimits Lecture::scoreLimits() const
 {
-    const int minimum = minimumParticipation(false);
-    const int needed = minimumCorrect;
-    context().currentPartPoints = 0;
-    // One pass over the questions gives the attempts, the correct answers and the points
-    // (what numAttempts, numCorrect and each question's score give for the id).
-    const std::optional<QString> remote = answeringRemote(id);
+    ScoreLimits limits;
+    limits.minimum = minimumParticipation(false);
+    limits.needed = minimumCorrect;
+    limits.cap = maximumPerformancePoints();
+    if (!bSelfPacedExists)
+        limits.total = totalPoints();
+    return limits;
+}
+
+double Lecture::scoreOf(const std::optional<QString> &remote, const ScoreLimits &limits, double noAttempt,
+                        double &partPoints) const
+{
+    partPoints = 0;
     if (!remote)
         return noAttempt;
+    // One pass over the questions gives the attempts, the correct answers and the points
+    // (what numAttempts, numCorrect and each question's score give for the id), the remote
+    // hashed once for all of them.
+    const fw::CaseBlindText key = fw::caseBlindKey(*remote);
     std::int32_t attempts = 0;
     std::int32_t correct = 0;
     double result = 0;
     for (const auto &p : polls) {
         if (p->Deleted)
             continue;
-        const session::VoteRecord *record = p->Participants.find(*remote);
+        const session::VoteRecord *record = p->Participants.find(key);
         if (!record)
             continue;
         ++attempts;
@@ -148,16 +159,55 @@ double Lecture::score(const QString &id, double noAttempt)
     }
     if (attempts == 0)
         return noAttempt;
-    const double cap = maximumPerformancePoints();
-    if (cap >= 0)
-        result = std::min(result, cap);
-    if (attempts >= 1 && attempts >= minimum && correct >= needed) {
+    if (limits.cap >= 0)
+        result = std::min(result, limits.cap);
+    if (attempts >= 1 && attempts >= limits.minimum && correct >= limits.needed) {
         result += participationPoints;
-        context().currentPartPoints = participationPoints;
+        partPoints = participationPoints;
     }
-    if (!bSelfPacedExists)
-        result = std::min(result, totalPoints());
+    if (limits.total)
+        result = std::min(result, *limits.total);
     return result;
+}
+
+double Lecture::score(const QString &id, double noAttempt)
+{
+    context().currentPartPoints = 0;
+    const std::optional<QString> remote = answeringRemote(id);
+    if (!remote)
+        return noAttempt;
+    double partPoints = 0;
+    const double result = scoreOf(remote, scoreLimits(), noAttempt, partPoints);
+    context().currentPartPoints = partPoints;
+    return result;
+}
+
+std::vector<Lecture::ParticipantScore> Lecture::participantScores()
+{
+    const ScoreLimits limits = scoreLimits();
+    const QStringList &remotes = participants.list();
+    std::vector<ParticipantScore> scores;
+    scores.reserve(size_t(remotes.size()));
+    // A student answering from several remotes is scored once.
+    QHash<fw::CaseBlindText, int> scored;
+    for (const QString &remote : remotes) {
+        ParticipantScore entry;
+        entry.remote = remote;
+        entry.student = studentForRemote(remote);
+        const QString &id = entry.student.isEmpty() ? remote : entry.student;
+        const fw::CaseBlindText key = fw::caseBlindKey(id);
+        const auto at = scored.constFind(key);
+        if (at != scored.constEnd()) {
+            const ParticipantScore &same = scores[size_t(*at)];
+            entry.score = same.score;
+            entry.partPoints = same.partPoints;
+        } else {
+            scored.insert(key, int(scores.size()));
+            entry.score = scoreOf(answeringRemote(id), limits, -1, entry.partPoints);
+        }
+        scores.push_back(std::move(entry));
+    }
+    return scores;
 }
 
 double Lecture::availablePerformancePoints() const

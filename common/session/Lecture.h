@@ -97,6 +97,20 @@ public:
     // participation points it added in the context's currentPartPoints.
     double score(const QString &id, double noAttempt);
     double availablePerformancePoints() const override;
+    // One participating remote's score: the student it stands for ("" when none) and what
+    // score(id, -1) gives for the id (the student, else the remote), with the participation
+    // points it added.
+    struct ParticipantScore
+    {
+        QString remote;
+        QString student;
+        double score = -1;
+        double partPoints = 0;
+    };
+    // Every participant's score in one pass, in the participants' order: the session's
+    // limits worked out once, each id scored once and each remote's record looked up once
+    // per question. The values are those score(id, -1) gives.
+    std::vector<ParticipantScore> participantScores();
     double averageScore();
     double maxScore();
     double sumScore();
@@ -130,6 +144,19 @@ protected:
 
 private:
     void init();
+    // The session-wide terms of a score, worked out once for many ids.
+    struct ScoreLimits
+    {
+        int minimum = 0;
+        int needed = 0;
+        double cap = -1;
+        std::optional<double> total; // none while a self-paced test exists
+    };
+    ScoreLimits scoreLimits() const;
+    // score(id, noAttempt) under the limits, for the id's answering remote (none: noAttempt);
+    // the participation points added go to partPoints.
+    double scoreOf(const std::optional<QString> &remote, const ScoreLimits &limits, double noAttempt,
+                   double &partPoints) const;
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);

@@ -8,12 +8,23 @@
 
 namespace gradebook {
 
+ScoreCache::SessionScores &ScoreCache::scoresOf(Lecture &lecture)
+{
+    const QString id = lecture.lectureID();
+    if (m_lastScores && m_lastLecture == &lecture && m_lastID == id)
+        return *m_lastScores;
+    m_lastLecture = &lecture;
+    m_lastID = id;
+    m_lastScores = &m_scores[id];
+    return *m_lastScores;
+}
+
 double ScoreCache::lectureScore(const QString &id, Lecture &lecture)
 {
     if (id.isEmpty())
         return -1;
-    QHash<QString, Entry> &scores = m_scores[fw::caseKey(lecture.lectureID())];
-    const QString key = fw::caseKey(id);
+    SessionScores &scores = scoresOf(lecture);
+    const fw::CaseBlindText key = fw::caseBlindKey(id);
     const auto found = scores.constFind(key);
     if (found != scores.constEnd()) {
         lecture.context().currentPartPoints = found->partPoints;
@@ -23,6 +34,23 @@ double ScoreCache::lectureScore(const QString &id, Lecture &lecture)
     const double score = lecture.score(id, -1);
     scores.insert(key, Entry{score, lecture.context().currentPartPoints});
     return score;
+}
+
+void ScoreCache::fill(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores)
+{
+    SessionScores &held = scoresOf(lecture);
+    held.reserve(held.size() + qsizetype(scores.size()));
+    for (const Lecture::ParticipantScore &entry : scores) {
+        const QString &id = entry.student.isEmpty() ? entry.remote : entry.student;
+        if (id.isEmpty())
+            continue;
+        const qsizetype before = held.size();
+        Entry &slot = held[fw::caseBlindKey(id)];
+        if (held.size() == before)
+            continue;
+        ++scoreComputations;
+        slot = Entry{entry.score, entry.partPoints};
+    }
 }
 
 double ScoreCache::lectureSum(Lecture &lecture)
@@ -80,6 +108,9 @@ void ScoreCache::reset()
 {
     m_scores.clear();
     m_sums.clear();
+    m_lastLecture = nullptr;
+    m_lastID.clear();
+    m_lastScores = nullptr;
 }
 
 double SessionTotals(ScoreCache &cache, const std::vector<Lecture *> *sessions, const QString &id)

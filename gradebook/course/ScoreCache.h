@@ -5,15 +5,19 @@
 // Each cached score keeps the participation points it contains: a request answered from the
 // cache leaves those points in the session context's currentPartPoints exactly as computing
 // the score would, so the score is computed once per participant and session.
+#include "common/session/Lecture.h"
+
 #include <QHash>
 #include <QString>
 
+#include "framework/core/Text.h"
+
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace gradebook {
 
-class Lecture;
 class Sessions;
 
 class ScoreCache
@@ -34,6 +38,9 @@ public:
     double termTotal(const QString &id);
     // termTotal over the number of loaded sessions; 0 without sessions.
     double termAverage(const QString &id);
+    // Takes in the session's scores of its participants (Lecture::participantScores), each
+    // counted as one computation; a value already held is kept.
+    void fill(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores);
     // Forgets every value.
     void reset();
 
@@ -46,9 +53,18 @@ private:
         double score;
         double partPoints;
     };
+    using SessionScores = QHash<fw::CaseBlindText, Entry>; // ID without regard to case
+    // The scores held for the session (made empty when none are).
+    SessionScores &scoresOf(Lecture &lecture);
+
     Sessions *m_sessions;
-    QHash<QString, QHash<QString, Entry>> m_scores; // case key of session ID -> case key of ID
-    QHash<QString, double> m_sums;                  // case key of session ID
+    // Session ID without regard to case -> its scores; a node's scores keep their place.
+    std::unordered_map<QString, SessionScores, fw::CaseBlindHash, fw::CaseBlindEqual> m_scores;
+    QHash<QString, double> m_sums; // case key of session ID
+    // The session asked last, and its scores: a grid asks one session for many IDs.
+    const Lecture *m_lastLecture = nullptr;
+    QString m_lastID;
+    SessionScores *m_lastScores = nullptr;
 };
 
 // The participant's non-negative scores summed over the given sessions (none: 0).

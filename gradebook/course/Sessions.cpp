@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 namespace gradebook {
 
@@ -72,13 +73,26 @@ void Sessions::loadSessions()
     QStringList remotes;
     QStringList unreadable;
     const int n = int(ids.size());
+    // Each session is scored for all its participants on the worker that read it; the scores
+    // fill the cache here, in the order of the sessions.
+    std::mutex scoredMutex;
+    QHash<QString, std::vector<Lecture::ParticipantScore>> scored;
+    const Lecture::Maker make = makeLecture;
     std::vector<Lecture::ReadResult> read = Lecture::readSessionFiles(
         m_context->session, ids,
         [this, n](int done, int) {
             m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
             m_context->yield();
         },
-        makeLecture);
+        [&](session::SessionContext &context, const QString &id) {
+            std::unique_ptr<Lecture> lecture = make(context, id);
+            if (lecture && lecture->hasData()) {
+                std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
+                std::lock_guard<std::mutex> lock(scoredMutex);
+                scored.insert(id, std::move(scores));
+            }
+            return lecture;
+        });
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
         std::unique_ptr<Lecture> lecture = std::move(read[size_t(i)].lecture);
@@ -95,7 +109,17 @@ void Sessions::loadSessions()
             m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
             unreadable.append(id + QStringLiteral(".csv"));
         } else if (lecture->hasData()) {
-            addParticipantsOf(*lecture, remotes, students);
+            // A session listed twice was scored once.
+            std::vector<Lecture::ParticipantScore> scores = scored.take(id);
+            if (scores.empty())
+                scores = lecture->participantScores();
+            for (const Lecture::ParticipantScore &entry : scores) {
+                if (!entry.student.isEmpty())
+                    students.append(entry.student);
+                else
+                    remotes.append(entry.remote);
+            }
+            m_scores.fill(*lecture, scores);
             mLectures.push_back(std::move(lecture));
         } else {
             Lecture::blackListLecture(m_context->session, *lecture);
@@ -299,6 +323,24 @@ void Sessions::startParticipantList(QStringList &remotes, QStringList &students)
 void Sessions::finishParticipantList(QStringList &remotes, QStringList &students)
 {
     participants.clear();
+    // Each part keeps the first of the IDs alike without regard to case before it is sorted
+    // (the sort is stable, so the first of them is the one that sorting and then keeping
+    // the first would keep): a course of many sessions names each student in every one.
+    for (QStringList *part : {&students, &remotes}) {
+        QSet<fw::CaseBlindText> met;
+        met.reserve(part->size());
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < part->size(); ++i) {
+            const qsizetype before = met.size();
+            met.insert(fw::CaseBlindText{part->at(i)});
+            if (met.size() == before)
+                continue;
+            if (kept != i)
+                (*part)[kept] = std::move((*part)[i]);
+            ++kept;
+        }
+        part->resize(kept);
+    }
     fw::sortCaseBlind(students);
     fw::sortCaseBlind(remotes);
     QSet<QString> seen;
