@@ -126,6 +126,54 @@ TEST_F(SessionScoringTest, MaxModeWithoutCapLeavesParticipationOnly)
     EXPECT_EQ(lecture->score(r, 0), 2);
 }
 
+TEST_F(SessionScoringTest, EveryParticipantScoredAtOnceAsOneByOne)
+{
+    const QString s1 = QStringLiteral("#00000101"), s2a = QStringLiteral("#00000202"), s2b = QStringLiteral("#00000303"),
+                  lent = QStringLiteral("#00000404"), loose = QStringLiteral("#00000505"),
+                  gone = QStringLiteral("#00000606"), other = QStringLiteral("#00000707");
+    registration.add(s1, QStringLiteral("S1"));
+    registration.add(s2a, QStringLiteral("S2"));
+    registration.add(s2b, QStringLiteral("s2")); // the same student in another case
+    registration.add(lent, QStringLiteral("S4"));
+    registration.add(other, QStringLiteral("S7"));
+    struct Case
+    {
+        const char *limit;
+        double cap;
+        bool selfPaced;
+    };
+    for (const Case &c : {Case{"Sum", -1, false}, Case{"Max", 3, false}, Case{"Max", 3, true}}) {
+        auto lecture = fourQuestions();
+        lecture->setPointLimit(QString::fromLatin1(c.limit));
+        lecture->setMaximumPerformancePoints(c.cap);
+        lecture->bSelfPacedExists = c.selfPaced;
+        lecture->poll(3)->Deleted = true;
+        lecture->loanRemotes.set(lent, QStringLiteral("S9"));
+        for (int q = 0; q < 4; ++q) {
+            vote(*lecture, q, s1, QStringLiteral("A"));
+            vote(*lecture, q, q % 2 ? s2a : s2b, QStringLiteral("A"));
+            vote(*lecture, q, lent, q < 2 ? QStringLiteral("A") : QStringLiteral("B"));
+            vote(*lecture, q, gone, QStringLiteral("A"));
+        }
+        vote(*lecture, 0, loose, QStringLiteral("A")); // too few answers for participation
+        vote(*lecture, 3, other, QStringLiteral("A")); // only in the deleted question
+        lecture->remove(gone, QString());
+
+        const std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
+        ASSERT_EQ(int(scores.size()), lecture->participantCount()) << c.limit;
+        for (size_t i = 0; i < scores.size(); ++i) {
+            const QString &remote = lecture->participants.list().at(qsizetype(i));
+            const QString student = lecture->studentForRemote(remote);
+            EXPECT_EQ(scores[i].remote, remote);
+            EXPECT_EQ(scores[i].student, student);
+            context.currentPartPoints = 99;
+            EXPECT_EQ(scores[i].score, lecture->score(student.isEmpty() ? remote : student, -1))
+                << c.limit << c.selfPaced << remote.toStdString();
+            EXPECT_EQ(scores[i].partPoints, context.currentPartPoints) << remote.toStdString();
+        }
+    }
+}
+
 TEST_F(SessionScoringTest, AverageOfOneRemoteAndOfNone)
 {
     Lecture empty(context, QStringLiteral("L1301151030"));
