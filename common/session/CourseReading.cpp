@@ -10,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <shared_mutex>
 #include <thread>
 
 namespace gradebook {
@@ -53,7 +52,7 @@ private:
 
 // The course's registration lookup, asked by one thread at a time. The registrations do not
 // change while a course is read, so each remote and student is asked of the course once and
-// its answer kept for the other files; the answers kept are read by the workers side by side.
+// its answer kept for the other files.
 class LockedRegistration : public session::RegistrationLookup
 {
 public:
@@ -75,13 +74,9 @@ private:
     template <class Value, class Ask>
     Value answer(QHash<QString, Value> &known, const QString &key, const Ask &ask) const
     {
-        {
-            std::shared_lock<std::shared_mutex> lock(m_mutex);
-            const auto it = known.constFind(key);
-            if (it != known.constEnd())
-                return *it;
-        }
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
+        // The workers ask alike in step (the files list the same remotes), so the lock is
+        // held briefly and handed on by spinning rather than by sleeping.
+        SpinGuard guard(m_busy);
         const auto it = known.constFind(key);
         if (it != known.constEnd())
             return *it;
@@ -90,8 +85,28 @@ private:
         return value;
     }
 
+    class SpinGuard
+    {
+    public:
+        explicit SpinGuard(std::atomic<bool> &busy) : m_busy(busy)
+        {
+            for (int spins = 0;; ++spins) {
+                if (!m_busy.load(std::memory_order_relaxed) && !m_busy.exchange(true, std::memory_order_acquire))
+                    return;
+                if (spins >= 4096)
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                else if (spins >= 64)
+                    std::this_thread::yield();
+            }
+        }
+        ~SpinGuard() { m_busy.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> &m_busy;
+    };
+
     const session::RegistrationLookup *m_lookup;
-    mutable std::shared_mutex m_mutex;
+    mutable std::atomic<bool> m_busy{false};
     mutable QHash<QString, QString> m_students;
     mutable QHash<QString, QStringList> m_remotes;
 };

@@ -46,10 +46,28 @@ TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
     const QStringList labels = context.uniqueResponses.list();
     const bool aliasPass = context.runAlternateRemoteIdProcess;
 
+    // The course's registrations are asked once for each remote or student, whatever the
+    // number of files naming it.
+    struct Counting : session::RegistrationLookup
+    {
+        const session::RegistrationLookup *inner = nullptr;
+        mutable QHash<QString, int> asked;
+        QString studentForRemote(const QString &remote) const override
+        {
+            ++asked[QStringLiteral("remote ") + remote];
+            return inner->studentForRemote(remote);
+        }
+        QStringList remotesForStudent(const QString &student) const override
+        {
+            ++asked[QStringLiteral("student ") + student];
+            return inner->remotesForStudent(student);
+        }
+    } counting;
+    counting.inner = context.registration;
     session::SessionContext other;
     other.rootFolder = context.rootFolder;
     other.settings = context.settings;
-    other.registration = context.registration;
+    other.registration = &counting;
     std::vector<int> seen;
     auto pooled = gradebook::Lecture::readSessions(
         other, ids, [&](int done, int total) {
@@ -59,6 +77,10 @@ TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
         4);
 
     ASSERT_EQ(pooled.size(), oneByOne.size());
+    EXPECT_FALSE(counting.asked.isEmpty());
+    for (auto it = counting.asked.constBegin(); it != counting.asked.constEnd(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    other.registration = context.registration;
     EXPECT_EQ(other.uniqueResponses.list(), labels);
     EXPECT_EQ(other.runAlternateRemoteIdProcess, aliasPass);
     ASSERT_FALSE(seen.empty());
