@@ -4,6 +4,7 @@
 #include "bench/session/BenchCourse.h"
 
 #include "gradebook/course/Sessions.h"
+#include "gradebook/summary/GradeGrid.h"
 
 #include "common/session/Lecture.h"
 
@@ -111,8 +112,8 @@ void BM_OpenCourse(benchmark::State &state)
 }
 
 // The gradebook's own open: the course's sessions loaded (the files read on a pool of
-// worker threads), the participant list built, and every participant's term total and
-// session scores asked through the score cache, as the grade grid asks them.
+// worker threads), the participant list built, and the grade grid filled (every
+// participant's term total and session scores, asked through the score cache).
 void BM_OpenCourseParallel(benchmark::State &state)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
@@ -125,17 +126,12 @@ void BM_OpenCourseParallel(benchmark::State &state)
         auto open = std::make_unique<gradebook::Sessions>(*gradebook);
         gradebook::Sessions &sessions = *open;
         sessions.loadSessions();
-        gradebook::ScoreCache &scores = sessions.scores();
-        const int n = sessions.sessionCount(true);
-        for (const QString &id : sessions.participants) {
-            sum += scores.termTotal(id);
-            for (int s = 0; s < n; ++s)
-                sum += scores.lectureScore(id, *sessions.session(s));
-        }
+        const gradebook::GridModel grid = gradebook::GradeGrid::build(sessions, false);
+        sum += double(grid.rows.size());
         held = heapInUse() - before;
         benchmark::DoNotOptimize(sum);
         state.counters["participants"] = double(sessions.participantCount());
-        state.counters["score_calls"] = double(scores.scoreComputations);
+        state.counters["score_calls"] = double(sessions.scores().scoreComputations);
         state.PauseTiming();
         open.reset();
         state.ResumeTiming();

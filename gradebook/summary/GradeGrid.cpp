@@ -9,7 +9,10 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <bit>
 
 namespace gradebook::GradeGrid {
 
@@ -84,16 +87,29 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
     }
 
     ScoreCache &scores = sessions.scores();
+    // A grid holds few distinct scores: each one's text is made once.
+    QHash<quint64, QString> texts;
+    const auto text = [&texts](double value) {
+        const quint64 bits = std::bit_cast<quint64>(value);
+        const auto found = texts.constFind(bits);
+        if (found != texts.constEnd())
+            return *found;
+        return *texts.insert(bits, fw::format(value, kMask));
+    };
+    const QString absent = QStringLiteral("Ab");
     const auto addRow = [&](const QString &id, bool unregistered) {
         GridRow row;
         row.id = id;
         row.unregistered = unregistered;
         const double total = scores.termTotal(id);
         const double average = n > 0 ? total / n : 0;
-        row.cells = {listDisplayForID(context, id, displayID), fw::format(average, kMask), fw::format(total, kMask)};
+        row.cells.reserve(3 + qsizetype(lectures.size()));
+        row.cells.append(listDisplayForID(context, id, displayID));
+        row.cells.append(text(average));
+        row.cells.append(text(total));
         for (Lecture *lecture : lectures) {
             const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
-            row.cells.append(s < 0 ? QStringLiteral("Ab") : fw::format(s, kMask));
+            row.cells.append(s < 0 ? absent : text(s));
         }
         model.rows.push_back(std::move(row));
     };
