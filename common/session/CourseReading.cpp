@@ -111,6 +111,39 @@ private:
     mutable QHash<QString, QStringList> m_remotes;
 };
 
+// One worker's own copies of the answers it has had from the course's lookup, so that the
+// remotes of its next files are looked up without the lock (and without touching the
+// texts the other workers hold).
+class WorkerRegistration : public session::RegistrationLookup
+{
+public:
+    explicit WorkerRegistration(const LockedRegistration &course) : m_course(&course) {}
+    QString studentForRemote(const QString &remote) const override
+    {
+        const auto known = m_students.constFind(remote);
+        if (known != m_students.constEnd())
+            return *known;
+        return *m_students.insert(remote, own(m_course->studentForRemote(remote)));
+    }
+    QStringList remotesForStudent(const QString &student) const override
+    {
+        const auto known = m_remotes.constFind(student);
+        if (known != m_remotes.constEnd())
+            return *known;
+        QStringList remotes = m_course->remotesForStudent(student);
+        for (QString &remote : remotes)
+            remote = own(remote);
+        return *m_remotes.insert(student, remotes);
+    }
+
+private:
+    static QString own(const QString &text) { return text.isNull() ? text : QString(text.constData(), text.size()); }
+
+    const LockedRegistration *m_course;
+    mutable QHash<QString, QString> m_students;
+    mutable QHash<QString, QStringList> m_remotes;
+};
+
 // What one file's reading left in its private context: the record, its failure, and what it
 // asked the program to show, log or sound, in order.
 struct Reading
@@ -167,7 +200,6 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
         reading.context.folders = context.folders;
         reading.context.keepsBackupCopy = context.keepsBackupCopy;
         reading.context.settings = [&settings](const QString &key) { return settings.value(key); };
-        reading.context.registration = &registration;
         reading.context.beep = [&reading]() {
             reading.notices.emplace_back([](session::SessionContext &c) {
                 if (c.beep)
@@ -182,13 +214,18 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
         };
     }
 
+    std::vector<std::unique_ptr<WorkerRegistration>> registrations;
+    for (int t = 0; t < threads; ++t)
+        registrations.push_back(std::make_unique<WorkerRegistration>(registration));
+
     std::atomic<int> next{0};
     int done = 0;
     std::mutex mutex;
     std::condition_variable finished;
-    auto work = [&]() {
+    auto work = [&](int worker) {
         for (int i = next++; i < total; i = next++) {
             Reading &reading = readings[size_t(i)];
+            reading.context.registration = registrations[size_t(worker)].get();
             try {
                 reading.lecture = make ? make(reading.context, ids.at(i))
                                        : std::make_unique<Lecture>(reading.context, ids.at(i));
@@ -205,7 +242,7 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
     };
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
+        pool.emplace_back(work, t);
     // A failure of the progress callback stops the handing out of files and passes on once
     // the workers are done.
     std::exception_ptr progressFailure;
