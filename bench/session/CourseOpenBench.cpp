@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 #include <sys/resource.h>
 
 #include <map>
@@ -72,6 +73,14 @@ struct Course : sessionbench::BenchCourseOf<session::SessionContext>
     qint64 bytes = 0;
 };
 
+// The processor time of every thread of the process so far, in milliseconds.
+double processMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The bytes the heap holds in use.
 double heapInUse()
 {
@@ -118,8 +127,10 @@ void BM_OpenCourseParallel(benchmark::State &state)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
     double held = 0;
+    double work = 0;
     for (auto _ : state) {
         const double before = heapInUse();
+        const double started = processMilliseconds();
         double sum = 0;
         auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
         gradebook->roster = &course.roster;
@@ -129,6 +140,7 @@ void BM_OpenCourseParallel(benchmark::State &state)
         const gradebook::GridModel grid = gradebook::GradeGrid::build(sessions, false);
         sum += double(grid.rows.size());
         held = heapInUse() - before;
+        work += processMilliseconds() - started;
         benchmark::DoNotOptimize(sum);
         state.counters["participants"] = double(sessions.participantCount());
         state.counters["score_calls"] = double(sessions.scores().scoreComputations);
@@ -138,6 +150,8 @@ void BM_OpenCourseParallel(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);
     state.counters["held_x_files"] = held / double(course.bytes);
+    // The processor time of all threads per open, which the machine's load does not stretch.
+    state.counters["all_threads_ms"] = work / double(state.iterations());
     state.SetComplexityN(state.range(0) * state.range(1));
 }
 
