@@ -76,7 +76,7 @@ void Sessions::loadSessions()
     // Each session is scored for all its participants on the worker that read it; the scores
     // fill the cache here, in the order of the sessions.
     std::mutex scoredMutex;
-    QHash<QString, std::vector<Lecture::ParticipantScore>> scored;
+    QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> scored;
     const Lecture::Maker make = makeLecture;
     std::vector<Lecture::ReadResult> read = Lecture::readSessionFiles(
         m_context->session, ids,
@@ -89,7 +89,7 @@ void Sessions::loadSessions()
             if (lecture && lecture->hasData()) {
                 std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
                 std::lock_guard<std::mutex> lock(scoredMutex);
-                scored.insert(id, std::move(scores));
+                scored.insert(lecture.get(), std::move(scores));
             }
             return lecture;
         });
@@ -109,8 +109,7 @@ void Sessions::loadSessions()
             m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
             unreadable.append(id + QStringLiteral(".csv"));
         } else if (lecture->hasData()) {
-            // A session listed twice was scored once.
-            std::vector<Lecture::ParticipantScore> scores = scored.take(id);
+            std::vector<Lecture::ParticipantScore> scores = scored.take(lecture.get());
             if (scores.empty())
                 scores = lecture->participantScores();
             for (const Lecture::ParticipantScore &entry : scores) {
