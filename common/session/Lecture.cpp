@@ -132,7 +132,7 @@ Lecture::ScoreLimits Lecture::scoreLimits() const
     return limits;
 }
 
-double Lecture::scoreOf(const std::optional<QString> &remote, const ScoreLimits &limits, double noAttempt,
+double Lecture::scoreOf(const std::optional<QString> &remote, const ScoreLimits *given, double noAttempt,
                         double &partPoints) const
 {
     partPoints = 0;
@@ -159,6 +159,7 @@ double Lecture::scoreOf(const std::optional<QString> &remote, const ScoreLimits 
     }
     if (attempts == 0)
         return noAttempt;
+    const ScoreLimits limits = given ? *given : scoreLimits();
     if (limits.cap >= 0)
         result = std::min(result, limits.cap);
     if (attempts >= 1 && attempts >= limits.minimum && correct >= limits.needed) {
@@ -177,7 +178,7 @@ double Lecture::score(const QString &id, double noAttempt)
     if (!remote)
         return noAttempt;
     double partPoints = 0;
-    const double result = scoreOf(remote, scoreLimits(), noAttempt, partPoints);
+    const double result = scoreOf(remote, nullptr, noAttempt, partPoints);
     context().currentPartPoints = partPoints;
     return result;
 }
@@ -203,7 +204,7 @@ std::vector<Lecture::ParticipantScore> Lecture::participantScores()
             entry.partPoints = same.partPoints;
         } else {
             scored.insert(key, int(scores.size()));
-            entry.score = scoreOf(answeringRemote(id), limits, -1, entry.partPoints);
+            entry.score = scoreOf(answeringRemote(id), &limits, -1, entry.partPoints);
         }
         scores.push_back(std::move(entry));
     }

@@ -153,9 +153,10 @@ private:
         std::optional<double> total; // none while a self-paced test exists
     };
     ScoreLimits scoreLimits() const;
-    // score(id, noAttempt) under the limits, for the id's answering remote (none: noAttempt);
-    // the participation points added go to partPoints.
-    double scoreOf(const std::optional<QString> &remote, const ScoreLimits &limits, double noAttempt,
+    // score(id, noAttempt) for the id's answering remote (none: noAttempt) under the limits
+    // given (none: worked out when the remote answered); the participation points added go to
+    // partPoints.
+    double scoreOf(const std::optional<QString> &remote, const ScoreLimits *limits, double noAttempt,
                    double &partPoints) const;
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
