@@ -100,9 +100,11 @@ std::int32_t Lecture::numAttempts(const QString &id) const
     const std::optional<QString> remote = answeringRemote(id);
     if (!remote)
         return 0;
+    // The remote hashed once for every question.
+    const fw::CaseBlindText key = fw::caseBlindKey(*remote);
     std::int32_t count = 0;
     for (const auto &p : polls) {
-        if (!p->Deleted && p->Participants.contains(*remote))
+        if (!p->Deleted && p->Participants.find(key))
             ++count;
     }
     return count;
@@ -112,10 +114,13 @@ std::int32_t Lecture::numCorrect(const QString &id) const
 {
     if (numAttempts(id) == 0)
         return 0;
-    const QString remote = remoteID(id);
+    const fw::CaseBlindText key = fw::caseBlindKey(remoteID(id));
     std::int32_t count = 0;
     for (const auto &p : polls) {
-        if (!p->Deleted && p->score(remote) > 0)
+        if (p->Deleted)
+            continue;
+        const session::VoteRecord *record = p->Participants.find(key);
+        if (record && p->scoreOfRecord(*record) > 0)
             ++count;
     }
     return count;

@@ -365,7 +365,7 @@ double PollData::scoreOfRecord(const session::VoteRecord &record) const
 
 double PollData::score(const QString &remote) const
 {
-    return Participants.contains(remote) ? scoreFromPoints(remote) : 0;
+    return scoreFromPoints(remote);
 }
 
 bool PollData::IsCorrectAnswer(const QString &vote, std::int32_t, const QString &) const
