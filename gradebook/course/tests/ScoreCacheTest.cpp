@@ -101,6 +101,7 @@ TEST_F(ScoreCacheTest, AGridOfRequestsComputesEachScoreOnce)
         session(QStringLiteral("L24030%1 1000").arg(s + 1).remove(QLatin1Char(' ')), 2, votes);
     sessions.loadSessions();
     gradebook::ScoreCache &cache = sessions.scores();
+    EXPECT_EQ(cache.scoreComputations, 6 * 4); // every participant scored while the course loaded
     for (int pass = 0; pass < 3; ++pass) {
         for (const QString &id : sessions.participants) {
             cache.termTotal(id);
