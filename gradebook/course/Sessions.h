@@ -43,7 +43,9 @@ public:
     Lecture::Maker makeLecture;
 
     // Loads every session of the course (appending), rebuilds the participant list, clears
-    // the score cache and shows the duplicate-remote warning when due. Nothing at all when
+    // the score cache and fills it with every participant's score in every session read (each
+    // session scored on the worker that read it), and shows the duplicate-remote warning when
+    // due. Nothing at all when
     // the course has no session or a load is under way. A session file that cannot be read
     // is named in one message and left out for the rest of the run. The files are read on
     // worker threads while the progress window advances.
