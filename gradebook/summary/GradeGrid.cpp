@@ -97,20 +97,28 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
         return *texts.insert(bits, fw::format(value, kMask));
     };
     const QString absent = QStringLiteral("Ab");
+    std::vector<double> values;
     const auto addRow = [&](const QString &id, bool unregistered) {
         GridRow row;
         row.id = id;
         row.unregistered = unregistered;
-        const double total = scores.termTotal(id);
+        // The term total is the sum of the row's positive session scores, in session order
+        // (ScoreCache::termTotal), each score asked once.
+        values.clear();
+        double total = 0;
+        for (Lecture *lecture : lectures) {
+            const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
+            values.push_back(s);
+            if (s > 0)
+                total += s;
+        }
         const double average = n > 0 ? total / n : 0;
         row.cells.reserve(3 + qsizetype(lectures.size()));
         row.cells.append(listDisplayForID(context, id, displayID));
         row.cells.append(text(average));
         row.cells.append(text(total));
-        for (Lecture *lecture : lectures) {
-            const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
+        for (const double s : values)
             row.cells.append(s < 0 ? absent : text(s));
-        }
         model.rows.push_back(std::move(row));
     };
     const int registered = int(model.sortedStudentID.size());
