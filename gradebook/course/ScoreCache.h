@@ -7,10 +7,10 @@
 // the score would, so the score is computed once per participant and session.
 #include "common/session/Lecture.h"
 
+#include "framework/core/Text.h"
+
 #include <QHash>
 #include <QString>
-
-#include "framework/core/Text.h"
 
 #include <cstdint>
 #include <unordered_map>
