@@ -31,12 +31,14 @@ TEST_F(SessionsTest, ParticipantsAreStudentsThenUnregisteredRemotesInTextOrder)
                     {QStringLiteral("S1"), QStringLiteral("Mary Smith")}};
     registration.add(gradebooktest::remote(1), QStringLiteral("s1"));      // a roster student, other case
     registration.add(gradebooktest::remote(4), QStringLiteral("OFFROSTER")); // not on the roster
+    registration.add(gradebooktest::remote(2), QStringLiteral("offroster"));  // met later: the first form stays
     addSession(QStringLiteral("L2403041000"), QStringLiteral("One"),
                {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")},
                              {gradebooktest::remote(5), QStringLiteral("B")},
                              {gradebooktest::remote(4), QStringLiteral("A")}})});
     addSession(QStringLiteral("L2403051000"), QStringLiteral("Two"),
                {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")},
+                             {gradebooktest::remote(2), QStringLiteral("A")},
                              {gradebooktest::remote(5), QStringLiteral("A")}})});
     sessions.loadSessions();
     EXPECT_EQ(sessions.sessionCount(false), 2);
