@@ -187,7 +187,7 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
     if (total == 0)
         return results;
     if (threads <= 0)
-        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     threads = std::min(threads, total);
 
     // The folders are found (and made) here, once, and each reading starts from them.

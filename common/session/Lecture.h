@@ -32,7 +32,7 @@ public:
     static std::unique_ptr<Lecture> mostRecentLecture(session::SessionContext &context);
 
     // Reads the sessions with the IDs on a pool of worker threads (0: one per processor, at
-    // most 8), each into its own objects with a context of its own, and hands them to the
+    // most 16), each into its own objects with a context of its own, and hands them to the
     // context in the order of the IDs, leaving the context (its answer labels, its alias-pass
     // flag) as reading them one by one would. `progress(done, total)` is called on the
     // calling thread as files are read. While the sessions are read, the context's settings
