@@ -36,8 +36,9 @@ public:
     // context in the order of the IDs, leaving the context (its answer labels, its alias-pass
     // flag) as reading them one by one would. `progress(done, total)` is called on the
     // calling thread as files are read. While the sessions are read, the context's settings
-    // and registrations must not change; the registration lookup is asked under a lock and
-    // the settings through a snapshot taken on the calling thread.
+    // and registrations must not change; the registration lookup is asked under a lock, once
+    // for each remote and student, and the settings through a snapshot taken on the calling
+    // thread.
     // A failure while one is read passes on once every file has been read.
     static std::vector<std::unique_ptr<Lecture>>
     readSessions(session::SessionContext &context, const QStringList &ids,
