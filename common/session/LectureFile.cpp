@@ -11,6 +11,9 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace gradebook {
 
@@ -185,6 +188,139 @@ bool Lecture::Save()
 
 // ---- reader -------------------------------------------------------------------------------
 
+namespace {
+
+// A hash of a text's exact code units (FNV-1a, mixed into the low bits).
+size_t exactHash(QStringView text)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+// Texts kept once each, matched exactly, numbered from 0 in the order added.
+class TextIds
+{
+public:
+    // The text's number, or -1.
+    int find(QStringView text, size_t hash) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const int slot = m_slots[at];
+            if (slot == 0)
+                return -1;
+            const size_t id = size_t(slot - 1);
+            if (m_hashes[id] == hash && QStringView(m_texts[id]) == text)
+                return int(id);
+        }
+    }
+    // Adds a text that is not there; its number.
+    int add(const QString &text, size_t hash)
+    {
+        if ((m_texts.size() + 1) * 2 > m_slots.size())
+            grow();
+        const int id = int(m_texts.size());
+        m_texts.push_back(text);
+        m_hashes.push_back(hash);
+        place(size_t(id));
+        return id;
+    }
+    const QString &text(int id) const { return m_texts[size_t(id)]; }
+
+private:
+    void place(size_t id)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = m_hashes[id] & mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = int(id + 1);
+    }
+    void grow()
+    {
+        m_slots.assign(std::max<size_t>(64, m_slots.size() * 2), 0);
+        for (size_t id = 0; id < m_texts.size(); ++id)
+            place(id);
+    }
+
+    std::vector<QString> m_texts;
+    std::vector<size_t> m_hashes;
+    std::vector<int> m_slots; // number + 1; 0 for an empty slot
+};
+
+} // namespace
+
+struct Lecture::FileReading
+{
+    // Answers of this many numbers or more are recorded without what the questions keep of
+    // them.
+    static constexpr int kKnownAnswers = 4096;
+
+    TextIds cells;               // vote cells as they stand
+    std::vector<int> cellAnswer; // per cell: its answer, or -1
+    TextIds answers;             // answers as recorded (trimmed, bar parts joined)
+    struct Answer
+    {
+        size_t caseHash;   // fw::CaseBlindHash of the answer
+        bool bar;          // "text|version"
+        bool anonymous;    // the anonymous marker
+        bool listed;       // added to the context's answer labels
+    };
+    std::vector<Answer> info;
+
+    // What one question keeps of one answer: positions in its label tables (-1: not met).
+    struct Known
+    {
+        int points = -1;      // the answer in responsePoints
+        int count = -1;       // its count label in responseCounts (-1: not counted yet)
+        bool labelListed = false;
+    };
+    struct Question
+    {
+        std::vector<int> slot; // answer -> position in known + 1 (0: none)
+        std::vector<Known> known;
+        Known &of(int answer)
+        {
+            if (size_t(answer) >= slot.size())
+                slot.resize(size_t(answer) + 1, 0);
+            int &at = slot[size_t(answer)];
+            if (at == 0) {
+                known.emplace_back();
+                at = int(known.size());
+            }
+            return known[size_t(at - 1)];
+        }
+    };
+    std::vector<Question> questions;
+
+    // Remotes with a vote in a question that is not deleted.
+    session::CaseBlindIndex answered;
+
+    fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
+    // The answer's points in the poll (responsePoints), its position kept once found.
+    double points(const PollData &p, Known &known, int answer) const
+    {
+        if (known.points < 0)
+            known.points = p.responsePoints.position(key(answer));
+        return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
+    }
+    void list(session::SessionContext &context, int answer)
+    {
+        Answer &a = info[size_t(answer)];
+        if (!a.listed) {
+            a.listed = true;
+            context.uniqueResponses.add(answers.text(answer));
+        }
+    }
+};
+
 void Lecture::loadLines(const QStringList &lines)
 {
     QStringList responses, students;
@@ -204,13 +340,19 @@ void Lecture::loadLines(const QStringList &lines)
         loadCounts(SF::cells(responses.at(i)), i);
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
-    QHash<QString, QString> answerTexts;
-    m_answerTexts = &answerTexts;
-    for (const QString &line : students) {
-        if (!fw::trim(line).isEmpty())
-            loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
+    FileReading reading;
+    reading.questions.resize(polls.size());
+    m_reading = &reading;
+    try {
+        for (const QString &line : students) {
+            if (!QStringView(line).trimmed().isEmpty())
+                loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
+        }
+    } catch (...) {
+        m_reading = nullptr;
+        throw;
     }
-    m_answerTexts = nullptr;
+    m_reading = nullptr;
     loadScoring(SF::cells(lines.at(0)));
 }
 
@@ -254,15 +396,44 @@ void Lecture::loadCounts(const QStringList &cells, int)
     });
 }
 
-QString Lecture::sharedAnswer(const QString &answer)
+int Lecture::sharedAnswer(QStringView cell)
 {
-    if (!m_answerTexts || answer.isEmpty())
-        return answer;
-    const auto it = m_answerTexts->constFind(answer);
-    if (it != m_answerTexts->constEnd())
-        return *it;
-    m_answerTexts->insert(answer, answer);
+    FileReading &r = *m_reading;
+    if (cell.isEmpty())
+        return -1;
+    const size_t hash = exactHash(cell);
+    if (const int known = r.cells.find(cell, hash); known >= 0)
+        return r.cellAnswer[size_t(known)];
+    const QString raw = cell.toString();
+    const QString text = fw::trim(joinBarParts(raw));
+    int answer = -1;
+    if (!text.isEmpty()) {
+        const size_t textHash = exactHash(text);
+        answer = r.answers.find(text, textHash);
+        if (answer < 0) {
+            answer = r.answers.add(text, textHash);
+            r.info.push_back({fw::CaseBlindHash{}(text), text.contains(QLatin1Char('|')),
+                              session::isAnonymousAnswer(text), false});
+        }
+    }
+    r.cells.add(raw, hash);
+    r.cellAnswer.push_back(answer);
     return answer;
+}
+
+void Lecture::recordCell(PollData &p, const QString &remote, const QString &vote, double score, double time,
+                         int tries, const QString &firstVote, double firstTime)
+{
+    if (score > 0)
+        p.checkResponseScoreForVote(vote, score);
+    if (session::isAnonymousAnswer(vote))
+        p.AnonymousPolling = true;
+
+    p.recordVote(firstVote, remote, firstTime);
+    if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
+        p.recordVotes(vote, remote, time, replayed - 1);
+    p.recordCount(vote);
+    keepStoredScore(p, remote, score, tries);
 }
 
 void Lecture::loadStudent(const QStringList &cells)
@@ -293,46 +464,135 @@ void Lecture::loadStudentCells(const Cells &cells)
     if (!loan.isEmpty())
         loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
 
+    FileReading *const r = m_reading;
     const QString student = studentForRemote(remote);
-    if (!student.isEmpty() && numAttempts(student) > 0)
-        multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
-                                   + QLatin1Char(',') + remote);
+    if (!student.isEmpty()) {
+        // Whether the student answered before (numAttempts > 0), from the remotes met so far.
+        bool before;
+        if (r) {
+            const std::optional<QString> answering = answeringRemote(student);
+            before = answering && r->answered.contains(*answering);
+        } else {
+            before = numAttempts(student) > 0;
+        }
+        if (before)
+            multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student) + QLatin1Char(',')
+                                       + remote);
+    }
 
+    const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     bool answered = false;
+    bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
-        if (cells.view(SF::column(i, 0)).trimmed().isEmpty())
+        const QStringView voteCell = cells.view(SF::column(i, 0));
+        if (voteCell.trimmed().isEmpty())
             return;
-        const QString vote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 0)))));
-        if (vote.isEmpty())
-            return;
+        int v = -1;
+        int f = -1;
+        QString vote, firstVote;
+        if (r) {
+            v = sharedAnswer(voteCell);
+            if (v < 0)
+                return;
+            vote = r->answers.text(v);
+            f = sharedAnswer(cells.view(SF::column(i, 4)));
+            if (f >= 0)
+                firstVote = r->answers.text(f);
+        } else {
+            vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
+            if (vote.isEmpty())
+                return;
+            firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
+        }
         const double score = SF::number(cells.view(SF::column(i, 1)));
         double time = SF::number(cells.view(SF::column(i, 2)));
         const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
-        QString firstVote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 4)))));
         double firstTime = SF::number(cells.view(SF::column(i, 5)));
         if (tries == 1) {
-            if (firstVote.isEmpty())
+            if (firstVote.isEmpty()) {
                 firstVote = vote;
+                f = v;
+            }
             if (firstTime == 0)
                 firstTime = time;
             if (time == 0)
                 time = firstTime;
         }
-        if (score > 0)
-            p.checkResponseScoreForVote(vote, score);
-        if (session::isAnonymousAnswer(vote))
-            p.AnonymousPolling = true;
-
-        p.recordVote(firstVote, remote, firstTime);
-        if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
-            p.recordVotes(vote, remote, time, replayed - 1);
-        p.recordCount(vote);
-        keepStoredScore(p, remote, score, tries);
         answered = true;
+        const int replayed = std::min(tries, kMaxReplayedTries);
+        // The common cell (answers without a version, times of the file, a question that is
+        // not anonymous) is recorded as recordCell records it, with what the reader keeps of
+        // its answers in place of lookups by text.
+        if (r && v < FileReading::kKnownAnswers && f >= 0 && f < FileReading::kKnownAnswers && !p.AnonymousPolling
+            && !r->info[size_t(v)].bar && !r->info[size_t(v)].anonymous && !r->info[size_t(f)].bar
+            && firstTime >= 0 && (replayed <= 1 || time >= 0)) {
+            FileReading::Question &question = r->questions[size_t(i)];
+            FileReading::Known &votes = question.of(v);
+            // checkResponseScoreForVote
+            if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
+                votes.points = p.responsePoints.add(vote, fw::str(score));
+            // recordVote of the first answer
+            p.Remote.append(remote);
+            p.Vote.append(firstVote);
+            p.Time.push_back(firstTime);
+            const auto [record, added] = p.Participants.findOrAddFirstVote(remoteKey, firstVote, firstTime, 1);
+            if (!added && record->nTries < std::numeric_limits<std::int32_t>::max())
+                ++record->nTries;
+            record->vote = firstVote;
+            record->score = r->points(p, question.of(f), f);
+            record->time = firstTime;
+            r->list(ctx, f);
+            // recordVotes of the replayed tries
+            if (replayed > 1) {
+                for (int t = 1; t < replayed; ++t) {
+                    p.Remote.append(remote);
+                    p.Vote.append(vote);
+                    p.Time.push_back(time);
+                }
+                record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + replayed - 1,
+                                                            std::numeric_limits<std::int32_t>::max()));
+                record->vote = vote;
+                record->score = r->points(p, question.of(v), v);
+                record->time = time;
+                r->list(ctx, v);
+            }
+            // recordCount
+            FileReading::Known &counted = question.of(v);
+            if (counted.count >= 0) {
+                p.responseCounts.incrementAt(counted.count);
+            } else {
+                const QString label = p.countLabel(vote);
+                const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
+                if (p.responsePoints.position(labelKey) < 0)
+                    p.responsePoints.add(label, QStringLiteral("0"));
+                counted.count = p.responseCounts.position(labelKey);
+                if (counted.count < 0)
+                    counted.count = p.responseCounts.add(label, QStringLiteral("1"));
+                else
+                    p.responseCounts.incrementAt(counted.count);
+                ctx.uniqueResponses.add(label);
+            }
+            if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
+                ++p.iTotalVotes;
+            // keepStoredScore
+            if (score > 0) {
+                record->score = score;
+                record->nTries = tries;
+            } else if (tries > kMaxReplayedTries) {
+                record->nTries = tries;
+            }
+            answeredActive = answeredActive || !p.Deleted;
+            return;
+        }
+        recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
+        if (r && !p.Deleted && p.Participants.find(remoteKey))
+            answeredActive = true;
     });
     if (answered)
         participants.add(remote);
+    if (r && answeredActive)
+        r->answered.insert(remoteKey, 1);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -64,7 +64,13 @@ bool LabelTable::increment(const QString &label)
     const int *position = m_index.find(label);
     if (!position)
         return false;
-    const size_t at = size_t(*position);
+    incrementAt(*position);
+    return true;
+}
+
+void LabelTable::incrementAt(int position)
+{
+    const size_t at = size_t(position);
     // A whole count goes up by one and its text is written when next asked for (the text
     // of a whole number reads back as that number).
     const double current = m_numbers[at];
@@ -76,13 +82,21 @@ bool LabelTable::increment(const QString &label)
             m_unwritten.push_back(int(at));
         }
         m_numbers[at] = current + 1;
-        return true;
+        return;
     }
     writeCounts();
     QString &value = m_entries[at].second;
     value = fw::str(current + 1);
     m_numbers[at] = fw::val(value);
-    return true;
+}
+
+int LabelTable::add(const QString &label, const QString &value)
+{
+    const int position = int(m_entries.size());
+    m_index.insert(label, position);
+    m_entries.emplace_back(label, value);
+    m_numbers.push_back(fw::val(value));
+    return position;
 }
 
 void LabelTable::set(const QString &label, const QString &value)
@@ -208,10 +222,8 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     m_context->uniqueResponses.add(vote);
 }
 
-void PollData::recordCount(const QString &labelText)
+QString PollData::countLabel(const QString &labelText) const
 {
-    if (AnonymousPolling)
-        return;
     QString label = labelText;
     if (!session::isAnonymousAnswer(label)) {
         // The type compared case-blind in place (no letter but n, u and a folds to them).
@@ -225,7 +237,14 @@ void PollData::recordCount(const QString &labelText)
             label = fw::left(label, qSigChars);
         }
     }
-    const QString stored = fw::trim(label);
+    return fw::trim(label);
+}
+
+void PollData::recordCount(const QString &labelText)
+{
+    if (AnonymousPolling)
+        return;
+    const QString stored = countLabel(labelText);
     if (!responsePoints.contains(stored))
         responsePoints.set(stored, QStringLiteral("0"));
     if (!responseCounts.increment(stored))

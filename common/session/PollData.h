@@ -43,6 +43,20 @@ public:
     void set(const QString &label, const QString &value);
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
+
+    // The same by position, for a reader that keeps the positions of the labels it met (a
+    // label keeps its position while the table lives).
+    // The label's position, or -1; the key may carry its hash (fw::caseBlindKey).
+    int position(const fw::CaseBlindText &label) const
+    {
+        const int *at = m_index.find(label);
+        return at ? *at : -1;
+    }
+    // Adds a label that is not there with the value; its position.
+    int add(const QString &label, const QString &value);
+    double numberAt(int position) const { return m_numbers[size_t(position)]; }
+    // increment() for the label at the position.
+    void incrementAt(int position);
     const std::vector<std::pair<QString, QString>> &entries() const
     {
         writeCounts();
@@ -112,6 +126,8 @@ public:
     void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
+    // The label recordCount counts an answer under (while the poll is not anonymous).
+    QString countLabel(const QString &label) const;
     // Makes room for the votes of that many more remotes (a reader knows how many follow).
     void reserveVotes(int remotes)
     {
