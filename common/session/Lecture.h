@@ -133,6 +133,9 @@ private:
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);
+    // The pool of texts the polls' raw logs share (made on first use).
+    std::shared_ptr<session::TextPool> m_texts;
+    const std::shared_ptr<session::TextPool> &texts();
     // While a file is read: one shared text per distinct answer (so that the votes of a
     // large class hold each answer once), and what each question knows of each answer.
     struct FileReading;

@@ -190,16 +190,9 @@ bool Lecture::Save()
 
 namespace {
 
-// A hash of a text's exact code units (FNV-1a, mixed into the low bits).
 size_t exactHash(QStringView text)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const QChar c : text)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return size_t(h);
+    return session::TextPool::hashOf(text);
 }
 
 // Texts kept once each, matched exactly, numbered from 0 in the order added.
@@ -269,6 +262,7 @@ struct Lecture::FileReading
     struct Answer
     {
         size_t caseHash;   // fw::CaseBlindHash of the answer
+        int pooled;        // its number in the session's pool of texts
         bool bar;          // "text|version"
         bool anonymous;    // the anonymous marker
         bool listed;       // added to the context's answer labels
@@ -302,6 +296,8 @@ struct Lecture::FileReading
 
     // Remotes with a vote in a question that is not deleted.
     session::CaseBlindIndex answered;
+    // The session's pool of texts, which the polls' raw logs use.
+    session::TextPool *pool = nullptr;
 
     fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
     // The answer's points in the poll (responsePoints), its position kept once found.
@@ -332,6 +328,8 @@ void Lecture::loadLines(const QStringList &lines)
             students.append(line);
     }
 
+    // The polls are made afresh, and so is the pool of their texts.
+    m_texts.reset();
     loadQuestions(SF::cells(lines.at(1)));
     loadStartTimes(SF::cells(lines.at(2)));
     loadStopTimes(SF::cells(lines.at(3)));
@@ -341,6 +339,7 @@ void Lecture::loadLines(const QStringList &lines)
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
     FileReading reading;
+    reading.pool = texts().get();
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
@@ -353,6 +352,8 @@ void Lecture::loadLines(const QStringList &lines)
         throw;
     }
     m_reading = nullptr;
+    for (const auto &p : polls)
+        p->squeezeVotes();
     loadScoring(SF::cells(lines.at(0)));
 }
 
@@ -361,6 +362,7 @@ void Lecture::loadQuestions(const QStringList &cells)
     const int count = SF::questionsInLine(cells, int(cells.size()));
     for (int i = 0; i < count; ++i) {
         auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
+        p->useTexts(texts());
         p->questionid = int(polls.size());
         p->Parent = this;
         polls.push_back(std::move(p));
@@ -412,8 +414,8 @@ int Lecture::sharedAnswer(QStringView cell)
         answer = r.answers.find(text, textHash);
         if (answer < 0) {
             answer = r.answers.add(text, textHash);
-            r.info.push_back({fw::CaseBlindHash{}(text), text.contains(QLatin1Char('|')),
-                              session::isAnonymousAnswer(text), false});
+            r.info.push_back({fw::CaseBlindHash{}(text), texts()->intern(text, textHash),
+                              text.contains(QLatin1Char('|')), session::isAnonymousAnswer(text), false});
         }
     }
     r.cells.add(raw, hash);
@@ -481,6 +483,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     }
 
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
+    const int pooledRemote = r ? r->pool->intern(remote) : 0;
     bool answered = false;
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
@@ -526,15 +529,16 @@ void Lecture::loadStudentCells(const Cells &cells)
         // its answers in place of lookups by text.
         if (r && v < FileReading::kKnownAnswers && f >= 0 && f < FileReading::kKnownAnswers && !p.AnonymousPolling
             && !r->info[size_t(v)].bar && !r->info[size_t(v)].anonymous && !r->info[size_t(f)].bar
-            && firstTime >= 0 && (replayed <= 1 || time >= 0)) {
+            && firstTime >= 0 && (replayed <= 1 || time >= 0) && p.Remote.pool().get() == r->pool
+            && p.Vote.pool().get() == r->pool) {
             FileReading::Question &question = r->questions[size_t(i)];
             FileReading::Known &votes = question.of(v);
             // checkResponseScoreForVote
             if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
                 votes.points = p.responsePoints.add(vote, fw::str(score));
             // recordVote of the first answer
-            p.Remote.append(remote);
-            p.Vote.append(firstVote);
+            p.Remote.appendId(pooledRemote);
+            p.Vote.appendId(r->info[size_t(f)].pooled);
             p.Time.push_back(firstTime);
             const auto [record, added] = p.Participants.findOrAddFirstVote(remoteKey, firstVote, firstTime, 1);
             if (!added && record->nTries < std::numeric_limits<std::int32_t>::max())
@@ -545,11 +549,9 @@ void Lecture::loadStudentCells(const Cells &cells)
             r->list(ctx, f);
             // recordVotes of the replayed tries
             if (replayed > 1) {
-                for (int t = 1; t < replayed; ++t) {
-                    p.Remote.append(remote);
-                    p.Vote.append(vote);
-                    p.Time.push_back(time);
-                }
+                p.Remote.appendId(pooledRemote, replayed - 1);
+                p.Vote.appendId(r->info[size_t(v)].pooled, replayed - 1);
+                p.Time.insert(p.Time.end(), size_t(replayed - 1), time);
                 record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + replayed - 1,
                                                             std::numeric_limits<std::int32_t>::max()));
                 record->vote = vote;

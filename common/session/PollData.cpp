@@ -185,11 +185,9 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
         return;
     }
     const double t = time < 0 ? double(fw::ticks() - StartTicks) / 60.0 : time;
-    for (int i = 0; i < times; ++i) {
-        Remote.append(remote);
-        Vote.append(voteText);
-        Time.push_back(t);
-    }
+    Remote.append(remote, session::TextPool::hashOf(remote), times);
+    Vote.append(voteText, session::TextPool::hashOf(voteText), times);
+    Time.insert(Time.end(), size_t(times), t);
 
     QString vote = voteText;
     std::optional<int> version;
@@ -282,8 +280,8 @@ void PollData::remove(const QStringList &remotes)
         if (removed.contains(Remote.at(i)))
             continue;
         if (kept != i) {
-            Remote[kept] = std::move(Remote[i]);
-            Vote[kept] = std::move(Vote[i]);
+            Remote.moveEntry(i, kept);
+            Vote.moveEntry(i, kept);
             Time[size_t(kept)] = Time[size_t(i)];
         }
         ++kept;
@@ -291,6 +289,29 @@ void PollData::remove(const QStringList &remotes)
     Remote.resize(kept);
     Vote.resize(kept);
     Time.resize(size_t(kept));
+}
+
+void PollData::squeezeVotes()
+{
+    Remote.squeeze();
+    Vote.squeeze();
+    Time.shrink_to_fit();
+}
+
+void PollData::useTexts(const std::shared_ptr<session::TextPool> &pool)
+{
+    if (Remote.pool() == pool && Vote.pool() == pool)
+        return;
+    session::TextLog remotes(0, pool);
+    session::TextLog votes(0, pool);
+    remotes.reserve(Remote.size());
+    votes.reserve(Vote.size());
+    for (qsizetype i = 0; i < Remote.size(); ++i)
+        remotes.append(Remote.at(i));
+    for (qsizetype i = 0; i < Vote.size(); ++i)
+        votes.append(Vote.at(i));
+    Remote = std::move(remotes);
+    Vote = std::move(votes);
 }
 
 void PollData::start()

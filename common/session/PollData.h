@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -105,9 +106,10 @@ public:
     std::int32_t qSigChars = 16;
     QString qType = QStringLiteral("MC");
     std::int32_t questionid = -1;
-    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder).
-    QStringList Remote = QStringList{QString()};
-    QStringList Vote = QStringList{QString()};
+    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder). The
+    // two lists share one pool of texts (see useTexts).
+    session::TextLog Remote = session::TextLog(1);
+    session::TextLog Vote = session::TextLog(1, Remote.pool());
     std::vector<double> Time = std::vector<double>(1, 0.0);
     LabelTable responseCounts;
     LabelTable responsePoints;
@@ -136,6 +138,10 @@ public:
         Vote.reserve(Vote.size() + remotes);
         Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
     }
+    // Gives back the room kept beyond the votes (once a reader is done).
+    void squeezeVotes();
+    // Keeps the raw log's texts in the pool given (a session's polls share one).
+    void useTexts(const std::shared_ptr<session::TextPool> &pool);
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
     // The same for many remotes at once, in time proportional to the poll's votes.

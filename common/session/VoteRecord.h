@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -79,7 +82,93 @@ struct VoteRecord
     double time = 0;             // seconds after the question's start
 };
 
-// Vote records keyed by remote ID.
+// Texts kept once each, matched exactly, numbered from 0 in the order first met; number 0 is
+// the null text. A session's polls share one, so that a remote's ID or an answer is held once
+// however many votes name it.
+class TextPool
+{
+public:
+    TextPool();
+    // The hash intern() expects: of the exact code units.
+    static size_t hashOf(QStringView text);
+    // The text's number, added when new; the hash is hashOf(text).
+    int intern(const QString &text, size_t hash);
+    int intern(const QString &text) { return intern(text, hashOf(text)); }
+    const QString &text(int id) const { return m_texts[size_t(id)]; }
+    int count() const { return int(m_texts.size()); }
+
+private:
+    void place(size_t id);
+
+    std::vector<QString> m_texts;
+    std::vector<std::uint32_t> m_hashes; // low bits of each text's hash
+    std::vector<int> m_slots;            // number + 1; 0 for an empty slot
+};
+
+// A list of texts in the order appended, read as a QStringList is read, each entry a number
+// in a pool of texts (four bytes an entry).
+class TextLog
+{
+public:
+    // That many null texts, in a pool of its own or the one given.
+    explicit TextLog(qsizetype nulls = 0, std::shared_ptr<TextPool> pool = {});
+
+    qsizetype size() const { return qsizetype(m_ids.size()); }
+    bool isEmpty() const { return m_ids.empty(); }
+    const QString &at(qsizetype i) const { return m_pool->text(m_ids[size_t(i)]); }
+    const QString &operator[](qsizetype i) const { return at(i); }
+    const QString &front() const { return at(0); }
+    const QString &back() const { return at(size() - 1); }
+    // The entries from pos on (length < 0: to the end), as QStringList::mid gives them.
+    QStringList mid(qsizetype pos, qsizetype length = -1) const;
+    QStringList toList() const { return mid(0); }
+    friend bool operator==(const TextLog &log, const QStringList &list);
+    friend bool operator==(const QStringList &list, const TextLog &log) { return log == list; }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QString *;
+        using reference = const QString &;
+        const_iterator(const TextLog *log, qsizetype i) : m_log(log), m_i(i) {}
+        const QString &operator*() const { return m_log->at(m_i); }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return m_i == other.m_i; }
+
+    private:
+        const TextLog *m_log;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void append(const QString &text) { append(text, TextPool::hashOf(text)); }
+    // The text of the number `id` of this log's pool, `times` times over.
+    void appendId(int id, int times = 1) { m_ids.insert(m_ids.end(), size_t(std::max(times, 0)), id); }
+    // The text `times` times over; the hash is TextPool::hashOf(text).
+    void append(const QString &text, size_t hash, int times = 1);
+    void reserve(qsizetype size) { m_ids.reserve(size_t(size)); }
+    // Keeps the first `size` entries (a larger size adds null texts).
+    void resize(qsizetype size) { m_ids.resize(size_t(size), 0); }
+    // Puts the entry at `from` in place of the one at `to` (closing up a list).
+    void moveEntry(qsizetype from, qsizetype to) { m_ids[size_t(to)] = m_ids[size_t(from)]; }
+    // Gives back the room kept beyond the entries.
+    void squeeze() { m_ids.shrink_to_fit(); }
+    const std::shared_ptr<TextPool> &pool() const { return m_pool; }
+
+private:
+    std::vector<int> m_ids;
+    std::shared_ptr<TextPool> m_pool;
+};
+
+// Vote records keyed by remote ID: a record is found by its remoteID, without regard to case.
 //
 // A removal only marks its record: the records are closed up (in their order) when they are
 // next walked, so that removing many remotes costs time in proportion to the table, not to
@@ -91,9 +180,9 @@ public:
     const VoteRecord *find(const QString &remote) const;
     // The same with the remote's case key (fw::caseKey) computed once by the caller.
     const VoteRecord *findByKey(const QString &caseKey) const { return find(caseKey); }
-    bool contains(const QString &remote) const { return m_index.contains(remote); }
+    bool contains(const QString &remote) const { return find(remote) != nullptr; }
     // Adds a record under the remote (replacing the remote's record when it has one) and
-    // returns it.
+    // returns it; the record's remoteID becomes the remote.
     VoteRecord &add(const QString &remote, VoteRecord record);
     // Adds the record of a remote's first answer: the answer and its time as both the first
     // and the latest, and the count of tries so far.
@@ -110,10 +199,12 @@ public:
                                                      double time, int tries);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
-    int count() const { return m_index.size(); }
-    bool isEmpty() const { return m_index.empty(); }
+    int count() const { return int(m_records.size()) - m_removedCount; }
+    bool isEmpty() const { return count() == 0; }
     // Makes room for that many more records.
     void reserve(int more);
+    // Gives back the room kept beyond the records.
+    void squeeze();
 
     // A remote's stored score and count of tries; a remote without a record is left alone.
     void setScore(const QString &remote, double score);
@@ -129,12 +220,26 @@ public:
 
 private:
     std::vector<VoteRecord> &compacted() const;
+    // The position of the remote's record, or -1.
+    int position(const QString &remote, size_t hash) const;
+    // A slot for a new record of the remote (its position is set by the caller).
+    void placeNew(size_t hash, int position) const;
+    // Builds the index again over the records not removed, with room for `records` of them.
+    void rebuild(size_t records) const;
 
     mutable std::vector<VoteRecord> m_records;
-    mutable std::vector<QString> m_keys;   // the remote each record was added under
-    mutable std::vector<char> m_removed;   // per record: removed, waiting to be closed up
+    mutable std::vector<char> m_removed; // per record: removed, waiting to be closed up
     mutable int m_removedCount = 0;
-    mutable CaseBlindIndex m_index; // remote -> position
+    // Open addressing over the records: per slot, the record's position + 1 (0: empty) and
+    // the high bits of its remote's hash. Removed records keep their slots until the index
+    // is built again.
+    struct Slot
+    {
+        std::uint32_t position = 0;
+        std::uint32_t tag = 0;
+    };
+    mutable std::vector<Slot> m_slots;
+    mutable size_t m_used = 0; // slots in use
 };
 
 // Remote IDs that answered in a session, each once (case-blind), in the order met.
