@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -279,7 +280,7 @@ struct Lecture::FileReading
     struct Question
     {
         std::vector<int> slot; // answer -> position in known + 1 (0: none)
-        std::vector<Known> known;
+        std::deque<Known> known;
         Known &of(int answer)
         {
             if (size_t(answer) >= slot.size())
@@ -491,105 +492,107 @@ void Lecture::loadStudentCells(const Cells &cells)
         const QStringView voteCell = cells.view(SF::column(i, 0));
         if (voteCell.trimmed().isEmpty())
             return;
-        int v = -1;
-        int f = -1;
-        QString vote, firstVote;
-        if (r) {
-            v = sharedAnswer(voteCell);
-            if (v < 0)
-                return;
-            vote = r->answers.text(v);
-            f = sharedAnswer(cells.view(SF::column(i, 4)));
-            if (f >= 0)
-                firstVote = r->answers.text(f);
-        } else {
-            vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
-            if (vote.isEmpty())
-                return;
-            firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
-        }
         const double score = SF::number(cells.view(SF::column(i, 1)));
         double time = SF::number(cells.view(SF::column(i, 2)));
         const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
         double firstTime = SF::number(cells.view(SF::column(i, 5)));
-        if (tries == 1) {
-            if (firstVote.isEmpty()) {
-                firstVote = vote;
-                f = v;
-            }
+        // With one try, a blank first answer or time is the answer's own (and the other way).
+        auto oneTry = [&](bool blankFirstVote) {
+            if (tries != 1)
+                return false;
             if (firstTime == 0)
                 firstTime = time;
             if (time == 0)
                 time = firstTime;
+            return blankFirstVote;
+        };
+        if (!r) {
+            const QString vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
+            if (vote.isEmpty())
+                return;
+            QString firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
+            if (oneTry(firstVote.isEmpty()))
+                firstVote = vote;
+            answered = true;
+            recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
+            return;
         }
+        const int v = sharedAnswer(voteCell);
+        if (v < 0)
+            return;
+        int f = sharedAnswer(cells.view(SF::column(i, 4)));
+        if (oneTry(f < 0))
+            f = v;
         answered = true;
         const int replayed = std::min(tries, kMaxReplayedTries);
         // The common cell (answers without a version, times of the file, a question that is
         // not anonymous) is recorded as recordCell records it, with what the reader keeps of
-        // its answers in place of lookups by text.
-        if (r && v < FileReading::kKnownAnswers && f >= 0 && f < FileReading::kKnownAnswers && !p.AnonymousPolling
-            && !r->info[size_t(v)].bar && !r->info[size_t(v)].anonymous && !r->info[size_t(f)].bar
-            && firstTime >= 0 && (replayed <= 1 || time >= 0) && p.Remote.pool().get() == r->pool
-            && p.Vote.pool().get() == r->pool) {
-            FileReading::Question &question = r->questions[size_t(i)];
-            FileReading::Known &votes = question.of(v);
-            // checkResponseScoreForVote
-            if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
-                votes.points = p.responsePoints.add(vote, fw::str(score));
-            // recordVote of the first answer
-            p.Remote.appendId(pooledRemote);
-            p.Vote.appendId(r->info[size_t(f)].pooled);
-            p.Time.push_back(firstTime);
-            const auto [record, added] = p.Participants.findOrAddFirstVote(remoteKey, firstVote, firstTime, 1);
-            if (!added && record->nTries < std::numeric_limits<std::int32_t>::max())
-                ++record->nTries;
-            record->vote = firstVote;
-            record->score = r->points(p, question.of(f), f);
-            record->time = firstTime;
-            r->list(ctx, f);
-            // recordVotes of the replayed tries
-            if (replayed > 1) {
-                p.Remote.appendId(pooledRemote, replayed - 1);
-                p.Vote.appendId(r->info[size_t(v)].pooled, replayed - 1);
-                p.Time.insert(p.Time.end(), size_t(replayed - 1), time);
-                record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + replayed - 1,
-                                                            std::numeric_limits<std::int32_t>::max()));
-                record->vote = vote;
-                record->score = r->points(p, question.of(v), v);
-                record->time = time;
-                r->list(ctx, v);
-            }
-            // recordCount
-            FileReading::Known &counted = question.of(v);
-            if (counted.count >= 0) {
-                p.responseCounts.incrementAt(counted.count);
-            } else {
-                const QString label = p.countLabel(vote);
-                const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
-                if (p.responsePoints.position(labelKey) < 0)
-                    p.responsePoints.add(label, QStringLiteral("0"));
-                counted.count = p.responseCounts.position(labelKey);
-                if (counted.count < 0)
-                    counted.count = p.responseCounts.add(label, QStringLiteral("1"));
-                else
-                    p.responseCounts.incrementAt(counted.count);
-                ctx.uniqueResponses.add(label);
-            }
-            if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
-                ++p.iTotalVotes;
-            // keepStoredScore
-            if (score > 0) {
-                record->score = score;
-                record->nTries = tries;
-            } else if (tries > kMaxReplayedTries) {
-                record->nTries = tries;
-            }
-            answeredActive = answeredActive || !p.Deleted;
+        // its answers in place of lookups by text, and each field of the record written once.
+        const FileReading::Answer *voteInfo = &r->info[size_t(v)];
+        if (f < 0 || v >= FileReading::kKnownAnswers || f >= FileReading::kKnownAnswers || p.AnonymousPolling
+            || voteInfo->bar || voteInfo->anonymous || r->info[size_t(f)].bar || firstTime < 0
+            || (replayed > 1 && time < 0) || p.Remote.pool().get() != r->pool || p.Vote.pool().get() != r->pool) {
+            recordCell(p, remote, r->answers.text(v), score, time, tries, f >= 0 ? r->answers.text(f) : QString(),
+                       firstTime);
+            if (!p.Deleted && p.Participants.find(remoteKey))
+                answeredActive = true;
             return;
         }
-        recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
-        if (r && !p.Deleted && p.Participants.find(remoteKey))
-            answeredActive = true;
+        FileReading::Question &question = r->questions[size_t(i)];
+        FileReading::Known &votes = question.of(v);
+        const QString &vote = r->answers.text(v);
+        // checkResponseScoreForVote
+        if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
+            votes.points = p.responsePoints.add(vote, fw::str(score));
+        // recordVote of the first answer, then recordVotes of the replayed tries
+        const int extra = std::max(replayed - 1, 0);
+        p.Remote.appendId(pooledRemote, 1 + extra);
+        p.Vote.appendId(r->info[size_t(f)].pooled);
+        p.Time.push_back(firstTime);
+        if (extra > 0) {
+            p.Vote.appendId(voteInfo->pooled, extra);
+            p.Time.insert(p.Time.end(), size_t(extra), time);
+        }
+        const auto [record, added] = p.Participants.findOrAdd(remoteKey);
+        if (added) {
+            record->firstVote = r->answers.text(f);
+            record->firstTime = firstTime;
+            record->nTries = 1 + extra;
+        } else {
+            record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
+                                                        std::numeric_limits<std::int32_t>::max()));
+        }
+        const int last = extra > 0 ? v : f;
+        record->vote = r->answers.text(last);
+        record->time = extra > 0 ? time : firstTime;
+        if (score > 0)
+            record->score = score; // keepStoredScore
+        else
+            record->score = r->points(p, question.of(last), last);
+        r->list(ctx, f);
+        if (extra > 0)
+            r->list(ctx, v);
+        // recordCount
+        if (votes.count >= 0) {
+            p.responseCounts.incrementAt(votes.count);
+        } else {
+            const QString label = p.countLabel(vote);
+            const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
+            if (p.responsePoints.position(labelKey) < 0)
+                p.responsePoints.add(label, QStringLiteral("0"));
+            votes.count = p.responseCounts.position(labelKey);
+            if (votes.count < 0)
+                votes.count = p.responseCounts.add(label, QStringLiteral("1"));
+            else
+                p.responseCounts.incrementAt(votes.count);
+            ctx.uniqueResponses.add(label);
+        }
+        if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
+            ++p.iTotalVotes;
+        // keepStoredScore
+        if (score > 0 || tries > kMaxReplayedTries)
+            record->nTries = tries;
+        answeredActive = answeredActive || !p.Deleted;
     });
     if (answered)
         participants.add(remote);

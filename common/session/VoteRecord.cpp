@@ -255,6 +255,17 @@ std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const fw::CaseBlindT
     return {&m_records.back(), true};
 }
 
+std::pair<VoteRecord *, bool> VoteTable::findOrAdd(const fw::CaseBlindText &remote)
+{
+    const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
+    if (const int at = position(remote.text, hash); at >= 0)
+        return {&m_records[size_t(at)], false};
+    m_records.emplace_back().remoteID = remote.text;
+    m_removed.push_back(0);
+    placeNew(hash, int(m_records.size()) - 1);
+    return {&m_records.back(), true};
+}
+
 void VoteTable::setScore(const QString &remote, double score)
 {
     if (VoteRecord *record = find(remote))

@@ -197,6 +197,9 @@ public:
     const VoteRecord *find(const fw::CaseBlindText &remote) const;
     std::pair<VoteRecord *, bool> findOrAddFirstVote(const fw::CaseBlindText &remote, const QString &vote,
                                                      double time, int tries);
+    // The remote's record, or (when it has none) a record of the remote added with nothing
+    // else set; and whether it was added.
+    std::pair<VoteRecord *, bool> findOrAdd(const fw::CaseBlindText &remote);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return int(m_records.size()) - m_removedCount; }
