@@ -344,9 +344,13 @@ void Lecture::loadLines(const QStringList &lines)
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
+        SF::CellSpans cells;
+        const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
         for (const QString &line : students) {
-            if (!QStringView(line).trimmed().isEmpty())
-                loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
+            if (!QStringView(line).trimmed().isEmpty()) {
+                cells.read(line, dialect);
+                loadStudentCells(cells);
+            }
         }
     } catch (...) {
         m_reading = nullptr;
@@ -485,6 +489,8 @@ void Lecture::loadStudentCells(const Cells &cells)
 
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const int pooledRemote = r ? r->pool->intern(remote) : 0;
+    // A remote not met before in the file has no record in any question.
+    const bool newRemote = r && !participants.contains(remote);
     bool answered = false;
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
@@ -553,7 +559,8 @@ void Lecture::loadStudentCells(const Cells &cells)
             p.Vote.appendId(voteInfo->pooled, extra);
             p.Time.insert(p.Time.end(), size_t(extra), time);
         }
-        const auto [record, added] = p.Participants.findOrAdd(remoteKey);
+        const auto [record, added] =
+            newRemote ? std::pair{&p.Participants.addNew(remoteKey), true} : p.Participants.findOrAdd(remoteKey);
         if (added) {
             record->firstVote = r->answers.text(f);
             record->firstTime = firstTime;

@@ -293,6 +293,7 @@ void PollData::remove(const QStringList &remotes)
 
 void PollData::squeezeVotes()
 {
+    Participants.squeeze();
     Remote.squeeze();
     Vote.squeeze();
     Time.shrink_to_fit();

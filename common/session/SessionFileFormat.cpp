@@ -86,10 +86,30 @@ int wholeNumber(QStringView cell)
 }
 
 CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
-    : m_line(&line)
 {
-    m_cells.reserve(size_t(line.count(dialect.separator)) + 1);
-    CSV::CSVFieldViews(line, dialect, *this);
+    read(line, dialect);
+}
+
+void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
+{
+    m_line = &line;
+    m_cells.clear();
+    m_built.clear();
+    const QStringView text(line);
+    if (text.contains(QLatin1Char('"'))) {
+        CSV::CSVFieldViews(line, dialect, *this);
+        return;
+    }
+    // Without quotes, every cell is the text between two separators.
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(dialect.separator, start);
+        if (end < 0)
+            break;
+        m_cells.push_back(Cell{start, end - start, -1});
+        start = end + 1;
+    }
+    m_cells.push_back(Cell{start, text.size() - start, -1});
 }
 
 void CellSpans::field(QStringView text, bool)

@@ -58,6 +58,11 @@ class CellSpans : private CSV::FieldSink
 {
 public:
     CellSpans(const QString &line, const CSV::CsvDialect &dialect);
+    // No cells until read() is called.
+    CellSpans() = default;
+    // Takes the cells of another line, keeping the room of the last (the line must outlive
+    // the cells' use).
+    void read(const QString &line, const CSV::CsvDialect &dialect);
     int size() const { return int(m_cells.size()); }
     QStringView view(int i) const;
     // The cell as a text of its own (a null text when empty).
@@ -70,7 +75,7 @@ public:
 private:
     void field(QStringView text, bool quoted) override;
 
-    const QString *m_line;
+    const QString *m_line = nullptr;
     struct Cell
     {
         qsizetype start = 0; // in the line, or in m_built when built

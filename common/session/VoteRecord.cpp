@@ -116,6 +116,8 @@ bool operator==(const TextLog &log, const QStringList &list)
 
 int VoteTable::position(const QString &remote, size_t hash) const
 {
+    if (!m_pending.empty())
+        indexPending();
     if (m_slots.empty())
         return -1;
     const std::uint32_t tag = std::uint32_t(hash >> 32);
@@ -132,8 +134,12 @@ int VoteTable::position(const QString &remote, size_t hash) const
 
 void VoteTable::placeNew(size_t hash, int position) const
 {
-    if ((m_used + 1) * 2 > m_slots.size())
-        rebuild(m_records.size() + 1);
+    // (position() has indexed the pending records.) A rebuild indexes the new record with
+    // the rest.
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        rebuild(m_records.size());
+        return;
+    }
     const size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
     while (m_slots[at].position != 0)
@@ -142,8 +148,28 @@ void VoteTable::placeNew(size_t hash, int position) const
     ++m_used;
 }
 
+void VoteTable::indexPending() const
+{
+    const size_t first = m_records.size() - m_pending.size();
+    if ((m_used + m_pending.size()) * 2 > m_slots.size()) {
+        rebuild(m_records.size()); // indexes them with the rest
+        return;
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = 0; k < m_pending.size(); ++k) {
+        const size_t hash = m_pending[k];
+        size_t at = hash & mask;
+        while (m_slots[at].position != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = Slot{std::uint32_t(first + k + 1), std::uint32_t(hash >> 32)};
+    }
+    m_used += m_pending.size();
+    m_pending.clear();
+}
+
 void VoteTable::rebuild(size_t records) const
 {
+    m_pending.clear();
     size_t size = 16;
     while (size < records * 2)
         size *= 2;
@@ -212,8 +238,13 @@ void VoteTable::reserve(int more)
 void VoteTable::squeeze()
 {
     compacted();
-    m_records.shrink_to_fit();
-    m_removed.shrink_to_fit();
+    if (!m_pending.empty())
+        indexPending();
+    m_pending.shrink_to_fit();
+    if (m_records.capacity() > m_records.size() + m_records.size() / 8) {
+        m_records.shrink_to_fit();
+        m_removed.shrink_to_fit();
+    }
     if (m_slots.size() > 16 && m_records.size() * 4 < m_slots.size())
         rebuild(m_records.size());
 }
@@ -264,6 +295,16 @@ std::pair<VoteRecord *, bool> VoteTable::findOrAdd(const fw::CaseBlindText &remo
     m_removed.push_back(0);
     placeNew(hash, int(m_records.size()) - 1);
     return {&m_records.back(), true};
+}
+
+VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
+{
+    const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
+    VoteRecord &record = m_records.emplace_back();
+    record.remoteID = remote.text;
+    m_removed.push_back(0);
+    m_pending.push_back(hash);
+    return record;
 }
 
 void VoteTable::setScore(const QString &remote, double score)

@@ -200,13 +200,18 @@ public:
     // The remote's record, or (when it has none) a record of the remote added with nothing
     // else set; and whether it was added.
     std::pair<VoteRecord *, bool> findOrAdd(const fw::CaseBlindText &remote);
+    // Adds a record of a remote that the caller knows has none, with nothing else set; it
+    // is indexed when the table is next searched (or squeezed), so that a reader adding
+    // many records touches the index once.
+    VoteRecord &addNew(const fw::CaseBlindText &remote);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return int(m_records.size()) - m_removedCount; }
     bool isEmpty() const { return count() == 0; }
     // Makes room for that many more records.
     void reserve(int more);
-    // Gives back the room kept beyond the records.
+    // Indexes the records added by addNew, and gives back the room kept well beyond the
+    // records.
     void squeeze();
 
     // A remote's stored score and count of tries; a remote without a record is left alone.
@@ -229,6 +234,8 @@ private:
     void placeNew(size_t hash, int position) const;
     // Builds the index again over the records not removed, with room for `records` of them.
     void rebuild(size_t records) const;
+    // Indexes the records that addNew added since.
+    void indexPending() const;
 
     mutable std::vector<VoteRecord> m_records;
     mutable std::vector<char> m_removed; // per record: removed, waiting to be closed up
@@ -243,6 +250,8 @@ private:
     };
     mutable std::vector<Slot> m_slots;
     mutable size_t m_used = 0; // slots in use
+    // The hashes of the last records, added by addNew and not yet indexed.
+    mutable std::vector<size_t> m_pending;
 };
 
 // Remote IDs that answered in a session, each once (case-blind), in the order met.

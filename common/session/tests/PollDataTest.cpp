@@ -213,7 +213,8 @@ TEST_F(PollDataTest, RemoveTakesBackTheLatestAnswer)
 }
 
 // The vote table against a plain list of its records: remotes found without regard to case
-// through removals, re-adds and the growth of its index, and walked in the order added.
+// through removals, re-adds, records indexed late and the growth of the index, and walked
+// in the order added.
 TEST(VoteTable, FindsRemotesCaseBlindThroughRemovalsAndGrowth)
 {
     session::VoteTable table;
@@ -245,6 +246,10 @@ TEST(VoteTable, FindsRemotesCaseBlindThroughRemovalsAndGrowth)
             if (had)
                 model.erase(modelFind(remote));
             EXPECT_FALSE(table.contains(remote)) << step;
+        } else if (step % 7 == 6 && modelFind(remote) == model.end()) {
+            // Indexed only when the table is next searched.
+            table.addNew(fw::caseBlindKey(remote)).nTries = step;
+            model.emplace_back(remote, step);
         } else {
             const auto [record, added] =
                 step % 2 ? table.findOrAddFirstVote(fw::caseBlindKey(remote), QStringLiteral("A"), 1, step)
