@@ -95,21 +95,52 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
     m_line = &line;
     m_cells.clear();
     m_built.clear();
+    // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
+    // between two separators; a cell with quotes (each cell starts outside quotes) is built
+    // character by character from its first quote on.
     const QStringView text(line);
-    if (text.contains(QLatin1Char('"'))) {
-        CSV::CSVFieldViews(line, dialect, *this);
-        return;
-    }
-    // Without quotes, every cell is the text between two separators.
+    const QChar *data = text.data();
+    const qsizetype n = text.size();
+    const QChar separator = dialect.separator;
+    qsizetype quote = text.indexOf(QLatin1Char('"'));
     qsizetype start = 0;
     for (;;) {
-        const qsizetype end = text.indexOf(dialect.separator, start);
-        if (end < 0)
-            break;
-        m_cells.push_back(Cell{start, end - start, -1});
-        start = end + 1;
+        const qsizetype end = text.indexOf(separator, start);
+        if (quote < 0 || quote >= (end < 0 ? n : end)) {
+            m_cells.push_back(Cell{start, (end < 0 ? n : end) - start, -1});
+            if (end < 0)
+                return;
+            start = end + 1;
+            continue;
+        }
+        // The cell holds a quote before its separator.
+        QString cell = text.sliced(start, quote - start).toString();
+        bool inQuotes = false;
+        bool closed = false;
+        qsizetype i = quote;
+        for (; i < n; ++i) {
+            const QChar c = data[i];
+            if (c == QLatin1Char('"')) {
+                if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1] == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                    continue;
+                }
+                inQuotes = !inQuotes;
+                closed = !inQuotes;
+                continue;
+            }
+            if (!inQuotes && c == separator)
+                break;
+            if (!(closed && dialect.dropAfterClosingQuote))
+                cell += c;
+        }
+        field(QStringView(cell), true);
+        if (i >= n)
+            return;
+        start = i + 1;
+        quote = text.indexOf(QLatin1Char('"'), start);
     }
-    m_cells.push_back(Cell{start, text.size() - start, -1});
 }
 
 void CellSpans::field(QStringView text, bool)

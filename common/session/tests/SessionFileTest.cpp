@@ -448,6 +448,40 @@ TEST_F(SessionFileTest, EmptySessionLines)
                                    "#00000101,\"\",0,\r\n"));
 }
 
+// ---- cells ------------------------------------------------------------------------------------
+
+// A line's cells as views split as the CSV fields of the same dialect, quotes or none, and one
+// CellSpans read line after line.
+TEST(CellSpans, SplitAsTheDialectsFields)
+{
+    const char *lines[] = {
+        "",
+        ",",
+        "a,b,,c",
+        "#00000101,\"\",0,B,2,1.000,1,B,1.000,",
+        "x,\"a,b\",\"\"\"q\"\"\",y\"z\"w,\"open, to the end",
+        "\"\",\"\" tail,pre\"in\"post, \"a\" ,\"",
+        " lone \" quote,after",
+    };
+    for (const CSV::CsvDialect &dialect :
+         {CSV::CsvDialect::gradebook(), CSV::CsvDialect::instructor(), CSV::CsvDialect{QLatin1Char(','), false, true}}) {
+        session::SessionFile::CellSpans reused;
+        for (const char *text : lines) {
+            const QString line = QString::fromUtf8(text);
+            const QStringList fields = CSV::CSVFields(line, dialect);
+            const session::SessionFile::CellSpans cells(line, dialect);
+            reused.read(line, dialect);
+            ASSERT_EQ(cells.size(), fields.size()) << text;
+            ASSERT_EQ(reused.size(), fields.size()) << text;
+            for (int i = 0; i < fields.size(); ++i) {
+                EXPECT_EQ(cells.view(i).toString(), fields.at(i)) << text << " cell " << i;
+                EXPECT_EQ(reused.text(i), fields.at(i)) << text << " cell " << i;
+            }
+            EXPECT_TRUE(cells.view(int(fields.size())).isEmpty());
+        }
+    }
+}
+
 // ---- the reader against loadStudent ----------------------------------------------------------
 
 // Everything a read leaves in a session and its context, as text.
