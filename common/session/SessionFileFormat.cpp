@@ -101,28 +101,30 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
     const QStringView text(line);
     const QChar *data = text.data();
     const qsizetype n = text.size();
-    const QChar separator = dialect.separator;
-    qsizetype quote = text.indexOf(QLatin1Char('"'));
+    const char16_t separator = dialect.separator.unicode();
     qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(separator, start);
-        if (quote < 0 || quote >= (end < 0 ? n : end)) {
-            m_cells.push_back(Cell{start, (end < 0 ? n : end) - start, -1});
-            if (end < 0)
-                return;
-            start = end + 1;
+    for (qsizetype i = 0;; ++i) {
+        if (i == n) {
+            m_cells.push_back(Cell{start, n - start, -1});
+            return;
+        }
+        const char16_t c = data[i].unicode();
+        if (c == separator) {
+            m_cells.push_back(Cell{start, i - start, -1});
+            start = i + 1;
             continue;
         }
+        if (c != u'"')
+            continue;
         // The cell holds a quote before its separator.
-        QString cell = text.sliced(start, quote - start).toString();
+        QString cell = text.sliced(start, i - start).toString();
         bool inQuotes = false;
         bool closed = false;
-        qsizetype i = quote;
         for (; i < n; ++i) {
-            const QChar c = data[i];
-            if (c == QLatin1Char('"')) {
+            const QChar d = data[i];
+            if (d == QLatin1Char('"')) {
                 if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1] == QLatin1Char('"')) {
-                    cell += c;
+                    cell += d;
                     ++i;
                     continue;
                 }
@@ -130,16 +132,15 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
                 closed = !inQuotes;
                 continue;
             }
-            if (!inQuotes && c == separator)
+            if (!inQuotes && d.unicode() == separator)
                 break;
             if (!(closed && dialect.dropAfterClosingQuote))
-                cell += c;
+                cell += d;
         }
         field(QStringView(cell), true);
         if (i >= n)
             return;
         start = i + 1;
-        quote = text.indexOf(QLatin1Char('"'), start);
     }
 }
 
