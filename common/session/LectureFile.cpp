@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gradebook {
@@ -41,6 +43,27 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
     const QString &text(int i) const { return cells.at(i); }
 };
+
+// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
+// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
+// name the same remotes, so each thread keeps the remotes it made (one text per remote).
+std::pair<QString, bool> remoteOfCell(const QString &cell)
+{
+    struct ExactHash
+    {
+        size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
+    };
+    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash> made;
+    if (const auto it = made.find(cell); it != made.end())
+        return it->second;
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
+    const QString remote =
+        webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    if (made.size() >= 1 << 16)
+        made.clear();
+    made.emplace(cell, std::pair{remote, webID});
+    return {remote, webID};
+}
 
 } // namespace
 
@@ -456,9 +479,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     session::SessionContext &ctx = context();
 
     const QString cell = fw::trim(cells.text(0));
-    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const auto [remote, webID] = remoteOfCell(cell);
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
