@@ -77,12 +77,12 @@ int wholeNumber(const QString &cell)
 
 double number(QStringView cell)
 {
-    return fw::val(cell);
+    return cell.isEmpty() ? 0.0 : fw::val(cell);
 }
 
 int wholeNumber(QStringView cell)
 {
-    return fw::toInt32(fw::val(cell));
+    return cell.isEmpty() ? 0 : fw::toInt32(fw::val(cell));
 }
 
 CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
@@ -93,7 +93,7 @@ CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
 void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
 {
     m_line = &line;
-    m_cells.clear();
+    m_count = 0;
     m_built.clear();
     // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
     // between two separators; a cell with quotes (each cell starts outside quotes) is built
@@ -105,12 +105,12 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
     qsizetype start = 0;
     for (qsizetype i = 0;; ++i) {
         if (i == n) {
-            m_cells.push_back(Cell{start, n - start, -1});
+            push(Cell{start, n - start, -1});
             return;
         }
         const char16_t c = data[i].unicode();
         if (c == separator) {
-            m_cells.push_back(Cell{start, i - start, -1});
+            push(Cell{start, i - start, -1});
             start = i + 1;
             continue;
         }
@@ -157,7 +157,7 @@ void CellSpans::field(QStringView text, bool)
         cell.built = int(m_built.size());
         m_built.push_back(text.toString());
     }
-    m_cells.push_back(cell);
+    push(cell);
 }
 
 QStringView CellSpans::view(int i) const

@@ -63,7 +63,7 @@ public:
     // Takes the cells of another line, keeping the room of the last (the line must outlive
     // the cells' use).
     void read(const QString &line, const CSV::CsvDialect &dialect);
-    int size() const { return int(m_cells.size()); }
+    int size() const { return m_count; }
     QStringView view(int i) const;
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
@@ -82,7 +82,15 @@ private:
         qsizetype length = 0;
         int built = -1;
     };
-    std::vector<Cell> m_cells;
+    void push(const Cell &cell)
+    {
+        if (size_t(m_count) == m_cells.size())
+            m_cells.resize(m_cells.size() * 2 + 16);
+        m_cells[size_t(m_count++)] = cell;
+    }
+
+    std::vector<Cell> m_cells; // the first m_count are the line's
+    int m_count = 0;
     std::vector<QString> m_built; // cells with quotes, as built
 };
 // The time of day of a start or stop cell on the given day; none for a blank or unreadable

@@ -304,6 +304,11 @@ VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
     record.remoteID = remote.text;
     m_removed.push_back(0);
     m_pending.push_back(hash);
+    // The next record is written soon (a reader adds one to each question per line).
+    const char *next = reinterpret_cast<const char *>(m_records.data() + m_records.size());
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + 64, 1);
+    __builtin_prefetch(next + sizeof(VoteRecord) - 1, 1);
     return record;
 }
 
