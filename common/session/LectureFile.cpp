@@ -547,7 +547,9 @@ void Lecture::loadStudentCells(const Cells &cells)
         const int v = sharedAnswer(voteCell);
         if (v < 0)
             return;
-        int f = sharedAnswer(cells.view(SF::column(i, 4)));
+        // (A first answer written as the answer is the same answer.)
+        const QStringView firstCell = cells.view(SF::column(i, 4));
+        int f = firstCell == voteCell ? v : sharedAnswer(firstCell);
         if (oneTry(f < 0))
             f = v;
         answered = true;

@@ -151,7 +151,13 @@ public:
 
     void append(const QString &text) { append(text, TextPool::hashOf(text)); }
     // The text of the number `id` of this log's pool, `times` times over.
-    void appendId(int id, int times = 1) { m_ids.insert(m_ids.end(), size_t(std::max(times, 0)), id); }
+    void appendId(int id, int times = 1)
+    {
+        if (times == 1)
+            m_ids.push_back(id);
+        else if (times > 1)
+            m_ids.insert(m_ids.end(), size_t(times), id);
+    }
     // The text `times` times over; the hash is TextPool::hashOf(text).
     void append(const QString &text, size_t hash, int times = 1);
     void reserve(qsizetype size) { m_ids.reserve(size_t(size)); }
