@@ -323,6 +323,33 @@ struct Lecture::FileReading
     // The session's pool of texts, which the polls' raw logs use.
     session::TextPool *pool = nullptr;
 
+    // Number cells of up to seven ASCII characters (times, tries, points: the same few come
+    // back on every line), each read once per slot.
+    struct NumberSlot
+    {
+        std::uint64_t key = 0; // the characters and their count; 0 for an empty slot
+        double value = 0;
+    };
+    std::vector<NumberSlot> numbers = std::vector<NumberSlot>(1024);
+    double number(QStringView cell)
+    {
+        const qsizetype n = cell.size();
+        if (n == 0 || n > 7)
+            return SF::number(cell);
+        std::uint64_t key = std::uint64_t(n);
+        for (const QChar c : cell) {
+            if (c.unicode() >= 0x80)
+                return SF::number(cell);
+            key = key << 8 | c.unicode();
+        }
+        NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.value = SF::number(cell);
+        }
+        return slot.value;
+    }
+
     fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
     // The answer's points in the poll (responsePoints), its position kept once found.
     double points(const PollData &p, Known &known, int answer) const
@@ -519,10 +546,14 @@ void Lecture::loadStudentCells(const Cells &cells)
         const QStringView voteCell = cells.view(SF::column(i, 0));
         if (voteCell.trimmed().isEmpty())
             return;
-        const double score = SF::number(cells.view(SF::column(i, 1)));
-        double time = SF::number(cells.view(SF::column(i, 2)));
-        const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
-        double firstTime = SF::number(cells.view(SF::column(i, 5)));
+        auto number = [&](int offset) {
+            const QStringView cell = cells.view(SF::column(i, offset));
+            return r ? r->number(cell) : SF::number(cell);
+        };
+        const double score = number(1);
+        double time = number(2);
+        const int tries = fw::toInt32(number(3)); // SF::wholeNumber
+        double firstTime = number(5);
         // With one try, a blank first answer or time is the answer's own (and the other way).
         auto oneTry = [&](bool blankFirstVote) {
             if (tries != 1)
