@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,22 +45,56 @@ struct ListCells
     const QString &text(int i) const { return cells.at(i); }
 };
 
+struct ExactHash
+{
+    size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
+};
+
+// Texts kept for the program's life, each once, for the remotes and short answers that every
+// session of a course repeats: a copy of a kept text (in every record and log of every
+// session) shares its characters without a count to keep. The store takes at most
+// kLastingCharacters characters in all; past that, texts are shared as usual.
+constexpr size_t kLastingCharacters = size_t(1) << 22;
+
+QString lasting(const QString &text)
+{
+    thread_local std::unordered_map<QString, QString, ExactHash> known;
+    if (const auto it = known.find(text); it != known.end())
+        return it->second;
+    static std::mutex lock;
+    static std::unordered_map<QString, QString, ExactHash> kept; // never freed
+    static size_t characters = 0;
+    QString shared = text;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = kept.find(text); it != kept.end()) {
+            shared = it->second;
+        } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
+            characters += size_t(text.size());
+            auto *data = new QChar[size_t(text.size())]; // kept for the program's life
+            std::copy(text.cbegin(), text.cend(), data);
+            shared = QString::fromRawData(data, text.size());
+            kept.emplace(QString(shared), shared);
+        }
+    }
+    if (known.size() >= size_t(1) << 16)
+        known.clear();
+    known.emplace(text, shared);
+    return shared;
+}
+
 // The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
 // web ID as written, any other ID normalised with fresh check digits. The sessions of a course
-// name the same remotes, so each thread keeps the remotes it made (one text per remote).
+// name the same remotes, so each thread keeps the remotes it made, each a lasting text.
 std::pair<QString, bool> remoteOfCell(const QString &cell)
 {
-    struct ExactHash
-    {
-        size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
-    };
     thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash> made;
     if (const auto it = made.find(cell); it != made.end())
         return it->second;
     const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
-        webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
-    if (made.size() >= 1 << 16)
+        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
+    if (made.size() >= size_t(1) << 16)
         made.clear();
     made.emplace(cell, std::pair{remote, webID});
     return {remote, webID};
@@ -468,7 +503,8 @@ int Lecture::sharedAnswer(QStringView cell)
         const size_t textHash = exactHash(text);
         answer = r.answers.find(text, textHash);
         if (answer < 0) {
-            answer = r.answers.add(text, textHash);
+            // Short answers (letters, small numbers) come back in every session.
+            answer = r.answers.add(text.size() <= 4 ? lasting(text) : text, textHash);
             r.info.push_back({fw::CaseBlindHash{}(text), texts()->intern(text, textHash),
                               text.contains(QLatin1Char('|')), session::isAnonymousAnswer(text), false});
         }
