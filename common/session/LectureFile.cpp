@@ -353,8 +353,11 @@ struct Lecture::FileReading
     };
     std::vector<Question> questions;
 
-    // Remotes with a vote in a question that is not deleted.
+    // Remotes with a vote in a question that is not deleted, and the students they were lent
+    // or registered to when their lines were read (a remote's loan changes only on its own
+    // lines): a student none of them belongs to has answered nothing.
     session::CaseBlindIndex answered;
+    session::CaseBlindIndex answeredStudents;
     // The session's pool of texts, which the polls' raw logs use.
     session::TextPool *pool = nullptr;
 
@@ -556,13 +559,21 @@ void Lecture::loadStudentCells(const Cells &cells)
         loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
 
     FileReading *const r = m_reading;
+    const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
+    // (The line's own remote, answered on an earlier line, may be lent to the student now.)
+    if (r && !student.isEmpty() && r->answered.find(remoteKey))
+        r->answeredStudents.insert(student, 1);
     if (!student.isEmpty()) {
         // Whether the student answered before (numAttempts > 0), from the remotes met so far.
         bool before;
         if (r) {
-            const std::optional<QString> answering = answeringRemote(student);
-            before = answering && r->answered.contains(*answering);
+            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.contains(student)) {
+                before = false;
+            } else {
+                const std::optional<QString> answering = answeringRemote(student);
+                before = answering && r->answered.contains(*answering);
+            }
         } else {
             before = numAttempts(student) > 0;
         }
@@ -571,7 +582,6 @@ void Lecture::loadStudentCells(const Cells &cells)
                                        + remote);
     }
 
-    const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const int pooledRemote = r ? r->pool->intern(remote) : 0;
     // A remote not met before in the file has no record in any question.
     const bool newRemote = r && !participants.contains(remote);
@@ -695,6 +705,8 @@ void Lecture::loadStudentCells(const Cells &cells)
         participants.add(remote);
     if (r && answeredActive)
         r->answered.insert(remoteKey, 1);
+    if (r && !student.isEmpty() && answeredActive)
+        r->answeredStudents.insert(student, 1);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

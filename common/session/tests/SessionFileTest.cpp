@@ -518,7 +518,7 @@ QString recordOf(const Lecture &lecture, const session::SessionContext &context)
 // A read records every cell as loadStudent records it, line by line: the golden sessions
 // and a file of odd cells (remotes met twice in other cases, negative and blank times, blank
 // first answers, versions, the anonymous marker, points met first in a student line, labels
-// cut to the significant characters).
+// cut to the significant characters, a remote lent again on a line without answers).
 TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
 {
     // A negative time is taken from the clock: the same clock time for both reads.
@@ -541,7 +541,10 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
          "#00000303,\"\",0,B,0,4.000,1,,0,long ANSWER,1.5,1.000,1,Long,1.000,123456789,0,1.000,4,12,-1.000,,,,,,,",
          "#00000202,\"\",0,A | 1,0,2.000,2,A|x,1.000,%AP%,0,1.000,1,%AP%,1.000,42,0,,1,,,B,0,1.000,1,B,1.000,",
          "#00000101,\"#S7\",0,C,0,4.000,0,C,1.000,LONG,0,1.000,2,,1.000, ,,,,,,A,0,1.000,1,A,1.000,",
-         "00000101,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,"}));
+         "00000101,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,",
+         "#00000404,\"S9\",0,A,0,1.000,1,A,1.000,",
+         "#00000404,\"S8\",0,,,,,,",
+         "#00000505,\"S8\",0,B,0,1.000,1,B,1.000,"}));
 
     for (const QByteArray &file : files) {
         const QString text = QString::fromUtf8(file);
