@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <bit>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,18 +71,70 @@ private:
     QHash<fw::CaseBlindText, int> m_hash;
 };
 
-// One remote's answers to one question.
+// An optional number in eight bytes, used as std::optional<double> is: "none" is one NaN
+// that no arithmetic makes.
+class OptionalNumber
+{
+public:
+    OptionalNumber() = default;
+    OptionalNumber(std::nullopt_t) {} // NOLINT: as std::optional
+    OptionalNumber(double value) : m_value(value) {} // NOLINT: as std::optional
+    OptionalNumber(const std::optional<double> &value) : m_value(value ? *value : none()) {} // NOLINT
+    bool has_value() const { return !isNone(m_value); }
+    explicit operator bool() const { return has_value(); }
+    double operator*() const { return m_value; }
+    double value_or(double other) const { return has_value() ? m_value : other; }
+    void reset() { m_value = none(); }
+    friend bool operator==(const OptionalNumber &a, double b) { return a.has_value() && a.m_value == b; }
+    friend bool operator==(const OptionalNumber &a, std::nullopt_t) { return !a.has_value(); }
+    friend bool operator==(const OptionalNumber &a, const OptionalNumber &b)
+    {
+        return a.has_value() == b.has_value() && (!a.has_value() || a.m_value == b.m_value);
+    }
+
+private:
+    static constexpr std::uint64_t kNone = 0x7ff4'0000'5e0b'0e00ull; // a signalling NaN
+    static double none() { return std::bit_cast<double>(kNone); }
+    static bool isNone(double value) { return std::bit_cast<std::uint64_t>(value) == kNone; }
+    double m_value = none();
+};
+
+// An optional answer-key version in four bytes, used as std::optional<int> is.
+class OptionalVersion
+{
+public:
+    OptionalVersion() = default;
+    OptionalVersion(std::nullopt_t) {} // NOLINT: as std::optional
+    OptionalVersion(int value) : m_value(value) {} // NOLINT: as std::optional
+    OptionalVersion(const std::optional<int> &value) : m_value(value ? *value : kNone) {} // NOLINT
+    bool has_value() const { return m_value != kNone; }
+    explicit operator bool() const { return has_value(); }
+    int operator*() const { return m_value; }
+    int value_or(int other) const { return has_value() ? m_value : other; }
+    void reset() { m_value = kNone; }
+    friend bool operator==(const OptionalVersion &a, int b) { return a.has_value() && a.m_value == b; }
+    friend bool operator==(const OptionalVersion &a, std::nullopt_t) { return !a.has_value(); }
+    friend bool operator==(const OptionalVersion &a, const OptionalVersion &b) { return a.m_value == b.m_value; }
+    friend bool operator==(const OptionalVersion &a, const std::optional<int> &b) { return a == OptionalVersion(b); }
+
+private:
+    static constexpr int kNone = std::numeric_limits<int>::min();
+    int m_value = kNone;
+};
+
+// One remote's answers to one question (104 bytes).
 struct VoteRecord
 {
     QString remoteID;
-    QString firstVote;           // the first answer, as rewritten when recorded
-    double firstTime = 0;        // seconds after the question's start
-    int nTries = 1;              // answers given, repeats included
-    std::optional<int> version;  // answer-key version of a self-paced answer
-    QString vote;                // the latest answer, as rewritten when recorded
-    std::optional<double> score; // points of the latest answer, while stored
-    double time = 0;             // seconds after the question's start
+    QString firstVote;        // the first answer, as rewritten when recorded
+    double firstTime = 0;     // seconds after the question's start
+    int nTries = 1;           // answers given, repeats included
+    OptionalVersion version;  // answer-key version of a self-paced answer
+    QString vote;             // the latest answer, as rewritten when recorded
+    OptionalNumber score;     // points of the latest answer, while stored
+    double time = 0;          // seconds after the question's start
 };
+static_assert(sizeof(void *) != 8 || sizeof(VoteRecord) == 104);
 
 // Texts kept once each, matched exactly, numbered from 0 in the order first met; number 0 is
 // the null text. A session's polls share one, so that a remote's ID or an answer is held once
