@@ -53,11 +53,19 @@ std::unique_ptr<Lecture> Lecture::mostRecentLecture(session::SessionContext &con
 PollData *Lecture::newPoll(const QString &header, const QString &correct)
 {
     auto poll = std::make_unique<PollData>(context(), header, correct);
+    poll->useTexts(texts());
     poll->questionid = int(polls.size());
     poll->Parent = this;
     pollIndex = poll->questionid;
     polls.push_back(std::move(poll));
     return polls.back().get();
+}
+
+const std::shared_ptr<session::TextPool> &Lecture::texts()
+{
+    if (!m_texts)
+        m_texts = std::make_shared<session::TextPool>();
+    return m_texts;
 }
 
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time)

@@ -162,10 +162,18 @@ private:
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);
-    // While a file is read: one shared text per distinct answer, so that the votes of a
-    // large class hold each answer once.
-    QHash<QString, QString> *m_answerTexts = nullptr;
-    QString sharedAnswer(const QString &answer);
+    // The pool of texts the polls' raw logs share (made on first use).
+    std::shared_ptr<session::TextPool> m_texts;
+    const std::shared_ptr<session::TextPool> &texts();
+    // While a file is read: one shared text per distinct answer (so that the votes of a
+    // large class hold each answer once), and what each question knows of each answer.
+    struct FileReading;
+    FileReading *m_reading = nullptr;
+    // The answer of a vote cell as the reader records it: -1 for none.
+    int sharedAnswer(QStringView cell);
+    // Records one vote cell of a remote through the poll's own recording calls.
+    void recordCell(PollData &p, const QString &remote, const QString &vote, double score, double time, int tries,
+                    const QString &firstVote, double firstTime);
     QString questionHeader(const PollData &poll) const;
 };
 

@@ -11,6 +11,13 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace gradebook {
 
@@ -37,6 +44,61 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
     const QString &text(int i) const { return cells.at(i); }
 };
+
+struct ExactHash
+{
+    size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
+};
+
+// Texts kept for the program's life, each once, for the remotes and short answers that every
+// session of a course repeats: a copy of a kept text (in every record and log of every
+// session) shares its characters without a count to keep. The store takes at most
+// kLastingCharacters characters in all; past that, texts are shared as usual.
+constexpr size_t kLastingCharacters = size_t(1) << 22;
+
+QString lasting(const QString &text)
+{
+    thread_local std::unordered_map<QString, QString, ExactHash> known;
+    if (const auto it = known.find(text); it != known.end())
+        return it->second;
+    static std::mutex lock;
+    static std::unordered_map<QString, QString, ExactHash> kept; // never freed
+    static size_t characters = 0;
+    QString shared = text;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = kept.find(text); it != kept.end()) {
+            shared = it->second;
+        } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
+            characters += size_t(text.size());
+            auto *data = new QChar[size_t(text.size())]; // kept for the program's life
+            std::copy(text.cbegin(), text.cend(), data);
+            shared = QString::fromRawData(data, text.size());
+            kept.emplace(QString(shared), shared);
+        }
+    }
+    if (known.size() >= size_t(1) << 16)
+        known.clear();
+    known.emplace(text, shared);
+    return shared;
+}
+
+// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
+// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
+// name the same remotes, so each thread keeps the remotes it made, each a lasting text.
+std::pair<QString, bool> remoteOfCell(const QString &cell)
+{
+    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash> made;
+    if (const auto it = made.find(cell); it != made.end())
+        return it->second;
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
+    const QString remote =
+        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
+    if (made.size() >= size_t(1) << 16)
+        made.clear();
+    made.emplace(cell, std::pair{remote, webID});
+    return {remote, webID};
+}
 
 } // namespace
 
@@ -185,6 +247,165 @@ bool Lecture::Save()
 
 // ---- reader -------------------------------------------------------------------------------
 
+namespace {
+
+size_t exactHash(QStringView text)
+{
+    return session::TextPool::hashOf(text);
+}
+
+// Texts kept once each, matched exactly, numbered from 0 in the order added.
+class TextIds
+{
+public:
+    // The text's number, or -1.
+    int find(QStringView text, size_t hash) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const int slot = m_slots[at];
+            if (slot == 0)
+                return -1;
+            const size_t id = size_t(slot - 1);
+            if (m_hashes[id] == hash && QStringView(m_texts[id]) == text)
+                return int(id);
+        }
+    }
+    // Adds a text that is not there; its number.
+    int add(const QString &text, size_t hash)
+    {
+        if ((m_texts.size() + 1) * 2 > m_slots.size())
+            grow();
+        const int id = int(m_texts.size());
+        m_texts.push_back(text);
+        m_hashes.push_back(hash);
+        place(size_t(id));
+        return id;
+    }
+    const QString &text(int id) const { return m_texts[size_t(id)]; }
+
+private:
+    void place(size_t id)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = m_hashes[id] & mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = int(id + 1);
+    }
+    void grow()
+    {
+        m_slots.assign(std::max<size_t>(64, m_slots.size() * 2), 0);
+        for (size_t id = 0; id < m_texts.size(); ++id)
+            place(id);
+    }
+
+    std::vector<QString> m_texts;
+    std::vector<size_t> m_hashes;
+    std::vector<int> m_slots; // number + 1; 0 for an empty slot
+};
+
+} // namespace
+
+struct Lecture::FileReading
+{
+    // Answers of this many numbers or more are recorded without what the questions keep of
+    // them.
+    static constexpr int kKnownAnswers = 4096;
+
+    TextIds cells;               // vote cells as they stand
+    std::vector<int> cellAnswer; // per cell: its answer, or -1
+    TextIds answers;             // answers as recorded (trimmed, bar parts joined)
+    struct Answer
+    {
+        size_t caseHash;   // fw::CaseBlindHash of the answer
+        int pooled;        // its number in the session's pool of texts
+        bool bar;          // "text|version"
+        bool anonymous;    // the anonymous marker
+        bool listed;       // added to the context's answer labels
+    };
+    std::vector<Answer> info;
+
+    // What one question keeps of one answer: positions in its label tables (-1: not met).
+    struct Known
+    {
+        int points = -1;      // the answer in responsePoints
+        int count = -1;       // its count label in responseCounts (-1: not counted yet)
+        bool labelListed = false;
+    };
+    struct Question
+    {
+        std::vector<int> slot; // answer -> position in known + 1 (0: none)
+        std::deque<Known> known;
+        Known &of(int answer)
+        {
+            if (size_t(answer) >= slot.size())
+                slot.resize(size_t(answer) + 1, 0);
+            int &at = slot[size_t(answer)];
+            if (at == 0) {
+                known.emplace_back();
+                at = int(known.size());
+            }
+            return known[size_t(at - 1)];
+        }
+    };
+    std::vector<Question> questions;
+
+    // Remotes with a vote in a question that is not deleted, and the students they were lent
+    // or registered to when their lines were read (a remote's loan changes only on its own
+    // lines): a student none of them belongs to has answered nothing.
+    session::CaseBlindIndex answered;
+    session::CaseBlindIndex answeredStudents;
+    // The session's pool of texts, which the polls' raw logs use.
+    session::TextPool *pool = nullptr;
+
+    // Number cells of up to seven ASCII characters (times, tries, points: the same few come
+    // back on every line), each read once per slot.
+    struct NumberSlot
+    {
+        std::uint64_t key = 0; // the characters and their count; 0 for an empty slot
+        double value = 0;
+    };
+    std::vector<NumberSlot> numbers = std::vector<NumberSlot>(1024);
+    double number(QStringView cell)
+    {
+        const qsizetype n = cell.size();
+        if (n == 0 || n > 7)
+            return SF::number(cell);
+        std::uint64_t key = std::uint64_t(n);
+        for (const QChar c : cell) {
+            if (c.unicode() >= 0x80)
+                return SF::number(cell);
+            key = key << 8 | c.unicode();
+        }
+        NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.value = SF::number(cell);
+        }
+        return slot.value;
+    }
+
+    fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
+    // The answer's points in the poll (responsePoints), its position kept once found.
+    double points(const PollData &p, Known &known, int answer) const
+    {
+        if (known.points < 0)
+            known.points = p.responsePoints.position(key(answer));
+        return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
+    }
+    void list(session::SessionContext &context, int answer)
+    {
+        Answer &a = info[size_t(answer)];
+        if (!a.listed) {
+            a.listed = true;
+            context.uniqueResponses.add(answers.text(answer));
+        }
+    }
+};
+
 void Lecture::loadLines(const QStringList &lines)
 {
     QStringList responses, students;
@@ -196,6 +417,8 @@ void Lecture::loadLines(const QStringList &lines)
             students.append(line);
     }
 
+    // The polls are made afresh, and so is the pool of their texts.
+    m_texts.reset();
     loadQuestions(SF::cells(lines.at(1)));
     loadStartTimes(SF::cells(lines.at(2)));
     loadStopTimes(SF::cells(lines.at(3)));
@@ -204,13 +427,26 @@ void Lecture::loadLines(const QStringList &lines)
         loadCounts(SF::cells(responses.at(i)), i);
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
-    QHash<QString, QString> answerTexts;
-    m_answerTexts = &answerTexts;
-    for (const QString &line : students) {
-        if (!fw::trim(line).isEmpty())
-            loadStudentCells(SF::CellSpans(line, CSV::CsvDialect::gradebook()));
+    FileReading reading;
+    reading.pool = texts().get();
+    reading.questions.resize(polls.size());
+    m_reading = &reading;
+    try {
+        SF::CellSpans cells;
+        const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
+        for (const QString &line : students) {
+            if (!QStringView(line).trimmed().isEmpty()) {
+                cells.read(line, dialect);
+                loadStudentCells(cells);
+            }
+        }
+    } catch (...) {
+        m_reading = nullptr;
+        throw;
     }
-    m_answerTexts = nullptr;
+    m_reading = nullptr;
+    for (const auto &p : polls)
+        p->squeezeVotes();
     loadScoring(SF::cells(lines.at(0)));
 }
 
@@ -219,6 +455,7 @@ void Lecture::loadQuestions(const QStringList &cells)
     const int count = SF::questionsInLine(cells, int(cells.size()));
     for (int i = 0; i < count; ++i) {
         auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
+        p->useTexts(texts());
         p->questionid = int(polls.size());
         p->Parent = this;
         polls.push_back(std::move(p));
@@ -254,15 +491,45 @@ void Lecture::loadCounts(const QStringList &cells, int)
     });
 }
 
-QString Lecture::sharedAnswer(const QString &answer)
+int Lecture::sharedAnswer(QStringView cell)
 {
-    if (!m_answerTexts || answer.isEmpty())
-        return answer;
-    const auto it = m_answerTexts->constFind(answer);
-    if (it != m_answerTexts->constEnd())
-        return *it;
-    m_answerTexts->insert(answer, answer);
+    FileReading &r = *m_reading;
+    if (cell.isEmpty())
+        return -1;
+    const size_t hash = exactHash(cell);
+    if (const int known = r.cells.find(cell, hash); known >= 0)
+        return r.cellAnswer[size_t(known)];
+    const QString raw = cell.toString();
+    const QString text = fw::trim(joinBarParts(raw));
+    int answer = -1;
+    if (!text.isEmpty()) {
+        const size_t textHash = exactHash(text);
+        answer = r.answers.find(text, textHash);
+        if (answer < 0) {
+            // Short answers (letters, small numbers) come back in every session.
+            answer = r.answers.add(text.size() <= 4 ? lasting(text) : text, textHash);
+            r.info.push_back({fw::CaseBlindHash{}(text), texts()->intern(text, textHash),
+                              text.contains(QLatin1Char('|')), session::isAnonymousAnswer(text), false});
+        }
+    }
+    r.cells.add(raw, hash);
+    r.cellAnswer.push_back(answer);
     return answer;
+}
+
+void Lecture::recordCell(PollData &p, const QString &remote, const QString &vote, double score, double time,
+                         int tries, const QString &firstVote, double firstTime)
+{
+    if (score > 0)
+        p.checkResponseScoreForVote(vote, score);
+    if (session::isAnonymousAnswer(vote))
+        p.AnonymousPolling = true;
+
+    p.recordVote(firstVote, remote, firstTime);
+    if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
+        p.recordVotes(vote, remote, time, replayed - 1);
+    p.recordCount(vote);
+    keepStoredScore(p, remote, score, tries);
 }
 
 void Lecture::loadStudent(const QStringList &cells)
@@ -278,9 +545,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     session::SessionContext &ctx = context();
 
     const QString cell = fw::trim(cells.text(0));
-    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const auto [remote, webID] = remoteOfCell(cell);
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -293,46 +558,155 @@ void Lecture::loadStudentCells(const Cells &cells)
     if (!loan.isEmpty())
         loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
 
+    FileReading *const r = m_reading;
+    const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
-    if (!student.isEmpty() && numAttempts(student) > 0)
-        multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student)
-                                   + QLatin1Char(',') + remote);
+    // (The line's own remote, answered on an earlier line, may be lent to the student now.)
+    if (r && !student.isEmpty() && r->answered.find(remoteKey))
+        r->answeredStudents.insert(student, 1);
+    if (!student.isEmpty()) {
+        // Whether the student answered before (numAttempts > 0), from the remotes met so far.
+        bool before;
+        if (r) {
+            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.contains(student)) {
+                before = false;
+            } else {
+                const std::optional<QString> answering = answeringRemote(student);
+                before = answering && r->answered.contains(*answering);
+            }
+        } else {
+            before = numAttempts(student) > 0;
+        }
+        if (before)
+            multipleDaviderInfo.append(student + QLatin1Char('\t') + remoteForStudent(student) + QLatin1Char(',')
+                                       + remote);
+    }
 
+    const int pooledRemote = r ? r->pool->intern(remote) : 0;
+    // A remote not met before in the file has no record in any question.
+    const bool newRemote = r && !participants.contains(remote);
     bool answered = false;
+    bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
-        if (cells.view(SF::column(i, 0)).trimmed().isEmpty())
+        const QStringView voteCell = cells.view(SF::column(i, 0));
+        if (voteCell.trimmed().isEmpty())
             return;
-        const QString vote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 0)))));
-        if (vote.isEmpty())
-            return;
-        const double score = SF::number(cells.view(SF::column(i, 1)));
-        double time = SF::number(cells.view(SF::column(i, 2)));
-        const int tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
-        QString firstVote = sharedAnswer(fw::trim(joinBarParts(cells.text(SF::column(i, 4)))));
-        double firstTime = SF::number(cells.view(SF::column(i, 5)));
-        if (tries == 1) {
-            if (firstVote.isEmpty())
-                firstVote = vote;
+        auto number = [&](int offset) {
+            const QStringView cell = cells.view(SF::column(i, offset));
+            return r ? r->number(cell) : SF::number(cell);
+        };
+        const double score = number(1);
+        double time = number(2);
+        const int tries = fw::toInt32(number(3)); // SF::wholeNumber
+        double firstTime = number(5);
+        // With one try, a blank first answer or time is the answer's own (and the other way).
+        auto oneTry = [&](bool blankFirstVote) {
+            if (tries != 1)
+                return false;
             if (firstTime == 0)
                 firstTime = time;
             if (time == 0)
                 time = firstTime;
+            return blankFirstVote;
+        };
+        if (!r) {
+            const QString vote = fw::trim(joinBarParts(cells.text(SF::column(i, 0))));
+            if (vote.isEmpty())
+                return;
+            QString firstVote = fw::trim(joinBarParts(cells.text(SF::column(i, 4))));
+            if (oneTry(firstVote.isEmpty()))
+                firstVote = vote;
+            answered = true;
+            recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
+            return;
         }
-        if (score > 0)
-            p.checkResponseScoreForVote(vote, score);
-        if (session::isAnonymousAnswer(vote))
-            p.AnonymousPolling = true;
-
-        p.recordVote(firstVote, remote, firstTime);
-        if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
-            p.recordVotes(vote, remote, time, replayed - 1);
-        p.recordCount(vote);
-        keepStoredScore(p, remote, score, tries);
+        const int v = sharedAnswer(voteCell);
+        if (v < 0)
+            return;
+        // (A first answer written as the answer is the same answer.)
+        const QStringView firstCell = cells.view(SF::column(i, 4));
+        int f = firstCell == voteCell ? v : sharedAnswer(firstCell);
+        if (oneTry(f < 0))
+            f = v;
         answered = true;
+        const int replayed = std::min(tries, kMaxReplayedTries);
+        // The common cell (answers without a version, times of the file, a question that is
+        // not anonymous) is recorded as recordCell records it, with what the reader keeps of
+        // its answers in place of lookups by text, and each field of the record written once.
+        const FileReading::Answer *voteInfo = &r->info[size_t(v)];
+        if (f < 0 || v >= FileReading::kKnownAnswers || f >= FileReading::kKnownAnswers || p.AnonymousPolling
+            || voteInfo->bar || voteInfo->anonymous || r->info[size_t(f)].bar || firstTime < 0
+            || (replayed > 1 && time < 0) || p.Remote.pool().get() != r->pool || p.Vote.pool().get() != r->pool) {
+            recordCell(p, remote, r->answers.text(v), score, time, tries, f >= 0 ? r->answers.text(f) : QString(),
+                       firstTime);
+            if (!p.Deleted && p.Participants.find(remoteKey))
+                answeredActive = true;
+            return;
+        }
+        FileReading::Question &question = r->questions[size_t(i)];
+        FileReading::Known &votes = question.of(v);
+        const QString &vote = r->answers.text(v);
+        // checkResponseScoreForVote
+        if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
+            votes.points = p.responsePoints.add(vote, fw::str(score));
+        // recordVote of the first answer, then recordVotes of the replayed tries
+        const int extra = std::max(replayed - 1, 0);
+        p.Remote.appendId(pooledRemote, 1 + extra);
+        p.Vote.appendId(r->info[size_t(f)].pooled);
+        p.Time.push_back(firstTime);
+        if (extra > 0) {
+            p.Vote.appendId(voteInfo->pooled, extra);
+            p.Time.insert(p.Time.end(), size_t(extra), time);
+        }
+        const auto [record, added] =
+            newRemote ? std::pair{&p.Participants.addNew(remoteKey), true} : p.Participants.findOrAdd(remoteKey);
+        if (added) {
+            record->firstVote = r->answers.text(f);
+            record->firstTime = firstTime;
+            record->nTries = 1 + extra;
+        } else {
+            record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
+                                                        std::numeric_limits<std::int32_t>::max()));
+        }
+        const int last = extra > 0 ? v : f;
+        record->vote = r->answers.text(last);
+        record->time = extra > 0 ? time : firstTime;
+        if (score > 0)
+            record->score = score; // keepStoredScore
+        else
+            record->score = r->points(p, question.of(last), last);
+        r->list(ctx, f);
+        if (extra > 0)
+            r->list(ctx, v);
+        // recordCount
+        if (votes.count >= 0) {
+            p.responseCounts.incrementAt(votes.count);
+        } else {
+            const QString label = p.countLabel(vote);
+            const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
+            if (p.responsePoints.position(labelKey) < 0)
+                p.responsePoints.add(label, QStringLiteral("0"));
+            votes.count = p.responseCounts.position(labelKey);
+            if (votes.count < 0)
+                votes.count = p.responseCounts.add(label, QStringLiteral("1"));
+            else
+                p.responseCounts.incrementAt(votes.count);
+            ctx.uniqueResponses.add(label);
+        }
+        if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
+            ++p.iTotalVotes;
+        // keepStoredScore
+        if (score > 0 || tries > kMaxReplayedTries)
+            record->nTries = tries;
+        answeredActive = answeredActive || !p.Deleted;
     });
     if (answered)
         participants.add(remote);
+    if (r && answeredActive)
+        r->answered.insert(remoteKey, 1);
+    if (r && !student.isEmpty() && answeredActive)
+        r->answeredStudents.insert(student, 1);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

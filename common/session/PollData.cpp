@@ -64,7 +64,13 @@ bool LabelTable::increment(const QString &label)
     const int *position = m_index.find(label);
     if (!position)
         return false;
-    const size_t at = size_t(*position);
+    incrementAt(*position);
+    return true;
+}
+
+void LabelTable::incrementAt(int position)
+{
+    const size_t at = size_t(position);
     // A whole count goes up by one and its text is written when next asked for (the text
     // of a whole number reads back as that number).
     const double current = m_numbers[at];
@@ -76,13 +82,21 @@ bool LabelTable::increment(const QString &label)
             m_unwritten.push_back(int(at));
         }
         m_numbers[at] = current + 1;
-        return true;
+        return;
     }
     writeCounts();
     QString &value = m_entries[at].second;
     value = fw::str(current + 1);
     m_numbers[at] = fw::val(value);
-    return true;
+}
+
+int LabelTable::add(const QString &label, const QString &value)
+{
+    const int position = int(m_entries.size());
+    m_index.insert(label, position);
+    m_entries.emplace_back(label, value);
+    m_numbers.push_back(fw::val(value));
+    return position;
 }
 
 void LabelTable::set(const QString &label, const QString &value)
@@ -171,11 +185,9 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
         return;
     }
     const double t = time < 0 ? double(fw::ticks() - StartTicks) / 60.0 : time;
-    for (int i = 0; i < times; ++i) {
-        Remote.append(remote);
-        Vote.append(voteText);
-        Time.push_back(t);
-    }
+    Remote.append(remote, session::TextPool::hashOf(remote), times);
+    Vote.append(voteText, session::TextPool::hashOf(voteText), times);
+    Time.insert(Time.end(), size_t(times), t);
 
     QString vote = voteText;
     std::optional<int> version;
@@ -208,10 +220,8 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     m_context->uniqueResponses.add(vote);
 }
 
-void PollData::recordCount(const QString &labelText)
+QString PollData::countLabel(const QString &labelText) const
 {
-    if (AnonymousPolling)
-        return;
     QString label = labelText;
     if (!session::isAnonymousAnswer(label)) {
         // The type compared case-blind in place (no letter but n, u and a folds to them).
@@ -225,7 +235,14 @@ void PollData::recordCount(const QString &labelText)
             label = fw::left(label, qSigChars);
         }
     }
-    const QString stored = fw::trim(label);
+    return fw::trim(label);
+}
+
+void PollData::recordCount(const QString &labelText)
+{
+    if (AnonymousPolling)
+        return;
+    const QString stored = countLabel(labelText);
     if (!responsePoints.contains(stored))
         responsePoints.set(stored, QStringLiteral("0"));
     if (!responseCounts.increment(stored))
@@ -263,8 +280,8 @@ void PollData::remove(const QStringList &remotes)
         if (removed.contains(Remote.at(i)))
             continue;
         if (kept != i) {
-            Remote[kept] = std::move(Remote[i]);
-            Vote[kept] = std::move(Vote[i]);
+            Remote.moveEntry(i, kept);
+            Vote.moveEntry(i, kept);
             Time[size_t(kept)] = Time[size_t(i)];
         }
         ++kept;
@@ -272,6 +289,30 @@ void PollData::remove(const QStringList &remotes)
     Remote.resize(kept);
     Vote.resize(kept);
     Time.resize(size_t(kept));
+}
+
+void PollData::squeezeVotes()
+{
+    Participants.squeeze();
+    Remote.squeeze();
+    Vote.squeeze();
+    Time.shrink_to_fit();
+}
+
+void PollData::useTexts(const std::shared_ptr<session::TextPool> &pool)
+{
+    if (Remote.pool() == pool && Vote.pool() == pool)
+        return;
+    session::TextLog remotes(0, pool);
+    session::TextLog votes(0, pool);
+    remotes.reserve(Remote.size());
+    votes.reserve(Vote.size());
+    for (qsizetype i = 0; i < Remote.size(); ++i)
+        remotes.append(Remote.at(i));
+    for (qsizetype i = 0; i < Vote.size(); ++i)
+        votes.append(Vote.at(i));
+    Remote = std::move(remotes);
+    Vote = std::move(votes);
 }
 
 void PollData::start()

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,20 @@ public:
     void set(const QString &label, const QString &value);
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
+
+    // The same by position, for a reader that keeps the positions of the labels it met (a
+    // label keeps its position while the table lives).
+    // The label's position, or -1; the key may carry its hash (fw::caseBlindKey).
+    int position(const fw::CaseBlindText &label) const
+    {
+        const int *at = m_index.find(label);
+        return at ? *at : -1;
+    }
+    // Adds a label that is not there with the value; its position.
+    int add(const QString &label, const QString &value);
+    double numberAt(int position) const { return m_numbers[size_t(position)]; }
+    // increment() for the label at the position.
+    void incrementAt(int position);
     const std::vector<std::pair<QString, QString>> &entries() const
     {
         writeCounts();
@@ -91,9 +106,10 @@ public:
     std::int32_t qSigChars = 16;
     QString qType = QStringLiteral("MC");
     std::int32_t questionid = -1;
-    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder).
-    QStringList Remote = QStringList{QString()};
-    QStringList Vote = QStringList{QString()};
+    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder). The
+    // two lists share one pool of texts (see useTexts).
+    session::TextLog Remote = session::TextLog(1);
+    session::TextLog Vote = session::TextLog(1, Remote.pool());
     std::vector<double> Time = std::vector<double>(1, 0.0);
     LabelTable responseCounts;
     LabelTable responsePoints;
@@ -112,6 +128,8 @@ public:
     void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
+    // The label recordCount counts an answer under (while the poll is not anonymous).
+    QString countLabel(const QString &label) const;
     // Makes room for the votes of that many more remotes (a reader knows how many follow).
     void reserveVotes(int remotes)
     {
@@ -120,6 +138,10 @@ public:
         Vote.reserve(Vote.size() + remotes);
         Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
     }
+    // Gives back the room kept beyond the votes (once a reader is done).
+    void squeezeVotes();
+    // Keeps the raw log's texts in the pool given (a session's polls share one).
+    void useTexts(const std::shared_ptr<session::TextPool> &pool);
     // Takes every vote of the remote out of the poll.
     void remove(const QString &remote);
     // The same for many remotes at once, in time proportional to the poll's votes.

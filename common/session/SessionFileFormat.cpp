@@ -77,19 +77,71 @@ int wholeNumber(const QString &cell)
 
 double number(QStringView cell)
 {
-    return fw::val(cell);
+    return cell.isEmpty() ? 0.0 : fw::val(cell);
 }
 
 int wholeNumber(QStringView cell)
 {
-    return fw::toInt32(fw::val(cell));
+    return cell.isEmpty() ? 0 : fw::toInt32(fw::val(cell));
 }
 
 CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
-    : m_line(&line)
 {
-    m_cells.reserve(size_t(line.count(dialect.separator)) + 1);
-    CSV::CSVFieldViews(line, dialect, *this);
+    read(line, dialect);
+}
+
+void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
+{
+    m_line = &line;
+    m_count = 0;
+    m_built.clear();
+    // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
+    // between two separators; a cell with quotes (each cell starts outside quotes) is built
+    // character by character from its first quote on.
+    const QStringView text(line);
+    const QChar *data = text.data();
+    const qsizetype n = text.size();
+    const char16_t separator = dialect.separator.unicode();
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i == n) {
+            push(Cell{start, n - start, -1});
+            return;
+        }
+        const char16_t c = data[i].unicode();
+        if (c == separator) {
+            push(Cell{start, i - start, -1});
+            start = i + 1;
+            continue;
+        }
+        if (c != u'"')
+            continue;
+        // The cell holds a quote before its separator.
+        QString cell = text.sliced(start, i - start).toString();
+        bool inQuotes = false;
+        bool closed = false;
+        for (; i < n; ++i) {
+            const QChar d = data[i];
+            if (d == QLatin1Char('"')) {
+                if (dialect.doubledQuoteEscape && inQuotes && i + 1 < n && data[i + 1] == QLatin1Char('"')) {
+                    cell += d;
+                    ++i;
+                    continue;
+                }
+                inQuotes = !inQuotes;
+                closed = !inQuotes;
+                continue;
+            }
+            if (!inQuotes && d.unicode() == separator)
+                break;
+            if (!(closed && dialect.dropAfterClosingQuote))
+                cell += d;
+        }
+        field(QStringView(cell), true);
+        if (i >= n)
+            return;
+        start = i + 1;
+    }
 }
 
 void CellSpans::field(QStringView text, bool)
@@ -105,7 +157,7 @@ void CellSpans::field(QStringView text, bool)
         cell.built = int(m_built.size());
         m_built.push_back(text.toString());
     }
-    m_cells.push_back(cell);
+    push(cell);
 }
 
 QStringView CellSpans::view(int i) const

@@ -58,7 +58,12 @@ class CellSpans : private CSV::FieldSink
 {
 public:
     CellSpans(const QString &line, const CSV::CsvDialect &dialect);
-    int size() const { return int(m_cells.size()); }
+    // No cells until read() is called.
+    CellSpans() = default;
+    // Takes the cells of another line, keeping the room of the last (the line must outlive
+    // the cells' use).
+    void read(const QString &line, const CSV::CsvDialect &dialect);
+    int size() const { return m_count; }
     QStringView view(int i) const;
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
@@ -70,14 +75,22 @@ public:
 private:
     void field(QStringView text, bool quoted) override;
 
-    const QString *m_line;
+    const QString *m_line = nullptr;
     struct Cell
     {
         qsizetype start = 0; // in the line, or in m_built when built
         qsizetype length = 0;
         int built = -1;
     };
-    std::vector<Cell> m_cells;
+    void push(const Cell &cell)
+    {
+        if (size_t(m_count) == m_cells.size())
+            m_cells.resize(m_cells.size() * 2 + 16);
+        m_cells[size_t(m_count++)] = cell;
+    }
+
+    std::vector<Cell> m_cells; // the first m_count are the line's
+    int m_count = 0;
     std::vector<QString> m_built; // cells with quotes, as built
 };
 // The time of day of a start or stop cell on the given day; none for a blank or unreadable

@@ -6,30 +6,223 @@
 
 namespace session {
 
+// ---- TextPool -------------------------------------------------------------------------------
+
+TextPool::TextPool()
+{
+    m_slots.assign(16, 0);
+    m_texts.emplace_back();
+    m_hashes.push_back(std::uint32_t(hashOf(QStringView())));
+    place(0);
+}
+
+size_t TextPool::hashOf(QStringView text)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+int TextPool::intern(const QString &text, size_t hash)
+{
+    const std::uint32_t tag = std::uint32_t(hash);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const int slot = m_slots[at];
+        if (slot == 0)
+            break;
+        const size_t id = size_t(slot - 1);
+        if (m_hashes[id] == tag && m_texts[id] == text)
+            return int(id);
+    }
+    const int id = int(m_texts.size());
+    m_texts.push_back(text);
+    m_hashes.push_back(tag);
+    if (m_texts.size() * 2 > m_slots.size()) {
+        m_slots.assign(m_slots.size() * 2, 0);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            place(i);
+    } else {
+        place(size_t(id));
+    }
+    return id;
+}
+
+void TextPool::place(size_t id)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t at = m_hashes[id] & mask;
+    while (m_slots[at] != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = int(id + 1);
+}
+
+// ---- TextLog --------------------------------------------------------------------------------
+
+TextLog::TextLog(qsizetype nulls, std::shared_ptr<TextPool> pool)
+    : m_ids(size_t(std::max<qsizetype>(nulls, 0)), 0)
+    , m_pool(pool ? std::move(pool) : std::make_shared<TextPool>())
+{
+}
+
+void TextLog::append(const QString &text, size_t hash, int times)
+{
+    if (times <= 0)
+        return;
+    int id;
+    // The text appended last (the same shared text) is known without a lookup.
+    if (!m_ids.empty() && m_pool->text(m_ids.back()).constData() == text.constData()
+        && m_pool->text(m_ids.back()).size() == text.size())
+        id = m_ids.back();
+    else
+        id = m_pool->intern(text, hash);
+    m_ids.insert(m_ids.end(), size_t(times), id);
+}
+
+QStringList TextLog::mid(qsizetype pos, qsizetype length) const
+{
+    QStringList out;
+    const qsizetype n = size();
+    if (pos < 0) {
+        if (length >= 0)
+            length = std::max<qsizetype>(length + pos, 0);
+        pos = 0;
+    }
+    if (pos >= n)
+        return out;
+    const qsizetype end = length < 0 ? n : std::min(n, pos + length);
+    out.reserve(end - pos);
+    for (qsizetype i = pos; i < end; ++i)
+        out.append(at(i));
+    return out;
+}
+
+bool operator==(const TextLog &log, const QStringList &list)
+{
+    if (log.size() != list.size())
+        return false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (log.at(i) != list.at(i))
+            return false;
+    }
+    return true;
+}
+
 // ---- VoteTable ------------------------------------------------------------------------------
+
+int VoteTable::position(const QString &remote, size_t hash) const
+{
+    if (!m_pending.empty())
+        indexPending();
+    if (m_slots.empty())
+        return -1;
+    const std::uint32_t tag = std::uint32_t(hash >> 32);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot slot = m_slots[at];
+        if (slot.position == 0)
+            return -1;
+        const size_t i = slot.position - 1;
+        if (slot.tag == tag && !m_removed[i] && fw::equals(m_records[i].remoteID, remote))
+            return int(i);
+    }
+}
+
+void VoteTable::placeNew(size_t hash, int position) const
+{
+    // (position() has indexed the pending records.) A rebuild indexes the new record with
+    // the rest.
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        rebuild(m_records.size());
+        return;
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t at = hash & mask;
+    while (m_slots[at].position != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = Slot{std::uint32_t(position + 1), std::uint32_t(hash >> 32)};
+    ++m_used;
+}
+
+void VoteTable::indexPending() const
+{
+    const size_t first = m_records.size() - m_pending.size();
+    if ((m_used + m_pending.size()) * 2 > m_slots.size()) {
+        rebuild(m_records.size()); // indexes them with the rest
+        return;
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = 0; k < m_pending.size(); ++k) {
+        const size_t hash = m_pending[k];
+        size_t at = hash & mask;
+        while (m_slots[at].position != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = Slot{std::uint32_t(first + k + 1), std::uint32_t(hash >> 32)};
+    }
+    m_used += m_pending.size();
+    m_pending.clear();
+}
+
+void VoteTable::rebuild(size_t records) const
+{
+    m_pending.clear();
+    size_t size = 16;
+    while (size < records * 2)
+        size *= 2;
+    m_slots.assign(size, Slot{});
+    m_used = 0;
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_removed[i])
+            continue;
+        const size_t hash = fw::CaseBlindHash{}(m_records[i].remoteID);
+        size_t at = hash & mask;
+        while (m_slots[at].position != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = Slot{std::uint32_t(i + 1), std::uint32_t(hash >> 32)};
+        ++m_used;
+    }
+}
 
 VoteRecord *VoteTable::find(const QString &remote)
 {
-    const int *position = m_index.find(remote);
-    return position ? &m_records[size_t(*position)] : nullptr;
+    const int at = position(remote, fw::CaseBlindHash{}(remote));
+    return at < 0 ? nullptr : &m_records[size_t(at)];
 }
 
 const VoteRecord *VoteTable::find(const QString &remote) const
 {
-    const int *position = m_index.find(remote);
-    return position ? &m_records[size_t(*position)] : nullptr;
+    const int at = position(remote, fw::CaseBlindHash{}(remote));
+    return at < 0 ? nullptr : &m_records[size_t(at)];
+}
+
+VoteRecord *VoteTable::find(const fw::CaseBlindText &remote)
+{
+    const int at = position(remote.text, remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text));
+    return at < 0 ? nullptr : &m_records[size_t(at)];
+}
+
+const VoteRecord *VoteTable::find(const fw::CaseBlindText &remote) const
+{
+    const int at = position(remote.text, remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text));
+    return at < 0 ? nullptr : &m_records[size_t(at)];
 }
 
 VoteRecord &VoteTable::add(const QString &remote, VoteRecord record)
 {
-    const auto [position, added] = m_index.insert(remote, int(m_records.size()));
-    if (!added) {
-        m_records[size_t(position)] = std::move(record);
-        return m_records[size_t(position)];
+    record.remoteID = remote;
+    const size_t hash = fw::CaseBlindHash{}(remote);
+    if (const int at = position(remote, hash); at >= 0) {
+        m_records[size_t(at)] = std::move(record);
+        return m_records[size_t(at)];
     }
     m_records.push_back(std::move(record));
-    m_keys.push_back(remote);
     m_removed.push_back(0);
+    placeNew(hash, int(m_records.size()) - 1);
     return m_records.back();
 }
 
@@ -37,9 +230,23 @@ void VoteTable::reserve(int more)
 {
     const size_t wanted = m_records.size() + size_t(std::max(more, 0));
     m_records.reserve(wanted);
-    m_keys.reserve(wanted);
     m_removed.reserve(wanted);
-    m_index.reserve(int(wanted));
+    if (wanted * 2 > m_slots.size())
+        rebuild(wanted);
+}
+
+void VoteTable::squeeze()
+{
+    compacted();
+    if (!m_pending.empty())
+        indexPending();
+    m_pending.shrink_to_fit();
+    if (m_records.capacity() > m_records.size() + m_records.size() / 8) {
+        m_records.shrink_to_fit();
+        m_removed.shrink_to_fit();
+    }
+    if (m_slots.size() > 16 && m_records.size() * 4 < m_slots.size())
+        rebuild(m_records.size());
 }
 
 namespace {
@@ -67,28 +274,42 @@ std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const QString &remot
     return findOrAddFirstVote(fw::CaseBlindText{remote}, vote, time, tries);
 }
 
-VoteRecord *VoteTable::find(const fw::CaseBlindText &remote)
-{
-    const int *position = m_index.find(remote);
-    return position ? &m_records[size_t(*position)] : nullptr;
-}
-
-const VoteRecord *VoteTable::find(const fw::CaseBlindText &remote) const
-{
-    const int *position = m_index.find(remote);
-    return position ? &m_records[size_t(*position)] : nullptr;
-}
-
 std::pair<VoteRecord *, bool> VoteTable::findOrAddFirstVote(const fw::CaseBlindText &remote, const QString &vote,
                                                             double time, int tries)
 {
-    const auto [position, added] = m_index.insert(remote, int(m_records.size()));
-    if (!added)
-        return {&m_records[size_t(position)], false};
+    const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
+    if (const int at = position(remote.text, hash); at >= 0)
+        return {&m_records[size_t(at)], false};
     m_records.push_back(firstVoteRecord(remote.text, vote, time, tries));
-    m_keys.push_back(remote.text);
     m_removed.push_back(0);
+    placeNew(hash, int(m_records.size()) - 1);
     return {&m_records.back(), true};
+}
+
+std::pair<VoteRecord *, bool> VoteTable::findOrAdd(const fw::CaseBlindText &remote)
+{
+    const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
+    if (const int at = position(remote.text, hash); at >= 0)
+        return {&m_records[size_t(at)], false};
+    m_records.emplace_back().remoteID = remote.text;
+    m_removed.push_back(0);
+    placeNew(hash, int(m_records.size()) - 1);
+    return {&m_records.back(), true};
+}
+
+VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
+{
+    const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
+    VoteRecord &record = m_records.emplace_back();
+    record.remoteID = remote.text;
+    m_removed.push_back(0);
+    m_pending.push_back(hash);
+    // The next record is written soon (a reader adds one to each question per line).
+    const char *next = reinterpret_cast<const char *>(m_records.data() + m_records.size());
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + 64, 1);
+    __builtin_prefetch(next + sizeof(VoteRecord) - 1, 1);
+    return record;
 }
 
 void VoteTable::setScore(const QString &remote, double score)
@@ -111,12 +332,11 @@ void VoteTable::resetScores()
 
 bool VoteTable::remove(const QString &remote)
 {
-    const int *position = m_index.find(remote);
-    if (!position)
+    const int at = position(remote, fw::CaseBlindHash{}(remote));
+    if (at < 0)
         return false;
-    m_removed[size_t(*position)] = 1;
+    m_removed[size_t(at)] = 1;
     ++m_removedCount;
-    m_index.erase(remote);
     return true;
 }
 
@@ -128,17 +348,14 @@ std::vector<VoteRecord> &VoteTable::compacted() const
     for (size_t i = 0; i < m_records.size(); ++i) {
         if (m_removed[i])
             continue;
-        if (kept != i) {
+        if (kept != i)
             m_records[kept] = std::move(m_records[i]);
-            m_keys[kept] = std::move(m_keys[i]);
-            m_index.set(m_keys[kept], int(kept));
-        }
         ++kept;
     }
     m_records.resize(kept);
-    m_keys.resize(kept);
     m_removed.assign(kept, 0);
     m_removedCount = 0;
+    rebuild(std::max(kept, m_slots.size() / 2));
     return m_records;
 }
 

@@ -4,6 +4,9 @@
 
 #include "framework/core/Clock.h"
 
+#include <algorithm>
+#include <vector>
+
 using gradebook::Lecture;
 using gradebook::PollData;
 
@@ -207,6 +210,62 @@ TEST_F(PollDataTest, RemoveTakesBackTheLatestAnswer)
 
     EXPECT_EQ(poll.voteCount(QStringLiteral("b")), 1);
     EXPECT_EQ(poll.voteForRemote(QStringLiteral("#9")), QString());
+}
+
+// The vote table against a plain list of its records: remotes found without regard to case
+// through removals, re-adds, records indexed late and the growth of the index, and walked
+// in the order added.
+TEST(VoteTable, FindsRemotesCaseBlindThroughRemovalsAndGrowth)
+{
+    session::VoteTable table;
+    std::vector<std::pair<QString, int>> model; // remote, tries
+    auto modelFind = [&](const QString &remote) {
+        return std::find_if(model.begin(), model.end(),
+                            [&](const auto &entry) { return fw::equals(entry.first, remote); });
+    };
+    auto check = [&](int step) {
+        ASSERT_EQ(table.count(), int(model.size())) << step;
+        size_t i = 0;
+        for (const session::VoteRecord &record : table) {
+            ASSERT_LT(i, model.size()) << step;
+            EXPECT_EQ(record.remoteID, model[i].first) << step;
+            EXPECT_EQ(record.nTries, model[i].second) << step;
+            ++i;
+        }
+        for (const auto &[remote, tries] : model) {
+            const session::VoteRecord *found = table.find(remote.toLower());
+            ASSERT_NE(found, nullptr) << step << remote.toStdString();
+            EXPECT_EQ(found->nTries, tries) << step;
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        const QString remote = QStringLiteral("#Ab%1").arg((step * 37) % 251);
+        if (step % 5 == 3) {
+            const bool had = modelFind(remote) != model.end();
+            EXPECT_EQ(table.remove(remote.toUpper()), had) << step;
+            if (had)
+                model.erase(modelFind(remote));
+            EXPECT_FALSE(table.contains(remote)) << step;
+        } else if (step % 7 == 6 && modelFind(remote) == model.end()) {
+            // Indexed only when the table is next searched.
+            table.addNew(fw::caseBlindKey(remote)).nTries = step;
+            model.emplace_back(remote, step);
+        } else {
+            const auto [record, added] =
+                step % 2 ? table.findOrAddFirstVote(fw::caseBlindKey(remote), QStringLiteral("A"), 1, step)
+                         : table.findOrAddFirstVote(remote, QStringLiteral("A"), 1, step);
+            EXPECT_EQ(added, modelFind(remote) == model.end()) << step;
+            if (added)
+                model.emplace_back(remote, step);
+            record->nTries = modelFind(remote)->second;
+        }
+        if (step % 50 == 0)
+            check(step);
+    }
+    check(600);
+    table.squeeze();
+    check(601);
+    EXPECT_EQ(table.find(QStringLiteral("#nothing")), nullptr);
 }
 
 TEST_F(PollDataTest, CorrectChoiceMovesItsPoints)

@@ -448,4 +448,131 @@ TEST_F(SessionFileTest, EmptySessionLines)
                                    "#00000101,\"\",0,\r\n"));
 }
 
+// ---- cells ------------------------------------------------------------------------------------
+
+// A line's cells as views split as the CSV fields of the same dialect, quotes or none, and one
+// CellSpans read line after line.
+TEST(CellSpans, SplitAsTheDialectsFields)
+{
+    const char *lines[] = {
+        "",
+        ",",
+        "a,b,,c",
+        "#00000101,\"\",0,B,2,1.000,1,B,1.000,",
+        "x,\"a,b\",\"\"\"q\"\"\",y\"z\"w,\"open, to the end",
+        "\"\",\"\" tail,pre\"in\"post, \"a\" ,\"",
+        " lone \" quote,after",
+    };
+    for (const CSV::CsvDialect &dialect :
+         {CSV::CsvDialect::gradebook(), CSV::CsvDialect::instructor(), CSV::CsvDialect{QLatin1Char(','), false, true}}) {
+        session::SessionFile::CellSpans reused;
+        for (const char *text : lines) {
+            const QString line = QString::fromUtf8(text);
+            const QStringList fields = CSV::CSVFields(line, dialect);
+            const session::SessionFile::CellSpans cells(line, dialect);
+            reused.read(line, dialect);
+            ASSERT_EQ(cells.size(), fields.size()) << text;
+            ASSERT_EQ(reused.size(), fields.size()) << text;
+            for (int i = 0; i < fields.size(); ++i) {
+                EXPECT_EQ(cells.view(i).toString(), fields.at(i)) << text << " cell " << i;
+                EXPECT_EQ(reused.text(i), fields.at(i)) << text << " cell " << i;
+            }
+            EXPECT_TRUE(cells.view(int(fields.size())).isEmpty());
+        }
+    }
+}
+
+// ---- the reader against loadStudent ----------------------------------------------------------
+
+// Everything a read leaves in a session and its context, as text.
+QString recordOf(const Lecture &lecture, const session::SessionContext &context)
+{
+    QString out;
+    auto number = [](double value) { return QString::number(value, 'g', 17); };
+    for (int i = 0; i < lecture.pollCount(); ++i) {
+        const PollData &p = *lecture.poll(i);
+        out += QStringLiteral("poll %1 anonymous %2 selfpaced %3 votes %4\n")
+                   .arg(i)
+                   .arg(p.AnonymousPolling)
+                   .arg(p.bThisIsSelfPaced)
+                   .arg(p.iTotalVotes);
+        for (int v = 0; v < p.Remote.size(); ++v)
+            out += QStringLiteral(" log %1 %2 %3\n").arg(p.Remote.at(v), p.Vote.at(v), number(p.Time[size_t(v)]));
+        for (const session::VoteRecord &r : p.Participants)
+            out += QStringLiteral(" record %1 %2 %3 %4 %5 %6 %7 %8\n")
+                       .arg(r.remoteID, r.firstVote, number(r.firstTime))
+                       .arg(r.nTries)
+                       .arg(r.version ? QString::number(*r.version) : QStringLiteral("-"), r.vote,
+                            r.score ? number(*r.score) : QStringLiteral("-"), number(r.time));
+        for (const auto &[label, value] : p.responseCounts.entries())
+            out += QStringLiteral(" count %1 %2\n").arg(label, value);
+        for (const auto &[label, value] : p.responsePoints.entries())
+            out += QStringLiteral(" points %1 %2\n").arg(label, value);
+    }
+    out += QStringLiteral("participants ") + lecture.participants.list().join(QLatin1Char(' '));
+    out += QStringLiteral("\nlabels ") + context.uniqueResponses.list().join(QLatin1Char(' '));
+    out += QStringLiteral("\nmultiple ") + lecture.multipleDaviderInfo.join(QLatin1Char(' '));
+    return out;
+}
+
+// A read records every cell as loadStudent records it, line by line: the golden sessions
+// and a file of odd cells (remotes met twice in other cases, negative and blank times, blank
+// first answers, versions, the anonymous marker, points met first in a student line, labels
+// cut to the significant characters, a remote lent again on a line without answers).
+TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
+{
+    // A negative time is taken from the clock: the same clock time for both reads.
+    fw::ScopedVirtualClock clock{fw::VirtualClock::defaultStartMicroseconds,
+                                 fw::Date(2013, 1, 15, 10, 30, 0).totalSeconds()};
+    registration.add(QStringLiteral("#00000202"), QStringLiteral("S1"));
+    registration.add(QStringLiteral("#00000303"), QStringLiteral("S1"));
+    QList<QByteArray> files;
+    for (int seed = 0;; ++seed) {
+        const QByteArray file = fixture(QStringLiteral("generated/gb-%1.csv").arg(seed, 2, 10, QLatin1Char('0')));
+        if (file.isEmpty())
+            break;
+        files.append(file);
+    }
+    ASSERT_GE(files.size(), 10);
+    files.append(fixture(QStringLiteral("L1301151030.csv")));
+    files.append(sessionFile(
+        {"Q|MC|16", "R|AN|2", "S|NU|8", "T|MC|16|YY"},
+        {"#00000202,\"\",0,b,2,7.000,3,a,1.000,Long answer,0,-2.000,2,,0,x ,0,3.000,1,,0.000,B,0,1.000,1,B,1.000,",
+         "#00000303,\"\",0,B,0,4.000,1,,0,long ANSWER,1.5,1.000,1,Long,1.000,123456789,0,1.000,4,12,-1.000,,,,,,,",
+         "#00000202,\"\",0,A | 1,0,2.000,2,A|x,1.000,%AP%,0,1.000,1,%AP%,1.000,42,0,,1,,,B,0,1.000,1,B,1.000,",
+         "#00000101,\"#S7\",0,C,0,4.000,0,C,1.000,LONG,0,1.000,2,,1.000, ,,,,,,A,0,1.000,1,A,1.000,",
+         "00000101,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,",
+         "#00000404,\"S9\",0,A,0,1.000,1,A,1.000,",
+         "#00000404,\"S8\",0,,,,,,",
+         "#00000505,\"S8\",0,B,0,1.000,1,B,1.000,"}));
+
+    for (const QByteArray &file : files) {
+        const QString text = QString::fromUtf8(file);
+        context.uniqueResponses.clear();
+        const Lecture read(context, (writeSessionFile(QStringLiteral("L1301151030.csv"), file),
+                                     QStringLiteral("L1301151030")));
+        const QString wanted = recordOf(read, context);
+
+        context.uniqueResponses.clear();
+        Lecture cellByCell(context, QStringLiteral("L1301151031"));
+        const QStringList lines = session::SessionFile::lines(text);
+        ASSERT_GT(lines.size(), 5);
+        QStringList responses, students;
+        for (int i = 5; i < lines.size(); ++i) {
+            if (fw::startsWith(fw::trim(lines.at(i)), QStringLiteral("Response")))
+                responses.append(fw::trim(lines.at(i)));
+            else if (!fw::trim(lines.at(i)).isEmpty())
+                students.append(lines.at(i));
+        }
+        cellByCell.loadQuestions(session::SessionFile::cells(lines.at(1)));
+        cellByCell.loadCorrects(session::SessionFile::cells(lines.at(4)));
+        for (int i = 0; i < responses.size(); ++i)
+            cellByCell.loadCounts(session::SessionFile::cells(responses.at(i)), i);
+        for (const QString &line : students)
+            cellByCell.loadStudent(session::SessionFile::cells(line));
+        cellByCell.loadScoring(session::SessionFile::cells(lines.at(0)));
+        EXPECT_EQ(recordOf(cellByCell, context), wanted) << text.left(200).toStdString();
+    }
+}
+
 } // namespace
