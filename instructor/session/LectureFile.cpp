@@ -16,6 +16,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 
 namespace instructor {
 
@@ -57,7 +60,106 @@ bool saysSomething(const QString &cells)
     return false;
 }
 
+// A student line's cells as a list (loadStudent's callers) or as views of the line (the
+// reader), both read through view().
+struct ListCells
+{
+    const QStringList &cells;
+    int size() const { return int(cells.size()); }
+    QStringView view(int i) const { return cells.at(i); }
+};
+
+struct SpanCells
+{
+    const SF::CellSpans &cells;
+    int size() const { return cells.size(); }
+    QStringView view(int i) const { return cells.view(i); }
+};
+
 } // namespace
+
+// A reading of student lines in two passes. The first goes through the lines in order: it
+// takes in each line's remote, loan and participation, and stages its answer cells; the
+// second replays the staged cells question by question, each question's cells in line
+// order, so that every question's records and raw log grow in one run. The questions keep
+// apart, so the end state is that of replaying each line's cells as it is read.
+//
+// Answer texts are kept once per reading, each with its choice number, so that every cell
+// with the same answer shares one text and no cell's answer is copied or labelled again.
+struct Lecture::Reading
+{
+    struct Answer
+    {
+        QString cell; // the trimmed cell
+        QString text; // as recorded: the anonymous marker reads as "L"
+        std::int32_t choice = 0;
+    };
+    // A student line's remote (its key hashed once) and whether it passes the chart counts'
+    // registration filter (-1: not asked).
+    struct Line
+    {
+        fw::CaseBlindText remote;
+        int counted = -1;
+    };
+    // One question's cell of a line; no first answer when it holds no answer.
+    struct Cell
+    {
+        const Answer *first = nullptr;
+        const Answer *latest = nullptr;
+        double firstTime = 0;
+        double time = 0;
+        double score = 0;
+        std::int32_t tries = 0;
+    };
+
+    explicit Reading(Lecture &lecture)
+        : polls(lecture.pollCount())
+    {
+        const double any = lecture.icontext().anyChoicePoints();
+        for (const auto &p : lecture.polls) {
+            recordings.push_back({p->isMultipleChoice(), any});
+            recordsBefore = recordsBefore || !p->Participants.isEmpty();
+        }
+        blocks.assign(size_t(polls), 0);
+    }
+
+    static std::u16string_view viewOf(QStringView text) { return {text.utf16(), size_t(text.size())}; }
+
+    const Answer &answer(QStringView cell)
+    {
+        const auto it = index.find(viewOf(cell));
+        if (it != index.end())
+            return *it->second;
+        Answer &added = answers.emplace_back();
+        added.cell = cell.toString();
+        added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : added.cell;
+        added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
+        index.emplace(viewOf(added.cell), &added);
+        return added;
+    }
+
+    // FNV-1a over the code units: answers are short, and are looked up once per cell.
+    struct ViewHash
+    {
+        std::size_t operator()(std::u16string_view text) const noexcept
+        {
+            std::uint64_t h = 0xcbf29ce484222325ull;
+            for (const char16_t c : text)
+                h = (h ^ c) * 0x100000001b3ull;
+            return std::size_t(h ^ (h >> 29));
+        }
+    };
+
+    int polls;
+    bool recordsBefore = false; // a poll had records before this reading
+    std::vector<PollData::Recording> recordings;
+    std::deque<Answer> answers;
+    std::unordered_map<std::u16string_view, const Answer *, ViewHash> index; // views of the answers' cells
+    std::vector<Line> lines;
+    std::vector<Cell> cells;  // `polls` per line
+    std::vector<char> blocks; // per question: some line holds its block
+    session::CaseBlindIndex recorded; // remotes that staged cells will give a record
+};
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -442,8 +544,14 @@ void Lecture::loadLines(const QStringList &lines)
         loadResponseLines(cellsOf(lines.at(i)));
     for (const auto &p : polls)
         p->reserveVotes(int(lines.size()) - i);
-    for (; i < lines.size(); ++i)
-        loadStudent(cellsOf(lines.at(i)));
+    Reading reading(*this);
+    reading.lines.reserve(size_t(lines.size() - i));
+    reading.cells.reserve(size_t(lines.size() - i) * size_t(pollCount()));
+    for (; i < lines.size(); ++i) {
+        const SF::CellSpans cells(lines.at(i), CSV::CsvDialect::instructor());
+        loadStudentCells(SpanCells{cells}, reading);
+    }
+    replayStudents(reading);
 
     loadScoring(cellsOf(lines.at(0)));
     ctx.QuestionIDX = pollCount();
@@ -556,52 +664,112 @@ void Lecture::loadCounts(const QStringList &cells, int choice)
 
 void Lecture::loadStudent(const QStringList &cells)
 {
+    Reading reading(*this);
+    loadStudentCells(ListCells{cells}, reading);
+    replayStudents(reading);
+}
+
+template <class Cells>
+void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
+{
     if (cells.size() < 3)
         return;
     InstructorContext &ctx = icontext();
 
-    const QString cell = fw::trim(cells.at(0));
+    const QString cell = cells.view(0).trimmed().toString();
     const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
                                ? cell
                                : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
 
-    const QString loan = fw::trim(cells.at(1));
+    const QStringView loan = cells.view(1).trimmed();
     if (!loan.isEmpty())
-        loanRemotes.set(remote, loan);
+        loanRemotes.set(remote, loan.toString());
 
+    // A student whose remote answered on an earlier line (replayed or still staged).
     const QString student = studentForRemote(remote);
-    if (!student.isEmpty() && numAttempts(student) > 0) {
-        ctx.message(student + QStringLiteral(" participated in this lecture (") + lectureName()
-                    + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
+    if (!student.isEmpty()) {
+        const std::optional<QString> answering = answeringRemote(student);
+        if (answering
+            && (reading.recorded.contains(*answering) || (reading.recordsBefore && numAttempts(student) > 0))) {
+            ctx.message(student + QStringLiteral(" participated in this lecture (") + lectureName()
+                        + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
+        }
     }
 
+    const size_t first = reading.cells.size();
+    reading.cells.resize(first + size_t(reading.polls));
+    Reading::Cell *staged = reading.cells.data() + first;
     bool answered = false;
-    forEachBlock(cells, [&](PollData &p, int i) {
+    bool recorded = false;
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         ctx.QuestionIDX = i;
-        QString vote = fw::trim(cells.at(SF::column(i, 0)));
-        const double score = SF::number(cells.at(SF::column(i, 1)));
-        const double time = SF::number(cells.at(SF::column(i, 2)));
-        const std::int32_t tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
-        QString firstVote = fw::trim(cells.at(SF::column(i, 4)));
-        const double firstTime = SF::number(cells.at(SF::column(i, 5)));
-
-        if (ctx.anonymousFlag(i))
-            p.AnonymousPolling = true;
+        reading.blocks[size_t(i)] = 1;
+        const QStringView vote = cells.view(SF::column(i, 0)).trimmed();
         if (vote.isEmpty())
             return;
-        if (session::isAnonymousAnswer(vote))
-            vote = QStringLiteral("L");
-        if (session::isAnonymousAnswer(firstVote))
-            firstVote = QStringLiteral("L");
-
-        p.recordVote(firstVote, remote, firstTime, -1, 0);
-        if (const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries)); replayed > 1)
-            p.recordVotes(vote, remote, time, replayed - 1, 0);
-        keepStoredScore(p, remote, score, tries);
+        Reading::Cell &c = staged[i];
+        c.score = SF::number(cells.view(SF::column(i, 1)));
+        c.time = SF::number(cells.view(SF::column(i, 2)));
+        c.tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
+        c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
+        c.firstTime = SF::number(cells.view(SF::column(i, 5)));
+        const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
+        c.latest = replayed ? &reading.answer(vote) : c.first;
+        // A multiple-choice question polled live takes only the choices A to F.
+        auto taken = [&](const Reading::Answer *a) { return a->choice >= 1 && a->choice <= 6; };
+        if (!reading.recordings[size_t(i)].multiple || p.key >= 0 || taken(c.first) || (replayed && taken(c.latest)))
+            recorded = true;
         answered = true;
     });
-    if (answered)
+
+    if (answered) {
         participants.add(remote);
+        Reading::Line &line = reading.lines.emplace_back();
+        line.remote = fw::caseBlindKey(remote);
+        // Asked as the line is read, with its loan in place.
+        line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
+        if (recorded)
+            reading.recorded.insert(line.remote, 0);
+    } else {
+        reading.cells.resize(first);
+    }
+}
+
+void Lecture::replayStudents(Reading &reading)
+{
+    InstructorContext &ctx = icontext();
+    const int n = reading.polls;
+    const size_t lineCount = reading.lines.size();
+    for (int i = 0; i < n; ++i) {
+        PollData &p = *polls[size_t(i)];
+        if (reading.blocks[size_t(i)] && ctx.anonymousFlag(i))
+            p.AnonymousPolling = true;
+        const PollData::Recording &how = reading.recordings[size_t(i)];
+        for (size_t l = 0; l < lineCount; ++l) {
+            const Reading::Cell &c = reading.cells[l * size_t(n) + size_t(i)];
+            if (!c.first)
+                continue;
+            Reading::Line &line = reading.lines[l];
+            // The first answer, then the latest one for each further try replayed.
+            const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
+            const PollData::Replayed answers[] = {{&c.first->text, c.first->choice, c.firstTime, 1},
+                                                  {&c.latest->text, c.latest->choice, c.time, replayed - 1}};
+            session::VoteRecord *record =
+                p.replayVotes(line.remote, answers, replayed > 1 ? 2 : 1, how, line.counted);
+            // As keepStoredScore keeps a stored score and a count of tries past the replay (on
+            // the remote's record from an earlier line when this cell's answers were not taken).
+            if (!record)
+                record = p.Participants.find(line.remote);
+            if (record) {
+                if (c.score > 0) {
+                    record->score = c.score;
+                    record->nTries = c.tries;
+                } else if (c.tries > kMaxReplayedTries) {
+                    record->nTries = c.tries;
+                }
+            }
+        }
+    }
 }
 
 } // namespace instructor
