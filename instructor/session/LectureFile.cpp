@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -69,11 +70,46 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
 };
 
-struct SpanCells
+// A student line's cells as views of the line. A line without quotes is cut at its commas
+// here (the cuts' list is kept from line to line); a line with quotes is split by the
+// program's rule.
+class LineCells
 {
-    const SF::CellSpans &cells;
-    int size() const { return cells.size(); }
-    QStringView view(int i) const { return cells.view(i); }
+public:
+    void split(const QString &line)
+    {
+        m_line = QStringView(line);
+        m_spans.reset();
+        m_ends.clear();
+        const QChar *data = line.constData();
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = data[i].unicode();
+            if (c == u',') {
+                m_ends.push_back(i);
+            } else if (c == u'"') {
+                m_spans.emplace(line, CSV::CsvDialect::instructor());
+                return;
+            }
+        }
+        m_ends.push_back(n);
+    }
+    int size() const { return m_spans ? m_spans->size() : int(m_ends.size()); }
+    // A cell past the last is "".
+    QStringView view(int i) const
+    {
+        if (m_spans)
+            return m_spans->view(i);
+        if (i < 0 || i >= int(m_ends.size()))
+            return {};
+        const qsizetype start = i == 0 ? 0 : m_ends[size_t(i) - 1] + 1;
+        return m_line.sliced(start, m_ends[size_t(i)] - start);
+    }
+
+private:
+    QStringView m_line;
+    std::vector<qsizetype> m_ends; // where each cell ends (at its comma, or the line's end)
+    std::optional<SF::CellSpans> m_spans;
 };
 
 } // namespace
@@ -121,6 +157,8 @@ struct Lecture::Reading
             recordsBefore = recordsBefore || !p->Participants.isEmpty();
         }
         blocks.assign(size_t(polls), 0);
+        staged.assign(size_t(polls), 0);
+        logged.assign(size_t(polls), 0);
     }
 
     static std::u16string_view viewOf(QStringView text) { return {text.utf16(), size_t(text.size())}; }
@@ -131,7 +169,7 @@ struct Lecture::Reading
         if (it != index.end())
             return *it->second;
         Answer &added = answers.emplace_back();
-        added.cell = cell.toString();
+        added.cell = cell.isEmpty() ? QString() : cell.toString();
         added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : added.cell;
         added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
         index.emplace(viewOf(added.cell), &added);
@@ -158,6 +196,8 @@ struct Lecture::Reading
     std::vector<Line> lines;
     std::vector<Cell> cells;  // `polls` per line
     std::vector<char> blocks; // per question: some line holds its block
+    std::vector<int> staged;  // per question: cells staged
+    std::vector<qsizetype> logged; // per question: raw log lines they replay
     session::CaseBlindIndex recorded; // remotes that staged cells will give a record
 };
 
@@ -542,14 +582,13 @@ void Lecture::loadLines(const QStringList &lines)
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
         loadResponseLines(cellsOf(lines.at(i)));
-    for (const auto &p : polls)
-        p->reserveVotes(int(lines.size()) - i);
     Reading reading(*this);
     reading.lines.reserve(size_t(lines.size() - i));
     reading.cells.reserve(size_t(lines.size() - i) * size_t(pollCount()));
+    LineCells cells;
     for (; i < lines.size(); ++i) {
-        const SF::CellSpans cells(lines.at(i), CSV::CsvDialect::instructor());
-        loadStudentCells(SpanCells{cells}, reading);
+        cells.split(lines.at(i));
+        loadStudentCells(cells, reading);
     }
     replayStudents(reading);
 
@@ -715,6 +754,8 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         c.firstTime = SF::number(cells.view(SF::column(i, 5)));
         const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
         c.latest = replayed ? &reading.answer(vote) : c.first;
+        ++reading.staged[size_t(i)];
+        reading.logged[size_t(i)] += replayed ? std::min(c.tries, std::int32_t(kMaxReplayedTries)) : 1;
         // A multiple-choice question polled live takes only the choices A to F.
         auto taken = [&](const Reading::Answer *a) { return a->choice >= 1 && a->choice <= 6; };
         if (!reading.recordings[size_t(i)].multiple || p.key >= 0 || taken(c.first) || (replayed && taken(c.latest)))
@@ -745,6 +786,11 @@ void Lecture::replayStudents(Reading &reading)
         if (reading.blocks[size_t(i)] && ctx.anonymousFlag(i))
             p.AnonymousPolling = true;
         const PollData::Recording &how = reading.recordings[size_t(i)];
+        p.Participants.reserve(reading.staged[size_t(i)]);
+        const qsizetype logged = p.Remote.size() + reading.logged[size_t(i)];
+        p.Remote.reserve(logged);
+        p.Vote.reserve(logged);
+        p.Time.reserve(size_t(logged));
         for (size_t l = 0; l < lineCount; ++l) {
             const Reading::Cell &c = reading.cells[l * size_t(n) + size_t(i)];
             if (!c.first)

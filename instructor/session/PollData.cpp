@@ -167,9 +167,11 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
     // Each answer given again takes back what the answer before it counted and counts itself:
     // the counts come out as after its first time, and each repeat only adds its try and its
     // line of the raw log. What one answer leaves for the next (the record, its choice, the
-    // remote's chart count) is carried here rather than looked up again; the chart count's
-    // memory is written once at the end.
+    // remote's chart count) is carried here rather than looked up again, and the record's
+    // latest answer and the chart count's memory are written once at the end.
     session::VoteRecord *record = nullptr;
+    const Replayed *latest = nullptr; // the last answer taken
+    double latestTime = 0;
     std::int32_t recordChoice = -1; // the choice of the record's vote, once known
     std::int32_t chart = 0;         // the remote's entry in m_chartCounted (0: none), once known
     bool chartKnown = false;
@@ -205,9 +207,9 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
             chartKnown = chartChanged = true;
         }
 
-        record->vote = vote;
-        record->score = choiceScore(choice, how);
-        record->time = time;
+        latest = &answer;
+        latestTime = time;
+        recordChoice = choice;
         if (m_context->blnSelfPacedRunning && !record->version)
             record->version = version;
         if (tries == -1) {
@@ -216,7 +218,6 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
         } else {
             record->nTries = tries;
         }
-        recordChoice = choice;
 
         if (how.multiple && choice >= 1 && choice <= 5) {
             ++Counts[size_t(choice)];
@@ -228,6 +229,11 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
                 chartKnown = chartChanged = true;
             }
         }
+    }
+    if (latest) {
+        record->vote = *latest->vote;
+        record->score = choiceScore(latest->choice, how);
+        record->time = latestTime;
     }
     if (chartChanged) {
         if (chart == 0)

@@ -158,6 +158,37 @@ TEST_F(SessionReaderTest, StudentLines)
     EXPECT_EQ(lecture->participants.count(), 4);
 }
 
+// Lines are read in order even where they meet again: a remote's second line goes on from its
+// first in every question, and an answer that no question took does not make a student's
+// remote count as answered.
+TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
+{
+    registration.add("#00000101", "S1");
+    registration.add("#00000202", "S1");
+    auto lecture = read(sessionFile({"Q1|MC", "Q2|AN"},
+                                    {"#00000101,,0,X,0,1,1,X,1,,,,,,,",
+                                     "#00000202,,0,B,0,2,2,A,1,42,0,3,1,42,3,",
+                                     "#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,",
+                                     "#00000303,,0,A,0,1,1,A,1,"}));
+    EXPECT_TRUE(messages.isEmpty());
+    const PollData &q1 = *lecture->poll(0);
+    EXPECT_EQ(q1.Participants.find("#00000101"), nullptr);
+    const auto *r = q1.Participants.find("#00000202");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->firstVote, QStringLiteral("A"));
+    EXPECT_EQ(r->vote, QStringLiteral("c"));
+    EXPECT_EQ(r->nTries, 3);
+    EXPECT_EQ(q1.Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "c", "A"}));
+    const auto *typed = lecture->poll(1)->Participants.find("#00000202");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->firstVote, QStringLiteral("42"));
+    EXPECT_EQ(typed->vote, QStringLiteral("41"));
+    EXPECT_EQ(typed->nTries, 3);
+    EXPECT_EQ(lecture->poll(1)->Vote, (QStringList{"", "42", "40", "41"}));
+    EXPECT_EQ(lecture->participants.count(), 3);
+}
+
 TEST_F(SessionReaderTest, AnswerKeysAreLoadedInOrder)
 {
     writeSessionFile("L1103151030-0.spp", "AKCSV\r\n1,A,1\r\n");
