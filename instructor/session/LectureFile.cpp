@@ -70,9 +70,9 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
 };
 
-// A student line's cells as views of the line. A line without quotes is cut at its commas
-// here (the cuts' list is kept from line to line); a line with quotes is split by the
-// program's rule.
+// A student line's cells as views of the line. A line whose cells are plain, or quoted
+// whole ("text," with no quote inside), is cut here (the cuts are kept from line to line);
+// any other line is split by the program's rule, which reads those cells the same.
 class LineCells
 {
 public:
@@ -80,37 +80,136 @@ public:
     {
         m_line = QStringView(line);
         m_spans.reset();
-        m_ends.clear();
+        m_cells.clear();
         const QChar *data = line.constData();
         const qsizetype n = line.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = data[i].unicode();
-            if (c == u',') {
-                m_ends.push_back(i);
-            } else if (c == u'"') {
-                m_spans.emplace(line, CSV::CsvDialect::instructor());
-                return;
+        for (qsizetype i = 0;;) {
+            qsizetype end = i;
+            if (i < n && data[i] == u'"') {
+                end = i + 1;
+                while (end < n && data[end] != u'"')
+                    ++end;
+                if (end >= n || (end + 1 < n && data[end + 1] != u',')) {
+                    m_spans.emplace(line, CSV::CsvDialect::instructor());
+                    return;
+                }
+                m_cells.push_back({i + 1, end - i - 1});
+                ++end;
+            } else {
+                while (end < n && data[end] != u',' && data[end] != u'"')
+                    ++end;
+                if (end < n && data[end] == u'"') {
+                    m_spans.emplace(line, CSV::CsvDialect::instructor());
+                    return;
+                }
+                m_cells.push_back({i, end - i});
             }
+            if (end >= n)
+                break;
+            i = end + 1;
         }
-        m_ends.push_back(n);
     }
-    int size() const { return m_spans ? m_spans->size() : int(m_ends.size()); }
+    int size() const { return m_spans ? m_spans->size() : int(m_cells.size()); }
     // A cell past the last is "".
     QStringView view(int i) const
     {
         if (m_spans)
             return m_spans->view(i);
-        if (i < 0 || i >= int(m_ends.size()))
+        if (i < 0 || i >= int(m_cells.size()))
             return {};
-        const qsizetype start = i == 0 ? 0 : m_ends[size_t(i) - 1] + 1;
-        return m_line.sliced(start, m_ends[size_t(i)] - start);
+        const Cut &cut = m_cells[size_t(i)];
+        return m_line.sliced(cut.start, cut.length);
     }
 
 private:
+    struct Cut
+    {
+        qsizetype start;
+        qsizetype length;
+    };
     QStringView m_line;
-    std::vector<qsizetype> m_ends; // where each cell ends (at its comma, or the line's end)
+    std::vector<Cut> m_cells;
     std::optional<SF::CellSpans> m_spans;
 };
+
+// SF::number of a cell. A cell of up to 15 digits with a point among them is read here, the
+// same way SF::number reads it (the digits as a whole number over a power of ten); any other
+// goes to SF::number.
+double numberCell(QStringView cell)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 16)
+        return SF::number(cell);
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            fraction += point;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return SF::number(cell);
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return SF::number(cell);
+    return double(mantissa) / kPowers[fraction];
+}
+
+int wholeNumberCell(QStringView cell)
+{
+    // Below 2^31 the truncation of a plain number is the number itself.
+    const qsizetype n = cell.size();
+    if (n > 0 && n <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < n && cell[i] >= u'0' && cell[i] <= u'9'; ++i)
+            value = value * 10 + (cell[i].unicode() - u'0');
+        if (i == n)
+            return value;
+    }
+    return SF::wholeNumber(cell);
+}
+
+// The remote of a student line's first cell (trimmed): a web ID as it is, any other ID
+// rebuilt from its number. An ID of "#" and eight hex digits is rebuilt here: "#", its first
+// six digits in upper case, and the check digits of their three bytes.
+QString remoteOfCell(QStringView cell)
+{
+    if (cell.size() == 9 && cell[0] == u'#') {
+        int bytes[3] = {};
+        bool hex = true;
+        for (int k = 1; k < 9 && hex; ++k) {
+            const int d = fw::hexDigit(cell[k]);
+            hex = d >= 0;
+            if (k <= 6)
+                bytes[(k - 1) / 2] = bytes[(k - 1) / 2] * 16 + d;
+        }
+        if (hex) {
+            static const char16_t kDigits[] = u"0123456789ABCDEF";
+            const int check = bytes[0] ^ bytes[1] ^ bytes[2];
+            char16_t out[9] = {u'#'};
+            for (int k = 1; k <= 6; ++k)
+                out[k] = QChar(cell[k]).toUpper().unicode();
+            out[7] = kDigits[check >> 4];
+            out[8] = kDigits[check & 15];
+            if (QStringView(out, 9) == cell)
+                return cell.toString();
+            return QString(reinterpret_cast<const QChar *>(out), 9);
+        }
+    }
+    const QString text = cell.toString();
+    return session::isWebID(text, session::WebIDRule::exactly())
+               ? text
+               : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(text));
+}
 
 } // namespace
 
@@ -585,6 +684,7 @@ void Lecture::loadLines(const QStringList &lines)
     Reading reading(*this);
     reading.lines.reserve(size_t(lines.size() - i));
     reading.cells.reserve(size_t(lines.size() - i) * size_t(pollCount()));
+    reading.recorded.reserve(int(lines.size() - i));
     LineCells cells;
     for (; i < lines.size(); ++i) {
         cells.split(lines.at(i));
@@ -715,10 +815,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         return;
     InstructorContext &ctx = icontext();
 
-    const QString cell = cells.view(0).trimmed().toString();
-    const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
-                               ? cell
-                               : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const QString remote = remoteOfCell(cells.view(0).trimmed());
 
     const QStringView loan = cells.view(1).trimmed();
     if (!loan.isEmpty())
@@ -747,11 +844,11 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         if (vote.isEmpty())
             return;
         Reading::Cell &c = staged[i];
-        c.score = SF::number(cells.view(SF::column(i, 1)));
-        c.time = SF::number(cells.view(SF::column(i, 2)));
-        c.tries = SF::wholeNumber(cells.view(SF::column(i, 3)));
+        c.score = numberCell(cells.view(SF::column(i, 1)));
+        c.time = numberCell(cells.view(SF::column(i, 2)));
+        c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
         c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
-        c.firstTime = SF::number(cells.view(SF::column(i, 5)));
+        c.firstTime = numberCell(cells.view(SF::column(i, 5)));
         const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
         c.latest = replayed ? &reading.answer(vote) : c.first;
         ++reading.staged[size_t(i)];
@@ -786,11 +883,7 @@ void Lecture::replayStudents(Reading &reading)
         if (reading.blocks[size_t(i)] && ctx.anonymousFlag(i))
             p.AnonymousPolling = true;
         const PollData::Recording &how = reading.recordings[size_t(i)];
-        p.Participants.reserve(reading.staged[size_t(i)]);
-        const qsizetype logged = p.Remote.size() + reading.logged[size_t(i)];
-        p.Remote.reserve(logged);
-        p.Vote.reserve(logged);
-        p.Time.reserve(size_t(logged));
+        p.reserveVotes(reading.staged[size_t(i)], reading.logged[size_t(i)]);
         for (size_t l = 0; l < lineCount; ++l) {
             const Reading::Cell &c = reading.cells[l * size_t(n) + size_t(i)];
             if (!c.first)

@@ -130,14 +130,18 @@ public:
     // Whether the remote's votes go into the chart counts (all do unless "OnlyRegistered"
     // says otherwise).
     bool countsForCharts(const QString &remote) const { return registrationFilterPasses(remote); }
-    // Makes room for the votes of that many more remotes (a reader knows how many follow).
-    void reserveVotes(int remotes)
+    // Makes room for the votes of that many more remotes, and that many more lines of the raw
+    // log (a reader knows how many follow).
+    void reserveVotes(int remotes, qsizetype logged)
     {
         Participants.reserve(remotes);
-        Remote.reserve(Remote.size() + remotes);
-        Vote.reserve(Vote.size() + remotes);
-        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+        if (isMultipleChoice())
+            m_chartCounted.reserve(m_chartCounted.size() + std::max(remotes, 0));
+        Remote.reserve(Remote.size() + logged);
+        Vote.reserve(Vote.size() + logged);
+        Time.reserve(Time.size() + size_t(std::max<qsizetype>(logged, 0)));
     }
+    void reserveVotes(int remotes) { reserveVotes(remotes, remotes); }
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }

@@ -4,6 +4,8 @@
 #include "LectureTestSupport.h"
 
 #include "common/roster/DaviderChecksum.h"
+#include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 using instructor::Lecture;
 using instructor::PollData;
@@ -187,6 +189,42 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
     EXPECT_EQ(typed->nTries, 3);
     EXPECT_EQ(lecture->poll(1)->Vote, (QStringList{"", "42", "40", "41"}));
     EXPECT_EQ(lecture->participants.count(), 3);
+}
+
+// Each cell of a student line reads as the program's tokenizer splits it and as the number
+// and remote rules read it: quoted cells, stray quotes, blanks, long and odd numbers, IDs in
+// every case and form.
+TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
+{
+    namespace SF = session::SessionFile;
+    const char *lines[] = {
+        "#0a1b2c99,\"Lent, 1\",0,42,1,4.20,2,41,0.3,",
+        " #0A1B2C36 ,\"\",0,\"4,2\",0,0.016666666666666666,1,\"4,2\",0.016666666666666666,",
+        "#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,",
+        "ABCDEFGHIJKL,S1,0,\"42\"x,2,007,12345678901234567,41,1234567890123456,\"junk",
+        "#123,,0,x,0,  3,1,x,3,",
+        "#00000101,,0, 4 2 ,2.5,10.,2,4 2,0x10,",
+    };
+    for (const char *text : lines) {
+        auto lecture = read(sessionFile({"Q|AN"}, {text}));
+        const QStringList cells = SF::cells(QString::fromUtf8(text), CSV::CsvDialect::instructor());
+        const QString cell = cells.at(0).trimmed();
+        const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
+                                   ? cell
+                                   : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+        ASSERT_EQ(lecture->participants.list(), QStringList{remote}) << text;
+        EXPECT_EQ(lecture->loanRemotes.studentFor(remote), cells.at(1).trimmed()) << text;
+        const auto *r = lecture->poll(0)->Participants.find(remote);
+        ASSERT_NE(r, nullptr) << text;
+        const double score = SF::number(cells.at(4));
+        const int tries = SF::wholeNumber(cells.at(6));
+        EXPECT_EQ(r->vote, tries > 1 ? cells.at(3).trimmed() : cells.at(7).trimmed()) << text;
+        EXPECT_EQ(r->firstVote, cells.at(7).trimmed()) << text;
+        EXPECT_EQ(r->time, tries > 1 ? SF::number(cells.at(5)) : SF::number(cells.at(8))) << text;
+        EXPECT_EQ(r->firstTime, SF::number(cells.at(8))) << text;
+        EXPECT_EQ(r->score.value_or(0), score > 0 ? score : 0) << text;
+        EXPECT_EQ(r->nTries, score > 0 || tries > 100 ? tries : std::max(std::min(tries, 100), 1)) << text;
+    }
 }
 
 TEST_F(SessionReaderTest, AnswerKeysAreLoadedInOrder)
