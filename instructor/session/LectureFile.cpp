@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 
 namespace instructor {
 
@@ -260,44 +258,66 @@ struct Lecture::Reading
         logged.assign(size_t(polls), 0);
     }
 
-    static std::u16string_view viewOf(QStringView text) { return {text.utf16(), size_t(text.size())}; }
-
     const Answer &answer(QStringView cell)
     {
-        const auto it = index.find(viewOf(cell));
-        if (it != index.end())
-            return *it->second;
+        const std::size_t hash = hashOf(cell);
+        std::size_t slot = hash & (m_slots.size() - 1);
+        for (; m_slots[slot].answer; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Slot &s = m_slots[slot];
+            if (s.hash == hash && QStringView(s.answer->cell) == cell)
+                return *s.answer;
+        }
         Answer &added = answers.emplace_back();
         added.cell = cell.isEmpty() ? QString() : cell.toString();
         added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : added.cell;
         added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
-        index.emplace(viewOf(added.cell), &added);
+        m_slots[slot] = {hash, &added};
+        if (answers.size() * 2 > m_slots.size())
+            grow();
         return added;
     }
-
-    // FNV-1a over the code units: answers are short, and are looked up once per cell.
-    struct ViewHash
-    {
-        std::size_t operator()(std::u16string_view text) const noexcept
-        {
-            std::uint64_t h = 0xcbf29ce484222325ull;
-            for (const char16_t c : text)
-                h = (h ^ c) * 0x100000001b3ull;
-            return std::size_t(h ^ (h >> 29));
-        }
-    };
 
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
-    std::unordered_map<std::u16string_view, const Answer *, ViewHash> index; // views of the answers' cells
     std::vector<Line> lines;
     std::vector<Cell> cells;  // `polls` per line
     std::vector<char> blocks; // per question: some line holds its block
     std::vector<int> staged;  // per question: cells staged
     std::vector<qsizetype> logged; // per question: raw log lines they replay
     session::CaseBlindIndex recorded; // remotes that staged cells will give a record
+
+private:
+    // FNV-1a over the code units: answers are short, and are looked up once per cell.
+    static std::size_t hashOf(QStringView text)
+    {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 32));
+    }
+    void grow()
+    {
+        std::vector<Slot> table(m_slots.size() * 2);
+        for (const Slot &s : m_slots) {
+            if (!s.answer)
+                continue;
+            std::size_t slot = s.hash & (table.size() - 1);
+            while (table[slot].answer)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = s;
+        }
+        m_slots = std::move(table);
+    }
+
+    // The answers by their cells, open addressed (at most half full).
+    struct Slot
+    {
+        std::size_t hash = 0;
+        const Answer *answer = nullptr;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
 };
 
 // ---- writer -------------------------------------------------------------------------------
