@@ -130,6 +130,41 @@ private:
     std::optional<SF::CellSpans> m_spans;
 };
 
+// Every text of one or two printable ASCII characters, each in static storage.
+struct ShortTexts
+{
+    static constexpr int kFirst = 0x20;
+    static constexpr int kCount = 0x7f - kFirst;
+    char16_t pairs[kCount * kCount][2];
+    char16_t singles[kCount];
+    constexpr ShortTexts()
+        : pairs(), singles()
+    {
+        for (int a = 0; a < kCount; ++a) {
+            singles[a] = char16_t(kFirst + a);
+            for (int b = 0; b < kCount; ++b) {
+                pairs[a * kCount + b][0] = char16_t(kFirst + a);
+                pairs[a * kCount + b][1] = char16_t(kFirst + b);
+            }
+        }
+    }
+};
+constexpr ShortTexts kShortTexts;
+
+// The text as a string over static storage when it is one or two printable ASCII characters
+// (copies of it then share no count), else the text itself.
+QString shortText(const QString &text)
+{
+    auto index = [](QChar c) { return int(c.unicode()) - ShortTexts::kFirst; };
+    auto printable = [&](QChar c) { return index(c) >= 0 && index(c) < ShortTexts::kCount; };
+    if (text.size() == 1 && printable(text[0]))
+        return QString::fromRawData(reinterpret_cast<const QChar *>(&kShortTexts.singles[index(text[0])]), 1);
+    if (text.size() == 2 && printable(text[0]) && printable(text[1]))
+        return QString::fromRawData(
+            reinterpret_cast<const QChar *>(kShortTexts.pairs[index(text[0]) * ShortTexts::kCount + index(text[1])]), 2);
+    return text;
+}
+
 // SF::number of a cell. A cell of up to 15 digits with a point among them is read here, the
 // same way SF::number reads it (the digits as a whole number over a power of ten); any other
 // goes to SF::number.
@@ -269,7 +304,7 @@ struct Lecture::Reading
         }
         Answer &added = answers.emplace_back();
         added.cell = cell.isEmpty() ? QString() : cell.toString();
-        added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : added.cell;
+        added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : shortText(added.cell);
         added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
         m_slots[slot] = {hash, &added};
         if (answers.size() * 2 > m_slots.size())
