@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 namespace instructor {
@@ -211,6 +214,40 @@ int wholeNumberCell(QStringView cell)
     return SF::wholeNumber(cell);
 }
 
+// Remote IDs of the form "#" and eight hex digits in upper case, each kept once for the life
+// of the program (a course has a few thousand), so that the copies of one in records and logs
+// share no count. The table is never freed: strings over it stay valid wherever they go.
+class CanonicalRemoteIDs
+{
+public:
+    static QString of(const char16_t (&id)[9])
+    {
+        static CanonicalRemoteIDs *const table = new CanonicalRemoteIDs;
+        std::uint32_t key = 0;
+        for (int k = 1; k < 9; ++k)
+            key = key * 16 + std::uint32_t(fw::hexDigit(QChar(id[k])));
+        const std::lock_guard<std::mutex> lock(table->m_mutex);
+        auto [it, added] = table->m_ids.try_emplace(key, nullptr);
+        if (added) {
+            if (table->m_chunks.empty() || table->m_used == kChunk) {
+                table->m_chunks.push_back(std::make_unique<char16_t[]>(kChunk * 9));
+                table->m_used = 0;
+            }
+            char16_t *text = table->m_chunks.back().get() + table->m_used++ * 9;
+            std::copy(id, id + 9, text);
+            it->second = text;
+        }
+        return QString::fromRawData(reinterpret_cast<const QChar *>(it->second), 9);
+    }
+
+private:
+    static constexpr size_t kChunk = 1024;
+    std::mutex m_mutex;
+    std::unordered_map<std::uint32_t, const char16_t *> m_ids;
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    size_t m_used = 0;
+};
+
 // The remote of a student line's first cell (trimmed): a web ID as it is, any other ID
 // rebuilt from its number. An ID of "#" and eight hex digits is rebuilt here: "#", its first
 // six digits in upper case, and the check digits of their three bytes.
@@ -233,9 +270,7 @@ QString remoteOfCell(QStringView cell)
                 out[k] = QChar(cell[k]).toUpper().unicode();
             out[7] = kDigits[check >> 4];
             out[8] = kDigits[check & 15];
-            if (QStringView(out, 9) == cell)
-                return cell.toString();
-            return QString(reinterpret_cast<const QChar *>(out), 9);
+            return CanonicalRemoteIDs::of(out);
         }
     }
     const QString text = cell.toString();
@@ -900,12 +935,13 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
             return;
         Reading::Cell &c = staged[i];
         c.score = numberCell(cells.view(SF::column(i, 1)));
-        c.time = numberCell(cells.view(SF::column(i, 2)));
         c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
         c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
         c.firstTime = numberCell(cells.view(SF::column(i, 5)));
+        // The latest answer and its time count only when a further try is replayed.
         const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
         c.latest = replayed ? &reading.answer(vote) : c.first;
+        c.time = replayed ? numberCell(cells.view(SF::column(i, 2))) : 0;
         ++reading.staged[size_t(i)];
         reading.logged[size_t(i)] += replayed ? std::min(c.tries, std::int32_t(kMaxReplayedTries)) : 1;
         // A multiple-choice question polled live takes only the choices A to F.
