@@ -315,8 +315,9 @@ struct Lecture::Reading
         std::int32_t tries = 0;
     };
 
-    explicit Reading(Lecture &lecture)
-        : polls(lecture.pollCount())
+    // For up to that many student lines.
+    Reading(Lecture &lecture, int lineCount)
+        : polls(lecture.pollCount()), capacity(size_t(std::max(lineCount, 1)))
     {
         const double any = lecture.icontext().anyChoicePoints();
         for (const auto &p : lecture.polls) {
@@ -326,7 +327,11 @@ struct Lecture::Reading
         blocks.assign(size_t(polls), 0);
         staged.assign(size_t(polls), 0);
         logged.assign(size_t(polls), 0);
+        cells.resize(size_t(polls) * capacity);
+        lines.reserve(capacity);
+        recorded.reserve(int(capacity));
     }
+    Cell &cell(int question, size_t line) { return cells[size_t(question) * capacity + line]; }
 
     const Answer &answer(QStringView cell)
     {
@@ -352,7 +357,8 @@ struct Lecture::Reading
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
     std::vector<Line> lines;
-    std::vector<Cell> cells;  // `polls` per line
+    size_t capacity;          // lines
+    std::vector<Cell> cells;  // `capacity` per question
     std::vector<char> blocks; // per question: some line holds its block
     std::vector<int> staged;  // per question: cells staged
     std::vector<qsizetype> logged; // per question: raw log lines they replay
@@ -771,10 +777,7 @@ void Lecture::loadLines(const QStringList &lines)
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
         loadResponseLines(cellsOf(lines.at(i)));
-    Reading reading(*this);
-    reading.lines.reserve(size_t(lines.size() - i));
-    reading.cells.reserve(size_t(lines.size() - i) * size_t(pollCount()));
-    reading.recorded.reserve(int(lines.size() - i));
+    Reading reading(*this, int(lines.size() - i));
     LineCells cells;
     for (; i < lines.size(); ++i) {
         cells.split(lines.at(i));
@@ -893,7 +896,7 @@ void Lecture::loadCounts(const QStringList &cells, int choice)
 
 void Lecture::loadStudent(const QStringList &cells)
 {
-    Reading reading(*this);
+    Reading reading(*this, 1);
     loadStudentCells(ListCells{cells}, reading);
     replayStudents(reading);
 }
@@ -922,9 +925,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         }
     }
 
-    const size_t first = reading.cells.size();
-    reading.cells.resize(first + size_t(reading.polls));
-    Reading::Cell *staged = reading.cells.data() + first;
+    const size_t lineIndex = reading.lines.size();
     bool answered = false;
     bool recorded = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
@@ -933,7 +934,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         const QStringView vote = cells.view(SF::column(i, 0)).trimmed();
         if (vote.isEmpty())
             return;
-        Reading::Cell &c = staged[i];
+        Reading::Cell &c = reading.cell(i, lineIndex);
         c.score = numberCell(cells.view(SF::column(i, 1)));
         c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
         c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
@@ -959,8 +960,6 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded)
             reading.recorded.insert(line.remote, 0);
-    } else {
-        reading.cells.resize(first);
     }
 }
 
@@ -976,7 +975,7 @@ void Lecture::replayStudents(Reading &reading)
         const PollData::Recording &how = reading.recordings[size_t(i)];
         p.reserveVotes(reading.staged[size_t(i)], reading.logged[size_t(i)]);
         for (size_t l = 0; l < lineCount; ++l) {
-            const Reading::Cell &c = reading.cells[l * size_t(n) + size_t(i)];
+            const Reading::Cell &c = reading.cell(i, l);
             if (!c.first)
                 continue;
             Reading::Line &line = reading.lines[l];
