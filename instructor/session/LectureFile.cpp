@@ -16,6 +16,9 @@
 #include <QSet>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -71,6 +74,25 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
 };
 
+// Where the first comma or double quote is from position i on (n when there is none); eight
+// characters at a time where the processor can compare them at once.
+qsizetype commaOrQuote(const char16_t *data, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi16(u',');
+    const __m128i quote = _mm_set1_epi16(u'"');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, comma), _mm_cmpeq_epi16(chars, quote)));
+        if (found)
+            return i + (__builtin_ctz(unsigned(found)) >> 1);
+    }
+#endif
+    while (i < n && data[i] != u',' && data[i] != u'"')
+        ++i;
+    return i;
+}
+
 // A student line's cells as views of the line. A line whose cells are plain, or quoted
 // whole ("text," with no quote inside), is cut here (the cuts are kept from line to line);
 // any other line is split by the program's rule, which reads those cells the same.
@@ -97,8 +119,7 @@ public:
                 m_cells.push_back({i + 1, end - i - 1});
                 ++end;
             } else {
-                while (end < n && data[end] != u',' && data[end] != u'"')
-                    ++end;
+                end = commaOrQuote(reinterpret_cast<const char16_t *>(data), i, n);
                 if (end < n && data[end] == u'"') {
                     m_spans.emplace(line, CSV::CsvDialect::instructor());
                     return;
