@@ -385,6 +385,14 @@ struct Lecture::Reading
     std::vector<qsizetype> logged; // per question: raw log lines they replay
     session::CaseBlindIndex recorded; // remotes that staged cells will give a record
 
+    // How many of the remotes in `recorded` each student owns now (by loan or registration).
+    void own(const QString &student, int change)
+    {
+        if (!student.isEmpty())
+            m_owned[fw::CaseBlindText{student}] += change;
+    }
+    bool ownsAnswered(const QString &student) const { return m_owned.value(fw::CaseBlindText{student}, 0) > 0; }
+
 private:
     // FNV-1a over the code units: answers are short, and are looked up once per cell.
     static std::size_t hashOf(QStringView text)
@@ -415,6 +423,7 @@ private:
         const Answer *answer = nullptr;
     };
     std::vector<Slot> m_slots = std::vector<Slot>(64);
+    QHash<fw::CaseBlindText, int> m_owned;
 };
 
 // ---- writer -------------------------------------------------------------------------------
@@ -932,12 +941,22 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
     const QString remote = remoteOfCell(cells.view(0).trimmed());
 
     const QStringView loan = cells.view(1).trimmed();
-    if (!loan.isEmpty())
+    if (!loan.isEmpty()) {
+        // A loan moves an answered remote to its new student.
+        const bool answeredBefore = reading.recorded.contains(remote);
+        if (answeredBefore)
+            reading.own(studentForRemote(remote), -1);
         loanRemotes.set(remote, loan.toString());
+        if (answeredBefore)
+            reading.own(studentForRemote(remote), 1);
+    }
 
-    // A student whose remote answered on an earlier line (replayed or still staged).
+    // A student whose remote answered on an earlier line (replayed or still staged). The
+    // remote a student answers with is one the student owns, so a student who owns no
+    // answered remote is passed over without the lookups.
     const QString student = studentForRemote(remote);
-    if (!student.isEmpty()) {
+    if (!student.isEmpty()
+        && (reading.recordsBefore || student.startsWith(QLatin1Char('#')) || reading.ownsAnswered(student))) {
         const std::optional<QString> answering = answeringRemote(student);
         if (answering
             && (reading.recorded.contains(*answering) || (reading.recordsBefore && numAttempts(student) > 0))) {
@@ -979,8 +998,8 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         line.remote = fw::caseBlindKey(remote);
         // Asked as the line is read, with its loan in place.
         line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
-        if (recorded)
-            reading.recorded.insert(line.remote, 0);
+        if (recorded && reading.recorded.insert(line.remote, 0).second)
+            reading.own(student, 1);
     }
 }
 

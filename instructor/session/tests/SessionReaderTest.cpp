@@ -194,6 +194,21 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
 // Each cell of a student line reads as the program's tokenizer splits it and as the number
 // and remote rules read it: quoted cells, stray quotes, blanks, long and odd numbers, IDs in
 // every case and form.
+// A loan on a later line gives a remote that answered to another student, who is then told
+// about on that line and on the line of a remote of their own.
+TEST_F(SessionReaderTest, ALoanMovesAnAnsweredRemoteToItsStudent)
+{
+    registration.add("#00000101", "S1");
+    registration.add("#00000404", "S2");
+    auto lecture = read(sessionFile({"Q|MC"}, {"#00000101,,0,A,0,1,1,A,1,",
+                                               "#00000101,S2,0,B,0,2,1,B,2,",
+                                               "#00000404,,0,C,0,1,1,C,1,"}));
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString &message : messages)
+        EXPECT_TRUE(message.startsWith(QStringLiteral("S2 participated in this lecture"))) << message.toStdString();
+    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 0, 1, 1, 0, 0}));
+}
+
 TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
 {
     namespace SF = session::SessionFile;
