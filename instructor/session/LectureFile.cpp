@@ -16,14 +16,15 @@
 #include <QSet>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace instructor {
 
@@ -65,8 +66,8 @@ bool saysSomething(const QString &cells)
     return false;
 }
 
-// A student line's cells as a list (loadStudent's callers) or as views of the line (the
-// reader), both read through view().
+// A student line's cells as a list (loadStudent's callers), read through view() as the
+// reader reads a line's cells (LineCells).
 struct ListCells
 {
     const QStringList &cells;
@@ -189,8 +190,8 @@ QString shortText(const QString &text)
     return text;
 }
 
-// SF::number of a cell. A cell of up to 15 digits with a point among them is read here, the
-// same way SF::number reads it (the digits as a whole number over a power of ten); any other
+// SF::number of a cell. A cell of up to 15 digits and at most one point is read here as
+// SF::number reads it (the digits as a whole number over a power of ten); any other cell
 // goes to SF::number.
 double numberCell(QStringView cell)
 {
