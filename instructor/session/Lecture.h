@@ -130,6 +130,14 @@ protected:
     void loadLines(const QStringList &lines) override;
 
 private:
+    // A reading's answer texts (each kept once) and what recording takes from each poll.
+    struct Reading;
+    // A student line's cells, as a list or as views of the line.
+    template <class Cells>
+    void loadStudentCells(const Cells &cells, Reading &reading);
+    // Records the staged cells of the lines read.
+    void replayStudents(Reading &reading);
+
     void writeLogSummary();
     void afterSave();
     QStringList responseLabels();

@@ -16,6 +16,15 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace instructor {
 
@@ -57,7 +66,366 @@ bool saysSomething(const QString &cells)
     return false;
 }
 
+// A student line's cells as a list (loadStudent's callers), read through view() as the
+// reader reads a line's cells (LineCells).
+struct ListCells
+{
+    const QStringList &cells;
+    int size() const { return int(cells.size()); }
+    QStringView view(int i) const { return cells.at(i); }
+};
+
+// Where the first comma or double quote is from position i on (n when there is none); eight
+// characters at a time where the processor can compare them at once.
+qsizetype commaOrQuote(const char16_t *data, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi16(u',');
+    const __m128i quote = _mm_set1_epi16(u'"');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, comma), _mm_cmpeq_epi16(chars, quote)));
+        if (found)
+            return i + (__builtin_ctz(unsigned(found)) >> 1);
+    }
+#endif
+    while (i < n && data[i] != u',' && data[i] != u'"')
+        ++i;
+    return i;
+}
+
+// A student line's cells as views of the line. A line whose cells are plain, or quoted
+// whole ("text," with no quote inside), is cut here (the cuts are kept from line to line);
+// any other line is split by the program's rule, which reads those cells the same.
+class LineCells
+{
+public:
+    void split(const QString &line)
+    {
+        m_line = QStringView(line);
+        m_spans.reset();
+        m_cells.clear();
+        const QChar *data = line.constData();
+        const qsizetype n = line.size();
+        for (qsizetype i = 0;;) {
+            qsizetype end = i;
+            if (i < n && data[i] == u'"') {
+                end = i + 1;
+                while (end < n && data[end] != u'"')
+                    ++end;
+                if (end >= n || (end + 1 < n && data[end + 1] != u',')) {
+                    m_spans.emplace(line, CSV::CsvDialect::instructor());
+                    return;
+                }
+                m_cells.push_back({i + 1, end - i - 1});
+                ++end;
+            } else {
+                end = commaOrQuote(reinterpret_cast<const char16_t *>(data), i, n);
+                if (end < n && data[end] == u'"') {
+                    m_spans.emplace(line, CSV::CsvDialect::instructor());
+                    return;
+                }
+                m_cells.push_back({i, end - i});
+            }
+            if (end >= n)
+                break;
+            i = end + 1;
+        }
+    }
+    int size() const { return m_spans ? m_spans->size() : int(m_cells.size()); }
+    // A cell past the last is "".
+    QStringView view(int i) const
+    {
+        if (m_spans)
+            return m_spans->view(i);
+        if (i < 0 || i >= int(m_cells.size()))
+            return {};
+        const Cut &cut = m_cells[size_t(i)];
+        return m_line.sliced(cut.start, cut.length);
+    }
+
+private:
+    struct Cut
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+    QStringView m_line;
+    std::vector<Cut> m_cells;
+    std::optional<SF::CellSpans> m_spans;
+};
+
+// Every text of one or two printable ASCII characters, each in static storage.
+struct ShortTexts
+{
+    static constexpr int kFirst = 0x20;
+    static constexpr int kCount = 0x7f - kFirst;
+    char16_t pairs[kCount * kCount][2];
+    char16_t singles[kCount];
+    constexpr ShortTexts()
+        : pairs(), singles()
+    {
+        for (int a = 0; a < kCount; ++a) {
+            singles[a] = char16_t(kFirst + a);
+            for (int b = 0; b < kCount; ++b) {
+                pairs[a * kCount + b][0] = char16_t(kFirst + a);
+                pairs[a * kCount + b][1] = char16_t(kFirst + b);
+            }
+        }
+    }
+};
+constexpr ShortTexts kShortTexts;
+
+// The text as a string over static storage when it is one or two printable ASCII characters
+// (copies of it then share no count), else the text itself.
+QString shortText(const QString &text)
+{
+    auto index = [](QChar c) { return int(c.unicode()) - ShortTexts::kFirst; };
+    auto printable = [&](QChar c) { return index(c) >= 0 && index(c) < ShortTexts::kCount; };
+    if (text.size() == 1 && printable(text[0]))
+        return QString::fromRawData(reinterpret_cast<const QChar *>(&kShortTexts.singles[index(text[0])]), 1);
+    if (text.size() == 2 && printable(text[0]) && printable(text[1]))
+        return QString::fromRawData(
+            reinterpret_cast<const QChar *>(kShortTexts.pairs[index(text[0]) * ShortTexts::kCount + index(text[1])]), 2);
+    return text;
+}
+
+// SF::number of a cell. A cell of up to 15 digits and at most one point is read here as
+// SF::number reads it (the digits as a whole number over a power of ten); any other cell
+// goes to SF::number.
+double numberCell(QStringView cell)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 16)
+        return SF::number(cell);
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            fraction += point;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return SF::number(cell);
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return SF::number(cell);
+    return double(mantissa) / kPowers[fraction];
+}
+
+int wholeNumberCell(QStringView cell)
+{
+    // Below 2^31 the truncation of a plain number is the number itself.
+    const qsizetype n = cell.size();
+    if (n > 0 && n <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < n && cell[i] >= u'0' && cell[i] <= u'9'; ++i)
+            value = value * 10 + (cell[i].unicode() - u'0');
+        if (i == n)
+            return value;
+    }
+    return SF::wholeNumber(cell);
+}
+
+// Remote IDs of the form "#" and eight hex digits in upper case, each kept once for the life
+// of the program (a course has a few thousand), so that the copies of one in records and logs
+// share no count. The table is never freed: strings over it stay valid wherever they go.
+class CanonicalRemoteIDs
+{
+public:
+    static QString of(const char16_t (&id)[9])
+    {
+        static CanonicalRemoteIDs *const table = new CanonicalRemoteIDs;
+        std::uint32_t key = 0;
+        for (int k = 1; k < 9; ++k)
+            key = key * 16 + std::uint32_t(fw::hexDigit(QChar(id[k])));
+        const std::lock_guard<std::mutex> lock(table->m_mutex);
+        auto [it, added] = table->m_ids.try_emplace(key, nullptr);
+        if (added) {
+            if (table->m_chunks.empty() || table->m_used == kChunk) {
+                table->m_chunks.push_back(std::make_unique<char16_t[]>(kChunk * 9));
+                table->m_used = 0;
+            }
+            char16_t *text = table->m_chunks.back().get() + table->m_used++ * 9;
+            std::copy(id, id + 9, text);
+            it->second = text;
+        }
+        return QString::fromRawData(reinterpret_cast<const QChar *>(it->second), 9);
+    }
+
+private:
+    static constexpr size_t kChunk = 1024;
+    std::mutex m_mutex;
+    std::unordered_map<std::uint32_t, const char16_t *> m_ids;
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    size_t m_used = 0;
+};
+
+// The remote of a student line's first cell (trimmed): a web ID as it is, any other ID
+// rebuilt from its number. An ID of "#" and eight hex digits is rebuilt here: "#", its first
+// six digits in upper case, and the check digits of their three bytes.
+QString remoteOfCell(QStringView cell)
+{
+    if (cell.size() == 9 && cell[0] == u'#') {
+        int bytes[3] = {};
+        bool hex = true;
+        for (int k = 1; k < 9 && hex; ++k) {
+            const int d = fw::hexDigit(cell[k]);
+            hex = d >= 0;
+            if (k <= 6)
+                bytes[(k - 1) / 2] = bytes[(k - 1) / 2] * 16 + d;
+        }
+        if (hex) {
+            static const char16_t kDigits[] = u"0123456789ABCDEF";
+            const int check = bytes[0] ^ bytes[1] ^ bytes[2];
+            char16_t out[9] = {u'#'};
+            for (int k = 1; k <= 6; ++k)
+                out[k] = QChar(cell[k]).toUpper().unicode();
+            out[7] = kDigits[check >> 4];
+            out[8] = kDigits[check & 15];
+            return CanonicalRemoteIDs::of(out);
+        }
+    }
+    const QString text = cell.toString();
+    return session::isWebID(text, session::WebIDRule::exactly())
+               ? text
+               : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(text));
+}
+
 } // namespace
+
+// A reading of student lines in two passes. The first goes through the lines in order: it
+// takes in each line's remote, loan and participation, and stages its answer cells; the
+// second replays the staged cells question by question, each question's cells in line
+// order, so that every question's records and raw log grow in one run. The questions keep
+// apart, so the end state is that of replaying each line's cells as it is read.
+//
+// Answer texts are kept once per reading, each with its choice number, so that every cell
+// with the same answer shares one text and no cell's answer is copied or labelled again.
+struct Lecture::Reading
+{
+    struct Answer
+    {
+        QString cell; // the trimmed cell
+        QString text; // as recorded: the anonymous marker reads as "L"
+        std::int32_t choice = 0;
+    };
+    // A student line's remote (its key hashed once) and whether it passes the chart counts'
+    // registration filter (-1: not asked).
+    struct Line
+    {
+        fw::CaseBlindText remote;
+        int counted = -1;
+    };
+    // One question's cell of a line; no first answer when it holds no answer.
+    struct Cell
+    {
+        const Answer *first = nullptr;
+        const Answer *latest = nullptr;
+        double firstTime = 0;
+        double time = 0;
+        double score = 0;
+        std::int32_t tries = 0;
+    };
+
+    // For up to that many student lines.
+    Reading(Lecture &lecture, int lineCount)
+        : polls(lecture.pollCount()), capacity(size_t(std::max(lineCount, 1)))
+    {
+        const double any = lecture.icontext().anyChoicePoints();
+        for (const auto &p : lecture.polls) {
+            recordings.push_back({p->isMultipleChoice(), any});
+            recordsBefore = recordsBefore || !p->Participants.isEmpty();
+        }
+        blocks.assign(size_t(polls), 0);
+        staged.assign(size_t(polls), 0);
+        logged.assign(size_t(polls), 0);
+        cells.resize(size_t(polls) * capacity);
+        lines.reserve(capacity);
+        recorded.reserve(int(capacity));
+    }
+    Cell &cell(int question, size_t line) { return cells[size_t(question) * capacity + line]; }
+
+    const Answer &answer(QStringView cell)
+    {
+        const std::size_t hash = hashOf(cell);
+        std::size_t slot = hash & (m_slots.size() - 1);
+        for (; m_slots[slot].answer; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Slot &s = m_slots[slot];
+            if (s.hash == hash && QStringView(s.answer->cell) == cell)
+                return *s.answer;
+        }
+        Answer &added = answers.emplace_back();
+        added.cell = cell.isEmpty() ? QString() : cell.toString();
+        added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : shortText(added.cell);
+        added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
+        m_slots[slot] = {hash, &added};
+        if (answers.size() * 2 > m_slots.size())
+            grow();
+        return added;
+    }
+
+    int polls;
+    bool recordsBefore = false; // a poll had records before this reading
+    std::vector<PollData::Recording> recordings;
+    std::deque<Answer> answers;
+    std::vector<Line> lines;
+    size_t capacity;          // lines
+    std::vector<Cell> cells;  // `capacity` per question
+    std::vector<char> blocks; // per question: some line holds its block
+    std::vector<int> staged;  // per question: cells staged
+    std::vector<qsizetype> logged; // per question: raw log lines they replay
+    session::CaseBlindIndex recorded; // remotes that staged cells will give a record
+
+    // How many of the remotes in `recorded` each student owns now (by loan or registration).
+    void own(const QString &student, int change)
+    {
+        if (!student.isEmpty())
+            m_owned[fw::CaseBlindText{student}] += change;
+    }
+    bool ownsAnswered(const QString &student) const { return m_owned.value(fw::CaseBlindText{student}, 0) > 0; }
+
+private:
+    // FNV-1a over the code units: answers are short, and are looked up once per cell.
+    static std::size_t hashOf(QStringView text)
+    {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 32));
+    }
+    void grow()
+    {
+        std::vector<Slot> table(m_slots.size() * 2);
+        for (const Slot &s : m_slots) {
+            if (!s.answer)
+                continue;
+            std::size_t slot = s.hash & (table.size() - 1);
+            while (table[slot].answer)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = s;
+        }
+        m_slots = std::move(table);
+    }
+
+    // The answers by their cells, open addressed (at most half full).
+    struct Slot
+    {
+        std::size_t hash = 0;
+        const Answer *answer = nullptr;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    QHash<fw::CaseBlindText, int> m_owned;
+};
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -440,10 +808,13 @@ void Lecture::loadLines(const QStringList &lines)
     int i = 5;
     for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
         loadResponseLines(cellsOf(lines.at(i)));
-    for (const auto &p : polls)
-        p->reserveVotes(int(lines.size()) - i);
-    for (; i < lines.size(); ++i)
-        loadStudent(cellsOf(lines.at(i)));
+    Reading reading(*this, int(lines.size() - i));
+    LineCells cells;
+    for (; i < lines.size(); ++i) {
+        cells.split(lines.at(i));
+        loadStudentCells(cells, reading);
+    }
+    replayStudents(reading);
 
     loadScoring(cellsOf(lines.at(0)));
     ctx.QuestionIDX = pollCount();
@@ -556,52 +927,119 @@ void Lecture::loadCounts(const QStringList &cells, int choice)
 
 void Lecture::loadStudent(const QStringList &cells)
 {
+    Reading reading(*this, 1);
+    loadStudentCells(ListCells{cells}, reading);
+    replayStudents(reading);
+}
+
+template <class Cells>
+void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
+{
     if (cells.size() < 3)
         return;
     InstructorContext &ctx = icontext();
 
-    const QString cell = fw::trim(cells.at(0));
-    const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
-                               ? cell
-                               : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const QString remote = remoteOfCell(cells.view(0).trimmed());
 
-    const QString loan = fw::trim(cells.at(1));
-    if (!loan.isEmpty())
-        loanRemotes.set(remote, loan);
-
-    const QString student = studentForRemote(remote);
-    if (!student.isEmpty() && numAttempts(student) > 0) {
-        ctx.message(student + QStringLiteral(" participated in this lecture (") + lectureName()
-                    + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
+    const QStringView loan = cells.view(1).trimmed();
+    if (!loan.isEmpty()) {
+        // A loan moves an answered remote to its new student.
+        const bool answeredBefore = reading.recorded.contains(remote);
+        if (answeredBefore)
+            reading.own(studentForRemote(remote), -1);
+        loanRemotes.set(remote, loan.toString());
+        if (answeredBefore)
+            reading.own(studentForRemote(remote), 1);
     }
 
-    bool answered = false;
-    forEachBlock(cells, [&](PollData &p, int i) {
-        ctx.QuestionIDX = i;
-        QString vote = fw::trim(cells.at(SF::column(i, 0)));
-        const double score = SF::number(cells.at(SF::column(i, 1)));
-        const double time = SF::number(cells.at(SF::column(i, 2)));
-        const std::int32_t tries = SF::wholeNumber(cells.at(SF::column(i, 3)));
-        QString firstVote = fw::trim(cells.at(SF::column(i, 4)));
-        const double firstTime = SF::number(cells.at(SF::column(i, 5)));
+    // A student whose remote answered on an earlier line (replayed or still staged). The
+    // remote a student answers with is one the student owns, so a student who owns no
+    // answered remote is passed over without the lookups.
+    const QString student = studentForRemote(remote);
+    if (!student.isEmpty()
+        && (reading.recordsBefore || student.startsWith(QLatin1Char('#')) || reading.ownsAnswered(student))) {
+        const std::optional<QString> answering = answeringRemote(student);
+        if (answering
+            && (reading.recorded.contains(*answering) || (reading.recordsBefore && numAttempts(student) > 0))) {
+            ctx.message(student + QStringLiteral(" participated in this lecture (") + lectureName()
+                        + QStringLiteral(") using more than one remote.\n\nThis could lead to scoring inconsistancies."));
+        }
+    }
 
-        if (ctx.anonymousFlag(i))
-            p.AnonymousPolling = true;
+    const size_t lineIndex = reading.lines.size();
+    bool answered = false;
+    bool recorded = false;
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        ctx.QuestionIDX = i;
+        reading.blocks[size_t(i)] = 1;
+        const QStringView vote = cells.view(SF::column(i, 0)).trimmed();
         if (vote.isEmpty())
             return;
-        if (session::isAnonymousAnswer(vote))
-            vote = QStringLiteral("L");
-        if (session::isAnonymousAnswer(firstVote))
-            firstVote = QStringLiteral("L");
-
-        p.recordVote(firstVote, remote, firstTime, -1, 0);
-        if (const std::int32_t replayed = std::min(tries, std::int32_t(kMaxReplayedTries)); replayed > 1)
-            p.recordVotes(vote, remote, time, replayed - 1, 0);
-        keepStoredScore(p, remote, score, tries);
+        Reading::Cell &c = reading.cell(i, lineIndex);
+        c.score = numberCell(cells.view(SF::column(i, 1)));
+        c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
+        c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
+        c.firstTime = numberCell(cells.view(SF::column(i, 5)));
+        // The latest answer and its time count only when a further try is replayed.
+        const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
+        c.latest = replayed ? &reading.answer(vote) : c.first;
+        c.time = replayed ? numberCell(cells.view(SF::column(i, 2))) : 0;
+        ++reading.staged[size_t(i)];
+        reading.logged[size_t(i)] += replayed ? std::min(c.tries, std::int32_t(kMaxReplayedTries)) : 1;
+        // A multiple-choice question polled live takes only the choices A to F.
+        auto taken = [&](const Reading::Answer *a) { return a->choice >= 1 && a->choice <= 6; };
+        if (!reading.recordings[size_t(i)].multiple || p.key >= 0 || taken(c.first) || (replayed && taken(c.latest)))
+            recorded = true;
         answered = true;
     });
-    if (answered)
+
+    if (answered) {
         participants.add(remote);
+        Reading::Line &line = reading.lines.emplace_back();
+        line.remote = fw::caseBlindKey(remote);
+        // Asked as the line is read, with its loan in place.
+        line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
+        if (recorded && reading.recorded.insert(line.remote, 0).second)
+            reading.own(student, 1);
+    }
+}
+
+void Lecture::replayStudents(Reading &reading)
+{
+    InstructorContext &ctx = icontext();
+    const int n = reading.polls;
+    const size_t lineCount = reading.lines.size();
+    for (int i = 0; i < n; ++i) {
+        PollData &p = *polls[size_t(i)];
+        if (reading.blocks[size_t(i)] && ctx.anonymousFlag(i))
+            p.AnonymousPolling = true;
+        const PollData::Recording &how = reading.recordings[size_t(i)];
+        p.reserveVotes(reading.staged[size_t(i)], reading.logged[size_t(i)]);
+        for (size_t l = 0; l < lineCount; ++l) {
+            const Reading::Cell &c = reading.cell(i, l);
+            if (!c.first)
+                continue;
+            Reading::Line &line = reading.lines[l];
+            // The first answer, then the latest one for each further try replayed.
+            const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
+            const PollData::Replayed answers[] = {{&c.first->text, c.first->choice, c.firstTime, 1},
+                                                  {&c.latest->text, c.latest->choice, c.time, replayed - 1}};
+            session::VoteRecord *record =
+                p.replayVotes(line.remote, answers, replayed > 1 ? 2 : 1, how, line.counted);
+            // As keepStoredScore keeps a stored score and a count of tries past the replay (on
+            // the remote's record from an earlier line when this cell's answers were not taken).
+            if (!record)
+                record = p.Participants.find(line.remote);
+            if (record) {
+                if (c.score > 0) {
+                    record->score = c.score;
+                    record->nTries = c.tries;
+                } else if (c.tries > kMaxReplayedTries) {
+                    record->nTries = c.tries;
+                }
+            }
+        }
+    }
 }
 
 } // namespace instructor

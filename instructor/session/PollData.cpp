@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace instructor {
 
@@ -138,73 +139,109 @@ bool PollData::registrationFilterPasses(const QString &remote) const
 void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                           std::int32_t version)
 {
-    recordVotes(vote, remote, time, tries, version, 1);
+    const Replayed answer{&vote, choiceNumber(vote), time, 1};
+    int counted = -1;
+    recordAnswers(fw::caseBlindKey(remote), &answer, 1, tries, version, recording(), counted);
 }
 
 void PollData::recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
                            std::int32_t version)
 {
-    if (times > 0)
-        recordVotes(vote, remote, time, -1, version, times);
+    if (times <= 0)
+        return;
+    const Replayed answer{&vote, choiceNumber(vote), time, times};
+    int counted = -1;
+    recordAnswers(fw::caseBlindKey(remote), &answer, 1, -1, version, recording(), counted);
 }
 
-void PollData::recordVotes(const QString &vote, const QString &remote, double time, std::int32_t tries,
-                           std::int32_t version, std::int32_t times)
+session::VoteRecord *PollData::replayVotes(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+                                           const Recording &how, int &counted)
 {
-    // A repeat of the same vote by the same remote takes back what the vote before it
-    // counted and counts it again: the counts come out as after one vote, and each repeat
-    // only adds its try and its line of the raw log.
-    if (time < 0)
-        time = double(fw::Clock::instance().ticks() - StartTicks) / 60.0;
-    for (std::int32_t i = 0; i < times; ++i) {
-        Remote.append(remote);
-        Vote.append(vote);
-        Time.push_back(time);
-    }
+    return recordAnswers(remote, answers, count, -1, 0, how, counted);
+}
 
-    const bool multiple = isMultipleChoice();
-    if (multiple && key < 0) {
-        const std::int32_t choice = choiceNumber(vote);
-        if (choice < 1 || choice > 6)
-            return;
-    }
+session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+                                             std::int32_t tries, std::int32_t version, const Recording &how,
+                                             int &counted)
+{
+    // Each answer given again takes back what the answer before it counted and counts itself:
+    // the counts come out as after its first time, and each repeat only adds its try and its
+    // line of the raw log. What one answer leaves for the next (the record, its choice, the
+    // remote's chart count) is carried here rather than looked up again, and the record's
+    // latest answer and the chart count's memory are written once at the end.
+    session::VoteRecord *record = nullptr;
+    const Replayed *latest = nullptr; // the last answer taken
+    double latestTime = 0;
+    std::int32_t recordChoice = -1; // the choice of the record's vote, once known
+    std::int32_t chart = 0;         // the remote's entry in m_chartCounted (0: none), once known
+    bool chartKnown = false;
+    bool chartChanged = false;
+    for (int a = 0; a < count; ++a) {
+        const Replayed &answer = answers[a];
+        const QString &vote = *answer.vote;
+        const std::int32_t choice = answer.choice;
+        double time = answer.time;
+        if (time < 0)
+            time = double(fw::Clock::instance().ticks() - StartTicks) / 60.0;
+        for (std::int32_t i = 0; i < answer.times; ++i) {
+            Remote.append(remote.text);
+            Vote.append(vote);
+            Time.push_back(time);
+        }
+        if (how.multiple && key < 0 && (choice < 1 || choice > 6))
+            continue;
 
-    // The chart counts' memory is kept for multiple-choice polls only.
-    const fw::CaseBlindText remoteKey{multiple ? remote : QString()};
-    const auto [record, added] = Participants.findOrAddFirstVote(remote, vote, time, 0);
-    if (!added && multiple) {
-        const std::int32_t previous = choiceNumber(record->vote);
-        if (previous >= 1 && previous <= 5)
-            --Counts[size_t(previous)];
-        // Take back exactly what the earlier vote added to the chart counts.
-        const std::int32_t counted = m_chartCounted.value(remoteKey, 0);
-        if (counted >= 1 && counted <= 5)
-            --CountsForCharts[size_t(counted)];
-        m_chartCounted.remove(remoteKey);
-    }
+        bool added = false;
+        if (!record)
+            std::tie(record, added) = Participants.findOrAddFirstVote(remote, vote, time, 0);
+        if (!added && how.multiple) {
+            const std::int32_t previous = recordChoice >= 0 ? recordChoice : choiceNumber(record->vote);
+            if (previous >= 1 && previous <= 5)
+                --Counts[size_t(previous)];
+            // Take back exactly what the earlier vote added to the chart counts.
+            if (!chartKnown)
+                chart = m_chartCounted.value(remote, 0);
+            if (chart >= 1 && chart <= 5)
+                --CountsForCharts[size_t(chart)];
+            chart = 0;
+            chartKnown = chartChanged = true;
+        }
 
-    record->vote = vote;
-    record->score = scoreForVote(vote);
-    record->time = time;
-    if (m_context->blnSelfPacedRunning && !record->version)
-        record->version = version;
-    if (tries == -1) {
-        record->nTries = std::int32_t(
-            std::min<std::int64_t>(std::int64_t(record->nTries) + times, std::numeric_limits<std::int32_t>::max()));
-    } else {
-        record->nTries = tries;
-    }
+        latest = &answer;
+        latestTime = time;
+        recordChoice = choice;
+        if (m_context->blnSelfPacedRunning && !record->version)
+            record->version = version;
+        if (tries == -1) {
+            record->nTries = std::int32_t(std::min<std::int64_t>(std::int64_t(record->nTries) + answer.times,
+                                                                 std::numeric_limits<std::int32_t>::max()));
+        } else {
+            record->nTries = tries;
+        }
 
-    if (multiple) {
-        const std::int32_t choice = choiceNumber(vote);
-        if (choice >= 1 && choice <= 5) {
+        if (how.multiple && choice >= 1 && choice <= 5) {
             ++Counts[size_t(choice)];
-            if (registrationFilterPasses(remote)) {
+            if (counted < 0)
+                counted = registrationFilterPasses(remote.text) ? 1 : 0;
+            if (counted) {
                 ++CountsForCharts[size_t(choice)];
-                m_chartCounted.insert(remoteKey, choice);
+                chart = choice;
+                chartKnown = chartChanged = true;
             }
         }
     }
+    if (latest) {
+        record->vote = *latest->vote;
+        record->score = choiceScore(latest->choice, how);
+        record->time = latestTime;
+    }
+    if (chartChanged) {
+        if (chart == 0)
+            m_chartCounted.remove(remote);
+        else
+            m_chartCounted.insert(remote, chart);
+    }
+    return record;
 }
 
 std::int32_t PollData::voteCount(std::int32_t choice) const
@@ -276,7 +313,14 @@ double PollData::scoreForVote(std::int32_t choice) const
 {
     if (!isMultipleChoice())
         return 0;
-    const double any = anyChoicePoints();
+    return choiceScore(choice, {true, anyChoicePoints()});
+}
+
+double PollData::choiceScore(std::int32_t choice, const Recording &how) const
+{
+    if (!how.multiple)
+        return 0;
+    const double any = how.anyPoints;
     if (AnonymousPolling || choice >= 7 || choice < 0 || choice >= std::int32_t(Points.size()))
         return any;
     const double points = Points[size_t(choice)];

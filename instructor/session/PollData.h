@@ -104,14 +104,44 @@ public:
     // calls of recordVote would.
     void recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
                      std::int32_t version);
-    // Makes room for the votes of that many more remotes (a reader knows how many follow).
-    void reserveVotes(int remotes)
+    // What recording a vote takes from the poll and the course, read once for many votes.
+    struct Recording
+    {
+        bool multiple = false; // isMultipleChoice()
+        double anyPoints = 0;  // the course's any-answer points
+    };
+    Recording recording() const { return {isMultipleChoice(), anyChoicePoints()}; }
+    // One answer of a replay: its text, its choice number (MoreStringStuff::VoteNumber of the
+    // text in this program's labels), its time, and how many times it was given.
+    struct Replayed
+    {
+        const QString *vote = nullptr;
+        std::int32_t choice = 0;
+        double time = 0;
+        std::int32_t times = 1;
+    };
+    // A remote's answers in order, each time given counting one more try: the same state as
+    // that many recordVote calls (tries -1, version 0), with one lookup of the remote, whose
+    // key carries its hash. `counted` caches whether the remote passes the registration filter
+    // of the chart counts (-1: not asked yet; asked here when needed). The remote's record,
+    // or none when no answer was taken.
+    session::VoteRecord *replayVotes(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+                                     const Recording &how, int &counted);
+    // Whether the remote's votes go into the chart counts (all do unless "OnlyRegistered"
+    // says otherwise).
+    bool countsForCharts(const QString &remote) const { return registrationFilterPasses(remote); }
+    // Makes room for the votes of that many more remotes, and that many more lines of the raw
+    // log (a reader knows how many follow).
+    void reserveVotes(int remotes, qsizetype logged)
     {
         Participants.reserve(remotes);
-        Remote.reserve(Remote.size() + remotes);
-        Vote.reserve(Vote.size() + remotes);
-        Time.reserve(Time.size() + size_t(std::max(remotes, 0)));
+        if (isMultipleChoice())
+            m_chartCounted.reserve(m_chartCounted.size() + std::max(remotes, 0));
+        Remote.reserve(Remote.size() + logged);
+        Vote.reserve(Vote.size() + logged);
+        Time.reserve(Time.size() + size_t(std::max<qsizetype>(logged, 0)));
     }
+    void reserveVotes(int remotes) { reserveVotes(remotes, remotes); }
     void resetScores() { Participants.resetScores(); }
     void setNumTries(const QString &remote, std::int32_t tries) { Participants.setNumTries(remote, tries); }
     void setScore(const QString &remote, double score) { Participants.setScore(remote, score); }
@@ -146,8 +176,11 @@ private:
     double anyChoicePoints() const { return m_context->anyChoicePoints(); }
     double correctChoicePoints() const { return m_context->correctChoicePoints(); }
     bool registrationFilterPasses(const QString &remote) const;
-    void recordVotes(const QString &vote, const QString &remote, double time, std::int32_t tries,
-                     std::int32_t version, std::int32_t times);
+    session::VoteRecord *recordAnswers(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+                                       std::int32_t tries, std::int32_t version, const Recording &how,
+                                       int &counted);
+    // scoreForVote(choice) with the poll's type and the any-answer points as read before.
+    double choiceScore(std::int32_t choice, const Recording &how) const;
     double typedScore(const QString &vote, bool binPass) const;
     // The answer's character limit and the value text after it on the display.
     void displayLimitAndValue(std::int32_t count, std::int32_t percentage, int &limit,

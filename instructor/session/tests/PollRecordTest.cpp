@@ -2,6 +2,10 @@
 // and vote recording with the answer counts A to E.
 #include "LectureTestSupport.h"
 
+#include "common/base/MoreStringStuff.h"
+
+#include <QTextStream>
+
 using instructor::PollData;
 
 namespace {
@@ -208,6 +212,84 @@ TEST_F(PollRecordTest, TriesScoresAndCounts)
     p.resetScores();
     for (const auto &r : p.Participants)
         EXPECT_FALSE(r.score.has_value());
+}
+
+// A replay of a remote's answers leaves the poll as recording them one by one does, a later
+// live vote included (it takes back what the replay counted).
+TEST_F(PollRecordTest, ReplayedAnswersEndAsOneByOne)
+{
+    struct Step
+    {
+        const char *vote;
+        int times;
+    };
+    struct Case
+    {
+        const char *name;
+        const char *type;
+        int key;
+        const char *onlyRegistered;
+        const char *earlier; // a vote of the remote before the replay, or none
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"first then repeats", "Q|MC", -1, "FALSE", nullptr, {{"B", 1}, {"C", 2}}},
+        {"first not a choice", "Q|MC", -1, "FALSE", nullptr, {{"X", 1}, {"a", 2}}},
+        {"nothing taken", "Q|MC", -1, "FALSE", nullptr, {{"F", 1}, {"X", 3}}},
+        {"earlier vote", "Q|MC", -1, "FALSE", "d", {{"B", 1}, {"L", 1}}},
+        {"earlier vote, then none taken", "Q|MC", -1, "FALSE", "A", {{"X", 1}, {"F", 2}}},
+        {"self-paced takes anything", "Q|MC", 0, "FALSE", nullptr, {{"X", 1}, {"c", 2}}},
+        {"typed", "Q|AN|8", -1, "FALSE", "41", {{"42", 1}, {"43", 3}}},
+        {"not registered", "Q|MC", -1, "TRUE", "E", {{"A", 1}, {"B", 1}}},
+    };
+    const QString remote = QStringLiteral("#0000000A");
+    auto stateOf = [&](const PollData &p) {
+        QString out;
+        QTextStream text(&out);
+        for (int i = 0; i < p.Remote.size(); ++i)
+            text << p.Remote.at(i) << '=' << p.Vote.at(i) << '@' << p.Time.at(size_t(i)) << ' ';
+        for (int c = 1; c <= 5; ++c)
+            text << p.Counts[size_t(c)] << '/' << p.CountsForCharts[size_t(c)] << ' ';
+        for (const auto &r : p.Participants) {
+            text << r.remoteID << ':' << r.firstVote << '@' << r.firstTime << ',' << r.vote << '@' << r.time << " x"
+                 << r.nTries << " s" << r.score.value_or(-1) << " v" << r.version.value_or(-1);
+        }
+        return out;
+    };
+    settings["PerformanceCorrectChoice"] = "2";
+    registration.add("#0000000B", "S1");
+    for (const Case &c : cases) {
+        settings["OnlyRegistered"] = c.onlyRegistered;
+        PollData oneByOne(context, c.type, "");
+        PollData replayed(context, c.type, "");
+        for (PollData *p : {&oneByOne, &replayed}) {
+            p->key = c.key;
+            p->setCorrectAnswer(2);
+            if (c.earlier)
+                p->recordVote(c.earlier, "#0000000a", 1, -1, 0);
+        }
+        std::vector<PollData::Replayed> answers;
+        std::vector<QString> votes;
+        votes.reserve(c.steps.size());
+        double time = 2;
+        for (const Step &step : c.steps) {
+            votes.emplace_back(QString::fromLatin1(step.vote));
+            for (int t = 0; t < step.times; ++t)
+                oneByOne.recordVote(votes.back(), remote, time, -1, 0);
+            answers.push_back({&votes.back(), MoreStringStuff::VoteNumber(votes.back(),
+                                                                          MoreStringStuff::VoteLabelStyle::instructor()),
+                               time, step.times});
+            time += 1.5;
+        }
+        int counted = -1;
+        replayed.replayVotes(fw::caseBlindKey(remote), answers.data(), int(answers.size()), replayed.recording(),
+                             counted);
+        EXPECT_EQ(stateOf(replayed), stateOf(oneByOne)) << c.name;
+
+        for (PollData *p : {&oneByOne, &replayed})
+            p->recordVote("e", remote, 9, -1, 0);
+        EXPECT_EQ(stateOf(replayed), stateOf(oneByOne)) << c.name << ", then a live vote";
+    }
 }
 
 TEST_F(PollRecordTest, SessionHandsVotesToTheRightPoll)

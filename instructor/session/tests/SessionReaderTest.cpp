@@ -4,6 +4,8 @@
 #include "LectureTestSupport.h"
 
 #include "common/roster/DaviderChecksum.h"
+#include "common/session/SessionFileFormat.h"
+#include "common/session/WebAnswering.h"
 
 using instructor::Lecture;
 using instructor::PollData;
@@ -156,6 +158,88 @@ TEST_F(SessionReaderTest, StudentLines)
     EXPECT_EQ(messages.first(), QStringLiteral("S1 participated in this lecture (3/15/11) using more than one "
                                                "remote.\n\nThis could lead to scoring inconsistancies."));
     EXPECT_EQ(lecture->participants.count(), 4);
+}
+
+// Lines are read in order even where they meet again: a remote's second line goes on from its
+// first in every question, and an answer that no question took does not make a student's
+// remote count as answered.
+TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
+{
+    registration.add("#00000101", "S1");
+    registration.add("#00000202", "S1");
+    auto lecture = read(sessionFile({"Q1|MC", "Q2|AN"},
+                                    {"#00000101,,0,X,0,1,1,X,1,,,,,,,",
+                                     "#00000202,,0,B,0,2,2,A,1,42,0,3,1,42,3,",
+                                     "#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,",
+                                     "#00000303,,0,A,0,1,1,A,1,"}));
+    EXPECT_TRUE(messages.isEmpty());
+    const PollData &q1 = *lecture->poll(0);
+    EXPECT_EQ(q1.Participants.find("#00000101"), nullptr);
+    const auto *r = q1.Participants.find("#00000202");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->firstVote, QStringLiteral("A"));
+    EXPECT_EQ(r->vote, QStringLiteral("c"));
+    EXPECT_EQ(r->nTries, 3);
+    EXPECT_EQ(q1.Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "c", "A"}));
+    const auto *typed = lecture->poll(1)->Participants.find("#00000202");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->firstVote, QStringLiteral("42"));
+    EXPECT_EQ(typed->vote, QStringLiteral("41"));
+    EXPECT_EQ(typed->nTries, 3);
+    EXPECT_EQ(lecture->poll(1)->Vote, (QStringList{"", "42", "40", "41"}));
+    EXPECT_EQ(lecture->participants.count(), 3);
+}
+
+// Each cell of a student line reads as the program's tokenizer splits it and as the number
+// and remote rules read it: quoted cells, stray quotes, blanks, long and odd numbers, IDs in
+// every case and form.
+// A loan on a later line gives a remote that answered to another student, who is then told
+// about on that line and on the line of a remote of their own.
+TEST_F(SessionReaderTest, ALoanMovesAnAnsweredRemoteToItsStudent)
+{
+    registration.add("#00000101", "S1");
+    registration.add("#00000404", "S2");
+    auto lecture = read(sessionFile({"Q|MC"}, {"#00000101,,0,A,0,1,1,A,1,",
+                                               "#00000101,S2,0,B,0,2,1,B,2,",
+                                               "#00000404,,0,C,0,1,1,C,1,"}));
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString &message : messages)
+        EXPECT_TRUE(message.startsWith(QStringLiteral("S2 participated in this lecture"))) << message.toStdString();
+    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 0, 1, 1, 0, 0}));
+}
+
+TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
+{
+    namespace SF = session::SessionFile;
+    const char *lines[] = {
+        "#0a1b2c99,\"Lent, 1\",0,42,1,4.20,2,41,0.3,",
+        " #0A1B2C36 ,\"\",0,\"4,2\",0,0.016666666666666666,1,\"4,2\",0.016666666666666666,",
+        "#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,",
+        "ABCDEFGHIJKL,S1,0,\"42\"x,2,007,12345678901234567,41,1234567890123456,\"junk",
+        "#123,,0,x,0,  3,1,x,3,",
+        "#00000101,,0, 4 2 ,2.5,10.,2,4 2,0x10,",
+    };
+    for (const char *text : lines) {
+        auto lecture = read(sessionFile({"Q|AN"}, {text}));
+        const QStringList cells = SF::cells(QString::fromUtf8(text), CSV::CsvDialect::instructor());
+        const QString cell = cells.at(0).trimmed();
+        const QString remote = session::isWebID(cell, session::WebIDRule::exactly())
+                                   ? cell
+                                   : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+        ASSERT_EQ(lecture->participants.list(), QStringList{remote}) << text;
+        EXPECT_EQ(lecture->loanRemotes.studentFor(remote), cells.at(1).trimmed()) << text;
+        const auto *r = lecture->poll(0)->Participants.find(remote);
+        ASSERT_NE(r, nullptr) << text;
+        const double score = SF::number(cells.at(4));
+        const int tries = SF::wholeNumber(cells.at(6));
+        EXPECT_EQ(r->vote, tries > 1 ? cells.at(3).trimmed() : cells.at(7).trimmed()) << text;
+        EXPECT_EQ(r->firstVote, cells.at(7).trimmed()) << text;
+        EXPECT_EQ(r->time, tries > 1 ? SF::number(cells.at(5)) : SF::number(cells.at(8))) << text;
+        EXPECT_EQ(r->firstTime, SF::number(cells.at(8))) << text;
+        EXPECT_EQ(r->score.value_or(0), score > 0 ? score : 0) << text;
+        EXPECT_EQ(r->nTries, score > 0 || tries > 100 ? tries : std::max(std::min(tries, 100), 1)) << text;
+    }
 }
 
 TEST_F(SessionReaderTest, AnswerKeysAreLoadedInOrder)
