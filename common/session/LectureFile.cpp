@@ -63,9 +63,9 @@ QString Lecture::questionHeader(const PollData &p) const
     return header;
 }
 
-QString Lecture::sessionText()
+QByteArray Lecture::sessionBytes()
 {
-    QString out;
+    QString out; // the lines before the remotes' lines
     const int n = pollCount();
 
     SF::appendScoringLine(out, scoringLine(minimumParticipation(false)));
@@ -129,32 +129,76 @@ QString Lecture::sessionText()
         }
     }
 
+    // One line per remote: the remote is hashed once for all questions, and each distinct
+    // answer of a question is scored once.
     participants.sort();
-    SF::VoteTimeTexts times;
-    QString blocks;
-    for (const QString &remote : participants.list()) {
-        blocks.clear();
+    const QStringList &remotes = participants.list();
+    SF::ByteWriter bytes(out.size() + qsizetype(remotes.size()) * (n * 24 + 48));
+    bytes.appendText(out);
+    out.clear();
+
+    SF::ByteWriter anonymous;
+    anonymous.appendTextCell(session::kAnonymousAnswer);
+    const QByteArray anonymousCell = anonymous.take();
+    std::vector<SF::AnswerScores> scores(size_t(std::max(n, 0)));
+    // Per question, the remote's record and its scored answer (which stays in place until
+    // that question's next answer is scored).
+    std::vector<const session::VoteRecord *> records(size_t(std::max(n, 0)));
+    std::vector<const SF::AnswerScores::Scored *> scored(size_t(std::max(n, 0)));
+    SF::VoteTimeCells times;
+    for (const QString &remote : remotes) {
+        const fw::CaseBlindText key = fw::caseBlindKey(remote);
         double sum = 0;
         for (int i = 0; i < n; ++i) {
             const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.find(remote);
+            const session::VoteRecord *record = p.Participants.find(key);
+            records[size_t(i)] = record;
+            if (record) {
+                scored[size_t(i)] =
+                    &scores[size_t(i)].of(*record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
+                sum += scored[size_t(i)]->score;
+            }
+        }
+        bytes.appendTextCell(remote);
+        bytes.append(',');
+        bytes.appendQuotedCell(loanRemotes.studentFor(remote));
+        bytes.append(',');
+        bytes.appendText(SF::generalNumber(sum));
+        bytes.append(',');
+        for (int i = 0; i < n; ++i) {
+            const session::VoteRecord *record = records[size_t(i)];
             if (!record) {
-                SF::appendEmptyStudentBlock(blocks);
+                bytes.append(QLatin1StringView(",,,,,,"));
                 continue;
             }
-            const double s = p.scoreOfRecord(*record);
-            sum += s;
-            SF::appendStudentBlock(blocks, p.AnonymousPolling ? session::kAnonymousAnswer : record->vote,
-                                   SF::generalNumber(s), times.text(record->time),
-                                   SF::integer(record->nTries),
-                                   p.AnonymousPolling ? session::kAnonymousAnswer : record->firstVote,
-                                   times.text(record->firstTime));
+            const PollData &p = *polls[size_t(i)];
+            if (p.AnonymousPolling)
+                bytes.append(QByteArrayView(anonymousCell));
+            else
+                bytes.appendTextCell(record->vote);
+            bytes.append(',');
+            bytes.append(QByteArrayView(scored[size_t(i)]->cell));
+            bytes.append(',');
+            times.append(bytes, record->time);
+            bytes.append(',');
+            bytes.appendInteger(record->nTries);
+            bytes.append(',');
+            if (p.AnonymousPolling)
+                bytes.append(QByteArrayView(anonymousCell));
+            else
+                bytes.appendTextCell(record->firstVote);
+            bytes.append(',');
+            times.append(bytes, record->firstTime);
+            bytes.append(',');
         }
-        SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
-        out += blocks;
-        SF::appendLineEnd(out);
+        bytes.appendLineEnd();
     }
-    return out;
+    return bytes.take();
+}
+
+QString Lecture::sessionText()
+{
+    return fw::decodeUtf8(sessionBytes());
 }
 
 bool Lecture::Save()
@@ -174,7 +218,7 @@ bool Lecture::Save()
     }
 
     const fw::FolderItem file = dataFile();
-    const QByteArray bytes = fw::encodeUtf8(sessionText());
+    const QByteArray bytes = sessionBytes();
     if (!fw::writeBytes(file, bytes).ok())
         return failed(file);
 

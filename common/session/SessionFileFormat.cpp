@@ -333,4 +333,163 @@ void appendEmptyStudentBlock(QString &out)
     out += QStringLiteral(",,,,,,");
 }
 
+// ---- writing bytes ------------------------------------------------------------------------
+
+ByteWriter::ByteWriter(qsizetype capacity)
+{
+    if (capacity > 0)
+        grow(capacity);
+}
+
+void ByteWriter::grow(qsizetype n)
+{
+    m_capacity = std::max(m_size + n, std::max<qsizetype>(m_capacity * 2, 4096));
+    m_bytes.resize(m_capacity);
+    m_data = m_bytes.data();
+}
+
+void ByteWriter::append(QLatin1StringView ascii)
+{
+    const qsizetype n = ascii.size();
+    std::memcpy(room(n), ascii.data(), size_t(n));
+    m_size += n;
+}
+
+void ByteWriter::append(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return;
+    std::memcpy(room(n), bytes.data(), size_t(n));
+    m_size += n;
+}
+
+void ByteWriter::appendText(QStringView text)
+{
+    char *const at = room(3 * text.size());
+    m_size += fw::encodeUtf8To(at, text) - at;
+}
+
+void ByteWriter::appendTextCell(const QString &text)
+{
+    // A text without quotes, line breaks and NUL is written as it stands, in quotes when it
+    // holds a comma; any other goes through textCell().
+    bool comma = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > u',')
+            continue;
+        if (u == u'"' || u == u'\r' || u == u'\n' || u == 0) {
+            appendText(textCell(text));
+            return;
+        }
+        if (u == u',')
+            comma = true;
+    }
+    if (comma)
+        append('"');
+    appendText(text);
+    if (comma)
+        append('"');
+}
+
+void ByteWriter::appendQuotedCell(const QString &text)
+{
+    append('"');
+    appendText(cleanText(text));
+    append('"');
+}
+
+void ByteWriter::appendInteger(long long value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    unsigned long long magnitude = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = '-';
+    append(QByteArrayView(at, end - at));
+}
+
+QByteArray ByteWriter::take()
+{
+    m_bytes.truncate(m_size);
+    QByteArray bytes = std::move(m_bytes);
+    m_bytes = QByteArray();
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    return bytes;
+}
+
+void VoteTimeCells::append(ByteWriter &out, double seconds)
+{
+    // As VoteTimeTexts: slots are told apart by the time's bits.
+    constexpr int kSlotBits = 13;
+    std::uint64_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    if (m_slots.empty())
+        m_slots.resize(size_t(1) << kSlotBits);
+    Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    if (slot.text.isNull() || slot.bits != bits) {
+        slot.bits = bits;
+        slot.text = fw::encodeUtf8(voteTime(seconds));
+    }
+    out.append(QByteArrayView(slot.text));
+}
+
+std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const QChar c : vote)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= version ? std::uint64_t(std::uint32_t(*version)) + 1 : 0;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return std::size_t(h);
+}
+
+const AnswerScores::Scored *AnswerScores::find(const QString &vote, const std::optional<int> &version,
+                                               std::size_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int at = m_slots[i];
+        if (at < 0)
+            return nullptr;
+        const Entry &entry = m_entries[size_t(at)];
+        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()
+            && (entry.vote.constData() == vote.constData() || entry.vote == vote))
+            return &entry.scored;
+    }
+}
+
+const AnswerScores::Scored &AnswerScores::add(const QString &vote, const std::optional<int> &version,
+                                              std::size_t hash, double score)
+{
+    // The slots stay at most half full.
+    if (2 * (m_entries.size() + 1) > m_slots.size()) {
+        m_slots.assign(std::max<size_t>(16, 2 * m_slots.size()), -1);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            size_t i = m_entries[k].hash & mask;
+            while (m_slots[i] >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = int(k);
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i] >= 0)
+        i = (i + 1) & mask;
+    m_slots[i] = int(m_entries.size());
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
+    return m_entries.back().scored;
+}
+
 } // namespace session::SessionFile

@@ -12,14 +12,18 @@
 // and a cell that still holds a comma is wrapped in double quotes, which the tokenizer drops
 // while it keeps the comma. A text without these characters is written unchanged.
 #include "common/base/CSV.h"
+#include "common/session/VoteRecord.h"
 
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -161,5 +165,99 @@ void appendStudentBlock(QString &out, const QString &vote, const QString &score,
                         const QString &firstTime);
 void appendEmptyStudentBlock(QString &out);
 inline void appendLineEnd(QString &out) { out += kLineEnd; }
+
+// ---- writing bytes ----------------------------------------------------------------------
+//
+// The writers build a file's bytes directly: each piece is written as fw::encodeUtf8 writes
+// it, which gives the bytes of the whole text, since every text written between two pieces
+// of ASCII is encoded whole.
+
+// A growing buffer of a file's bytes.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(qsizetype capacity = 0);
+    // ASCII characters, written as they are.
+    void append(char c) { *room(1) = c; ++m_size; }
+    void append(QLatin1StringView ascii);
+    void append(QByteArrayView bytes);
+    // The UTF-8 bytes of a text.
+    void appendText(QStringView text);
+    // The bytes of textCell(text) and quotedCell(text).
+    void appendTextCell(const QString &text);
+    void appendQuotedCell(const QString &text);
+    // A whole number in decimal, as integer() writes it.
+    void appendInteger(long long value);
+    void appendLineEnd() { append(QLatin1StringView("\r\n")); }
+    qsizetype size() const { return m_size; }
+    // The bytes written; the writer is left empty.
+    QByteArray take();
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_capacity - m_size < n)
+            grow(n);
+        return m_data + m_size;
+    }
+    void grow(qsizetype n);
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+// Vote time cells as voteTime() writes them, each distinct time formatted once per file.
+class VoteTimeCells
+{
+public:
+    void append(ByteWriter &out, double seconds);
+
+private:
+    struct Slot
+    {
+        std::uint64_t bits = 0;
+        QByteArray text; // null: the slot is empty
+    };
+    std::vector<Slot> m_slots;
+};
+
+// One question's score cells: each distinct answer (with its answer-key version) is scored
+// once per file by the writer's scoring function, and its cell is written as generalNumber()
+// writes the score.
+class AnswerScores
+{
+public:
+    struct Scored
+    {
+        double score = 0;
+        QByteArray cell;
+    };
+    // The score of the record's answer; `score(record)` is asked when the answer is new.
+    template <class Score>
+    const Scored &of(const session::VoteRecord &record, Score &&score)
+    {
+        const std::size_t hash = hashOf(record.vote, record.version);
+        if (const Scored *known = find(record.vote, record.version, hash))
+            return *known;
+        return add(record.vote, record.version, hash, score(record));
+    }
+
+private:
+    static std::size_t hashOf(const QString &vote, const std::optional<int> &version);
+    const Scored *find(const QString &vote, const std::optional<int> &version, std::size_t hash) const;
+    const Scored &add(const QString &vote, const std::optional<int> &version, std::size_t hash, double score);
+
+    struct Entry
+    {
+        QString vote;
+        std::optional<int> version;
+        std::size_t hash = 0;
+        Scored scored;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<int> m_slots; // positions in m_entries, -1 for none
+};
 
 } // namespace session::SessionFile
