@@ -129,68 +129,45 @@ QByteArray Lecture::sessionBytes()
         }
     }
 
-    // One line per remote: the remote is hashed once for all questions, and each distinct
-    // answer of a question is scored once.
+    // The remotes' lines: each question's records are walked once, in the order kept, into
+    // blocks under their remotes' positions, and each distinct answer of a question is
+    // scored once; then the lines are written remote by remote.
     participants.sort();
     const QStringList &remotes = participants.list();
-    SF::ByteWriter bytes(out.size() + qsizetype(remotes.size()) * (n * 24 + 48));
-    bytes.appendText(out);
-    out.clear();
-
+    SF::StudentBlocks blocks(remotes, n);
     SF::ByteWriter anonymous;
     anonymous.appendTextCell(session::kAnonymousAnswer);
     const QByteArray anonymousCell = anonymous.take();
-    std::vector<SF::AnswerScores> scores(size_t(std::max(n, 0)));
-    // Per question, the remote's record and its scored answer (which stays in place until
-    // that question's next answer is scored).
-    std::vector<const session::VoteRecord *> records(size_t(std::max(n, 0)));
-    std::vector<const SF::AnswerScores::Scored *> scored(size_t(std::max(n, 0)));
     SF::VoteTimeCells times;
-    for (const QString &remote : remotes) {
-        const fw::CaseBlindText key = fw::caseBlindKey(remote);
-        double sum = 0;
-        for (int i = 0; i < n; ++i) {
-            const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.find(key);
-            records[size_t(i)] = record;
-            if (record) {
-                scored[size_t(i)] =
-                    &scores[size_t(i)].of(*record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
-                sum += scored[size_t(i)]->score;
-            }
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        const QByteArray *anonymousAnswers = p.AnonymousPolling ? &anonymousCell : nullptr;
+        SF::AnswerScores scores;
+        for (const session::VoteRecord &record : p.Participants) {
+            const int at = blocks.position(record.remoteID);
+            if (at < 0)
+                continue;
+            Q_ASSERT(p.Participants.find(record.remoteID) == &record);
+            const SF::AnswerScores::Scored &scored =
+                scores.of(record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
+            blocks.sum(at) += scored.score;
+            blocks.beginBlock();
+            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), times, anonymousAnswers);
+            blocks.endBlock(at, i);
         }
+    }
+
+    SF::ByteWriter bytes(3 * out.size() + blocks.blocks().size() + qsizetype(remotes.size()) * 64);
+    bytes.appendText(out);
+    for (int k = 0; k < remotes.size(); ++k) {
+        const QString &remote = remotes.at(k);
         bytes.appendTextCell(remote);
         bytes.append(',');
         bytes.appendQuotedCell(loanRemotes.studentFor(remote));
         bytes.append(',');
-        bytes.appendText(SF::generalNumber(sum));
+        bytes.appendText(SF::generalNumber(blocks.sum(k)));
         bytes.append(',');
-        for (int i = 0; i < n; ++i) {
-            const session::VoteRecord *record = records[size_t(i)];
-            if (!record) {
-                bytes.append(QLatin1StringView(",,,,,,"));
-                continue;
-            }
-            const PollData &p = *polls[size_t(i)];
-            if (p.AnonymousPolling)
-                bytes.append(QByteArrayView(anonymousCell));
-            else
-                bytes.appendTextCell(record->vote);
-            bytes.append(',');
-            bytes.append(QByteArrayView(scored[size_t(i)]->cell));
-            bytes.append(',');
-            times.append(bytes, record->time);
-            bytes.append(',');
-            bytes.appendInteger(record->nTries);
-            bytes.append(',');
-            if (p.AnonymousPolling)
-                bytes.append(QByteArrayView(anonymousCell));
-            else
-                bytes.appendTextCell(record->firstVote);
-            bytes.append(',');
-            times.append(bytes, record->firstTime);
-            bytes.append(',');
-        }
+        blocks.appendBlocks(bytes, k);
         bytes.appendLineEnd();
     }
     return bytes.take();

@@ -492,4 +492,86 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const std::op
     return m_entries.back().scored;
 }
 
+StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
+    : m_questions(std::max(questions, 0))
+    , m_cells(size_t(remotes.size()) * size_t(m_questions))
+    , m_sums(size_t(remotes.size()), 0.0)
+    , m_blocks(qsizetype(remotes.size()) * m_questions * 24)
+    , m_remotes(remotes)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * size_t(remotes.size()))
+        capacity *= 2;
+    m_slots.assign(capacity, -1);
+    m_hashes.reserve(size_t(remotes.size()));
+    const size_t mask = capacity - 1;
+    for (int k = 0; k < remotes.size(); ++k) {
+        const std::size_t hash = fw::CaseBlindHash{}(remotes.at(k));
+        m_hashes.push_back(hash);
+        size_t i = hash & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = k;
+    }
+}
+
+int StudentBlocks::position(const QString &remote) const
+{
+    const std::size_t hash = fw::CaseBlindHash{}(remote);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int at = m_slots[i];
+        if (at < 0)
+            return -1;
+        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote))
+            return at;
+    }
+}
+
+void StudentBlocks::endBlock(int position, int question)
+{
+    Cell &c = cell(position, question);
+    c.offset = m_start;
+    c.length = m_blocks.size() - m_start;
+}
+
+void StudentBlocks::copyBlock(int from, int to, int question)
+{
+    cell(to, question) = cell(from, question);
+}
+
+void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
+{
+    for (int i = 0; i < m_questions; ++i) {
+        const Cell &c = cell(position, i);
+        if (c.length == 0)
+            out.append(QLatin1StringView(",,,,,,"));
+        else
+            out.append(QByteArrayView(m_blocks.data() + c.offset, c.length));
+    }
+}
+
+void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
+                        VoteTimeCells &times, const QByteArray *anonymousCell)
+{
+    if (anonymousCell)
+        out.append(QByteArrayView(*anonymousCell));
+    else
+        out.appendTextCell(record.vote);
+    out.append(',');
+    out.append(scoreCell);
+    out.append(',');
+    times.append(out, record.time);
+    out.append(',');
+    out.appendInteger(record.nTries);
+    out.append(',');
+    if (anonymousCell)
+        out.append(QByteArrayView(*anonymousCell));
+    else
+        out.appendTextCell(record.firstVote);
+    out.append(',');
+    times.append(out, record.firstTime);
+    out.append(',');
+}
+
 } // namespace session::SessionFile

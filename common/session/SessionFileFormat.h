@@ -190,6 +190,7 @@ public:
     void appendInteger(long long value);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
+    const char *data() const { return m_data; }
     // The bytes written; the writer is left empty.
     QByteArray take();
 
@@ -259,5 +260,54 @@ private:
     std::vector<Entry> m_entries;
     std::vector<int> m_slots; // positions in m_entries, -1 for none
 };
+
+// The question blocks of the remotes' lines, built one question at a time: the writer walks
+// each question's records once, in the order they are kept, writes each record's block here
+// under its remote's position, and then writes the lines remote by remote. Each remote's
+// sum of scores is kept beside, added up question by question in the questions' order.
+class StudentBlocks
+{
+public:
+    StudentBlocks(const QStringList &remotes, int questions);
+    // The remote's position among the remotes, matched without regard to case; -1 for none.
+    int position(const QString &remote) const;
+    // Where the next block is written; endBlock() files what was written since under the
+    // remote's position and the question.
+    ByteWriter &blocks() { return m_blocks; }
+    void beginBlock() { m_start = m_blocks.size(); }
+    void endBlock(int position, int question);
+    // The block of one position given to another in the same question.
+    void copyBlock(int from, int to, int question);
+    bool hasBlock(int position, int question) const { return cell(position, question).length > 0; }
+    double &sum(int position) { return m_sums[size_t(position)]; }
+    // The remote's blocks of every question (",,,,,," where it has none).
+    void appendBlocks(ByteWriter &out, int position) const;
+
+private:
+    struct Cell
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0; // 0: no block
+    };
+    Cell &cell(int position, int question) { return m_cells[size_t(position) * size_t(m_questions) + size_t(question)]; }
+    const Cell &cell(int position, int question) const
+    {
+        return m_cells[size_t(position) * size_t(m_questions) + size_t(question)];
+    }
+
+    int m_questions;
+    std::vector<Cell> m_cells;
+    std::vector<double> m_sums;
+    ByteWriter m_blocks;
+    qsizetype m_start = 0;
+    const QStringList &m_remotes;
+    std::vector<int> m_slots; // open addressing over the remotes' case-blind hashes
+    std::vector<std::size_t> m_hashes;
+};
+
+// A question block of a remote's line from its record: the answers (or the anonymous cell in
+// their place), the score cell, the times and the tries.
+void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
+                        VoteTimeCells &times, const QByteArray *anonymousCell = nullptr);
 
 } // namespace session::SessionFile
