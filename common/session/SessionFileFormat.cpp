@@ -197,7 +197,8 @@ QString integer(int value)
 
 QString voteTime(double seconds)
 {
-    return fw::format(seconds, QStringLiteral("0.000"));
+    // fw::format(seconds, "0.000") without going through the mask.
+    return QString::fromStdString(fw::formatFixed(seconds, 3));
 }
 
 QString VoteTimeTexts::text(double seconds)
@@ -434,11 +435,17 @@ void VoteTimeCells::append(ByteWriter &out, double seconds)
     if (m_slots.empty())
         m_slots.resize(size_t(1) << kSlotBits);
     Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
-    if (slot.text.isNull() || slot.bits != bits) {
+    if (slot.length == 0 || slot.bits != bits) {
+        const std::string text = fw::formatFixed(seconds, 3);
+        if (text.size() > sizeof slot.text) {
+            out.append(QByteArrayView(text.data(), qsizetype(text.size())));
+            return;
+        }
         slot.bits = bits;
-        slot.text = fw::encodeUtf8(voteTime(seconds));
+        slot.length = std::uint8_t(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
     }
-    out.append(QByteArrayView(slot.text));
+    out.append(QByteArrayView(slot.text, slot.length));
 }
 
 std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)

@@ -219,7 +219,8 @@ private:
     struct Slot
     {
         std::uint64_t bits = 0;
-        QByteArray text; // null: the slot is empty
+        std::uint8_t length = 0; // 0: the slot is empty
+        char text[23];
     };
     std::vector<Slot> m_slots;
 };

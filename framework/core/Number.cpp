@@ -2,6 +2,7 @@
 
 #include "framework/core/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -697,6 +698,26 @@ QString format(double value, const QString &mask)
     if (sections.at(chosen).isEmpty())
         return str(value);
     return render(compiled.parsed[size_t(chosen)], value, autoSign);
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        const QString text = str(value);
+        return text.toStdString();
+    }
+    // The steps of render() for this mask's one section.
+    decimals = std::clamp(decimals, 1, 17);
+    Decimal d = toDecimal(value);
+    d.roundToFraction(decimals);
+    std::string out;
+    if (value < 0 && !d.isZero())
+        out += '-';
+    const std::string whole = d.wholeDigits();
+    out += whole.empty() ? std::string("0") : whole;
+    out += '.';
+    out += d.fractionDigits(decimals);
+    return out;
 }
 
 // ---- rounding and conversion ---------------------------------------------------------------------------
