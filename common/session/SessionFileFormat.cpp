@@ -349,22 +349,6 @@ void ByteWriter::grow(qsizetype n)
     m_data = m_bytes.data();
 }
 
-void ByteWriter::append(QLatin1StringView ascii)
-{
-    const qsizetype n = ascii.size();
-    std::memcpy(room(n), ascii.data(), size_t(n));
-    m_size += n;
-}
-
-void ByteWriter::append(QByteArrayView bytes)
-{
-    const qsizetype n = bytes.size();
-    if (n == 0)
-        return;
-    std::memcpy(room(n), bytes.data(), size_t(n));
-    m_size += n;
-}
-
 void ByteWriter::appendText(QStringView text)
 {
     char *const at = room(3 * text.size());

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -179,8 +180,20 @@ public:
     explicit ByteWriter(qsizetype capacity = 0);
     // ASCII characters, written as they are.
     void append(char c) { *room(1) = c; ++m_size; }
-    void append(QLatin1StringView ascii);
-    void append(QByteArrayView bytes);
+    void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
+    void append(QByteArrayView bytes)
+    {
+        // Cells are short: a few bytes are copied in place.
+        const qsizetype n = bytes.size();
+        char *at = room(n);
+        if (n <= 16) {
+            for (qsizetype i = 0; i < n; ++i)
+                at[i] = bytes.data()[i];
+        } else {
+            std::memcpy(at, bytes.data(), size_t(n));
+        }
+        m_size += n;
+    }
     // The UTF-8 bytes of a text.
     void appendText(QStringView text);
     // The bytes of textCell(text) and quotedCell(text).

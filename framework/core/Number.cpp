@@ -706,17 +706,69 @@ std::string formatFixed(double value, int decimals)
         const QString text = str(value);
         return text.toStdString();
     }
-    // The steps of render() for this mask's one section.
+    // The steps of render() for this mask's one section, on the digits in place: the
+    // shortest round-trip digits of |value|, rounded half away from zero after `decimals`
+    // fraction digits.
     decimals = std::clamp(decimals, 1, 17);
-    Decimal d = toDecimal(value);
-    d.roundToFraction(decimals);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    const char *e = std::find(buf, res.ptr, 'e');
+    char digits[24];
+    int count = 0;
+    for (const char *c = buf; c < e; ++c) {
+        if (*c != '.')
+            digits[count++] = *c;
+    }
+    int exponent = 0;
+    const char *expBegin = e + 1;
+    if (expBegin < res.ptr && *expBegin == '+')
+        ++expBegin;
+    std::from_chars(expBegin, res.ptr, exponent);
+    int point = exponent + 1; // value = 0.d1 d2 ... x 10^point
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    if (count == 0 || digits[0] == '0') // zero
+        count = 0;
+    // Round to `point + decimals` digits.
+    const long long keep = (long long)point + decimals;
+    if (keep < count) {
+        if (keep < 0) {
+            count = 0;
+        } else {
+            const bool up = digits[keep] >= '5';
+            count = int(keep);
+            if (up) {
+                int i = count - 1;
+                while (i >= 0 && digits[i] == '9')
+                    --i;
+                if (i < 0) {
+                    digits[0] = '1';
+                    count = 1;
+                    ++point;
+                } else {
+                    ++digits[i];
+                    count = i + 1;
+                }
+            }
+            while (count > 0 && digits[count - 1] == '0')
+                --count;
+        }
+    }
     std::string out;
-    if (value < 0 && !d.isZero())
+    out.reserve(size_t(std::max(point, 1) + decimals + 2));
+    if (value < 0 && count > 0)
         out += '-';
-    const std::string whole = d.wholeDigits();
-    out += whole.empty() ? std::string("0") : whole;
+    if (count == 0 || point <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < point; ++i)
+            out += i < count ? digits[i] : '0';
+    }
     out += '.';
-    out += d.fractionDigits(decimals);
+    for (int k = 0; k < decimals; ++k) {
+        const long long at = (long long)point + k;
+        out += at >= 0 && at < count ? digits[at] : '0';
+    }
     return out;
 }
 
