@@ -483,6 +483,42 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const std::op
     return m_entries.back().scored;
 }
 
+namespace {
+
+// A hash of caseKey(text) (so texts equal without regard to case hash alike), taken four code
+// units at a time; texts of ASCII characters are folded as they are read.
+std::size_t remoteHash(const QString &text)
+{
+    constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ull; // a unit from U+0080 on
+    constexpr std::uint64_t kLanes = 0x0080008000800080ull;
+    auto hashUnits = [](const char16_t *units, qsizetype n, bool fold, std::uint64_t &h) {
+        for (qsizetype i = 0; i < n; i += 4) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, units + i, size_t(std::min<qsizetype>(4, n - i)) * sizeof(char16_t));
+            if (fold) {
+                if (w & kHigh)
+                    return false;
+                // 0x20 added to each unit from 'A' to 'Z'.
+                const std::uint64_t fromA = (w + 0x003F003F003F003Full) & kLanes;
+                const std::uint64_t pastZ = (w + 0x0025002500250025ull) & kLanes;
+                w |= (fromA & ~pastZ) >> 2;
+            }
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        return true;
+    };
+    std::uint64_t h = std::uint64_t(text.size()) * 0xff51afd7ed558ccdull;
+    if (hashUnits(QStringView(text).utf16(), text.size(), true, h))
+        return std::size_t(h);
+    const QString folded = fw::caseKey(text);
+    h = std::uint64_t(folded.size()) * 0xff51afd7ed558ccdull;
+    hashUnits(QStringView(folded).utf16(), folded.size(), false, h);
+    return std::size_t(h);
+}
+
+} // namespace
+
 StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
     , m_cells(size_t(remotes.size()) * size_t(m_questions))
@@ -497,7 +533,7 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     m_hashes.reserve(size_t(remotes.size()));
     const size_t mask = capacity - 1;
     for (int k = 0; k < remotes.size(); ++k) {
-        const std::size_t hash = fw::CaseBlindHash{}(remotes.at(k));
+        const std::size_t hash = remoteHash(remotes.at(k));
         m_hashes.push_back(hash);
         size_t i = hash & mask;
         while (m_slots[i] >= 0)
@@ -508,7 +544,7 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 
 int StudentBlocks::position(const QString &remote) const
 {
-    const std::size_t hash = fw::CaseBlindHash{}(remote);
+    const std::size_t hash = remoteHash(remote);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int at = m_slots[i];

@@ -487,6 +487,21 @@ TEST(SessionFileBytes, CellsAreTheBytesOfTheTextCells)
     EXPECT_EQ(timeCells.take(), fw::encodeUtf8(expected));
 }
 
+TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
+{
+    const QStringList remotes = {QStringLiteral("#00000101"), QStringLiteral("#AbCdEf123456"),
+                                 QStringLiteral("Stra\u00dfe"), QStringLiteral("\u212Aelvin"), QStringLiteral("@[`{")};
+    session::SessionFile::StudentBlocks blocks(remotes, 2);
+    const std::vector<std::pair<QString, int>> cases = {
+        {QStringLiteral("#00000101"), 0},     {QStringLiteral("#abcdef123456"), 1}, {QStringLiteral("#ABCDEF123456"), 1},
+        {QStringLiteral("STRASSE"), -1},      {QStringLiteral("STRA\u00dfE"), 2},  {QStringLiteral("kELVIN"), 3},
+        {QStringLiteral("@[`{"), 4},          {QStringLiteral("`{@["), -1},        {QStringLiteral("#0000010"), -1},
+        {QString(), -1},
+    };
+    for (const auto &[remote, position] : cases)
+        EXPECT_EQ(blocks.position(remote), position) << remote.toStdString();
+}
+
 TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
 {
     session::SessionFile::AnswerScores scores;
