@@ -200,7 +200,7 @@ bool Lecture::Save()
         return failed(file);
 
     if (context().keepsBackupCopy)
-        backup();
+        backup(bytes);
     return true;
 }
 

@@ -133,7 +133,7 @@ protected:
 
 private:
     void writeLogSummary();
-    void afterSave();
+    void afterSave(QByteArrayView written);
     QStringList responseLabels();
 
     InstructorContext *m_icontext;

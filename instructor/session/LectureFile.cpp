@@ -91,7 +91,7 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
                     + QStringLiteral(" for writing"));
         return false;
     }
-    afterSave();
+    afterSave(bytes);
     return true;
 }
 
@@ -411,7 +411,7 @@ QString Lecture::sessionText(const QString &source, const QString &target)
     return fw::decodeUtf8(sessionBytes(source, target));
 }
 
-void Lecture::afterSave()
+void Lecture::afterSave(QByteArrayView written)
 {
     InstructorContext &ctx = icontext();
     if (ctx.blnSelfPacedRunning) {
@@ -427,7 +427,7 @@ void Lecture::afterSave()
         else
             (void)fw::writeBytes(copy, QByteArray());
     }
-    backup();
+    backup(written);
     if (ctx.blnShowingCommandBar && ctx.postTotals)
         ctx.postTotals();
 }
