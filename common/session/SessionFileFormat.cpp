@@ -412,24 +412,8 @@ QByteArray ByteWriter::take()
 
 void VoteTimeCells::append(ByteWriter &out, double seconds)
 {
-    // As VoteTimeTexts: slots are told apart by the time's bits.
-    constexpr int kSlotBits = 13;
-    std::uint64_t bits;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    if (m_slots.empty())
-        m_slots.resize(size_t(1) << kSlotBits);
-    Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
-    if (slot.length == 0 || slot.bits != bits) {
-        const std::string text = fw::formatFixed(seconds, 3);
-        if (text.size() > sizeof slot.text) {
-            out.append(QByteArrayView(text.data(), qsizetype(text.size())));
-            return;
-        }
-        slot.bits = bits;
-        slot.length = std::uint8_t(text.size());
-        std::memcpy(slot.text, text.data(), text.size());
-    }
-    out.append(QByteArrayView(slot.text, slot.length));
+    const std::string text = fw::formatFixed(seconds, 3);
+    out.append(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)

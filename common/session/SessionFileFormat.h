@@ -222,20 +222,12 @@ private:
     qsizetype m_capacity = 0;
 };
 
-// Vote time cells as voteTime() writes them, each distinct time formatted once per file.
+// Vote time cells as voteTime() writes them (fw::formatFixed, at a few arithmetic steps for
+// nearly every time).
 class VoteTimeCells
 {
 public:
     void append(ByteWriter &out, double seconds);
-
-private:
-    struct Slot
-    {
-        std::uint64_t bits = 0;
-        std::uint8_t length = 0; // 0: the slot is empty
-        char text[23];
-    };
-    std::vector<Slot> m_slots;
 };
 
 // One question's score cells: each distinct answer (with its answer-key version) is scored

@@ -234,6 +234,13 @@ TEST(Number, FormatFixedIsTheZeroMask)
                                   1.0 / 3, 1e-9, 1e15 + 0.5, 1e21, -1.5e300, 4.9e-324, kInf, -kInf, kNaN};
     for (int k = -7200; k <= 7200; k += 7)
         values.push_back(k / 60.0);
+    // Halves in decimal (most not halves in binary), near the nine-digit bound and past it.
+    for (const double half : {0.0005, 1.0005, 2.0005, 1.2345, 0.00015, 123456.0005, 999999.9995, 999999.99949,
+                              1e6 + 0.0005, 12345678.45, 0.05, 0.15, 0.25, 0.35})
+        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e9)});
+    // Decimals of every length over the range of the fast way.
+    for (long long i = 0; i < 20000; ++i)
+        values.push_back(double((i * 7919) % 2000001 - 1000000) / std::pow(10.0, double(i % 8)));
     for (int decimals = 1; decimals <= 4; ++decimals) {
         const QString mask = u"0."_s + QString(decimals, u'0');
         for (const double value : values)
