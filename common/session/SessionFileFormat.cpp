@@ -400,6 +400,16 @@ void ByteWriter::appendInteger(long long value)
     append(QByteArrayView(at, end - at));
 }
 
+void ByteWriter::appendFixed(double value, int decimals)
+{
+    if (const int length = fw::formatFixedShort(room(32), value, decimals)) {
+        m_size += length;
+        return;
+    }
+    const std::string text = fw::formatFixed(value, decimals);
+    append(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
 QByteArray ByteWriter::take()
 {
     m_bytes.truncate(m_size);
@@ -412,8 +422,7 @@ QByteArray ByteWriter::take()
 
 void VoteTimeCells::append(ByteWriter &out, double seconds)
 {
-    const std::string text = fw::formatFixed(seconds, 3);
-    out.append(QByteArrayView(text.data(), qsizetype(text.size())));
+    out.appendFixed(seconds, 3);
 }
 
 std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)

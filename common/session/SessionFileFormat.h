@@ -201,6 +201,8 @@ public:
     void appendQuotedCell(const QString &text);
     // A whole number in decimal, as integer() writes it.
     void appendInteger(long long value);
+    // A number as fw::formatFixed writes it.
+    void appendFixed(double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }

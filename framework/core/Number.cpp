@@ -700,6 +700,42 @@ QString format(double value, const QString &mask)
     return render(compiled.parsed[size_t(chosen)], value, autoSign);
 }
 
+int formatFixedShort(char *out, double value, int decimals)
+{
+    // Scaled, the binary value rounds as its shortest decimal digits do unless a half lies
+    // within their (tiny) distance from it, which a margin far above that distance tells.
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (decimals < 1 || decimals > 17)
+        return 0;
+    const double scaled = std::fabs(value) * kScales[decimals];
+    if (!(scaled < 1e9))
+        return 0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-6)
+        return 0;
+    const long long units = (long long)whole + (fraction > 0.5 ? 1 : 0);
+    char text[32];
+    char *const end = text + sizeof text;
+    char *at = end;
+    long long rest = units;
+    for (int k = 0; k < decimals; ++k) {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    }
+    *--at = '.';
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0 && units != 0)
+        *--at = '-';
+    const int length = int(end - at);
+    std::memcpy(out, at, size_t(length));
+    return length;
+}
+
 std::string formatFixed(double value, int decimals)
 {
     if (!std::isfinite(value)) {
@@ -710,34 +746,10 @@ std::string formatFixed(double value, int decimals)
     // shortest round-trip digits of |value|, rounded half away from zero after `decimals`
     // fraction digits.
     decimals = std::clamp(decimals, 1, 17);
-    // Values of up to nine digits, scaled: the binary value rounds as its shortest decimal
-    // digits do unless a half lies within their (tiny) distance, which is told by a margin
-    // far above it; those go the long way.
-    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    const double scaled = std::fabs(value) * kScales[decimals];
-    if (scaled < 1e9) {
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            const long long units = (long long)whole + (fraction > 0.5 ? 1 : 0);
-            char text[32];
-            char *end = text + sizeof text;
-            char *at = end;
-            long long rest = units;
-            for (int k = 0; k < decimals; ++k) {
-                *--at = char('0' + rest % 10);
-                rest /= 10;
-            }
-            *--at = '.';
-            do {
-                *--at = char('0' + rest % 10);
-                rest /= 10;
-            } while (rest != 0);
-            if (value < 0 && units != 0)
-                *--at = '-';
-            return std::string(at, size_t(end - at));
-        }
+    {
+        char text[32];
+        if (const int length = formatFixedShort(text, value, decimals))
+            return std::string(text, size_t(length));
     }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
