@@ -183,14 +183,25 @@ public:
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QByteArrayView bytes)
     {
-        // Cells are short: a few bytes are copied in place.
+        // Cells and blocks are short: up to 32 bytes are copied as two pieces of a fixed size
+        // that may overlap.
         const qsizetype n = bytes.size();
         char *at = room(n);
-        if (n <= 16) {
-            for (qsizetype i = 0; i < n; ++i)
-                at[i] = bytes.data()[i];
+        const char *from = bytes.data();
+        if (n >= 16 && n <= 32) {
+            std::memcpy(at, from, 16);
+            std::memcpy(at + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + n - 4, from + n - 4, 4);
+        } else if (n > 32) {
+            std::memcpy(at, from, size_t(n));
         } else {
-            std::memcpy(at, bytes.data(), size_t(n));
+            for (qsizetype i = 0; i < n; ++i)
+                at[i] = from[i];
         }
         m_size += n;
     }

@@ -716,9 +716,13 @@ int formatFixedShort(char *out, double value, int decimals)
     if (std::fabs(fraction - 0.5) <= 1e-6)
         return 0;
     const long long units = (long long)whole + (fraction > 0.5 ? 1 : 0);
-    char text[32];
-    char *const end = text + sizeof text;
-    char *at = end;
+    // Written from the right, in place: the length first.
+    int digits = 1;
+    for (long long rest = units; rest >= 10; rest /= 10)
+        ++digits;
+    const bool negative = value < 0 && units != 0;
+    const int length = int(negative) + std::max(digits, decimals + 1) + 1;
+    char *at = out + length;
     long long rest = units;
     for (int k = 0; k < decimals; ++k) {
         *--at = char('0' + rest % 10);
@@ -729,10 +733,8 @@ int formatFixedShort(char *out, double value, int decimals)
         *--at = char('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    if (value < 0 && units != 0)
+    if (negative)
         *--at = '-';
-    const int length = int(end - at);
-    std::memcpy(out, at, size_t(length));
     return length;
 }
 
