@@ -574,23 +574,32 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
                         VoteTimeCells &times, const QByteArray *anonymousCell)
 {
+    // The first answer and time are often the latest ones: their cells are copied then.
+    const qsizetype voteAt = out.size();
     if (anonymousCell)
         out.append(QByteArrayView(*anonymousCell));
     else
         out.appendTextCell(record.vote);
+    const qsizetype voteLength = out.size() - voteAt;
     out.append(',');
     out.append(scoreCell);
     out.append(',');
+    const qsizetype timeAt = out.size();
     times.append(out, record.time);
+    const qsizetype timeLength = out.size() - timeAt;
     out.append(',');
     out.appendInteger(record.nTries);
     out.append(',');
-    if (anonymousCell)
-        out.append(QByteArrayView(*anonymousCell));
+    if (anonymousCell
+        || (record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size()))
+        out.appendCopy(voteAt, voteLength);
     else
         out.appendTextCell(record.firstVote);
     out.append(',');
-    times.append(out, record.firstTime);
+    if (std::memcmp(&record.firstTime, &record.time, sizeof record.time) == 0)
+        out.appendCopy(timeAt, timeLength);
+    else
+        times.append(out, record.firstTime);
     out.append(',');
 }
 

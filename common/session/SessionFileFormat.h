@@ -205,6 +205,12 @@ public:
         }
         m_size += n;
     }
+    // A copy of bytes written before, from the position `from`.
+    void appendCopy(qsizetype from, qsizetype length)
+    {
+        room(length);
+        append(QByteArrayView(m_data + from, length));
+    }
     // The UTF-8 bytes of a text.
     void appendText(QStringView text);
     // The bytes of textCell(text) and quotedCell(text).

@@ -715,24 +715,42 @@ int formatFixedShort(char *out, double value, int decimals)
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= 1e-6)
         return 0;
-    const long long units = (long long)whole + (fraction > 0.5 ? 1 : 0);
-    // Written from the right, in place: the length first.
+    const std::uint32_t units = std::uint32_t(whole) + (fraction > 0.5 ? 1u : 0u); // at most 1e9
+    // Written from the right, in place, two digits at a time: the length first.
+    static constexpr std::uint32_t kPowers[] = {1u, 10u, 100u, 1000u, 10000u, 100000u,
+                                                1000000u, 10000000u, 100000000u, 1000000000u};
     int digits = 1;
-    for (long long rest = units; rest >= 10; rest /= 10)
+    while (digits < 10 && units >= kPowers[digits])
         ++digits;
     const bool negative = value < 0 && units != 0;
     const int length = int(negative) + std::max(digits, decimals + 1) + 1;
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     char *at = out + length;
-    long long rest = units;
-    for (int k = 0; k < decimals; ++k) {
+    std::uint32_t rest = units;
+    int k = 0;
+    for (; k + 2 <= decimals; k += 2) {
+        const std::uint32_t pair = rest % 100;
+        rest /= 100;
+        at -= 2;
+        at[0] = kPairs[2 * pair];
+        at[1] = kPairs[2 * pair + 1];
+    }
+    if (k < decimals) {
         *--at = char('0' + rest % 10);
         rest /= 10;
     }
     *--at = '.';
-    do {
-        *--at = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    while (rest >= 10) {
+        const std::uint32_t pair = rest % 100;
+        rest /= 100;
+        at -= 2;
+        at[0] = kPairs[2 * pair];
+        at[1] = kPairs[2 * pair + 1];
+    }
+    if (rest > 0 || at > out + int(negative))
+        *--at = char('0' + rest);
     if (negative)
         *--at = '-';
     return length;
