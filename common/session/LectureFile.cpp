@@ -138,7 +138,6 @@ QByteArray Lecture::sessionBytes()
     SF::ByteWriter anonymous;
     anonymous.appendTextCell(session::kAnonymousAnswer);
     const QByteArray anonymousCell = anonymous.take();
-    SF::VoteTimeCells times;
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
         const QByteArray *anonymousAnswers = p.AnonymousPolling ? &anonymousCell : nullptr;
@@ -152,7 +151,7 @@ QByteArray Lecture::sessionBytes()
                 scores.of(record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
             blocks.sum(at) += scored.score;
             blocks.beginBlock();
-            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), times, anonymousAnswers);
+            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), anonymousAnswers);
             blocks.endBlock(at, i);
         }
     }

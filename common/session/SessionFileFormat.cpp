@@ -420,11 +420,6 @@ QByteArray ByteWriter::take()
     return bytes;
 }
 
-void VoteTimeCells::append(ByteWriter &out, double seconds)
-{
-    out.appendFixed(seconds, 3);
-}
-
 std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)
 {
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -572,7 +567,7 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 }
 
 void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        VoteTimeCells &times, const QByteArray *anonymousCell)
+                        const QByteArray *anonymousCell)
 {
     // The first answer and time are often the latest ones: their cells are copied then.
     const qsizetype voteAt = out.size();
@@ -585,7 +580,7 @@ void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByt
     out.append(scoreCell);
     out.append(',');
     const qsizetype timeAt = out.size();
-    times.append(out, record.time);
+    out.appendFixed(record.time, 3);
     const qsizetype timeLength = out.size() - timeAt;
     out.append(',');
     out.appendInteger(record.nTries);
@@ -599,7 +594,7 @@ void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByt
     if (std::memcmp(&record.firstTime, &record.time, sizeof record.time) == 0)
         out.appendCopy(timeAt, timeLength);
     else
-        times.append(out, record.firstTime);
+        out.appendFixed(record.firstTime, 3);
     out.append(',');
 }
 

@@ -241,14 +241,6 @@ private:
     qsizetype m_capacity = 0;
 };
 
-// Vote time cells as voteTime() writes them (fw::formatFixed, at a few arithmetic steps for
-// nearly every time).
-class VoteTimeCells
-{
-public:
-    void append(ByteWriter &out, double seconds);
-};
-
 // One question's score cells: each distinct answer (with its answer-key version) is scored
 // once per file by the writer's scoring function, and its cell is written as generalNumber()
 // writes the score.
@@ -293,6 +285,7 @@ private:
 class StudentBlocks
 {
 public:
+    // The remotes (kept by reference: the list must outlive the blocks).
     StudentBlocks(const QStringList &remotes, int questions);
     // The remote's position among the remotes, matched without regard to case; -1 for none.
     int position(const QString &remote) const;
@@ -331,8 +324,8 @@ private:
 };
 
 // A question block of a remote's line from its record: the answers (or the anonymous cell in
-// their place), the score cell, the times and the tries.
+// their place), the score cell, the times (as voteTime() writes them) and the tries.
 void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        VoteTimeCells &times, const QByteArray *anonymousCell = nullptr);
+                        const QByteArray *anonymousCell = nullptr);
 
 } // namespace session::SessionFile

@@ -353,7 +353,6 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
     SF::ByteWriter anonymous;
     anonymous.appendTextCell(kAnonymousMarker);
     const QByteArray anonymousCell = anonymous.take();
-    SF::VoteTimeCells times;
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
         const bool anonymousPoll = ctx.anonymousFlag(i) || p.AnonymousPolling;
@@ -375,7 +374,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
             if (at == targetAt)
                 targetScore = scored.score;
             blocks.beginBlock();
-            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), times,
+            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell),
                                    anonymousPoll ? &anonymousCell : nullptr);
             blocks.endBlock(at, i);
         }

@@ -477,10 +477,9 @@ TEST(SessionFileBytes, CellsAreTheBytesOfTheTextCells)
         numbers.appendInteger(value), numbers.append(' ');
     EXPECT_EQ(numbers.take(), QByteArray("0 7 -5 2147483647 -2147483648 -9223372036854775808 "));
 
-    SF::VoteTimeCells times;
     SF::ByteWriter timeCells;
     for (const double seconds : {0.0, -0.0, 1.0 / 60, 12.25, 1e300, 1.0 / 60})
-        times.append(timeCells, seconds), timeCells.append(' ');
+        timeCells.appendFixed(seconds, 3), timeCells.append(' ');
     QString expected;
     for (const double seconds : {0.0, -0.0, 1.0 / 60, 12.25, 1e300, 1.0 / 60})
         expected += SF::voteTime(seconds) + QLatin1Char(' ');
