@@ -93,13 +93,13 @@ void BM_PlainSplit(benchmark::State &state)
 }
 BENCHMARK(BM_PlainSplit)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The text alone, without the file system.
+// The file's bytes alone, without the file system.
 void BM_SessionText(benchmark::State &state)
 {
     Course course(int(state.range(0)));
     auto lecture = course.generate(QStringLiteral("L2403041000"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(lecture->sessionText(QString(), QString()));
+        benchmark::DoNotOptimize(lecture->sessionBytes(QString(), QString()));
 }
 BENCHMARK(BM_SessionText)->Arg(1000)->Unit(benchmark::kMillisecond);
 

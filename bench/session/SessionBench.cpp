@@ -56,7 +56,7 @@ void BM_WriteSessionText(benchmark::State &state)
     auto lecture = course.generate(kID);
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray text = fw::encodeUtf8(lecture->sessionText());
+        const QByteArray text = lecture->sessionBytes();
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -82,7 +82,7 @@ void BM_PlainDurableWrite(benchmark::State &state)
 {
     Course course(int(state.range(0)));
     auto lecture = course.generate(kID);
-    const QByteArray bytes = fw::encodeUtf8(lecture->sessionText());
+    const QByteArray bytes = lecture->sessionBytes();
     const std::string path = (course.dir.path() + QStringLiteral("/plain.csv")).toStdString();
     for (auto _ : state) {
         if (!sessionbench::plainDurableWrite(path, bytes))

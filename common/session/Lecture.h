@@ -123,7 +123,9 @@ public:
     // previous file as it was; the failure is shown with "Error saving lecture data".
     bool Save() override;
     void save_old() {}
-    // The session file's text as Save writes it. Sorts the participants.
+    // The session file's bytes as Save writes them. Sorts the participants.
+    QByteArray sessionBytes();
+    // The same as a text.
     QString sessionText();
 
     // load() reads the answer-key files and the session file; loadSessionText(text) empties

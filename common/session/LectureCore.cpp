@@ -168,6 +168,14 @@ bool LectureCore::backup()
     return data.copyTo(backupFile(), fw::FolderItem::Existing::Replace).ok();
 }
 
+bool LectureCore::backup(QByteArrayView written)
+{
+    const fw::FolderItem data = dataFile();
+    if (!data.exists())
+        return false;
+    return data.replaceCopy(backupFile(), written).ok();
+}
+
 // ---- remotes and students ------------------------------------------------------------------
 
 QString LectureCore::studentForRemote(const QString &remote) const

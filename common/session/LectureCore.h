@@ -12,6 +12,7 @@
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,8 @@ public:
     // Replaces the backup copy with a copy of the session file (through a temporary file, so
     // that the previous copy survives a failed copy). False when the copy failed.
     bool backup();
+    // The same from the session file's bytes as they were just written, without reading it.
+    bool backup(QByteArrayView written);
 
     // Writes the session to its files. False when the session file could not be written.
     virtual bool Save() = 0;

@@ -125,9 +125,9 @@ QString Lecture::questionHeader(const PollData &p) const
     return header;
 }
 
-QString Lecture::sessionText()
+QByteArray Lecture::sessionBytes()
 {
-    QString out;
+    QString out; // the lines before the remotes' lines
     const int n = pollCount();
 
     SF::appendScoringLine(out, scoringLine(minimumParticipation(false)));
@@ -191,32 +191,52 @@ QString Lecture::sessionText()
         }
     }
 
+    // The remotes' lines: each question's records are walked once, in the order kept, into
+    // blocks under their remotes' positions, and each distinct answer of a question is
+    // scored once; then the lines are written remote by remote.
     participants.sort();
-    SF::VoteTimeTexts times;
-    QString blocks;
-    for (const QString &remote : participants.list()) {
-        blocks.clear();
-        double sum = 0;
-        for (int i = 0; i < n; ++i) {
-            const PollData &p = *polls[size_t(i)];
-            const session::VoteRecord *record = p.Participants.find(remote);
-            if (!record) {
-                SF::appendEmptyStudentBlock(blocks);
+    const QStringList &remotes = participants.list();
+    SF::StudentBlocks blocks(remotes, n);
+    SF::ByteWriter anonymous;
+    anonymous.appendTextCell(session::kAnonymousAnswer);
+    const QByteArray anonymousCell = anonymous.take();
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        const QByteArray *anonymousAnswers = p.AnonymousPolling ? &anonymousCell : nullptr;
+        SF::AnswerScores scores;
+        for (const session::VoteRecord &record : p.Participants) {
+            const int at = blocks.position(record.remoteID);
+            if (at < 0)
                 continue;
-            }
-            const double s = p.scoreOfRecord(*record);
-            sum += s;
-            SF::appendStudentBlock(blocks, p.AnonymousPolling ? session::kAnonymousAnswer : record->vote,
-                                   SF::generalNumber(s), times.text(record->time),
-                                   SF::integer(record->nTries),
-                                   p.AnonymousPolling ? session::kAnonymousAnswer : record->firstVote,
-                                   times.text(record->firstTime));
+            Q_ASSERT(p.Participants.find(record.remoteID) == &record);
+            const SF::AnswerScores::Scored &scored =
+                scores.of(record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
+            blocks.sum(at) += scored.score;
+            blocks.beginBlock();
+            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), anonymousAnswers);
+            blocks.endBlock(at, i);
         }
-        SF::appendStudentLineStart(out, remote, loanRemotes.studentFor(remote), SF::generalNumber(sum));
-        out += blocks;
-        SF::appendLineEnd(out);
     }
-    return out;
+
+    SF::ByteWriter bytes(3 * out.size() + blocks.blocks().size() + qsizetype(remotes.size()) * 64);
+    bytes.appendText(out);
+    for (int k = 0; k < remotes.size(); ++k) {
+        const QString &remote = remotes.at(k);
+        bytes.appendTextCell(remote);
+        bytes.append(',');
+        bytes.appendQuotedCell(loanRemotes.studentFor(remote));
+        bytes.append(',');
+        bytes.appendText(SF::generalNumber(blocks.sum(k)));
+        bytes.append(',');
+        blocks.appendBlocks(bytes, k);
+        bytes.appendLineEnd();
+    }
+    return bytes.take();
+}
+
+QString Lecture::sessionText()
+{
+    return fw::decodeUtf8(sessionBytes());
 }
 
 bool Lecture::Save()
@@ -236,12 +256,12 @@ bool Lecture::Save()
     }
 
     const fw::FolderItem file = dataFile();
-    const QByteArray bytes = fw::encodeUtf8(sessionText());
+    const QByteArray bytes = sessionBytes();
     if (!fw::writeBytes(file, bytes).ok())
         return failed(file);
 
     if (context().keepsBackupCopy)
-        backup();
+        backup(bytes);
     return true;
 }
 

@@ -249,7 +249,8 @@ QString integer(int value)
 
 QString voteTime(double seconds)
 {
-    return fw::format(seconds, QStringLiteral("0.000"));
+    // fw::format(seconds, "0.000") without going through the mask.
+    return QString::fromStdString(fw::formatFixed(seconds, 3));
 }
 
 QString VoteTimeTexts::text(double seconds)
@@ -383,6 +384,270 @@ void appendStudentBlock(QString &out, const QString &vote, const QString &score,
 void appendEmptyStudentBlock(QString &out)
 {
     out += QStringLiteral(",,,,,,");
+}
+
+// ---- writing bytes ------------------------------------------------------------------------
+
+ByteWriter::ByteWriter(qsizetype capacity)
+{
+    if (capacity > 0)
+        grow(capacity);
+}
+
+void ByteWriter::grow(qsizetype n)
+{
+    m_capacity = std::max(m_size + n, std::max<qsizetype>(m_capacity * 2, 4096));
+    m_bytes.resize(m_capacity);
+    m_data = m_bytes.data();
+}
+
+void ByteWriter::appendText(QStringView text)
+{
+    char *const at = room(3 * text.size());
+    m_size += fw::encodeUtf8To(at, text) - at;
+}
+
+void ByteWriter::appendTextCell(const QString &text)
+{
+    // A text without quotes, line breaks and NUL is written as it stands, in quotes when it
+    // holds a comma; any other goes through textCell().
+    bool comma = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > u',')
+            continue;
+        if (u == u'"' || u == u'\r' || u == u'\n' || u == 0) {
+            appendText(textCell(text));
+            return;
+        }
+        if (u == u',')
+            comma = true;
+    }
+    if (comma)
+        append('"');
+    appendText(text);
+    if (comma)
+        append('"');
+}
+
+void ByteWriter::appendQuotedCell(const QString &text)
+{
+    append('"');
+    appendText(cleanText(text));
+    append('"');
+}
+
+void ByteWriter::appendInteger(long long value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    unsigned long long magnitude = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = '-';
+    append(QByteArrayView(at, end - at));
+}
+
+void ByteWriter::appendFixed(double value, int decimals)
+{
+    if (const int length = fw::formatFixedShort(room(32), value, decimals)) {
+        m_size += length;
+        return;
+    }
+    const std::string text = fw::formatFixed(value, decimals);
+    append(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+QByteArray ByteWriter::take()
+{
+    m_bytes.truncate(m_size);
+    QByteArray bytes = std::move(m_bytes);
+    m_bytes = QByteArray();
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    return bytes;
+}
+
+std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const QChar c : vote)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= version ? std::uint64_t(std::uint32_t(*version)) + 1 : 0;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return std::size_t(h);
+}
+
+const AnswerScores::Scored *AnswerScores::find(const QString &vote, const std::optional<int> &version,
+                                               std::size_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int at = m_slots[i];
+        if (at < 0)
+            return nullptr;
+        const Entry &entry = m_entries[size_t(at)];
+        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()
+            && (entry.vote.constData() == vote.constData() || entry.vote == vote))
+            return &entry.scored;
+    }
+}
+
+const AnswerScores::Scored &AnswerScores::add(const QString &vote, const std::optional<int> &version,
+                                              std::size_t hash, double score)
+{
+    // The slots stay at most half full.
+    if (2 * (m_entries.size() + 1) > m_slots.size()) {
+        m_slots.assign(std::max<size_t>(16, 2 * m_slots.size()), -1);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            size_t i = m_entries[k].hash & mask;
+            while (m_slots[i] >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = int(k);
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i] >= 0)
+        i = (i + 1) & mask;
+    m_slots[i] = int(m_entries.size());
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
+    return m_entries.back().scored;
+}
+
+namespace {
+
+// A hash of caseKey(text) (so texts equal without regard to case hash alike), taken four code
+// units at a time; texts of ASCII characters are folded as they are read.
+std::size_t remoteHash(const QString &text)
+{
+    constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ull; // a unit from U+0080 on
+    constexpr std::uint64_t kLanes = 0x0080008000800080ull;
+    auto hashUnits = [](const char16_t *units, qsizetype n, bool fold, std::uint64_t &h) {
+        for (qsizetype i = 0; i < n; i += 4) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, units + i, size_t(std::min<qsizetype>(4, n - i)) * sizeof(char16_t));
+            if (fold) {
+                if (w & kHigh)
+                    return false;
+                // 0x20 added to each unit from 'A' to 'Z'.
+                const std::uint64_t fromA = (w + 0x003F003F003F003Full) & kLanes;
+                const std::uint64_t pastZ = (w + 0x0025002500250025ull) & kLanes;
+                w |= (fromA & ~pastZ) >> 2;
+            }
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        return true;
+    };
+    std::uint64_t h = std::uint64_t(text.size()) * 0xff51afd7ed558ccdull;
+    if (hashUnits(QStringView(text).utf16(), text.size(), true, h))
+        return std::size_t(h);
+    const QString folded = fw::caseKey(text);
+    h = std::uint64_t(folded.size()) * 0xff51afd7ed558ccdull;
+    hashUnits(QStringView(folded).utf16(), folded.size(), false, h);
+    return std::size_t(h);
+}
+
+} // namespace
+
+StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
+    : m_questions(std::max(questions, 0))
+    , m_cells(size_t(remotes.size()) * size_t(m_questions))
+    , m_sums(size_t(remotes.size()), 0.0)
+    , m_blocks(qsizetype(remotes.size()) * m_questions * 24)
+    , m_remotes(remotes)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * size_t(remotes.size()))
+        capacity *= 2;
+    m_slots.assign(capacity, -1);
+    m_hashes.reserve(size_t(remotes.size()));
+    const size_t mask = capacity - 1;
+    for (int k = 0; k < remotes.size(); ++k) {
+        const std::size_t hash = remoteHash(remotes.at(k));
+        m_hashes.push_back(hash);
+        size_t i = hash & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = k;
+    }
+}
+
+int StudentBlocks::position(const QString &remote) const
+{
+    const std::size_t hash = remoteHash(remote);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int at = m_slots[i];
+        if (at < 0)
+            return -1;
+        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote))
+            return at;
+    }
+}
+
+void StudentBlocks::endBlock(int position, int question)
+{
+    Cell &c = cell(position, question);
+    c.offset = m_start;
+    c.length = m_blocks.size() - m_start;
+}
+
+void StudentBlocks::copyBlock(int from, int to, int question)
+{
+    cell(to, question) = cell(from, question);
+}
+
+void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
+{
+    for (int i = 0; i < m_questions; ++i) {
+        const Cell &c = cell(position, i);
+        if (c.length == 0)
+            out.append(QLatin1StringView(",,,,,,"));
+        else
+            out.append(QByteArrayView(m_blocks.data() + c.offset, c.length));
+    }
+}
+
+void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
+                        const QByteArray *anonymousCell)
+{
+    // The first answer and time are often the latest ones: their cells are copied then.
+    const qsizetype voteAt = out.size();
+    if (anonymousCell)
+        out.append(QByteArrayView(*anonymousCell));
+    else
+        out.appendTextCell(record.vote);
+    const qsizetype voteLength = out.size() - voteAt;
+    out.append(',');
+    out.append(scoreCell);
+    out.append(',');
+    const qsizetype timeAt = out.size();
+    out.appendFixed(record.time, 3);
+    const qsizetype timeLength = out.size() - timeAt;
+    out.append(',');
+    out.appendInteger(record.nTries);
+    out.append(',');
+    if (anonymousCell
+        || (record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size()))
+        out.appendCopy(voteAt, voteLength);
+    else
+        out.appendTextCell(record.firstVote);
+    out.append(',');
+    if (std::memcmp(&record.firstTime, &record.time, sizeof record.time) == 0)
+        out.appendCopy(timeAt, timeLength);
+    else
+        out.appendFixed(record.firstTime, 3);
+    out.append(',');
 }
 
 } // namespace session::SessionFile

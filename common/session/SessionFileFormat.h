@@ -12,14 +12,19 @@
 // and a cell that still holds a comma is wrapped in double quotes, which the tokenizer drops
 // while it keeps the comma. A text without these characters is written unchanged.
 #include "common/base/CSV.h"
+#include "common/session/VoteRecord.h"
 
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -174,5 +179,166 @@ void appendStudentBlock(QString &out, const QString &vote, const QString &score,
                         const QString &firstTime);
 void appendEmptyStudentBlock(QString &out);
 inline void appendLineEnd(QString &out) { out += kLineEnd; }
+
+// ---- writing bytes ----------------------------------------------------------------------
+//
+// The writers build a file's bytes directly: each piece is written as fw::encodeUtf8 writes
+// it, which gives the bytes of the whole text, since every text written between two pieces
+// of ASCII is encoded whole.
+
+// A growing buffer of a file's bytes.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(qsizetype capacity = 0);
+    // ASCII characters, written as they are.
+    void append(char c) { *room(1) = c; ++m_size; }
+    void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
+    void append(QByteArrayView bytes)
+    {
+        // Cells and blocks are short: up to 32 bytes are copied as two pieces of a fixed size
+        // that may overlap.
+        const qsizetype n = bytes.size();
+        char *at = room(n);
+        const char *from = bytes.data();
+        if (n >= 16 && n <= 32) {
+            std::memcpy(at, from, 16);
+            std::memcpy(at + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + n - 4, from + n - 4, 4);
+        } else if (n > 32) {
+            std::memcpy(at, from, size_t(n));
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                at[i] = from[i];
+        }
+        m_size += n;
+    }
+    // A copy of bytes written before, from the position `from`.
+    void appendCopy(qsizetype from, qsizetype length)
+    {
+        room(length);
+        append(QByteArrayView(m_data + from, length));
+    }
+    // The UTF-8 bytes of a text.
+    void appendText(QStringView text);
+    // The bytes of textCell(text) and quotedCell(text).
+    void appendTextCell(const QString &text);
+    void appendQuotedCell(const QString &text);
+    // A whole number in decimal, as integer() writes it.
+    void appendInteger(long long value);
+    // A number as fw::formatFixed writes it.
+    void appendFixed(double value, int decimals);
+    void appendLineEnd() { append(QLatin1StringView("\r\n")); }
+    qsizetype size() const { return m_size; }
+    const char *data() const { return m_data; }
+    // The bytes written; the writer is left empty.
+    QByteArray take();
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_capacity - m_size < n)
+            grow(n);
+        return m_data + m_size;
+    }
+    void grow(qsizetype n);
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+// One question's score cells: each distinct answer (with its answer-key version) is scored
+// once per file by the writer's scoring function, and its cell is written as generalNumber()
+// writes the score.
+class AnswerScores
+{
+public:
+    struct Scored
+    {
+        double score = 0;
+        QByteArray cell;
+    };
+    // The score of the record's answer; `score(record)` is asked when the answer is new.
+    template <class Score>
+    const Scored &of(const session::VoteRecord &record, Score &&score)
+    {
+        const std::size_t hash = hashOf(record.vote, record.version);
+        if (const Scored *known = find(record.vote, record.version, hash))
+            return *known;
+        return add(record.vote, record.version, hash, score(record));
+    }
+
+private:
+    static std::size_t hashOf(const QString &vote, const std::optional<int> &version);
+    const Scored *find(const QString &vote, const std::optional<int> &version, std::size_t hash) const;
+    const Scored &add(const QString &vote, const std::optional<int> &version, std::size_t hash, double score);
+
+    struct Entry
+    {
+        QString vote;
+        std::optional<int> version;
+        std::size_t hash = 0;
+        Scored scored;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<int> m_slots; // positions in m_entries, -1 for none
+};
+
+// The question blocks of the remotes' lines, built one question at a time: the writer walks
+// each question's records once, in the order they are kept, writes each record's block here
+// under its remote's position, and then writes the lines remote by remote. Each remote's
+// sum of scores is kept beside, added up question by question in the questions' order.
+class StudentBlocks
+{
+public:
+    // The remotes (kept by reference: the list must outlive the blocks).
+    StudentBlocks(const QStringList &remotes, int questions);
+    // The remote's position among the remotes, matched without regard to case; -1 for none.
+    int position(const QString &remote) const;
+    // Where the next block is written; endBlock() files what was written since under the
+    // remote's position and the question.
+    ByteWriter &blocks() { return m_blocks; }
+    void beginBlock() { m_start = m_blocks.size(); }
+    void endBlock(int position, int question);
+    // The block of one position given to another in the same question.
+    void copyBlock(int from, int to, int question);
+    bool hasBlock(int position, int question) const { return cell(position, question).length > 0; }
+    double &sum(int position) { return m_sums[size_t(position)]; }
+    // The remote's blocks of every question (",,,,,," where it has none).
+    void appendBlocks(ByteWriter &out, int position) const;
+
+private:
+    struct Cell
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0; // 0: no block
+    };
+    Cell &cell(int position, int question) { return m_cells[size_t(position) * size_t(m_questions) + size_t(question)]; }
+    const Cell &cell(int position, int question) const
+    {
+        return m_cells[size_t(position) * size_t(m_questions) + size_t(question)];
+    }
+
+    int m_questions;
+    std::vector<Cell> m_cells;
+    std::vector<double> m_sums;
+    ByteWriter m_blocks;
+    qsizetype m_start = 0;
+    const QStringList &m_remotes;
+    std::vector<int> m_slots; // open addressing over the remotes' case-blind hashes
+    std::vector<std::size_t> m_hashes;
+};
+
+// A question block of a remote's line from its record: the answers (or the anonymous cell in
+// their place), the score cell, the times (as voteTime() writes them) and the tries.
+void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
+                        const QByteArray *anonymousCell = nullptr);
 
 } // namespace session::SessionFile

@@ -2,6 +2,7 @@
 
 #include "framework/core/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -697,6 +698,139 @@ QString format(double value, const QString &mask)
     if (sections.at(chosen).isEmpty())
         return str(value);
     return render(compiled.parsed[size_t(chosen)], value, autoSign);
+}
+
+int formatFixedShort(char *out, double value, int decimals)
+{
+    // Scaled, the binary value rounds as its shortest decimal digits do unless a half lies
+    // within their (tiny) distance from it, which a margin far above that distance tells.
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (decimals < 1 || decimals > 17)
+        return 0;
+    const double scaled = std::fabs(value) * kScales[decimals];
+    if (!(scaled < 1e9))
+        return 0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-6)
+        return 0;
+    const std::uint32_t units = std::uint32_t(whole) + (fraction > 0.5 ? 1u : 0u); // at most 1e9
+    // Written from the right, in place, two digits at a time: the length first.
+    static constexpr std::uint32_t kPowers[] = {1u, 10u, 100u, 1000u, 10000u, 100000u,
+                                                1000000u, 10000000u, 100000000u, 1000000000u};
+    int digits = 1;
+    while (digits < 10 && units >= kPowers[digits])
+        ++digits;
+    const bool negative = value < 0 && units != 0;
+    const int length = int(negative) + std::max(digits, decimals + 1) + 1;
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    char *at = out + length;
+    std::uint32_t rest = units;
+    int k = 0;
+    for (; k + 2 <= decimals; k += 2) {
+        const std::uint32_t pair = rest % 100;
+        rest /= 100;
+        at -= 2;
+        at[0] = kPairs[2 * pair];
+        at[1] = kPairs[2 * pair + 1];
+    }
+    if (k < decimals) {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    }
+    *--at = '.';
+    while (rest >= 10) {
+        const std::uint32_t pair = rest % 100;
+        rest /= 100;
+        at -= 2;
+        at[0] = kPairs[2 * pair];
+        at[1] = kPairs[2 * pair + 1];
+    }
+    if (rest > 0 || at > out + int(negative))
+        *--at = char('0' + rest);
+    if (negative)
+        *--at = '-';
+    return length;
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        const QString text = str(value);
+        return text.toStdString();
+    }
+    // The steps of render() for this mask's one section, on the digits in place: the
+    // shortest round-trip digits of |value|, rounded half away from zero after `decimals`
+    // fraction digits.
+    decimals = std::clamp(decimals, 1, 17);
+    {
+        char text[32];
+        if (const int length = formatFixedShort(text, value, decimals))
+            return std::string(text, size_t(length));
+    }
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    const char *e = std::find(buf, res.ptr, 'e');
+    char digits[24];
+    int count = 0;
+    for (const char *c = buf; c < e; ++c) {
+        if (*c != '.')
+            digits[count++] = *c;
+    }
+    int exponent = 0;
+    const char *expBegin = e + 1;
+    if (expBegin < res.ptr && *expBegin == '+')
+        ++expBegin;
+    std::from_chars(expBegin, res.ptr, exponent);
+    int point = exponent + 1; // value = 0.d1 d2 ... x 10^point
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    if (count == 0 || digits[0] == '0') // zero
+        count = 0;
+    // Round to `point + decimals` digits.
+    const long long keep = (long long)point + decimals;
+    if (keep < count) {
+        if (keep < 0) {
+            count = 0;
+        } else {
+            const bool up = digits[keep] >= '5';
+            count = int(keep);
+            if (up) {
+                int i = count - 1;
+                while (i >= 0 && digits[i] == '9')
+                    --i;
+                if (i < 0) {
+                    digits[0] = '1';
+                    count = 1;
+                    ++point;
+                } else {
+                    ++digits[i];
+                    count = i + 1;
+                }
+            }
+            while (count > 0 && digits[count - 1] == '0')
+                --count;
+        }
+    }
+    std::string out;
+    out.reserve(size_t(std::max(point, 1) + decimals + 2));
+    if (value < 0 && count > 0)
+        out += '-';
+    if (count == 0 || point <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < point; ++i)
+            out += i < count ? digits[i] : '0';
+    }
+    out += '.';
+    for (int k = 0; k < decimals; ++k) {
+        const long long at = (long long)point + k;
+        out += at >= 0 && at < count ? digits[at] : '0';
+    }
+    return out;
 }
 
 // ---- rounding and conversion ---------------------------------------------------------------------------

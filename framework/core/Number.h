@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 namespace fw {
 
@@ -78,6 +79,13 @@ QString str(unsigned value);
 //   format(-0.1, "-0.00") = "-0.10", format(1.5e9, "-0.0e") = "1.5e+9",
 //   format(1234567, "#,##0") = "1,234,567", format(7, "00000") = "00007".
 QString format(double value, const QString &mask);
+// format(value, mask) for the mask of one "0" before the mark and `decimals` zeros after it
+// ("0.000" for 3), 1 <= decimals <= 17, as ASCII, without going through the mask.
+std::string formatFixed(double value, int decimals);
+// The same text written at `out` (room for 32 characters) when the value scaled by the
+// decimals has at most nine whole digits and is not within a hair of a half, as nearly
+// every value is: the number of characters written, or 0 for a value left to formatFixed.
+int formatFixedShort(char *out, double value, int decimals);
 
 // ---- rounding and conversion -------------------------------------------------------------
 

@@ -263,6 +263,18 @@ IoStatus FolderItem::copyTo(const FolderItem &destination, Existing existing) co
     return copyRecursively(*this, target, existing);
 }
 
+IoStatus FolderItem::replaceCopy(const FolderItem &destination, QByteArrayView contents) const
+{
+    // Anything but a file copied onto another file goes the long way, with its checks.
+    if (!isFile() || destination.isNull() || destination.isFolder() || destination == *this)
+        return copyTo(destination, Existing::Replace);
+    struct stat st {};
+    WriteOptions options;
+    if (statPath(m_path, &st))
+        options.permissions = int(st.st_mode & 07777);
+    return writeBytes(destination, contents, options);
+}
+
 IoStatus FolderItem::moveTo(const FolderItem &destination, Existing existing) const
 {
     if (isNull() || destination.isNull())

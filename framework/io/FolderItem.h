@@ -13,6 +13,7 @@
 
 #include "framework/io/IoResult.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -68,6 +69,9 @@ public:
     // replaced only with Existing::Replace (through a temporary file and a rename, so that
     // a failed copy leaves it untouched).
     IoStatus copyTo(const FolderItem &destination, Existing existing = Existing::Fail) const;
+    // copyTo(destination, Existing::Replace) of a file whose whole content the caller holds
+    // (as just written): the same copy, without reading the file again.
+    IoStatus replaceCopy(const FolderItem &destination, QByteArrayView contents) const;
     // Moves (renames) the item to the destination, into it when it is an existing folder;
     // across file systems by copying and deleting.
     IoStatus moveTo(const FolderItem &destination, Existing existing = Existing::Fail) const;

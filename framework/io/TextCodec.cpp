@@ -185,13 +185,10 @@ QString decodeUtf8(QByteArrayView bytes)
     return out;
 }
 
-QByteArray encodeUtf8(QStringView text)
+char *encodeUtf8To(char *out, QStringView text)
 {
-    // At most three bytes per UTF-16 code unit (a pair of units makes four).
+    unsigned char *dst = reinterpret_cast<unsigned char *>(out);
     const qsizetype n = text.size();
-    QByteArray out(n * 3, Qt::Uninitialized);
-    unsigned char *dst = reinterpret_cast<unsigned char *>(out.data());
-    unsigned char *const begin = dst;
     const char16_t *src = text.utf16();
     auto put = [&dst](char32_t cp) {
         if (cp < 0x800) {
@@ -223,7 +220,15 @@ QByteArray encodeUtf8(QStringView text)
             put(kReplacement);
         }
     }
-    out.truncate(dst - begin);
+    return reinterpret_cast<char *>(dst);
+}
+
+QByteArray encodeUtf8(QStringView text)
+{
+    // At most three bytes per UTF-16 code unit (a pair of units makes four).
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
+    char *const end = encodeUtf8To(out.data(), text);
+    out.truncate(end - out.constData());
     return out;
 }
 

@@ -48,6 +48,9 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // Byte-faithful UTF-8 (see above).
 QString decodeUtf8(QByteArrayView bytes);
 QByteArray encodeUtf8(QStringView text);
+// The same bytes written at `out`, which has room for three bytes per code unit of the text;
+// returns the end of what was written.
+char *encodeUtf8To(char *out, QStringView text);
 
 // Encodes text in an encoding, with its byte-order mark when withMark is set.
 QByteArray encodeText(QStringView text, TextEncoding encoding, bool withMark = false);

@@ -93,8 +93,10 @@ public:
     // A session without a current poll writes nothing. False when the file was not written.
     bool save(const QString &source, const QString &target);
     bool Save() override { return save(QString(), QString()); }
-    // The session file's text as save writes it (the participants get sorted, and the start
-    // and stop times of undated polls are filled in from their neighbours).
+    // The session file's bytes as save writes them (the participants get sorted, and the
+    // start and stop times of undated polls are filled in from their neighbours).
+    QByteArray sessionBytes(const QString &source, const QString &target);
+    // The same as a text.
     QString sessionText(const QString &source, const QString &target);
     // Moves the votes of one remote to another: saves with both and reads the file back.
     void transferVotes(const QString &source, const QString &target);
@@ -139,7 +141,7 @@ private:
     void replayStudents(Reading &reading);
 
     void writeLogSummary();
-    void afterSave();
+    void afterSave(QByteArrayView written);
     QStringList responseLabels();
 
     InstructorContext *m_icontext;

@@ -450,16 +450,16 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         return false;
 
     writeLogSummary();
-    const QString text = sessionText(source, target);
+    const QByteArray bytes = sessionBytes(source, target);
     const fw::FolderItem file = dataFile();
-    const fw::IoStatus status = fw::writeBytes(file, fw::encodeUtf8(text));
+    const fw::IoStatus status = fw::writeBytes(file, bytes);
     if (!status.ok()) {
         ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
         ctx.message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
                     + QStringLiteral(" for writing"));
         return false;
     }
-    afterSave();
+    afterSave(bytes);
     return true;
 }
 
@@ -504,13 +504,12 @@ QStringList Lecture::responseLabels()
 {
     InstructorContext &ctx = icontext();
     QStringList labels;
-    QSet<QString> known;
+    QSet<fw::CaseBlindText> known;
     auto add = [&](const QString &label) {
-        const QString key = fw::caseKey(label);
-        if (known.contains(key))
-            return;
-        known.insert(key);
-        labels.append(label);
+        const qsizetype before = known.size();
+        known.insert(fw::CaseBlindText{label});
+        if (known.size() != before)
+            labels.append(label);
     };
 
     for (int i = 0; i < pollCount(); ++i) {
@@ -518,13 +517,20 @@ QStringList Lecture::responseLabels()
         const QString type = fw::upper(fw::trim(p.PollType));
         if (type == QStringLiteral("ALPHA") || type == QStringLiteral("NUMERIC")) {
             const double any = ctx.anyChoicePoints();
-            QSet<QString> examined;
+            // Each answer is examined once (case-blind); a vote that shares its text with the
+            // one before it (a remote's repeated tries) is passed over without a lookup.
+            QSet<fw::CaseBlindText> examined;
+            const QString *previous = nullptr;
             for (int v = 1; v < p.Vote.size(); ++v) {
                 const QString &vote = p.Vote.at(v);
-                const QString key = fw::caseKey(vote);
-                if (examined.contains(key))
+                const bool repeated = previous && previous->constData() == vote.constData() && previous->size() == vote.size();
+                previous = &vote;
+                if (repeated)
                     continue;
-                examined.insert(key);
+                const qsizetype before = examined.size();
+                examined.insert(fw::CaseBlindText{vote});
+                if (examined.size() == before)
+                    continue;
                 if (session::isAnonymousAnswer(vote) || fw::trim(vote).isEmpty())
                     continue;
                 if (p.scoreForVoteV2OnlyExactMarked(vote) > any)
@@ -563,10 +569,10 @@ QStringList Lecture::responseLabels()
     return labels;
 }
 
-QString Lecture::sessionText(const QString &source, const QString &target)
+QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
 {
     InstructorContext &ctx = icontext();
-    QString out;
+    QString out; // the lines before the remotes' lines
     const int n = pollCount();
 
     // Line 1: scoring.
@@ -699,67 +705,80 @@ QString Lecture::sessionText(const QString &source, const QString &target)
 
     // Student lines, one per remote. On a transfer the source's line goes out under the
     // target's ID; when the target answered too, its answers fill the source's gaps and it
-    // gets no line of its own.
+    // gets no line of its own. Each question's records are walked once, in the order kept,
+    // into blocks under their remotes' positions; a question's score depends only on the
+    // answer while the file is written, so each distinct answer is scored once.
     participants.sort();
+    const QStringList &remotes = participants.list();
     const bool cap = fw::upper(fw::trim(ctx.settingText(QStringLiteral("SessionPoints"), QStringLiteral("MAX"))))
                      == QStringLiteral("MAX");
     const double maximum = maximumPerformancePoints();
     const bool merging = !source.isEmpty() && !target.isEmpty() && !fw::equals(source, target)
                          && participants.contains(source) && participants.contains(target);
-    // A question's score depends only on the answer while the file is written: each
-    // distinct answer of a question is scored once.
-    std::vector<QHash<QString, double>> scoreOfAnswer(size_t(std::max(n, 0)));
-    auto scoreOf = [&](int i, const QString &key, const session::VoteRecord &record) {
-        QHash<QString, double> &known = scoreOfAnswer[size_t(i)];
-        const auto it = known.constFind(record.vote);
-        if (it != known.constEnd())
-            return *it;
-        const double s = polls[size_t(i)]->scoreFromPoints(key);
-        known.insert(record.vote, s);
-        return s;
-    };
-    SF::VoteTimeTexts times;
-    auto timeText = [&](double seconds) { return times.text(seconds); };
-    QString blocks;
-    for (const QString &participant : participants.list()) {
-        if (merging && fw::equals(participant, target))
-            continue;
-        const bool transferring = !source.isEmpty() && fw::equals(source, participant);
-        blocks.clear();
-        double sum = 0;
-        for (int i = 0; i < n; ++i) {
-            const PollData &p = *polls[size_t(i)];
-            QString key = participant;
-            const session::VoteRecord *record = p.Participants.find(participant);
-            if (!record && transferring && merging) {
-                key = target;
-                record = p.Participants.find(key);
-            }
-            if (!record) {
-                SF::appendEmptyStudentBlock(blocks);
-                continue;
-            }
-            double s = scoreOf(i, key, *record);
+    SF::StudentBlocks blocks(remotes, n);
+    const int sourceAt = source.isEmpty() ? -1 : blocks.position(source);
+    const int targetAt = merging ? blocks.position(target) : -1;
+    SF::ByteWriter anonymous;
+    anonymous.appendTextCell(kAnonymousMarker);
+    const QByteArray anonymousCell = anonymous.take();
+    for (int i = 0; i < n; ++i) {
+        const PollData &p = *polls[size_t(i)];
+        const bool anonymousPoll = ctx.anonymousFlag(i) || p.AnonymousPolling;
+        SF::AnswerScores scores;
+        auto score = [&](const session::VoteRecord &record) {
+            double s = p.scoreFromPoints(record.remoteID);
             if (cap && maximum > 0 && maximum < s)
                 s = maximum;
-            sum += s;
-            const bool anonymous = ctx.anonymousFlag(i) || p.AnonymousPolling;
-            SF::appendStudentBlock(blocks, anonymous ? kAnonymousMarker : record->vote, SF::generalNumber(s),
-                                   timeText(record->time), SF::integer(record->nTries),
-                                   anonymous ? kAnonymousMarker : record->firstVote, timeText(record->firstTime));
+            return s;
+        };
+        double targetScore = 0;
+        for (const session::VoteRecord &record : p.Participants) {
+            const int at = blocks.position(record.remoteID);
+            if (at < 0)
+                continue;
+            Q_ASSERT(p.Participants.find(record.remoteID) == &record);
+            const SF::AnswerScores::Scored &scored = scores.of(record, score);
+            blocks.sum(at) += scored.score;
+            if (at == targetAt)
+                targetScore = scored.score;
+            blocks.beginBlock();
+            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell),
+                                   anonymousPoll ? &anonymousCell : nullptr);
+            blocks.endBlock(at, i);
         }
-        const QString loan = loanRemotes.studentFor(participant);
-        QString remote = transferring ? target : participant;
+        if (merging && !blocks.hasBlock(sourceAt, i) && blocks.hasBlock(targetAt, i)) {
+            blocks.copyBlock(targetAt, sourceAt, i);
+            blocks.sum(sourceAt) += targetScore;
+        }
+    }
+
+    SF::ByteWriter bytes(3 * out.size() + blocks.blocks().size() + qsizetype(remotes.size()) * 64);
+    bytes.appendText(out);
+    for (int k = 0; k < remotes.size(); ++k) {
+        if (merging && k == targetAt)
+            continue;
+        const QString &participant = remotes.at(k);
+        QString remote = k == sourceAt ? target : participant;
         if (!remote.startsWith(QLatin1Char('#')))
             remote = QLatin1Char('#') + remote;
-        SF::appendStudentLineStart(out, remote, loan, SF::generalNumber(sum));
-        out += blocks;
-        SF::appendLineEnd(out);
+        bytes.appendTextCell(remote);
+        bytes.append(',');
+        bytes.appendQuotedCell(loanRemotes.studentFor(participant));
+        bytes.append(',');
+        bytes.appendText(SF::generalNumber(blocks.sum(k)));
+        bytes.append(',');
+        blocks.appendBlocks(bytes, k);
+        bytes.appendLineEnd();
     }
-    return out;
+    return bytes.take();
 }
 
-void Lecture::afterSave()
+QString Lecture::sessionText(const QString &source, const QString &target)
+{
+    return fw::decodeUtf8(sessionBytes(source, target));
+}
+
+void Lecture::afterSave(QByteArrayView written)
 {
     InstructorContext &ctx = icontext();
     if (ctx.blnSelfPacedRunning) {
@@ -775,7 +794,7 @@ void Lecture::afterSave()
         else
             (void)fw::writeBytes(copy, QByteArray());
     }
-    backup();
+    backup(written);
     if (ctx.blnShowingCommandBar && ctx.postTotals)
         ctx.postTotals();
 }

@@ -260,12 +260,20 @@ std::array<std::int32_t, 6> PollData::voteCounts() const
     // A vote counts for at most one choice from 1 to 5: a letter reads as the number 0.
     std::array<std::int32_t, 6> counts{};
     for (const session::VoteRecord &record : Participants) {
-        std::int32_t choice = fw::toInt32(fw::val(record.vote));
-        if (choice < 1 || choice > 5) {
-            choice = choiceNumber(record.vote);
-            if (choice > 5)
-                choice = 0;
+        const QString &vote = record.vote;
+        std::int32_t choice;
+        if (vote.size() == 1 && vote.front().unicode() < 0x80) {
+            // One character (nearly every vote): a digit is its number, anything else is read
+            // as a letter, as the steps below read it.
+            const char16_t c = vote.front().unicode();
+            choice = (c >= u'0' && c <= u'9') ? std::int32_t(c - u'0') : choiceNumber(vote);
+        } else {
+            choice = fw::toInt32(fw::val(vote));
+            if (choice < 1 || choice > 5)
+                choice = choiceNumber(vote);
         }
+        if (choice > 5)
+            choice = 0;
         if (choice >= 1 && choice <= 5)
             ++counts[size_t(choice)];
     }

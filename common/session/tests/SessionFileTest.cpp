@@ -7,8 +7,10 @@
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Clock.h"
+#include "framework/io/TextCodec.h"
 
 #include <chrono>
+#include <limits>
 
 using gradebook::Lecture;
 using gradebook::PollData;
@@ -573,6 +575,88 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
         cellByCell.loadScoring(session::SessionFile::cells(lines.at(0)));
         EXPECT_EQ(recordOf(cellByCell, context), wanted) << text.left(200).toStdString();
     }
+// ---- the bytes writer ------------------------------------------------------------------------
+
+TEST(SessionFileBytes, CellsAreTheBytesOfTheTextCells)
+{
+    namespace SF = session::SessionFile;
+    const QStringList texts = {
+        QString(), QStringLiteral("A"), QStringLiteral("a,b"), QStringLiteral("say \"hi\""),
+        QStringLiteral("two\r\nlines"), QString::fromUtf16(u"nul\0x", 5), QStringLiteral("na\u00efve, too"),
+        QString::fromUtf16(u"\xD83D\xDE00"),       // a pair
+        QString::fromUtf16(u"\xD83D\"\xDE00,"),    // a pair once the quote is left out
+        QString::fromUtf16(u"lone \xD800 high"),   // written as U+FFFD
+        QString::fromUtf16(u"byte \xDCE9,"),       // an escaped byte stays that byte
+    };
+    for (const QString &text : texts) {
+        SF::ByteWriter out;
+        out.appendTextCell(text);
+        out.append(',');
+        out.appendQuotedCell(text);
+        EXPECT_EQ(out.take(), fw::encodeUtf8(SF::textCell(text) + QLatin1Char(',') + SF::quotedCell(text)))
+            << text.toStdString();
+    }
+
+    SF::ByteWriter numbers;
+    for (const long long value : {0LL, 7LL, -5LL, 2147483647LL, -2147483648LL, std::numeric_limits<long long>::min()})
+        numbers.appendInteger(value), numbers.append(' ');
+    EXPECT_EQ(numbers.take(), QByteArray("0 7 -5 2147483647 -2147483648 -9223372036854775808 "));
+
+    SF::ByteWriter timeCells;
+    for (const double seconds : {0.0, -0.0, 1.0 / 60, 12.25, 1e300, 1.0 / 60})
+        timeCells.appendFixed(seconds, 3), timeCells.append(' ');
+    QString expected;
+    for (const double seconds : {0.0, -0.0, 1.0 / 60, 12.25, 1e300, 1.0 / 60})
+        expected += SF::voteTime(seconds) + QLatin1Char(' ');
+    EXPECT_EQ(timeCells.take(), fw::encodeUtf8(expected));
+}
+
+TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
+{
+    const QStringList remotes = {QStringLiteral("#00000101"), QStringLiteral("#AbCdEf123456"),
+                                 QStringLiteral("Stra\u00dfe"), QStringLiteral("\u212Aelvin"), QStringLiteral("@[`{")};
+    session::SessionFile::StudentBlocks blocks(remotes, 2);
+    const std::vector<std::pair<QString, int>> cases = {
+        {QStringLiteral("#00000101"), 0},     {QStringLiteral("#abcdef123456"), 1}, {QStringLiteral("#ABCDEF123456"), 1},
+        {QStringLiteral("STRASSE"), -1},      {QStringLiteral("STRA\u00dfE"), 2},  {QStringLiteral("kELVIN"), 3},
+        {QStringLiteral("@[`{"), 4},          {QStringLiteral("`{@["), -1},        {QStringLiteral("#0000010"), -1},
+        {QString(), -1},
+    };
+    for (const auto &[remote, position] : cases)
+        EXPECT_EQ(blocks.position(remote), position) << remote.toStdString();
+}
+
+TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
+{
+    session::SessionFile::AnswerScores scores;
+    int asked = 0;
+    auto score = [&](const session::VoteRecord &record) {
+        ++asked;
+        return record.vote == QStringLiteral("A") ? 1.5 : 2.0 + record.version.value_or(0);
+    };
+    session::VoteRecord record;
+    for (const char *vote : {"A", "B", "A", "a", "B"}) {
+        record.vote = QString::fromLatin1(vote);
+        scores.of(record, score);
+    }
+    EXPECT_EQ(asked, 3); // "A", "B", "a": told apart exactly
+    record.vote = QStringLiteral("B");
+    record.version = 3;
+    EXPECT_EQ(scores.of(record, score).cell, QByteArray("5"));
+    record.vote = QStringLiteral("A");
+    record.version.reset();
+    EXPECT_EQ(scores.of(record, score).cell, QByteArray("1.5"));
+    EXPECT_EQ(asked, 4);
+    // Many answers: the table grows and keeps every score.
+    for (int i = 0; i < 200; ++i) {
+        record.vote = QString::number(i);
+        EXPECT_EQ(scores.of(record, score).score, 2.0);
+    }
+    for (int i = 0; i < 200; ++i) {
+        record.vote = QString::number(i);
+        scores.of(record, score);
+    }
+    EXPECT_EQ(asked, 204);
 }
 
 } // namespace

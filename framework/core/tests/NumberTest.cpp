@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace fw;
 using namespace Qt::StringLiterals;
@@ -223,6 +224,29 @@ TEST(Number, FormatMasksBuiltFromDecimals)
     EXPECT_EQ(format(3.25, u"-0.00"_s), u"3.25"_s);
     EXPECT_EQ(format(7, u"-0"_s), u"7"_s);
     EXPECT_EQ(format(0.1, u"-0.0000000000000000"_s), u"0.1000000000000000"_s);
+}
+
+// formatFixed gives format()'s text for "0.000"-like masks: halves on the decimal digits,
+// no sign on a value that rounds to zero, carries into the whole part, huge and odd values.
+TEST(Number, FormatFixedIsTheZeroMask)
+{
+    std::vector<double> values = {0.0, -0.0, 2.675, 2.0005, -2.0005, 0.0004, -0.0004, -0.0005, 9.9995, 999.99951,
+                                  1.0 / 3, 1e-9, 1e15 + 0.5, 1e21, -1.5e300, 4.9e-324, kInf, -kInf, kNaN};
+    for (int k = -7200; k <= 7200; k += 7)
+        values.push_back(k / 60.0);
+    // Halves in decimal (most not halves in binary), near the nine-digit bound and past it.
+    for (const double half : {0.0005, 1.0005, 2.0005, 1.2345, 0.00015, 123456.0005, 999999.9995, 999999.99949,
+                              1e6 + 0.0005, 12345678.45, 0.05, 0.15, 0.25, 0.35})
+        values.insert(values.end(), {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e9)});
+    // Decimals of every length over the range of the fast way.
+    for (long long i = 0; i < 20000; ++i)
+        values.push_back(double((i * 7919) % 2000001 - 1000000) / std::pow(10.0, double(i % 8)));
+    for (int decimals = 1; decimals <= 4; ++decimals) {
+        const QString mask = u"0."_s + QString(decimals, u'0');
+        for (const double value : values)
+            EXPECT_EQ(QString::fromStdString(formatFixed(value, decimals)), format(value, mask))
+                << value << " " << mask.toStdString();
+    }
 }
 
 TEST(Number, RoundHalvesAwayFromZero)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList names(const QList<fw::FolderItem> &items)
@@ -155,6 +157,31 @@ TEST(FolderItem, CopyAndMove)
     EXPECT_EQ(tmp.read("dest/moved.txt"), "source");
     EXPECT_TRUE(root.child("tree2").moveTo(root.child("dest")));
     EXPECT_EQ(tmp.read("dest/tree2/a/b.txt"), "b");
+}
+
+// A copy from bytes in hand is the copy copyTo(..., Replace) makes: the source's mode, the
+// destination replaced; a folder destination or the file itself take copyTo's way.
+TEST(FolderItem, ReplaceCopyFromBytesInHand)
+{
+    fw::testing::TempDir tmp;
+    tmp.write("data.csv", "new");
+    tmp.write("data.raw", "old");
+    tmp.write("dest/keep", "");
+    const fw::FolderItem root(tmp.path());
+    const fw::FolderItem data = root.child("data.csv");
+    ASSERT_EQ(::chmod(data.path().toLocal8Bit().constData(), 0640), 0);
+
+    EXPECT_TRUE(data.replaceCopy(root.child("data.raw"), "new"));
+    EXPECT_EQ(tmp.read("data.raw"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(root.child("data.raw").path().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    EXPECT_TRUE(data.replaceCopy(root.child("dest"), "new"));
+    EXPECT_EQ(tmp.read("dest/data.csv"), "new");
+    EXPECT_FALSE(data.replaceCopy(data, "new"));
+    EXPECT_FALSE(root.child("missing").replaceCopy(root.child("x"), "x"));
+    EXPECT_FALSE(root.child("x").exists());
 }
 
 } // namespace
