@@ -472,7 +472,7 @@ QByteArray ByteWriter::take()
     return bytes;
 }
 
-std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &version)
+std::size_t AnswerScores::hashOf(const QString &vote, const session::OptionalVersion &version)
 {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (const QChar c : vote)
@@ -483,7 +483,7 @@ std::size_t AnswerScores::hashOf(const QString &vote, const std::optional<int> &
     return std::size_t(h);
 }
 
-const AnswerScores::Scored *AnswerScores::find(const QString &vote, const std::optional<int> &version,
+const AnswerScores::Scored *AnswerScores::find(const QString &vote, const session::OptionalVersion &version,
                                                std::size_t hash) const
 {
     if (m_slots.empty())
@@ -500,7 +500,7 @@ const AnswerScores::Scored *AnswerScores::find(const QString &vote, const std::o
     }
 }
 
-const AnswerScores::Scored &AnswerScores::add(const QString &vote, const std::optional<int> &version,
+const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session::OptionalVersion &version,
                                               std::size_t hash, double score)
 {
     // The slots stay at most half full.

@@ -276,14 +276,14 @@ public:
     }
 
 private:
-    static std::size_t hashOf(const QString &vote, const std::optional<int> &version);
-    const Scored *find(const QString &vote, const std::optional<int> &version, std::size_t hash) const;
-    const Scored &add(const QString &vote, const std::optional<int> &version, std::size_t hash, double score);
+    static std::size_t hashOf(const QString &vote, const session::OptionalVersion &version);
+    const Scored *find(const QString &vote, const session::OptionalVersion &version, std::size_t hash) const;
+    const Scored &add(const QString &vote, const session::OptionalVersion &version, std::size_t hash, double score);
 
     struct Entry
     {
         QString vote;
-        std::optional<int> version;
+        session::OptionalVersion version;
         std::size_t hash = 0;
         Scored scored;
     };

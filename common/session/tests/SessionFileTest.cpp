@@ -575,6 +575,8 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
         cellByCell.loadScoring(session::SessionFile::cells(lines.at(0)));
         EXPECT_EQ(recordOf(cellByCell, context), wanted) << text.left(200).toStdString();
     }
+}
+
 // ---- the bytes writer ------------------------------------------------------------------------
 
 TEST(SessionFileBytes, CellsAreTheBytesOfTheTextCells)
