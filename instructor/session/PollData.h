@@ -110,7 +110,11 @@ public:
         bool multiple = false; // isMultipleChoice()
         double anyPoints = 0;  // the course's any-answer points
     };
-    Recording recording() const { return {isMultipleChoice(), anyChoicePoints()}; }
+    Recording recording() const
+    {
+        const bool multiple = isMultipleChoice();
+        return {multiple, multiple ? anyChoicePoints() : 0};
+    }
     // One answer of a replay: its text, its choice number (MoreStringStuff::VoteNumber of the
     // text in this program's labels), its time, and how many times it was given.
     struct Replayed
