@@ -69,7 +69,8 @@ QString lasting(const QString &text)
     if (const auto it = known.find(text); it != known.end())
         return it->second;
     static std::mutex lock;
-    static std::unordered_map<QString, QString, ExactHash, ExactEqual> kept; // never freed
+    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
+    static auto &kept = *new std::unordered_map<QString, QString, ExactHash, ExactEqual>;
     static size_t characters = 0;
     QString shared = text;
     {
