@@ -47,7 +47,14 @@ struct ListCells
 
 struct ExactHash
 {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return session::TextPool::hashOf(text); }
     size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
+};
+struct ExactEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
 
 // Texts kept for the program's life, each once, for the remotes and short answers that every
@@ -58,11 +65,12 @@ constexpr size_t kLastingCharacters = size_t(1) << 22;
 
 QString lasting(const QString &text)
 {
-    thread_local std::unordered_map<QString, QString, ExactHash> known;
+    thread_local std::unordered_map<QString, QString, ExactHash, ExactEqual> known;
     if (const auto it = known.find(text); it != known.end())
         return it->second;
     static std::mutex lock;
-    static std::unordered_map<QString, QString, ExactHash> kept; // never freed
+    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
+    static auto &kept = *new std::unordered_map<QString, QString, ExactHash, ExactEqual>;
     static size_t characters = 0;
     QString shared = text;
     {
@@ -86,11 +94,12 @@ QString lasting(const QString &text)
 // The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
 // web ID as written, any other ID normalised with fresh check digits. The sessions of a course
 // name the same remotes, so each thread keeps the remotes it made, each a lasting text.
-std::pair<QString, bool> remoteOfCell(const QString &cell)
+std::pair<QString, bool> remoteOfCell(QStringView cellText)
 {
-    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash> made;
-    if (const auto it = made.find(cell); it != made.end())
+    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash, ExactEqual> made;
+    if (const auto it = made.find(cellText); it != made.end())
         return it->second;
+    const QString cell = cellText.toString();
     const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
         lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
@@ -431,7 +440,10 @@ void Lecture::loadLines(const QStringList &lines)
     QStringList responses, students;
     for (int i = 5; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (fw::startsWith(fw::trim(line), QStringLiteral("Response")))
+        // (Only "R" and "r" fold to "r": a student line fails at its first character.)
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (!trimmed.isEmpty() && (trimmed.front() == u'R' || trimmed.front() == u'r')
+            && fw::startsWith(fw::trim(line), QStringLiteral("Response")))
             responses.append(fw::trim(line));
         else
             students.append(line);
@@ -449,6 +461,8 @@ void Lecture::loadLines(const QStringList &lines)
         p->reserveVotes(int(students.size()));
     FileReading reading;
     reading.pool = texts().get();
+    reading.answered.reserve(int(students.size()));
+    participants.reserve(int(students.size()));
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
@@ -564,8 +578,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         return;
     session::SessionContext &ctx = context();
 
-    const QString cell = fw::trim(cells.text(0));
-    const auto [remote, webID] = remoteOfCell(cell);
+    const auto [remote, webID] = remoteOfCell(cells.view(0).trimmed());
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -574,9 +587,8 @@ void Lecture::loadStudentCells(const Cells &cells)
         }
     }
 
-    const QString loan = fw::trim(cells.text(1));
-    if (!loan.isEmpty())
-        loanRemotes.set(remote, QString(loan).remove(QLatin1Char('#')));
+    if (const QStringView loan = cells.view(1).trimmed(); !loan.isEmpty())
+        loanRemotes.set(remote, loan.toString().remove(QLatin1Char('#')));
 
     FileReading *const r = m_reading;
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);

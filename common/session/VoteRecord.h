@@ -322,6 +322,12 @@ public:
     bool add(const QString &remote);
     bool contains(const QString &remote) const;
     void clear();
+    // Makes room for that many remotes in all.
+    void reserve(int size)
+    {
+        m_remotes.reserve(size);
+        m_index.reserve(size);
+    }
     // Sorts in ascending text order without regard to case (stable).
     void sort();
     const QStringList &list() const { return m_remotes; }
