@@ -265,7 +265,8 @@ public:
         double score = 0;
         QByteArray cell;
     };
-    // The score of the record's answer; `score(record)` is asked when the answer is new.
+    // The score of the record's answer; `score(record)` is asked when the answer is new. The
+    // reference holds until the next new answer.
     template <class Score>
     const Scored &of(const session::VoteRecord &record, Score &&score)
     {

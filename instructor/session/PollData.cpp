@@ -263,10 +263,15 @@ std::array<std::int32_t, 6> PollData::voteCounts() const
         const QString &vote = record.vote;
         std::int32_t choice;
         if (vote.size() == 1 && vote.front().unicode() < 0x80) {
-            // One character (nearly every vote): a digit is its number, anything else is read
-            // as a letter, as the steps below read it.
-            const char16_t c = vote.front().unicode();
-            choice = (c >= u'0' && c <= u'9') ? std::int32_t(c - u'0') : choiceNumber(vote);
+            // One character (nearly every vote): a digit is its number, a letter A to E (in
+            // either case) its place, as the steps below read them; anything else is none.
+            char16_t c = vote.front().unicode();
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (c >= u'0' && c <= u'9')
+                choice = std::int32_t(c - u'0');
+            else
+                choice = c >= u'A' && c <= u'E' ? std::int32_t(c - u'A' + 1) : 0;
         } else {
             choice = fw::toInt32(fw::val(vote));
             if (choice < 1 || choice > 5)
