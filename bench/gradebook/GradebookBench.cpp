@@ -5,6 +5,8 @@
 // grow linearly in students and in sessions.
 //
 //   build/bench/gradebook/gradebook_bench --benchmark_filter=Open
+#include "bench/gradebook/BenchRoster.h"
+
 #include "gradebook/reports/Reports_General.h"
 
 #include "common/roster/DaviderChecksum.h"
@@ -37,17 +39,7 @@ public:
     QStringList remotesForStudent(const QString &student) const override { return remotes.value(fw::caseKey(student)); }
 };
 
-class Roster : public gradebook::CourseRoster
-{
-public:
-    QStringList ids;
-    QStringList studentIDs() override { return ids; }
-    QString studentName(const QString &id) override { return QStringLiteral("Pat ") + id; }
-    QString studentFirstName(const QString &) override { return QStringLiteral("Pat"); }
-    QString studentLastName(const QString &id) override { return id; }
-    int type() override { return 0; }
-    QString cmsName() override { return QStringLiteral("General"); }
-};
+using Roster = gradebookbench::Roster;
 
 QString studentID(int s) { return QStringLiteral("S%1").arg(100000 + s); }
 QString remoteOf(int r) { return DaviderChecksum::normalisedRemoteID(std::int32_t(0x010000 + r * 7)); }

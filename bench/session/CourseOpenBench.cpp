@@ -2,6 +2,7 @@
 // student scored in every session. A large course: 1,000 students, 60 sessions of 15
 // questions. Both the number of students and the number of sessions must cost linear time.
 #include "bench/session/BenchCourse.h"
+#include "bench/gradebook/BenchRoster.h"
 
 #include "gradebook/course/Sessions.h"
 #include "gradebook/summary/GradeGrid.h"
@@ -21,17 +22,7 @@ namespace {
 
 constexpr int kSessionQuestions = 15;
 
-class Roster : public gradebook::CourseRoster
-{
-public:
-    QStringList ids;
-    QStringList studentIDs() override { return ids; }
-    QString studentName(const QString &id) override { return QStringLiteral("Pat ") + id; }
-    QString studentFirstName(const QString &) override { return QStringLiteral("Pat"); }
-    QString studentLastName(const QString &id) override { return id; }
-    int type() override { return 0; }
-    QString cmsName() override { return QStringLiteral("General"); }
-};
+using Roster = gradebookbench::Roster;
 
 struct Course : sessionbench::BenchCourseOf<session::SessionContext>
 {

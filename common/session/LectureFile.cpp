@@ -231,14 +231,7 @@ QByteArray Lecture::sessionBytes()
     bytes.appendText(out);
     for (int k = 0; k < remotes.size(); ++k) {
         const QString &remote = remotes.at(k);
-        bytes.appendTextCell(remote);
-        bytes.append(',');
-        bytes.appendQuotedCell(loanRemotes.studentFor(remote));
-        bytes.append(',');
-        bytes.appendText(SF::generalNumber(blocks.sum(k)));
-        bytes.append(',');
-        blocks.appendBlocks(bytes, k);
-        bytes.appendLineEnd();
+        blocks.appendLine(bytes, k, remote, loanRemotes.studentFor(remote));
     }
     return bytes.take();
 }

@@ -618,6 +618,18 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
     }
 }
 
+void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const
+{
+    out.appendTextCell(remote);
+    out.append(',');
+    out.appendQuotedCell(student);
+    out.append(',');
+    out.appendText(generalNumber(m_sums[size_t(position)]));
+    out.append(',');
+    appendBlocks(out, position);
+    out.appendLineEnd();
+}
+
 void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
                         const QByteArray *anonymousCell)
 {

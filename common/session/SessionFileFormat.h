@@ -314,6 +314,8 @@ public:
     double &sum(int position) { return m_sums[size_t(position)]; }
     // The remote's blocks of every question (",,,,,," where it has none).
     void appendBlocks(ByteWriter &out, int position) const;
+    // A remote's line: the remote's cell, its student's quoted cell, its sum and its blocks.
+    void appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const;
 
 private:
     struct Cell

@@ -761,14 +761,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
         QString remote = k == sourceAt ? target : participant;
         if (!remote.startsWith(QLatin1Char('#')))
             remote = QLatin1Char('#') + remote;
-        bytes.appendTextCell(remote);
-        bytes.append(',');
-        bytes.appendQuotedCell(loanRemotes.studentFor(participant));
-        bytes.append(',');
-        bytes.appendText(SF::generalNumber(blocks.sum(k)));
-        bytes.append(',');
-        blocks.appendBlocks(bytes, k);
-        bytes.appendLineEnd();
+        blocks.appendLine(bytes, k, remote, loanRemotes.studentFor(participant));
     }
     return bytes.take();
 }
