@@ -75,25 +75,6 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
 };
 
-// Where the first comma or double quote is from position i on (n when there is none); eight
-// characters at a time where the processor can compare them at once.
-qsizetype commaOrQuote(const char16_t *data, qsizetype i, qsizetype n)
-{
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi16(u',');
-    const __m128i quote = _mm_set1_epi16(u'"');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, comma), _mm_cmpeq_epi16(chars, quote)));
-        if (found)
-            return i + (__builtin_ctz(unsigned(found)) >> 1);
-    }
-#endif
-    while (i < n && data[i] != u',' && data[i] != u'"')
-        ++i;
-    return i;
-}
-
 // A student line's cells as views of the line. A line whose cells are plain, or quoted
 // whole ("text," with no quote inside), is cut here (the cuts are kept from line to line);
 // any other line is split by the program's rule, which reads those cells the same.
@@ -104,54 +85,92 @@ public:
     {
         m_line = QStringView(line);
         m_spans.reset();
-        m_cells.clear();
-        const QChar *data = line.constData();
+        const char16_t *data = reinterpret_cast<const char16_t *>(line.constData());
         const qsizetype n = line.size();
-        for (qsizetype i = 0;;) {
-            qsizetype end = i;
-            if (i < n && data[i] == u'"') {
-                end = i + 1;
-                while (end < n && data[end] != u'"')
-                    ++end;
-                if (end >= n || (end + 1 < n && data[end + 1] != u',')) {
-                    m_spans.emplace(line, CSV::CsvDialect::instructor());
-                    return;
-                }
-                m_cells.push_back({i + 1, end - i - 1});
-                ++end;
-            } else {
-                end = commaOrQuote(reinterpret_cast<const char16_t *>(data), i, n);
-                if (end < n && data[end] == u'"') {
-                    m_spans.emplace(line, CSV::CsvDialect::instructor());
-                    return;
-                }
-                m_cells.push_back({i, end - i});
+        // A line has at most one cell more than characters.
+        if (m_cells.size() <= size_t(n))
+            m_cells.resize(size_t(n) + 1);
+        Cut *cells = m_cells.data();
+        int count = 0;
+        qsizetype start = 0;   // where the cell read now starts
+        qsizetype quote = -1;  // the opening quote of the cell read now, while it is open
+        bool cut = false;      // the cell read now is a quoted one, already cut
+        // The comma or quote at i; false when the line is not one cut here.
+        auto mark = [&](qsizetype i) {
+            if (data[i] == u',') {
+                if (quote >= 0)
+                    return true;
+                if (!cut)
+                    cells[count++] = {start, i - start};
+                cut = false;
+                start = i + 1;
+                return true;
             }
-            if (end >= n)
-                break;
-            i = end + 1;
+            if (quote < 0) {
+                quote = i;
+                return i == start;
+            }
+            if (i + 1 < n && data[i + 1] != u',')
+                return false;
+            cells[count++] = {quote + 1, i - quote - 1};
+            quote = -1;
+            cut = true;
+            return true;
+        };
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen characters at a time: a mask of their commas and quotes, taken bit by bit.
+        const __m128i comma = _mm_set1_epi16(u',');
+        const __m128i quoteChar = _mm_set1_epi16(u'"');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 8));
+            const __m128i lowFound = _mm_or_si128(_mm_cmpeq_epi16(low, comma), _mm_cmpeq_epi16(low, quoteChar));
+            const __m128i highFound = _mm_or_si128(_mm_cmpeq_epi16(high, comma), _mm_cmpeq_epi16(high, quoteChar));
+            for (unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lowFound, highFound))); found;
+                 found &= found - 1) {
+                if (!mark(i + __builtin_ctz(found)))
+                    return splitByRule(line);
+            }
         }
+#endif
+        for (; i < n; ++i) {
+            if ((data[i] == u',' || data[i] == u'"') && !mark(i))
+                return splitByRule(line);
+        }
+        if (quote >= 0)
+            return splitByRule(line);
+        if (!cut)
+            cells[count++] = {start, n - start};
+        m_count = count;
     }
-    int size() const { return m_spans ? m_spans->size() : int(m_cells.size()); }
+    int size() const { return m_spans ? m_spans->size() : m_count; }
     // A cell past the last is "".
     QStringView view(int i) const
     {
         if (m_spans)
             return m_spans->view(i);
-        if (i < 0 || i >= int(m_cells.size()))
+        if (i < 0 || i >= m_count)
             return {};
         const Cut &cut = m_cells[size_t(i)];
         return m_line.sliced(cut.start, cut.length);
     }
 
 private:
+    void splitByRule(const QString &line)
+    {
+        m_count = 0;
+        m_spans.emplace(line, CSV::CsvDialect::instructor());
+    }
+
     struct Cut
     {
         qsizetype start;
         qsizetype length;
     };
     QStringView m_line;
-    std::vector<Cut> m_cells;
+    std::vector<Cut> m_cells; // room for the cuts of the longest line yet
+    int m_count = 0;
     std::optional<SF::CellSpans> m_spans;
 };
 
