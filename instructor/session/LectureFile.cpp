@@ -337,6 +337,7 @@ struct Lecture::Reading
         QString cell; // the trimmed cell
         QString text; // as recorded: the anonymous marker reads as "L"
         std::int32_t choice = 0;
+        std::int32_t pooled = -1; // the text's number in `texts`
     };
     // A student line's remote (its key hashed once) and whether it passes the chart counts'
     // registration filter (-1: not asked).
@@ -344,6 +345,8 @@ struct Lecture::Reading
     {
         fw::CaseBlindText remote;
         int counted = -1;
+        std::int32_t pooled = -1; // the remote's number in `texts`
+        bool first = false;       // no earlier line or record has the remote
     };
     // One question's cell of a line; no first answer when it holds no answer.
     struct Cell
@@ -364,6 +367,7 @@ struct Lecture::Reading
         for (const auto &p : lecture.polls) {
             recordings.push_back({p->isMultipleChoice(), any});
             recordsBefore = recordsBefore || !p->Participants.isEmpty();
+            p->useTexts(texts);
         }
         blocks.assign(size_t(polls), 0);
         staged.assign(size_t(polls), 0);
@@ -387,12 +391,15 @@ struct Lecture::Reading
         added.cell = cell.isEmpty() ? QString() : cell.toString();
         added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : shortText(added.cell);
         added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
+        added.pooled = texts->intern(added.text);
         m_slots[slot] = {hash, &added};
         if (answers.size() * 2 > m_slots.size())
             grow();
         return added;
     }
 
+    // The polls' raw logs share it.
+    std::shared_ptr<session::TextPool> texts = std::make_shared<session::TextPool>();
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
     std::vector<PollData::Recording> recordings;
@@ -1032,9 +1039,11 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
     });
 
     if (answered) {
-        participants.add(remote);
+        const bool firstLine = participants.add(remote);
         Reading::Line &line = reading.lines.emplace_back();
         line.remote = fw::caseBlindKey(remote);
+        line.pooled = reading.texts->intern(remote);
+        line.first = firstLine && !reading.recordsBefore;
         // Asked as the line is read, with its loan in place.
         line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded && reading.recorded.insert(line.remote, 0).second)
@@ -1060,10 +1069,11 @@ void Lecture::replayStudents(Reading &reading)
             Reading::Line &line = reading.lines[l];
             // The first answer, then the latest one for each further try replayed.
             const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
-            const PollData::Replayed answers[] = {{&c.first->text, c.first->choice, c.firstTime, 1},
-                                                  {&c.latest->text, c.latest->choice, c.time, replayed - 1}};
-            session::VoteRecord *record =
-                p.replayVotes(line.remote, answers, replayed > 1 ? 2 : 1, how, line.counted);
+            const PollData::Replayed answers[] = {
+                {&c.first->text, c.first->choice, c.firstTime, 1, c.first->pooled},
+                {&c.latest->text, c.latest->choice, c.time, replayed - 1, c.latest->pooled}};
+            session::VoteRecord *record = p.replayVotes({line.remote, line.pooled, line.first}, answers,
+                                                        replayed > 1 ? 2 : 1, how, line.counted);
             // As keepStoredScore keeps a stored score and a count of tries past the replay (on
             // the remote's record from an earlier line when this cell's answers were not taken).
             if (!record)
