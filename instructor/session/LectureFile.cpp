@@ -384,7 +384,7 @@ struct Lecture::Reading
         std::size_t slot = hash & (m_slots.size() - 1);
         for (; m_slots[slot].answer; slot = (slot + 1) & (m_slots.size() - 1)) {
             const Slot &s = m_slots[slot];
-            if (s.hash == hash && QStringView(s.answer->cell) == cell)
+            if (s.hash == hash && sameText(s.answer->cell, cell))
                 return *s.answer;
         }
         Answer &added = answers.emplace_back();
@@ -421,6 +421,19 @@ struct Lecture::Reading
     bool ownsAnswered(const QString &student) const { return m_owned.value(fw::CaseBlindText{student}, 0) > 0; }
 
 private:
+    // Answers are short: compared here without a call.
+    static bool sameText(const QString &a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.constData();
+        const QChar *y = b.data();
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
     // FNV-1a over the code units: answers are short, and are looked up once per cell.
     static std::size_t hashOf(QStringView text)
     {

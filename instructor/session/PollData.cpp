@@ -23,6 +23,13 @@ std::int32_t choiceNumber(const QString &vote)
     return MoreStringStuff::VoteNumber(vote, kLabels);
 }
 
+// to = from, without a call: a reader makes many such copies of a few shared texts.
+void assign(QString &to, const QString &from)
+{
+    QString copy(from);
+    to.swap(copy);
+}
+
 } // namespace
 
 // ---- building -----------------------------------------------------------------------------
@@ -216,7 +223,10 @@ session::VoteRecord *PollData::recordAnswers(const ReplayedRemote &replayed, con
                 Remote.append(remote.text, session::TextPool::hashOf(remote.text), answer.times);
                 Vote.append(vote, session::TextPool::hashOf(vote), answer.times);
             }
-            Time.insert(Time.end(), size_t(answer.times), time);
+            if (answer.times == 1)
+                Time.push_back(time);
+            else
+                Time.insert(Time.end(), size_t(answer.times), time);
         }
         if (how.multiple && key < 0 && (choice < 1 || choice > 6))
             continue;
@@ -224,7 +234,7 @@ session::VoteRecord *PollData::recordAnswers(const ReplayedRemote &replayed, con
         bool added = false;
         if (!record && replayed.known) {
             record = &Participants.addNew(remote);
-            record->firstVote = vote;
+            assign(record->firstVote, vote);
             record->firstTime = time;
             record->nTries = 0;
             added = true;
@@ -268,7 +278,7 @@ session::VoteRecord *PollData::recordAnswers(const ReplayedRemote &replayed, con
         }
     }
     if (latest) {
-        record->vote = *latest->vote;
+        assign(record->vote, *latest->vote);
         record->score = choiceScore(latest->choice, how);
         record->time = latestTime;
     }
