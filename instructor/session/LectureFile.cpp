@@ -219,22 +219,25 @@ double numberCell(QStringView cell)
     const qsizetype n = cell.size();
     if (n == 0 || n > 16)
         return SF::number(cell);
+    const char16_t *c = reinterpret_cast<const char16_t *>(cell.data());
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
+    qsizetype i = 0;
+    for (; i < n && unsigned(c[i] - u'0') <= 9; ++i)
+        mantissa = mantissa * 10 + (c[i] - u'0');
+    int fraction = 0; // digits after the point
     bool point = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = cell[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            mantissa = mantissa * 10 + (c - u'0');
-            ++digits;
-            fraction += point;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
+    if (i < n) {
+        if (c[i] != u'.')
             return SF::number(cell);
-        }
+        point = true;
+        const qsizetype at = i++;
+        for (; i < n && unsigned(c[i] - u'0') <= 9; ++i)
+            mantissa = mantissa * 10 + (c[i] - u'0');
+        if (i < n)
+            return SF::number(cell);
+        fraction = int(n - at - 1);
     }
+    const qsizetype digits = n - (point ? 1 : 0);
     if (digits == 0 || digits > 15)
         return SF::number(cell);
     return double(mantissa) / kPowers[fraction];
@@ -369,6 +372,7 @@ struct Lecture::Reading
             recordsBefore = recordsBefore || !p->Participants.isEmpty();
             p->useTexts(texts);
         }
+        everyoneCounted = !lecture.polls.empty() && lecture.polls[0]->chartsCountEveryone();
         blocks.assign(size_t(polls), 0);
         staged.assign(size_t(polls), 0);
         logged.assign(size_t(polls), 0);
@@ -402,6 +406,7 @@ struct Lecture::Reading
     std::shared_ptr<session::TextPool> texts = std::make_shared<session::TextPool>();
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
+    bool everyoneCounted = false; // the chart counts take every remote (the filter is off)
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
     std::vector<Line> lines;
@@ -1058,7 +1063,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         line.pooled = reading.texts->intern(remote);
         line.first = firstLine && !reading.recordsBefore;
         // Asked as the line is read, with its loan in place.
-        line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
+        line.counted = reading.everyoneCounted || polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
     }

@@ -134,13 +134,15 @@ double PollData::maximumPoints() const
 
 // ---- recording ----------------------------------------------------------------------------
 
+bool PollData::chartsCountEveryone() const
+{
+    return fw::upper(fw::trim(m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))))
+           == QStringLiteral("FALSE");
+}
+
 bool PollData::registrationFilterPasses(const QString &remote) const
 {
-    const QString only = fw::upper(fw::trim(
-        m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))));
-    if (only == QStringLiteral("FALSE"))
-        return true;
-    return !m_context->studentOfVoter(remote).isEmpty();
+    return chartsCountEveryone() || !m_context->studentOfVoter(remote).isEmpty();
 }
 
 void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,

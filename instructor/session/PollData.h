@@ -148,6 +148,9 @@ public:
     // Whether the remote's votes go into the chart counts (all do unless "OnlyRegistered"
     // says otherwise).
     bool countsForCharts(const QString &remote) const { return registrationFilterPasses(remote); }
+    // Whether every remote's votes go into the chart counts (the filter is off), read once for
+    // many remotes.
+    bool chartsCountEveryone() const;
     // Makes room for the votes of that many more remotes, and that many more lines of the raw
     // log (a reader knows how many follow).
     void reserveVotes(int remotes, qsizetype logged)
