@@ -240,7 +240,17 @@ double numberCell(QStringView cell)
     const qsizetype digits = n - (point ? 1 : 0);
     if (digits == 0 || digits > 15)
         return SF::number(cell);
-    return double(mantissa) / kPowers[fraction];
+    return fraction ? double(mantissa) / kPowers[fraction] : double(mantissa);
+}
+
+// The cell trimmed: most cells begin and end with a printable ASCII character and are
+// returned as they are.
+QStringView trimmedCell(QStringView cell)
+{
+    auto plain = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
+    if (cell.isEmpty() || (plain(cell.front()) && plain(cell.back())))
+        return cell;
+    return cell.trimmed();
 }
 
 int wholeNumberCell(QStringView cell)
@@ -1035,13 +1045,13 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         ctx.QuestionIDX = i;
         reading.blocks[size_t(i)] = 1;
-        const QStringView vote = cells.view(SF::column(i, 0)).trimmed();
+        const QStringView vote = trimmedCell(cells.view(SF::column(i, 0)));
         if (vote.isEmpty())
             return;
         Reading::Cell &c = reading.cell(i, lineIndex);
         c.score = numberCell(cells.view(SF::column(i, 1)));
         c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
-        c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
+        c.first = &reading.answer(trimmedCell(cells.view(SF::column(i, 4))));
         c.firstTime = numberCell(cells.view(SF::column(i, 5)));
         // The latest answer and its time count only when a further try is replayed.
         const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
