@@ -361,15 +361,16 @@ struct Lecture::Reading
         std::int32_t pooled = -1; // the remote's number in `texts`
         bool first = false;       // no earlier line or record has the remote
     };
-    // One question's cell of a line; no first answer when it holds no answer.
+    // One question's cell of a line that holds an answer, every field written when it is
+    // staged (the room for cells is not cleared beforehand).
     struct Cell
     {
-        const Answer *first = nullptr;
-        const Answer *latest = nullptr;
-        double firstTime = 0;
-        double time = 0;
-        double score = 0;
-        std::int32_t tries = 0;
+        const Answer *first;
+        const Answer *latest;
+        double firstTime;
+        double time;
+        double score;
+        std::int32_t tries;
     };
 
     // For up to that many student lines.
@@ -386,11 +387,19 @@ struct Lecture::Reading
         blocks.assign(size_t(polls), 0);
         staged.assign(size_t(polls), 0);
         logged.assign(size_t(polls), 0);
-        cells.resize(size_t(polls) * capacity);
+        cells.reset(new Cell[size_t(polls) * capacity]);
+        answered.assign(size_t(polls) * capacity, 0);
         lines.reserve(capacity);
         recorded.reserve(int(capacity));
     }
     Cell &cell(int question, size_t line) { return cells[size_t(question) * capacity + line]; }
+    // Stages the cell (to be written by the caller).
+    Cell &stage(int question, size_t line)
+    {
+        answered[size_t(question) * capacity + line] = 1;
+        return cell(question, line);
+    }
+    bool holds(int question, size_t line) const { return answered[size_t(question) * capacity + line]; }
 
     const Answer &answer(QStringView cell)
     {
@@ -421,7 +430,8 @@ struct Lecture::Reading
     std::deque<Answer> answers;
     std::vector<Line> lines;
     size_t capacity;          // lines
-    std::vector<Cell> cells;  // `capacity` per question
+    std::unique_ptr<Cell[]> cells; // `capacity` per question
+    std::vector<char> answered;    // per cell: staged
     std::vector<char> blocks; // per question: some line holds its block
     std::vector<int> staged;  // per question: cells staged
     std::vector<qsizetype> logged; // per question: raw log lines they replay
@@ -1048,7 +1058,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         const QStringView vote = trimmedCell(cells.view(SF::column(i, 0)));
         if (vote.isEmpty())
             return;
-        Reading::Cell &c = reading.cell(i, lineIndex);
+        Reading::Cell &c = reading.stage(i, lineIndex);
         c.score = numberCell(cells.view(SF::column(i, 1)));
         c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
         c.first = &reading.answer(trimmedCell(cells.view(SF::column(i, 4))));
@@ -1091,9 +1101,9 @@ void Lecture::replayStudents(Reading &reading)
         const PollData::Recording &how = reading.recordings[size_t(i)];
         p.reserveVotes(reading.staged[size_t(i)], reading.logged[size_t(i)]);
         for (size_t l = 0; l < lineCount; ++l) {
-            const Reading::Cell &c = reading.cell(i, l);
-            if (!c.first)
+            if (!reading.holds(i, l))
                 continue;
+            const Reading::Cell &c = reading.cell(i, l);
             Reading::Line &line = reading.lines[l];
             // The first answer, then the latest one for each further try replayed.
             const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
