@@ -24,7 +24,7 @@ std::int32_t choiceNumber(const QString &vote)
 }
 
 // to = from, without a call: a reader makes many such copies of a few shared texts.
-void assign(QString &to, const QString &from)
+[[gnu::always_inline]] inline void assign(QString &to, const QString &from)
 {
     QString copy(from);
     to.swap(copy);
