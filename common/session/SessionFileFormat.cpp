@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace session::SessionFile {
 
 // ---- reading ------------------------------------------------------------------------------
@@ -26,22 +30,52 @@ std::optional<QString> readText(const fw::FolderItem &file)
 QStringList lines(const QString &text, bool removeNuls)
 {
     QStringList result;
+    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype size = text.size();
     qsizetype start = 0;
+    bool nul = false; // the line read now holds a NUL
     auto finish = [&](qsizetype end) {
         QString line = text.mid(start, end - start);
-        if (removeNuls && line.contains(QChar(0)))
+        if (removeNuls && nul)
             line.remove(QChar(0));
         result.append(line);
+        nul = false;
     };
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            finish(i);
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
+    // The line ends, and NULs, from i on; the line end at i (if any) is taken in.
+    auto mark = [&](qsizetype i) {
+        const char16_t c = data[i];
+        if (c == 0) {
+            nul = true;
+            return i;
         }
+        finish(i);
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+        return i;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: most hold no line end.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 8 <= size) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)),
+                                           _mm_cmpeq_epi16(chars, zero));
+        const int mask = _mm_movemask_epi8(found);
+        if (!mask) {
+            i += 8;
+            continue;
+        }
+        i = mark(i + (__builtin_ctz(unsigned(mask)) >> 1)) + 1;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c == u'\r' || c == u'\n' || c == 0)
+            i = mark(i);
     }
     if (start < size)
         finish(size);

@@ -301,7 +301,8 @@ VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
 {
     const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
     VoteRecord &record = m_records.emplace_back();
-    record.remoteID = remote.text;
+    QString id(remote.text); // (a copy and a swap are made in place, without a call)
+    record.remoteID.swap(id);
     m_removed.push_back(0);
     m_pending.push_back(hash);
     // The next record is written soon (a reader adds one to each question per line).

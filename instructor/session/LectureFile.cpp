@@ -75,25 +75,6 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
 };
 
-// Where the first comma or double quote is from position i on (n when there is none); eight
-// characters at a time where the processor can compare them at once.
-qsizetype commaOrQuote(const char16_t *data, qsizetype i, qsizetype n)
-{
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi16(u',');
-    const __m128i quote = _mm_set1_epi16(u'"');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, comma), _mm_cmpeq_epi16(chars, quote)));
-        if (found)
-            return i + (__builtin_ctz(unsigned(found)) >> 1);
-    }
-#endif
-    while (i < n && data[i] != u',' && data[i] != u'"')
-        ++i;
-    return i;
-}
-
 // A student line's cells as views of the line. A line whose cells are plain, or quoted
 // whole ("text," with no quote inside), is cut here (the cuts are kept from line to line);
 // any other line is split by the program's rule, which reads those cells the same.
@@ -104,54 +85,92 @@ public:
     {
         m_line = QStringView(line);
         m_spans.reset();
-        m_cells.clear();
-        const QChar *data = line.constData();
+        const char16_t *data = reinterpret_cast<const char16_t *>(line.constData());
         const qsizetype n = line.size();
-        for (qsizetype i = 0;;) {
-            qsizetype end = i;
-            if (i < n && data[i] == u'"') {
-                end = i + 1;
-                while (end < n && data[end] != u'"')
-                    ++end;
-                if (end >= n || (end + 1 < n && data[end + 1] != u',')) {
-                    m_spans.emplace(line, CSV::CsvDialect::instructor());
-                    return;
-                }
-                m_cells.push_back({i + 1, end - i - 1});
-                ++end;
-            } else {
-                end = commaOrQuote(reinterpret_cast<const char16_t *>(data), i, n);
-                if (end < n && data[end] == u'"') {
-                    m_spans.emplace(line, CSV::CsvDialect::instructor());
-                    return;
-                }
-                m_cells.push_back({i, end - i});
+        // A line has at most one cell more than characters.
+        if (m_cells.size() <= size_t(n))
+            m_cells.resize(size_t(n) + 1);
+        Cut *cells = m_cells.data();
+        int count = 0;
+        qsizetype start = 0;   // where the cell read now starts
+        qsizetype quote = -1;  // the opening quote of the cell read now, while it is open
+        bool cut = false;      // the cell read now is a quoted one, already cut
+        // The comma or quote at i; false when the line is not one cut here.
+        auto mark = [&](qsizetype i) {
+            if (data[i] == u',') {
+                if (quote >= 0)
+                    return true;
+                if (!cut)
+                    cells[count++] = {start, i - start};
+                cut = false;
+                start = i + 1;
+                return true;
             }
-            if (end >= n)
-                break;
-            i = end + 1;
+            if (quote < 0) {
+                quote = i;
+                return i == start;
+            }
+            if (i + 1 < n && data[i + 1] != u',')
+                return false;
+            cells[count++] = {quote + 1, i - quote - 1};
+            quote = -1;
+            cut = true;
+            return true;
+        };
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen characters at a time: a mask of their commas and quotes, taken bit by bit.
+        const __m128i comma = _mm_set1_epi16(u',');
+        const __m128i quoteChar = _mm_set1_epi16(u'"');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 8));
+            const __m128i lowFound = _mm_or_si128(_mm_cmpeq_epi16(low, comma), _mm_cmpeq_epi16(low, quoteChar));
+            const __m128i highFound = _mm_or_si128(_mm_cmpeq_epi16(high, comma), _mm_cmpeq_epi16(high, quoteChar));
+            for (unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lowFound, highFound))); found;
+                 found &= found - 1) {
+                if (!mark(i + __builtin_ctz(found)))
+                    return splitByRule(line);
+            }
         }
+#endif
+        for (; i < n; ++i) {
+            if ((data[i] == u',' || data[i] == u'"') && !mark(i))
+                return splitByRule(line);
+        }
+        if (quote >= 0)
+            return splitByRule(line);
+        if (!cut)
+            cells[count++] = {start, n - start};
+        m_count = count;
     }
-    int size() const { return m_spans ? m_spans->size() : int(m_cells.size()); }
+    int size() const { return m_spans ? m_spans->size() : m_count; }
     // A cell past the last is "".
     QStringView view(int i) const
     {
         if (m_spans)
             return m_spans->view(i);
-        if (i < 0 || i >= int(m_cells.size()))
+        if (i < 0 || i >= m_count)
             return {};
         const Cut &cut = m_cells[size_t(i)];
         return m_line.sliced(cut.start, cut.length);
     }
 
 private:
+    void splitByRule(const QString &line)
+    {
+        m_count = 0;
+        m_spans.emplace(line, CSV::CsvDialect::instructor());
+    }
+
     struct Cut
     {
         qsizetype start;
         qsizetype length;
     };
     QStringView m_line;
-    std::vector<Cut> m_cells;
+    std::vector<Cut> m_cells; // room for the cuts of the longest line yet
+    int m_count = 0;
     std::optional<SF::CellSpans> m_spans;
 };
 
@@ -200,25 +219,38 @@ double numberCell(QStringView cell)
     const qsizetype n = cell.size();
     if (n == 0 || n > 16)
         return SF::number(cell);
+    const char16_t *c = reinterpret_cast<const char16_t *>(cell.data());
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
+    qsizetype i = 0;
+    for (; i < n && unsigned(c[i] - u'0') <= 9; ++i)
+        mantissa = mantissa * 10 + (c[i] - u'0');
+    int fraction = 0; // digits after the point
     bool point = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = cell[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            mantissa = mantissa * 10 + (c - u'0');
-            ++digits;
-            fraction += point;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
+    if (i < n) {
+        if (c[i] != u'.')
             return SF::number(cell);
-        }
+        point = true;
+        const qsizetype at = i++;
+        for (; i < n && unsigned(c[i] - u'0') <= 9; ++i)
+            mantissa = mantissa * 10 + (c[i] - u'0');
+        if (i < n)
+            return SF::number(cell);
+        fraction = int(n - at - 1);
     }
+    const qsizetype digits = n - (point ? 1 : 0);
     if (digits == 0 || digits > 15)
         return SF::number(cell);
-    return double(mantissa) / kPowers[fraction];
+    return fraction ? double(mantissa) / kPowers[fraction] : double(mantissa);
+}
+
+// The cell trimmed: most cells begin and end with a printable ASCII character and are
+// returned as they are.
+QStringView trimmedCell(QStringView cell)
+{
+    auto plain = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
+    if (cell.isEmpty() || (plain(cell.front()) && plain(cell.back())))
+        return cell;
+    return cell.trimmed();
 }
 
 int wholeNumberCell(QStringView cell)
@@ -318,6 +350,7 @@ struct Lecture::Reading
         QString cell; // the trimmed cell
         QString text; // as recorded: the anonymous marker reads as "L"
         std::int32_t choice = 0;
+        std::int32_t pooled = -1; // the text's number in `texts`
     };
     // A student line's remote (its key hashed once) and whether it passes the chart counts'
     // registration filter (-1: not asked).
@@ -325,16 +358,19 @@ struct Lecture::Reading
     {
         fw::CaseBlindText remote;
         int counted = -1;
+        std::int32_t pooled = -1; // the remote's number in `texts`
+        bool first = false;       // no earlier line or record has the remote
     };
-    // One question's cell of a line; no first answer when it holds no answer.
+    // One question's cell of a line that holds an answer, every field written when it is
+    // staged (the room for cells is not cleared beforehand).
     struct Cell
     {
-        const Answer *first = nullptr;
-        const Answer *latest = nullptr;
-        double firstTime = 0;
-        double time = 0;
-        double score = 0;
-        std::int32_t tries = 0;
+        const Answer *first;
+        const Answer *latest;
+        double firstTime;
+        double time;
+        double score;
+        std::int32_t tries;
     };
 
     // For up to that many student lines.
@@ -345,15 +381,25 @@ struct Lecture::Reading
         for (const auto &p : lecture.polls) {
             recordings.push_back({p->isMultipleChoice(), any});
             recordsBefore = recordsBefore || !p->Participants.isEmpty();
+            p->useTexts(texts);
         }
+        everyoneCounted = !lecture.polls.empty() && lecture.polls[0]->chartsCountEveryone();
         blocks.assign(size_t(polls), 0);
         staged.assign(size_t(polls), 0);
         logged.assign(size_t(polls), 0);
-        cells.resize(size_t(polls) * capacity);
+        cells.reset(new Cell[size_t(polls) * capacity]);
+        answered.assign(size_t(polls) * capacity, 0);
         lines.reserve(capacity);
         recorded.reserve(int(capacity));
     }
     Cell &cell(int question, size_t line) { return cells[size_t(question) * capacity + line]; }
+    // Stages the cell (to be written by the caller).
+    Cell &stage(int question, size_t line)
+    {
+        answered[size_t(question) * capacity + line] = 1;
+        return cell(question, line);
+    }
+    bool holds(int question, size_t line) const { return answered[size_t(question) * capacity + line]; }
 
     const Answer &answer(QStringView cell)
     {
@@ -361,26 +407,31 @@ struct Lecture::Reading
         std::size_t slot = hash & (m_slots.size() - 1);
         for (; m_slots[slot].answer; slot = (slot + 1) & (m_slots.size() - 1)) {
             const Slot &s = m_slots[slot];
-            if (s.hash == hash && QStringView(s.answer->cell) == cell)
+            if (s.hash == hash && sameText(s.answer->cell, cell))
                 return *s.answer;
         }
         Answer &added = answers.emplace_back();
         added.cell = cell.isEmpty() ? QString() : cell.toString();
         added.text = session::isAnonymousAnswer(added.cell) ? QStringLiteral("L") : shortText(added.cell);
         added.choice = MoreStringStuff::VoteNumber(added.text, kLabels);
+        added.pooled = texts->intern(added.text);
         m_slots[slot] = {hash, &added};
         if (answers.size() * 2 > m_slots.size())
             grow();
         return added;
     }
 
+    // The polls' raw logs share it.
+    std::shared_ptr<session::TextPool> texts = std::make_shared<session::TextPool>();
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
+    bool everyoneCounted = false; // the chart counts take every remote (the filter is off)
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
     std::vector<Line> lines;
     size_t capacity;          // lines
-    std::vector<Cell> cells;  // `capacity` per question
+    std::unique_ptr<Cell[]> cells; // `capacity` per question
+    std::vector<char> answered;    // per cell: staged
     std::vector<char> blocks; // per question: some line holds its block
     std::vector<int> staged;  // per question: cells staged
     std::vector<qsizetype> logged; // per question: raw log lines they replay
@@ -395,6 +446,19 @@ struct Lecture::Reading
     bool ownsAnswered(const QString &student) const { return m_owned.value(fw::CaseBlindText{student}, 0) > 0; }
 
 private:
+    // Answers are short: compared here without a call.
+    static bool sameText(const QString &a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.constData();
+        const QChar *y = b.data();
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
     // FNV-1a over the code units: answers are short, and are looked up once per cell.
     static std::size_t hashOf(QStringView text)
     {
@@ -984,13 +1048,13 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         ctx.QuestionIDX = i;
         reading.blocks[size_t(i)] = 1;
-        const QStringView vote = cells.view(SF::column(i, 0)).trimmed();
+        const QStringView vote = trimmedCell(cells.view(SF::column(i, 0)));
         if (vote.isEmpty())
             return;
-        Reading::Cell &c = reading.cell(i, lineIndex);
+        Reading::Cell &c = reading.stage(i, lineIndex);
         c.score = numberCell(cells.view(SF::column(i, 1)));
         c.tries = wholeNumberCell(cells.view(SF::column(i, 3)));
-        c.first = &reading.answer(cells.view(SF::column(i, 4)).trimmed());
+        c.first = &reading.answer(trimmedCell(cells.view(SF::column(i, 4))));
         c.firstTime = numberCell(cells.view(SF::column(i, 5)));
         // The latest answer and its time count only when a further try is replayed.
         const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
@@ -1006,11 +1070,13 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
     });
 
     if (answered) {
-        participants.add(remote);
+        const bool firstLine = participants.add(remote);
         Reading::Line &line = reading.lines.emplace_back();
         line.remote = fw::caseBlindKey(remote);
+        line.pooled = reading.texts->intern(remote);
+        line.first = firstLine && !reading.recordsBefore;
         // Asked as the line is read, with its loan in place.
-        line.counted = polls[0]->countsForCharts(remote) ? 1 : 0;
+        line.counted = reading.everyoneCounted || polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
     }
@@ -1028,16 +1094,17 @@ void Lecture::replayStudents(Reading &reading)
         const PollData::Recording &how = reading.recordings[size_t(i)];
         p.reserveVotes(reading.staged[size_t(i)], reading.logged[size_t(i)]);
         for (size_t l = 0; l < lineCount; ++l) {
-            const Reading::Cell &c = reading.cell(i, l);
-            if (!c.first)
+            if (!reading.holds(i, l))
                 continue;
+            const Reading::Cell &c = reading.cell(i, l);
             Reading::Line &line = reading.lines[l];
             // The first answer, then the latest one for each further try replayed.
             const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
-            const PollData::Replayed answers[] = {{&c.first->text, c.first->choice, c.firstTime, 1},
-                                                  {&c.latest->text, c.latest->choice, c.time, replayed - 1}};
-            session::VoteRecord *record =
-                p.replayVotes(line.remote, answers, replayed > 1 ? 2 : 1, how, line.counted);
+            const PollData::Replayed answers[] = {
+                {&c.first->text, c.first->choice, c.firstTime, 1, c.first->pooled},
+                {&c.latest->text, c.latest->choice, c.time, replayed - 1, c.latest->pooled}};
+            session::VoteRecord *record = p.replayVotes({line.remote, line.pooled, line.first}, answers,
+                                                        replayed > 1 ? 2 : 1, how, line.counted);
             // As keepStoredScore keeps a stored score and a count of tries past the replay (on
             // the remote's record from an earlier line when this cell's answers were not taken).
             if (!record)

@@ -23,6 +23,13 @@ std::int32_t choiceNumber(const QString &vote)
     return MoreStringStuff::VoteNumber(vote, kLabels);
 }
 
+// to = from, without a call: a reader makes many such copies of a few shared texts.
+[[gnu::always_inline]] inline void assign(QString &to, const QString &from)
+{
+    QString copy(from);
+    to.swap(copy);
+}
+
 } // namespace
 
 // ---- building -----------------------------------------------------------------------------
@@ -127,13 +134,15 @@ double PollData::maximumPoints() const
 
 // ---- recording ----------------------------------------------------------------------------
 
+bool PollData::chartsCountEveryone() const
+{
+    return fw::upper(fw::trim(m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))))
+           == QStringLiteral("FALSE");
+}
+
 bool PollData::registrationFilterPasses(const QString &remote) const
 {
-    const QString only = fw::upper(fw::trim(
-        m_context->settingText(QStringLiteral("OnlyRegistered"), QStringLiteral("FALSE"))));
-    if (only == QStringLiteral("FALSE"))
-        return true;
-    return !m_context->studentOfVoter(remote).isEmpty();
+    return chartsCountEveryone() || !m_context->studentOfVoter(remote).isEmpty();
 }
 
 void PollData::recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
@@ -141,7 +150,8 @@ void PollData::recordVote(const QString &vote, const QString &remote, double tim
 {
     const Replayed answer{&vote, choiceNumber(vote), time, 1};
     int counted = -1;
-    recordAnswers(fw::caseBlindKey(remote), &answer, 1, tries, version, recording(), counted);
+    const fw::CaseBlindText key = fw::caseBlindKey(remote);
+    recordAnswers({key}, &answer, 1, tries, version, recording(), counted);
 }
 
 void PollData::recordVotes(const QString &vote, const QString &remote, double time, std::int32_t times,
@@ -151,19 +161,43 @@ void PollData::recordVotes(const QString &vote, const QString &remote, double ti
         return;
     const Replayed answer{&vote, choiceNumber(vote), time, times};
     int counted = -1;
-    recordAnswers(fw::caseBlindKey(remote), &answer, 1, -1, version, recording(), counted);
+    const fw::CaseBlindText key = fw::caseBlindKey(remote);
+    recordAnswers({key}, &answer, 1, -1, version, recording(), counted);
 }
 
 session::VoteRecord *PollData::replayVotes(const fw::CaseBlindText &remote, const Replayed *answers, int count,
                                            const Recording &how, int &counted)
 {
+    return recordAnswers({remote}, answers, count, -1, 0, how, counted);
+}
+
+session::VoteRecord *PollData::replayVotes(const ReplayedRemote &remote, const Replayed *answers, int count,
+                                           const Recording &how, int &counted)
+{
     return recordAnswers(remote, answers, count, -1, 0, how, counted);
 }
 
-session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+void PollData::useTexts(const std::shared_ptr<session::TextPool> &pool)
+{
+    if (Remote.pool() == pool && Vote.pool() == pool)
+        return;
+    session::TextLog remotes(0, pool);
+    session::TextLog votes(0, pool);
+    remotes.reserve(Remote.size());
+    votes.reserve(Vote.size());
+    for (const QString &text : Remote)
+        remotes.append(text);
+    for (const QString &text : Vote)
+        votes.append(text);
+    Remote = std::move(remotes);
+    Vote = std::move(votes);
+}
+
+session::VoteRecord *PollData::recordAnswers(const ReplayedRemote &replayed, const Replayed *answers, int count,
                                              std::int32_t tries, std::int32_t version, const Recording &how,
                                              int &counted)
 {
+    const fw::CaseBlindText &remote = replayed.key;
     // Each answer given again takes back what the answer before it counted and counts itself:
     // the counts come out as after its first time, and each repeat only adds its try and its
     // line of the raw log. What one answer leaves for the next (the record, its choice, the
@@ -183,17 +217,32 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
         double time = answer.time;
         if (time < 0)
             time = double(fw::Clock::instance().ticks() - StartTicks) / 60.0;
-        for (std::int32_t i = 0; i < answer.times; ++i) {
-            Remote.append(remote.text);
-            Vote.append(vote);
-            Time.push_back(time);
+        if (answer.times > 0) {
+            if (replayed.pooled >= 0 && answer.pooled >= 0) {
+                Remote.appendId(replayed.pooled, answer.times);
+                Vote.appendId(answer.pooled, answer.times);
+            } else {
+                Remote.append(remote.text, session::TextPool::hashOf(remote.text), answer.times);
+                Vote.append(vote, session::TextPool::hashOf(vote), answer.times);
+            }
+            if (answer.times == 1)
+                Time.push_back(time);
+            else
+                Time.insert(Time.end(), size_t(answer.times), time);
         }
         if (how.multiple && key < 0 && (choice < 1 || choice > 6))
             continue;
 
         bool added = false;
-        if (!record)
+        if (!record && replayed.known) {
+            record = &Participants.addNew(remote);
+            assign(record->firstVote, vote);
+            record->firstTime = time;
+            record->nTries = 0;
+            added = true;
+        } else if (!record) {
             std::tie(record, added) = Participants.findOrAddFirstVote(remote, vote, time, 0);
+        }
         if (!added && how.multiple) {
             const std::int32_t previous = recordChoice >= 0 ? recordChoice : choiceNumber(record->vote);
             if (previous >= 1 && previous <= 5)
@@ -231,7 +280,7 @@ session::VoteRecord *PollData::recordAnswers(const fw::CaseBlindText &remote, co
         }
     }
     if (latest) {
-        record->vote = *latest->vote;
+        assign(record->vote, *latest->vote);
         record->score = choiceScore(latest->choice, how);
         record->time = latestTime;
     }

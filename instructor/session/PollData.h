@@ -63,9 +63,10 @@ public:
     QString PollType; // "Multiple", "Numeric", "Alpha" or ""; compared without case
     QString PollTypeChartType;
     std::int32_t QuickSortEntries = 0;
-    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder).
-    QStringList Remote = QStringList{QString()};
-    QStringList Vote = QStringList{QString()};
+    // Raw log of every vote in arrival order, from index 1 (index 0 is a placeholder). The
+    // two lists share one pool of texts (see useTexts).
+    session::TextLog Remote = session::TextLog(1);
+    session::TextLog Vote = session::TextLog(1, Remote.pool());
     std::vector<double> Time = std::vector<double>(1, 0.0);
     bool showAnswer = false;
     bool showDemographics = false;
@@ -123,6 +124,15 @@ public:
         std::int32_t choice = 0;
         double time = 0;
         std::int32_t times = 1;
+        std::int32_t pooled = -1; // the text's number in the raw log's pool, when known
+    };
+    // A remote to replay: its key (hash computed once), its number in the raw log's pool
+    // (-1: not known), and whether the caller knows it has no record in the poll yet.
+    struct ReplayedRemote
+    {
+        const fw::CaseBlindText &key;
+        std::int32_t pooled = -1;
+        bool known = false; // has no record yet
     };
     // A remote's answers in order, each time given counting one more try: the same state as
     // that many recordVote calls (tries -1, version 0), with one lookup of the remote, whose
@@ -131,9 +141,16 @@ public:
     // or none when no answer was taken.
     session::VoteRecord *replayVotes(const fw::CaseBlindText &remote, const Replayed *answers, int count,
                                      const Recording &how, int &counted);
+    session::VoteRecord *replayVotes(const ReplayedRemote &remote, const Replayed *answers, int count,
+                                     const Recording &how, int &counted);
+    // Keeps the raw log's texts in the pool given (a reader shares one among the polls).
+    void useTexts(const std::shared_ptr<session::TextPool> &pool);
     // Whether the remote's votes go into the chart counts (all do unless "OnlyRegistered"
     // says otherwise).
     bool countsForCharts(const QString &remote) const { return registrationFilterPasses(remote); }
+    // Whether every remote's votes go into the chart counts (the filter is off), read once for
+    // many remotes.
+    bool chartsCountEveryone() const;
     // Makes room for the votes of that many more remotes, and that many more lines of the raw
     // log (a reader knows how many follow).
     void reserveVotes(int remotes, qsizetype logged)
@@ -180,7 +197,7 @@ private:
     double anyChoicePoints() const { return m_context->anyChoicePoints(); }
     double correctChoicePoints() const { return m_context->correctChoicePoints(); }
     bool registrationFilterPasses(const QString &remote) const;
-    session::VoteRecord *recordAnswers(const fw::CaseBlindText &remote, const Replayed *answers, int count,
+    session::VoteRecord *recordAnswers(const ReplayedRemote &remote, const Replayed *answers, int count,
                                        std::int32_t tries, std::int32_t version, const Recording &how,
                                        int &counted);
     // scoreForVote(choice) with the poll's type and the any-answer points as read before.

@@ -450,6 +450,39 @@ TEST_F(SessionFileTest, EmptySessionLines)
                                    "#00000101,\"\",0,\r\n"));
 }
 
+// Line ends of every kind, NULs and lines longer than a step of the search, at every place.
+TEST(SessionFileLines, EndsAndNulsWhereverTheyStand)
+{
+    const QString nul(QChar(0));
+    struct Case
+    {
+        QString text;
+        QStringList kept;    // NULs removed
+        QStringList withNul; // NULs kept
+    };
+    const QString longLine = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    const Case cases[] = {
+        {QString(), {}, {}},
+        {QStringLiteral("a"), {"a"}, {"a"}},
+        {QStringLiteral("a\r\nb\nc\rd\n"), {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {QStringLiteral("\n\r\n\r\r"), {"", "", "", ""}, {"", "", "", ""}},
+        {QStringLiteral("a\n\rb"), {"a", "", "b"}, {"a", "", "b"}},
+        {longLine + QStringLiteral("\r\n") + longLine, {longLine, longLine}, {longLine, longLine}},
+        {longLine + nul + QStringLiteral("x\r\n") + nul + QStringLiteral("\r\n1234567") + nul,
+         {longLine + QStringLiteral("x"), "", "1234567"},
+         {longLine + nul + QStringLiteral("x"), nul, QStringLiteral("1234567") + nul}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(session::SessionFile::lines(c.text), c.kept) << c.text.toStdString();
+        EXPECT_EQ(session::SessionFile::lines(c.text, false), c.withNul) << c.text.toStdString();
+    }
+    // A line end at each place of a long text.
+    for (int at = 0; at < longLine.size(); ++at) {
+        const QString text = longLine.left(at) + QStringLiteral("\r\n") + longLine.mid(at);
+        EXPECT_EQ(session::SessionFile::lines(text), (QStringList{longLine.left(at), longLine.mid(at)})) << at;
+    }
+}
+
 // ---- cells ------------------------------------------------------------------------------------
 
 // A line's cells as views split as the CSV fields of the same dialect, quotes or none, and one

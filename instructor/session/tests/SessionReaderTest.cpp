@@ -219,6 +219,7 @@ TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
         "ABCDEFGHIJKL,S1,0,\"42\"x,2,007,12345678901234567,41,1234567890123456,\"junk",
         "#123,,0,x,0,  3,1,x,3,",
         "#00000101,,0, 4 2 ,2.5,10.,2,4 2,0x10,",
+        "#00000102,,0,y,.,1.2.3,2,y,123456789012345.,",
     };
     for (const char *text : lines) {
         auto lecture = read(sessionFile({"Q|AN"}, {text}));
