@@ -301,18 +301,8 @@ void PollData::squeezeVotes()
 
 void PollData::useTexts(const std::shared_ptr<session::TextPool> &pool)
 {
-    if (Remote.pool() == pool && Vote.pool() == pool)
-        return;
-    session::TextLog remotes(0, pool);
-    session::TextLog votes(0, pool);
-    remotes.reserve(Remote.size());
-    votes.reserve(Vote.size());
-    for (qsizetype i = 0; i < Remote.size(); ++i)
-        remotes.append(Remote.at(i));
-    for (qsizetype i = 0; i < Vote.size(); ++i)
-        votes.append(Vote.at(i));
-    Remote = std::move(remotes);
-    Vote = std::move(votes);
+    Remote.usePool(pool);
+    Vote.usePool(pool);
 }
 
 void PollData::start()

@@ -69,6 +69,17 @@ TextLog::TextLog(qsizetype nulls, std::shared_ptr<TextPool> pool)
 {
 }
 
+void TextLog::usePool(const std::shared_ptr<TextPool> &pool)
+{
+    if (m_pool == pool)
+        return;
+    TextLog moved(0, pool);
+    moved.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        moved.append(at(i));
+    *this = std::move(moved);
+}
+
 void TextLog::append(const QString &text, size_t hash, int times)
 {
     if (times <= 0)

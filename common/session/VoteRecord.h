@@ -222,6 +222,8 @@ public:
     // Gives back the room kept beyond the entries.
     void squeeze() { m_ids.shrink_to_fit(); }
     const std::shared_ptr<TextPool> &pool() const { return m_pool; }
+    // The same entries with their texts kept in the pool given.
+    void usePool(const std::shared_ptr<TextPool> &pool);
 
 private:
     std::vector<int> m_ids;

@@ -179,18 +179,8 @@ session::VoteRecord *PollData::replayVotes(const ReplayedRemote &remote, const R
 
 void PollData::useTexts(const std::shared_ptr<session::TextPool> &pool)
 {
-    if (Remote.pool() == pool && Vote.pool() == pool)
-        return;
-    session::TextLog remotes(0, pool);
-    session::TextLog votes(0, pool);
-    remotes.reserve(Remote.size());
-    votes.reserve(Vote.size());
-    for (const QString &text : Remote)
-        remotes.append(text);
-    for (const QString &text : Vote)
-        votes.append(text);
-    Remote = std::move(remotes);
-    Vote = std::move(votes);
+    Remote.usePool(pool);
+    Vote.usePool(pool);
 }
 
 session::VoteRecord *PollData::recordAnswers(const ReplayedRemote &replayed, const Replayed *answers, int count,
