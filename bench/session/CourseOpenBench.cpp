@@ -176,24 +176,24 @@ void BM_PlainSplitCourse(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * course.bytes);
 }
 
+// Students by sessions: doubling either must at most double the time.
+void courseSizes(benchmark::internal::Benchmark *b)
+{
+    static const int sizes[][2] = {{250, 60}, {500, 60}, {1000, 15}, {1000, 30}, {1000, 60}};
+    for (const auto &size : sizes)
+        b->Args({size[0], size[1]});
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainSplitCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCourseParallel)
-    ->Args({250, 60})
-    ->Args({500, 60})
-    ->Args({1000, 15})
-    ->Args({1000, 30})
-    ->Args({1000, 60})
+    ->Apply(courseSizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OpenCourse)
-    ->Args({250, 60})
-    ->Args({500, 60})
-    ->Args({1000, 15})
-    ->Args({1000, 30})
-    ->Args({1000, 60})
+    ->Apply(courseSizes)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

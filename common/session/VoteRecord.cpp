@@ -272,6 +272,24 @@ VoteRecord firstVoteRecord(const QString &remote, const QString &vote, double ti
     return fresh;
 }
 
+// Closes up the entries marked removed, keeping their order; the count of those kept.
+template <class Entry>
+size_t closeUp(std::vector<Entry> &entries, std::vector<char> &removed, int &removedCount)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (removed[i])
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
+    removed.assign(kept, 0);
+    removedCount = 0;
+    return kept;
+}
+
 } // namespace
 
 VoteRecord &VoteTable::addFirstVote(const QString &remote, const QString &vote, double time, int tries)
@@ -356,17 +374,7 @@ std::vector<VoteRecord> &VoteTable::compacted() const
 {
     if (m_removedCount == 0)
         return m_records;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_removed[i])
-            continue;
-        if (kept != i)
-            m_records[kept] = std::move(m_records[i]);
-        ++kept;
-    }
-    m_records.resize(kept);
-    m_removed.assign(kept, 0);
-    m_removedCount = 0;
+    const size_t kept = closeUp(m_records, m_removed, m_removedCount);
     rebuild(std::max(kept, m_slots.size() / 2));
     return m_records;
 }
@@ -475,17 +483,7 @@ void LoanTable::compact() const
 {
     if (m_removedCount == 0)
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_removed[i])
-            continue;
-        if (kept != i)
-            m_entries[kept] = std::move(m_entries[i]);
-        ++kept;
-    }
-    m_entries.resize(kept);
-    m_removed.assign(kept, 0);
-    m_removedCount = 0;
+    const size_t kept = closeUp(m_entries, m_removed, m_removedCount);
     m_byRemote.clear();
     m_byStudent.clear();
     for (size_t i = 0; i < kept; ++i) {
