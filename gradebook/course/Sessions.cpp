@@ -322,12 +322,13 @@ void Sessions::startParticipantList(QStringList &remotes, QStringList &students)
 void Sessions::finishParticipantList(QStringList &remotes, QStringList &students)
 {
     participants.clear();
-    // Each part keeps the first of the IDs alike without regard to case before it is sorted
-    // (the sort is stable, so the first of them is the one that sorting and then keeping
-    // the first would keep): a course of many sessions names each student in every one.
+    // Each ID is kept once without regard to case, a student's before a remote's and the first
+    // of a part's before the others (the sort is stable, so the first of them is the one that
+    // sorting and then keeping the first would keep): a course of many sessions names each
+    // student in every one.
+    QSet<fw::CaseBlindText> met;
+    met.reserve(students.size() + remotes.size());
     for (QStringList *part : {&students, &remotes}) {
-        QSet<fw::CaseBlindText> met;
-        met.reserve(part->size());
         qsizetype kept = 0;
         for (qsizetype i = 0; i < part->size(); ++i) {
             const qsizetype before = met.size();
@@ -342,17 +343,9 @@ void Sessions::finishParticipantList(QStringList &remotes, QStringList &students
     }
     fw::sortCaseBlind(students);
     fw::sortCaseBlind(remotes);
-    QSet<QString> seen;
-    seen.reserve(students.size() + remotes.size());
-    for (const QStringList *part : {&students, &remotes}) {
-        for (const QString &id : *part) {
-            const QString key = fw::caseKey(id);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            participants.append(id);
-        }
-    }
+    participants.reserve(students.size() + remotes.size());
+    participants.append(students);
+    participants.append(remotes);
 }
 
 std::vector<Lecture *> Sessions::lectures() const
