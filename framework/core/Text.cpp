@@ -393,8 +393,12 @@ QString chr(int codePoint)
 {
     if (codePoint < 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return QString();
-    const char32_t cp = char32_t(codePoint);
-    return QString::fromUcs4(&cp, 1);
+    // not QString::fromUcs4, which drops U+FEFF
+    if (codePoint < 0x10000)
+        return QString(QChar(char16_t(codePoint)));
+    const char32_t cp = char32_t(codePoint) - 0x10000;
+    const char16_t pair[2] = {char16_t(0xD800 + (cp >> 10)), char16_t(0xDC00 + (cp & 0x3FF))};
+    return QString(reinterpret_cast<const QChar *>(pair), 2);
 }
 
 int asc(const QString &text)

@@ -1,6 +1,7 @@
 #include "framework/net/Encoding.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/Utf8.h"
 
 namespace fw::net {
 
@@ -95,7 +96,7 @@ QByteArray urlEncode(const QString &text)
 
 QString urlDecode(const QByteArray &text)
 {
-    return QString::fromUtf8(percentDecode(text, false));
+    return fw::fromUtf8(percentDecode(text, false));
 }
 
 QByteArray formEncode(const FormFields &fields)
@@ -120,7 +121,7 @@ FormFields formDecode(const QByteArray &body)
         const qsizetype eq = pair.indexOf('=');
         const QByteArray name = eq < 0 ? pair : pair.left(eq);
         const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        fields.append({QString::fromUtf8(percentDecode(name, true)), QString::fromUtf8(percentDecode(value, true))});
+        fields.append({fw::fromUtf8(percentDecode(name, true)), fw::fromUtf8(percentDecode(value, true))});
     }
     return fields;
 }

@@ -1,5 +1,7 @@
 #include "framework/net/HttpClient.h"
 
+#include "framework/core/Utf8.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -453,7 +455,7 @@ struct HttpClient::Engine
         if (!location || !*location)
             return false;
         const QUrl from(t->request.url);
-        const QUrl to(QString::fromUtf8(location));
+        const QUrl to(fw::fromUtf8(location));
         if (t->redirects >= t->request.maxRedirects) {
             fail(std::move(t), TransportError::TooManyRedirects, {});
             return true;

@@ -2,6 +2,7 @@
 
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
+#include "framework/core/Utf8.h"
 #include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
 
@@ -304,8 +305,8 @@ struct HostServices {
         guarded("new string", [&] {
             text = new fw_plugin_string;
             if (utf8)
-                text->text = QString::fromUtf8(utf8, length < 0 ? qsizetype(std::strlen(utf8))
-                                                                : qsizetype(length));
+                text->text = fw::fromUtf8(
+                    QByteArrayView(utf8, length < 0 ? qsizetype(std::strlen(utf8)) : qsizetype(length)));
         });
         return text;
     }
@@ -403,7 +404,7 @@ struct HostServices {
     static void log(const char *utf8) noexcept
     {
         guarded("log", [&] {
-            const QString line = QString::fromUtf8(utf8 ? utf8 : "");
+            const QString line = fw::fromUtf8(utf8 ? utf8 : "");
             auto &p = d();
             if (p.log)
                 p.log(line);

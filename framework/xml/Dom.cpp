@@ -110,13 +110,47 @@ bool Node::removeChild(const NodePtr &child)
     return true;
 }
 
+namespace {
+
+// Asked by the reader for every entity that no declaration names (only under a DOCTYPE with
+// an outside subset does the reader ask instead of failing); it answers nothing and notes
+// the name, so the parser refuses such an entity in an attribute value as it does in text.
+class UndeclaredEntities : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        if (first.isNull())
+            first = name;
+        return QString();
+    }
+    QString first;
+};
+
+} // namespace
+
 std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
 {
+    // Two readers over the same bytes, token by token: `reader` leaves namespace declarations
+    // among the attributes, in document order, so they are kept like any other attribute;
+    // `checker` processes namespaces, so a prefix that nothing declares is still refused.
     QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    UndeclaredEntities undeclared;
+    reader.setEntityResolver(&undeclared);
+    QXmlStreamReader checker(bytes);
     std::vector<NodePtr> stack;
     NodePtr root;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        checker.readNext();
+        if (!reader.hasError() && checker.hasError())
+            reader.raiseError(checker.errorString());
+        if (!reader.hasError() && !undeclared.first.isNull())
+            reader.raiseError(QStringLiteral("unknown entity &%1;").arg(undeclared.first));
+        if (reader.hasError())
+            break;
+        switch (token) {
         case QXmlStreamReader::StartElement: {
             NodePtr e = Node::element(reader.qualifiedName().toString());
             for (const auto &a : reader.attributes())
@@ -138,6 +172,8 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
                 stack.pop_back();
             break;
         case QXmlStreamReader::Characters:
+            // Literal white space is layout; white space written as character references
+            // or CDATA is not reported as white space and is kept.
             if (!stack.empty() && !reader.isWhitespace())
                 stack.back()->appendChild(Node::text(reader.text().toString()));
             break;
@@ -190,12 +226,27 @@ QString escape(const QString &text, bool attribute)
     return out;
 }
 
+// As XML counts white space (blank, tab, CR, LF); an empty text is not.
+bool isWhiteSpace(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    });
+}
+
 void write(const Node &node, QString &out, int depth, bool inline_)
 {
     const QString indent = inline_ ? QString() : QString(depth * 2, u' ');
     const QString end = inline_ ? QString() : QStringLiteral("\r\n");
     switch (node.kind()) {
     case Node::Kind::Text:
+        // A text of white space alone would read back as layout and be lost: its characters
+        // go out as references.
+        if (isWhiteSpace(node.value())) {
+            for (QChar c : node.value())
+                out += QStringLiteral("&#%1;").arg(c.unicode());
+            return;
+        }
         out += escape(node.value(), false);
         return;
     case Node::Kind::Comment:

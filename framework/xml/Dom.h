@@ -1,10 +1,14 @@
 // A small XML document object model that keeps what the files it edits need kept:
 // attributes in their document order (a new attribute goes last, a changed one keeps its
-// place), elements, text and comments in order. Text that is only white space between
+// place), namespace declarations ("xmlns", "xmlns:p") among them as attributes like any
+// other, elements, text and comments in order. Names are kept as written, prefix and all;
+// a prefix that nothing declares is refused. Text that is only literal white space between
 // elements is not kept and never counts as a child, so readers may address elements by
-// position whatever the file's indentation. Processing instructions and the DTD are dropped;
-// a DTD that declares entities, and any entity other than the XML ones, are refused by the
-// parser (nothing outside the bytes given is ever loaded).
+// position whatever the file's indentation; white space written as character references or
+// CDATA is text and is kept (and written back as references). Processing instructions and
+// the DTD are dropped; a DTD that declares entities, and any entity other than the XML ones
+// (in text or in an attribute value, with or without an outside DTD subset), are refused by
+// the parser (nothing outside the bytes given is ever loaded).
 #pragma once
 
 #include <QByteArray>

@@ -3,9 +3,14 @@
 #include "framework/core/Collection.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/core/Utf8.h"
 #include "sync/helpers/StringBuffer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace pontivo::modJSON_parser {
@@ -147,7 +152,7 @@ private:
         QByteArray run; // bytes copied as they are, handed to the buffer in runs
         auto flush = [&] {
             if (!run.isEmpty()) {
-                buffer.AppendBytes(run, static_cast<std::uint64_t>(QString::fromUtf8(run).size()));
+                buffer.AppendBytes(run, static_cast<std::uint64_t>(fw::fromUtf8(run).size()));
                 run.clear();
             }
         };
@@ -155,8 +160,7 @@ private:
             flush();
             if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
                 cp = 0xFFFD;
-            const QString s = QString::fromUcs4(&cp, 1);
-            buffer.Append(s);
+            buffer.Append(fw::chr(static_cast<int>(cp)));
         };
         while (true) {
             const int c = getChar();
@@ -248,20 +252,57 @@ private:
             number += 'e' + sign + digits;
     }
 
+    // The decimal order of a number text: the value lies in [10^(order-1), 10^order) (2 for
+    // "12", 0 for "0.5", -1 for "5e-2"). The exponent saturates, so the sign is right for a
+    // text of any length.
+    static std::int64_t order(const QByteArray &number)
+    {
+        std::int64_t exponentValue = 0;
+        const qsizetype e = number.indexOf('e');
+        const QByteArray mantissa = e < 0 ? number : number.left(e);
+        if (e >= 0) {
+            const QByteArray text = number.mid(e + 1);
+            const bool negative = text.startsWith('-');
+            for (char c : text)
+                if (c >= '0' && c <= '9')
+                    exponentValue = std::min<std::int64_t>(exponentValue * 10 + (c - '0'), 1'000'000'000'000);
+            if (negative)
+                exponentValue = -exponentValue;
+        }
+        std::int64_t place = 0;
+        const qsizetype point = mantissa.indexOf('.');
+        const qsizetype intEnd = point < 0 ? mantissa.size() : point;
+        for (qsizetype i = 0; i < mantissa.size(); ++i) {
+            const char c = mantissa[i];
+            if (c < '1' || c > '9')
+                continue;
+            place = i < intEnd ? intEnd - i : intEnd + 1 - i;
+            break;
+        }
+        return place + exponentValue;
+    }
+
     static fw::Variant convert(const QByteArray &number, bool isDouble)
     {
-        bool ok = false;
-        const double value = number.toDouble(&ok);
-        if (!ok)
-            fail();
-        if (isDouble)
+        const char *first = number.constData();
+        const char *last = first + number.size();
+        if (!isDouble) {
+            std::int64_t whole = 0;
+            const auto [end, ec] = std::from_chars(first, last, whole);
+            if (ec == std::errc() && end == last) {
+                if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+                    return static_cast<std::int32_t>(whole);
+                return whole;
+            }
+        }
+        double value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        if (ec == std::errc() && end == last)
             return value;
-        if (value >= -2147483648.0 && value <= 2147483647.0)
-            return static_cast<std::int32_t>(value);
-        // 2^63 as a double is the first value past the 64-bit range
-        if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
-            return static_cast<std::int64_t>(value);
-        return value;
+        // Too small for a double is zero (with its sign); too large is refused.
+        if (ec == std::errc::result_out_of_range && order(number) < 0)
+            return number.startsWith('-') ? -0.0 : 0.0;
+        fail();
     }
 
     QByteArray m_text;

@@ -2,6 +2,7 @@
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/core/Utf8.h"
 #include "framework/net/Encoding.h"
 
 namespace pontivo {
@@ -147,7 +148,7 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
         return body;
     QStringList linkValues;
     for (const QByteArray &v : first.headerValues("link"))
-        linkValues << QString::fromUtf8(v);
+        linkValues << fw::fromUtf8(v);
     const LinkPages pages = readLinkPages(linkValues.join(u','));
     if (pages.entries < 2 || pages.pageCount < 2)
         return body;

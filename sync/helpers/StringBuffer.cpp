@@ -1,5 +1,7 @@
 #include "sync/helpers/StringBuffer.h"
 
+#include "framework/core/Utf8.h"
+
 namespace pontivo {
 
 StringBuffer::StringBuffer(std::uint64_t capacity) : m_hasBlock(true), m_data(static_cast<qsizetype>(capacity), '\0') {}
@@ -35,7 +37,7 @@ void StringBuffer::AppendBytes(const QByteArray &utf8, std::uint64_t characters)
 
 QString StringBuffer::StringValue() const
 {
-    return QString::fromUtf8(m_data.constData(), static_cast<qsizetype>(m_binaryLength));
+    return fw::fromUtf8(QByteArrayView(m_data.constData(), static_cast<qsizetype>(m_binaryLength)));
 }
 
 StringBuffer &StringBuffer::operator=(const QString &text)

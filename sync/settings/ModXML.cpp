@@ -2,6 +2,7 @@
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/core/Utf8.h"
 #include "framework/io/FileData.h"
 #include "framework/net/Encoding.h"
 #include "framework/rt/NamedMutex.h"
@@ -70,7 +71,7 @@ QString ModXML::decode76(const QString &stored)
     const QString t = fw::trim(stored);
     if (t.isEmpty())
         return {};
-    return QString::fromUtf8(fw::net::base64Decode(t.toLatin1()));
+    return fw::fromUtf8(fw::net::base64Decode(t.toLatin1()));
 }
 
 void ModXML::reportUnreadable(const fw::FolderItem &file, const QString &why)

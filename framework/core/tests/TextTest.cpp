@@ -1,4 +1,5 @@
 #include "framework/core/Text.h"
+#include "framework/core/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,23 @@ TEST(Text, ChrAndAsc)
     EXPECT_EQ(asc(QString()), 0);
     EXPECT_EQ(asc(u"é"_s), 0xE9);
     EXPECT_EQ(chr(0).size(), 1);
+    EXPECT_EQ(chr(0xFEFF), QString(QChar(0xFEFF)));
+}
+
+TEST(Utf8, FromUtf8KeepsEveryZeroWidthNoBreakSpace)
+{
+    const QChar mark(0xFEFF);
+    const struct { QByteArray utf8; QString text; } cases[] = {
+        {"\xEF\xBB\xBF", QString(mark)},
+        {"\xEF\xBB\xBF" "a", QString(mark) + u'a'},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", QString(2, mark)},
+        {"a\xEF\xBB\xBF", u'a' + QString(mark)},
+        {"\xEF\xBB\xBF\xFF", QString(mark) + QChar(0xFFFD)},
+        {"", QString()},
+        {"\xC3\xA9", u"é"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fromUtf8(c.utf8), c.text) << c.utf8.toHex().constData();
 }
 
 } // namespace

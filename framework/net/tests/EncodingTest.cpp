@@ -31,6 +31,9 @@ TEST(UrlEncoding, EncodesEverythingButUnreservedCharacters)
         EXPECT_EQ(urlDecode(c.out), c.in);
     }
     EXPECT_EQ(urlDecode("100%"), "100%");
+    // U+FEFF inside a text is a character, at the start too
+    EXPECT_EQ(urlDecode("%EF%BB%BF"), QString(QChar(0xFEFF)));
+    EXPECT_EQ(urlDecode("%EF%BB%BFa%EF%BB%BF"), QChar(0xFEFF) + QStringLiteral("a") + QChar(0xFEFF));
     EXPECT_EQ(urlDecode("%zz"), "%zz");
 }
 
@@ -42,4 +45,7 @@ TEST(FormEncoding, FieldsSurviveTheRoundTripInOrder)
     EXPECT_EQ(formDecode(body), fields);
     EXPECT_TRUE(formEncode({}).isEmpty());
     EXPECT_TRUE(formDecode("").isEmpty());
+    const QString mark(QChar(0xFEFF));
+    EXPECT_EQ(formDecode("%EF%BB%BFa=%EF%BB%BF+b"), (FormFields{{mark + "a", mark + " b"}}));
+    EXPECT_EQ(formDecode(formEncode({{mark, mark}})), (FormFields{{mark, mark}}));
 }

@@ -45,10 +45,66 @@ TEST(Dom, EditingChildrenInPlace)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R>\r\n  <C n=\"new\" />\r\n  <C />\r\n</R>\r\n");
 }
 
+TEST(Dom, NamespaceDeclarationsAreKeptInOrderAndReadAgain)
+{
+    const struct { QByteArray in; QByteArray out; } cases[] = {
+        {"<p:y xmlns:p=\"urn:x\"/>", "<p:y xmlns:p=\"urn:x\" />"},
+        {"<r a=\"1\" xmlns=\"urn:d\" b=\"2\" xmlns:q=\"urn:q\"><q:c q:z=\"3\"/></r>",
+         "<r a=\"1\" xmlns=\"urn:d\" b=\"2\" xmlns:q=\"urn:q\">\r\n  <q:c q:z=\"3\" />\r\n</r>"},
+        {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><m:R xmlns:m=\"urn:m\">v</m:R></s:Body></s:Envelope>",
+         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n  <s:Body>\r\n    <m:R xmlns:m=\"urn:m\">v</m:R>\r\n  "
+         "</s:Body>\r\n</s:Envelope>"},
+    };
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    for (const auto &c : cases) {
+        auto doc = Document::parse(c.in);
+        ASSERT_TRUE(doc) << c.in.constData();
+        EXPECT_EQ(doc->toBytes(), declaration + c.out + "\r\n") << c.in.constData();
+        auto again = Document::parse(doc->toBytes());
+        ASSERT_TRUE(again) << c.in.constData();
+        EXPECT_EQ(again->toBytes(), doc->toBytes());
+    }
+    auto doc = Document::parse("<r xmlns:p=\"urn:x\"/>");
+    EXPECT_EQ(doc->root()->attribute("xmlns:p"), "urn:x");
+    // a prefix that nothing declares is still refused
+    EXPECT_FALSE(Document::parse("<p:y/>"));
+    EXPECT_FALSE(Document::parse("<r><p:y xmlns:p=\"urn:x\"/><p:z/></r>"));
+}
+
+TEST(Dom, WhiteSpaceWrittenAsReferenceOrCdataSurvivesTheRoundTrip)
+{
+    const struct { QByteArray in; QString text; } cases[] = {
+        {"<a>&#32;</a>", " "},
+        {"<a>&#9;&#10;&#13;</a>", "\t\n\r"},
+        {"<a><![CDATA[ ]]></a>", " "},
+        {"<a><![CDATA[\t\n]]></a>", "\t\n"},
+        {"<a> &#32; </a>", "   "},
+    };
+    for (const auto &c : cases) {
+        auto doc = Document::parse(c.in);
+        ASSERT_TRUE(doc) << c.in.constData();
+        ASSERT_EQ(doc->root()->children().size(), 1u) << c.in.constData();
+        EXPECT_EQ(doc->root()->children().front()->value(), c.text) << c.in.constData();
+        auto again = Document::parse(doc->toBytes());
+        ASSERT_TRUE(again) << doc->toBytes().constData();
+        ASSERT_EQ(again->root()->children().size(), 1u) << doc->toBytes().constData();
+        EXPECT_EQ(again->root()->children().front()->value(), c.text) << doc->toBytes().constData();
+    }
+    // a white-space text built in code is written so that it reads back too
+    auto root = Node::element("r");
+    root->appendChild(Node::element("e"))->appendChild(Node::text(" "));
+    auto again = Document::parse(Document(root).toBytes());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->root()->elementAt(0)->children().front()->value(), " ");
+    // literal indentation is still layout
+    EXPECT_TRUE(Document::parse("<a>\n  </a>")->root()->children().empty());
+}
+
 TEST(Dom, MalformedInputIsRefusedWithAMessage)
 {
     for (const char *bad : {"", "   ", "<a>", "<a></b>", "<a/><b/>", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>",
-                            "just text"}) {
+                            "just text", "<!DOCTYPE a SYSTEM \"x.dtd\"><a b=\"&e;\"/>", "<!DOCTYPE a SYSTEM \"x.dtd\"><a>&e;</a>",
+                            "<!DOCTYPE a PUBLIC \"-//x//y\" \"x.dtd\"><a b=\"x&e;y\"/>", "<a b=\"&e;\"/>"}) {
         QString error;
         EXPECT_FALSE(Document::parse(bad, &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;

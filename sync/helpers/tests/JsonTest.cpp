@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using namespace pontivo;
 using fw::Variant;
 
@@ -48,6 +52,61 @@ TEST(Json, NumbersKeepTheirKinds)
         const Variant v = valueOf(QString::fromLatin1(c.json));
         EXPECT_EQ(v.type(), c.type) << c.json;
         EXPECT_DOUBLE_EQ(v.toDouble(), c.value) << c.json;
+    }
+}
+
+TEST(Json, IntegersWithin64BitsAreExactAndTinyNumbersAreZero)
+{
+    const struct { const char *json; Variant::Type type; std::int64_t whole; double value; } cases[] = {
+        {"9007199254740993", Variant::Type::Int64, 9007199254740993, 0},
+        {"-9007199254740993", Variant::Type::Int64, -9007199254740993, 0},
+        {"9223372036854775807", Variant::Type::Int64, std::numeric_limits<std::int64_t>::max(), 0},
+        {"-9223372036854775808", Variant::Type::Int64, std::numeric_limits<std::int64_t>::min(), 0},
+        {"-0", Variant::Type::Int32, 0, 0},
+        {"9223372036854775808", Variant::Type::Double, 0, 9223372036854775808.0},
+        {"-9223372036854775809", Variant::Type::Double, 0, -9223372036854775809.0},
+        {"18446744073709551616", Variant::Type::Double, 0, 18446744073709551616.0},
+        {"1e-400", Variant::Type::Double, 0, 0.0},
+        {"-1e-400", Variant::Type::Double, 0, -0.0},
+        {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         Variant::Type::Double, 0, 0.0},
+        {"1e-310", Variant::Type::Double, 0, 1e-310},
+        {"4.9e-324", Variant::Type::Double, 0, 4.9e-324},
+        {"1.7976931348623157e308", Variant::Type::Double, 0, 1.7976931348623157e308},
+    };
+    for (const auto &c : cases) {
+        const Variant v = valueOf(QString::fromLatin1(c.json));
+        EXPECT_EQ(v.type(), c.type) << c.json;
+        if (c.type == Variant::Type::Double) {
+            EXPECT_EQ(v.toDouble(), c.value) << c.json;
+            EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(c.value)) << c.json;
+        } else {
+            EXPECT_EQ(v.toInt64(), c.whole) << c.json;
+        }
+    }
+    // too large for a double: refused, whatever the spelling
+    for (const char *huge : {"1e400", "-1e400", "1.8e308", "0.01e311"})
+        EXPECT_TRUE(fails(QStringLiteral("{\"v\":%1}").arg(QLatin1String(huge)))) << huge;
+    EXPECT_TRUE(fails(QStringLiteral("{\"v\":1") + QString(400, u'0') + u'}'));
+}
+
+TEST(Json, ZeroWidthNoBreakSpaceIsACharacter)
+{
+    const QString mark(QChar(0xFEFF));
+    const struct { QByteArray json; QString key; QString value; } cases[] = {
+        {"{\"\":\"\\ufeff\"}", "", mark},
+        {"{\"\":\"\xEF\xBB\xBF\"}", "", mark},
+        {"{\"\xEF\xBB\xBFk\":\"a\\uFEFF\\ufeffb\"}", mark + "k", "a" + mark + mark + "b"},
+        {"{\"k\":\"\xEF\xBB\xBF\\u00e9\xEF\xBB\xBF\"}", "k", mark + QChar(0xE9) + mark},
+    };
+    for (const auto &c : cases) {
+        const auto top = modJSON_parser::parseUtf8(c.json);
+        ASSERT_EQ(top->count(), 1) << c.json.constData();
+        EXPECT_EQ(top->key(0).toText(), c.key) << c.json.constData();
+        EXPECT_EQ(top->valueAt(0).toText(), c.value) << c.json.constData();
     }
 }
 
@@ -123,4 +182,16 @@ TEST(StringBuffer, GrowsByDoublingAndCounts)
     fresh = QStringLiteral("x");
     EXPECT_EQ(fresh.capacity(), 1024u);
     EXPECT_EQ(StringBuffer(QStringLiteral("abcd")).capacity(), 4u);
+}
+
+TEST(StringBuffer, KeepsALeadingZeroWidthNoBreakSpace)
+{
+    const QString mark(QChar(0xFEFF));
+    StringBuffer b(16);
+    b.Append(mark);
+    EXPECT_EQ(b.StringValue(), mark);
+    EXPECT_EQ(b.Len(), 1u);
+    EXPECT_EQ(b.LenB(), 3u);
+    b.Append(mark + "x");
+    EXPECT_EQ(QString(b), mark + mark + "x");
 }
