@@ -8,8 +8,8 @@
 //
 // The windows of neighbouring parts of the program (session detail, registration editors,
 // unregistered remotes, the export chooser, search, grid help, the web registration sync
-// windows, the report dialogs) are reached through SummaryServices; a hook left unset does
-// nothing.
+// windows, the report dialogs) are reached through SummaryServices; a control whose window's
+// hook is left unset says "... is not available yet." (never a silent button).
 #include "gradebook/summary/GradeGrid.h"
 #include "gradebook/summary/UpdateCheck.h"
 
@@ -190,6 +190,9 @@ private:
     bool HandleMouseDown();
     void HandleCellDouble_Click();
     bool noSessionData();
+    // "<what> is not available yet.", for a window whose hook is unset.
+    void notAvailable(const QString &what);
+    void showHelp(const QString &topic);
     fw::FolderItem syncProgram(bool needConfig, const QString &configName) const;
     QString setting(const QString &key, const QString &defaultValue = QString()) const;
 

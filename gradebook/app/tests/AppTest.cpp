@@ -148,6 +148,17 @@ TEST_F(AppTest, ServicesOfTheApplication)
     EXPECT_FALSE(app.isNetvottleEnabled());
 }
 
+TEST_F(AppTest, HelpItemsWithNothingToOpenSaySo)
+{
+    // No guide beside the program and no support host in this installation.
+    App app(hooks());
+    for (const char *kind : {" user ", "Quick", "SUPPORT", "other"})
+        app.LaunchDoc(QString::fromLatin1(kind));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("The user guide is not available yet."),
+                                     QStringLiteral("The quick start guide is not available yet."),
+                                     QStringLiteral("Online support is not available yet.")}));
+}
+
 TEST(MenuBar1, HelpMenuItemsInOrder)
 {
     fw::ui::MenuItem *help = gradebook::MenuBar1::instance().find(QStringLiteral("mnuHelp"));

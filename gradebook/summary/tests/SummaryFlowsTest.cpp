@@ -215,4 +215,43 @@ TEST_F(SummaryFlowsTest, ToolbarAnswersNoSessionData)
     EXPECT_EQ(asked, QStringList(3, QStringLiteral("message |Scorva|No session data")));
 }
 
+TEST_F(SummaryFlowsTest, ControlsWhoseWindowIsNotBuiltSaySo)
+{
+    // A window's hook left unset: its control says so instead of doing nothing.
+    services.showHelp = {};
+    services.openWebSync = {};
+    services.openSessionDetail = {};
+    services.openRemoteEditor = {};
+    services.openStudentEditor = {};
+    gradebook::winNewSummary &w = window();
+    w.tmrGridHelp_Action();
+    const auto message = [](const char *what) {
+        return QStringLiteral("message ") + QString::fromUtf8(what) + QStringLiteral(" is not available yet.|Scorva|");
+    };
+    const struct
+    {
+        const char *control;
+        std::function<void()> press;
+        const char *window;
+    } cases[] = {
+        {"Export", [&w] { w.clkExport_MouseDown(); }, "The Export Session Data window"},
+        {"Search", [&w] { w.clkSearch_MouseDown(); }, "The student search window"},
+        {"Unregistered", [&w] { w.clkUnregistered_MouseDown(); }, "The Unregistered Students & Remotes window"},
+        {"Sync without the sync program", [&w] { w.cmdSync_Action(); }, "The web registration sync window"},
+        {"?", [&w] { w.Canvas1->MouseDown(1, 1); }, "Scorva Help"},
+        {"F1", [&w] { w.handleKey(QString(QChar(0xF704))); }, "Scorva Help"},
+        {"Help > Scorva Help", [&w] { w.handleMenu(QStringLiteral("mnuRef")); }, "Scorva Help"},
+        {"a session column, twice", [&w] { w.lstGrade_CellClick(0, 3), w.lstGrade_CellClick(0, 3); }, "The session detail window"},
+        {"a student's name, twice", [&w] { w.lstFix_CellClick(0, 0), w.lstFix_CellClick(0, 0); }, "The student's remotes window"},
+    };
+    for (const auto &c : cases) {
+        asked.clear();
+        w.intActiveRow = -1;
+        w.intPaintThis_Column = -1;
+        c.press();
+        EXPECT_EQ(asked, QStringList{message(c.window)}) << c.control;
+    }
+    EXPECT_FALSE(w.blnSearchScreenDisplayed);
+}
+
 } // namespace
