@@ -215,6 +215,7 @@ SummaryServices App::summaryServices()
         DialogUtils::ShowMessage(m, t, mainWindow(), e);
     };
     s.launchProgram = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
+    s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
     if (m_hooks.services)

@@ -858,8 +858,25 @@ void winNewSummary::DoHtmlReports()
     // The settings dialog (while none is registered, the reports show their current columns).
     if (m_services.reportOptions && !m_services.reportOptions())
         return;
-    if (m_reports.writeReports() && m_services.showReportInfo)
+    if (!m_reports.writeReports())
+        return;
+    if (m_services.showReportInfo) {
         m_services.showReportInfo();
+        return;
+    }
+    // Without the "HTML Reports" window the run opens its first link, the term summary; when
+    // nothing can open it, the teacher is told where the pages are.
+    const fw::FolderItem course = m_sessions.context().rootFolder();
+    const fw::FolderItem first = course.child(QStringLiteral("Term_Summary.html"));
+    if (m_services.openDocument && m_services.openDocument(first))
+        return;
+    if (m_services.showMessage)
+        m_services.showMessage(QStringLiteral("The reports have been written, but no program on this computer opens web pages."),
+                               QStringLiteral("HTML Reports"),
+                               QStringLiteral("The term summary is ") + first.path()
+                                   + QStringLiteral("\n\n\"Student_Voting_Data.html\" is beside it; the session pages and "
+                                                    "\"StudentTermReport.html\" are in ")
+                                   + reports.path() + QLatin1Char('.'));
 }
 
 void winNewSummary::ShowFileInUseMessage(const fw::FolderItem &file)

@@ -59,6 +59,9 @@ struct SummaryServices
     std::function<void()> quit;
     // A message with one OK button: message, title, explanation.
     std::function<void(const QString &message, const QString &title, const QString &explanation)> showMessage;
+    // Opens a document (a report page) with the desktop's program for it; false when none
+    // could be started.
+    std::function<bool(const fw::FolderItem &document)> openDocument;
     // Launches a program (a bundle's stand-in) and brings it to the front.
     std::function<bool(const fw::FolderItem &program)> launchProgram;
 
@@ -78,6 +81,8 @@ struct SummaryServices
     // The report settings dialog: true on OK (unset: the run goes on with the current
     // settings).
     std::function<bool()> reportOptions;
+    // The "HTML Reports" window with the links to the course's pages (unset: the run opens
+    // the term summary page itself, or says where the pages are).
     std::function<void()> showReportInfo;
 
     // The update host ("https://host"); empty: the check says there is none and stops.

@@ -203,6 +203,32 @@ TEST_F(SummaryFlowsTest, ReportRunWritesThePagesOrStopsAtALockedOne)
     EXPECT_TRUE(dir.read(QStringLiteral("Reports/SessionDetail_2.html")).contains("Student Session Quiz-2"));
 }
 
+TEST_F(SummaryFlowsTest, ReportRunOpensTheTermSummaryOrSaysWhereThePagesAre)
+{
+    // No "HTML Reports" window: the run opens its first link itself.
+    QStringList opened;
+    bool opens = true;
+    services.openDocument = [&](const fw::FolderItem &page) {
+        opened << QDir(dir.path()).relativeFilePath(page.path());
+        return opens;
+    };
+    gradebook::winNewSummary &w = window();
+    w.clkReport_MouseDown();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Term_Summary.html")});
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Term_Summary.html"))));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Nothing opens web pages: the teacher is told where they are.
+    opens = false;
+    w.clkReport_MouseDown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("message The reports have been written, but no program on this computer "
+                                                   "opens web pages.|HTML Reports|The term summary is ")
+                                    + root().child(QStringLiteral("Term_Summary.html")).path()))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(root().child(QStringLiteral("Reports")).path())) << asked[0].toStdString();
+}
+
 TEST_F(SummaryFlowsTest, ToolbarAnswersNoSessionData)
 {
     QFile::remove(dir.file(QStringLiteral("SessionData/L2403041000.csv")));
