@@ -337,7 +337,7 @@ void winWelcome::hideSearchLabel()
 
 void winWelcome::notAvailable(const QString &what)
 {
-    DialogUtils::ShowMessage(what + QStringLiteral(" is not available yet."), QStringLiteral("Vottle"), this, QString(),
+    DialogUtils::ShowMessage(DialogUtils::notAvailableYet(what), QStringLiteral("Vottle"), this, QString(),
                              QString());
 }
 
