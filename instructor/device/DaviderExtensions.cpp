@@ -423,6 +423,9 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             m_services.quit(0);
             return;
         }
+        // From "Retry" until the base takes commands again the program is still looking for
+        // it, and shows so: a window that looks ready then has a base behind it.
+        m_services.setBusyPointer(true);
         giveSilentBasesAnotherChance();
         found = DaviderBase(false);
         processEvents(5000);
@@ -431,6 +434,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
+                    m_services.setBusyPointer(false);
                     return;
                 }
                 if (m_app.blnPollStart)
@@ -438,10 +442,18 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             }
             ResetBase();
         }
+        if (!found)
+            m_services.setBusyPointer(false); // the alert comes again
     }
     m_app.blewup = true;
-    if (!m_app.IsOldBase())
+    if (!m_app.IsOldBase()) {
         m_app.killplugin = false;
+        // The reset leaves a newer base to be set up afresh by the next acquisition: that is
+        // done here, while the busy pointer still shows, not by whatever asks next.
+        if (!lastBase && !quiting)
+            (void)DaviderBase(false);
+    }
+    m_services.setBusyPointer(false);
 }
 
 // ---- control commands

@@ -217,6 +217,42 @@ TEST_F(LinkTest, AlertNoBaseRetriesUntilABaseIsBack)
     EXPECT_FALSE(app.killplugin);
 }
 
+TEST_F(LinkTest, AfterRetryTheBusyPointerShowsUntilTheBaseIsSetUpAgain)
+{
+    for (const bool polling : {false, true}) {
+        SCOPED_TRACE(polling);
+        ASSERT_TRUE(link->DaviderBase(true));
+        services.events.clear();
+        services.busy.clear();
+        services.commandBar = true;
+        app.blnPollStart = polling;
+        sim().unplug();
+        services.onAlert = [](auto) {
+            sim().plug();
+            return true;
+        };
+        // When the pointer goes back to normal the base is set up and takes a poll at once.
+        bool readyWhenShown = false;
+        services.onBusy = [&](bool on) {
+            if (!on)
+                readyWhenShown = link->lastBase && !sent().isEmpty() && sent().last() == "17 03";
+        };
+        sim().clearTrace();
+        link->AlertNoBase();
+        EXPECT_EQ(services.busy, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(readyWhenShown);
+        ASSERT_TRUE(link->lastBase);
+        EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+        EXPECT_EQ(sent().last(), "17 03");
+        EXPECT_FALSE(app.killplugin);
+        const std::size_t before = sim().commands().size();
+        EXPECT_EQ(link->DaviderBase(true), link->lastBase); // nothing is left for the next caller
+        EXPECT_EQ(sim().commands().size(), before);
+        EXPECT_EQ(services.events.count("stop polling"), polling ? 1 : 0);
+        services.onBusy = {};
+    }
+}
+
 TEST_F(LinkTest, OpeningTheVoteInEachAnswerMode)
 {
     VTDWrapperRef base = initialised();
