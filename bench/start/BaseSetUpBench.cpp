@@ -2,7 +2,9 @@
 // plugged-in simulated base (status, statistics, welcome text, follow-up, the pause, the
 // frequency-in-use check, frequency, instructor remote, clearing the vote store), through the
 // real VottleHid plug-in. Run on the virtual clock (arg 0: what the link waits, to the
-// millisecond, without waiting) and on the real clock (arg 1: the wall time a teacher sees).
+// millisecond, without waiting) and on the real clock (arg 1: the wall time a teacher sees);
+// for the first base of a run (the first Start Session) and for a base plugged in again
+// after one was set up (a re-plug, or "Retry" after the base was lost).
 //
 // Counters, in milliseconds of the run's clock: the whole set-up, and the time from each
 // command sent to the next one (or to the end), by command code: "after_15" (status),
@@ -62,6 +64,7 @@ void BM_BaseSetUpOfSessionStart(benchmark::State &state)
         return;
     }
     const bool realClock = state.range(0) != 0;
+    const bool replugged = state.range(1) != 0;
     QMap<QString, double> after; // ms from a command to the next, by its code
     double total = 0;
     QString lastCode;
@@ -87,7 +90,14 @@ void BM_BaseSetUpOfSessionStart(benchmark::State &state)
         ProgramState app;
         Settings settings;
         DaviderExtensions link(&bindings(), app, settings);
+        if (replugged) {
+            state.PauseTiming();
+            (void)link.DaviderBase(true);
+            simulator().replug();
+            state.ResumeTiming();
+        }
         lastCode.clear();
+        after.clear();
         const double start = fw::microseconds();
         const VTDWrapperRef base = link.DaviderBase(true);
         const double end = fw::microseconds();
@@ -106,7 +116,12 @@ void BM_BaseSetUpOfSessionStart(benchmark::State &state)
     for (auto it = after.constBegin(); it != after.constEnd(); ++it)
         state.counters[it.key().toStdString()] = it.value() / n;
 }
-BENCHMARK(BM_BaseSetUpOfSessionStart)->ArgName("real_clock")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaseSetUpOfSessionStart)
+    ->ArgNames({"real_clock", "replugged"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -315,10 +315,13 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     state(candidate).unresponsive = false;
-    // A newly attached base's generation is unknown until its statistics answer: kept from
-    // the previous base, an older base's would make the statistics record of a newer one read
-    // as a vote report and never be taken. The same base set up again keeps what it told.
-    m_app.BASEVERSION = candidate == m_generationOf ? m_knownGeneration : -1;
+    // The same base set up again keeps the generation it told. A newly attached base keeps
+    // the previous base's only when that was a newer one: its status then comes in the echo,
+    // without a second spent waiting for an older base's status record, and a base of
+    // another generation is still told by its statistics record. An older base's generation
+    // is not kept: it would make the statistics record of a newer one read as a vote report
+    // and never be taken, so the new base starts unknown.
+    m_app.BASEVERSION = candidate == m_generationOf || m_knownGeneration >= 36 ? m_knownGeneration : -1;
     std::int32_t f1 = 0, f2 = 0;
     QString firmware;
     if (!GotStatus(candidate, f1, f2, firmware))

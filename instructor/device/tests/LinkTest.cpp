@@ -431,6 +431,37 @@ TEST_F(LinkTest, AnOlderBaseIsNotAskedAgainForAKeptNonVoteReport)
     EXPECT_EQ(sent().count("17 01"), 1);
 }
 
+TEST_F(LinkTest, ANewerBasePluggedInAgainGivesItsStatusWithoutTheOlderBasesWait)
+{
+    // The first base of a run is read the older bases' way (its generation is unknown); one
+    // plugged in after a newer base gives its status in the echo, like the same base again.
+    struct Case { basesim::Generation before, now; bool waits; } cases[] = {
+        {basesim::Generation::Newer, basesim::Generation::Newer, false},
+        {basesim::Generation::Middle, basesim::Generation::Newer, false},
+        {basesim::Generation::Older, basesim::Generation::Newer, true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = basesim::generationName(c.before).toStdString();
+        link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+        app.BASEVERSION = -1;
+        sim().model().setGeneration(c.before);
+        sim().replug();
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        ASSERT_GE(sendTimes.size(), 2u);
+        if (c.before != basesim::Generation::Older) { // the first base of the run: read the older way
+            EXPECT_GE(sendTimes[1] - sendTimes[0], 1e6) << name;
+        }
+        sim().model().setGeneration(c.now);
+        sim().replug();
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        EXPECT_EQ(app.BASEVERSION, 87) << name;
+        ASSERT_GE(sendTimes.size(), 2u);
+        EXPECT_EQ(sendTimes[1] - sendTimes[0] >= 1e6, c.waits) << name;
+    }
+}
+
 TEST_F(LinkTest, ABaseSetUpAgainKeepsItsGeneration)
 {
     struct Case { basesim::Generation generation; std::int32_t version; } cases[] = {
