@@ -810,6 +810,9 @@ bool winWelcome::_CourseChooseCourse_Action()
     app.WinDebugOptionsLeft = int(left() + (width() - chooser.width()) / 2.0);
     app.WinDebugOptionsTop = int(top() + (height() - chooser.height()) / 2.0);
     hide();
+    // The course left keeps its registrations, as with Change Course.
+    if (services().dropRoster)
+        services().dropRoster();
     dropResumedSession();
     chooser.loadClasses(QString());
     chooser.runModal();
