@@ -169,6 +169,7 @@ int main(int argc, char **argv)
 
     // Poll control: the command bar's model, over the base link, the capture plug-in, the
     // settings and the web service.
+    bindQuestionListReader(app);
     PollControl::Services pollServices = composePollServices(
         {app, &link,
          [&captureBindings] {
