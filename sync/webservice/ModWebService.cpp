@@ -544,6 +544,50 @@ bool ModWebService::verifySSO_Canvas(const QString &identity)
     return false;
 }
 
+bool ModWebService::readCanvasCourses(const QString &page, std::vector<CanvasCourse> &out)
+{
+    std::shared_ptr<fw::Collection> list;
+    try {
+        list = modJSON_parser::parse(QStringLiteral("{\"Courses\":") + page + u'}')->value("Courses").objectAs<fw::Collection>();
+    } catch (const fw::UnsupportedFormatException &) {
+        return false;
+    }
+    if (!list)
+        return false;
+    for (qsizetype i = 1; i <= list->count(); ++i) {
+        const auto c = list->item(i).objectAs<fw::Dictionary>();
+        if (!c)
+            return false;
+        out.push_back({c->value("name").toText(), c->value("id").toText(), c->value("course_code").toText(),
+                       c->value("account_id").toText()});
+    }
+    return true;
+}
+
+QString ModWebService::canvasCourseListDocument(const QString &loginId, const std::vector<CanvasCourse> &courses)
+{
+    // XML 1.0 cannot carry most control characters, even as references: they are dropped.
+    const auto value = [](const QString &text) {
+        QString clean;
+        clean.reserve(text.size());
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 ? (u != 0xFFFE && u != 0xFFFF) : (u == 0x9 || u == 0xA || u == 0xD))
+                clean += c;
+        }
+        return modHTML::HtmlEncode(clean);
+    };
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><coursemembership username=\"%1\">\r")
+                      .arg(value(loginId));
+    for (const CanvasCourse &r : courses) {
+        doc += QStringLiteral("<course name=\"%1\" id=\"%2\" user_defined_id=\"%3\" account_id=\"%4\" usertype=\"I\" "
+                              "created=\"\" enddate=\"\" published=\"True\"/>\r")
+                   .arg(value(QString(r.name).remove(u'&')), value(r.id), value(QString(r.code).remove(u'&')), value(r.account));
+    }
+    doc += QStringLiteral("</coursemembership>");
+    return doc;
+}
+
 bool ModWebService::coursesCanvas()
 {
     const QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint);
@@ -551,35 +595,17 @@ bool ModWebService::coursesCanvas()
         m_http.pagedData.clear();
         m_http.pagedData.append(answer);
     }
-    struct Row
-    {
-        QString name, id, code, account;
-    };
-    std::vector<Row> rows;
+    std::vector<CanvasCourse> rows;
     for (const QString &page : std::as_const(m_http.pagedData)) {
-        const auto list = readWrapped(QStringLiteral("Courses"), fw::trim(page))->value("Courses").objectAs<fw::Collection>();
-        if (!list)
+        if (fw::trim(page).isEmpty())
+            throw NotExpected{timeOutMessage};
+        if (!readCanvasCourses(fw::trim(page), rows))
             throw NotExpected{unreadableMessage};
-        for (qsizetype i = 1; i <= list->count(); ++i) {
-            const auto c = list->item(i).objectAs<fw::Dictionary>();
-            if (!c)
-                throw NotExpected{unreadableMessage};
-            rows.push_back({c->value("name").toText(), c->value("id").toText(), c->value("course_code").toText(),
-                            c->value("account_id").toText()});
-        }
     }
     if (rows.empty())
         return false;
     S.strCMSError.clear();
-    const auto value = [](const QString &text) { return modHTML::HtmlEncode(text); };
-    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><coursemembership username=\"%1\">\r")
-                      .arg(value(fw::trim(S.gUserName)));
-    for (const Row &r : rows) {
-        doc += QStringLiteral("<course name=\"%1\" id=\"%2\" user_defined_id=\"%3\" account_id=\"%4\" usertype=\"I\" "
-                              "created=\"\" enddate=\"\" published=\"True\"/>\r")
-                   .arg(value(QString(r.name).remove(u'&')), value(r.id), value(QString(r.code).remove(u'&')), value(r.account));
-    }
-    doc += QStringLiteral("</coursemembership>");
+    const QString doc = canvasCourseListDocument(fw::trim(S.gUserName), rows);
     strCourseList = doc;
     return fill(strCourseList);
 }

@@ -101,6 +101,17 @@ public:
     // The Unix time in seconds followed by a line end (callers trim it).
     QString getUnixTimeStamp(int unused = 0);
 
+    // One course of a Canvas course-list page, as the document takes it.
+    struct CanvasCourse
+    {
+        QString name, id, code, account;
+    };
+    // Appends the courses of one page (a JSON list); false when the page is not such a list.
+    static bool readCanvasCourses(const QString &page, std::vector<CanvasCourse> &out);
+    // The course-list document of the Canvas courses: "&" dropped from names and codes, every
+    // value encoded, so that any name keeps the document well-formed.
+    static QString canvasCourseListDocument(const QString &loginId, const std::vector<CanvasCourse> &courses);
+
     QString strCourseList;
     QString D2L_Student_RoleID;
     QString D2L_Instructor_RoleID;
