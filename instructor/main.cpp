@@ -14,6 +14,7 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/courses/winEditFolder.h"
+#include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
@@ -24,6 +25,7 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
+#include "instructor/program/PollServicesWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -124,18 +126,9 @@ int main(int argc, char **argv)
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
     Voting voting(context);
-    CourseRegistrations registrations(
-        {[&app] { return app.RootFolder.isNull() ? QString() : app.RootFolder.path(); },
-         [] { return Preferences::PrefsValue(QStringLiteral("CMS"), QStringLiteral("General")).toText(); },
-         [] { return App::programFolder().child(QStringLiteral("Pontivo")).exists(); },
-         [&voting](const QString &remote) {
-             const instructor::Lecture *session = voting.CurrentSession(false);
-             return session ? session->loanRemotes.studentFor(remote) : QString();
-         },
-         [](const QString &message, const QString &, const QString &explanation) {
-             DialogUtils::MsgBox(explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation);
-         }});
-    context.registration = &registrations;
+    CourseRegistrations registrations(OpenCourse::registrationEnvironment(app, voting));
+    // Every holder of the open course follows the chooser's App::RootFolder.
+    OpenCourse::follow(app, context, registrations);
     app.services.hasCurrentSession = [&voting] { return voting.haveSession(); };
     app.services.runningPoll = [&voting] {
         const instructor::Lecture *session = voting.CurrentSession(false);
@@ -176,73 +169,13 @@ int main(int argc, char **argv)
 
     // Poll control: the command bar's model, over the base link, the capture plug-in, the
     // settings and the web service.
-    PollControl::Services pollServices;
-    bindBaseLink(pollServices, link);
-    pollServices.captureScreen = [&captureBindings] {
-        const std::uint32_t display = frmCommand::captureDisplay();
-        return captureBindings.screenGrab(display);
-    };
-    pollServices.showMessage = [](const QString &text) {
-        DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), frmCommand::existing(), QString());
-    };
-    pollServices.showExplainedMessage = [](const QString &title, const QString &text, const QString &explanation) {
-        DialogUtils::ShowMessage(text, title, frmCommand::existing(), explanation);
-    };
-    pollServices.notice = [](const QString &text) {
-        LogFileUtils::LogError(text);
-        if (frmCommand *bar = frmCommand::existing())
-            bar->showNotice(text);
-    };
-    pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
-        return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
-    };
-    pollServices.chartWindowOpen = [] { return App::instance().winChartsisOpen; };
-    pollServices.showingStatistics = [] { return App::instance().ShowingStatistics; };
-    pollServices.selfPacedWarning = [](const QString &title, const QString &message) {
-        DialogUtils::RunAlertSheetSelfPacedWarning(title, message, QStringLiteral("OK"), nullptr, false);
-    };
-    pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
-    pollServices.setSettingInMemory = [](const QString &key, const QString &value) {
-        Preferences::PrefsSetValue(key, fw::Variant(value));
-    };
-    pollServices.saveSetting = [](const QString &key, const QString &value) {
-        Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
-    };
-    pollServices.logAction = [](const QString &text) { LogFileUtils::LogAction(text); };
-    pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
-    pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
-    pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
-    pollServices.hostPoll = [] { return modGeneralFunctions::service().hostPoll(); };
-    pollServices.serverMilliseconds = [] { return modGeneralFunctions::service().serverMilliseconds(); };
-    pollServices.quitProgram = [quitProgram] { quitProgram(0); };
-    // The base-frequency warning as an alert until its own window exists: the second button
-    // stands for clearing its check box.
-    pollServices.frequencyWarning = [](const QString &pair, int) {
-        return DialogUtils::RunAlertPanel(QStringLiteral("Vottle"), QStringLiteral("Base frequency set to ") + pair,
-                                          QStringLiteral("OK"), QStringLiteral("Don't Warn Again"))
-               != 2;
-    };
-    // The question list chosen from the function menu: the open-file dialog within the bar,
-    // starting in the course folder; a cancel forgets the list chosen before.
-    pollServices.chooseQuestionList = [&app]() -> std::optional<QString> {
-        fw::ui::OpenFileDialog dialog;
-        dialog.initialFolder = app.RootFolder;
-        dialog.promptText = QStringLiteral("You may choose to change the location\\name of the file if required");
-        dialog.suggestedFileName = QStringLiteral("QuestionList.csv");
-        dialog.title = QStringLiteral("Open Question List File:");
-        dialog.filter = {{QStringLiteral("Comma Seperated Values"), QStringLiteral("csv")}};
-        app.fiChosenQuestionList = dialog.showModalWithin(frmCommand::existing());
-        if (app.fiChosenQuestionList.isNull())
-            return std::nullopt;
-        return app.fiChosenQuestionList.path();
-    };
-    pollServices.isQuestionListFile = [](const QString &path) {
-        return modGraphics::isQuestionListFile(fw::FolderItem(path));
-    };
-    pollServices.figureMaxPoints = [&app](const QString &path) { app.FigureMaxPoints(fw::FolderItem(path)); };
-    pollServices.demographicsSheet = [](const QString &text) {
-        DialogUtils::MsgBoxDemographics(text, frmCommand::existing());
-    };
+    PollControl::Services pollServices = composePollServices(
+        {app, &link,
+         [&captureBindings] {
+             const std::uint32_t display = frmCommand::captureDisplay();
+             return captureBindings.screenGrab(display);
+         },
+         [quitProgram] { quitProgram(0); }});
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
@@ -258,11 +191,6 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
-    welcome.dropRoster = [&registrations] {
-        const fw::IoStatus saved = registrations.changeCourse();
-        if (!saved.ok())
-            LogFileUtils::LogError(saved.message());
-    };
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();
@@ -285,7 +213,6 @@ int main(int argc, char **argv)
             QCoreApplication::exit(*code);
             return;
         }
-        context.rootFolder = app.RootFolder;
         winWelcome::instance().show();
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace fw::ui {
@@ -29,6 +30,16 @@ QString literalCaption(const QString &caption)
     QString shown = caption;
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
     return shown;
+}
+
+QString plainToolTip(const QString &text)
+{
+    // Qt renders a tip as rich text when it looks like markup; such a text is escaped inside
+    // an explicit paragraph, so it reads exactly as written. Any other text is already shown
+    // as it is.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 Control::Control(Window *window, QWidget *widget) : window_(window), widget_(widget)
@@ -140,7 +151,7 @@ void Control::setHelpTag(const QString &t)
 {
     helpTag_ = t;
     if (widget_)
-        widget_->setToolTip(t.isEmpty() ? QString() : t.toHtmlEscaped());
+        widget_->setToolTip(plainToolTip(t));
 }
 
 void Control::setMouseCursor(MouseCursor c)

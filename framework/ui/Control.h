@@ -28,6 +28,8 @@ Qt::CursorShape cursorShape(MouseCursor c);
 // A caption as Qt shows it literally: every "&" doubled, so none is taken for the mark of a
 // keyboard shortcut (buttons, radio buttons, message dialog buttons).
 QString literalCaption(const QString &caption);
+// A help tag as the tool-tip text Qt shows literally: tips are plain text, never markup.
+QString plainToolTip(const QString &text);
 
 class Control : public QObject {
     Q_OBJECT

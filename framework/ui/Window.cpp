@@ -23,7 +23,13 @@ namespace detail {
 
 class WindowWidget : public QWidget {
 public:
-    explicit WindowWidget(Window *owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
+    explicit WindowWidget(Window *owner) : owner_(owner)
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        // Help tags show over every window, also one that never takes the focus (a floating
+        // bar): Qt otherwise shows tool tips only over the active window.
+        setAttribute(Qt::WA_AlwaysShowToolTips, true);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -41,6 +41,15 @@ void CountdownClock::start(std::int32_t newDuration, std::int32_t alreadyElapsed
     startTicks = s > 0 ? std::int32_t(s) : 0;
     duration = newDuration;
     countUp = newDuration <= 0;
+    m_stopped = false;
+}
+
+void CountdownClock::stop()
+{
+    if (!m_stopped)
+        m_stoppedSeconds = countUp ? elapsed() : remaining();
+    m_stopped = true;
+    startTicks = 0;
 }
 
 QString CountdownClock::textFor(double seconds)
@@ -64,7 +73,7 @@ void CountdownClock::paint(fw::ui::Graphics &g)
 {
     normalColor = QColor(102, 102, 102);
     g.setForeColor(normalColor);
-    const double t = countUp ? elapsed() : remaining();
+    const double t = m_stopped ? m_stoppedSeconds : countUp ? elapsed() : remaining();
     const QString text = textFor(t);
     g.setTextSize(kCountTextSize);
     const int y = int(height() / 2.0 - g.textHeight() / 2.0 + g.textAscent());

@@ -30,6 +30,9 @@ public:
     double remaining();
     bool running() const { return startTicks > 0; }
     void start(std::int32_t duration, std::int32_t alreadyElapsed);
+    // The poll stopped: the clock keeps showing the time it had and no longer runs.
+    void stop();
+    bool stopped() const { return m_stopped; }
 
     // The clock's text for a number of seconds (rounded half up).
     static QString textFor(double seconds);
@@ -38,4 +41,6 @@ public:
 
 private:
     std::int32_t startTicks = 0;
+    bool m_stopped = false;
+    double m_stoppedSeconds = 0;
 };

@@ -396,7 +396,7 @@ private:
     bool resultsPressed();
     bool closePressed();
     void openFunctionMenu();
-    void moreTime(int seconds);
+    void moreTime(bool more); // one countdown step more or less
     void Layout();
     void CreateControls();
     void _CreateControls0();

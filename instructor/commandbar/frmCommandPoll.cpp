@@ -79,6 +79,16 @@ void frmCommand::bindPollControl()
     v.armAutoDemo = [this](bool on) { tmrAutoDemo->setEnabled(on); };
     v.armQuestionInformation = [this](bool on) { tmrQuestionInformation->setEnabled(on); };
     v.armCheckPolling = [this](bool on) { tmrCheckPolling->setEnabled(on); };
+    v.clockStopped = [this] {
+        for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
+            c->stop();
+        getClockObject()->refresh(false);
+    };
+    v.countdownChanged = [this](std::int32_t duration) {
+        for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
+            c->duration = duration;
+        getClockObject()->refresh(false);
+    };
     v.showStartWindow = [] {
         if (showStartWindowHook())
             showStartWindowHook()();
@@ -561,23 +571,18 @@ void frmCommand::clkOK_Action()
         pc->clkOKPush();
 }
 
-void frmCommand::moreTime(int seconds)
+void frmCommand::moreTime(bool more)
 {
-    PollControl *pc = pollControl();
-    if (!pc)
-        return;
-    pc->addTime(seconds);
-    for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
-        c->duration = pc->clock.duration();
-    getClockObject()->refresh(false);
+    if (PollControl *pc = pollControl())
+        pc->stepCountdown(more);
 }
 
-void frmCommand::clkInc_Action() { moreTime(15); }
-void frmCommand::clkDec_Action() { moreTime(-15); }
-void frmCommand::UpDownArrowsMedium_Up() { moreTime(15); }
-void frmCommand::UpDownArrowsMedium_Down() { moreTime(-15); }
-void frmCommand::UpDownArrowsSmall_Up() { moreTime(15); }
-void frmCommand::UpDownArrowsSmall_Down() { moreTime(-15); }
+void frmCommand::clkInc_Action() { moreTime(true); }
+void frmCommand::clkDec_Action() { moreTime(false); }
+void frmCommand::UpDownArrowsMedium_Up() { moreTime(true); }
+void frmCommand::UpDownArrowsMedium_Down() { moreTime(false); }
+void frmCommand::UpDownArrowsSmall_Up() { moreTime(true); }
+void frmCommand::UpDownArrowsSmall_Down() { moreTime(false); }
 
 // ---- capture, menus and notices ---------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
+#include "common/ui/DialogUtils.h"
+
 #include "framework/core/Clock.h"
 #include "framework/core/Date.h"
 #include "framework/core/Number.h"
@@ -462,6 +464,12 @@ void PollControl::TogglePolling()
     if (!starting)
         blnAnonymousPolling = false;
     clock.setDuration(0);
+    if (!starting) {
+        // A stopped poll's clock runs no more, here and on the bar.
+        clock.stop();
+        if (view.clockStopped)
+            view.clockStopped();
+    }
     if (s->runningPoll())
         s->poll(-1)->stop();
     if (view.requestUIUpdates)
@@ -1056,7 +1064,15 @@ void PollControl::addTime(int seconds)
     if (!clock.running() || !clock.countsDown())
         return;
     clock.setDuration(std::max(1, clock.duration() + seconds));
+    if (view.countdownChanged)
+        view.countdownChanged(clock.duration());
     refresh();
+}
+
+void PollControl::stepCountdown(bool more)
+{
+    const int step = App::instance().intCountDownIncValue;
+    addTime(more ? step : -step);
 }
 
 // ---- the stop road ----------------------------------------------------------------------------
@@ -1460,17 +1476,70 @@ QString PollControl::windowForTag(const QString &tag)
     return QStringLiteral("This window");
 }
 
+void PollControl::setWindowOpener(const QString &word, WindowOpener opener)
+{
+    if (opener)
+        m_windowOpeners.insert(fw::upper(word), std::move(opener));
+    else
+        m_windowOpeners.remove(fw::upper(word));
+}
+
+bool PollControl::hasWindowOpener(const QString &word) const
+{
+    return m_windowOpeners.contains(fw::upper(word));
+}
+
+namespace {
+// The function menu's fixed words, in the order they are tested.
+enum class FuncCommand { None, Register, ABC, Numeric, AE, Settings, Anonymous, LoadQuestionList, SelectQuestion,
+                         RollCall, Auto, Demo, Chart, Slice, Question };
+
+FuncCommand funcCommand(const QString &tag)
+{
+    static const std::pair<const char *, FuncCommand> kWords[] = {
+        {"Register", FuncCommand::Register},
+        {"ABC", FuncCommand::ABC},
+        {"123", FuncCommand::Numeric},
+        {"AE", FuncCommand::AE},
+        {"Settings", FuncCommand::Settings},
+        {"Anonymous", FuncCommand::Anonymous},
+        {"LoadQuestionList", FuncCommand::LoadQuestionList},
+        {"SelectQuestion", FuncCommand::SelectQuestion},
+        {"RollCall", FuncCommand::RollCall},
+        {"Auto", FuncCommand::Auto},
+    };
+    const QString trimmed = fw::trim(tag);
+    for (const auto &[word, command] : kWords)
+        if (fw::equals(trimmed, QLatin1String(word)))
+            return command;
+    // The prefixes are tested on the tag as it came.
+    static const std::pair<const char *, FuncCommand> kPrefixes[] = {
+        {"Demo", FuncCommand::Demo},
+        {"Chart", FuncCommand::Chart},
+        {"Slice", FuncCommand::Slice},
+        {"Q_", FuncCommand::Question},
+    };
+    for (const auto &[prefix, command] : kPrefixes)
+        if (tag.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return command;
+    return FuncCommand::None;
+}
+} // namespace
+
 void PollControl::cmmFuncAction(const QString &tag)
 {
     blnBringToFront() = true;
     const QString t = fw::trim(tag);
-    if (fw::equals(t, QStringLiteral("Anonymous"))) {
+    const FuncCommand command = funcCommand(tag);
+    switch (command) {
+    case FuncCommand::None:
+        return; // a tag that matches no command changes nothing
+    case FuncCommand::Anonymous:
         blnAnonymousPolling = !blnAnonymousPolling;
         LetterSelected.clear();
         refresh();
         return;
-    }
-    if (fw::equals(t, QStringLiteral("Auto"))) {
+    case FuncCommand::Auto: {
         if (frequencyWarningDue())
             showFrequencyWarning(nullptr);
         forceShowAE();
@@ -1494,8 +1563,7 @@ void PollControl::cmmFuncAction(const QString &tag)
             startDemographicPoll();
         return;
     }
-    // The prefix tests use the untrimmed tag.
-    if (tag.startsWith(QLatin1String("Demo"), Qt::CaseInsensitive)) {
+    case FuncCommand::Demo: {
         demographics.questionIndex = -1;
         demographics.autoPoll = false;
         const QStringList parts = tag.split(QLatin1Char(','));
@@ -1510,7 +1578,7 @@ void PollControl::cmmFuncAction(const QString &tag)
         startDemographicPoll();
         return;
     }
-    if (tag.startsWith(QLatin1String("Q_"), Qt::CaseInsensitive)) {
+    case FuncCommand::Question: {
         blnBringToFront() = false;
         if (services.showQuestionListPanel)
             services.showQuestionListPanel();
@@ -1518,30 +1586,50 @@ void PollControl::cmmFuncAction(const QString &tag)
         selectPanelQuestion(fw::toInt32(fw::val(parts.last())));
         return;
     }
-    if (fw::equals(t, QStringLiteral("LoadQuestionList")) || fw::equals(t, QStringLiteral("SelectQuestion"))) {
+    case FuncCommand::LoadQuestionList:
+    case FuncCommand::SelectQuestion:
         chooseQuestionList(fw::equals(t, QStringLiteral("LoadQuestionList")));
         return;
+    case FuncCommand::Chart:
+    case FuncCommand::Slice: {
+        // The chart-type menu's styles belong to the results chart window.
+        if (tag.split(QLatin1Char(',')).size() != 2)
+            return;
+        const auto opener =
+            m_windowOpeners.constFind(command == FuncCommand::Chart ? QStringLiteral("CHART") : QStringLiteral("SLICE"));
+        if (opener != m_windowOpeners.cend())
+            (*opener)(tag);
+        return;
     }
-    if (fw::equals(t, QStringLiteral("ABC")) || t == QLatin1String("123") || fw::equals(t, QStringLiteral("AE"))) {
+    case FuncCommand::ABC:
+    case FuncCommand::Numeric:
+    case FuncCommand::AE:
         QOTFtype = t;
         blnBringToFront() = false;
-    } else if (fw::equals(t, QStringLiteral("Register"))) {
+        break;
+    case FuncCommand::Register:
         blnBringToFront() = false;
-    } else if (fw::equals(t, QStringLiteral("RollCall"))) {
+        break;
+    case FuncCommand::RollCall:
         // Roll call takes multiple-choice presses into an empty queue.
         if (!baseless()) {
             switchToMultipleChoice();
             resetVoteQueue();
         }
         blnBringToFront() = false;
+        break;
+    case FuncCommand::Settings:
+        break;
     }
-    if (!openForTag) {
+    // The commands that open a window.
+    const auto opener = m_windowOpeners.constFind(fw::upper(t));
+    if (opener == m_windowOpeners.cend()) {
         // No window is registered for this command yet: say so and leave the bar as it is.
         blnBringToFront() = true;
-        message(windowForTag(t) + QStringLiteral(" is not available yet."));
+        message(DialogUtils::notAvailableYet(windowForTag(t)));
         return;
     }
-    openForTag(t);
+    (*opener)(t);
     // The loan window and roll call take the place of the bar and the question panel.
     if (fw::equals(t, QStringLiteral("Register")) && view.hide)
         view.hide();

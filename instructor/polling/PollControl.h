@@ -19,6 +19,7 @@
 #include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/web/HostPoll.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -196,6 +197,10 @@ public:
         std::function<void(bool enabled)> armQuestionInformation;
         // The satellite's follower (tmrCheckPolling, 1000 ms) on or off.
         std::function<void(bool enabled)> armCheckPolling;
+        // The poll stopped: the clocks stop where they are.
+        std::function<void()> clockStopped;
+        // A running countdown got more or less time: its new duration in seconds.
+        std::function<void(std::int32_t duration)> countdownChanged;
     };
 
     // A question of the course's question list as the panel holds it.
@@ -305,8 +310,14 @@ public:
     bool questionWindowOpen = false; // an on-the-fly window or question viewer belongs to the bar
     int questionIndex = -1;          // the simple question list's position in use
     bool startMenuOpen = false;      // the start-type menu is showing
-    // Commands of the function menu that open other windows, by tag.
-    std::function<void(const QString &tag)> openForTag;
+    // The function menu's table of window openers: the commands that open another window,
+    // by their fixed word ("Register", "ABC", "123", "AE", "Settings", "RollCall") or, for the
+    // chart-type menu, their prefix ("Chart", "Slice"); each opener gets the tag as matched
+    // (trimmed for a word). A word whose window is not registered says "... is not available
+    // yet."; a tag that matches no command changes nothing. An empty opener removes one.
+    using WindowOpener = std::function<void(const QString &tag)>;
+    void setWindowOpener(const QString &word, WindowOpener opener);
+    bool hasWindowOpener(const QString &word) const;
 
     // The heartbeat's flags that the roads share with it.
     bool &delayClose() { return m_heartbeat->delayClose; }
@@ -347,8 +358,11 @@ public:
     void TimerRunPopup_Action();
     // A press of one of the typed start buttons: the type, then the start road.
     void startTyped(const QString &voteType);
-    // Adds (or removes) 15 s to a running countdown.
+    // Adds (or removes) seconds to a running countdown; the bar's clocks follow.
     void addTime(int seconds);
+    // The countdown arrows and the instructor remote's add-time key: one step of the
+    // program's countdown increment (`App.intCountDownIncValue`) more or less.
+    void stepCountdown(bool more);
 
     // ---- the start type ----
     std::vector<PollMenuItem> singleButtonMenu() const;
@@ -425,4 +439,5 @@ private:
     bool m_stopping = false;
     instructor::PollData *m_openedPoll = nullptr; // the poll the last opening created
     int m_busy = 0;
+    QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word
 };

@@ -76,7 +76,7 @@ void bindInstructorRemote(Voting &voting, PollControl &control)
     h.clkOKPush = [c] { c->clkOKPush(); };
     h.btnStopClick = [c] { c->btnStopClick(); };
     h.btnDisplayHistogramClick = [c] { c->btnDisplayHistogramClick(); };
-    h.pushClkInc = [c] { c->addTime(15); };
+    h.pushClkInc = [c] { c->stepCountdown(true); };
     h.scrollButton = [c](bool forward) { c->ScrollButton(forward); };
     h.setLetterSelected = [c](const QString &letter) { c->LetterSelected = letter; };
     h.frequencyNoticeOpen = [c] { return c->frequencyWarningOpen; };

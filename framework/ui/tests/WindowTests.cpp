@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,34 @@ TEST(Label, OutsideTextIsPlainNeverMarkup)
     l->setText("<b>bold?</b>");
     EXPECT_EQ(l->label()->textFormat(), Qt::PlainText);
     EXPECT_EQ(l->label()->text(), "<b>bold?</b>");
+}
+
+// A help tag is the control's tool tip, read exactly as written, over every window, also
+// one that never becomes active (Qt shows tips only over the active window unless told).
+TEST(HelpTags, AreShownAsPlainTextToolTipsOverEveryWindow)
+{
+    Window w(FrameKind::Floating, 200, 100);
+    auto *button = w.add<PushButton>("cmd", 0, 0, 100, 20);
+    auto *canvas = w.add<Canvas>("cvs", 0, 30, 20, 20);
+    for (const QString &tag : {QStringLiteral("Unregistered Students & Remotes"), QStringLiteral("a < b and c > d"),
+                               QStringLiteral("<b>not bold</b>"), QStringLiteral("x &amp; y"),
+                               QStringLiteral("Start polling"), QString()}) {
+        for (Control *c : std::initializer_list<Control *>{button, canvas}) {
+            c->setHelpTag(tag);
+            EXPECT_EQ(c->helpTag(), tag);
+            // What Qt's tip shows: markup when it looks like markup, else the text itself.
+            const QString tip = c->widget()->toolTip();
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            EXPECT_EQ(shown.toPlainText(), tag) << tip.toStdString();
+        }
+    }
+    EXPECT_TRUE(w.widget()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    Window plain;
+    EXPECT_TRUE(plain.widget()->testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
 TEST(Captions, AmpersandsAreShownAsTheyStand)

@@ -174,4 +174,50 @@ TEST_F(PollBindingTest, AnAutomaticStopKeepsTheNoticeUntilTheDelayedRestore)
     Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
 }
 
+// A stopped poll's clock stops where it was, on the bar and in the model: nothing a stop leaves
+// armed keeps counting while the bar is idle (redrawn by the mouse or a change of type).
+TEST_F(PollBindingTest, AStopFreezesThePollClock)
+{
+    fw::ScopedVirtualClock clock;
+    clock.advance(5000);
+    frmCommand &bar = frmCommand::instance();
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    clock.advance(90000);
+    bar.UIUpdate();
+    (void)bar.cvsClockMedium->render();
+    EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("1:30"));
+    bar.btnStop->MouseDown(5, 5);
+    ASSERT_EQ(control->mode, -1);
+    clock.advance(37000);
+    bar.UIUpdate();
+    (void)bar.cvsClockMedium->render();
+    EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("1:30"));
+    EXPECT_FALSE(bar.cvsClockMedium->running());
+    EXPECT_FALSE(control->clock.running());
+    // A change of the start type redraws the bar with the same time.
+    control->cmmSingleButtonToolbar(QStringLiteral("123"));
+    (void)bar.cvsClockMedium->render();
+    EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("1:30"));
+    // The next poll's clock starts from 0 again.
+    clock.advance(3000);
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    clock.advance(2000);
+    (void)bar.cvsClockMedium->render();
+    EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("0:02"));
+}
+
+// The bar's buttons carry their help tags as tool tips, shown although the bar never takes
+// the focus.
+TEST_F(PollBindingTest, TheBarsButtonsShowTheirHelpTags)
+{
+    frmCommand &bar = frmCommand::instance();
+    EXPECT_TRUE(bar.widget()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    for (fw::ui::Control *c : std::initializer_list<fw::ui::Control *>{bar.btnPlay, bar.btnStop, bar.clkInc}) {
+        EXPECT_FALSE(c->helpTag().isEmpty()) << c->name().toStdString();
+        EXPECT_EQ(c->widget()->toolTip(), c->helpTag());
+    }
+}
+
 } // namespace

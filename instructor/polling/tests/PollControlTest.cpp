@@ -386,7 +386,8 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
 
     // Roll call refuses the menu; a choice is dispatched; a dismissal dispatches nothing.
     QStringList opened;
-    control->openForTag = [&](const QString &tag) { opened << tag; };
+    for (const char *word : {"Register", "ABC", "123", "AE", "Settings", "RollCall"})
+        control->setWindowOpener(QLatin1String(word), [&](const QString &tag) { opened << tag; });
     context.Registering = true;
     control->popupFunctionMenu();
     EXPECT_EQ(shown.size(), 1);
@@ -402,7 +403,7 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     EXPECT_FALSE(control->blnBringToFront());
 
     // With no window registered for a command, the teacher is told and the bar stays.
-    control->openForTag = nullptr;
+    control->setWindowOpener(QStringLiteral("register"), nullptr);
     menuChoice = QStringLiteral("Register");
     control->popupFunctionMenu();
     ASSERT_EQ(shown.size(), 2);
@@ -1122,9 +1123,10 @@ TEST_F(PollControlTest, ChoosingAQuestionListArmsThePanelOnlyForAListFile)
 TEST_F(PollControlTest, WindowCommandsPrepareTheBarAndOpenTheirWindow)
 {
     QStringList opened;
-    control->openForTag = [&](const QString &tag) {
-        opened << tag + (control->blnBringToFront() ? QStringLiteral(" front") : QString());
-    };
+    for (const char *word : {"Register", "ABC", "123", "AE", "Settings", "RollCall", "Chart", "Slice"})
+        control->setWindowOpener(QLatin1String(word), [&](const QString &tag) {
+            opened << tag + (control->blnBringToFront() ? QStringLiteral(" front") : QString());
+        });
     control->services.enableMultipleChoice = [this] { base << QStringLiteral("mc"); };
     int panelClosed = 0;
     control->services.closeQuestionListPanel = [&] { ++panelClosed; };
@@ -1148,3 +1150,58 @@ TEST_F(PollControlTest, WindowCommandsPrepareTheBarAndOpenTheirWindow)
     EXPECT_FALSE(barVisible);
     EXPECT_EQ(opened, QStringList({"123", "SETTINGS front", "RollCall", "Register"}));
 }
+
+namespace {
+
+TEST_F(PollControlTest, TagsThatMatchNoCommandChangeNothing)
+{
+    int panels = 0;
+    control->services.showQuestionListPanel = [&] { ++panels; };
+    control->services.selectPanelQuestion = [&](int) { ++panels; };
+    QStringList opened;
+    for (const char *word : {"Chart", "Slice"})
+        control->setWindowOpener(QLatin1String(word), [&](const QString &tag) { opened << tag; });
+    // Without any window registered, and with every one registered.
+    for (const bool registered : {false, true}) {
+        if (registered)
+            for (const char *word : {"Register", "ABC", "123", "AE", "Settings", "RollCall"})
+                control->setWindowOpener(QLatin1String(word), [&](const QString &tag) { opened << tag; });
+        for (const char *tag : {" Q_3", "Nonsense", "", "  ", "Registers", "A E", "Chart", "Chart,1,2", "Slice"}) {
+            control->blnBringToFront() = false;
+            control->cmmFuncAction(QLatin1String(tag));
+            EXPECT_TRUE(control->blnBringToFront()) << tag;
+            EXPECT_TRUE(shown.isEmpty()) << tag << ": " << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(opened.isEmpty()) << tag;
+            EXPECT_EQ(panels, 0) << tag;
+            EXPECT_TRUE(barVisible) << tag;
+            EXPECT_EQ(control->mode, -1) << tag;
+            EXPECT_TRUE(control->QOTFtype.isEmpty()) << tag;
+        }
+    }
+    // The chart-type menu's styles reach the chart window's opener whole.
+    control->cmmFuncAction(QStringLiteral("chart,2"));
+    control->cmmFuncAction(QStringLiteral("Slice,4"));
+    EXPECT_EQ(opened, QStringList({"chart,2", "Slice,4"}));
+}
+
+TEST_F(PollControlTest, TheCountdownStepIsTheProgramsIncrement)
+{
+    App::instance().intCountDownIncValue = 20;
+    settings[QStringLiteral("TimerMode")] = QStringLiteral("Down");
+    settings[QStringLiteral("Timer")] = QStringLiteral("1:00");
+    settings[QStringLiteral("InstructorRemote")] = QStringLiteral("12ABCD74");
+    std::vector<std::int32_t> barDurations;
+    control->view.countdownChanged = [&](std::int32_t duration) { barDurations.push_back(duration); };
+    start();
+    ASSERT_EQ(control->mode, 1);
+    ASSERT_EQ(control->clock.duration(), 60);
+    voting.ProcessInstructorVote(5); // the remote's add-time key
+    EXPECT_EQ(control->clock.duration(), 80);
+    App::instance().intCountDownIncValue = 7;
+    control->stepCountdown(false);
+    EXPECT_EQ(control->clock.duration(), 73);
+    EXPECT_EQ(barDurations, (std::vector<std::int32_t>{80, 73}));
+    App::instance().intCountDownIncValue = 20;
+}
+
+} // namespace

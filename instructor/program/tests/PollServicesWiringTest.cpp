@@ -1,0 +1,78 @@
+// The program's own poll services: each coming poll takes its title from the open course's
+// "QuestionList.csv", and after a change of course from the new course's list.
+#include "instructor/program/PollServicesWiring.h"
+
+#include "framework/core/Clock.h"
+#include "framework/testing/TempDir.h"
+#include "instructor/app/App.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/questions/Questions.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
+#include "instructor/ui/InstructorUI.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PollServicesWiringTest : ::testing::Test {
+    fw::testing::TempDir dir;
+    instructor::InstructorContext context;
+    std::unique_ptr<App> app;
+    std::unique_ptr<Voting> voting;
+    std::unique_ptr<PollControl> control;
+    fw::ScopedVirtualClock clock;
+
+    void SetUp() override
+    {
+        Questions::reset();
+        app = std::make_unique<App>();
+        app->setState(&context);
+        InstructorUI::install(*app);
+        context.RunBaseless = true;
+        openCourse(QStringLiteral("Physics-101"));
+        voting = std::make_unique<Voting>(context);
+        control = std::make_unique<PollControl>(*voting, composePollServices({*app, nullptr, {}, {}}));
+        control->sessionOpened();
+    }
+    void TearDown() override
+    {
+        control.reset();
+        voting.reset();
+        app->setState(nullptr);
+        app.reset();
+        Questions::reset();
+    }
+    void openCourse(const QString &name)
+    {
+        app->RootFolder = fw::FolderItem(dir.file(name));
+        context.rootFolder = app->RootFolder;
+    }
+    // One poll started and stopped: its title.
+    QString poll()
+    {
+        clock.advance(3000);
+        control->HandleStartPolling_Push();
+        EXPECT_EQ(control->mode, 1);
+        const instructor::PollData *p = voting->CurrentSession(false)->poll(-1);
+        clock.advance(3000);
+        control->HandleStopPolling_Push();
+        return p ? p->Name : QString();
+    }
+};
+
+TEST_F(PollServicesWiringTest, EachPollTakesItsTitleFromTheOpenCoursesQuestionList)
+{
+    dir.write("Physics-101/QuestionList.csv", "  Newton's first law? ,A\r\n42\r\nThird row\r\n");
+    dir.write("Chemistry-200/QuestionList.csv", "Avogadro's number?,C\r\n");
+    EXPECT_EQ(poll(), QStringLiteral("Newton's first law?"));
+    EXPECT_EQ(poll(), QStringLiteral("Question 2")); // a bare number is no title
+    EXPECT_EQ(poll(), QStringLiteral("Third row"));
+    EXPECT_EQ(poll(), QStringLiteral("Question 4")); // the list is used up
+    // Another course: its own list, from the position of the session's polls.
+    openCourse(QStringLiteral("Chemistry-200"));
+    voting->SetCurrentSession(nullptr);
+    EXPECT_EQ(poll(), QStringLiteral("Avogadro's number?"));
+}
+
+} // namespace
