@@ -149,6 +149,7 @@ ModWebService::ModWebService(WebServiceLinks links)
     HttpSettings settings;
     settings.timeoutSeconds = m_links.connectionTimeOutSeconds > 0 ? m_links.connectionTimeOutSeconds : 30;
     settings.caFile = m_links.caFile;
+    settings.maxAnswerBytes = maxAnswerBytes;
     settings.pageStatus = [this](const QString &text) {
         if (!m_links.windows)
             return;
@@ -237,6 +238,10 @@ bool ModWebService::reportTransport(const HttpResponse &outcome, const QString &
     }
     if (outcome.error == TransportError::Tls) {
         S.strCMSError = tlsMessage;
+        return true;
+    }
+    if (outcome.error == TransportError::TooLarge) {
+        S.strCMSError = unreadableMessage;
         return true;
     }
     if (!outcome.completed()) {
@@ -369,7 +374,7 @@ QString ModWebService::canvasGet(const QString &path)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
         throw NotExpected{tlsMessage};
-    if (answer.size() > maxAnswerBytes)
+    if (outcome.error == TransportError::TooLarge || answer.size() > maxAnswerBytes)
         throw NotExpected{unreadableMessage};
     for (const QString &page : m_http.pagedData)
         if (page.size() > maxAnswerBytes)
@@ -889,7 +894,9 @@ bool ModWebService::authenticateMiddleware()
     client.setCaFile(m_links.caFile);
     const SoapResult result = fw::net::invokeSoap(client, call);
     if (result.outcome == SoapResult::Outcome::Transport) {
-        S.strCMSError = result.response.error == TransportError::InsecureCredential ? insecureMessage : webServiceMessage;
+        S.strCMSError = result.response.error == TransportError::InsecureCredential ? insecureMessage
+            : result.response.error == TransportError::TooLarge                    ? unreadableMessage
+                                                                                     : webServiceMessage;
         return false;
     }
     if (!result.ok()) {
@@ -924,6 +931,8 @@ bool ModWebService::coursesMiddleware(const QString &password)
     if (result.outcome == SoapResult::Outcome::Transport) {
         if (result.response.error == TransportError::InsecureCredential)
             S.strCMSError = insecureMessage;
+        else if (result.response.error == TransportError::TooLarge)
+            S.strCMSError = unreadableMessage;
         return false;
     }
     if (result.outcome == SoapResult::Outcome::Fault || result.outcome == SoapResult::Outcome::Malformed) {
