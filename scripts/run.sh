@@ -20,13 +20,14 @@ bash scripts/install-udev-rule.sh || echo "Could not install the base station's 
 if [ "$program" = Scorva ]; then
   cmake --build --preset default --target Scorva
   # A first run, with no course yet, receives the sample course.
-  exec build/gradebook/Scorva "$@"
+  exec build/bin/Scorva "$@"
 fi
-cmake --build --preset default --target Vottle basestation-console
+# Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
+cmake --build --preset default --target Vottle Scorva basestation-console
 
-if [ -x build/instructor/Vottle ]; then
+if [ -x build/bin/Vottle ]; then
   # Courses are made with the chooser's New button, in the user's data folder.
-  exec build/instructor/Vottle "$@"
+  exec build/bin/Vottle "$@"
 else
   echo "Built. The instructor program is not part of the build yet."
 fi

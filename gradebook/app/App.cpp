@@ -6,6 +6,7 @@
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/HelpLinks.h"
 #include "common/ui/winProgress.h"
 
 #include "framework/core/Text.h"
@@ -237,9 +238,9 @@ void App::LaunchDoc(const QString &kind) const
     if (k == QLatin1String("QUICK") || k == QLatin1String("USER")) {
         const fw::FolderItem guide = programFolder().child(k == QLatin1String("QUICK") ? gStrQuickStartGuide : gStrUserGuide);
         if (guide.exists())
-            (void)fw::launchDocument(guide);
+            (void)HelpLinks::openGuide(guide);
     } else if (k == QLatin1String("SUPPORT")) {
-        (void)fw::openUrl(gStrOnlineSupport);
+        (void)HelpLinks::openWebPage(gStrOnlineSupport);
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(StartLinkTest, StartSessionSetsUpTheBaseAndOpensTheCommandBar)
     EXPECT_TRUE(start.quits.empty());
 }
 
-TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryDoesNotOpenTheBar)
+TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryGoesOnWithTheStart)
 {
     sim().unplug();
     winWelcome &w = winWelcome::instance();
@@ -101,15 +101,30 @@ TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryDoesNotOpenTheBar)
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].message, "Lost connection to base!");
     EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Retry", "Quit"}));
-    EXPECT_FALSE(w.isClosed());
+    // The base found by Retry is set up (afresh after the link's reset, as a newer base is)
+    // and the session starts with it.
+    EXPECT_EQ(sent().count("15"), 2);
+    EXPECT_NE(ownLink->lastBase, nullptr);
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_TRUE(start.bar->visible());
+    EXPECT_EQ(start.scripts, QStringList{"SessionStart"});
     EXPECT_FALSE(w.bfreeze);
-    EXPECT_FALSE(w.StaticText1->visible());
+    EXPECT_EQ(App::instance().StaticTextPointer, nullptr);
+    EXPECT_TRUE(start.quits.empty());
+}
+
+TEST_F(StartLinkTest, QuitInTheNoBaseAlertStartsNothing)
+{
+    sim().unplug();
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    ScriptedAnswers answers;
+    answers.then("Quit");
+    EXPECT_TRUE(w.HandleStartSessionPush());
     EXPECT_FALSE(start.bar->visible());
     EXPECT_TRUE(start.scripts.isEmpty());
-
-    // The teacher presses Start Session again: the base found by Retry is used.
-    EXPECT_TRUE(w.HandleStartSessionPush());
-    EXPECT_TRUE(start.bar->visible());
+    EXPECT_EQ(start.quits, std::vector<int>{0});
+    sim().plug();
 }
 
 TEST_F(StartLinkTest, AnotherBaseOnTheFrequency)
