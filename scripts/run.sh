@@ -9,6 +9,11 @@ if [ "${1:-}" = "scorva" ] || [ "${1:-}" = "Scorva" ]; then
   program=Scorva
   shift
 fi
+# "scripts/run.sh pontivo [--sim]" starts the sync program; --sim also the simulated campus.
+if [ "${1:-}" = "pontivo" ] || [ "${1:-}" = "Pontivo" ]; then
+  program=Pontivo
+  shift
+fi
 
 bash scripts/install-deps.sh
 bash scripts/install-udev-rule.sh || echo "Could not install the base station's udev rule (see README)."
@@ -21,6 +26,25 @@ if [ "$program" = Scorva ]; then
   cmake --build --preset default --target Scorva
   # A first run, with no course yet, receives the sample course.
   exec build/bin/Scorva "$@"
+fi
+if [ "$program" = Pontivo ]; then
+  # Vottle and Scorva too: Pontivo checks that they stand beside it and hands back to Scorva.
+  cmake --build --preset default --target Pontivo Vottle Scorva coursesystem-sim
+  if [ "${1:-}" != "--sim" ]; then
+    exec build/bin/Pontivo "$@"
+  fi
+  shift
+  # The simulated campus: its entries go into the program folder where none are, Pontivo
+  # trusts only its throw-away CA, and it ends with Pontivo.
+  log=$(mktemp)
+  build/tools/coursesystem-sim/coursesystem-sim --setup build/bin > >(tee "$log") 2>&1 &
+  sim=$!
+  trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
+  for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
+  PONTIVO_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
+  export PONTIVO_CA_FILE
+  build/bin/Pontivo "$@"
+  exit $?
 fi
 # Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
 cmake --build --preset default --target Vottle Scorva basestation-console
