@@ -68,6 +68,19 @@ TEST_F(LoginWindowTest, StartUpTakesTheMutexReadsTheTimeOutAndFillsThePopup)
     EXPECT_TRUE(MenuOptions::instance().find(QStringLiteral("FileQuit"))->kind() == fw::ui::MenuItem::Kind::Quit);
 }
 
+TEST_F(LoginWindowTest, AnUnreadableRegistryIsToldAndTheWindowStillOpens)
+{
+    program.write(QStringLiteral("Pontivo.xml"), "<Root><CmsInfo");
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    startOpen();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.contains("Pontivo.xml")) << answers.shown()[0].message.toStdString();
+    ASSERT_NE(app->openLoginWindow(), nullptr);
+    EXPECT_FALSE(login().cmdLogin->enabled());
+    EXPECT_EQ(program.read(QStringLiteral("Pontivo.xml")), "<Root><CmsInfo");
+}
+
 TEST_F(LoginWindowTest, NoEntriesLeaveThePopupAndLogInDisabled)
 {
     writeRegistry(QString());
