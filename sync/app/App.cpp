@@ -1,5 +1,7 @@
 #include "sync/app/App.h"
 
+#include "sync/app/MenuOptions.h"
+
 #include "sync/app/winGrades.h"
 #include "sync/app/winLogin.h"
 #include "sync/app/winWhatisthis.h"
@@ -7,6 +9,8 @@
 
 #include "framework/io/Places.h"
 #include "framework/rt/Thread.h"
+#include "framework/ui/Control.h"
+#include "framework/ui/MenuBar.h"
 #include "framework/ui/Screen.h"
 #include "framework/ui/Window.h"
 
@@ -163,6 +167,17 @@ void App::quit(int code)
         m_hooks.quit(code);
     else
         QCoreApplication::exit(code);
+}
+
+void attachMenuOptions(fw::ui::Window &window, int width, int height)
+{
+    MenuOptions::instance().attach(&window);
+    const int bar = fw::ui::MenuBar::barHeight();
+    for (fw::ui::Control *c : window.controls())
+        c->setTop(c->top() + bar);
+    window.setMinimumSize(width, height + bar);
+    window.setMaximumSize(width, height + bar);
+    window.setHeight(height + bar);
 }
 
 namespace modGraphics {

@@ -110,6 +110,10 @@ private:
     QPointer<winWhatisthis> m_help;
 };
 
+// Shows the program's menu bar along the window's top: the content moves down by its height
+// and the window, of the given content size, grows by it (fixed size).
+void attachMenuOptions(fw::ui::Window &window, int width, int height);
+
 namespace modGraphics {
 // Centres the window on the main screen.
 void MoveToCenter(fw::ui::Window &window);

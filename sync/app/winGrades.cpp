@@ -20,8 +20,6 @@ winGrades::winGrades(App &app) : Window(FrameKind::Document, 450, 310), m_app(ap
     setCloseBox(false);
     setMinimizeBox(false);
     setZoomBox(false);
-    setMinimumSize(450, 310);
-    setMaximumSize(450, 310);
 
     StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, 14, 410, 24);
     StaticText1->setText(QStringLiteral("Select your course"));
@@ -77,6 +75,7 @@ winGrades::winGrades(App &app) : Window(FrameKind::Document, 450, 310), m_app(ap
     cmdImportRoster->Action = [this] { cmdImportRoster_Action(); };
     cmdExportGrades->Action = [this] { cmdExportGrades_Action(); };
     cmdCancel->Action = [this] { cmdCancel_Action(); };
+    attachMenuOptions(*this, 450, 310);
 }
 
 winGrades::~winGrades()

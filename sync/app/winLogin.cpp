@@ -32,9 +32,6 @@ winLogin::winLogin(App &app) : Window(FrameKind::Document, 450, 350), m_app(app)
     setCloseBox(false);
     setMinimizeBox(false);
     setZoomBox(false);
-    setMinimumSize(450, 350);
-    setMaximumSize(450, 350);
-    MenuBar::setCurrent(&MenuOptions::instance());
 
     StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, 14, 410, 26);
     StaticText1->setText(QStringLiteral("Log in to your Learning Management System"));
@@ -161,6 +158,7 @@ winLogin::winLogin(App &app) : Window(FrameKind::Document, 450, 350), m_app(app)
         return false;
     };
     cmbCMS->Change = [this] { cmbCMS_Change(); };
+    attachMenuOptions(*this, 450, 350);
 }
 
 winLogin::~winLogin()

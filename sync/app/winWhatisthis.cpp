@@ -135,7 +135,7 @@ winWhatisthis::winWhatisthis(App &app) : Window(FrameKind::Document, 450, 300), 
     setMinimumSize(450, 300);
     setMaximumSize(450, 300);
 
-    StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, 14, 355, 28);
+    StaticText1 = add<Label>(QStringLiteral("StaticText1"), 20, 14, 410, 28);
     StaticText1->setText(QStringLiteral("How to find your Single Sign-On security key"));
     StaticText1->setTextSize(16);
     StaticText1->setTextColor(QColor(0x00, 0x60, 0xB8));
