@@ -422,7 +422,8 @@ Reply CourseSystemSim::keyService(const RecordedRequest &r)
     };
     if (norm(url) == norm(systemUrl(QStringLiteral("CANVAS")))) {
         for (const Teacher &t : std::as_const(m_institution.teachers))
-            if (same(t.system, QStringLiteral("CANVAS")) && (same(t.login, identity) || (!t.sisId.isEmpty() && same(t.sisId, identity))))
+            if (same(t.system, QStringLiteral("CANVAS"))
+                && ((t.keyByLogin && same(t.login, identity)) || (!t.sisId.isEmpty() && same(t.sisId, identity))))
                 key = t.ssoKey;
     }
     return xmlReply(200, soapAnswer(call->method, key.isEmpty() ? QString() : b64(key)));

@@ -37,6 +37,7 @@ struct Teacher
     QString sisId;           // Canvas: a second identity in the login record
     bool accountAccess = true; // Canvas: the token may read the course's account
     QString displayName;
+    bool keyByLogin = true;  // Canvas: the key service knows the teacher by login ID (else by sisId only)
 };
 
 struct Course
@@ -92,7 +93,7 @@ struct Fault
     bool silence = false;    // never answer
     bool malformed = false;  // a body no reader takes
     bool cut = false;        // the body stops halfway and the connection closes
-    std::optional<QByteArray> body; // answer with this body (status 200 unless given)
+    std::optional<QByteArray> body = std::nullopt; // answer with this body (status 200 unless given)
     int pageSize = 0;        // Canvas: courses per page
     int times = -1;          // how many requests it applies to; -1: all
 };
