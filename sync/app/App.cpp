@@ -6,6 +6,7 @@
 #include "sync/app/winLogin.h"
 #include "sync/app/winWhatisthis.h"
 #include "sync/roster/CourseFolders.h"
+#include "sync/webservice/ModWebService.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/Thread.h"
@@ -23,20 +24,35 @@ namespace {
 
 App *g_instance = nullptr;
 
-// Until the course-system code is part of the program, a login says so.
-class NoCourseSystem : public CourseSystemLogin
+// The course-system code, made when the first login starts (the connection time-out is read
+// at start-up).
+class WebServiceLogin : public CourseSystemLogin
 {
 public:
-    explicit NoCourseSystem(ModGeneralDeclarations &state) : m_state(state) {}
+    explicit WebServiceLogin(App &app) : m_app(app) {}
     bool Authenticate() override
     {
-        m_state.strCMSError = QStringLiteral("Logging in to a course system is not available yet.");
-        return false;
+        ModWebService &ws = service();
+        ws.D2L_Student_RoleID = m_app.D2L_Student_RoleID;
+        return ws.Authenticate();
     }
-    bool GetCourses(const QString &) override { return false; }
+    bool GetCourses(const QString &password) override { return service().GetCourses(password); }
 
 private:
-    ModGeneralDeclarations &m_state;
+    ModWebService &service()
+    {
+        if (!m_service) {
+            WebServiceLinks links;
+            links.state = &m_app.state();
+            links.settings = &m_app.settings();
+            links.windows = &m_app;
+            links.connectionTimeOutSeconds = m_app.gLms_ConnectionTimeOut;
+            m_service = std::make_unique<ModWebService>(std::move(links));
+        }
+        return *m_service;
+    }
+    App &m_app;
+    std::unique_ptr<ModWebService> m_service;
 };
 
 fw::FolderItem orDefault(const fw::FolderItem &item, const fw::FolderItem &fallback)
@@ -60,7 +76,7 @@ App::App(Hooks hooks)
     links.applicationName = thisApplicationName;
     links.yield = [] { fw::yield(); };
     m_state = std::make_unique<ModGeneralDeclarations>(std::move(links));
-    m_standIn = std::make_unique<NoCourseSystem>(*m_state);
+    m_standIn = std::make_unique<WebServiceLogin>(*this);
     // An unreadable settings file is told once, naming it; the windows still open.
     m_settings.setUnreadableReporter([this](const QString &message) {
         showMessage(message, QString(), nullptr);

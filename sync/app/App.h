@@ -37,7 +37,7 @@ public:
         StoreProfile profile;
         // Ends the program with an exit code (default: leaves the event loop).
         std::function<void(int code)> quit;
-        // The login and course list (null: a stand-in that says it is not available yet).
+        // The login and course list (null: the course-system code, ModWebService).
         CourseSystemLogin *courseSystem = nullptr;
         // The roster download of a course (its id); true when the roster was saved. Empty:
         // "The roster download is not available yet."

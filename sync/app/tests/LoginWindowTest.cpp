@@ -6,6 +6,9 @@
 #include "sync/app/MenuOptions.h"
 #include "sync/app/winWhatisthis.h"
 
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+#include "tools/testserver/TestCa.h"
+
 #include "framework/io/Markers.h"
 #include "framework/rt/NamedMutex.h"
 
@@ -406,23 +409,37 @@ TEST_F(LoginWindowTest, ARefusalOrAnErrorGivesTheWindowBack)
     }
 }
 
-TEST_F(LoginWindowTest, WithoutTheCourseSystemCodeALoginSaysItIsNotAvailable)
+// The program's own course-system code against the simulated campus: a Moodle teacher's
+// password login lists the courses, the login window closes and the course window stays.
+TEST_F(LoginWindowTest, ATeacherLogsInToTheSimulatedCampus)
 {
-    writeRegistry(entry("1", "MOODLE"));
+    testserver::TestCa ca(QStringLiteral("test CA"));
+    coursesim::CourseSystemSim sim(ca);
+    ASSERT_TRUE(sim.start());
+    const QByteArray oldCa = qgetenv("PONTIVO_CA_FILE");
+    qputenv("PONTIVO_CA_FILE", ca.writeCertificate(data.path()).toUtf8());
+    writeRegistry(QStringLiteral("<CMS Key=\"1\" Desc=\"Moodle\" URL=\"%1\" Type=\"MOODLE\"/>").arg(sim.systemUrl("MOODLE")));
     App::Hooks h;
     h.programFolder = fw::FolderItem(program.path());
     h.baseFolder = fw::FolderItem(data.path());
     h.secrets = &secrets;
-    App bare(std::move(h));
-    ASSERT_TRUE(bare.Event_Open());
-    winLogin &w = bare.loginWin();
-    w.txtUsername->setText("me");
-    w.txtPassword->setText("pw");
+    h.quit = [this](int code) { quits << code; };
+    App real(std::move(h));
+    ASSERT_TRUE(real.Event_Open());
+    winLogin &w = real.loginWin();
+    w.txtUsername->setText("mteacher");
+    w.txtPassword->setText("m-pass");
     ScriptedAnswers answers;
-    answers.then(QStringLiteral("OK"));
     w.cmdLogin->push();
-    ASSERT_TRUE(runUntil([&] { return !w.thLogin.isRunning() && answers.shown().size() == 1; }));
-    EXPECT_EQ(answers.shown()[0].explanation, "Logging in to a course system is not available yet.");
+    const bool closed = runUntil([&] { return real.openLoginWindow() == nullptr || !answers.shown().empty(); });
+    qputenv("PONTIVO_CA_FILE", oldCa);
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(answers.shown().empty()) << answers.shown()[0].message.toStdString() << ": "
+                                         << answers.shown()[0].explanation.toStdString();
+    ASSERT_NE(real.openGradesWindow(), nullptr);
+    EXPECT_GT(real.openGradesWindow()->courseCount(), 0);
+    EXPECT_FALSE(real.openGradesWindow()->cmbCourse->text().isEmpty());
+    EXPECT_EQ(real.settings().FetchUserName("1"), "mteacher");
 }
 
 TEST_F(LoginWindowTest, HelpLabelsExplainAndTheHelpWindowPicksItsPage)
