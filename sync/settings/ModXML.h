@@ -40,7 +40,7 @@ struct StoreProfile
     QString defaultNamespace;
     // The client value the key service expects from genuine clients (Base64 text; empty: the
     // Security Key cannot be checked).
-    QString keyServiceClient;
+    QString keyServiceClient = QString();
     // The installation's default Desire2Learn application ID and key.
     QString d2lAppId;
     QString d2lAppKey;

@@ -51,6 +51,9 @@ const QString ModWebService::unreadableMessage = QStringLiteral(
 const QString ModWebService::insecureMessage = QStringLiteral(
     "The login was not sent: this server's address does not use https. Please ask your campus LMS admin for its "
     "secure address.");
+const QString ModWebService::tlsMessage = QStringLiteral(
+    "The secure connection to the server failed: its certificate is not trusted or does not match its address. Please "
+    "contact your campus LMS admin.");
 const QString ModWebService::keyServiceMissingMessage = QStringLiteral(
     "The Security Key cannot be checked: this installation has no client value for the key service. Please contact "
     "your campus LMS admin.");
@@ -232,6 +235,10 @@ bool ModWebService::reportTransport(const HttpResponse &outcome, const QString &
         S.strCMSError = insecureMessage;
         return true;
     }
+    if (outcome.error == TransportError::Tls) {
+        S.strCMSError = tlsMessage;
+        return true;
+    }
     if (!outcome.completed()) {
         S.strCMSError = noAnswerMessage;
         return true;
@@ -360,6 +367,8 @@ QString ModWebService::canvasGet(const QString &path)
     const QString answer = m_http.getHttpRequest_Canvas(headers, fw::trim(fw::trim(S.gURL) + fw::trim(path)), &outcome);
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
+    if (outcome.error == TransportError::Tls)
+        throw NotExpected{tlsMessage};
     if (answer.size() > maxAnswerBytes)
         throw NotExpected{unreadableMessage};
     for (const QString &page : m_http.pagedData)
@@ -622,8 +631,8 @@ bool ModWebService::authenticateBB91()
     const QString page = sso ? ModGeneralDeclarations::bbRestAuth_EndPoint : ModGeneralDeclarations::bbRestVerify_EndPoint;
     HttpResponse outcome;
     const QString body = m_http.putData(form, fw::trim(S.gURL + fw::trim(page)), &outcome);
-    if (outcome.error == TransportError::InsecureCredential) {
-        S.strCMSError = insecureMessage;
+    if (outcome.error == TransportError::InsecureCredential || outcome.error == TransportError::Tls) {
+        reportTransport(outcome, {});
         return false;
     }
     if (body.size() > maxAnswerBytes || !looksBase64(body))
@@ -639,8 +648,10 @@ bool ModWebService::coursesBB91(const QString &password)
     form.setValue("password", b64(fw::trim(ssoActive() ? S.ssoKey : password)));
     HttpResponse outcome;
     const QString body = m_http.putData(form, fw::trim(S.gURL + fw::trim(ModGeneralDeclarations::bbRestCourseList_EndPoint)), &outcome);
-    if (outcome.error == TransportError::InsecureCredential)
-        throw NotExpected{insecureMessage};
+    if (outcome.error == TransportError::InsecureCredential || outcome.error == TransportError::Tls) {
+        reportTransport(outcome, {});
+        return false;
+    }
     if (fw::trim(body).isEmpty()) {
         S.strCMSError = bbTimeOutMessage;
         return false;

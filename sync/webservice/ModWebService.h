@@ -130,6 +130,7 @@ public:
     static const QString validationMessage;
     static const QString unreadableMessage;
     static const QString insecureMessage;
+    static const QString tlsMessage;
     static const QString keyServiceMissingMessage;
 
 private:

@@ -507,3 +507,73 @@ TEST(ModWebServiceHelpers, GetResultAndTheTimeStampedKey)
     EXPECT_EQ(ModWebService::GetResult("<R>broken"), "");
     EXPECT_EQ(CourseSystemSim::timeStampedKey("k", 1700000000).size(), 40 + 1 + 10);
 }
+
+namespace {
+
+struct FakeValence : ValenceClient
+{
+    QString answer;
+    QString xml;
+    int browserLogins = 0;
+    int setups = 0;
+    void makeRequest() override { ++browserLogins; }
+    void setD2L_Variables() override { ++setups; }
+    void getRoles_D2L() override {}
+    QString MyEnrollments(const QString &, const QString &) override { return answer; }
+    QString convert_ToCourseXml(const fw::Dictionary &) override { return xml; }
+};
+
+} // namespace
+
+TEST_F(Campus, DesireToLearnGoesThroughTheValenceSeam)
+{
+    FakeValence valence;
+    WebServiceLinks links;
+    links.state = state.get();
+    links.settings = settings.get();
+    links.windows = &windows;
+    links.valence = &valence;
+    ws = std::make_unique<ModWebService>(links);
+    choose(D2L, "", "");
+
+    state->d2l_Userid = QStringLiteral("u1");
+    state->d2l_userkey = QStringLiteral("  ");
+    EXPECT_FALSE(ws->Authenticate());
+    EXPECT_EQ(valence.browserLogins, 1); // a blank key: the browser login
+
+    state->d2l_userkey = QStringLiteral("k1");
+    valence.answer = QStringLiteral("invalid TOKEN: refused");
+    EXPECT_FALSE(ws->Authenticate()); // always false; judged by the message
+    EXPECT_EQ(valence.setups, 1);
+    EXPECT_EQ(state->strCMSError, "invalid TOKEN: refused");
+
+    valence.answer = QStringLiteral("Too many clock skew errors");
+    EXPECT_FALSE(ws->GetCourses({}));
+    EXPECT_FALSE(state->strCMSError.isEmpty());
+
+    valence.answer = QStringLiteral("{\"PagingInfo\":{\"HasMoreItems\":false},\"Items\":[]}");
+    EXPECT_FALSE(ws->GetCourses({}));
+    EXPECT_EQ(state->strCMSError, ModWebService::noCoursesMessage);
+    EXPECT_FALSE(windows.login.closed);
+
+    valence.xml = QStringLiteral("<coursemembership username=\"Desire2Learn\"><course id=\"9\" name=\"A &amp; B\" code=\"\" usertype=\"I\"/></coursemembership>");
+    windows.login.autoLogin = true;
+    EXPECT_TRUE(ws->GetCourses({}));
+    EXPECT_TRUE(state->strCMSError.isEmpty());
+    EXPECT_TRUE(windows.login.closed);
+    EXPECT_TRUE(settings->FetchAutoLogin());
+    ASSERT_EQ(windows.courses.rows.size(), 1);
+    EXPECT_EQ(windows.courses.rows.first().first, "A && B");
+}
+
+TEST_F(Campus, OnlyTheGivenCaIsTrusted)
+{
+    testserver::TestCa other(QStringLiteral("Another CA"));
+    CourseSystemSim elsewhere(other);
+    ASSERT_TRUE(elsewhere.start());
+    choose(BB91, "bbteacher", "bb-pass");
+    state->gURL = elsewhere.systemUrl("BB91");
+    EXPECT_FALSE(ws->Authenticate());
+    EXPECT_EQ(state->strCMSError, ModWebService::tlsMessage);
+    EXPECT_TRUE(elsewhere.requests().isEmpty()); // the handshake failed: nothing was sent
+}
