@@ -36,8 +36,12 @@ if [ "$program" = Pontivo ]; then
   shift
   # The simulated campus: its entries go into the program folder where none are, Pontivo
   # trusts only its throw-away CA, and it ends with Pontivo.
+  # The shipped default "Config.xml" makes way for the simulator's, which names its middleware;
+  # a fixed port keeps the addresses it writes valid from one trial to the next.
+  cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
   log=$(mktemp)
-  build/tools/coursesystem-sim/coursesystem-sim --setup build/bin > >(tee "$log") 2>&1 &
+  build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
+    > >(tee "$log") 2>&1 &
   sim=$!
   trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
   for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
