@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -39,19 +40,25 @@ public:
     }
 };
 
-// The course to open: "--course <name>" names it; else the chooser, after a first run has
-// received the sample course.
+// The program's exit status: not 0 when it ends on an error (a course named that is none).
+int g_exitCode = 0;
+
+// The course to open: "--course <name>" names it by its folder or its shown name; else the
+// chooser, after a first run has received the sample course.
 std::optional<fw::FolderItem> chooseCourse()
 {
     const fw::FolderItem classes = fw::places::classesFolder();
-    const QString named = gradebook::courseArgument(QCoreApplication::arguments());
-    if (!named.isEmpty()) {
-        if (!fw::FolderItem::isPlainName(named) || !classes.child(named).isFolder()) {
-            DialogUtils::MsgBox(QStringLiteral("There is no course named ") + named + QStringLiteral("."));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--course"))) {
+        const gradebook::NamedCourse named = gradebook::findCourse(classes, gradebook::courseArgument(arguments));
+        if (named.folder.isNull()) {
+            g_exitCode = 2;
+            std::fprintf(stderr, "Scorva: %s\n", named.problem.toLocal8Bit().constData());
+            DialogUtils::MsgBox(named.problem);
             return std::nullopt;
         }
-        (void)gradebook::CourseChooser::rememberCourse(classes, named);
-        return classes.child(named);
+        (void)gradebook::CourseChooser::rememberCourse(classes, named.folder.name());
+        return named.folder;
     }
     gradebook::SampleCourse::createIfNoCourse(classes);
     auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
@@ -106,6 +113,6 @@ int main(int argc, char **argv)
     app.supportEmail = fw::trim(ini.value(QStringLiteral("Gradebook/SupportEmail")).toString());
 
     if (!app.Event_Open() || quitting)
-        return 0;
+        return g_exitCode;
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/courses/winEditFolder.h"
+#include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
@@ -125,18 +126,9 @@ int main(int argc, char **argv)
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
     Voting voting(context);
-    CourseRegistrations registrations(
-        {[&app] { return app.RootFolder.isNull() ? QString() : app.RootFolder.path(); },
-         [] { return Preferences::PrefsValue(QStringLiteral("CMS"), QStringLiteral("General")).toText(); },
-         [] { return App::programFolder().child(QStringLiteral("Pontivo")).exists(); },
-         [&voting](const QString &remote) {
-             const instructor::Lecture *session = voting.CurrentSession(false);
-             return session ? session->loanRemotes.studentFor(remote) : QString();
-         },
-         [](const QString &message, const QString &, const QString &explanation) {
-             DialogUtils::MsgBox(explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation);
-         }});
-    context.registration = &registrations;
+    CourseRegistrations registrations(OpenCourse::registrationEnvironment(app, voting));
+    // Every holder of the open course follows the chooser's App::RootFolder.
+    OpenCourse::follow(app, context, registrations);
     app.services.hasCurrentSession = [&voting] { return voting.haveSession(); };
     app.services.runningPoll = [&voting] {
         const instructor::Lecture *session = voting.CurrentSession(false);
@@ -199,11 +191,6 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
-    welcome.dropRoster = [&registrations] {
-        const fw::IoStatus saved = registrations.changeCourse();
-        if (!saved.ok())
-            LogFileUtils::LogError(saved.message());
-    };
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();
@@ -226,7 +213,6 @@ int main(int argc, char **argv)
             QCoreApplication::exit(*code);
             return;
         }
-        context.rootFolder = app.RootFolder;
         winWelcome::instance().show();
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });

@@ -553,7 +553,8 @@ void Lecture::recordCell(PollData &p, const QString &remote, const QString &vote
         p.AnonymousPolling = true;
 
     p.recordVote(firstVote, remote, firstTime);
-    if (const int replayed = std::min(tries, kMaxReplayedTries); replayed > 1)
+    // A cell's tries may hold any number: 1 and below replay the first answer alone.
+    if (const int replayed = std::clamp(tries, 1, kMaxReplayedTries); replayed > 1)
         p.recordVotes(vote, remote, time, replayed - 1);
     p.recordCount(vote);
     keepStoredScore(p, remote, score, tries);
@@ -571,7 +572,11 @@ void Lecture::loadStudentCells(const Cells &cells)
         return;
     session::SessionContext &ctx = context();
 
-    const auto [remote, webID] = remoteOfCell(cells.view(0).trimmed());
+    // Named variables, not a structured binding: the lambdas below capture the remote, which
+    // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
+    const std::pair<QString, bool> remoteCell = remoteOfCell(cells.view(0).trimmed());
+    const QString &remote = remoteCell.first;
+    const bool webID = remoteCell.second;
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -655,7 +660,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         if (oneTry(f < 0))
             f = v;
         answered = true;
-        const int replayed = std::min(tries, kMaxReplayedTries);
+        const int replayed = std::clamp(tries, 1, kMaxReplayedTries);
         // The common cell (answers without a version, times of the file, a question that is
         // not anonymous) is recorded as recordCell records it, with what the reader keeps of
         // its answers in place of lookups by text, and each field of the record written once.

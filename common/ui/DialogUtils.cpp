@@ -149,4 +149,6 @@ bool GotDataFor(const QString &prompt, QString &value, bool password)
 fw::ui::Picture alertIcon() { return sharedIcon(); }
 void setAlertIcon(const fw::ui::Picture &icon) { sharedIcon() = icon; }
 
+QString notAvailableYet(const QString &what) { return fw::trim(what) + QStringLiteral(" is not available yet."); }
+
 } // namespace DialogUtils

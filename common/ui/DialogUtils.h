@@ -82,6 +82,10 @@ int RunAlert(bool sheet, const QString &title, const QString &message, const QSt
 
 bool GotDataFor(const QString &prompt, QString &value, bool password);
 
+// What both programs say when a control leads to a window that is not part of them yet:
+// "<what> is not available yet." (what names the window, "The search window").
+QString notAvailableYet(const QString &what);
+
 fw::ui::Picture alertIcon();
 void setAlertIcon(const fw::ui::Picture &icon);
 

@@ -5,6 +5,7 @@
 #include "common/base/LogFileUtils.h"
 #include "common/ui/UIUtils.h"
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/io/Places.h"
 
@@ -284,7 +285,7 @@ ThemeValue ThemeResource(const QString &theme, const QString &kindIn, const QStr
     int index = 0;
     if (const int dot = int(name.indexOf(QLatin1Char('.'))); dot >= 0) {
         fileName = name.left(dot);
-        index = int(fw::val(name.mid(dot + 1).section(QLatin1Char('.'), 0, 0)));
+        index = fw::toIntChecked<int>(fw::val(name.mid(dot + 1).section(QLatin1Char('.'), 0, 0))).value_or(0);
     }
     const fw::FolderItem file = ThemeResourceFile(theme, kind, fileName);
     const bool found = !file.isNull() && file.exists();

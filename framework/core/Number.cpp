@@ -1,4 +1,5 @@
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 
 #include "framework/core/Text.h"
 
@@ -857,6 +858,23 @@ std::int64_t toInt64(double value)
     if (value < -9223372036854775808.0)
         return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(value);
+}
+
+WholeNumber wholeNumberIn(double value, std::int64_t low, std::int64_t high)
+{
+    if (std::isnan(value))
+        return {WholeNumber::Where::NaN, 0};
+    // 2^63 is the first double past the 64-bit range; -2^63 is the last one in it.
+    if (value >= 9223372036854775808.0)
+        return {WholeNumber::Where::Above, 0};
+    if (value < -9223372036854775808.0)
+        return {WholeNumber::Where::Below, 0};
+    const std::int64_t whole = std::int64_t(value); // truncates; in range here
+    if (whole < low)
+        return {WholeNumber::Where::Below, 0};
+    if (whole > high)
+        return {WholeNumber::Where::Above, 0};
+    return {WholeNumber::Where::In, whole};
 }
 
 // ---- hex ---------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <curl/curl.h>
 
@@ -66,6 +67,7 @@ QString transportErrorName(TransportError error)
     case TransportError::Tls: return QStringLiteral("secure connection failed");
     case TransportError::RedirectRefused: return QStringLiteral("redirect refused");
     case TransportError::TooManyRedirects: return QStringLiteral("too many redirects");
+    case TransportError::TooLarge: return QStringLiteral("answer too large");
     case TransportError::Aborted: return QStringLiteral("aborted");
     case TransportError::Other: break;
     }
@@ -81,6 +83,45 @@ bool isLoopbackHost(const QString &host)
         return true;
     QHostAddress address;
     return address.setAddress(h) && address.isLoopback();
+}
+
+bool isCredentialName(const QString &name)
+{
+    const QString n = name.trimmed();
+    for (const char *word : {"pass", "pwd", "key", "token", "secret", "sso", "signature"})
+        if (n.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    for (const char *whole : {"sig", "x_b", "x_c", "x_d"})
+        if (n.compare(QLatin1String(whole), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+bool carriesCredential(const HttpRequest &r, const QUrl &url)
+{
+    if (r.carriesCredential || !url.userName().isEmpty() || !url.password().isEmpty())
+        return true;
+    for (const auto &h : r.headers) {
+        const QString name = QString::fromLatin1(h.first);
+        if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0
+            || h.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0
+            || h.first.compare("Cookie", Qt::CaseInsensitive) == 0 || isCredentialName(name))
+            return true;
+    }
+    const QUrlQuery query(url);
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+        if (isCredentialName(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool carriesCredential(const HttpRequest &request)
+{
+    return carriesCredential(request, QUrl(request.url.trimmed(), QUrl::StrictMode));
 }
 
 namespace {
@@ -147,7 +188,10 @@ struct HttpClient::Engine
         qsizetype uploadOffset = 0;
         int redirects = 0;
         QElapsedTimer sinceProgress; // restarted whenever a byte moves
+        QElapsedTimer sinceSent;     // from send(), across redirects
         bool moved = false;
+        bool tooLarge = false;       // the answer passed a limit; curl was told to stop
+        qint64 headerBytes = 0;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         void progressed()
@@ -161,6 +205,10 @@ struct HttpClient::Engine
             const qint64 limit = 1000LL * (std::max(1, request.stallTimeoutSeconds)
                                            + (moved ? 0 : std::max(1, request.connectTimeoutSeconds)));
             return sinceProgress.elapsed() > limit;
+        }
+        bool pastDeadline() const
+        {
+            return sinceSent.elapsed() > 1000LL * std::max(1, request.totalTimeoutSeconds);
         }
 
         ~Transfer()
@@ -203,14 +251,18 @@ struct HttpClient::Engine
     {
         std::vector<CURL *> stalled;
         for (const auto &[easy, t] : transfers)
-            if (t->stalled())
+            if (t->pastDeadline() || t->stalled())
                 stalled.push_back(easy);
         for (CURL *easy : stalled) {
             auto node = transfers.extract(easy);
             curl_multi_remove_handle(multi, easy);
             std::unique_ptr<Transfer> t = std::move(node.mapped());
-            const int seconds = std::max(1, t->request.stallTimeoutSeconds);
-            fail(std::move(t), TransportError::TimedOut, QStringLiteral("no data for %1 seconds").arg(seconds));
+            QString text;
+            if (t->pastDeadline())
+                text = QStringLiteral("no complete answer within %1 seconds").arg(std::max(1, t->request.totalTimeoutSeconds));
+            else
+                text = QStringLiteral("no data for %1 seconds").arg(std::max(1, t->request.stallTimeoutSeconds));
+            fail(std::move(t), TransportError::TimedOut, text);
         }
         if (transfers.empty())
             watchdog.stop();
@@ -297,7 +349,15 @@ struct HttpClient::Engine
     {
         auto *t = static_cast<Transfer *>(userp);
         t->progressed();
-        t->response.body.append(data, static_cast<qsizetype>(size * count));
+        const qint64 n = static_cast<qint64>(size * count);
+        const qint64 room = std::max<qint64>(0, t->request.maxBodyBytes) - t->response.body.size();
+        if (n > room) {
+            // Keeps what fits and stops the transfer (curl ends it with a write error).
+            t->response.body.append(data, static_cast<qsizetype>(std::max<qint64>(room, 0)));
+            t->tooLarge = true;
+            return 0;
+        }
+        t->response.body.append(data, static_cast<qsizetype>(n));
         return size * count;
     }
 
@@ -305,9 +365,15 @@ struct HttpClient::Engine
     {
         auto *t = static_cast<Transfer *>(userp);
         t->progressed();
+        t->headerBytes += static_cast<qint64>(size * count);
+        if (t->headerBytes > kMaxHeaderBytes) {
+            t->tooLarge = true;
+            return 0;
+        }
         const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
         if (line.startsWith("HTTP/")) {
             t->response.headers.clear(); // a new answer (after "100 Continue")
+            t->headerBytes = static_cast<qint64>(size * count);
         } else if (!line.isEmpty()) {
             const qsizetype colon = line.indexOf(':');
             if (colon > 0)
@@ -354,17 +420,17 @@ struct HttpClient::Engine
         const QUrl url(r.url, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty() || !(isHttp(url) || isHttps(url)))
             return fail(std::move(t), TransportError::InvalidUrl, {});
-        bool credential = r.carriesCredential || !url.password().isEmpty();
-        for (const auto &h : r.headers)
-            if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
-                credential = true;
-        r.carriesCredential = credential;
-        if (credential && !isHttps(url) && !isLoopbackHost(url.host()))
+        r.carriesCredential = carriesCredential(r, url);
+        if (r.carriesCredential && !isHttps(url) && !isLoopbackHost(url.host()))
             return fail(std::move(t), TransportError::InsecureCredential, {});
+        if (!t->sinceSent.isValid())
+            t->sinceSent.start(); // the deadline counts from the first hop
 
         t->response = HttpResponse();
         t->response.url = r.url;
         t->uploadOffset = 0;
+        t->tooLarge = false;
+        t->headerBytes = 0;
         if (t->headerList) {
             curl_slist_free_all(t->headerList);
             t->headerList = nullptr;
@@ -457,7 +523,7 @@ struct HttpClient::Engine
             return false;
         const QUrl from(t->request.url);
         const QUrl to(fw::fromUtf8(location));
-        if (t->redirects >= t->request.maxRedirects) {
+        if (t->redirects >= std::min(t->request.maxRedirects, kMaxRedirects)) {
             fail(std::move(t), TransportError::TooManyRedirects, {});
             return true;
         }
@@ -500,7 +566,12 @@ struct HttpClient::Engine
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             t->response.status = static_cast<int>(status);
             t->response.error = mapCurlError(code);
-            if (code != CURLE_OK) {
+            if (t->tooLarge) {
+                t->response.error = TransportError::TooLarge;
+                t->response.errorText = t->headerBytes > kMaxHeaderBytes
+                    ? QStringLiteral("the answer's header is longer than %1 bytes").arg(kMaxHeaderBytes)
+                    : QStringLiteral("the answer is longer than %1 bytes").arg(std::max<qint64>(0, t->request.maxBodyBytes));
+            } else if (code != CURLE_OK) {
                 t->response.errorText = t->errorBuffer[0] ? QString::fromUtf8(t->errorBuffer)
                                                           : QString::fromUtf8(curl_easy_strerror(code));
             }

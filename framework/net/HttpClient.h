@@ -9,13 +9,22 @@
 // Safety rules that no option turns off:
 // - TLS is always verified (certificate chain and host name), against the system's store
 //   or against the CA file given with setCaFile() (tests give their own throw-away CA).
-// - Connect and stall time-outs are always set (a stall is a time with no bytes moving).
-// - Redirects are followed by the client itself, at most maxRedirects times, only to https
-//   (or from plain http on a loopback host to another loopback address); a request that carries a credential is
-//   never redirected to another host.
-// - A request that carries a credential (carriesCredential, or an Authorization header)
-//   goes over https only; over plain http it fails as a transport error before any byte is
-//   sent. Loopback hosts (127.0.0.1, ::1, localhost) are excepted, for tests.
+// - Connect and stall time-outs are always set (a stall is a time with no bytes moving), and
+//   so is a deadline for the whole exchange, redirects included: a server that keeps a
+//   request alive by dripping bytes ends with TimedOut all the same.
+// - An answer keeps at most maxBodyBytes of body (and kMaxHeaderBytes of header lines); a
+//   larger one ends with TooLarge as soon as it passes the limit, so a server that streams
+//   without end cannot fill the memory.
+// - Redirects are followed by the client itself, at most maxRedirects times (never more than
+//   kMaxRedirects), only to https (or from plain http on a loopback host to another loopback
+//   address); a request that carries a credential is never redirected to another host.
+// - A request that carries a credential goes over https only; over plain http it fails as a
+//   transport error before any byte is sent. Loopback hosts (127.0.0.1, ::1, localhost) are
+//   excepted, for tests. A credential is: carriesCredential set by the caller; an
+//   Authorization, Proxy-Authorization or Cookie header, or a header whose name is a
+//   credential name (isCredentialName: "X-Api-Key", "X-Auth-Token"); a user name or a
+//   password in the URL; a query parameter whose name is a credential name ("access_token",
+//   "wstoken", "key", "sig", and the signed-request parameters "x_b", "x_c", "x_d").
 // - Only http and https are spoken. The client logs nothing.
 #pragma once
 
@@ -44,7 +53,13 @@ struct HttpRequest
     bool carriesCredential = false; // a password, key or token in the body or the URL
     int connectTimeoutSeconds = 30;
     int stallTimeoutSeconds = 30;
-    int maxRedirects = 5;       // 0: no redirect is followed (the 3xx answer is the result)
+    // The whole exchange, from send() to the last byte of the final answer, redirects
+    // included (never below 1).
+    int totalTimeoutSeconds = 120;
+    // The most body bytes kept of one answer (never below 0); a longer answer is TooLarge.
+    qint64 maxBodyBytes = 8 * 1024 * 1024;
+    int maxRedirects = 5;       // 0: no redirect is followed (the 3xx answer is the result);
+                                // more than kMaxRedirects counts as kMaxRedirects
     bool freshConnection = false;
     bool http10 = false;        // speak HTTP/1.0 instead of HTTP/1.1
 
@@ -58,10 +73,11 @@ enum class TransportError {
     InvalidUrl,          // not http or https, or unusable
     InsecureCredential,  // a credential over plain http
     CouldNotConnect,     // refused, unreachable, host unknown
-    TimedOut,            // connect or stall time-out
+    TimedOut,            // connect or stall time-out, or the whole exchange past its deadline
     Tls,                 // certificate not trusted, host name mismatch, handshake failed
     RedirectRefused,     // a redirect that the rules above do not allow
     TooManyRedirects,
+    TooLarge,            // the answer's body (or its header) passed the request's limit
     Aborted,
     Other
 };
@@ -88,6 +104,20 @@ QString transportErrorName(TransportError error);
 
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const QString &host);
+
+// Redirects beyond this are never followed, whatever maxRedirects says.
+inline constexpr int kMaxRedirects = 20;
+// The header lines of one answer beyond this end it with TooLarge.
+inline constexpr qint64 kMaxHeaderBytes = 256 * 1024;
+
+// True for the name of a form field, query parameter or header that carries a credential
+// (case-blind): one that contains "pass", "pwd", "key", "token", "secret", "sso" or
+// "signature", or is "sig", "x_b", "x_c" or "x_d" (a signed request's user id and its two
+// signatures).
+bool isCredentialName(const QString &name);
+// True when the request carries a credential by the rules above (carriesCredential, the
+// headers, the URL's user name, password and query).
+bool carriesCredential(const HttpRequest &request);
 
 class HttpClient : public QObject
 {

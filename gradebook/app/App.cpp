@@ -216,6 +216,7 @@ SummaryServices App::summaryServices()
         DialogUtils::ShowMessage(m, t, mainWindow(), e);
     };
     s.launchProgram = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
+    s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
     if (m_hooks.services)
@@ -234,13 +235,25 @@ bool App::isNetvottleEnabled() const
 
 void App::LaunchDoc(const QString &kind) const
 {
+    // A Help item never ends in silence: a guide this copy lacks, a support page with no
+    // host set, or no program that opens them is said in a message.
+    const auto say = [this](const QString &message) {
+        if (m_hooks.msgBox)
+            m_hooks.msgBox(message);
+    };
     const QString k = fw::upper(fw::trim(kind));
     if (k == QLatin1String("QUICK") || k == QLatin1String("USER")) {
-        const fw::FolderItem guide = programFolder().child(k == QLatin1String("QUICK") ? gStrQuickStartGuide : gStrUserGuide);
-        if (guide.exists())
+        const bool quick = k == QLatin1String("QUICK");
+        const fw::FolderItem guide = programFolder().child(quick ? gStrQuickStartGuide : gStrUserGuide);
+        if (!guide.exists())
+            say(DialogUtils::notAvailableYet(quick ? QStringLiteral("The quick start guide") : QStringLiteral("The user guide")));
+        else
             (void)HelpLinks::openGuide(guide);
     } else if (k == QLatin1String("SUPPORT")) {
-        (void)HelpLinks::openWebPage(gStrOnlineSupport);
+        if (supportHost.isEmpty())
+            say(DialogUtils::notAvailableYet(QStringLiteral("Online support")));
+        else
+            (void)HelpLinks::openWebPage(gStrOnlineSupport);
     }
 }
 

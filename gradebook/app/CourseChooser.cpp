@@ -3,6 +3,7 @@
 #include "gradebook/app/MenuBar1.h"
 
 #include "common/base/CSV.h"
+#include "common/base/Preferences.h"
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -107,6 +108,42 @@ fw::IoStatus CourseChooser::rememberCourse(const fw::FolderItem &classes, const 
             dict.setValue(old.key(i), old.valueAt(i));
     }
     return fw::writeText(options, CSV::CSVString(dict), {.permissions = 0600});
+}
+
+NamedCourse findCourse(const fw::FolderItem &classes, const QString &name)
+{
+    const QString wanted = fw::trim(name);
+    NamedCourse found;
+    if (wanted.isEmpty()) {
+        found.problem = QStringLiteral("No course was named.");
+        return found;
+    }
+    const QStringList folders = CourseChooser::courseNames(classes);
+    for (const QString &folder : folders) {
+        if (fw::equals(fw::trim(folder), wanted)) {
+            found.folder = classes.child(folder);
+            return found;
+        }
+    }
+    QStringList shown;
+    for (const QString &folder : folders) {
+        const fw::FolderItem course = classes.child(folder);
+        Preferences::SettingsStore settings(Preferences::SettingsProfile::gradebook(), [course] {
+            return course.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
+        });
+        if (fw::equals(fw::trim(settings.PrefsString(QStringLiteral("CourseName"))), wanted)) {
+            shown.append(folder);
+            found.folder = course;
+        }
+    }
+    if (shown.size() > 1) {
+        found.folder = {};
+        found.problem = QStringLiteral("Several courses are named ") + wanted + QStringLiteral(" (in the folders ")
+                        + shown.join(QStringLiteral(", ")) + QStringLiteral("); name the course by its folder.");
+    } else if (shown.isEmpty()) {
+        found.problem = QStringLiteral("There is no course named ") + wanted + QStringLiteral(".");
+    }
+    return found;
 }
 
 QString courseArgument(const QStringList &arguments)

@@ -38,4 +38,16 @@ private:
 // The course named on the command line ("--course <name>"), "" when none.
 QString courseArgument(const QStringList &arguments);
 
+// The course folder of "Classes" that a name given by the teacher means: its folder name
+// ("Physics-101") or the name the programs show for it, "CourseName" of its "Config.csv"
+// ("Physics 101"); both without regard to case and surrounding blanks, the folder name
+// first. When nothing matches, or several courses show the name, folder is null and
+// problem says so.
+struct NamedCourse
+{
+    fw::FolderItem folder;
+    QString problem;
+};
+NamedCourse findCourse(const fw::FolderItem &classes, const QString &name);
+
 } // namespace gradebook

@@ -109,6 +109,8 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
         for (Lecture *lecture : lectures) {
             const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
             values.push_back(s);
+            if (s >= 0)
+                row.tookPart = true;
             if (s > 0)
                 total += s;
         }
@@ -141,10 +143,10 @@ QString classAverage(const GridModel &model)
     double sum = 0;
     int count = 0;
     for (const GridRow &row : model.rows) {
-        const double total = fw::val(row.cells.value(iTotal));
-        sum += total;
-        if (total > 0)
-            ++count;
+        if (!row.tookPart)
+            continue;
+        sum += fw::val(row.cells.value(iTotal));
+        ++count;
     }
     return QStringLiteral("Class Average : ") + (count >= 1 ? fw::format(sum / count, kMask) : QStringLiteral("0.00"));
 }

@@ -20,6 +20,7 @@ struct GridRow
     QString id;            // the row tag: a student ID, or a remote ID beginning with "#"
     QStringList cells;     // label, average, total, then one cell per session
     bool unregistered = false;
+    bool tookPart = false; // answered in at least one loaded session (a score, not "Ab")
 };
 
 struct GridModel
@@ -44,7 +45,9 @@ QString listDisplayForID(const GradebookContext &context, const QString &id, boo
 // The whole grid of the loaded course. perRow runs once per participant (progress, yield).
 GridModel build(Sessions &sessions, bool displayID, const std::function<void(const QString &task, int row, int rows)> &perRow = {});
 
-// "Class Average : " and the mean of the totals above 0 ("0.00" with none).
+// "Class Average : " and the mean of the totals of the participants who answered in at least
+// one session ("0.00" with none): the base of the reports' session averages, so a student who
+// answered and scored 0 counts and one who never answered does not.
 QString classAverage(const GridModel &model);
 
 // A cell read as a number for sorting: every "%" removed, then the number the text begins

@@ -3,6 +3,7 @@
 #include "common/base/CSV.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
@@ -39,6 +40,16 @@ QString levelText(int level)
 
 } // namespace
 
+fw::net::HttpRequest UpdateCheck::historyRequest(const QString &url)
+{
+    // A history file is a few lines: anything near the limit is not one.
+    fw::net::HttpRequest request;
+    request.url = url;
+    request.maxBodyBytes = kMaxHistoryBytes;
+    request.totalTimeoutSeconds = kHistoryDeadlineSeconds;
+    return request;
+}
+
 UpdateCheck::UpdateCheck(Environment environment) : m_env(std::move(environment)) {}
 UpdateCheck::~UpdateCheck() = default;
 
@@ -47,7 +58,7 @@ QString UpdateCheck::normalisedVersionNumber(const QString &version)
     const QStringList parts = version.split(QLatin1Char('.'));
     QStringList keys;
     for (int i = 0; i < 4; ++i)
-        keys.append(fw::format(double(qint64(fw::val(parts.value(i)))), QStringLiteral("0000")));
+        keys.append(fw::format(double(fw::toIntSaturated<qint64>(fw::val(parts.value(i)))), QStringLiteral("0000")));
     return keys.join(QLatin1Char('.'));
 }
 
@@ -101,7 +112,7 @@ QString UpdateCheck::processVersionHistory(const QString &body, const QString &b
             f = fw::trim(f);
         const QString version = fields.at(0) + QLatin1Char('.') + fields.at(1) + QLatin1Char('.') + fields.at(2);
         if (unknown || normalisedVersionNumber(version) > installedKey)
-            level = std::max(level, int(fw::val(fields.at(3))));
+            level = std::max(level, fw::toIntSaturated<int>(fw::val(fields.at(3)))); // past 3 is critical
         versions.prepend(version + QStringLiteral(" - ") + fields.at(4));
     }
     if (versions.isEmpty())
@@ -189,9 +200,7 @@ void UpdateCheck::start()
     }
     if (m_env.redraw)
         m_env.redraw();
-    fw::net::HttpRequest request;
-    request.url = VottleVersionHistoryURL();
-    m_client->send(request, [this](const fw::net::HttpResponse &r) { pageReceived(1, r); });
+    m_client->send(historyRequest(VottleVersionHistoryURL()), [this](const fw::net::HttpResponse &r) { pageReceived(1, r); });
 }
 
 void UpdateCheck::pageReceived(int step, const fw::net::HttpResponse &response)
@@ -204,9 +213,7 @@ void UpdateCheck::pageReceived(int step, const fw::net::HttpResponse &response)
         VottleUpdates = processVersionHistory(body, QStringLiteral("Vottle.app"));
         if (m_env.redraw)
             m_env.redraw();
-        fw::net::HttpRequest request;
-        request.url = ScorvaVersionHistoryURL();
-        m_client->send(request, [this](const fw::net::HttpResponse &r) { pageReceived(2, r); });
+        m_client->send(historyRequest(ScorvaVersionHistoryURL()), [this](const fw::net::HttpResponse &r) { pageReceived(2, r); });
         return;
     }
     ScorvaUpdates = processVersionHistory(body, QStringLiteral("Scorva.app"));

@@ -75,6 +75,12 @@ public:
     QString VottleVersionHistoryURL() const;
     QString ScorvaVersionHistoryURL() const;
 
+    // A history file larger than this, or not all there within the deadline, ends the check
+    // as a transport failure does.
+    static constexpr qint64 kMaxHistoryBytes = 1024 * 1024;
+    static constexpr int kHistoryDeadlineSeconds = 60;
+    static fw::net::HttpRequest historyRequest(const QString &url);
+
 private:
     void pageReceived(int step, const fw::net::HttpResponse &response);
 

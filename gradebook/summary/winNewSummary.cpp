@@ -6,6 +6,7 @@
 
 #include "common/roster/StudentRoster.h"
 #include "common/session/Lecture.h"
+#include "common/ui/DialogUtils.h"
 #include "common/ui/winProgress.h"
 
 #include "framework/core/Text.h"
@@ -243,8 +244,7 @@ winNewSummary::winNewSummary(Sessions &sessions, Reports_General &reports, Summa
     lblSortOption->widget()->installEventFilter(this);
     PopupArrow1->MouseDown = [this](int, int) { return HandleMouseDown(); };
     Canvas1->MouseDown = [this](int, int) {
-        if (m_services.showHelp)
-            m_services.showHelp(QStringLiteral("frmSummary"));
+        showHelp(QStringLiteral("frmSummary"));
         return false;
     };
     lblCourseName->Open = [this] { lblCourseName_Open(); };
@@ -266,8 +266,7 @@ winNewSummary::winNewSummary(Sessions &sessions, Reports_General &reports, Summa
 
     // Help menu items this window handles; "Check for Vottle Updates" starts the check.
     onMenu(QStringLiteral("mnuRef"), [this] {
-        if (m_services.showHelp)
-            m_services.showHelp(QStringLiteral("winDebugOptions_Scorva"));
+        showHelp(QStringLiteral("winDebugOptions_Scorva"));
         return true;
     });
     onMenu(QStringLiteral("mnuUserGuide"), [this] {
@@ -353,8 +352,7 @@ bool winNewSummary::KeyDown(const QString &key)
         return true;
     }
     if (key == QString(QChar(0xF704))) {
-        if (m_services.showHelp)
-            m_services.showHelp(QStringLiteral("frmSummary"));
+        showHelp(QStringLiteral("frmSummary"));
         return false;
     }
     return false;
@@ -525,8 +523,12 @@ bool winNewSummary::lstFix_CellClick(int row, int column)
     if (trimmed.startsWith(QLatin1Char('#'))) {
         if (m_services.openRemoteEditor)
             m_services.openRemoteEditor(trimmed);
+        else
+            notAvailable(QStringLiteral("The remote's registration window"));
     } else if (m_services.openStudentEditor) {
         m_services.openStudentEditor(trimmed);
+    } else {
+        notAvailable(QStringLiteral("The student's remotes window"));
     }
     return false;
 }
@@ -561,6 +563,8 @@ void winNewSummary::HandleCellDouble_Click()
         Lecture *lecture = m_sessions.session(intActiveCell - 3);
         if (lecture && m_services.openSessionDetail)
             m_services.openSessionDetail(*lecture);
+        else if (lecture)
+            notAvailable(QStringLiteral("The session detail window"));
     }
 }
 
@@ -640,10 +644,26 @@ bool winNewSummary::noSessionData()
     return true;
 }
 
+void winNewSummary::notAvailable(const QString &what)
+{
+    if (m_services.showMessage)
+        m_services.showMessage(DialogUtils::notAvailableYet(what), QStringLiteral("Scorva"), QString());
+}
+
+void winNewSummary::showHelp(const QString &topic)
+{
+    if (m_services.showHelp)
+        m_services.showHelp(topic);
+    else
+        notAvailable(QStringLiteral("Scorva Help"));
+}
+
 void winNewSummary::clkUnregistered_MouseDown()
 {
     if (m_services.showUnregistered)
         m_services.showUnregistered();
+    else
+        notAvailable(QStringLiteral("The Unregistered Students & Remotes window"));
 }
 
 void winNewSummary::clkExport_MouseDown()
@@ -652,6 +672,8 @@ void winNewSummary::clkExport_MouseDown()
         return;
     if (m_services.chooseExportSessions)
         m_services.chooseExportSessions();
+    else
+        notAvailable(QStringLiteral("The Export Session Data window"));
 }
 
 void winNewSummary::clkReport_MouseDown()
@@ -665,9 +687,12 @@ void winNewSummary::clkSearch_MouseDown()
 {
     if (noSessionData())
         return;
+    if (!m_services.showSearch) {
+        notAvailable(QStringLiteral("The student search window"));
+        return;
+    }
     blnSearchScreenDisplayed = true;
-    if (m_services.showSearch)
-        m_services.showSearch(m_model.sortedStudentID);
+    m_services.showSearch(m_model.sortedStudentID);
 }
 
 void winNewSummary::tmrGridHelp_Action()
@@ -705,12 +730,12 @@ void winNewSummary::HandleNormalWebSync(bool startNow)
 {
     const bool bulk = fw::trim(setting(QStringLiteral("WebCode"))).isEmpty() && m_services.showAdvanceSync
                       && m_services.showAdvanceSync();
-    if (bulk) {
-        if (m_services.openBulkWebSync)
-            m_services.openBulkWebSync();
-    } else if (m_services.openWebSync) {
+    if (bulk && m_services.openBulkWebSync)
+        m_services.openBulkWebSync();
+    else if (!bulk && m_services.openWebSync)
         m_services.openWebSync(startNow);
-    }
+    else
+        notAvailable(QStringLiteral("The web registration sync window"));
 }
 
 // ---- hand-offs to the sync program -------------------------------------------------------
@@ -833,8 +858,25 @@ void winNewSummary::DoHtmlReports()
     // The settings dialog (while none is registered, the reports show their current columns).
     if (m_services.reportOptions && !m_services.reportOptions())
         return;
-    if (m_reports.writeReports() && m_services.showReportInfo)
+    if (!m_reports.writeReports())
+        return;
+    if (m_services.showReportInfo) {
         m_services.showReportInfo();
+        return;
+    }
+    // Without the "HTML Reports" window the run opens its first link, the term summary; when
+    // nothing can open it, the teacher is told where the pages are.
+    const fw::FolderItem course = m_sessions.context().rootFolder();
+    const fw::FolderItem first = course.child(QStringLiteral("Term_Summary.html"));
+    if (m_services.openDocument && m_services.openDocument(first))
+        return;
+    if (m_services.showMessage)
+        m_services.showMessage(QStringLiteral("The reports have been written, but no program on this computer opens web pages."),
+                               QStringLiteral("HTML Reports"),
+                               QStringLiteral("The term summary is ") + first.path()
+                                   + QStringLiteral("\n\n\"Student_Voting_Data.html\" is beside it; the session pages and "
+                                                    "\"StudentTermReport.html\" are in ")
+                                   + reports.path() + QLatin1Char('.'));
 }
 
 void winNewSummary::ShowFileInUseMessage(const fw::FolderItem &file)

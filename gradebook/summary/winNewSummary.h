@@ -8,8 +8,8 @@
 //
 // The windows of neighbouring parts of the program (session detail, registration editors,
 // unregistered remotes, the export chooser, search, grid help, the web registration sync
-// windows, the report dialogs) are reached through SummaryServices; a hook left unset does
-// nothing.
+// windows, the report dialogs) are reached through SummaryServices; a control whose window's
+// hook is left unset says "... is not available yet." (never a silent button).
 #include "gradebook/summary/GradeGrid.h"
 #include "gradebook/summary/UpdateCheck.h"
 
@@ -59,6 +59,9 @@ struct SummaryServices
     std::function<void()> quit;
     // A message with one OK button: message, title, explanation.
     std::function<void(const QString &message, const QString &title, const QString &explanation)> showMessage;
+    // Opens a document (a report page) with the desktop's program for it; false when none
+    // could be started.
+    std::function<bool(const fw::FolderItem &document)> openDocument;
     // Launches a program (a bundle's stand-in) and brings it to the front.
     std::function<bool(const fw::FolderItem &program)> launchProgram;
 
@@ -78,6 +81,8 @@ struct SummaryServices
     // The report settings dialog: true on OK (unset: the run goes on with the current
     // settings).
     std::function<bool()> reportOptions;
+    // The "HTML Reports" window with the links to the course's pages (unset: the run opens
+    // the term summary page itself, or says where the pages are).
     std::function<void()> showReportInfo;
 
     // The update host ("https://host"); empty: the check says there is none and stops.
@@ -190,6 +195,9 @@ private:
     bool HandleMouseDown();
     void HandleCellDouble_Click();
     bool noSessionData();
+    // "<what> is not available yet.", for a window whose hook is unset.
+    void notAvailable(const QString &what);
+    void showHelp(const QString &topic);
     fw::FolderItem syncProgram(bool needConfig, const QString &configName) const;
     QString setting(const QString &key, const QString &defaultValue = QString()) const;
 

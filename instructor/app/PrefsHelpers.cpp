@@ -3,6 +3,7 @@
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/ui/MessageDialog.h"
 #include "instructor/app/App.h"
@@ -62,7 +63,7 @@ std::int32_t countDownTime()
     const double rest = fw::val(fw::trim(parts.at(1)));
     if (rest > 0)
         seconds = std::trunc(seconds + rest);
-    return static_cast<std::int32_t>(seconds);
+    return fw::toIntSaturated<std::int32_t>(seconds);
 }
 
 bool ShowingGrid()

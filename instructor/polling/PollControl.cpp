@@ -6,6 +6,8 @@
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
+#include "common/ui/DialogUtils.h"
+
 #include "framework/core/Clock.h"
 #include "framework/core/Date.h"
 #include "framework/core/Number.h"
@@ -1624,7 +1626,7 @@ void PollControl::cmmFuncAction(const QString &tag)
     if (opener == m_windowOpeners.cend()) {
         // No window is registered for this command yet: say so and leave the bar as it is.
         blnBringToFront() = true;
-        message(windowForTag(t) + QStringLiteral(" is not available yet."));
+        message(DialogUtils::notAvailableYet(windowForTag(t)));
         return;
     }
     (*opener)(t);

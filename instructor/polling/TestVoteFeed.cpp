@@ -5,6 +5,7 @@
 #include "common/base/CSV.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
@@ -27,7 +28,7 @@ QString readFeed(const fw::FolderItem &file)
 
 QString TestVoteFeed::feedFile(const QString &name) const
 {
-    const fw::FolderItem course = m_voting.context().rootFolder;
+    const fw::FolderItem course = m_voting.context().courseFolder();
     if (course.isNull())
         return QString();
     return readFeed(course.parent().child(name));
@@ -86,7 +87,8 @@ void TestVoteFeed::RunAutoVoteSelfPaced()
             vote = line.left(star);
             const QString number = line.mid(star + 1);
             if (fw::isNumeric(number))
-                version = fw::toInt32(fw::val(number)) - 1;
+                version = fw::toIntSaturated(fw::val(number), std::numeric_limits<std::int32_t>::min() + 1,
+                                             std::numeric_limits<std::int32_t>::max()) - 1;
         }
         m_voting.ProcessVote(remote, vote.left(16), false, question, version);
         ++remote;

@@ -22,6 +22,13 @@ std::int64_t wholePowerOr(const QString &text, std::int64_t fallback)
     return isNumber(text) ? std::int64_t(wholeValueOf(text)) : fallback;
 }
 
+// The value that the default text of a number shows (7 significant digits): 9.9999995
+// shows as 10.
+double shownValue(double m)
+{
+    return fw::val(fw::str(m));
+}
+
 // Brings a finite mantissa to 1 <= |m| < 10 (0 stays 0), one factor of ten per step, and
 // counts the steps in the exponent: at most about 330 steps either way.
 void toSingleDigit(double &m, std::int64_t &exponent)
@@ -36,6 +43,16 @@ void toSingleDigit(double &m, std::int64_t &exponent)
             m *= 10;
             --exponent;
         }
+    }
+}
+
+// A single-digit mantissa whose default text rounds up to 10 (9.9999995) becomes 1 and
+// carries into the exponent, so that the text keeps one digit before the point.
+void carryShownMantissa(double &m, std::int64_t &exponent)
+{
+    if (std::isfinite(m) && std::fabs(shownValue(m)) >= 10) {
+        m = std::copysign(1.0, m);
+        ++exponent;
     }
 }
 
@@ -247,6 +264,10 @@ QString NumberConvertPowerToExponent(const QString &answer)
             }
         }
     }
+    // A negative power's mantissa is single-digit as its text shows it (a positive power's
+    // stays at most 9999999 shown too, as the step above divides anything beyond).
+    if (negative)
+        carryShownMantissa(m, E);
     return fw::str(m) + QStringLiteral("E") + QString::number(E);
 }
 
@@ -264,6 +285,7 @@ QString NumberConvertAnyToExponentSingleDigit(const QString &answer)
         m = valueOf(answer);
     }
     toSingleDigit(m, k);
+    carryShownMantissa(m, k);
     return fw::str(m) + QStringLiteral("E") + QString::number(k);
 }
 

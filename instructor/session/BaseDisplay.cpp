@@ -6,6 +6,7 @@
 #include "instructor/session/PollData.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 
 #include <cmath>
@@ -95,10 +96,15 @@ void PollData::SetLCDDisplayString()
     // The next rank of the rotation.
     const int g = int(groups.size());
     int ranks = 5;
+    // One more than the setting, which may hold any number.
+    auto rankSetting = [&](const QString &name) {
+        return fw::toIntSaturated(fw::val(ctx.settingTrimmed(name)), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max() - 1) + 1;
+    };
     if (fw::equals(fw::trim(ctx.VoteType), QStringLiteral("Alpha")))
-        ranks = fw::toInt32(fw::val(ctx.settingTrimmed(QStringLiteral("BaseAlpha1")))) + 1;
+        ranks = rankSetting(QStringLiteral("BaseAlpha1"));
     else if (fw::equals(fw::trim(ctx.VoteType), QStringLiteral("Numeric")))
-        ranks = fw::toInt32(fw::val(ctx.settingTrimmed(QStringLiteral("BaseNum1")))) + 1;
+        ranks = rankSetting(QStringLiteral("BaseNum1"));
     int rank = 0;
     for (int r = 0; r < 4; ++r) {
         if (fw::equals(ctx.lcdLine1, kRankLabels.at(r)) && g >= r + 2 && ranks != r + 1) {

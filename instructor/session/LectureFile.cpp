@@ -36,6 +36,13 @@ namespace {
 const QString kAnonymousMarker = session::kAnonymousAnswer.toLower();
 const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
 
+// The answers replayed for a cell's count of tries, which may hold any number: the first
+// answer alone for 1 and below, never more than the replay's bound.
+std::int32_t replayedTries(std::int32_t tries)
+{
+    return std::clamp(tries, std::int32_t(1), std::int32_t(Lecture::kMaxReplayedTries));
+}
+
 QStringList cellsOf(const QString &line)
 {
     return SF::cells(line, CSV::CsvDialect::instructor());
@@ -1057,11 +1064,11 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         c.first = &reading.answer(trimmedCell(cells.view(SF::column(i, 4))));
         c.firstTime = numberCell(cells.view(SF::column(i, 5)));
         // The latest answer and its time count only when a further try is replayed.
-        const bool replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries)) > 1;
+        const bool replayed = c.tries > 1;
         c.latest = replayed ? &reading.answer(vote) : c.first;
         c.time = replayed ? numberCell(cells.view(SF::column(i, 2))) : 0;
         ++reading.staged[size_t(i)];
-        reading.logged[size_t(i)] += replayed ? std::min(c.tries, std::int32_t(kMaxReplayedTries)) : 1;
+        reading.logged[size_t(i)] += replayedTries(c.tries);
         // A multiple-choice question polled live takes only the choices A to F.
         auto taken = [&](const Reading::Answer *a) { return a->choice >= 1 && a->choice <= 6; };
         if (!reading.recordings[size_t(i)].multiple || p.key >= 0 || taken(c.first) || (replayed && taken(c.latest)))
@@ -1099,7 +1106,7 @@ void Lecture::replayStudents(Reading &reading)
             const Reading::Cell &c = reading.cell(i, l);
             Reading::Line &line = reading.lines[l];
             // The first answer, then the latest one for each further try replayed.
-            const std::int32_t replayed = std::min(c.tries, std::int32_t(kMaxReplayedTries));
+            const std::int32_t replayed = replayedTries(c.tries);
             const PollData::Replayed answers[] = {
                 {&c.first->text, c.first->choice, c.firstTime, 1, c.first->pooled},
                 {&c.latest->text, c.latest->choice, c.time, replayed - 1, c.latest->pooled}};

@@ -346,7 +346,7 @@ void winWelcome::hideSearchLabel()
 
 void winWelcome::notAvailable(const QString &what)
 {
-    DialogUtils::ShowMessage(what + QStringLiteral(" is not available yet."), QStringLiteral("Vottle"), this, QString(),
+    DialogUtils::ShowMessage(DialogUtils::notAvailableYet(what), QStringLiteral("Vottle"), this, QString(),
                              QString());
 }
 
@@ -810,6 +810,9 @@ bool winWelcome::_CourseChooseCourse_Action()
     app.WinDebugOptionsLeft = int(left() + (width() - chooser.width()) / 2.0);
     app.WinDebugOptionsTop = int(top() + (height() - chooser.height()) / 2.0);
     hide();
+    // The course left keeps its registrations, as with Change Course.
+    if (services().dropRoster)
+        services().dropRoster();
     dropResumedSession();
     chooser.loadClasses(QString());
     chooser.runModal();

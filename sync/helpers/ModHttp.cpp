@@ -1,6 +1,7 @@
 #include "sync/helpers/ModHttp.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/core/Utf8.h"
 #include "framework/net/Encoding.h"
@@ -40,19 +41,18 @@ void report(HttpResponse *outcome, const HttpResponse &response)
 
 bool isCredentialField(const QString &name)
 {
-    for (const char *word : {"pass", "pwd", "key", "token", "secret", "sso"})
-        if (fw::contains(name, QString::fromLatin1(word)))
-            return true;
-    return false;
+    return fw::net::isCredentialName(name);
 }
 
 modHttp::modHttp(HttpSettings settings) : m_settings(std::move(settings)) {}
 
-HttpResponse modHttp::exchange(HttpRequest request)
+HttpResponse modHttp::exchange(HttpRequest request, qint64 limit)
 {
     const int timeout = std::max(1, m_settings.timeoutSeconds);
     request.connectTimeoutSeconds = timeout;
     request.stallTimeoutSeconds = timeout;
+    request.totalTimeoutSeconds = std::max(timeout, m_settings.deadlineSeconds);
+    request.maxBodyBytes = limit >= 0 ? limit : std::max<qint64>(0, m_settings.maxAnswerBytes);
     m_client.setCaFile(m_settings.caFile);
     return m_client.sendAndWait(request);
 }
@@ -159,15 +159,22 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
         }
         return QString();
     }
-    const int count = static_cast<int>(pages.pageCount);
+    const int count = fw::toIntSaturated<int>(pages.pageCount); // at most maxPages here
     const QString size = fw::str(pages.pageSize);
+    qint64 left = std::max<qint64>(0, m_settings.maxAnswerBytes);
     for (int page = 1; page <= count; ++page) {
         if (m_settings.pageStatus)
             m_settings.pageStatus(QStringLiteral("getting: page %1 of %2").arg(page).arg(count));
         HttpRequest pageRequest = request;
         pageRequest.url = fw::trim(request.url + QStringLiteral("?page=") + QString::number(page)
                                    + QStringLiteral("&per_page=") + size);
-        const HttpResponse answer = exchange(pageRequest);
+        const HttpResponse answer = exchange(pageRequest, left);
+        if (answer.error == fw::net::TransportError::TooLarge) {
+            report(outcome, answer);
+            pagedData.clear();
+            return QString();
+        }
+        left -= answer.body.size();
         if (!answer.completed() && outcome && outcome->error == fw::net::TransportError::None) {
             report(outcome, answer); // the first failed page
         }

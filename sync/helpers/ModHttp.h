@@ -23,6 +23,12 @@ namespace pontivo {
 struct HttpSettings
 {
     int timeoutSeconds = 30;                    // the connection time-out (never below 1)
+    // The most one call may take in all (never below the connection time-out): a course
+    // system that keeps an answer alive by dripping it ends as timed out all the same.
+    int deadlineSeconds = 600;
+    // The most answer bytes one call keeps, its pages together (a roster or course list of a
+    // large institution fits many times over); past it the call ends as TooLarge.
+    qint64 maxAnswerBytes = 64 * 1024 * 1024;
     QString caFile;                             // trust only this CA (tests); empty: the system's
     std::function<void(const QString &)> pageStatus; // "getting: page i of n" while paging
 };
@@ -48,7 +54,8 @@ public:
                            fw::net::HttpResponse *outcome = nullptr);
     // A GET with the headers given (values trimmed); over https, a Link header naming two or
     // more pages fetches every page into pagedData and returns "paged" ("" when every page
-    // was blank). Over plain http there is no paging.
+    // was blank). Over plain http there is no paging. Pages past maxAnswerBytes in all end
+    // the call with TooLarge and "".
     QString getHttpRequest_Canvas(const fw::Dictionary &headers, const QString &url,
                                   fw::net::HttpResponse *outcome = nullptr);
     // A PUT of the form-encoded fields, with Authorization, Host and Content-Type headers,
@@ -60,7 +67,8 @@ public:
     QStringList pagedData;
 
 private:
-    fw::net::HttpResponse exchange(fw::net::HttpRequest request);
+    // limit: the body bytes this exchange may keep (-1: maxAnswerBytes).
+    fw::net::HttpResponse exchange(fw::net::HttpRequest request, qint64 limit = -1);
     QString formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
                      fw::net::HttpResponse *outcome);
 
@@ -82,7 +90,8 @@ struct LinkPages
     int entries = 0;
 };
 LinkPages readLinkPages(const QString &linkValues);
-// True when a form field of that name carries a credential (password, key, token, secret).
+// True when a form field of that name carries a credential (password, key, token, secret):
+// fw::net::isCredentialName.
 bool isCredentialField(const QString &name);
 
 } // namespace pontivo

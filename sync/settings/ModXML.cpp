@@ -1,6 +1,7 @@
 #include "sync/settings/ModXML.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
 #include "framework/core/Utf8.h"
 #include "framework/io/FileData.h"
@@ -206,10 +207,7 @@ int ModXML::FetchLastSelectedIndex()
     if (!info || !info->hasAttribute("Last_Selected_Index"))
         return -1;
     const QString value = fw::trim(info->attribute("Last_Selected_Index"));
-    const double n = fw::val(value);
-    if (n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min())
-        return 0;
-    return static_cast<int>(n);
+    return fw::toIntChecked<int>(fw::val(value)).value_or(0);
 }
 
 QString ModXML::FetchNameSpace()
@@ -474,9 +472,7 @@ int ModXML::getConfig_ConnectionTimeOut()
     const double n = present ? fw::val(value) : 0;
     if (!(n > 30))
         return 30;
-    if (n >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(n);
+    return fw::toIntSaturated<int>(n);
 }
 
 bool ModXML::GetConfigShowPasswordOption()

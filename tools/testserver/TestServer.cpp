@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace testserver {
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
@@ -146,9 +148,45 @@ void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
             out += name + ": " + value + "\r\n";
             hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
         }
-        if (!hasLength)
+        if (!hasLength && !reply.endless)
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
+        if (reply.dripBytes > 0 && reply.dripIntervalMs > 0 && !reply.body.isEmpty()) {
+            guard->write(out);
+            auto *drip = new QTimer(guard);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(drip, &QTimer::timeout, guard, [guard, reply, sent, drip] {
+                QByteArray piece;
+                while (piece.size() < reply.dripBytes && (reply.endless || *sent < reply.body.size())) {
+                    piece += reply.body.at(*sent % reply.body.size());
+                    ++*sent;
+                }
+                guard->write(piece);
+                if (!reply.endless && *sent >= reply.body.size()) {
+                    drip->stop();
+                    guard->disconnectFromHost();
+                }
+            });
+            drip->start(reply.dripIntervalMs);
+            return;
+        }
+        if (reply.endless && !reply.body.isEmpty()) {
+            QByteArray chunk;
+            while (chunk.size() < 64 * 1024)
+                chunk += reply.body;
+            guard->write(out + chunk);
+            // Tops the socket up whenever the client has taken most of what was written (from
+            // a timer: a TLS socket may report bytes written from inside write()).
+            auto *pump = new QTimer(guard);
+            QObject::connect(pump, &QTimer::timeout, guard, [guard, chunk] {
+                const auto *ssl = qobject_cast<QSslSocket *>(guard.data());
+                const qint64 pending = guard->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+                if (pending < chunk.size())
+                    guard->write(chunk);
+            });
+            pump->start(1);
+            return;
+        }
         if (reply.stallAfterBytes >= 0) {
             out += reply.body.left(reply.stallAfterBytes);
             guard->write(out);

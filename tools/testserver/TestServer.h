@@ -1,7 +1,8 @@
 // A loopback HTTP/1.1 server for tests, run in-process on the test's event loop (a client
 // waiting in a nested loop is still answered). Plain HTTP, or HTTPS with a certificate
 // issued by a TestCa. Every request is recorded whole; a handler decides each answer, which
-// may come late (delayMs) or never (noAnswer: the connection stays open and silent).
+// may come late (delayMs) or never (noAnswer: the connection stays open and silent), stall
+// mid-body, drip a few bytes at a time, or stream without end.
 // Each answer closes its connection.
 #pragma once
 
@@ -42,6 +43,13 @@ struct Reply
     bool noAnswer = false;
     // Sends this many bytes of the body and then goes silent (a stall mid-answer); -1 off.
     qsizetype stallAfterBytes = -1;
+    // Sends the body over and over without end and without a Content-Length (a server that
+    // streams for ever), as fast as the client reads, until the client closes.
+    bool endless = false;
+    // Sends dripBytes of the body every dripIntervalMs (with endless: for ever) instead of all
+    // at once; 0 off.
+    qsizetype dripBytes = 0;
+    int dripIntervalMs = 0;
 
     static Reply text(int status, const QByteArray &body) { Reply r; r.status = status; r.body = body; return r; }
 };

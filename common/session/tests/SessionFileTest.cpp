@@ -7,6 +7,7 @@
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 #include "framework/io/TextCodec.h"
 
 #include <chrono>
@@ -269,6 +270,23 @@ TEST_F(SessionFileTest, HugeTriesCellReplaysABoundedNumberOfVotes)
                                                "#00000101,\"\",0,B,1,9.000,3,A,1.000,"}));
     EXPECT_EQ(twice->poll(0)->Participants.find(QStringLiteral("#00000101"))->nTries, 3);
     EXPECT_EQ(twice->participants.count(), 1);
+}
+
+TEST_F(SessionFileTest, TriesCellBelowOneReplaysTheFirstAnswerOnly)
+{
+    for (const char *tries : {"-2147483648", "-9999999999", "-1", "0"}) {
+        for (const char *score : {"0", "2"}) {
+            auto lecture = read(sessionFile({"Q|MC|16"}, {"#00000101,\"\"," + QByteArray(score) + ",B," + score
+                                                              + ",9.000," + tries + ",A,1.000,"}));
+            const PollData &poll = *lecture->poll(0);
+            EXPECT_EQ(poll.rawVoteCount(), 1) << tries;
+            const session::VoteRecord *record = poll.Participants.find(QStringLiteral("#00000101"));
+            ASSERT_NE(record, nullptr) << tries;
+            EXPECT_EQ(record->vote, QStringLiteral("A")) << tries;
+            // A stored score keeps the cell's count as it stands (saturated to 32 bits).
+            EXPECT_EQ(record->nTries, QByteArray(score) == "2" ? fw::toInt32(QByteArray(tries).toDouble()) : 1) << tries;
+        }
+    }
 }
 
 // ---- reading rules -------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "framework/core/Number.h"
+#include "framework/core/WholeNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,33 @@ TEST(Number, ToInt32TruncatesAndSaturates)
     EXPECT_EQ(toInt64(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(toInt64(kNaN), 0);
     EXPECT_EQ(toInt64(-12345678901.7), -12345678901LL);
+}
+
+TEST(Number, CheckedConversionSaturatesOrRefusesOutOfRange)
+{
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    const struct { double x; int low, high; int saturated; std::optional<int> checked; } cases[] = {
+        {3e9, kMin, kMax, kMax, std::nullopt},     {-3e9, kMin, kMax, kMin, std::nullopt},
+        {2147483647.9, kMin, kMax, kMax, kMax},    {-2147483648.9, kMin, kMax, kMin, kMin},
+        {kInf, kMin, kMax, kMax, std::nullopt},    {-kInf, kMin, kMax, kMin, std::nullopt},
+        {kNaN, kMin, kMax, 0, std::nullopt},       {kNaN, 1, 100, 1, std::nullopt},
+        {kNaN, -9, -1, -1, std::nullopt},          {-0.9, 1, 100, 1, std::nullopt},
+        {100.99, 1, 100, 100, 100},                {101, 1, 100, 100, std::nullopt},
+        {1e300, 1, 100, 100, std::nullopt},        {-7.5, -10, 10, -7, -7},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(toIntSaturated(c.x, c.low, c.high), c.saturated) << c.x << " in " << c.low << ".." << c.high;
+        EXPECT_EQ(toIntChecked(c.x, c.low, c.high), c.checked) << c.x << " in " << c.low << ".." << c.high;
+    }
+    for (const double x : {9.3e18, 9223372036854775808.0, -9223372036854775808.0, -9.3e18, kNaN, 1e19, -1.5, 4294967296.0}) {
+        EXPECT_EQ(toIntSaturated<std::int64_t>(x), toInt64(x)) << x;
+        EXPECT_EQ(toIntSaturated<std::int32_t>(x), toInt32(x)) << x;
+    }
+    EXPECT_EQ(toIntChecked<std::int64_t>(9223372036854775808.0), std::nullopt);
+    EXPECT_EQ(toIntChecked<std::int64_t>(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(toIntSaturated<std::uint16_t>(-1), 0);
+    EXPECT_EQ(toIntSaturated<std::uint16_t>(70000), 65535);
 }
 
 TEST(Number, HexReaders)

@@ -2,6 +2,7 @@
 #include "framework/net/Encoding.h"
 #include "tools/testserver/FakeCourseServer.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -134,6 +135,101 @@ TEST(HttpClient, CredentialNeverTravelsOverPlainHttpToAnotherHost)
     EXPECT_EQ(client.sendAndWait(form).error, TransportError::InsecureCredential);
 }
 
+TEST(HttpClient, EveryKindOfCredentialIsRefusedOverPlainHttp)
+{
+    HttpClient client;
+    const struct { QString url; QByteArray header; } refused[] = {
+        {QStringLiteral("http://grades.example.invalid/api"), "Proxy-Authorization: Basic YTpi"},
+        {QStringLiteral("http://grades.example.invalid/api"), "Cookie: session=abc"},
+        {QStringLiteral("http://grades.example.invalid/api"), "X-Api-Key: abc"},
+        {QStringLiteral("http://ann@grades.example.invalid/api"), {}},
+        {QStringLiteral("http://grades.example.invalid/api?access_token=abc"), {}},
+        {QStringLiteral("http://grades.example.invalid/webservice/rest/server.php?wstoken=abc&f=json"), {}},
+        {QStringLiteral("http://grades.example.invalid/api?KEY=abc"), {}},
+        {QStringLiteral("http://grades.example.invalid/d2l/api/lp/1.0/roles/?x_a=app&x_b=user&x_c=s1&x_d=s2&x_t=1"), {}},
+        {QStringLiteral("http://grades.example.invalid/api?a=1&%74oken=abc"), {}}, // an encoded name
+    };
+    for (const auto &c : refused) {
+        HttpRequest r;
+        r.url = c.url;
+        if (!c.header.isEmpty()) {
+            const qsizetype colon = c.header.indexOf(':');
+            r.setHeader(c.header.left(colon), c.header.mid(colon + 2));
+        }
+        EXPECT_TRUE(carriesCredential(r)) << c.url.toStdString() << " " << c.header.toStdString();
+        EXPECT_EQ(client.sendAndWait(r).error, TransportError::InsecureCredential)
+            << c.url.toStdString() << " " << c.header.toStdString();
+    }
+    for (const char *plain : {"http://grades.example.invalid/api/v1/courses?page=2&per_page=10",
+                              "http://grades.example.invalid/a?x_a=app&x_t=1&x_target=b", "http://grades.example.invalid/"}) {
+        HttpRequest r;
+        r.url = QString::fromLatin1(plain);
+        r.setHeader("Accept", "text/plain");
+        EXPECT_FALSE(carriesCredential(r)) << plain;
+    }
+
+    // Loopback stays open to tests, and the query reaches the server as given.
+    FakeCourseServer local;
+    ASSERT_TRUE(local.start());
+    local.script("GET", "/x", Reply::text(200, "ok"));
+    HttpRequest r;
+    r.url = local.url("/x?access_token=abc");
+    r.setHeader("Cookie", "a=b");
+    EXPECT_TRUE(client.sendAndWait(r).succeeded());
+    EXPECT_EQ(local.requests().first().query, "access_token=abc");
+}
+
+TEST(HttpClient, AnswersAreBoundedInSizeAndTime)
+{
+    FakeCourseServer server;
+    ASSERT_TRUE(server.start());
+    Reply endless = Reply::text(200, "0123456789");
+    endless.endless = true;
+    server.script("GET", "/endless", endless);
+    Reply drips = Reply::text(200, "ab");
+    drips.endless = true;
+    drips.dripBytes = 2;
+    drips.dripIntervalMs = 50;
+    server.script("GET", "/drip", drips);
+    server.script("GET", "/big", Reply::text(200, QByteArray(5000, 'b')));
+    server.script("GET", "/exact", Reply::text(200, QByteArray(4096, 'e')));
+    Reply longHeader = Reply::text(200, "x");
+    for (int i = 0; i < 270; ++i)
+        longHeader.headers.append({"X-Filler-" + QByteArray::number(i), QByteArray(1000, 'h')});
+    server.script("GET", "/header", longHeader);
+
+    HttpClient client;
+    const struct { const char *path; qint64 limit; TransportError error; qsizetype kept; } cases[] = {
+        {"/endless", 100000, TransportError::TooLarge, 100000},
+        {"/big", 4096, TransportError::TooLarge, 4096},
+        {"/exact", 4096, TransportError::None, 4096},
+        {"/big", 0, TransportError::TooLarge, 0},
+        {"/header", 4096, TransportError::TooLarge, 0},
+        {"/drip", 1 << 20, TransportError::TimedOut, -1},
+    };
+    for (const auto &c : cases) {
+        HttpRequest r;
+        r.url = server.url(QString::fromLatin1(c.path));
+        r.maxBodyBytes = c.limit;
+        r.totalTimeoutSeconds = 1; // the drip never stalls: only the deadline ends it
+        QElapsedTimer took;
+        took.start();
+        const HttpResponse answer = client.sendAndWait(r);
+        EXPECT_LT(took.elapsed(), 5000) << c.path;
+        EXPECT_EQ(answer.error, c.error) << c.path << ": " << answer.errorText.toStdString();
+        EXPECT_EQ(answer.succeeded(), c.error == TransportError::None) << c.path;
+        if (c.kept >= 0) {
+            EXPECT_EQ(answer.body.size(), c.kept) << c.path;
+        }
+        if (c.error == TransportError::TimedOut) {
+            EXPECT_GE(took.elapsed(), 1000) << c.path;
+            EXPECT_FALSE(answer.body.isEmpty()); // it was moving all along
+            EXPECT_TRUE(answer.errorText.contains(QStringLiteral("within 1 seconds"))) << answer.errorText.toStdString();
+        }
+    }
+    EXPECT_EQ(client.pendingCount(), 0);
+}
+
 TEST(HttpClient, RedirectsAreBoundedAndStayOnHttps)
 {
     FakeCourseServer server(tls().ca);
@@ -164,6 +260,9 @@ TEST(HttpClient, RedirectsAreBoundedAndStayOnHttps)
     loop.maxRedirects = 3;
     EXPECT_EQ(client.sendAndWait(loop).error, TransportError::TooManyRedirects);
     EXPECT_EQ(server.requestsTo("/loop").size(), 4);
+    loop.maxRedirects = 1000000;
+    EXPECT_EQ(client.sendAndWait(loop).error, TransportError::TooManyRedirects);
+    EXPECT_EQ(server.requestsTo("/loop").size(), 4 + kMaxRedirects + 1);
 
     HttpRequest down;
     down.url = server.url("/down");

@@ -156,6 +156,57 @@ TEST_F(AppTest, ServicesOfTheApplication)
     EXPECT_FALSE(app.isNetvottleEnabled());
 }
 
+TEST_F(AppTest, ACourseIsNamedByItsFolderOrItsShownName)
+{
+    // Folders as the instructor program makes them ("name-number-section"), each with the
+    // name it shows in "Config.csv".
+    const auto make = [this](const char *folder, const char *shown) {
+        const QString course = QStringLiteral("Classes/") + QString::fromUtf8(folder);
+        QDir().mkpath(root.file(course + QStringLiteral("/SessionData")));
+        if (shown)
+            root.write(course + QStringLiteral("/SessionData/Config.csv"),
+                       QByteArray("\"CourseName\",\"") + shown + "\",\"\"\r\n\"CMS\",\"General\",\"\"\r\n");
+    };
+    make("Physics-101", "Physics 101");
+    make("Chemistry-200-A", "Chemistry 200");
+    make("Chemistry-200-B", "Chemistry 200");
+    make("History", nullptr);
+    const fw::FolderItem classes = fw::places::classesFolder();
+    const struct
+    {
+        const char *name;
+        const char *folder; // "" when none
+        const char *problem;
+    } cases[] = {
+        {"Physics-101", "Physics-101", ""},
+        {"Physics 101", "Physics-101", ""},
+        {" physics 101 ", "Physics-101", ""},
+        {"history", "History", ""},
+        {"Chemistry-200-B", "Chemistry-200-B", ""},
+        {"Chemistry 200", "", "Several courses are named Chemistry 200 (in the folders Chemistry-200-A, Chemistry-200-B); name the "
+                              "course by its folder."},
+        {"Biology", "", "There is no course named Biology."},
+        {"../Classes", "", "There is no course named ../Classes."},
+        {"", "", "No course was named."},
+    };
+    for (const auto &c : cases) {
+        const gradebook::NamedCourse found = gradebook::findCourse(classes, QString::fromUtf8(c.name));
+        EXPECT_EQ(found.folder.isNull() ? QString() : found.folder.name(), QString::fromUtf8(c.folder)) << c.name;
+        EXPECT_EQ(found.problem, QString::fromUtf8(c.problem)) << c.name;
+    }
+}
+
+TEST_F(AppTest, HelpItemsWithNothingToOpenSaySo)
+{
+    // No guide beside the program and no support host in this installation.
+    App app(hooks());
+    for (const char *kind : {" user ", "Quick", "SUPPORT", "other"})
+        app.LaunchDoc(QString::fromLatin1(kind));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("The user guide is not available yet."),
+                                     QStringLiteral("The quick start guide is not available yet."),
+                                     QStringLiteral("Online support is not available yet.")}));
+}
+
 TEST(MenuBar1, HelpMenuItemsInOrder)
 {
     fw::ui::MenuItem *help = gradebook::MenuBar1::instance().find(QStringLiteral("mnuHelp"));

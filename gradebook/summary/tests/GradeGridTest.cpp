@@ -3,6 +3,8 @@
 // that keeps both lists in one order.
 #include "gradebook/summary/tests/SummaryTestSupport.h"
 
+#include "framework/core/Number.h"
+
 using gradebooktest::Question;
 using gradebooktest::remote;
 
@@ -74,7 +76,7 @@ TEST_F(GradeGridTest, RowsLabelsAndAveragesInBothModes)
     EXPECT_EQ(w.lstFix->heading(0), QStringLiteral("Name"));
     EXPECT_EQ((QStringList{w.lstGrade->heading(3), w.lstGrade->heading(4), w.lstGrade->heading(5)}),
               (QStringList{QStringLiteral("Quiz"), QStringLiteral("Quiz-2"), QStringLiteral("Final")}));
-    EXPECT_EQ(w.lblAverage->text(), QStringLiteral("Class Average : 5.67")); // (6 + 4 + 7) / 3: the 0.00 row not counted
+    EXPECT_EQ(w.lblAverage->text(), QStringLiteral("Class Average : 5.67")); // (6 + 4 + 7) / 3: Cy never answered
     EXPECT_EQ(w.lstFix->columnWidths(), QStringLiteral("55%,25%,*,0,0,0"));
     EXPECT_EQ(w.lstGrade->columnWidths(), QStringLiteral("0,0,0,25%,25%,25%"));
     EXPECT_FALSE(w.vScroll->visible());
@@ -181,6 +183,62 @@ TEST_F(GradeGridTest, ScrollWheelClampsToTheBar)
     EXPECT_EQ(w.lstGrade->listIndex(), 12);
     w.lstFix->setListIndex(7);
     EXPECT_EQ(w.vScroll->value(), 0);
+}
+
+// The class average has the base of the reports' session averages: every participant who
+// answered, whatever the score; one who never answered does not count.
+TEST(GradeGridClassAverage, CountsEveryoneWhoAnsweredAsTheSessionAveragesDo)
+{
+    struct Course
+    {
+        const char *name;
+        // Per session, each remote's answer: "A" scores 2, "B" scores 0.
+        std::vector<std::vector<std::pair<int, const char *>>> sessions;
+        const char *average;
+    };
+    const Course courses[] = {
+        {"no session", {}, "0.00"},
+        {"everyone answered and scored 0", {{{1, "B"}, {2, "B"}, {3, "B"}}}, "0.00"},
+        {"one of three scored", {{{1, "A"}, {2, "B"}, {3, "B"}}}, "0.67"},
+        {"all scored", {{{1, "A"}, {2, "A"}}}, "2.00"},
+        {"a zero session, then one score", {{{1, "B"}, {2, "B"}, {3, "B"}}, {{1, "A"}}}, "0.67"},
+        {"a student who never answered", {{{1, "A"}, {2, "B"}}}, "1.00"},
+    };
+    for (const Course &course : courses) {
+        struct Fixture : summarytest::SummaryTest
+        {
+            using SummaryTest::addSession;
+            using SummaryTest::registration;
+            using SummaryTest::roster;
+            using SummaryTest::sessions;
+            using SummaryTest::window;
+            void TestBody() override {}
+        } f;
+        // Three roster students on remotes 1-3 and a fourth without a remote.
+        for (int r = 1; r <= 4; ++r) {
+            const QString id = QStringLiteral("s%1").arg(r);
+            f.roster.names.insert(id, QStringLiteral("Student %1").arg(r));
+            if (r <= 3)
+                f.registration.add(remote(r), id);
+        }
+        int day = 4;
+        for (const auto &answers : course.sessions) {
+            Question q;
+            q.name = QStringLiteral("Q");
+            q.points = {{QStringLiteral("A"), 2}};
+            for (const auto &[r, answer] : answers)
+                q.votes.insert(remote(r), QString::fromLatin1(answer));
+            f.addSession(QStringLiteral("L24030") + QString::number(day++) + QStringLiteral("1000"), QStringLiteral("S"), {q});
+        }
+        gradebook::winNewSummary &w = f.window();
+        EXPECT_EQ(w.lblAverage->text(), QStringLiteral("Class Average : ") + QString::fromLatin1(course.average)) << course.name;
+        // One session: the class average is that session's average on its summary page.
+        if (course.sessions.size() == 1) {
+            EXPECT_EQ(fw::format(f.sessions.scores().lectureAverage(*f.sessions.session(0)), QStringLiteral("0.00")),
+                      QString::fromLatin1(course.average))
+                << course.name;
+        }
+    }
 }
 
 } // namespace

@@ -203,6 +203,32 @@ TEST_F(SummaryFlowsTest, ReportRunWritesThePagesOrStopsAtALockedOne)
     EXPECT_TRUE(dir.read(QStringLiteral("Reports/SessionDetail_2.html")).contains("Student Session Quiz-2"));
 }
 
+TEST_F(SummaryFlowsTest, ReportRunOpensTheTermSummaryOrSaysWhereThePagesAre)
+{
+    // No "HTML Reports" window: the run opens its first link itself.
+    QStringList opened;
+    bool opens = true;
+    services.openDocument = [&](const fw::FolderItem &page) {
+        opened << QDir(dir.path()).relativeFilePath(page.path());
+        return opens;
+    };
+    gradebook::winNewSummary &w = window();
+    w.clkReport_MouseDown();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Term_Summary.html")});
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Term_Summary.html"))));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Nothing opens web pages: the teacher is told where they are.
+    opens = false;
+    w.clkReport_MouseDown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("message The reports have been written, but no program on this computer "
+                                                   "opens web pages.|HTML Reports|The term summary is ")
+                                    + root().child(QStringLiteral("Term_Summary.html")).path()))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(root().child(QStringLiteral("Reports")).path())) << asked[0].toStdString();
+}
+
 TEST_F(SummaryFlowsTest, ToolbarAnswersNoSessionData)
 {
     QFile::remove(dir.file(QStringLiteral("SessionData/L2403041000.csv")));
@@ -213,6 +239,45 @@ TEST_F(SummaryFlowsTest, ToolbarAnswersNoSessionData)
     w.clkReport_MouseDown();
     w.clkSearch_MouseDown();
     EXPECT_EQ(asked, QStringList(3, QStringLiteral("message |Scorva|No session data")));
+}
+
+TEST_F(SummaryFlowsTest, ControlsWhoseWindowIsNotBuiltSaySo)
+{
+    // A window's hook left unset: its control says so instead of doing nothing.
+    services.showHelp = {};
+    services.openWebSync = {};
+    services.openSessionDetail = {};
+    services.openRemoteEditor = {};
+    services.openStudentEditor = {};
+    gradebook::winNewSummary &w = window();
+    w.tmrGridHelp_Action();
+    const auto message = [](const char *what) {
+        return QStringLiteral("message ") + QString::fromUtf8(what) + QStringLiteral(" is not available yet.|Scorva|");
+    };
+    const struct
+    {
+        const char *control;
+        std::function<void()> press;
+        const char *window;
+    } cases[] = {
+        {"Export", [&w] { w.clkExport_MouseDown(); }, "The Export Session Data window"},
+        {"Search", [&w] { w.clkSearch_MouseDown(); }, "The student search window"},
+        {"Unregistered", [&w] { w.clkUnregistered_MouseDown(); }, "The Unregistered Students & Remotes window"},
+        {"Sync without the sync program", [&w] { w.cmdSync_Action(); }, "The web registration sync window"},
+        {"?", [&w] { w.Canvas1->MouseDown(1, 1); }, "Scorva Help"},
+        {"F1", [&w] { w.handleKey(QString(QChar(0xF704))); }, "Scorva Help"},
+        {"Help > Scorva Help", [&w] { w.handleMenu(QStringLiteral("mnuRef")); }, "Scorva Help"},
+        {"a session column, twice", [&w] { w.lstGrade_CellClick(0, 3), w.lstGrade_CellClick(0, 3); }, "The session detail window"},
+        {"a student's name, twice", [&w] { w.lstFix_CellClick(0, 0), w.lstFix_CellClick(0, 0); }, "The student's remotes window"},
+    };
+    for (const auto &c : cases) {
+        asked.clear();
+        w.intActiveRow = -1;
+        w.intPaintThis_Column = -1;
+        c.press();
+        EXPECT_EQ(asked, QStringList{message(c.window)}) << c.control;
+    }
+    EXPECT_FALSE(w.blnSearchScreenDisplayed);
 }
 
 } // namespace

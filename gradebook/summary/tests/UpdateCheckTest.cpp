@@ -82,6 +82,25 @@ TEST(UpdateCheck, StatusTextsOfTheHistoryFile)
     EXPECT_EQ(check.latestVersion, QStringLiteral("6.3.3"));
 }
 
+TEST(UpdateCheck, NumbersPastTheIntegerRangeSaturate)
+{
+    fw::testing::TempDir app;
+    app.write(QStringLiteral("Vottle.plist"), plist("6.3.1").toUtf8());
+    UpdateCheck::Environment environment;
+    environment.appFolder = fw::FolderItem(app.path());
+    UpdateCheck check(environment);
+    // A level of 3e9 is past every level: the details. One below the range counts for nothing.
+    EXPECT_EQ(check.processVersionHistory(QStringLiteral("6,3,2,3e9,Fixes\n"), QStringLiteral("Vottle.app")),
+              QStringLiteral("Local Version : 6.3.1\nOnline Version : 6.3.2\nVersion History...\n6.3.2 - Fixes"));
+    EXPECT_EQ(check.processVersionHistory(QStringLiteral("6,3,2,-3e9,Fixes\n"), QStringLiteral("Vottle.app")),
+              QStringLiteral("Current Version Up To Date"));
+    // A version part of 1e30 is newer than any installed one, never older.
+    EXPECT_EQ(check.processVersionHistory(QStringLiteral("1e30,0,0,2,Far\n"), QStringLiteral("Vottle.app")),
+              QStringLiteral("Upgrade Recommended"));
+    EXPECT_EQ(UpdateCheck::normalisedVersionNumber(QStringLiteral("1e30.-1e30.5")),
+              QStringLiteral("9223372036854776000.-9223372036854776000.0005.0000"));
+}
+
 class UpdateChainTest : public ::testing::Test
 {
 protected:
@@ -164,6 +183,22 @@ TEST_F(UpdateChainTest, FailuresEndTheChainSilently)
     settle(50);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(other.VottleUpdates.isEmpty());
+
+    // A file that never ends is cut at the limit, and nothing is shown either.
+    testserver::TestServer endless(testserver::sharedTestCa().ca);
+    ASSERT_TRUE(endless.start());
+    endless.setHandler([](const testserver::RecordedRequest &) {
+        testserver::Reply r = testserver::Reply::text(200, "6,9,9,3,x\n");
+        r.endless = true;
+        return r;
+    });
+    UpdateCheck flooded(environment(endless.baseUrl()));
+    flooded.start();
+    ASSERT_TRUE(waitFor([&] { return !flooded.running(); }));
+    settle(50);
+    EXPECT_EQ(endless.requests().size(), 1);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(flooded.VottleUpdates.isEmpty());
 
     // No update host: the check says so and stops.
     UpdateCheck none(environment(QString()));

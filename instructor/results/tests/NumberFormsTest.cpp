@@ -99,6 +99,27 @@ TEST(NumberForms, SingleDigitExponentForm)
         EXPECT_EQ(NumberConvertAnyToExponentSingleDigit(c.in), QString::fromUtf8(c.out)) << c.in;
 }
 
+// A mantissa whose text rounds up to 10 carries into the exponent: one digit before the
+// point always, on both sides of the boundary and for negative answers.
+TEST(NumberForms, SingleDigitFormsCarryARoundedMantissa)
+{
+    const TextCase any[] = {
+        {"99999995", "1E8"},           {"-99999995", "-1E8"},         {"99999994", "9.999999E7"},
+        {"9.9999995", "1E1"},          {"-9.9999995", "-1E1"},        {"9.9999994", "9.999999E0"},
+        {"999999949", "9.999999E8"},   {"-999999949", "-9.999999E8"}, {"999999950", "1E9"},
+        {"0.99999995", "1E0"},         {"-0.99999995", "-1E0"},       {"0.99999994", "9.999999E-1"},
+        {"0.0000099999996", "1E-5"},   {"9.9999995e3", "1E4"},        {"99999995e-10", "1E-2"},
+        {"-9.9999999E-7", "-1E-6"},
+    };
+    for (const auto &c : any)
+        EXPECT_EQ(NumberConvertAnyToExponentSingleDigit(c.in), QString::fromUtf8(c.out)) << c.in;
+    // A negative power's mantissa: 1 / 0.100000004 is 9.9999996.
+    const TextCase power[] = {{"0.100000004^-1", "1E1"}, {"-0.100000004^-1", "-1E1"}, {"0.10000001^-1", "9.999999E0"},
+                              {"3^-1", "3.333333E-1"}};
+    for (const auto &c : power)
+        EXPECT_EQ(NumberConvertPowerToExponent(c.in), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST(NumberForms, PowerToExponentForm)
 {
     const TextCase cases[] = {{"2^10", "1024E0"}, {"10^3", "1E3"}, {"2^-1", "5E-1"}, {"2^0", "1E0"},

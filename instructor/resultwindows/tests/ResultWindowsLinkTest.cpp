@@ -34,6 +34,10 @@ protected:
         QDir().mkpath(dir.path() + QStringLiteral("/SessionData"));
         settings[QStringLiteral("TimerMode")] = QStringLiteral("Up");
         settings[QStringLiteral("ShowGrid")] = QStringLiteral("True");
+        // A new course's result settings.
+        settings[QStringLiteral("AlphaSig")] = QStringLiteral("15");
+        settings[QStringLiteral("NumSig")] = QStringLiteral("7");
+        settings[QStringLiteral("ResultsNum")] = QStringLiteral("categorized");
         context.VoteType = QStringLiteral("Multiple");
         installAggregation(context);
         installResultCharts(context, histogram);
@@ -124,6 +128,61 @@ TEST_F(ResultWindowsLink, APollFillsGridAndChartAndStoresItsChart)
     EXPECT_FALSE(chart.isOpen());
     control->heartbeat().HandleTimerTickForChartUpdate(); // a closed chart is not made again
     EXPECT_FALSE(chart.isOpen());
+}
+
+// Every type of poll, started and stopped as the teacher does, stores a chart of its votes as
+// its "_C" picture and shows them in the results chart; none says "No data available.".
+TEST_F(ResultWindowsLink, EveryTypeOfPollChartsItsVotes)
+{
+    const struct
+    {
+        const char *type;
+        QStringList votes;
+        QStringList tags; // the first bars
+        const char *caption; // of the first bar: a bin's share is whole per cent, fraction dropped
+    } cases[] = {
+        {"Multiple", {"A", "A", "C"}, {"A", "B", "C"}, "67%\n(2)"},
+        {"Alpha", {"dog", "DOG", "cat"}, {"dog", "cat"}, "66%\n(2)"},
+        {"Numeric", {"42", "42.0", "7"}, {"42", "7"}, "66%\n(2)"},
+    };
+    // Blue-ish pixels: bars, none in the message.
+    const auto bars = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > 150 && c.red() < 100;
+            }
+        return n;
+    };
+    control->btnDisplayHistogramClick();
+    int question = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        context.VoteType = QString::fromUtf8(c.type);
+        start();
+        if (!chart.isOpen())
+            control->btnDisplayHistogramClick();
+        ASSERT_TRUE(chart.isOpen());
+        for (int k = 0; k < c.votes.size(); ++k)
+            vote(0x100001 + k, c.votes.at(k));
+        // The open chart, as the heartbeat redraws it while the poll runs.
+        control->heartbeat().HandleTimerTickForChartUpdate();
+        const QImage shown = chart.window().chartPicture().image();
+        ASSERT_TRUE(chart.window().histogram.chart());
+        EXPECT_EQ(chart.window().histogram.chart()->tags().mid(0, c.tags.size()), c.tags);
+        EXPECT_EQ(chart.window().histogram.chart()->captions().at(0), QString::fromUtf8(c.caption));
+        EXPECT_GT(bars(shown), 2000);
+
+        stop();
+        instructor::Lecture *session = voting.CurrentSession(false);
+        ASSERT_TRUE(session->hasPollPic(QStringLiteral("C"), question));
+        const QImage stored = session->chart(question);
+        EXPECT_EQ(stored.size(), QSize(400, 300));
+        EXPECT_GT(bars(stored), 1000);
+        EXPECT_EQ(histogram.chart()->tags().mid(0, c.tags.size()), c.tags);
+        ++question;
+    }
 }
 
 TEST_F(ResultWindowsLink, EndingTheClassClosesChartAndGridAndTheNextClassStartsWithoutThem)

@@ -15,10 +15,17 @@ using instructor::results::ResultsHistogram;
 class Histogram : public lecturetest::LectureFixture
 {
 protected:
-    Histogram() { newSession(); }
-    PollData &pollWith(const std::vector<std::pair<QString, int>> &counts)
+    Histogram()
     {
-        PollData *p = current->newPoll(QStringLiteral("Which planet?|MC"), QString());
+        newSession();
+        // A new course's result settings.
+        settings["AlphaSig"] = "15";
+        settings["NumSig"] = "7";
+        settings["ResultsNum"] = "categorized";
+    }
+    PollData &pollWith(const std::vector<std::pair<QString, int>> &counts, const QString &name = QStringLiteral("Which planet?|MC"))
+    {
+        PollData *p = current->newPoll(name, QString());
         int remote = 1;
         for (const auto &[letter, n] : counts)
             for (int k = 0; k < n; ++k)
@@ -90,6 +97,105 @@ TEST_F(Histogram, NoDataIsDrawnOnAWhiteGround)
         for (int x = 100; x < 300; ++x)
             black += empty.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(black, 20);
+}
+
+// Blue-ish pixels: the bars of a chart, none in "No data available.".
+int barPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.blue() > 150 && c.red() < 100;
+        }
+    return n;
+}
+
+// Alphanumeric and numeric polls count no answers A to E: their bars are the bins of the
+// answer aggregation, the most voted first, labelled with percentage and count.
+TEST_F(Histogram, TextAndNumericPollsChartTheirBins)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QString, int>> votes;
+        QStringList tags;
+        QStringList captions;
+    } cases[] = {
+        {"Which gas?|AN", {{"neon", 1}, {"Argon", 3}}, {"Argon", "neon"}, {"75%\n(3)", "25%\n(1)"}},
+        {"How far?|NU", {{"7", 1}, {"42", 2}, {"42.0", 1}}, {"42", "7"}, {"75%\n(3)", "25%\n(1)"}},
+        {"How far?|NU", {{"1.5e3", 2}, {"abc", 2}}, {"1500"}, {"50%\n(2)"}},
+    };
+    int question = 0;
+    for (const auto &c : cases) {
+        PollData &p = pollWith(c.votes, QString::fromUtf8(c.name));
+        EXPECT_TRUE(p.Counts == std::vector<std::int32_t>(6, 0)) << c.name;
+        histogram.pollIndex = question++;
+        const QImage image = histogram.currentChart().image();
+        const fw::chart::chartingPicture *chart = histogram.chart();
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->tags(), c.tags) << c.name;
+        EXPECT_EQ(chart->captions(), c.captions) << c.name;
+        EXPECT_EQ(chart->chartType, 1);
+        EXPECT_EQ(chart->title, p.Name);
+        EXPECT_GT(barPixels(image), 1000) << c.name;
+    }
+}
+
+TEST_F(Histogram, BinsFollowTheChartTypeTheCorrectAnswersAndTheLimit)
+{
+    // A pie is for answers A to E; bins are bars.
+    settings["ChartType"] = "0";
+    PollData &p = pollWith({{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}}, "Guess|NU");
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->chartType, 1);
+    EXPECT_EQ(histogram.chart()->values().front(), 25); // 7 of 28
+
+    // Equal ranges when the course charts numeric polls distributed.
+    settings["ResultsNum"] = "distributed ";
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->valueCount(), 5);
+    settings["ResultsNum"] = "categorized";
+
+    // Correct bins green, the others red, once the answer is shown.
+    p.CorrectAnswersV2 = {QStringLiteral("7")};
+    p.showAnswer = false;
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->valueR.front(), 36);
+    p.showAnswer = true;
+    histogram.currentChart();
+    const fw::chart::chartingPicture *chart = histogram.chart();
+    EXPECT_EQ(QColor(chart->valueR[0], chart->valueG[0], chart->valueB[0]), QColor(7, 224, 23));
+    EXPECT_EQ(QColor(chart->valueR[1], chart->valueG[1], chart->valueB[1]), QColor(135, 14, 5));
+
+    // Another aggregation under way: the bins are charted as they stand.
+    p.PollingAggregatesA.resize(1);
+    context.bUpdatingAggregates = true;
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->valueCount(), 1);
+    context.bUpdatingAggregates = false;
+
+    // At most 20 bars, the most voted.
+    PollData &many = pollWith({}, "Many|NU");
+    for (int v = 0; v < 30; ++v)
+        many.recordVote(QString::number(v), QStringLiteral("9%1").arg(v), 1, 1, 0);
+    many.recordVote(QStringLiteral("29"), QStringLiteral("999"), 1, 1, 0);
+    histogram.pollIndex = 1;
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->valueCount(), 20);
+    EXPECT_EQ(histogram.chart()->tags().front(), QStringLiteral("29"));
+    EXPECT_FALSE(context.bUpdatingAggregates);
+}
+
+// A poll without a type of its own (an older session's) records its votes as answers A to
+// E, and is charted so whatever the type of polling.
+TEST_F(Histogram, AnUntypedPollIsChartedByItsAnswersAToE)
+{
+    PollData &p = pollWith({{"B", 2}, {"12", 1}}, "Old");
+    ASSERT_TRUE(p.PollType.isEmpty());
+    context.VoteType = QStringLiteral("Numeric");
+    histogram.currentChart();
+    EXPECT_EQ(histogram.chart()->captions().at(1), QStringLiteral("100%\n(2)"));
 }
 
 TEST_F(Histogram, NoPollLeavesThePictureAlone)

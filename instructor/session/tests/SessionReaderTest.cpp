@@ -306,6 +306,17 @@ TEST_F(SessionReaderTest, TriesCellIsBounded)
     EXPECT_EQ(p.Participants.find("#00000101")->nTries, 2000000000);
 }
 
+TEST_F(SessionReaderTest, TriesCellBelowOneReplaysTheFirstAnswerOnly)
+{
+    for (const char *tries : {"-2147483648", "-9999999999", "-1", "0"}) {
+        auto lecture = read(sessionFile({"Q1|AN"}, {"#00000101,,0,X,0,1," + QByteArray(tries) + ",Y,1,"}));
+        const PollData &p = *lecture->poll(0);
+        EXPECT_EQ(p.rawVoteCount(), 1) << tries;
+        ASSERT_NE(p.Participants.find("#00000101"), nullptr) << tries;
+        EXPECT_EQ(p.Participants.find("#00000101")->vote, QStringLiteral("Y")) << tries;
+    }
+}
+
 TEST_F(SessionReaderTest, ResumingAppendsToTheLogs)
 {
     context.blnLogBase = true;

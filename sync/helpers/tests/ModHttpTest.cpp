@@ -153,6 +153,43 @@ TEST(ModHttp, PageCountPastTheCapIsAnError)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+TEST(ModHttp, AnswersPastTheSizeOrTimeLimitsEndTheCall)
+{
+    FakeCourseServer server(tls().ca);
+    ASSERT_TRUE(server.start());
+    Reply endless = Reply::text(200, "<row/>");
+    endless.endless = true;
+    server.script("POST", "/svc", endless);
+    Reply drip = Reply::text(200, "<r/>");
+    drip.endless = true;
+    drip.dripBytes = 2;
+    drip.dripIntervalMs = 50;
+    server.script("POST", "/drip", drip);
+    // Three pages of 400 bytes: each fits, all of them do not.
+    const QList<Reply> pages = {withLink("[first]", "<https://h/c?page=1&per_page=10>; rel=\"first\","
+                                                    "<https://h/c?page=3&per_page=10>; rel=\"last\""),
+                                Reply::text(200, QByteArray(400, 'p'))};
+    server.script("GET", "/c", pages);
+
+    modHttp http = makeHttp();
+    http.settings().maxAnswerBytes = 1000;
+    http.settings().deadlineSeconds = 1; // below the time-out: the time-out wins (1 s here)
+    HttpResponse outcome;
+    EXPECT_EQ(http.putData("ann", "pw", server.url("/svc"), "", false, &outcome).size(), 1000);
+    EXPECT_EQ(outcome.error, TransportError::TooLarge);
+    http.putData("ann", "pw", server.url("/drip"), "", false, &outcome);
+    EXPECT_EQ(outcome.error, TransportError::TimedOut);
+
+    EXPECT_EQ(http.getHttpRequest_Canvas({}, server.url("/c"), &outcome), "");
+    EXPECT_EQ(outcome.error, TransportError::TooLarge);
+    EXPECT_TRUE(http.pagedData.isEmpty());
+    EXPECT_EQ(server.requestsTo("/c").size(), 4);
+    http.settings().maxAnswerBytes = 1200;
+    server.script("GET", "/c", pages);
+    EXPECT_EQ(http.getHttpRequest_Canvas({}, server.url("/c"), &outcome), "paged");
+    EXPECT_EQ(http.pagedData.size(), 3);
+}
+
 TEST(ModHttp, GradePutArrivesIntact)
 {
     FakeCourseServer server(tls().ca);
