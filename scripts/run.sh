@@ -7,6 +7,7 @@ usage() {
   cat <<'EOF'
 usage: scripts/run.sh [vottle] [--simulated-base]
        scripts/run.sh scorva [--course "<name>"]
+       scripts/run.sh pontivo [--sim]
        scripts/run.sh --help
 
 Installs what is missing, builds the program and starts it.
@@ -14,6 +15,8 @@ Installs what is missing, builds the program and starts it.
   --simulated-base  a simulated base station in place of the USB one
   scorva            the gradebook
   --course <name>   open that course at once (its folder name or its shown name)
+  pontivo           the course-system sync program
+  --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
 EOF
 }
 
@@ -35,6 +38,7 @@ program=Vottle
 case "${1:-}" in
   vottle|Vottle) shift ;;
   scorva|Scorva) program=Scorva; shift ;;
+  pontivo|Pontivo) program=Pontivo; shift ;;
   ''|-*) ;;
   *) fail "unknown program \"$1\"" ;;
 esac
@@ -43,6 +47,7 @@ program_args=()
 while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
+    Pontivo:--sim) program_args+=("$1") ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
       program_args+=("$1" "$2")
@@ -55,11 +60,6 @@ if [ "${RUN_SH_CHECK_ONLY:-}" = 1 ]; then
   # For the script's own test: the arguments were accepted; nothing is installed or built.
   echo "$program ${program_args[*]}"
   exit 0
-fi
-# "scripts/run.sh pontivo [--sim]" starts the sync program; --sim also the simulated campus.
-if [ "${1:-}" = "pontivo" ] || [ "${1:-}" = "Pontivo" ]; then
-  program=Pontivo
-  shift
 fi
 
 bash scripts/install-deps.sh
@@ -77,10 +77,9 @@ fi
 if [ "$program" = Pontivo ]; then
   # Vottle and Scorva too: Pontivo checks that they stand beside it and hands back to Scorva.
   cmake --build --preset default --target Pontivo Vottle Scorva coursesystem-sim
-  if [ "${1:-}" != "--sim" ]; then
-    exec build/bin/Pontivo "$@"
+  if [ "${#program_args[@]}" -eq 0 ]; then
+    exec build/bin/Pontivo
   fi
-  shift
   # The simulated campus: its entries go into the program folder where none are, Pontivo
   # trusts only its throw-away CA, and it ends with Pontivo.
   # The shipped default "Config.xml" makes way for the simulator's, which names its middleware;
@@ -94,7 +93,7 @@ if [ "$program" = Pontivo ]; then
   for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
   PONTIVO_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
   export PONTIVO_CA_FILE
-  build/bin/Pontivo "$@"
+  build/bin/Pontivo
   exit $?
 fi
 # Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
