@@ -136,7 +136,9 @@ void CanvasPagesOnly(benchmark::State &st)
 {
     Campus campus(int(st.range(0)) - 4);
     campus.sim.fault(QStringLiteral("canvas-courses"), coursesim::Fault{.pageSize = 100});
-    modHttp http(HttpSettings{30, testserver::sharedTestCa().caFile, {}});
+    HttpSettings settings;
+    settings.caFile = testserver::sharedTestCa().caFile;
+    modHttp http(settings);
     fw::Dictionary headers;
     headers.setValue("enrollment_type", "teacher");
     headers.setValue("Authorization", "Bearer canvas-token-1");
