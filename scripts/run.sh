@@ -7,6 +7,7 @@ usage() {
   cat <<'EOF'
 usage: scripts/run.sh [vottle] [--simulated-base]
        scripts/run.sh scorva [--course "<name>"]
+       scripts/run.sh pontivo [--sim]
        scripts/run.sh --help
 
 Installs what is missing, builds the program and starts it.
@@ -14,6 +15,8 @@ Installs what is missing, builds the program and starts it.
   --simulated-base  a simulated base station in place of the USB one
   scorva            the gradebook
   --course <name>   open that course at once (its folder name or its shown name)
+  pontivo           the course-system sync program
+  --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
 EOF
 }
 
@@ -35,6 +38,7 @@ program=Vottle
 case "${1:-}" in
   vottle|Vottle) shift ;;
   scorva|Scorva) program=Scorva; shift ;;
+  pontivo|Pontivo) program=Pontivo; shift ;;
   ''|-*) ;;
   *) fail "unknown program \"$1\"" ;;
 esac
@@ -43,6 +47,7 @@ program_args=()
 while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
+    Pontivo:--sim) program_args+=("$1") ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
       program_args+=("$1" "$2")
@@ -68,6 +73,28 @@ if [ "$program" = Scorva ]; then
   cmake --build --preset default --target Scorva
   # A first run, with no course yet, receives the sample course.
   exec build/bin/Scorva "${program_args[@]}"
+fi
+if [ "$program" = Pontivo ]; then
+  # Vottle and Scorva too: Pontivo checks that they stand beside it and hands back to Scorva.
+  cmake --build --preset default --target Pontivo Vottle Scorva coursesystem-sim
+  if [ "${#program_args[@]}" -eq 0 ]; then
+    exec build/bin/Pontivo
+  fi
+  # The simulated campus: its entries go into the program folder where none are, Pontivo
+  # trusts only its throw-away CA, and it ends with Pontivo.
+  # The shipped default "Config.xml" makes way for the simulator's, which names its middleware;
+  # a fixed port keeps the addresses it writes valid from one trial to the next.
+  cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
+  log=$(mktemp)
+  build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
+    > >(tee "$log") 2>&1 &
+  sim=$!
+  trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
+  for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
+  PONTIVO_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
+  export PONTIVO_CA_FILE
+  build/bin/Pontivo
+  exit $?
 fi
 # Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
 cmake --build --preset default --target Vottle Scorva basestation-console

@@ -23,8 +23,10 @@ expect() { # expect <exit code> <text the output holds> <arguments...>
 expect 0 "usage: scripts/run.sh" --help
 expect 0 "usage: scripts/run.sh" -h
 expect 0 "usage: scripts/run.sh" scorva --help
-expect 2 'unknown program "pontivo"' pontivo
-expect 2 "usage: scripts/run.sh" pontivo
+expect 2 'unknown program "gradebook"' gradebook
+expect 2 "usage: scripts/run.sh" gradebook
+expect 2 'unknown argument "--course" for Pontivo' pontivo --course A
+expect 2 'unknown argument "--sim" for Vottle' --sim
 expect 2 'unknown argument "--bogus" for Vottle' --bogus
 expect 2 'unknown argument "--course" for Vottle' --course "Physics 101"
 expect 2 'unknown argument "--simulated-base" for Scorva' scorva --simulated-base
@@ -35,6 +37,8 @@ expect 0 "Vottle "
 expect 0 "Vottle --simulated-base" --simulated-base
 expect 0 "Vottle --simulated-base" vottle --simulated-base
 expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
+expect 0 "Pontivo " pontivo
+expect 0 "Pontivo --sim" pontivo --sim
 
 [ "$failures" -eq 0 ] && echo "run.sh arguments: all cases pass"
 exit $((failures > 0))
