@@ -1,0 +1,228 @@
+#include "instructor/scripting/ScriptContext.h"
+
+#include "common/base/CSV.h"
+#include "framework/core/Date.h"
+#include "instructor/device/InstructorRemoteID.h"
+
+#include <lua.hpp>
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace instructor {
+
+using fw::script::Values;
+
+namespace {
+
+// Pushes a list of texts as a Lua sequence (called from a raw method; the engine keeps room
+// for the allocations of a method).
+int pushList(lua_State *L, const QStringList &list)
+{
+    lua_settop(L, 0);
+    lua_createtable(L, static_cast<int>(list.size()), 0);
+    lua_Integer i = 1;
+    for (const QString &item : list) {
+        QByteArray text = item.toUtf8();
+        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+QString textArgument(lua_State *L, int index, const char *method)
+{
+    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+        throw fw::script::ScriptException(
+            QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
+    size_t len = 0;
+    const char *s = lua_tolstring(L, index, &len);
+    return QString::fromUtf8(s, static_cast<qsizetype>(len));
+}
+
+QString text(const fw::Variant &v) { return fw::script::valueText(v); }
+
+} // namespace
+
+ScriptContext::ScriptContext(const ScriptServices *services) : m_services(services)
+{
+    bind();
+}
+
+void ScriptContext::bind()
+{
+    auto none = [](auto f) {
+        return [f](const Values &a) {
+            f(a);
+            return Values{};
+        };
+    };
+    addMethod("courseName", 0, [this](const Values &) { return Values{courseName()}; });
+    addMethod("DebugLog", 2, none([this](const Values &a) { DebugLog(a[0].toInt32(), text(a[1])); }));
+    addMethod("DebugLog", 1, none([this](const Values &a) { DebugLog(1, text(a[0])); }));
+    addMethod("EncodeURLPart", 1, [](const Values &a) { return Values{EncodeURLPart(text(a[0]))}; });
+    addMethod("EndOfLine", 0, [](const Values &) { return Values{EndOfLine()}; });
+    addMethod("instructorRemote", 0, [this](const Values &) { return Values{instructorRemote()}; });
+    addMethod("KeyPress", 1, none([this](const Values &a) { KeyPress(a[0].toInt32()); }));
+    addMethod("KeyRelease", 1, none([this](const Values &a) { KeyRelease(a[0].toInt32()); }));
+    addMethod("KeyTap", 1, none([this](const Values &a) { KeyTap(a[0].toInt32()); }));
+    addMethod("ProcessInstructorVote", 1, none([this](const Values &a) { ProcessInstructorVote(text(a[0])); }));
+    addMethod("ProcessVote", 2, none([this](const Values &a) { ProcessVote(text(a[0]), text(a[1])); }));
+    addMethod("questionID", 0, [this](const Values &) { return Values{questionID()}; });
+    addMethod("receivedVote", 0, [this](const Values &) { return Values{receivedVote()}; });
+    addMethod("scriptName", 0, [this](const Values &) { return Values{scriptName()}; });
+    addMethod("scriptPropsString", 0, [this](const Values &) { return Values{scriptPropsString()}; });
+    addMethod("sessionID", 0, [this](const Values &) { return Values{sessionID()}; });
+    addMethod("setSettingsValue", 2, none([this](const Values &a) { setSettingsValue(text(a[0]), a[1]); }));
+    addMethod("settingsValue", 2, [this](const Values &a) { return Values{settingsValue(text(a[0]), a[1])}; });
+    addMethod("ShowMsg", 1, none([this](const Values &a) { ShowMsg(text(a[0])); }));
+    addRawMethod("splitLines", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_gettop(L) != 1)
+            throw fw::script::ScriptException("wrong number of arguments to 'splitLines'");
+        return pushList(L, splitLines(textArgument(L, 1, "splitLines")));
+    });
+    addRawMethod("splitStr", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_gettop(L) != 2)
+            throw fw::script::ScriptException("wrong number of arguments to 'splitStr'");
+        return pushList(L, splitStr(textArgument(L, 1, "splitStr"), textArgument(L, 2, "splitStr")));
+    });
+    addMethod("timestamp", 0, [](const Values &) { return Values{timestamp()}; });
+    addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
+    // scriptProps: a copy of the properties as a table of the run.
+    prepareRun = [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        int env = lua_gettop(L);
+        lua_createtable(L, 0, static_cast<int>(scriptProps.count()));
+        for (qsizetype i = 0; i < scriptProps.count(); ++i) {
+            QByteArray key = scriptProps.key(i).toText().toUtf8();
+            QByteArray value = text(scriptProps.valueAt(i)).toUtf8();
+            lua_pushlstring(L, value.constData(), static_cast<size_t>(value.size()));
+            lua_setfield(L, -2, key.constData());
+        }
+        lua_setfield(L, env, "scriptProps");
+    };
+}
+
+void ScriptContext::setProps(const fw::Dictionary *properties)
+{
+    if (!properties)
+        return;
+    for (qsizetype i = 0; i < properties->count(); ++i)
+        scriptProps.setValue(properties->key(i), properties->valueAt(i));
+}
+
+fw::Variant ScriptContext::settingsValue(const QString &key, const fw::Variant &defaultValue) const
+{
+    if (!m_services || !m_services->settingsValue)
+        return defaultValue;
+    return m_services->settingsValue(key, defaultValue);
+}
+
+void ScriptContext::setSettingsValue(const QString &key, const fw::Variant &value)
+{
+    if (m_services && m_services->setSettingsValue)
+        m_services->setSettingsValue(key, value);
+}
+
+QString ScriptContext::courseName() const
+{
+    return settingsValue("courseName", QString()).toText();
+}
+
+QString ScriptContext::instructorRemote() const
+{
+    return settingsValue("InstructorRemote", QString()).toText();
+}
+
+QString ScriptContext::timestamp()
+{
+    return fw::Date::now().sqlDateTime();
+}
+
+void ScriptContext::ShowMsg(const QString &message)
+{
+    QString eol = EndOfLine();
+    QString shown = message;
+    if (message.split(eol + eol).size() < 2)
+        shown = QStringLiteral("Vottle Message") + eol + eol + message;
+    if (m_services && m_services->showMessage)
+        m_services->showMessage(shown);
+}
+
+void ScriptContext::KeyPress(std::int32_t keyCode)
+{
+    if (m_services && m_services->postKeyboardEvent)
+        m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), true);
+}
+
+void ScriptContext::KeyRelease(std::int32_t keyCode)
+{
+    if (m_services && m_services->postKeyboardEvent)
+        m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), false);
+}
+
+void ScriptContext::KeyTap(std::int32_t keyCode)
+{
+    KeyPress(keyCode);
+    KeyRelease(keyCode);
+}
+
+void ScriptContext::ProcessVote(const QString &remoteID, const QString &vote)
+{
+    if (m_services && m_services->processVote)
+        m_services->processVote(DaviderChecksum::instructor::numericRemoteID(remoteID), vote);
+}
+
+void ScriptContext::ProcessInstructorVote(const QString &letter)
+{
+    QString upper = letter.toUpper();
+    int code = (upper.isEmpty() ? 0 : upper.at(0).unicode()) - 'A';
+    if (m_services && m_services->processInstructorVote)
+        m_services->processInstructorVote(code);
+}
+
+QString ScriptContext::EncodeURLPart(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QStringList ScriptContext::splitLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), EndOfLine());
+    return t.split(EndOfLine());
+}
+
+QStringList ScriptContext::splitStr(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return QStringList{text};
+    return text.split(separator);
+}
+
+QString ScriptContext::scriptPropsString() const
+{
+    QString csv = CSV::CSVString(scriptProps, CSV::CsvDialect::instructor());
+    csv.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
+    return csv;
+}
+
+void ScriptContext::DebugLog(int level, const QString &message)
+{
+    if (m_services && m_services->debugLog)
+        m_services->debugLog(level, message);
+}
+
+ScriptContext &ScriptContexts::instance(const QString &eventName)
+{
+    QString key = eventName.toCaseFolded();
+    auto it = m_instances.find(key);
+    if (it == m_instances.end())
+        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services)).first;
+    return *it->second;
+}
+
+} // namespace instructor
