@@ -3,6 +3,7 @@
 #include "instructor/scripting/ScriptContext.h"
 
 #include "framework/core/Clock.h"
+#include "framework/crypto/Digest.h"
 #include "framework/io/FileData.h"
 #include "framework/xml/PlistUtils.h"
 
@@ -235,7 +236,7 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
 {
     auto properties = pairs(arguments);
     EventScript *script = eventInstance(eventName, properties.get());
-    if (!script)
+    if (!script || !scriptsAllowed())
         return false;
     if (script->isRunning()) {
         // One run per event: a vote waits its turn with its own values; anything else is
@@ -258,6 +259,89 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
         }
     }
     return true;
+}
+
+// ----------------------------------------------------------------------------- consent
+
+QStringList EventScripts::outsideCalls(const QString &source)
+{
+    struct Kind {
+        const char *label;
+        std::initializer_list<const char *> names;
+    };
+    static const Kind kinds[] = {
+        {"shell commands", {"ExecuteCommand", "QueueCommand", "qShell"}},
+        {"web requests", {"HTTPRequest"}},
+        {"key presses", {"KeyPress", "KeyRelease", "KeyTap"}},
+        {"votes and remote commands", {"ProcessVote", "ProcessInstructorVote"}},
+    };
+    QStringList calls;
+    for (const Kind &kind : kinds) {
+        for (const char *name : kind.names) {
+            if (source.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+                calls << QLatin1String(kind.label);
+                break;
+            }
+        }
+    }
+    return calls;
+}
+
+bool EventScripts::scriptsAllowed()
+{
+    fw::FolderItem file = scriptsFile();
+    double date = scriptModDate();
+    if (date != m_digestDate || m_digest.isEmpty()) {
+        fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+        m_digest = fw::crypto::sha256(bytes ? bytes.value() : QByteArray()).toHex();
+        m_digestDate = date;
+    }
+    const QByteArray digest = m_digest;
+    if (digest == m_consentDigest)
+        return m_consentGiven;
+    if (m_asking || !m_services.askConsent)
+        return false;
+    QString course = file.parent().path();
+    QByteArray line = "\"" + course.toUtf8().replace('"', "\"\"") + "\",\"" + digest + "\"\r\n";
+    fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
+    fw::IoResult<QByteArray> kept = fw::readBytes(store);
+    if (kept && kept.value().split('\n').contains(line.chopped(1))) {
+        m_consentDigest = digest;
+        m_consentGiven = true;
+        return true;
+    }
+    // Name what the scripts would do: the events that have a script and the outside calls.
+    QStringList events, calls;
+    if (!m_scriptDict)
+        revertChanges();
+    for (qsizetype i = 0; i < m_scriptDict->count(); ++i) {
+        QString event = m_scriptDict->key(i).toText();
+        if (!eventProp(event, QStringLiteral("enabled"), false).toBool())
+            continue;
+        QString source = eventSource(event, false);
+        if (source.trimmed().isEmpty())
+            continue;
+        events << event;
+        for (const QString &call : outsideCalls(source))
+            if (!calls.contains(call))
+                calls << call;
+    }
+    m_asking = true;
+    bool given = m_services.askConsent(m_services.courseName ? m_services.courseName() : file.parent().name(),
+                                       events, calls);
+    m_asking = false;
+    m_consentDigest = digest;
+    m_consentGiven = given;
+    if (given && !store.isNull()) {
+        QByteArray all = kept ? kept.value() : QByteArray();
+        fw::WriteOptions options;
+        options.permissions = 0600;
+        options.createParents = true;
+        fw::IoStatus saved = fw::writeBytes(store, all + line, options);
+        if (!saved.ok() && m_services.logError)
+            m_services.logError(QStringLiteral("The scripts consent was not kept: ") + saved.message());
+    }
+    return given;
 }
 
 } // namespace instructor

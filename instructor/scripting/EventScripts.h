@@ -71,6 +71,15 @@ public:
         std::function<void(const QString &text)> logError;
         // Lets the event loop turn while a script runs for a long time.
         std::function<void()> pump;
+
+        // Consent: before a course's scripts first run, and after any change of its
+        // "Scripts.plist", the teacher is asked once (course name, the events with scripts, the
+        // outside calls their sources name); true for "Run Scripts". Without askConsent no
+        // script runs. A "Run Scripts" is kept in consentFile (per course and digest of the
+        // file, mode 0600); a "Don't Run" holds until the program restarts or the file changes.
+        std::function<QString()> courseName;
+        std::function<bool(const QString &course, const QStringList &events, const QStringList &calls)> askConsent;
+        std::function<fw::FolderItem()> consentFile;
     };
 
     static constexpr int maxQueuedVotes = 10000;
@@ -97,6 +106,11 @@ public:
     EventScript *eventInstance(const QString &eventName, const QStringList &arguments);
     EventScript *eventInstance(const QString &eventName, const fw::Dictionary *properties);
 
+    // Whether the course's scripts may run now (asks when the file is new or changed).
+    bool scriptsAllowed();
+    // The outside calls (shell, web, keys, votes) that a source names.
+    static QStringList outsideCalls(const QString &source);
+
     // How many "vote" triggers wait for the running "vote" script.
     int queuedVotes() const { return static_cast<int>(m_voteQueue.size()); }
 
@@ -117,6 +131,12 @@ private:
     // Event name (case-folded) -> its instance.
     std::map<QString, std::unique_ptr<EventScript>> m_instances;
     std::deque<std::unique_ptr<fw::Dictionary>> m_voteQueue;
+    // The consent decided in this run: the file's digest it was given for, and the answer.
+    QByteArray m_consentDigest;
+    bool m_consentGiven = false;
+    bool m_asking = false;
+    QByteArray m_digest;
+    double m_digestDate = 0;
 };
 
 } // namespace instructor

@@ -154,13 +154,13 @@ void ScriptContext::ShowMsg(const QString &message)
 
 void ScriptContext::KeyPress(std::int32_t keyCode)
 {
-    if (m_services && m_services->postKeyboardEvent)
+    if (outsideAllowed() && m_services->postKeyboardEvent)
         m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), true);
 }
 
 void ScriptContext::KeyRelease(std::int32_t keyCode)
 {
-    if (m_services && m_services->postKeyboardEvent)
+    if (outsideAllowed() && m_services->postKeyboardEvent)
         m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), false);
 }
 
@@ -172,7 +172,7 @@ void ScriptContext::KeyTap(std::int32_t keyCode)
 
 void ScriptContext::ProcessVote(const QString &remoteID, const QString &vote)
 {
-    if (m_services && m_services->processVote)
+    if (outsideAllowed() && m_services->processVote)
         m_services->processVote(DaviderChecksum::instructor::numericRemoteID(remoteID), vote);
 }
 
@@ -180,7 +180,7 @@ void ScriptContext::ProcessInstructorVote(const QString &letter)
 {
     QString upper = letter.toUpper();
     int code = (upper.isEmpty() ? 0 : upper.at(0).unicode()) - 'A';
-    if (m_services && m_services->processInstructorVote)
+    if (outsideAllowed() && m_services->processInstructorVote)
         m_services->processInstructorVote(code);
 }
 

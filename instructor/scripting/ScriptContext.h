@@ -32,6 +32,9 @@ struct ScriptServices {
     // Voting.ProcessVote with the from-script flag, and Voting.ProcessInstructorVote.
     std::function<void(std::int32_t remote, const QString &vote)> processVote;
     std::function<void(std::int32_t code)> processInstructorVote;
+    // Whether the teacher let this course's scripts reach outside (keys, votes); checked by
+    // every such call. Empty: allowed.
+    std::function<bool()> outsideCallsAllowed;
     // A line for the scripts' debug log (level, text).
     std::function<void(int level, const QString &text)> debugLog;
 };
@@ -69,6 +72,10 @@ public:
     void DebugLog(int level, const QString &text);
 
 private:
+    bool outsideAllowed() const
+    {
+        return m_services && (!m_services->outsideCallsAllowed || m_services->outsideCallsAllowed());
+    }
     QString prop(const QString &key) const { return scriptProps.value(key, QString()).toText(); }
     void bind();
 

@@ -38,6 +38,8 @@ struct Fixture {
     std::unique_ptr<EventScripts> scripts;
     int pumpCalls = 0;
     std::function<void()> onPump;
+    bool consent = true;
+    QStringList asked;
 
     Fixture()
     {
@@ -52,8 +54,17 @@ struct Fixture {
         contexts.services.showMessage = s.showMessage;
         s.logError = [this](const QString &t) { errors << t; };
         s.pump = [this] { ++pumpCalls; if (onPump) onPump(); };
+        s.courseName = [] { return QStringLiteral("Physics <b>101</b>"); };
+        s.askConsent = [this](const QString &course, const QStringList &events, const QStringList &calls) {
+            asked << course + "|" + events.join(",") + "|" + calls.join(",");
+            return consent;
+        };
+        s.consentFile = [this] { return fw::FolderItem(dir.file("config/ScriptConsent.csv")); };
+        services = s;
         scripts = std::make_unique<EventScripts>(s, contexts);
+        contexts.services.outsideCallsAllowed = [this] { return scripts->scriptsAllowed(); };
     }
+    EventScripts::Services services;
     void write(const QByteArray &bytes, int secondsLater = 0)
     {
         QString path = dir.write("Course/Scripts.plist", bytes);
@@ -210,4 +221,31 @@ TEST(ScriptContextCalls, SettingsKeysMessagesAndTexts)
     EXPECT_EQ(votes[0].second, "B");
     EXPECT_EQ(commands, std::vector<int>{3});
     EXPECT_EQ(f.boxes, (QStringList{"Vottle Message\n\nDone", "Head\n\nBody"}));
+}
+
+TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
+{
+    Fixture f;
+    f.consent = false;
+    f.write(plist(entry("vote", "KeyTap(124) HTTPRequest('x')") + entry("PollStart", "print(1)")
+                  + entry("Idle", "ExecuteCommand('ls')", false)));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("vote", 0));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|vote,PollStart|web requests,key presses"});
+    EXPECT_TRUE(f.keys.isEmpty());
+    EXPECT_FALSE(QFile::exists(f.dir.file("config/ScriptConsent.csv")));
+
+    f.consent = true;
+    f.write(plist(entry("vote", "KeyTap(124)")), 5); // a change asks again
+    EXPECT_TRUE(f.scripts->TriggeredEvent("vote", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.keys.size(), 2);
+    EXPECT_EQ(QFile(f.dir.file("config/ScriptConsent.csv")).permissions() & 0x0077, 0);
+
+    // Another run of the program with the same file is not asked again.
+    EventScripts again(f.services, f.contexts);
+    EXPECT_TRUE(again.TriggeredEvent("vote", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(EventScripts::outsideCalls("x = qshell('a') processvote('1','A')"),
+              (QStringList{"shell commands", "votes and remote commands"}));
 }
