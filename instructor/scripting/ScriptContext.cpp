@@ -212,8 +212,13 @@ QString ScriptContext::scriptPropsString() const
 
 void ScriptContext::DebugLog(int level, const QString &message)
 {
+    // The level plus the "Debugging" entry of the environment must reach 0; without an
+    // environment table the entry counts as 0.
+    const int debugging = 0;
+    if (static_cast<long long>(level) + debugging < 0)
+        return;
     if (m_services && m_services->debugLog)
-        m_services->debugLog(level, message);
+        m_services->debugLog(level, timestamp() + QLatin1Char('\t') + message + QLatin1Char('\n'));
 }
 
 ScriptContext &ScriptContexts::instance(const QString &eventName)

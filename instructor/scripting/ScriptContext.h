@@ -35,7 +35,7 @@ struct ScriptServices {
     // Whether the teacher let this course's scripts reach outside (keys, votes); checked by
     // every such call. Empty: allowed.
     std::function<bool()> outsideCallsAllowed;
-    // A line for the scripts' debug log (level, text).
+    // Appends a whole line (stamped, with its line feed) to the scripts' "debug.log".
     std::function<void(int level, const QString &text)> debugLog;
 };
 

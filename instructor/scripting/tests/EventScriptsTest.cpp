@@ -1,5 +1,6 @@
 #include "instructor/scripting/EventScripts.h"
 #include "instructor/scripting/ScriptContext.h"
+#include "instructor/scripting/Sandbox.h"
 
 #include "framework/core/Clock.h"
 #include "framework/testing/TempDir.h"
@@ -43,7 +44,7 @@ struct Fixture {
 
     Fixture()
     {
-        contexts.services.debugLog = [this](int level, const QString &t) { logged << QString::number(level) + ":" + t; };
+        contexts.services.debugLog = [this](int level, const QString &t) { logged << QString::number(level) + ":" + t.mid(t.indexOf('\t') + 1).chopped(1); };
         contexts.services.postKeyboardEvent = [this](int c, int k, bool d) {
             keys << QStringLiteral("%1/%2/%3").arg(c).arg(k).arg(d ? "down" : "up");
         };
@@ -248,4 +249,27 @@ TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
     EXPECT_EQ(f.asked.size(), 2);
     EXPECT_EQ(EventScripts::outsideCalls("x = qshell('a') processvote('1','A')"),
               (QStringList{"shell commands", "votes and remote commands"}));
+}
+
+TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)
+{
+    fw::testing::TempDir dir;
+    QDir().mkpath(dir.file("Course"));
+    QDir().mkpath(dir.file("Outside"));
+    fw::FolderItem course(dir.file("Course"));
+    EXPECT_TRUE(instructor::Sandbox::append(course, "debug.log", "a\n"));
+    EXPECT_TRUE(instructor::Sandbox::append(course, "debug.log", "b\n"));
+    EXPECT_EQ(dir.read("Course/Sandbox/debug.log"), "a\nb\n");
+    EXPECT_EQ(QFile(dir.file("Course/Sandbox/debug.log")).permissions() & 0x0077, 0);
+    for (const char *name : {"", ".", "..", "../x", "a/b"})
+        EXPECT_FALSE(instructor::Sandbox::append(course, name, "x")) << name;
+
+    // A planted link as the file or as the Sandbox itself is not followed.
+    QFile::link(dir.file("Outside/target"), dir.file("Course/Sandbox/link.log"));
+    EXPECT_FALSE(instructor::Sandbox::append(course, "link.log", "x"));
+    EXPECT_FALSE(QFile::exists(dir.file("Outside/target")));
+    QDir().mkpath(dir.file("Linked"));
+    QFile::link(dir.file("Outside"), dir.file("Linked/Sandbox"));
+    EXPECT_FALSE(instructor::Sandbox::append(fw::FolderItem(dir.file("Linked")), "debug.log", "x"));
+    EXPECT_FALSE(QFile::exists(dir.file("Outside/debug.log")));
 }

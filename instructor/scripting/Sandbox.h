@@ -1,0 +1,21 @@
+#pragma once
+// The course's "Sandbox" folder: the one folder whose files event scripts reach.
+//
+// A name reaches a file directly in the Sandbox folder only: names that are empty, ".", "..",
+// or hold "/" or NUL are missing. No symbolic link is followed: neither a "Sandbox" that is a
+// link nor a file in it that is one.
+#include "framework/io/FolderItem.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace instructor::Sandbox {
+
+// The Sandbox folder of a course folder, made (0700) when missing; a null item when it cannot
+// be made or is not a real folder.
+fw::FolderItem folder(const fw::FolderItem &courseFolder);
+// Appends bytes to a file of the Sandbox (created 0600). False when the name is not a plain
+// name, the file is a link or cannot be opened.
+bool append(const fw::FolderItem &courseFolder, const QString &name, const QByteArray &bytes);
+
+} // namespace instructor::Sandbox
