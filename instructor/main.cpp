@@ -213,6 +213,7 @@ int main(int argc, char **argv)
                               + QStringLiteral("/Vottle/ScriptConsent.csv"));
     };
     instructor::EventScripts eventScripts(scriptServices, scriptContexts);
+    scriptContexts.services.courseFolder = [&app] { return app.RootFolder; };
     scriptContexts.services.settingsValue = [](const QString &key, const fw::Variant &defaultValue) {
         return Preferences::PrefsValue(key, defaultValue);
     };

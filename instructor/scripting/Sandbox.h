@@ -18,4 +18,16 @@ fw::FolderItem folder(const fw::FolderItem &courseFolder);
 // name, the file is a link or cannot be opened.
 bool append(const fw::FolderItem &courseFolder, const QString &name, const QByteArray &bytes);
 
+// A script's file name reduced to its last part after ":", "/" and "\\" in turn; the empty
+// text when what is left is "", "." or ".." (such a name names no file).
+QString reducedName(const QString &name);
+// The bytes of a file from a byte offset (at most maxReadBytes); empty when missing, a link
+// or unreadable.
+inline constexpr qint64 maxReadBytes = 32 * 1024 * 1024;
+QByteArray read(const fw::FolderItem &courseFolder, const QString &name, qint64 start = 0);
+// The length of a file; 0 when missing or a link.
+qint64 size(const fw::FolderItem &courseFolder, const QString &name);
+// Deletes a plain file (a link is left alone).
+void remove(const fw::FolderItem &courseFolder, const QString &name);
+
 } // namespace instructor::Sandbox

@@ -2,6 +2,7 @@
 
 #include "common/base/CSV.h"
 #include "framework/core/Date.h"
+#include "instructor/scripting/Sandbox.h"
 #include "instructor/device/InstructorRemoteID.h"
 
 #include <lua.hpp>
@@ -42,6 +43,24 @@ QString textArgument(lua_State *L, int index, const char *method)
 }
 
 QString text(const fw::Variant &v) { return fw::script::valueText(v); }
+
+// The bytes of a text or number argument, unchanged.
+QByteArray bytesArgument(lua_State *L, int index, const char *method)
+{
+    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+        throw fw::script::ScriptException(
+            QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
+    size_t len = 0;
+    const char *s = lua_tolstring(L, index, &len);
+    return QByteArray(s, static_cast<qsizetype>(len));
+}
+
+void checkCount(lua_State *L, int low, int high, const char *method)
+{
+    int n = lua_gettop(L);
+    if (n < low || n > high)
+        throw fw::script::ScriptException(QStringLiteral("wrong number of arguments to '%1'").arg(QLatin1String(method)));
+}
 
 } // namespace
 
@@ -89,6 +108,29 @@ void ScriptContext::bind()
             throw fw::script::ScriptException("wrong number of arguments to 'splitStr'");
         return pushList(L, splitStr(textArgument(L, 1, "splitStr"), textArgument(L, 2, "splitStr")));
     });
+    addRawMethod("FileRead", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "FileRead");
+        qint64 start = lua_gettop(L) == 2 ? static_cast<qint64>(lua_tointeger(L, 2)) : 0;
+        QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start);
+        lua_settop(L, 0);
+        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+        return 1;
+    });
+    addMethod("FileSize", 1, [this](const Values &a) { return Values{static_cast<std::int64_t>(FileSize(text(a[0])))}; });
+    addRawMethod("FileWrite", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 2, "FileWrite");
+        FileWrite(textArgument(L, 1, "FileWrite"), bytesArgument(L, 2, "FileWrite"));
+        return 0;
+    });
+    addRawMethod("FileWriteLine", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 2, "FileWriteLine");
+        FileWrite(textArgument(L, 1, "FileWriteLine"), bytesArgument(L, 2, "FileWriteLine") + '\n');
+        return 0;
+    });
+    addMethod("FileDelete", 1, none([this](const Values &a) { FileDelete(text(a[0])); }));
     addMethod("timestamp", 0, [](const Values &) { return Values{timestamp()}; });
     addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
     // scriptProps: a copy of the properties as a table of the run.
@@ -219,6 +261,26 @@ void ScriptContext::DebugLog(int level, const QString &message)
         return;
     if (m_services && m_services->debugLog)
         m_services->debugLog(level, timestamp() + QLatin1Char('\t') + message + QLatin1Char('\n'));
+}
+
+QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
+{
+    return Sandbox::read(course(), Sandbox::reducedName(name), start);
+}
+
+qint64 ScriptContext::FileSize(const QString &name) const
+{
+    return Sandbox::size(course(), Sandbox::reducedName(name));
+}
+
+void ScriptContext::FileWrite(const QString &name, const QByteArray &bytes)
+{
+    Sandbox::append(course(), Sandbox::reducedName(name), bytes);
+}
+
+void ScriptContext::FileDelete(const QString &name)
+{
+    Sandbox::remove(course(), Sandbox::reducedName(name));
 }
 
 ScriptContext &ScriptContexts::instance(const QString &eventName)

@@ -7,6 +7,7 @@
 // the number of arguments. Lists come back as Lua sequences.
 #include "framework/core/Dictionary.h"
 #include "framework/core/Variant.h"
+#include "framework/io/FolderItem.h"
 #include "framework/script/Script.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ namespace instructor {
 // What the context reaches of the rest of the program. Each may be left empty: the call then
 // does nothing (or gives its default).
 struct ScriptServices {
+    // The course folder (App.RootFolder), whose "Sandbox" holds the scripts' files.
+    std::function<fw::FolderItem()> courseFolder;
     // Preferences.PrefsValue / PrefsSetValue of the current course.
     std::function<fw::Variant(const QString &key, const fw::Variant &defaultValue)> settingsValue;
     std::function<void(const QString &key, const fw::Variant &value)> setSettingsValue;
@@ -70,6 +73,11 @@ public:
     static QStringList splitStr(const QString &text, const QString &separator);
     QString scriptPropsString() const;
     void DebugLog(int level, const QString &text);
+    // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
+    QByteArray FileRead(const QString &name, qint64 start = 0) const;
+    qint64 FileSize(const QString &name) const;
+    void FileWrite(const QString &name, const QByteArray &bytes);
+    void FileDelete(const QString &name);
 
 private:
     bool outsideAllowed() const
@@ -78,6 +86,10 @@ private:
     }
     QString prop(const QString &key) const { return scriptProps.value(key, QString()).toText(); }
     void bind();
+    fw::FolderItem course() const
+    {
+        return m_services && m_services->courseFolder ? m_services->courseFolder() : fw::FolderItem();
+    }
 
     const ScriptServices *m_services;
 };

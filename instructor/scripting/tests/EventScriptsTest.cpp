@@ -44,6 +44,7 @@ struct Fixture {
 
     Fixture()
     {
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
         contexts.services.debugLog = [this](int level, const QString &t) { logged << QString::number(level) + ":" + t.mid(t.indexOf('\t') + 1).chopped(1); };
         contexts.services.postKeyboardEvent = [this](int c, int k, bool d) {
             keys << QStringLiteral("%1/%2/%3").arg(c).arg(k).arg(d ? "down" : "up");
@@ -272,4 +273,23 @@ TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)
     QFile::link(dir.file("Outside"), dir.file("Linked/Sandbox"));
     EXPECT_FALSE(instructor::Sandbox::append(fw::FolderItem(dir.file("Linked")), "debug.log", "x"));
     EXPECT_FALSE(QFile::exists(dir.file("Outside/debug.log")));
+}
+
+TEST(ScriptSandbox, FileCallsKeepBytesAndStayInside)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart",
+                        "FileWrite('../../escape.txt', 'a\\0b\\255')\n"
+                        "FileWriteLine('x:y/z\\\\data.bin', 'c')\n"
+                        "print(FileSize('data.bin'), #FileRead('escape.txt'), FileRead('escape.txt', 2) == 'b\\255')\n"
+                        "FileWrite('..', 'x') FileWrite('dir/', 'x') FileWrite('link.txt', 'x')\n"
+                        "FileDelete('data.bin') print(FileSize('data.bin'), FileRead('missing'), FileSize('link.txt'))\n")));
+    QDir().mkpath(f.dir.file("Course/Sandbox"));
+    QFile::link(f.dir.file("target.txt"), f.dir.file("Course/Sandbox/link.txt"));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.logged, (QStringList{"1:2\t4\ttrue", "1:0\t\t0"})) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.dir.read("Course/Sandbox/escape.txt"), QByteArray("a\0b\xff", 4));
+    EXPECT_FALSE(QFile::exists(f.dir.file("escape.txt")));
+    EXPECT_FALSE(QFile::exists(f.dir.file("target.txt")));
+    EXPECT_EQ(QDir(f.dir.file("Course/Sandbox")).entryList(QDir::Files | QDir::System).size(), 2); // escape.txt and the link, nothing else
 }
