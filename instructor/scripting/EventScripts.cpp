@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace instructor {
 
 // ------------------------------------------------------------------------------ EventScript
@@ -69,11 +71,28 @@ fw::FolderItem EventScripts::scriptsFile() const
 
 double EventScripts::scriptModDate() const
 {
-    fw::FolderItem file = scriptsFile();
-    if (file.isNull() || !file.exists())
+    // Asked at every read of a value, so the path is kept while the course folder stays the
+    // same and the file is found; one stat() per question.
+    fw::FolderItem root = m_services.rootFolder ? m_services.rootFolder() : fw::FolderItem();
+    // A missing file is looked for (a scan of the course folder, the name being case-blind)
+    // at most once a second.
+    if (root.path() != m_statRoot || m_statPath.isEmpty()) {
+        const std::int32_t now = fw::ticks();
+        if (root.path() == m_statRoot && m_statPath.isEmpty() && now - m_lastLookup >= 0 && now - m_lastLookup < 60)
+            return 0;
+        fw::FolderItem file = scriptsFile();
+        m_statRoot = root.path();
+        m_lastLookup = now;
+        m_statPath = file.isNull() || !file.exists() ? QByteArray() : QFile::encodeName(file.path());
+        if (m_statPath.isEmpty())
+            return 0;
+    }
+    struct stat st;
+    if (::stat(m_statPath.constData(), &st) != 0) {
+        m_statPath.clear();
         return 0;
-    QDateTime date = file.modificationDate();
-    return date.isValid() ? static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 : 0;
+    }
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
 
 void EventScripts::revertChanges()
@@ -234,6 +253,9 @@ void EventScripts::runOnce(EventScript &script)
 
 bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &arguments, std::int32_t minimumInterval)
 {
+    // The cheap path first: most events of most courses have no script.
+    if (!cachedInstance(eventName) && !makeInstance(eventName))
+        return false;
     auto properties = pairs(arguments);
     EventScript *script = eventInstance(eventName, properties.get());
     if (!script || !scriptsAllowed())

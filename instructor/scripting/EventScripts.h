@@ -135,6 +135,9 @@ private:
     QByteArray m_consentDigest;
     bool m_consentGiven = false;
     bool m_asking = false;
+    mutable QString m_statRoot;
+    mutable QByteArray m_statPath;
+    mutable std::int32_t m_lastLookup = 0;
     QByteArray m_digest;
     double m_digestDate = 0;
 };

@@ -89,6 +89,7 @@ TEST(EventScriptStore, ReadsCaseBlindFollowsLinksAndReloadsOnAnyDateChange)
                   + entry("A", "a", true, "B") + entry("B", "b", true, "C") + entry("C", "c")
                   + entry("Lost", "x", true, "Nowhere") + entry("X", "x", true, "Y") + entry("Y", "y", true, "x")
                   + "<key>Vote</key><dict><key>source</key><string>lower</string></dict>"));
+    f.clock.advance(1000); // a new file is looked for once a second
     EXPECT_EQ(f.scripts->eventSource("POLLEND", false), "print('start')");
     EXPECT_EQ(f.scripts->eventSource("A", true), "c");
     EXPECT_EQ(f.scripts->eventSource("Lost", false), "");
