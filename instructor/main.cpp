@@ -8,6 +8,7 @@
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/FileDialog.h"
+#include "framework/ui/KeyPoster.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
@@ -221,6 +222,11 @@ int main(int argc, char **argv)
         Preferences::PrefsSetValue(key, value);
     };
     scriptContexts.services.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
+    // Key presses of the instructor's remote and of scripts go to the application in front.
+    if (!voting.hooks.postKeyboardEvent)
+        voting.hooks.postKeyboardEvent = [](int charCode, int keyCode, bool keyDown) {
+            fw::ui::postKeyboardEvent(charCode, keyCode, keyDown);
+        };
     scriptContexts.services.postKeyboardEvent = [&voting](int charCode, int keyCode, bool down) {
         if (voting.hooks.postKeyboardEvent)
             voting.hooks.postKeyboardEvent(charCode, keyCode, down);
