@@ -392,6 +392,39 @@ int luaMethod(lua_State *L)
     return results;
 }
 
+bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, bool assign)
+{
+    if (!d->context)
+        return false;
+    const auto &hook = assign ? d->context->assignGlobal : d->context->indexGlobal;
+    if (!hook)
+        return false;
+    bool taken = false;
+    ++d->inMethod;
+    try {
+        taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
+    } catch (...) {
+    }
+    --d->inMethod;
+    return taken;
+}
+
+// __newindex of a run's global table: the context may take the value.
+int envNewIndex(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        size_t len = 0;
+        const char *name = lua_tolstring(L, 2, &len);
+        lua_settop(L, 3);
+        if (contextGlobal(d, L, name, len, true))
+            return 0;
+        lua_settop(L, 3);
+    }
+    lua_rawset(L, 1);
+    return 0;
+}
+
 bool contextHas(Script::Impl *d, const char *name, size_t len)
 {
     if (!d->context)
@@ -417,6 +450,13 @@ int envIndex(lua_State *L)
     lua_pushvalue(L, 2);
     if (lua_rawget(L, -2) != LUA_TNIL)
         return 1;
+    lua_settop(L, 2);
+    {
+        int top = lua_gettop(L);
+        if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top)
+            return 1;
+        lua_settop(L, top);
+    }
     if (contextHas(d, name, len)) {
         lua_pushvalue(L, 2);
         lua_pushcclosure(L, luaMethod, 1);
@@ -444,6 +484,8 @@ int runEntry(lua_State *L)
     lua_newtable(L);                 // its metatable
     lua_pushcfunction(L, envIndex);
     lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, envNewIndex);
+    lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, -2);
     if (d->context && d->context->prepareRun) {
         int top = lua_gettop(L);

@@ -62,6 +62,13 @@ public:
     // Called at the start of every run with the run's fresh global table on top of the stack
     // (for globals that are values, not functions). Must not raise Lua errors.
     std::function<void(void *luaState)> prepareRun;
+    // Globals that are values of the context (looked up after the sandbox's own names):
+    // indexGlobal pushes the value of a name and answers true, or pushes nothing and answers
+    // false. assignGlobal is offered every assignment to a global that the run has not set
+    // itself (the value at the top of the stack); true when it took it. Neither may raise Lua
+    // errors.
+    std::function<bool(void *luaState, const QString &name)> indexGlobal;
+    std::function<bool(void *luaState, const QString &name)> assignGlobal;
 
     struct Entry {
         QString name;

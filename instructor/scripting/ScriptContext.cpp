@@ -62,6 +62,102 @@ void checkCount(lua_State *L, int low, int high, const char *method)
         throw fw::script::ScriptException(QStringLiteral("wrong number of arguments to '%1'").arg(QLatin1String(method)));
 }
 
+// A Lua value as a variant: texts, numbers and booleans; anything else is nil.
+fw::Variant scalar(lua_State *L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN: return fw::Variant(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+        if (lua_isinteger(L, index))
+            return fw::Variant(static_cast<std::int64_t>(lua_tointeger(L, index)));
+        return fw::Variant(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+        size_t len = 0;
+        const char *s = lua_tolstring(L, index, &len);
+        return fw::Variant(QString::fromUtf8(s, static_cast<qsizetype>(len)));
+    }
+    default: return fw::Variant();
+    }
+}
+
+void pushVariant(lua_State *L, const fw::Variant &v)
+{
+    switch (v.type()) {
+    case fw::Variant::Type::Nil: lua_pushnil(L); break;
+    case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
+    case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
+    case fw::Variant::Type::Int32:
+    case fw::Variant::Type::Int64: lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64())); break;
+    default: {
+        QByteArray text = v.toText().toUtf8();
+        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+    }
+    }
+}
+
+ScriptContext *proxyOwner(lua_State *L)
+{
+    return static_cast<ScriptContext *>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+int propsIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    pushVariant(L, key.isNil() ? fw::Variant() : proxyOwner(L)->scriptProps.value(key.toText()));
+    return 1;
+}
+
+int propsNewIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    if (!key.isNil()) {
+        fw::Variant value = scalar(L, 3);
+        if (value.isNil())
+            proxyOwner(L)->scriptProps.remove(key.toText());
+        else
+            proxyOwner(L)->scriptProps.setValue(key.toText(), value);
+    }
+    return 0;
+}
+
+// pairs(scriptProps): a copy of the entries in their order.
+int propsPairs(lua_State *L)
+{
+    ScriptContext *context = proxyOwner(L);
+    lua_getglobal(L, "next");
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, [](lua_State *S) -> int {
+            lua_settop(S, 2);
+            return lua_next(S, 1) ? 2 : (lua_pushnil(S), 1);
+        });
+    }
+    lua_createtable(L, 0, static_cast<int>(context->scriptProps.count()));
+    for (qsizetype i = 0; i < context->scriptProps.count(); ++i) {
+        pushVariant(L, context->scriptProps.key(i));
+        pushVariant(L, context->scriptProps.valueAt(i));
+        lua_rawset(L, -3);
+    }
+    lua_pushnil(L);
+    return 3;
+}
+
+void pushPropsProxy(lua_State *L, ScriptContext *context)
+{
+    lua_newtable(L);
+    lua_createtable(L, 0, 3);
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsPairs, 1);
+    lua_setfield(L, -2, "__pairs");
+    lua_setmetatable(L, -2);
+}
+
 } // namespace
 
 ScriptContext::ScriptContext(const ScriptServices *services) : m_services(services)
@@ -133,18 +229,28 @@ void ScriptContext::bind()
     addMethod("FileDelete", 1, none([this](const Values &a) { FileDelete(text(a[0])); }));
     addMethod("timestamp", 0, [](const Values &) { return Values{timestamp()}; });
     addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
-    // scriptProps: a copy of the properties as a table of the run.
-    prepareRun = [this](void *state) {
+    // scriptProps: a proxy of the properties, case-blind; a table assigned to it replaces them.
+    indexGlobal = [this](void *state, const QString &name) {
+        if (name.compare(QLatin1String("scriptProps"), Qt::CaseInsensitive) != 0)
+            return false;
+        pushPropsProxy(static_cast<lua_State *>(state), this);
+        return true;
+    };
+    assignGlobal = [this](void *state, const QString &name) {
+        if (name.compare(QLatin1String("scriptProps"), Qt::CaseInsensitive) != 0)
+            return false;
         auto *L = static_cast<lua_State *>(state);
-        int env = lua_gettop(L);
-        lua_createtable(L, 0, static_cast<int>(scriptProps.count()));
-        for (qsizetype i = 0; i < scriptProps.count(); ++i) {
-            QByteArray key = scriptProps.key(i).toText().toUtf8();
-            QByteArray value = text(scriptProps.valueAt(i)).toUtf8();
-            lua_pushlstring(L, value.constData(), static_cast<size_t>(value.size()));
-            lua_setfield(L, -2, key.constData());
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            scriptProps.clear();
+            lua_pushnil(L);
+            while (lua_next(L, -2)) {
+                fw::Variant key = scalar(L, -2), value = scalar(L, -1);
+                if (!key.isNil() && !value.isNil())
+                    scriptProps.setValue(key.toText(), value);
+                lua_pop(L, 1);
+            }
         }
-        lua_setfield(L, env, "scriptProps");
+        return true;
     };
 }
 

@@ -294,3 +294,22 @@ TEST(ScriptSandbox, FileCallsKeepBytesAndStayInside)
     EXPECT_FALSE(QFile::exists(f.dir.file("target.txt")));
     EXPECT_EQ(QDir(f.dir.file("Course/Sandbox")).entryList(QDir::Files | QDir::System).size(), 2); // escape.txt and the link, nothing else
 }
+
+TEST(ScriptContextCalls, ScriptPropsIsACaseBlindProxyThatAssignmentReplaces)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart",
+                        "print(scriptProps.SCRIPTNAME, scriptprops.count)\n"
+                        "scriptProps.Count = (scriptProps.count or 0) + 1\n"
+                        "if scriptProps.count == 2 then scriptProps = {only = 'this', n = 2.5} end\n"
+                        "local keys = {} for k, v in pairs(scriptProps) do keys[#keys + 1] = k .. '=' .. tostring(v) end\n"
+                        "table.sort(keys) print(table.concat(keys, ','))")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(f.logged.size(), 4) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged[0], "1:PollStart\tnil");
+    EXPECT_EQ(f.logged[1], "1:Count=1,scriptName=PollStart,sessionID=L2401150900");
+    EXPECT_EQ(f.logged[2], "1:PollStart\t1");
+    EXPECT_EQ(f.logged[3], "1:n=2.5,only=this");
+    EXPECT_EQ(f.contexts.instance("pollstart").scriptProps.value("ONLY").toText(), "this");
+}
