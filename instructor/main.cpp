@@ -4,9 +4,11 @@
 #include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/Events.h"
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/FileDialog.h"
+#include "framework/ui/KeyPoster.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
@@ -29,6 +31,9 @@
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
+#include "instructor/scripting/EventScripts.h"
+#include "instructor/scripting/Sandbox.h"
+#include "instructor/scripting/ScriptContext.h"
 #include "instructor/resultwindows/ResponseGridWindow.h"
 #include "instructor/resultwindows/ResultWindowsLink.h"
 #include "instructor/resultwindows/ResultsChartWindow.h"
@@ -43,6 +48,7 @@
 #include "plugins/vottlehid/sim/SimulatorControl.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -177,6 +183,66 @@ int main(int argc, char **argv)
              return captureBindings.screenGrab(display);
          },
          [quitProgram] { quitProgram(0); }});
+    // Event scripts: the course's "Scripts.plist", run on the program's events once the teacher
+    // has agreed to the course's scripts.
+    instructor::ScriptContexts scriptContexts;
+    instructor::EventScripts::Services scriptServices;
+    scriptServices.rootFolder = [&app] { return app.RootFolder; };
+    scriptServices.sessionID = [&voting] { return voting.CurrentSession(true)->lectureID(); };
+    scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
+    scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
+    scriptServices.pump = [] { fw::doEvents(); };
+    scriptServices.courseName = [] { return Preferences::PrefsValue(QStringLiteral("CourseName"), QString()).toText(); };
+    scriptServices.askConsent = [](const QString &course, const QStringList &events, const QStringList &calls) {
+        QString message = QStringLiteral("The course \"%1\" has event scripts.\n\nEvents: %2\nOutside calls: %3\n\n"
+                                         "Run them only if you wrote them or trust their author.")
+                              .arg(course, events.isEmpty() ? QStringLiteral("none") : events.join(QStringLiteral(", ")),
+                                   calls.isEmpty() ? QStringLiteral("none") : calls.join(QStringLiteral(", ")));
+        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Run Scripts"),
+                                     QStringLiteral("Don't Run"), QString(), nullptr, 2)
+               == 1;
+    };
+    scriptServices.consentFile = [] {
+        return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                              + QStringLiteral("/Vottle/ScriptConsent.csv"));
+    };
+    instructor::EventScripts eventScripts(scriptServices, scriptContexts);
+    scriptContexts.services.courseFolder = [&app] { return app.RootFolder; };
+    scriptContexts.services.settingsValue = [](const QString &key, const fw::Variant &defaultValue) {
+        return Preferences::PrefsValue(key, defaultValue);
+    };
+    scriptContexts.services.setSettingsValue = [](const QString &key, const fw::Variant &value) {
+        Preferences::PrefsSetValue(key, value);
+    };
+    scriptContexts.services.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
+    // Key presses of the instructor's remote and of scripts go to the application in front.
+    if (!voting.hooks.postKeyboardEvent)
+        voting.hooks.postKeyboardEvent = [](int charCode, int keyCode, bool keyDown) {
+            fw::ui::postKeyboardEvent(charCode, keyCode, keyDown);
+        };
+    scriptContexts.services.postKeyboardEvent = [&voting](int charCode, int keyCode, bool down) {
+        if (voting.hooks.postKeyboardEvent)
+            voting.hooks.postKeyboardEvent(charCode, keyCode, down);
+    };
+    scriptContexts.services.processVote = [&voting](std::int32_t remote, const QString &vote) {
+        voting.ProcessVote(remote, vote, true, 0, 0);
+    };
+    scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
+    scriptContexts.services.outsideCallsAllowed = [&eventScripts] { return eventScripts.scriptsAllowed(); };
+    scriptContexts.services.debugLog = [&app](int, const QString &line) {
+        instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
+    };
+    voting.hooks.triggerEvent = [&eventScripts](const QString &event, const QStringList &properties) {
+        return eventScripts.TriggeredEvent(event, properties, 0);
+    };
+    app.services.triggerEvent = [&eventScripts](const QString &event, int minimumTicks) {
+        eventScripts.TriggeredEvent(event, minimumTicks);
+    };
+    pollServices.triggerEvent = [&eventScripts](const QString &event) { eventScripts.TriggeredEvent(event, 0); };
+    pollServices.triggerPeriodicEvent = [&eventScripts](const QString &event, int minimumTicks) {
+        eventScripts.TriggeredEvent(event, minimumTicks);
+    };
+
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
