@@ -6,9 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
@@ -641,6 +643,18 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     }
     registry += QStringLiteral("  </CmsInfo>\r\n  <LastSelectedCourse/>\r\n</CmsRoot>\r\n");
     writeIfMissing(QStringLiteral("Pontivo.xml"), registry.toUtf8());
+
+    // The key service's client value is the installation's setting; the simulator takes any
+    // 8-byte value. Added only when the installation names none.
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Resources/Installation.ini"));
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    QSettings ini(iniPath, QSettings::IniFormat);
+    if (ini.value(QStringLiteral("Sync/KeyServiceClient")).toString().trimmed().isEmpty()) {
+        ini.setValue(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+        ini.sync();
+        if (ini.status() == QSettings::NoError)
+            written.append(iniPath);
+    }
     return written;
 }
 

@@ -133,8 +133,11 @@ public:
     // Every request's method and path, as the console shows them (never a credential).
     void setConsole(std::function<void(const QString &line)> console) { m_console = std::move(console); }
 
-    // Writes, only where missing, "Config.xml" and "Pontivo.xml" naming this server's systems.
-    // Returns the files written.
+    // The client value a trial installation gives the key service (any 8 bytes, Base64).
+    static constexpr const char *sampleKeyServiceClient = "c2ltY2xudDE=";
+    // Writes, only where missing, "Config.xml" and "Pontivo.xml" naming this server's systems,
+    // and the key service's client value in "Resources/Installation.ini". Returns the files
+    // written.
     QStringList writeSetup(const QString &folder) const;
     // The sample logins, one line each, for the console.
     QStringList sampleLogins() const;

@@ -79,8 +79,9 @@ int main(int argc, char **argv)
     out(QStringLiteral("CA certificate: %1").arg(caFile));
     out(QStringLiteral("Middleware service: %1").arg(sim.middlewareUrl()));
     out(QStringLiteral("Key service: %1 (namespace %2; it takes any 8-byte client value, for example "
-                       "KeyServiceClient=c2ltY2xudDE= in the installation's settings)")
-            .arg(sim.keyServiceUrl(), coursesim::CourseSystemSim::serviceNamespace()));
+                       "KeyServiceClient=%3 in the installation's settings)")
+            .arg(sim.keyServiceUrl(), coursesim::CourseSystemSim::serviceNamespace(),
+                 QString::fromLatin1(coursesim::CourseSystemSim::sampleKeyServiceClient)));
     if (parser.isSet(QStringLiteral("setup"))) {
         const QString target = parser.value(QStringLiteral("setup"));
         const QStringList written = sim.writeSetup(target);

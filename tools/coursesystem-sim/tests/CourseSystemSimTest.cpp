@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ TEST(CourseSystemSim, SetupWritesOnlyMissingFilesAndNamesEverySystem)
     keep.write("<Config/>");
     keep.close();
     const QStringList written = sim.writeSetup(dir.path());
-    ASSERT_EQ(written.size(), 1); // "config.xml" already there (names case-blind)
+    ASSERT_EQ(written.size(), 2); // "config.xml" already there (names case-blind)
+    QSettings ini(written.last(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Sync/KeyServiceClient")).toString(),
+              QString::fromLatin1(coursesim::CourseSystemSim::sampleKeyServiceClient));
     QFile registry(written.first());
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
     const QByteArray text = registry.readAll();
