@@ -342,3 +342,46 @@ TEST_F(QuestionPageTest, ClearAndShowKeepEachOther)
 }
 
 } // namespace
+
+// ---- label fitting -------------------------------------------------------------------------------
+
+#include "gradebook/session_window/LabelFitting.h"
+
+namespace {
+
+TEST(LabelFitting, SizeGoesDownUntilTheTextFits)
+{
+    struct Case
+    {
+        int width;
+        int startSize;
+        int minSize;
+        int fitsAtOrBelow; // the text's width is 10 per size above this, else the width less 4
+        int expected;
+        int measurements;
+    };
+    const Case cases[] = {
+        {203, 15, 10, 15, 15, 1}, // fits at once
+        {203, 15, 10, 13, 13, 3},
+        {203, 15, 10, 5, 10, 5}, // fits at no size above the floor: the floor, never measured
+        {3, 15, 10, 0, 10, 5},   // narrower than 4 pixels: even an empty text does not fit
+        {203, 10, 10, 0, 9, 1},  // start at the floor: one measurement, one step
+    };
+    for (const Case &c : cases) {
+        int measured = 0;
+        const int size = fitTextSize(
+            [&](int s) {
+                ++measured;
+                return s <= c.fitsAtOrBelow ? double(c.width) - 4 : 10.0 * s + 1000;
+            },
+            c.width, c.startSize, c.minSize);
+        EXPECT_EQ(size, c.expected) << c.width << " " << c.fitsAtOrBelow;
+        EXPECT_EQ(measured, c.measurements) << c.width << " " << c.fitsAtOrBelow;
+    }
+    // Measured in the font given: a long course title comes down, a short one does not.
+    EXPECT_EQ(textSizeForWidth(QStringLiteral("Bio"), 203, QStringLiteral("System"), true, false, 15, 10), 15);
+    const int longTitle = textSizeForWidth(QString(60, QLatin1Char('W')), 203, QStringLiteral("System"), true, false, 15, 10);
+    EXPECT_EQ(longTitle, 10);
+}
+
+} // namespace
