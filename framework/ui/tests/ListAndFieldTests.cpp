@@ -189,6 +189,41 @@ TEST(TextField, InsertFilterSeesTypingPasteAndDropsButNotCode)
     EXPECT_EQ(w->field->text(), "..");
 }
 
+TEST(TextField, NumberMasksCheckTheWholeTextAfterEveryInsertion)
+{
+    struct Case
+    {
+        const char *mask;
+        const char *text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"999.99", "", true},      {"999.99", "123.45", true}, {"999.99", "1.", true},   {"999.99", ".5", true},
+        {"999.99", "1234", false}, {"999.99", "1.234", false}, {"999.99", "1.2.", false}, {"999.99", "-1", false},
+        {"99", "16", true},        {"99", "1.5", false},       {"999", "100", true},     {"999", "1e3", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextField::maskAccepts(c.mask, c.text), c.accepted) << c.mask << " " << c.text;
+
+    auto w = Window::create<FieldWindow>();
+    w->field->setMask("999.99");
+    int changes = 0;
+    w->field->TextChange = [&] { ++changes; };
+    w->field->type("12a.5x67");
+    EXPECT_EQ(w->field->text(), "12.56");
+    // A paste that would break the mask is refused whole.
+    w->field->lineEdit()->setCursorPosition(0);
+    w->field->lineEdit()->insert("99");
+    EXPECT_EQ(w->field->text(), "12.56");
+    EXPECT_EQ(w->field->lineEdit()->cursorPosition(), 0);
+    // Code sets what it likes, and an unchanged text raises no event.
+    const int before = changes;
+    w->field->setText("12.56");
+    EXPECT_EQ(changes, before);
+    w->field->setText("abc");
+    EXPECT_EQ(w->field->text(), "abc");
+}
+
 TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
 {
     auto w = Window::create<FieldWindow>();
