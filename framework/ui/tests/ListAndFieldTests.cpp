@@ -1,10 +1,12 @@
 // The list box's cell tags, double click, keys, scrolling and cell backgrounds; the text
 // field's insert filter; the focus ring of canvases.
+#include "framework/ui/CheckBox.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -222,6 +224,42 @@ TEST(TextField, NumberMasksCheckTheWholeTextAfterEveryInsertion)
     EXPECT_EQ(changes, before);
     w->field->setText("abc");
     EXPECT_EQ(w->field->text(), "abc");
+}
+
+TEST(CheckBox, MouseDownRunsBeforeTheToggleAndCanKeepTheBox)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *box = w->add<CheckBox>("Chk", 0, 120, 20, 20);
+    QStringList order;
+    bool veto = false;
+    box->MouseDown = [&](int, int) {
+        order.append(box->value() ? "down:on" : "down:off");
+        return veto;
+    };
+    box->Action = [&] { order.append(box->value() ? "action:on" : "action:off"); };
+    const auto press = [&] {
+        QWidget *widget = box->checkBox();
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    };
+    box->checkBox()->resize(20, 20);
+    press();
+    EXPECT_EQ(order, (QStringList{"down:off", "action:on"}));
+    veto = true;
+    press();
+    EXPECT_TRUE(box->value());
+    EXPECT_EQ(order.size(), 3);
+    // Code-set values raise Action only on a real change.
+    order.clear();
+    box->setValue(true);
+    box->setValue(false);
+    box->setValue(false);
+    EXPECT_EQ(order, (QStringList{"action:off"}));
 }
 
 TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
