@@ -2,11 +2,13 @@
 // field's insert filter; the focus ring of canvases.
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/PopupMenuControl.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -260,6 +262,30 @@ TEST(CheckBox, MouseDownRunsBeforeTheToggleAndCanKeepTheBox)
     box->setValue(false);
     box->setValue(false);
     EXPECT_EQ(order, (QStringList{"action:off"}));
+}
+
+TEST(PopupMenuControl, ChangeFiresOnlyWhenTheChosenRowChanges)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *popup = w->add<PopupMenuControl>("cmbVersion", 0, 150, 60, 22);
+    QList<int> changes;
+    popup->Change = [&] { changes.append(popup->listIndex()); };
+    popup->addRow("1");
+    popup->addRow("2");
+    EXPECT_EQ(popup->listIndex(), -1);
+    EXPECT_TRUE(changes.isEmpty());
+    popup->setListIndex(0);
+    popup->setListIndex(0);
+    popup->comboBox()->setCurrentIndex(1); // as the user chooses
+    popup->setListIndex(7);
+    EXPECT_EQ(changes, (QList<int>{0, 1, -1}));
+    EXPECT_EQ(popup->text(), "");
+    popup->setListIndex(1);
+    EXPECT_EQ(popup->text(), "2");
+    popup->deleteAllRows();
+    EXPECT_EQ(popup->listIndex(), -1);
+    EXPECT_EQ(popup->listCount(), 0);
+    EXPECT_EQ(changes, (QList<int>{0, 1, -1, 1, -1}));
 }
 
 TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
