@@ -2,6 +2,7 @@
 // field's insert filter; the focus ring of canvases.
 #include "framework/ui/CheckBox.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/Panels.h"
 #include "framework/ui/PopupMenuControl.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabBar>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -286,6 +288,31 @@ TEST(PopupMenuControl, ChangeFiresOnlyWhenTheChosenRowChanges)
     EXPECT_EQ(popup->listIndex(), -1);
     EXPECT_EQ(popup->listCount(), 0);
     EXPECT_EQ(changes, (QList<int>{0, 1, -1, 1, -1}));
+}
+
+TEST(TabPanel, TabsChoosePagesAndShowTheirControls)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *tabs = w->add<TabPanel>("TabPanel1", 0, 200, 300, 200);
+    tabs->appendPanel("Question Information");
+    tabs->appendPanel("Session Settings");
+    auto *onFirst = w->add<Label>("lblA", 10, 240, 80, 20);
+    auto *onSecond = w->add<Label>("lblB", 10, 240, 80, 20);
+    onFirst->setContainer(tabs, 0);
+    onSecond->setContainer(tabs, 1);
+    w->show();
+    int changes = 0;
+    tabs->Change = [&] { ++changes; };
+    EXPECT_TRUE(onFirst->widget()->isVisible());
+    EXPECT_FALSE(onSecond->widget()->isVisible());
+    tabs->tabBar()->setCurrentIndex(1); // as the user clicks the tab
+    EXPECT_EQ(tabs->value(), 1);
+    EXPECT_FALSE(onFirst->widget()->isVisible());
+    EXPECT_TRUE(onSecond->widget()->isVisible());
+    tabs->setValue(1);
+    tabs->setValue(5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(tabs->caption(1), "Session Settings");
 }
 
 TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
