@@ -376,6 +376,45 @@ void refGridAnswerKeyVersions(Lecture &lecture, int qIndex, QuestionPage &page)
     page.histEnabled = false;
 }
 
+void updateQuestionPage(Lecture &lecture, int qIndex, QuestionPage &page)
+{
+    PollData *poll = lecture.poll(qIndex);
+    if (!poll || qIndex < 0)
+        return;
+    page.versionVisible = poll->key >= 0;
+    page.versions.clear();
+    page.versionIndex = -1;
+    if (page.versionVisible) {
+        int highest = 0;
+        for (const session::VoteRecord &record : poll->Participants)
+            highest = std::max(highest, record.version.value_or(0));
+        for (int v = 1; v <= highest + 1; ++v)
+            page.versions.append(QString::number(v));
+        page.versionIndex = 0;
+    }
+    page.scrollValue = 0;
+    page.scrollEnabled = poll->responseCounts.count() >= 6;
+    const QString type = typeOf(*poll);
+    const bool typed = type == QStringLiteral("NU") || type == QStringLiteral("AN");
+    page.figEnabled = typed;
+    page.upDownEnabled = typed;
+    const bool locked = poll->Deleted || poll->AnonymousPolling;
+    page.answerEnabled = !locked;
+    if (locked) {
+        page.figEnabled = false;
+        page.upDownEnabled = false;
+    }
+    for (GridRow &row : page.rows) {
+        row.pointsEnabled = !locked;
+        row.checkEnabled = !locked;
+    }
+    page.figText = QString::number(poll->qSigChars);
+    page.answerText = fw::trim(QString(poll->qCorrectAnswer()).replace(QLatin1Char('|'), QLatin1Char(',')));
+    page.answerLimit = typed ? 0 : 1;
+    refGrid(lecture, qIndex, page);
+    page.screenShotEnabled = !poll->bThisIsSelfPaced_ForReports;
+}
+
 // ---- scoring rules ------------------------------------------------------------------------------
 
 QString getPointsForVote(const QString &answer, const LabelTable &points, int sigChars,

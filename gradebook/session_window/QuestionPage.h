@@ -51,6 +51,7 @@ struct QuestionPage
 
     QString answerText; // accepted answers typed, separated by commas
     bool answerEnabled = true;
+    int answerLimit = 0; // characters the field takes (0: no limit)
 
     bool versionVisible = false; // the answer-key version popup and its label
     QStringList versions;        // "1", "2", ...
@@ -96,6 +97,12 @@ void refGridAnswerKeyVersions(Lecture &lecture, int qIndex, QuestionPage &page);
 // The position of question `qIndex` within its self-paced test: its index less the index of
 // the session's first question with the same answer key (0 when none).
 int testPosition(Lecture &lecture, int qIndex);
+
+// Shows question `qIndex` on the page (updateQuestion): the version popup of a self-paced
+// question (entries "1" up to one more than the highest version voted, the first chosen), the
+// scroll bar at 0, the figures, the accepted answers with "," for "|", the field's limit, the
+// locks of a deleted or anonymous question, then the grid.
+void updateQuestionPage(Lecture &lecture, int qIndex, QuestionPage &page);
 
 // ---- scoring rules over the poll ----------------------------------------------------------------
 

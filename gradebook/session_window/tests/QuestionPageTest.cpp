@@ -254,6 +254,38 @@ TEST_F(QuestionPageTest, VersionPage)
     EXPECT_EQ(column(page, &GridRow::label), (QStringList{"12.5", "7", "", "", ""}));
 }
 
+TEST_F(QuestionPageTest, ShowingAQuestion)
+{
+    lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();
+    lecture.SelfPacedObject->AnswerKeyFiles.resize(1);
+    question(QStringLiteral("Q|AN|key*0"), {"B|0", "C|2"});
+    PollData &numeric = question(QStringLiteral("Q|NU|4"), {"1", "2", "3", "4", "5", "6"}, QStringLiteral("1|2"));
+    question(QStringLiteral("Q|MC|YY"), {"A"}, QStringLiteral("A"));
+    QuestionPage page;
+    page.scrollValue = 3;
+    updateQuestionPage(lecture, 0, page);
+    EXPECT_TRUE(page.versionVisible);
+    EXPECT_EQ(page.versions, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(page.versionIndex, 0);
+    EXPECT_EQ(page.scrollValue, 0);
+    EXPECT_EQ(page.rows[0].label, QStringLiteral("B"));
+
+    doGrouping(numeric);
+    updateQuestionPage(lecture, 1, page);
+    EXPECT_FALSE(page.versionVisible);
+    EXPECT_EQ(page.versionIndex, -1);
+    EXPECT_TRUE(page.scrollEnabled);
+    EXPECT_EQ(page.figText, QStringLiteral("4"));
+    EXPECT_EQ(page.answerText, QStringLiteral("1,2"));
+    EXPECT_EQ(page.answerLimit, 0);
+    EXPECT_TRUE(page.figEnabled && page.answerEnabled);
+
+    updateQuestionPage(lecture, 2, page);
+    EXPECT_EQ(page.answerLimit, 1);
+    EXPECT_FALSE(page.answerEnabled || page.figEnabled || page.upDownEnabled || page.rows[0].checkEnabled);
+    EXPECT_EQ(page.answerText, QStringLiteral("A"));
+}
+
 TEST_F(QuestionPageTest, PointsForVote)
 {
     gradebook::LabelTable points;
