@@ -376,43 +376,104 @@ void refGridAnswerKeyVersions(Lecture &lecture, int qIndex, QuestionPage &page)
     page.histEnabled = false;
 }
 
-void updateQuestionPage(Lecture &lecture, int qIndex, QuestionPage &page)
+void updateQuestionPage(Lecture &lecture, int &qIndex, QuestionPage &page)
 {
+    const int polls = lecture.pollCount();
+    page.firstEnabled = page.previousEnabled = page.nextEnabled = page.lastEnabled = true;
+    if (qIndex <= 0) {
+        qIndex = 0;
+        page.firstEnabled = page.previousEnabled = false;
+    }
+    if (qIndex >= polls - 1)
+        page.nextEnabled = page.lastEnabled = false;
+    page.positionText = QString::number(qIndex + 1) + QStringLiteral(" of ") + QString::number(polls);
     PollData *poll = lecture.poll(qIndex);
-    if (!poll || qIndex < 0)
+    if (!poll)
         return;
+
     page.versionVisible = poll->key >= 0;
-    page.versions.clear();
-    page.versionIndex = -1;
     if (page.versionVisible) {
         int highest = 0;
         for (const session::VoteRecord &record : poll->Participants)
             highest = std::max(highest, record.version.value_or(0));
+        page.versions.clear();
         for (int v = 1; v <= highest + 1; ++v)
             page.versions.append(QString::number(v));
         page.versionIndex = 0;
     }
-    page.scrollValue = 0;
-    page.scrollEnabled = poll->responseCounts.count() >= 6;
+    if (poll->responseCounts.count() <= kGridRows) {
+        page.scrollValue = 0;
+        page.scrollEnabled = false;
+    } else {
+        page.scrollEnabled = true;
+    }
+
     const QString type = typeOf(*poll);
     const bool typed = type == QStringLiteral("NU") || type == QStringLiteral("AN");
+    page.typeText = type == QStringLiteral("NU")   ? QStringLiteral("Type: Numeric")
+                    : type == QStringLiteral("AN") ? QStringLiteral("Type: Alpha Numeric")
+                                                   : QStringLiteral("Type: Multiple Choice");
+    page.answerLimit = typed ? 0 : 1;
+    page.hintVisible = typed;
     page.figEnabled = typed;
     page.upDownEnabled = typed;
+
+    page.figText = QString::number(poll->qSigChars);
+    page.titleText = poll->Name;
+    page.titleEnabled = !poll->Deleted;
+    page.clkPreviousVisible = qIndex > 0;
+    page.clkNextVisible = qIndex < polls - 1;
+
+    page.markVisible = poll->Deleted || poll->AnonymousPolling;
+    page.markText = poll->Deleted ? QStringLiteral("* Question Deleted")
+                                  : (poll->AnonymousPolling ? QStringLiteral("* Anonymous Polling") : QString());
+    page.deleteCaption = poll->Deleted ? QStringLiteral("Undelete Question") : QStringLiteral("Delete Question");
     const bool locked = poll->Deleted || poll->AnonymousPolling;
     page.answerEnabled = !locked;
-    if (locked) {
-        page.figEnabled = false;
-        page.upDownEnabled = false;
-    }
     for (GridRow &row : page.rows) {
         row.pointsEnabled = !locked;
         row.checkEnabled = !locked;
     }
-    page.figText = QString::number(poll->qSigChars);
+    if (locked) {
+        page.figEnabled = false;
+        page.upDownEnabled = false;
+    }
+
     page.answerText = fw::trim(QString(poll->qCorrectAnswer()).replace(QLatin1Char('|'), QLatin1Char(',')));
-    page.answerLimit = typed ? 0 : 1;
     refGrid(lecture, qIndex, page);
     page.screenShotEnabled = !poll->bThisIsSelfPaced_ForReports;
+}
+
+QString deleteQuestion(Lecture &lecture, int qIndex, bool deleting)
+{
+    PollData *poll = lecture.poll(qIndex);
+    if (!poll || qIndex < 0 || poll->Deleted == deleting)
+        return {};
+    const int before = lecture.minimumParticipation(false);
+    poll->Deleted = deleting;
+    lecture.setMinimumParticipation(-1);
+    // As the header's refresh does: while a question is active the requirement is at least 1.
+    if (lecture.activePollCount() > 0 && lecture.minimumParticipation(true) == 0)
+        lecture.setMinimumParticipation(1);
+    const int after = lecture.minimumParticipation(false);
+    if (before < after)
+        return {};
+    const QString eol = QStringLiteral("\n");
+    const QString head = deleting ? QStringLiteral("Deleting a Question") : QStringLiteral("Restoring a Question");
+    const QString reason =
+        deleting ? QStringLiteral("Because you are deleting this question and the number of overall questions in your "
+                                  "session has changed, ")
+                 : QStringLiteral("Because you are un-deleting this question and the number of overall questions in "
+                                  "your session will increase, ");
+    return head + eol + eol + reason + eol
+           + QStringLiteral("Scorva will automatically adjust the session's participation points requirements (as "
+                            "determined in Settings/Preferences). ")
+           + eol + eol
+           + QStringLiteral("The number of required responses needed to earn participation points will now shift from ")
+           + QString::number(before) + QStringLiteral(" to ") + QString::number(after) + eol + eol
+           + QStringLiteral("You can override this change by manually entering the new requirement in the ")
+           + QStringLiteral("'Minimum number of required responses (to qualify for participation points)' box on the "
+                            "'Session Settings' tab.");
 }
 
 // ---- scoring rules ------------------------------------------------------------------------------

@@ -57,6 +57,18 @@ struct QuestionPage
     QStringList versions;        // "1", "2", ...
     int versionIndex = -1;       // the chosen entry, -1 for none
 
+    // The question's place and marks.
+    bool firstEnabled = true, previousEnabled = true, nextEnabled = true, lastEnabled = true;
+    bool clkPreviousVisible = true, clkNextVisible = true; // the picture buttons
+    QString positionText;                                  // "3 of 12"
+    QString typeText;                                      // "Type: Numeric"
+    bool hintVisible = false;                              // "Separate with commas ..."
+    QString titleText;
+    bool titleEnabled = true;
+    bool markVisible = false;
+    QString markText; // "* Anonymous Polling", "* Question Deleted"
+    QString deleteCaption = QStringLiteral("Delete Question");
+
     bool screenShotEnabled = true;
     bool histEnabled = true;
 
@@ -98,11 +110,17 @@ void refGridAnswerKeyVersions(Lecture &lecture, int qIndex, QuestionPage &page);
 // the session's first question with the same answer key (0 when none).
 int testPosition(Lecture &lecture, int qIndex);
 
-// Shows question `qIndex` on the page (updateQuestion): the version popup of a self-paced
-// question (entries "1" up to one more than the highest version voted, the first chosen), the
-// scroll bar at 0, the figures, the accepted answers with "," for "|", the field's limit, the
-// locks of a deleted or anonymous question, then the grid.
-void updateQuestionPage(Lecture &lecture, int qIndex, QuestionPage &page);
+// Shows question `qIndex` on the page (updateQuestion; a negative index becomes 0): the
+// navigation states and position, the version popup of a self-paced question (entries "1" up
+// to one more than the highest version voted, the first chosen), the scroll bar (back to 0
+// with five answer groups or fewer), type, figures, title, marks, the accepted answers with ","
+// for "|", the field's limit, the locks of a deleted or anonymous question, then the grid.
+void updateQuestionPage(Lecture &lecture, int &qIndex, QuestionPage &page);
+
+// Deletes (true) or restores (false) question `qIndex`: the session's own minimum-responses
+// value is dropped and the requirement worked out again. Returns the message for the teacher
+// when the requirement falls or stays ("" when it rises or nothing changed).
+QString deleteQuestion(Lecture &lecture, int qIndex, bool deleting);
 
 // ---- scoring rules over the poll ----------------------------------------------------------------
 

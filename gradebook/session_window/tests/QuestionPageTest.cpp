@@ -263,7 +263,12 @@ TEST_F(QuestionPageTest, ShowingAQuestion)
     question(QStringLiteral("Q|MC|YY"), {"A"}, QStringLiteral("A"));
     QuestionPage page;
     page.scrollValue = 3;
-    updateQuestionPage(lecture, 0, page);
+    int q = -4;
+    updateQuestionPage(lecture, q, page);
+    EXPECT_EQ(q, 0);
+    EXPECT_EQ(page.positionText, QStringLiteral("1 of 3"));
+    EXPECT_FALSE(page.firstEnabled || page.previousEnabled || page.clkPreviousVisible);
+    EXPECT_TRUE(page.nextEnabled && page.lastEnabled && page.clkNextVisible);
     EXPECT_TRUE(page.versionVisible);
     EXPECT_EQ(page.versions, (QStringList{"1", "2", "3"}));
     EXPECT_EQ(page.versionIndex, 0);
@@ -271,19 +276,49 @@ TEST_F(QuestionPageTest, ShowingAQuestion)
     EXPECT_EQ(page.rows[0].label, QStringLiteral("B"));
 
     doGrouping(numeric);
-    updateQuestionPage(lecture, 1, page);
+    page.scrollValue = 1;
+    q = 1;
+    updateQuestionPage(lecture, q, page);
+    EXPECT_EQ(page.scrollValue, 1); // six groups: the position is kept
+    EXPECT_EQ(page.typeText, QStringLiteral("Type: Numeric"));
+    EXPECT_TRUE(page.hintVisible);
     EXPECT_FALSE(page.versionVisible);
-    EXPECT_EQ(page.versionIndex, -1);
     EXPECT_TRUE(page.scrollEnabled);
     EXPECT_EQ(page.figText, QStringLiteral("4"));
     EXPECT_EQ(page.answerText, QStringLiteral("1,2"));
     EXPECT_EQ(page.answerLimit, 0);
     EXPECT_TRUE(page.figEnabled && page.answerEnabled);
 
-    updateQuestionPage(lecture, 2, page);
+    q = 2;
+    updateQuestionPage(lecture, q, page);
+    EXPECT_FALSE(page.nextEnabled || page.lastEnabled || page.clkNextVisible);
+    EXPECT_EQ(page.markText, QStringLiteral("* Question Deleted"));
+    EXPECT_EQ(page.deleteCaption, QStringLiteral("Undelete Question"));
+    EXPECT_FALSE(page.titleEnabled);
     EXPECT_EQ(page.answerLimit, 1);
     EXPECT_FALSE(page.answerEnabled || page.figEnabled || page.upDownEnabled || page.rows[0].checkEnabled);
     EXPECT_EQ(page.answerText, QStringLiteral("A"));
+}
+
+TEST_F(QuestionPageTest, DeletingAndRestoringAQuestion)
+{
+    for (int i = 0; i < 10; ++i)
+        question(QStringLiteral("Q"), {"A"});
+    lecture.participationRequirement = 0;
+    const QString message = deleteQuestion(lecture, 3, true);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Deleting a Question\n\nBecause you are deleting")));
+    EXPECT_TRUE(message.contains(QStringLiteral("will now shift from 9 to 8\n\n")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("box on the 'Session Settings' tab.")));
+    EXPECT_TRUE(deleteQuestion(lecture, 3, true).isEmpty()); // already deleted
+    EXPECT_TRUE(deleteQuestion(lecture, 3, false).isEmpty()); // the requirement rises
+    EXPECT_FALSE(lecture.poll(3)->Deleted);
+    // A lower value of the session's own is dropped without a message.
+    lecture.setMinimumParticipation(5);
+    EXPECT_TRUE(deleteQuestion(lecture, 0, true).isEmpty());
+    EXPECT_EQ(lecture.minimumParticipation(false), 8);
+    // Rule 4 keeps 1 either way.
+    lecture.participationRequirement = 4;
+    EXPECT_TRUE(deleteQuestion(lecture, 0, false).contains(QStringLiteral("Restoring a Question")));
 }
 
 TEST_F(QuestionPageTest, PointsForVote)
