@@ -428,6 +428,32 @@ void figuresLostFocus(PollData &poll, QuestionPage &page)
     storeFigures(poll, page);
 }
 
+// ---- title and wheel ----------------------------------------------------------------------------
+
+bool commitTitle(Lecture &lecture, int qIndex, const QString &titleText)
+{
+    if (qIndex < 0 || qIndex >= lecture.pollCount())
+        return false;
+    PollData *poll = lecture.poll(qIndex);
+    const QString title = fw::trim(titleText);
+    if (!poll || sameText(title, poll->Name))
+        return false;
+    poll->Name = title;
+    return true;
+}
+
+bool wheelGrid(QuestionPage &page, int deltaY)
+{
+    if (page.scrollValue <= 0 && deltaY < 0)
+        return false;
+    const long long wanted = (long long)page.scrollValue + deltaY;
+    const int value = int(std::clamp<long long>(wanted, 0, std::max(page.scrollMaximum, 0)));
+    if (value == page.scrollValue)
+        return false;
+    page.scrollValue = value;
+    return true;
+}
+
 // ---- Cancel snapshot ----------------------------------------------------------------------------
 
 void CancelSnapshot::take(Lecture &lecture)

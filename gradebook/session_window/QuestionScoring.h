@@ -49,6 +49,15 @@ void figuresUp(PollData &poll, QuestionPage &page);
 void figuresDown(PollData &poll, QuestionPage &page);
 void figuresLostFocus(PollData &poll, QuestionPage &page);
 
+// Commits an edited title: the trimmed text becomes the question's title when it differs
+// (without regard to case). True when it changed and the page must be redrawn.
+bool commitTitle(Lecture &lecture, int qIndex, const QString &titleText);
+
+// The mouse wheel over the grid: moves the scroll bar by the rows turned (nothing when it is
+// at the top and the wheel turns up), kept within its range. True when the value changed (the
+// scroll bar's change then refills the grid).
+bool wheelGrid(QuestionPage &page, int deltaY);
+
 // What the window restores on Cancel: per question its points per answer, accepted answers,
 // significant characters, trimmed title and deleted mark; the session's point limit and cap,
 // its name and its minimum-responses override; and the self-paced answer keys whole.

@@ -250,6 +250,28 @@ TEST_F(QuestionScoringTest, FiguresAndKeyFilter)
     EXPECT_EQ(filterAnswerText(QStringLiteral("AN"), QStringLiteral("any thing")), QStringLiteral("any thing"));
 }
 
+TEST_F(QuestionScoringTest, TitleAndWheel)
+{
+    PollData &poll = question(QStringLiteral("Title|MC"), {});
+    EXPECT_FALSE(commitTitle(lecture, 0, QStringLiteral(" title ")));
+    EXPECT_EQ(poll.Name, QStringLiteral("Title"));
+    EXPECT_TRUE(commitTitle(lecture, 0, QStringLiteral("  New  ")));
+    EXPECT_EQ(poll.Name, QStringLiteral("New"));
+    EXPECT_FALSE(commitTitle(lecture, 1, QStringLiteral("X")));
+
+    page.scrollMaximum = 3;
+    page.scrollValue = 0;
+    EXPECT_FALSE(wheelGrid(page, -1));
+    EXPECT_TRUE(wheelGrid(page, 2));
+    EXPECT_EQ(page.scrollValue, 2);
+    EXPECT_TRUE(wheelGrid(page, 5));
+    EXPECT_EQ(page.scrollValue, 3);
+    EXPECT_TRUE(wheelGrid(page, -9));
+    EXPECT_EQ(page.scrollValue, 0);
+    page.scrollMaximum = 0;
+    EXPECT_FALSE(wheelGrid(page, 1));
+}
+
 TEST_F(QuestionScoringTest, CancelRestoresEveryEditByteForByte)
 {
     lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();
