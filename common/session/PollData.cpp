@@ -220,8 +220,19 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     m_context->uniqueResponses.add(vote);
 }
 
-QString PollData::countLabel(const QString &labelText) const
+QString PollData::countLabel(const QString &labelText, LabelShape shape) const
 {
+    if (shape == LabelShape::Grouping) {
+        const QStringView type = QStringView(qType).trimmed();
+        if (type.compare(QLatin1String("NU"), Qt::CaseInsensitive) == 0) {
+            // The gradebook shapes no numbers: the shaped form is the vote itself.
+            const QString trimmed = fw::trim(labelText);
+            return trimmed.isEmpty() || trimmed.size() > 8 ? labelText : trimmed;
+        }
+        if (type.compare(QLatin1String("AN"), Qt::CaseInsensitive) == 0)
+            return fw::left(labelText, std::max(qSigChars, 0));
+        return labelText;
+    }
     QString label = labelText;
     if (!session::isAnonymousAnswer(label)) {
         // The type compared case-blind in place (no letter but n, u and a folds to them).

@@ -44,6 +44,15 @@ public:
     void set(const QString &label, const QString &value);
     void set(const QString &label, double value);
     int count() const { return int(m_entries.size()); }
+    // Forgets every label and value.
+    void clear()
+    {
+        m_entries.clear();
+        m_numbers.clear();
+        m_unwritten.clear();
+        m_isUnwritten.clear();
+        m_index.clear();
+    }
 
     // The same by position, for a reader that keeps the positions of the labels it met (a
     // label keeps its position while the table lives).
@@ -128,8 +137,18 @@ public:
     void recordVotes(const QString &vote, const QString &remote, double time, int times);
     // Counts one answer under its label (shaped by the question's type).
     void recordCount(const QString &label);
+    // How an answer is shaped into the label it is counted under.
+    enum class LabelShape {
+        // As the session readers count: the label trimmed; a numeric answer of at most 8
+        // characters as it stands, an alphanumeric one cut to qSigChars.
+        Reader,
+        // As the session window regroups the votes: a numeric answer trimmed when that leaves
+        // 1 to 8 characters, else exactly as stored; an alphanumeric answer cut to qSigChars
+        // with its blanks kept; any other answer as stored.
+        Grouping,
+    };
     // The label recordCount counts an answer under (while the poll is not anonymous).
-    QString countLabel(const QString &label) const;
+    QString countLabel(const QString &label, LabelShape shape = LabelShape::Reader) const;
     // Makes room for the votes of that many more remotes (a reader knows how many follow).
     void reserveVotes(int remotes)
     {

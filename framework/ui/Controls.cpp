@@ -127,11 +127,33 @@ TextField::TextField(Window *window) : Control(window, new QLineEdit(window->wid
 
 void TextField::setInsertFilter(std::function<bool(QChar)> refuse) { insertFilter_ = std::move(refuse); }
 
+bool TextField::maskAccepts(const QString &mask, const QString &text)
+{
+    const qsizetype maskPoint = mask.indexOf(QLatin1Char('.'));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0 && (maskPoint < 0 || text.indexOf(QLatin1Char('.'), point + 1) >= 0))
+        return false;
+    const auto fits = [](QStringView part, QStringView places) {
+        if (part.size() > places.count(QLatin1Char('9')))
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        return true;
+    };
+    const QStringView whole = point < 0 ? QStringView(text) : QStringView(text).left(point);
+    const QStringView maskWhole = maskPoint < 0 ? QStringView(mask) : QStringView(mask).left(maskPoint);
+    if (!fits(whole, maskWhole))
+        return false;
+    return point < 0 || fits(QStringView(text).mid(point + 1), QStringView(mask).mid(maskPoint + 1));
+}
+
 void TextField::userEdited(const QString &now)
 {
-    if (!insertFilter_)
+    if (!insertFilter_ && mask_.isEmpty())
         return;
-    const QString &before = shown_;
+    const QString before = shown_;
     qsizetype head = 0;
     while (head < before.size() && head < now.size() && before.at(head) == now.at(head))
         ++head;
@@ -142,11 +164,16 @@ void TextField::userEdited(const QString &now)
     const QString inserted = now.mid(head, now.size() - head - tail);
     QString kept;
     for (QChar ch : inserted)
-        if (!insertFilter_(ch))
+        if (!insertFilter_ || !insertFilter_(ch))
             kept += ch;
+    const QString cleaned = now.left(head) + kept + now.right(tail);
+    if (!mask_.isEmpty() && !maskAccepts(mask_, cleaned)) {
+        lineEdit()->setText(before);
+        lineEdit()->setCursorPosition(int(head));
+        return;
+    }
     if (kept.size() == inserted.size())
         return;
-    const QString cleaned = now.left(head) + kept + now.right(tail);
     lineEdit()->setText(cleaned);
     lineEdit()->setCursorPosition(int(head + kept.size()));
 }

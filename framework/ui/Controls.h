@@ -98,6 +98,14 @@ public:
     // A filter of what the user puts in, however it comes (typed, pasted, dropped): each
     // inserted character for which it returns true is dropped. Text set by code passes.
     void setInsertFilter(std::function<bool(QChar)> refuse);
+    // A number mask over what the user puts in, checked on the whole text after every
+    // insertion (typed, pasted, dropped): "9" an optional digit, "." the decimal point
+    // ("999.99": up to three digits, then optionally a point and up to two). An insertion
+    // that would break it is refused whole. Text set by code passes. "" for none.
+    void setMask(const QString &mask) { mask_ = mask; }
+    QString mask() const { return mask_; }
+    // Whether a whole text fits a number mask of that kind (the empty text always does).
+    static bool maskAccepts(const QString &mask, const QString &text);
 
     Event<void()> TextChange;
 
@@ -107,6 +115,7 @@ protected:
 private:
     void userEdited(const QString &now);
     std::function<bool(QChar)> insertFilter_;
+    QString mask_;
     QString shown_;
     bool password_ = false;
     TextAlign align_ = TextAlign::Default;

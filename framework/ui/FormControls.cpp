@@ -17,9 +17,45 @@ namespace fw::ui {
 
 // ---- CheckBox
 
-CheckBox::CheckBox(Window *window) : Control(window, new QCheckBox(window->widget()))
+namespace {
+
+// The box asks MouseDown before a press can become a click; a vetoed press is swallowed whole,
+// so its release toggles nothing.
+class CheckBoxWidget : public QCheckBox {
+public:
+    CheckBoxWidget(CheckBox *owner, QWidget *parent) : QCheckBox(parent), owner_(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        vetoed_ = false;
+        if (event->button() == Qt::LeftButton && owner_->MouseDown(int(event->position().x()), int(event->position().y()))) {
+            vetoed_ = true;
+            event->accept();
+            return;
+        }
+        QCheckBox::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (vetoed_) {
+            vetoed_ = false;
+            event->accept();
+            return;
+        }
+        QCheckBox::mouseReleaseEvent(event);
+    }
+
+private:
+    CheckBox *owner_;
+    bool vetoed_ = false;
+};
+
+} // namespace
+
+CheckBox::CheckBox(Window *window) : Control(window, new CheckBoxWidget(this, window->widget()))
 {
-    QObject::connect(box(), &QCheckBox::toggled, this, [this](bool on) {
+    QObject::connect(checkBox(), &QCheckBox::toggled, this, [this](bool on) {
         if (on == value_)
             return;
         value_ = on;
@@ -27,12 +63,12 @@ CheckBox::CheckBox(Window *window) : Control(window, new QCheckBox(window->widge
     });
 }
 
-QCheckBox *CheckBox::box() const { return static_cast<QCheckBox *>(widget()); }
+QCheckBox *CheckBox::checkBox() const { return static_cast<QCheckBox *>(widget()); }
 
 void CheckBox::setCaption(const QString &c)
 {
     caption_ = c;
-    box()->setText(literalCaption(c));
+    checkBox()->setText(literalCaption(c));
 }
 
 void CheckBox::setValue(bool v)
@@ -41,29 +77,30 @@ void CheckBox::setValue(bool v)
         return;
     value_ = v;
     {
-        const QSignalBlocker block(box());
-        box()->setChecked(v);
+        const QSignalBlocker block(checkBox());
+        checkBox()->setChecked(v);
     }
     Action();
 }
 
 void CheckBox::push()
 {
-    if (enabled())
-        setValue(!value_);
+    if (!enabled() || MouseDown(0, 0))
+        return;
+    setValue(!value_);
 }
 
 // ---- PopupMenuControl
 
 PopupMenuControl::PopupMenuControl(Window *window) : Control(window, new QComboBox(window->widget()))
 {
-    QObject::connect(combo(), &QComboBox::currentIndexChanged, this, [this](int i) {
+    QObject::connect(comboBox(), &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!filling_)
             setListIndex(i);
     });
 }
 
-QComboBox *PopupMenuControl::combo() const { return static_cast<QComboBox *>(widget()); }
+QComboBox *PopupMenuControl::comboBox() const { return static_cast<QComboBox *>(widget()); }
 
 void PopupMenuControl::addRow(const QString &text)
 {
@@ -73,8 +110,8 @@ void PopupMenuControl::addRow(const QString &text)
     // A row's "&&" shows as one "&", as the framework's popup menus show it.
     QString shown = text;
     shown.replace(QLatin1String("&&"), QLatin1String("&"));
-    combo()->addItem(shown);
-    combo()->setCurrentIndex(index_);
+    comboBox()->addItem(shown);
+    comboBox()->setCurrentIndex(index_);
     filling_ = false;
 }
 
@@ -83,7 +120,7 @@ void PopupMenuControl::deleteAllRows()
     rows_.clear();
     tags_.clear();
     filling_ = true;
-    combo()->clear();
+    comboBox()->clear();
     filling_ = false;
     if (index_ != -1) {
         index_ = -1;
@@ -105,9 +142,9 @@ void PopupMenuControl::setListIndex(int i)
 {
     if (i < -1 || i >= rows_.size())
         i = -1;
-    if (combo()->currentIndex() != i) {
+    if (comboBox()->currentIndex() != i) {
         filling_ = true;
-        combo()->setCurrentIndex(i);
+        comboBox()->setCurrentIndex(i);
         filling_ = false;
     }
     if (i == index_)

@@ -1,7 +1,7 @@
 #pragma once
-// Form controls of the login and course windows: the check box, the popup menu (a list of
-// rows with tags, one chosen), the progress wheel, and a label that
-// acts as a link (mouse enter, exit and press).
+// Form controls: the check box (whose press may keep it as it is), the popup menu control (a
+// list of rows with tags, one chosen), the progress wheel, and a label that acts as a link
+// (mouse enter, exit and press).
 //
 // As everywhere in the framework, the change events fire when code sets a value too.
 #include "framework/ui/Control.h"
@@ -15,7 +15,9 @@ class QComboBox;
 
 namespace fw::ui {
 
-// A caption and a ticked state; Action fires whenever the state changes.
+// A caption and a ticked state. MouseDown(x, y) runs when the box is pressed, before the press
+// can toggle it; returning true keeps the box as it is (the press and its release are
+// swallowed). Action fires whenever the state really changes, by the user or by code.
 class CheckBox : public Control {
     Q_OBJECT
 public:
@@ -24,20 +26,23 @@ public:
     void setCaption(const QString &c);
     bool value() const { return value_; }
     void setValue(bool v);
-    // A click made by code: turns the state round when the box is enabled.
+    // A press made by code, as the user's: nothing while the box is disabled, else MouseDown
+    // first and the toggle unless it says to keep the box.
     void push();
+    QCheckBox *checkBox() const;
 
+    Event<bool(int x, int y)> MouseDown;
     Event<void()> Action;
 
 private:
-    QCheckBox *box() const;
     QString caption_;
     bool value_ = false;
 };
 
 // The popup menu control: rows of text, each with a text tag; ListIndex is the chosen row
-// (-1 none), Text the chosen row's text ("" while none). Change fires when ListIndex changes.
-// A row's text keeps "&&" where it shows one "&".
+// (-1 none), Text the chosen row's text ("" while none). Change fires whenever ListIndex really
+// changes, by the user or by code; adding rows leaves the choice as it is. A row's text keeps
+// "&&" where it shows one "&".
 class PopupMenuControl : public Control {
     Q_OBJECT
 public:
@@ -51,11 +56,11 @@ public:
     int listIndex() const { return index_; }
     void setListIndex(int i);
     QString text() const { return list(index_); }
+    QComboBox *comboBox() const;
 
     Event<void()> Change;
 
 private:
-    QComboBox *combo() const;
     QStringList rows_;
     QStringList tags_;
     int index_ = -1;

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,46 @@ void PagePanel::setValue(int page)
 }
 
 bool PagePanel::showsMember(const Control &member) const
+{
+    return isShown() && (member.containerPanel() < 0 || member.containerPanel() == value_);
+}
+
+TabPanel::TabPanel(Window *window) : Control(window, new QWidget(window->widget()))
+{
+    tabs_ = new QTabBar(widget());
+    auto *layout = new QVBoxLayout(widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+    layout->addStretch();
+    QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int page) { setValue(page); });
+}
+
+int TabPanel::panelCount() const { return tabs_->count(); }
+
+void TabPanel::appendPanel(const QString &caption)
+{
+    const QSignalBlocker quiet(tabs_);
+    tabs_->addTab(caption);
+    tabs_->setCurrentIndex(value_);
+    updateMembers();
+}
+
+QString TabPanel::caption(int page) const { return tabs_->tabText(page); }
+
+void TabPanel::setValue(int page)
+{
+    if (page < 0 || page >= tabs_->count() || page == value_)
+        return;
+    value_ = page;
+    {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(page);
+    }
+    updateMembers();
+    Change();
+}
+
+bool TabPanel::showsMember(const Control &member) const
 {
     return isShown() && (member.containerPanel() < 0 || member.containerPanel() == value_);
 }

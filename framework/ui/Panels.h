@@ -6,6 +6,8 @@
 #include "framework/ui/Event.h"
 #include "framework/ui/Picture.h"
 
+class QTabBar;
+
 namespace fw::ui {
 
 // A container of numbered pages (from 0); a control put on one of its pages
@@ -28,6 +30,30 @@ protected:
 
 private:
     int panelCount_ = 1;
+    int value_ = 0;
+};
+
+// A tab panel: a page panel with a row of tabs along its top, one per page, each with its
+// caption. Choosing a tab, or setting the value by code, raises Change when the page changes.
+class TabPanel : public Control {
+    Q_OBJECT
+public:
+    explicit TabPanel(Window *window);
+    int panelCount() const;
+    // Adds a page with its tab caption.
+    void appendPanel(const QString &caption);
+    QString caption(int page) const;
+    int value() const { return value_; }
+    void setValue(int page);
+    QTabBar *tabBar() const { return tabs_; }
+
+    Event<void()> Change;
+
+protected:
+    bool showsMember(const Control &member) const override;
+
+private:
+    QTabBar *tabs_;
     int value_ = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/ui/CommandBarLink.h"
-#include "instructor/ui/SheetCheckBox.h"
+#include "framework/ui/FormControls.h"
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
 
@@ -94,7 +94,7 @@ winAlertSheetSelfPacedWarning::winAlertSheetSelfPacedWarning() : Window(FrameKin
     cmdButton->setDefault(true);
     cmdButton->setTextSize(12);
     cmdButton->setLocks(false, true, true, false);
-    CheckBox1 = add<SheetCheckBox>(QStringLiteral("CheckBox1"), 102, 51, 276, 20);
+    CheckBox1 = add<fw::ui::CheckBox>(QStringLiteral("CheckBox1"), 102, 51, 276, 20);
     CheckBox1->setCaption(QStringLiteral("Don't show this message again."));
     Canvas1 = makeIconSquare(this);
 
@@ -144,7 +144,7 @@ winAlertSheetSelfPacedWarningStop::winAlertSheetSelfPacedWarningStop() : Window(
     cmdYes->setCaption(QStringLiteral("Yes"));
     cmdYes->setTextSize(12);
     cmdYes->setLocks(false, true, true, false);
-    CheckBox1 = add<SheetCheckBox>(QStringLiteral("CheckBox1"), 102, 51, 394, 29);
+    CheckBox1 = add<fw::ui::CheckBox>(QStringLiteral("CheckBox1"), 102, 51, 394, 29);
     CheckBox1->setCaption(QStringLiteral("Show the progress window after the session has ended."));
     Canvas1 = makeIconSquare(this);
     cmdNo = add<PushButton>(QStringLiteral("cmdNo"), 411, 95, 85, 20);

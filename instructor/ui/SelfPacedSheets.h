@@ -21,7 +21,7 @@ class Canvas;
 class Label;
 class PushButton;
 } // namespace fw::ui
-class SheetCheckBox;
+namespace fw::ui { class CheckBox; }
 
 // What the confirmation needs of the self-paced progress window (made by its owner).
 struct SelfPacedProgressWindow {
@@ -44,7 +44,7 @@ public:
 
     fw::ui::Label *lblMessage = nullptr;
     fw::ui::PushButton *cmdButton = nullptr;
-    SheetCheckBox *CheckBox1 = nullptr;
+    fw::ui::CheckBox *CheckBox1 = nullptr;
     fw::ui::Canvas *Canvas1 = nullptr;
 
     void setButtons(const QString &captions);
@@ -75,7 +75,7 @@ public:
     fw::ui::Label *lblMessage = nullptr;
     fw::ui::PushButton *cmdYes = nullptr;
     fw::ui::PushButton *cmdNo = nullptr;
-    SheetCheckBox *CheckBox1 = nullptr;
+    fw::ui::CheckBox *CheckBox1 = nullptr;
     fw::ui::Canvas *Canvas1 = nullptr;
 
     void setButtons(const QString &captions) { (void)captions; }

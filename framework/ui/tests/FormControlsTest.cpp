@@ -1,9 +1,13 @@
-// The check box, the popup menu control and the link label: their events fire when code sets
-// a value, as in the framework; a popup row's "&&" shows one "&"; a disabled link is dead.
+// The check box, the popup menu control and the link label: their events fire on real changes,
+// also when code sets a value, as in the framework; a check box's MouseDown may keep it as it is,
+// for the user's press and for code's; a popup row's "&&" shows one "&"; a disabled link is dead.
 #include "framework/ui/FormControls.h"
 #include "framework/ui/Window.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,77 @@ TEST(FormControlsTest, ValuesSetByCodeRaiseTheirEvents)
     popup->deleteAllRows();
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(popup->listCount(), 0);
+}
+
+TEST(FormControlsTest, CheckBoxMouseDownRunsBeforeTheToggleAndCanKeepTheBox)
+{
+    Window w;
+    auto *box = w.add<CheckBox>(QStringLiteral("Chk"), 0, 120, 20, 20);
+    QStringList order;
+    bool veto = false;
+    box->MouseDown = [&](int, int) {
+        order.append(box->value() ? "down:on" : "down:off");
+        return veto;
+    };
+    box->Action = [&] { order.append(box->value() ? "action:on" : "action:off"); };
+    const auto press = [&] {
+        QWidget *widget = box->checkBox();
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    };
+    box->checkBox()->resize(20, 20);
+    press();
+    EXPECT_EQ(order, (QStringList{"down:off", "action:on"}));
+    veto = true;
+    press();
+    EXPECT_TRUE(box->value());
+    EXPECT_EQ(order.size(), 3);
+    // Code-set values raise Action only on a real change.
+    order.clear();
+    box->setValue(true);
+    box->setValue(false);
+    box->setValue(false);
+    EXPECT_EQ(order, (QStringList{"action:off"}));
+    // A press made by code goes through MouseDown as the user's does; a disabled box takes none.
+    order.clear();
+    box->push();
+    EXPECT_FALSE(box->value());
+    veto = false;
+    box->push();
+    EXPECT_TRUE(box->value());
+    box->setEnabled(false);
+    box->push();
+    EXPECT_TRUE(box->value());
+    EXPECT_EQ(order, (QStringList{"down:off", "down:off", "action:on"}));
+}
+
+TEST(FormControlsTest, PopupMenuChangeFiresOnlyWhenTheChosenRowChanges)
+{
+    Window w;
+    auto *popup = w.add<PopupMenuControl>(QStringLiteral("cmbVersion"), 0, 150, 60, 22);
+    QList<int> changes;
+    popup->Change = [&] { changes.append(popup->listIndex()); };
+    popup->addRow("1");
+    popup->addRow("2");
+    EXPECT_EQ(popup->listIndex(), -1);
+    EXPECT_TRUE(changes.isEmpty());
+    popup->setListIndex(0);
+    popup->setListIndex(0);
+    popup->comboBox()->setCurrentIndex(1); // as the user chooses
+    popup->setListIndex(7);
+    EXPECT_EQ(changes, (QList<int>{0, 1, -1}));
+    EXPECT_EQ(popup->text(), "");
+    popup->setListIndex(1);
+    EXPECT_EQ(popup->text(), "2");
+    popup->deleteAllRows();
+    EXPECT_EQ(popup->listIndex(), -1);
+    EXPECT_EQ(popup->listCount(), 0);
+    EXPECT_EQ(changes, (QList<int>{0, 1, -1, 1, -1}));
 }
 
 TEST(FormControlsTest, ADisabledLinkIgnoresPresses)

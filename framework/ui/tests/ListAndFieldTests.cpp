@@ -1,10 +1,12 @@
 // The list box's cell tags, double click, keys, scrolling and cell backgrounds; the text
 // field's insert filter; the focus ring of canvases.
 #include "framework/ui/Controls.h"
+#include "framework/ui/Panels.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -187,6 +189,66 @@ TEST(TextField, InsertFilterSeesTypingPasteAndDropsButNotCode)
     // What code sets is left as it is (the caller checks it).
     w->field->setText("..");
     EXPECT_EQ(w->field->text(), "..");
+}
+
+TEST(TextField, NumberMasksCheckTheWholeTextAfterEveryInsertion)
+{
+    struct Case
+    {
+        const char *mask;
+        const char *text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"999.99", "", true},      {"999.99", "123.45", true}, {"999.99", "1.", true},   {"999.99", ".5", true},
+        {"999.99", "1234", false}, {"999.99", "1.234", false}, {"999.99", "1.2.", false}, {"999.99", "-1", false},
+        {"99", "16", true},        {"99", "1.5", false},       {"999", "100", true},     {"999", "1e3", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextField::maskAccepts(c.mask, c.text), c.accepted) << c.mask << " " << c.text;
+
+    auto w = Window::create<FieldWindow>();
+    w->field->setMask("999.99");
+    int changes = 0;
+    w->field->TextChange = [&] { ++changes; };
+    w->field->type("12a.5x67");
+    EXPECT_EQ(w->field->text(), "12.56");
+    // A paste that would break the mask is refused whole.
+    w->field->lineEdit()->setCursorPosition(0);
+    w->field->lineEdit()->insert("99");
+    EXPECT_EQ(w->field->text(), "12.56");
+    EXPECT_EQ(w->field->lineEdit()->cursorPosition(), 0);
+    // Code sets what it likes, and an unchanged text raises no event.
+    const int before = changes;
+    w->field->setText("12.56");
+    EXPECT_EQ(changes, before);
+    w->field->setText("abc");
+    EXPECT_EQ(w->field->text(), "abc");
+}
+
+TEST(TabPanel, TabsChoosePagesAndShowTheirControls)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *tabs = w->add<TabPanel>("TabPanel1", 0, 200, 300, 200);
+    tabs->appendPanel("Question Information");
+    tabs->appendPanel("Session Settings");
+    auto *onFirst = w->add<Label>("lblA", 10, 240, 80, 20);
+    auto *onSecond = w->add<Label>("lblB", 10, 240, 80, 20);
+    onFirst->setContainer(tabs, 0);
+    onSecond->setContainer(tabs, 1);
+    w->show();
+    int changes = 0;
+    tabs->Change = [&] { ++changes; };
+    EXPECT_TRUE(onFirst->widget()->isVisible());
+    EXPECT_FALSE(onSecond->widget()->isVisible());
+    tabs->tabBar()->setCurrentIndex(1); // as the user clicks the tab
+    EXPECT_EQ(tabs->value(), 1);
+    EXPECT_FALSE(onFirst->widget()->isVisible());
+    EXPECT_TRUE(onSecond->widget()->isVisible());
+    tabs->setValue(1);
+    tabs->setValue(5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(tabs->caption(1), "Session Settings");
 }
 
 TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)

@@ -5,7 +5,7 @@
 #include "framework/ui/Controls.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/ui/SelfPacedSheets.h"
-#include "instructor/ui/SheetCheckBox.h"
+#include "framework/ui/FormControls.h"
 
 using namespace fw::ui;
 
@@ -37,7 +37,7 @@ struct SelfPacedTest : InstructorUiTest {
         return DialogUtils::RunAlertSheetSelfPacedWarningStop("Confirm End Session", "Once ended?", "OK", nullptr,
                                                               false);
     }
-    static SheetCheckBox *box(ModalRun &run) { return run.window->find<SheetCheckBox>("CheckBox1"); }
+    static fw::ui::CheckBox *box(ModalRun &run) { return run.window->find<fw::ui::CheckBox>("CheckBox1"); }
 };
 
 } // namespace
