@@ -429,7 +429,7 @@ void XYChart::drawBody(QPainter &p)
     // Bars.
     for (const auto &layer : m_layers) {
         const double gap = std::clamp(layer->barGap, 0.0, 0.95);
-        const double barW = slot * (1 - gap);
+        const double barW = layer->barWidth > 0 ? std::min<double>(layer->barWidth, slot) : slot * (1 - gap);
         for (int i = 0; i < layer->itemCount(); ++i) {
             const double s = slotStart(i) + (slot - barW) / 2;
             auto barRect = [&](double from, double to) {

@@ -74,6 +74,8 @@ public:
     int edgeColour = -1;
     int raisedEffect = 0;
     void setPos(int x, int y) { posX = x; posY = y; }
+    void setWidth(int w) { width = w; }
+    int width = 0;
     void setBackground(KitColour colour, int edge = -1, int raised = 0)
     {
         background = colour;
@@ -146,6 +148,13 @@ public:
     void addCustomAggregateLabel(int item, const QString &label, const QString &font, double size,
                                  KitColour colour, double angle);
     void setBarGap(double gap, double subGap = 0.2) { barGap = gap; subBarGap = subGap; }
+    // Bars of that many pixels across (0: from the gap); the sub-bar width -1 keeps the default.
+    void setBarWidth(int width, int /*subBarWidth*/ = -1) { barWidth = width; }
+    // Switches the end labels of the bars on, in that style.
+    void setAggregateLabelStyle(const QString &font, double size, KitColour colour, double angle)
+    {
+        aggregateLabelStyle = TextStyle{font, size, colour, angle};
+    }
 
     int itemCount() const;
     // The whole (stacked) value of item i.
@@ -157,6 +166,8 @@ public:
     int combineMethod = 0;
     int depth = 0;
     double barGap = 0.2, subBarGap = 0.2;
+    int barWidth = 0;
+    std::optional<TextStyle> aggregateLabelStyle;
     std::map<int, AggregateLabel> aggregateLabels;
 };
 

@@ -140,7 +140,7 @@ void ModCharts::dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *ti
     }
 
     if (same(kind, "Alpha")) {
-        unbuilt(QStringLiteral("drawBartChartHorizontalFromAggregates"));
+        drawBartChartHorizontalFromAggregates(canvas, pollIndex, title, window);
         return;
     }
     if (same(kind, "Numeric")) {
@@ -448,6 +448,193 @@ void ModCharts::drawPieChart(ChartCanvas &canvas, int pollIndex, ChartTitleField
     ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
     window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
     m_lastChart = std::move(chart);
+}
+
+QString ModCharts::answerMarkup(const QString &answer)
+{
+    // Markup typed in an answer is kept as text: a zero-width space parts its opening.
+    QString s = answer.left(kMaxLabel);
+    s.replace(QStringLiteral("<*"), QStringLiteral("<\u200B*"));
+    // Terms: a "+" anywhere but in the last place splits.
+    const qsizetype lastPlus = s.lastIndexOf(QLatin1Char('+'));
+    if (lastPlus >= 0 && lastPlus < s.size() - 1) {
+        QStringList terms;
+        QString term;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == u'+' && i < s.size() - 1) {
+                terms << term;
+                term.clear();
+            } else {
+                term += s[i];
+            }
+        }
+        terms << term;
+        for (QString &t : terms)
+            t = QStringLiteral("<*block*>") + t + QStringLiteral("<*/*>");
+        s = terms.join(QLatin1Char('+'));
+    }
+    s.replace(QLatin1Char('^'), QStringLiteral("<*super*>"));
+    for (qsizetype at = s.indexOf(QLatin1Char('_')); at >= 0; at = s.indexOf(QLatin1Char('_'))) {
+        qsizetype end = at + 1;
+        while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128)
+            ++end;
+        const QString digits = s.mid(at + 1, end - at - 1);
+        s = s.left(at) + QStringLiteral("<*block*><*sub*>") + digits + QStringLiteral("<*/*>") + s.mid(end);
+    }
+    return s;
+}
+
+namespace {
+
+// Raises the aggregation flag for one run and lowers it on every way out.
+class AggregationRun
+{
+public:
+    explicit AggregationRun(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~AggregationRun() { m_flag = false; }
+    AggregationRun(const AggregationRun &) = delete;
+    AggregationRun &operator=(const AggregationRun &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
+                                                      ChartTarget &window)
+{
+    m_lastRoutine = QStringLiteral("drawBartChartHorizontalFromAggregates");
+    PollData *poll = pollAt(pollIndex);
+    if (!poll || poll->uniqueVoteCount() < 1)
+        return;
+    if (!m_context.blnPollStart)
+        poll->bDontCalculate = false;
+    if (!poll->showDemographics && !poll->bDontCalculate && !m_context.bUpdatingAggregates &&
+        m_context.calculateAggregates) {
+        AggregationRun run(m_context.bUpdatingAggregates);
+        m_context.calculateAggregates(*poll);
+    }
+    if (poll->bDontCalculate) {
+        canvas.backdrop.reset();
+        window.chartpicture.reset();
+        return;
+    }
+
+    // The bins as they stand now: a drawing let run meanwhile cannot change them under this one.
+    const std::vector<PollingAggregates> bins(
+        poll->PollingAggregatesA.begin(),
+        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
+    const int n = int(bins.size());
+    int longest = 0;
+    for (const PollingAggregates &b : bins)
+        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
+
+    QStringList labels;
+    std::vector<double> values;
+    std::vector<KitColour> colours;
+    const bool markCorrect = !m_context.blnPollStart && !poll->AnonymousPolling;
+    for (int k = 0; k < n; ++k) {
+        const PollingAggregates &b = bins[size_t(n - 1 - k)];
+        QString label = answerMarkup(b.VoteValue);
+        if (b.VoteValue.startsWith(QLatin1Char('-')))
+            label.prepend(QLatin1Char(' '));
+        values.push_back(b.Count);
+        if (b.boolCorrect && markCorrect) {
+            colours.push_back(iColorGreen);
+            label = QStringLiteral("<*font,color=") + QString::number(iColorGreen, 16).toUpper() +
+                    QStringLiteral("*> ") + label;
+        } else {
+            colours.push_back(iColorA);
+        }
+        labels << label;
+    }
+
+    const int winH = window.windowHeight();
+    const int winW = window.windowWidth();
+    const double scale = winH < 448 ? winH / 448.0 : 1.0;
+    const double fs = fontsize;
+    const int chartHeight = winH >= 448 ? std::max(n * 40 + 80, 286) : int(std::max(n * 40 + 80, 286) * scale);
+    window.scrollBarMaximum = n * 40 + 80 - canvas.geometry.height() - 30;
+    window.scrollBarVisible = !(n * 60 + 50 < window.scrollBarHeight);
+    int basis = n * 40 + 20;
+    if (basis < 286)
+        basis = 226;
+    int allowance = longest <= 4 ? 0 : (longest - 4) * 10;
+    if (longest > 4 && winW < 600)
+        allowance += 20;
+    if (longest > 4 && winW < 525)
+        allowance += 10;
+    const int demographic = poll->showDemographics ? 45 : 0;
+    const int W = canvas.geometry.width();
+
+    auto chart = std::make_unique<fw::chart::XYChart>(W, chartHeight, fw::chart::kBackgroundColor,
+                                                      fw::chart::kTransparent, 0);
+    const KitColour hGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    const KitColour vGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    chart->setPlotArea(int((10 * fs - 50 + allowance) * scale), int(30 * scale), int(W - allowance - 10 * fs + 40),
+                       int((basis - demographic) * scale), 0xFFFFFF, 0xF8F8F8, fw::chart::kTransparent, hGrid, vGrid);
+    chart->addLegend(50, canvas.geometry.height() - 30, false, QStringLiteral("arialbi.ttf"), fs)
+        .setBackground(fw::chart::kTransparent, -1, 0);
+    chart->xAxis().setLabels(labels);
+    chart->xAxis().setLabelStyle(QStringLiteral("arialbd.ttf"), fs, fw::chart::kTextColor, 0);
+    chart->xAxis().setTickOffset(0.5);
+    chart->xAxis().setMinTickInc(1);
+    chart->yAxis().setMinTickInc(1);
+    chart->swapXY(true);
+    fw::chart::BarLayer *layer = nullptr;
+    if (!poll->showDemographics) {
+        layer = &chart->addBarLayer(values, colours, 0);
+    } else {
+        layer = &chart->addBarLayer(1, 0);
+        chart->addLegend(10, basis, false, QString(), 10).setBackground(fw::chart::kTransparent, -1, 0);
+        const std::optional<std::array<QString, 5>> names =
+            m_env.demographicAnswers ? m_env.demographicAnswers(poll->showDemographicsNumber) : std::nullopt;
+        const KitColour seriesColours[] = {fw::chart::RGB(0x24, 0x98, 0xDA), fw::chart::RGB(0xC3, 0x38, 0x69),
+                                           fw::chart::RGB(0xEE, 0xEC, 0x2B), fw::chart::RGB(0x83, 0x4D, 0xD3),
+                                           fw::chart::RGB(0xE7, 0x8C, 0x16)};
+        for (int d = 0; d < 5 && n > 0; ++d) {
+            std::vector<double> series;
+            for (int k = 0; k < n; ++k) {
+                const auto &votes = bins[size_t(n - 1 - k)].DemographicVotes;
+                series.push_back(size_t(d) < votes.size() ? votes[size_t(d)] : 0);
+            }
+            layer->addDataSet(series, seriesColours[d], names ? (*names)[size_t(d)].trimmed() : QString())
+                .setDataLabelStyle(QStringLiteral("arialbd.ttf"), 10, 0x000000, 0);
+        }
+    }
+    layer->setAggregateLabelStyle(QString(), 12, 0x000000, 0);
+    layer->setBarGap(0.2, fw::chart::kTouchBar);
+    fw::chart::TextBox &valueLabels = chart->yAxis().setLabelStyle(QStringLiteral("arialbd.ttf"), fs, fw::chart::kTextColor, 0);
+    valueLabels.setPos(0, 0);
+    valueLabels.setWidth(200);
+    for (int i = 0; i < n; ++i) {
+        const PollingAggregates &b = bins[size_t(i)];
+        const bool bold = b.boolCorrect && poll->showDemographics;
+        layer->addCustomAggregateLabel(n - 1 - i,
+                                       QString::number(b.Count) + QStringLiteral(" (") +
+                                           QString::number(b.Percentage) + QStringLiteral("%)"),
+                                       bold ? QStringLiteral("arialbd.ttf") : QString(), fs, 0x000000, 0);
+    }
+    layer->setBarGap(0.2 * scale);
+    layer->setBarWidth(int(30 * scale), -1);
+
+    if (title) {
+        title->visible = true;
+        title->text = poll->Name;
+    }
+    window.chartpicture = chart->makeChartPicture();
+    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
+    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    canvas.backdrop = window.chartpicture;
+    m_lastChart = std::move(chart);
+    window.SizeEverything(QStringLiteral("Alpha"), QString());
+    window.refreshChart();
+    window.doEvents();
 }
 
 } // namespace instructor::results

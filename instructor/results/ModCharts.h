@@ -70,6 +70,8 @@ public:
     int iHistogramPollIndex = -1;
     int iDemoIndex = -1;
     bool scrollBarVisible = false;
+    int scrollBarMaximum = 0;
+    int scrollBarHeight = 338;
     bool scrollBarEnabled = false;
     bool axisStripVisible = false;
     bool cmdAnswersEnabled = false;
@@ -93,6 +95,9 @@ struct ChartEnvironment
     std::function<bool()> showingQuestionInformation;
     // The question at that index of the panel's list; none when it is not a question of it.
     std::function<std::optional<ChartQuestion>(int index)> question;
+    // The answer texts A to E of the demographic question with that index; none when there is
+    // no such question.
+    std::function<std::optional<std::array<QString, 5>>(int index)> demographicAnswers;
     // Raised while the chart canvas is resized (the window's resize handler then does nothing).
     std::function<void(bool)> setChartUpdating;
 };
@@ -121,6 +126,15 @@ public:
     void drawBarChartVertical(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
     void drawBartChartHorizontal(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
     void drawPieChart(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
+    void drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
+                                               ChartTarget &window);
+
+    // An answer's chart label: "+" splits terms into blocks, "^" raises, "_" and its digits
+    // lower; markup typed in the answer stays text.
+    static QString answerMarkup(const QString &answer);
+    // The most bins a chart draws, and the longest answer text it labels.
+    static constexpr int kMaxBins = 200;
+    static constexpr int kMaxLabel = 200;
 
     // The routine that the last dispatch chose ("" before any).
     const QString &lastRoutine() const { return m_lastRoutine; }

@@ -28,10 +28,12 @@ public:
     int windowHeight() const override { return std::max(1, m_window.height()); }
     void SizeEverything(const QString &kind, const QString &) override
     {
-        // The chart canvas of a multiple-choice chart is as high as its picture.
-        const bool multiple = kind.isEmpty() || kind.compare(QStringLiteral("Multiple"), Qt::CaseInsensitive) == 0;
-        if (chartpicture && multiple && !kind.isEmpty())
+        // The chart canvas of a multiple-choice chart is as high as its picture; an
+        // alphanumeric chart's canvas shows its top (this window has no scroll bar yet).
+        if (chartpicture && kind.compare(QStringLiteral("Multiple"), Qt::CaseInsensitive) == 0)
             cvChart.geometry.setHeight(chartpicture->height());
+        else if (chartpicture && kind.compare(QStringLiteral("Alpha"), Qt::CaseInsensitive) == 0)
+            cvChart.geometry.setHeight(std::min(chartpicture->height(), windowHeight() - cvChart.geometry.top()));
         scrollBarVisible = false;
         axisStripVisible = false;
     }
@@ -80,8 +82,7 @@ int ResultsChartWindow::chartedIndex(bool &multipleChoice) const
     if (!poll)
         return -1;
     const QString kind = poll->PollType.isEmpty() ? m_context.VoteType : poll->PollType;
-    multipleChoice = kind.compare(QStringLiteral("Alpha"), Qt::CaseInsensitive) != 0 &&
-                     kind.compare(QStringLiteral("Numeric"), Qt::CaseInsensitive) != 0;
+    multipleChoice = kind.compare(QStringLiteral("Numeric"), Qt::CaseInsensitive) != 0;
     return index;
 }
 
@@ -122,7 +123,8 @@ const fw::ui::Picture &ResultsChartWindow::chartPicture()
             g.setBold(false);
         }
         if (t.cvChart.backdrop) {
-            const QImage &img = *t.cvChart.backdrop;
+            const QImage img = t.cvChart.backdrop->copy(0, 0, t.cvChart.backdrop->width(),
+                                                        std::min(t.cvChart.backdrop->height(), t.cvChart.geometry.height()));
             g.drawImage(img, t.cvChart.geometry.left(), t.cvChart.geometry.top(), img.width(), img.height());
         }
         return m_picture;

@@ -8,6 +8,7 @@
 #include "instructor/session/tests/LectureTestSupport.h"
 
 #include <functional>
+#include <stdexcept>
 
 using instructor::PollData;
 using namespace instructor::results;
@@ -390,6 +391,196 @@ TEST_F(ModChartsTest, PieRadiusFollowsTheTitleField)
         EXPECT_EQ(canvas.backdrop->pixelColor(205, int(150 - radius + 3)), QColor(0x24, 0x98, 0xDA)) << radius;
         EXPECT_NE(canvas.backdrop->pixelColor(205, int(150 - radius - 3)), QColor(0x24, 0x98, 0xDA)) << radius;
     }
+}
+
+TEST(AnswerMarkup, TermsSuperscriptsSubscriptsAndTypedMarkup)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"x^2+y^2", "<*block*>x<*super*>2<*/*>+<*block*>y<*super*>2<*/*>"},
+        {"a+b+c", "<*block*>a<*/*>+<*block*>b<*/*>+<*block*>c<*/*>"},
+        {"a+", "a+"},
+        {"+5", "<*block*><*/*>+<*block*>5<*/*>"},
+        {"CO_2", "CO<*block*><*sub*>2<*/*>"},
+        {"a_b", "a<*block*><*sub*><*/*>b"},
+        {"plain", "plain"},
+    };
+    for (const auto &[answer, label] : cases)
+        EXPECT_EQ(ModCharts::answerMarkup(answer), label) << answer.toStdString();
+    // A typed colour markup stays text: no coloured run comes of it.
+    for (const auto &run : fw::chart::parseMarkup(ModCharts::answerMarkup(QStringLiteral("<*font,color=24D81A*>me"))))
+        EXPECT_FALSE(run.colour);
+    EXPECT_EQ(ModCharts::answerMarkup(QString(10000, u'x')).size(), ModCharts::kMaxLabel);
+}
+
+class AlphaChartTest : public ModChartsTest
+{
+protected:
+    // A stopped alphanumeric poll whose bins are the (value, count) pairs given.
+    PollData &alphaPoll(const std::vector<std::pair<QString, int>> &bins)
+    {
+        PollData &p = mcPoll(QStringLiteral("A"));
+        p.PollType = QStringLiteral("Alpha");
+        int total = 0;
+        for (const auto &b : bins)
+            total += b.second;
+        for (const auto &[value, n] : bins) {
+            instructor::PollingAggregates a;
+            a.VoteValue = value;
+            a.Count = n;
+            a.Percentage = total ? n * 100 / total : 0;
+            p.PollingAggregatesA.push_back(a);
+        }
+        return p;
+    }
+    QRect plot() const { return xy().plotArea(); }
+};
+
+TEST_F(AlphaChartTest, GeometryByBinsWindowAndLongestAnswer)
+{
+    struct Case
+    {
+        int bins, winH, winW, longest;
+        int chartH, plotTop, plotLeft, plotH, barWidth;
+    };
+    // fs: 12 from 448 up, 10 below.
+    const Case cases[] = {
+        {1, 500, 600, 3, 286, 30, 70, 226, 30},
+        {6, 500, 600, 3, 320, 30, 70, 226, 30},
+        {7, 500, 600, 3, 360, 30, 70, 300, 30},
+        {1, 420, 600, 3, 268, 28, 46, 211, 28},
+        {1, 500, 600, 9, 286, 30, 120, 226, 30},
+        {1, 500, 550, 9, 286, 30, 140, 226, 30},
+        {1, 500, 500, 9, 286, 30, 150, 226, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bins << " bins, " << c.winW << "x" << c.winH << ", " << c.longest);
+        newSession();
+        std::vector<std::pair<QString, int>> bins;
+        for (int i = 0; i < c.bins; ++i)
+            bins.emplace_back(QString(c.longest, QChar(u'a' + i)), c.bins - i);
+        alphaPoll(bins);
+        window.height = c.winH;
+        window.width = c.winW;
+        draw();
+        ASSERT_EQ(charts.lastRoutine(), QStringLiteral("drawBartChartHorizontalFromAggregates"));
+        ASSERT_TRUE(window.chartpicture);
+        EXPECT_EQ(window.chartpicture->height(), c.chartH);
+        EXPECT_EQ(plot().top(), c.plotTop);
+        EXPECT_EQ(plot().left(), c.plotLeft);
+        EXPECT_EQ(plot().height(), c.plotH);
+        EXPECT_EQ(xy().layers().front()->barWidth, c.barWidth);
+        EXPECT_EQ(window.sized.back(), QStringLiteral("Alpha/"));
+    }
+    // Answers of at most 4 characters at fs 12: the plot ends 10 before the canvas's right edge.
+    EXPECT_EQ(window.cvChart.geometry.width(), 460);
+}
+
+TEST_F(AlphaChartTest, BinsLastFirstWithEndLabelsCorrectMarkingAndHotSpots)
+{
+    PollData &p = alphaPoll({{QStringLiteral("dog"), 3}, {QStringLiteral("-3"), 1}});
+    p.PollingAggregatesA[0].boolCorrect = true;
+    draw();
+    EXPECT_EQ(xy().xAxis().labels(), (QStringList{" -3", "<*font,color=24D81A*> dog"}));
+    EXPECT_EQ(valueLabels(), (QStringList{"0:1 (25%)", "1:3 (75%)"}));
+    EXPECT_EQ(xy().drawnBars()[1].colour, QColor(0x24, 0xD8, 0x1A));
+    EXPECT_EQ(xy().drawnBars()[0].colour, QColor(0x24, 0x98, 0xDA));
+    // Hot spot h is bin h - 1.
+    for (int bin = 0; bin < 2; ++bin) {
+        const QPointF c = xy().drawnBars()[size_t(1 - bin)].rect.center();
+        EXPECT_EQ(window.mImageMapHandler->getHotSpot(c.x(), c.y()), bin + 1);
+    }
+    EXPECT_EQ(window.txtQuestionTitle.text, QStringLiteral("Question 1"));
+    EXPECT_TRUE(window.txtQuestionTitle.visible);
+
+    // While the poll runs, or for an anonymous poll: plain.
+    for (const auto &[running, anonymous] : {std::pair{true, false}, std::pair{false, true}}) {
+        context.blnPollStart = running;
+        p.AnonymousPolling = anonymous;
+        draw();
+        EXPECT_EQ(xy().xAxis().labels()[1], QStringLiteral("dog"));
+        EXPECT_EQ(xy().drawnBars()[1].colour, QColor(0x24, 0x98, 0xDA));
+    }
+}
+
+TEST_F(AlphaChartTest, AtMost200BinsAndScrollBar)
+{
+    std::vector<std::pair<QString, int>> bins;
+    for (int i = 0; i < 250; ++i)
+        bins.emplace_back(QStringLiteral("b%1").arg(i), 1);
+    alphaPoll(bins);
+    draw();
+    EXPECT_EQ(xy().xAxis().labels().size(), 200);
+    EXPECT_EQ(xy().layers().front()->aggregateLabels.size(), 200u);
+    EXPECT_TRUE(window.scrollBarVisible);
+    EXPECT_EQ(window.scrollBarMaximum, 200 * 40 + 80 - window.cvChart.geometry.height() - 30);
+    newSession();
+    alphaPoll({{QStringLiteral("one"), 1}});
+    draw();
+    EXPECT_FALSE(window.scrollBarVisible);
+}
+
+TEST_F(AlphaChartTest, AggregationRunsGuardedAndBlanksWhenSuspended)
+{
+    PollData &p = alphaPoll({{QStringLiteral("x"), 1}});
+    int runs = 0;
+    context.calculateAggregates = [&](PollData &poll) {
+        ++runs;
+        EXPECT_TRUE(context.bUpdatingAggregates);
+        if (poll.Name == QStringLiteral("throw"))
+            throw std::runtime_error("aggregation failed");
+    };
+    draw();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(context.bUpdatingAggregates);
+    // Another aggregation running: drawn from the bins as they stand.
+    context.bUpdatingAggregates = true;
+    draw();
+    EXPECT_EQ(runs, 1);
+    context.bUpdatingAggregates = false;
+    // A throwing aggregation leaves the flag down.
+    p.Name = QStringLiteral("throw");
+    EXPECT_THROW(draw(), std::runtime_error);
+    EXPECT_FALSE(context.bUpdatingAggregates);
+    p.Name = QStringLiteral("ok");
+    // Suspended while the poll runs: a blank canvas and no window picture.
+    context.blnPollStart = true;
+    p.bDontCalculate = true;
+    draw();
+    EXPECT_FALSE(window.cvChart.backdrop);
+    EXPECT_FALSE(window.chartpicture);
+    // Drawn again once no poll runs: the flag is cleared and the poll aggregated.
+    context.blnPollStart = false;
+    draw();
+    EXPECT_FALSE(p.bDontCalculate);
+    EXPECT_TRUE(window.chartpicture);
+}
+
+TEST_F(AlphaChartTest, DemographicSplitStacksFiveNamedParts)
+{
+    PollData &p = alphaPoll({{QStringLiteral("yes"), 3}});
+    p.showDemographics = true;
+    p.PollingAggregatesA[0].DemographicVotes = {1, 2, 0, 0, 0, 0};
+    p.PollingAggregatesA[0].boolCorrect = true;
+    int runs = 0;
+    context.calculateAggregates = [&](PollData &) { ++runs; };
+    std::vector<int> asked;
+    ChartEnvironment e = env();
+    e.demographicAnswers = [&](int i) -> std::optional<std::array<QString, 5>> {
+        asked.push_back(i);
+        return std::array<QString, 5>{" first ", "second", "", "", ""};
+    };
+    ModCharts sliced(context, e);
+    p.showDemographicsNumber = 1;
+    sliced.DrawChart(window.cvChart, 0, &window.txtQuestionTitle, window);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(asked, std::vector<int>{1});
+    const auto &chart = dynamic_cast<const fw::chart::XYChart &>(*sliced.lastChart());
+    const auto &layer = *chart.layers().front();
+    ASSERT_EQ(layer.dataSets.size(), 5u);
+    EXPECT_EQ(layer.dataSets[0].name, QStringLiteral("first"));
+    EXPECT_EQ(layer.dataSets[1].data, std::vector<double>{2});
+    EXPECT_EQ(layer.aggregateLabels.at(0).style.font, QStringLiteral("arialbd.ttf"));
+    EXPECT_EQ(chart.plotArea().height(), 226 - 45);
 }
 
 TEST_F(ModChartsTest, ADrawingAskedForDuringOneIsMadeOnceAfter)
