@@ -28,6 +28,24 @@ int count(const PollData &poll, int answer)
 
 const char *const kLetters[] = {"A", "B", "C", "D", "E"};
 
+// Raises the aggregation flag for one run and lowers it on every way out.
+class AggregationRun
+{
+public:
+    explicit AggregationRun(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~AggregationRun() { m_flag = false; }
+    AggregationRun(const AggregationRun &) = delete;
+    AggregationRun &operator=(const AggregationRun &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+
 } // namespace
 
 ModCharts::ModCharts(InstructorContext &context, ChartEnvironment environment)
@@ -70,6 +88,7 @@ void ModCharts::DrawChart(ChartCanvas &canvas, int pollIndex, ChartTitleField *t
     int passes = 0;
     do {
         m_redrawPending = false;
+        m_unbuilt = false;
         dispatch(canvas, pollIndex, title, window);
         // A drawing asked for meanwhile is made once, on the window's own poll.
         pollIndex = window.iHistogramPollIndex;
@@ -147,7 +166,7 @@ void ModCharts::dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *ti
         if (upperTrimmed(chartType) == QStringLiteral("DISTRIBUTED"))
             unbuilt(QStringLiteral("drawBarChartVerticalFromAggregatesNumericDistributed"));
         else
-            unbuilt(QStringLiteral("drawBarChartVerticalFromAggregatesNumeric"));
+            drawBarChartVerticalFromAggregatesNumeric(canvas, pollIndex, title, window);
         return;
     }
 
@@ -192,6 +211,7 @@ void ModCharts::unbuilt(const QString &routine)
 {
     // The routines of these kinds are drawn by the results histogram for now.
     m_lastRoutine = routine;
+    m_unbuilt = true;
 }
 
 void ModCharts::handleChartTitle(const PollData &poll, ChartTitleField &title, ChartTarget &window)
@@ -450,6 +470,156 @@ void ModCharts::drawPieChart(ChartCanvas &canvas, int pollIndex, ChartTitleField
     m_lastChart = std::move(chart);
 }
 
+bool ModCharts::refreshBins(PollData &poll, const std::function<void(PollData &)> &aggregate, ChartCanvas &canvas,
+                            ChartTarget &window)
+{
+    if (!m_context.blnPollStart)
+        poll.bDontCalculate = false;
+    if (!poll.showDemographics && !poll.bDontCalculate && !m_context.bUpdatingAggregates && aggregate) {
+        AggregationRun run(m_context.bUpdatingAggregates);
+        aggregate(poll);
+    }
+    if (poll.bDontCalculate) {
+        canvas.backdrop.reset();
+        window.chartpicture.reset();
+        return false;
+    }
+    return true;
+}
+
+void ModCharts::addDemographicSeries(fw::chart::XYChart &, fw::chart::BarLayer &layer, const PollData &poll,
+                                     const std::vector<PollingAggregates> &bins, int)
+{
+    const int n = int(bins.size());
+    // A question that is not in the list names no part.
+    const std::optional<std::array<QString, 5>> names =
+        m_env.demographicAnswers ? m_env.demographicAnswers(poll.showDemographicsNumber) : std::nullopt;
+    const KitColour seriesColours[] = {fw::chart::RGB(0x24, 0x98, 0xDA), fw::chart::RGB(0xC3, 0x38, 0x69),
+                                       fw::chart::RGB(0xEE, 0xEC, 0x2B), fw::chart::RGB(0x83, 0x4D, 0xD3),
+                                       fw::chart::RGB(0xE7, 0x8C, 0x16)};
+    for (int d = 0; d < 5 && n > 0; ++d) {
+        std::vector<double> series;
+        for (int k = 0; k < n; ++k) {
+            // Short vote lists count 0.
+            const auto &votes = bins[size_t(n - 1 - k)].DemographicVotes;
+            series.push_back(size_t(d) < votes.size() ? votes[size_t(d)] : 0);
+        }
+        layer.addDataSet(series, seriesColours[d], names ? (*names)[size_t(d)].trimmed() : QString())
+            .setDataLabelStyle(QStringLiteral("arialbd.ttf"), 10, 0x000000, 0);
+    }
+}
+
+QString ModCharts::numberMarkup(const QString &answer)
+{
+    QString s = answer.left(kMaxLabel);
+    s.replace(QStringLiteral("<*"), QStringLiteral("<\u200B*"));
+    const qsizetype up = s.indexOf(QLatin1Char('^'));
+    if (up >= 0)
+        s.replace(up, 1, QStringLiteral("<*super*>"));
+    const qsizetype down = s.indexOf(QLatin1Char('_'));
+    if (down >= 0)
+        s.replace(down, 1, QStringLiteral("<*sub*>"));
+    return QLatin1Char(' ') + s;
+}
+
+void ModCharts::drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
+                                                          ChartTarget &window)
+{
+    m_lastRoutine = QStringLiteral("drawBarChartVerticalFromAggregatesNumeric");
+    PollData *poll = pollAt(pollIndex);
+    if (!poll)
+        return;
+    if (poll->uniqueVoteCount() < 1) {
+        canvas.backdrop.reset();
+        window.chartpicture.reset();
+        return;
+    }
+    if (!refreshBins(*poll, m_context.calculateAggregatesNumeric, canvas, window))
+        return;
+
+    const std::vector<PollingAggregates> bins(
+        poll->PollingAggregatesA.begin(),
+        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
+    const int n = int(bins.size());
+    int longest = 0;
+    for (const PollingAggregates &b : bins)
+        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
+    QStringList labels;
+    std::vector<double> values;
+    std::vector<KitColour> colours;
+    const bool markCorrect = !m_context.blnPollStart && !poll->AnonymousPolling;
+    for (int p = 0; p < n; ++p) {
+        const PollingAggregates &b = bins[size_t(n - 1 - p)];
+        QString label = numberMarkup(b.VoteValue);
+        values.push_back(b.Count);
+        if (b.boolCorrect && markCorrect) {
+            label = QStringLiteral("<*font,color=") + QString::number(iColorGreen, 16).toUpper() +
+                    QStringLiteral("*> ") + label;
+            colours.push_back(iColorGreen);
+        } else {
+            colours.push_back(iColorA);
+        }
+        labels << label;
+    }
+
+    const int W = canvas.geometry.width();
+    const int H = canvas.geometry.height();
+    const double F = fontsize;
+    auto chart = std::make_unique<fw::chart::XYChart>(W, std::max(n * 40 + 80, 286), fw::chart::kBackgroundColor,
+                                                      fw::chart::kTransparent, 0);
+    window.scrollBarMaximum = n * 40 + 80 - H - 30;
+    window.scrollBarVisible = !(n * 60 + 50 < window.scrollBarHeight);
+    const int P = n * 40 + 20 < 286 ? 226 : n * 40 + 20;
+    const int margin = longest > 4 ? 10 * (longest - 4) : 0;
+    const int legendRoom = poll->showDemographics ? 45 : 0;
+    const KitColour hGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    const KitColour vGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    chart->setPlotArea(int(10 * F - 50 + margin), 30, int(W + 40 - 10 * F - margin), P - legendRoom, 0xFFFFFF,
+                       0xF8F8F8, fw::chart::kTransparent, hGrid, vGrid);
+    chart->addLegend(50, H - 30, false, QStringLiteral("arialbi.ttf"), F).setBackground(fw::chart::kTransparent, -1, 0);
+    chart->xAxis().setLabels(labels);
+    chart->xAxis().setLabelStyle(QStringLiteral("arialbd.ttf"), F, fw::chart::kTextColor, 0);
+    chart->xAxis().setTickOffset(0.5);
+    chart->xAxis().setMinTickInc(1.0);
+    chart->yAxis().setMinTickInc(1.0);
+    chart->swapXY(true);
+    fw::chart::BarLayer *layer = nullptr;
+    if (!poll->showDemographics) {
+        layer = &chart->addBarLayer(values, colours, 0);
+    } else {
+        layer = &chart->addBarLayer(1, 0);
+        chart->addLegend(10, P, false, QString(), 10).setBackground(fw::chart::kTransparent, -1, 0);
+        addDemographicSeries(*chart, *layer, *poll, bins, P);
+    }
+    layer->setAggregateLabelStyle(QString(), 12, 0x000000, 0);
+    layer->setBarGap(0.2, fw::chart::kTouchBar);
+    fw::chart::TextBox &valueLabels = chart->yAxis().setLabelStyle(QStringLiteral("arialbd.ttf"), F, fw::chart::kTextColor, 0);
+    valueLabels.setPos(0, 0);
+    valueLabels.setWidth(200);
+    for (int b = 0; b < n; ++b) {
+        const PollingAggregates &bin = bins[size_t(b)];
+        layer->addCustomAggregateLabel(n - 1 - b,
+                                       QString::number(bin.Count) + QStringLiteral(" (") +
+                                           QString::number(bin.Percentage) + QStringLiteral("%)"),
+                                       bin.boolCorrect && poll->showDemographics ? QStringLiteral("arialbd.ttf") : QString(),
+                                       F, 0x000000, 0);
+    }
+    layer->setBarGap(0.2);
+    layer->setBarWidth(30, -1);
+    if (title) {
+        title->visible = true;
+        title->text = poll->Name;
+    }
+    window.chartpicture = chart->makeChartPicture();
+    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
+    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    canvas.backdrop = window.chartpicture;
+    m_lastChart = std::move(chart);
+    window.SizeEverything(QStringLiteral("Numeric"), QString());
+    window.refreshChart();
+    window.doEvents();
+}
+
 QString ModCharts::answerMarkup(const QString &answer)
 {
     // Markup typed in an answer is kept as text: a zero-width space parts its opening.
@@ -484,26 +654,6 @@ QString ModCharts::answerMarkup(const QString &answer)
     return s;
 }
 
-namespace {
-
-// Raises the aggregation flag for one run and lowers it on every way out.
-class AggregationRun
-{
-public:
-    explicit AggregationRun(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~AggregationRun() { m_flag = false; }
-    AggregationRun(const AggregationRun &) = delete;
-    AggregationRun &operator=(const AggregationRun &) = delete;
-
-private:
-    bool &m_flag;
-};
-
-} // namespace
 
 void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
                                                       ChartTarget &window)
@@ -512,18 +662,8 @@ void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int p
     PollData *poll = pollAt(pollIndex);
     if (!poll || poll->uniqueVoteCount() < 1)
         return;
-    if (!m_context.blnPollStart)
-        poll->bDontCalculate = false;
-    if (!poll->showDemographics && !poll->bDontCalculate && !m_context.bUpdatingAggregates &&
-        m_context.calculateAggregates) {
-        AggregationRun run(m_context.bUpdatingAggregates);
-        m_context.calculateAggregates(*poll);
-    }
-    if (poll->bDontCalculate) {
-        canvas.backdrop.reset();
-        window.chartpicture.reset();
+    if (!refreshBins(*poll, m_context.calculateAggregates, canvas, window))
         return;
-    }
 
     // The bins as they stand now: a drawing let run meanwhile cannot change them under this one.
     const std::vector<PollingAggregates> bins(
@@ -592,20 +732,7 @@ void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int p
     } else {
         layer = &chart->addBarLayer(1, 0);
         chart->addLegend(10, basis, false, QString(), 10).setBackground(fw::chart::kTransparent, -1, 0);
-        const std::optional<std::array<QString, 5>> names =
-            m_env.demographicAnswers ? m_env.demographicAnswers(poll->showDemographicsNumber) : std::nullopt;
-        const KitColour seriesColours[] = {fw::chart::RGB(0x24, 0x98, 0xDA), fw::chart::RGB(0xC3, 0x38, 0x69),
-                                           fw::chart::RGB(0xEE, 0xEC, 0x2B), fw::chart::RGB(0x83, 0x4D, 0xD3),
-                                           fw::chart::RGB(0xE7, 0x8C, 0x16)};
-        for (int d = 0; d < 5 && n > 0; ++d) {
-            std::vector<double> series;
-            for (int k = 0; k < n; ++k) {
-                const auto &votes = bins[size_t(n - 1 - k)].DemographicVotes;
-                series.push_back(size_t(d) < votes.size() ? votes[size_t(d)] : 0);
-            }
-            layer->addDataSet(series, seriesColours[d], names ? (*names)[size_t(d)].trimmed() : QString())
-                .setDataLabelStyle(QStringLiteral("arialbd.ttf"), 10, 0x000000, 0);
-        }
+        addDemographicSeries(*chart, *layer, *poll, bins, -1);
     }
     layer->setAggregateLabelStyle(QString(), 12, 0x000000, 0);
     layer->setBarGap(0.2, fw::chart::kTouchBar);

@@ -128,6 +128,14 @@ public:
     void drawPieChart(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
     void drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
                                                ChartTarget &window);
+    void drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
+                                                   ChartTarget &window);
+
+    // A numeric answer's chart label: a blank, then the first "^" raised and the first "_"
+    // lowered; markup typed in the answer stays text.
+    static QString numberMarkup(const QString &answer);
+    // True when the routine chose for the last drawing is not built yet (the caller draws).
+    bool lastRoutineUnbuilt() const { return m_unbuilt; }
 
     // An answer's chart label: "+" splits terms into blocks, "^" raises, "_" and its digits
     // lower; markup typed in the answer stays text.
@@ -154,12 +162,19 @@ private:
     // anonymous poll); else the answers button is enabled when no poll runs.
     void markCorrect(const PollData &poll, ChartTarget &window);
     void plainTitle(const PollData &poll, ChartTitleField &title);
+    // Rebuilds a poll's bins unless another aggregation runs or the poll shows a demographic
+    // split; false (canvas and window picture cleared) while its aggregation is suspended.
+    bool refreshBins(PollData &poll, const std::function<void(PollData &)> &aggregate, ChartCanvas &canvas,
+                     ChartTarget &window);
+    void addDemographicSeries(fw::chart::XYChart &chart, fw::chart::BarLayer &layer, const PollData &poll,
+                              const std::vector<PollingAggregates> &bins, int legendY);
 
     InstructorContext &m_context;
     ChartEnvironment m_env;
     QString m_lastRoutine;
     std::unique_ptr<fw::chart::BaseChart> m_lastChart;
     bool m_drawing = false;
+    bool m_unbuilt = false;
     bool m_redrawPending = false;
 };
 

@@ -29,10 +29,11 @@ public:
     void SizeEverything(const QString &kind, const QString &) override
     {
         // The chart canvas of a multiple-choice chart is as high as its picture; an
-        // alphanumeric chart's canvas shows its top (this window has no scroll bar yet).
+        // alphanumeric or numeric chart's canvas shows its top (this window has no scroll bar yet).
         if (chartpicture && kind.compare(QStringLiteral("Multiple"), Qt::CaseInsensitive) == 0)
             cvChart.geometry.setHeight(chartpicture->height());
-        else if (chartpicture && kind.compare(QStringLiteral("Alpha"), Qt::CaseInsensitive) == 0)
+        else if (chartpicture && (kind.compare(QStringLiteral("Alpha"), Qt::CaseInsensitive) == 0 ||
+                                  kind.compare(QStringLiteral("Numeric"), Qt::CaseInsensitive) == 0))
             cvChart.geometry.setHeight(std::min(chartpicture->height(), windowHeight() - cvChart.geometry.top()));
         scrollBarVisible = false;
         axisStripVisible = false;
@@ -71,9 +72,8 @@ ChartTarget &ResultsChartWindow::chartTarget()
     return *m_target;
 }
 
-int ResultsChartWindow::chartedIndex(bool &multipleChoice) const
+int ResultsChartWindow::chartedIndex() const
 {
-    multipleChoice = false;
     Lecture *session = m_context.currentSession ? m_context.currentSession(false) : nullptr;
     if (!session)
         return -1;
@@ -81,8 +81,6 @@ int ResultsChartWindow::chartedIndex(bool &multipleChoice) const
     const PollData *poll = session->poll(index);
     if (!poll)
         return -1;
-    const QString kind = poll->PollType.isEmpty() ? m_context.VoteType : poll->PollType;
-    multipleChoice = kind.compare(QStringLiteral("Numeric"), Qt::CaseInsensitive) != 0;
     return index;
 }
 
@@ -107,11 +105,15 @@ const fw::ui::Picture &ResultsChartWindow::chartPicture()
     // No poll to chart leaves the picture untouched: start from a white ground.
     g.setForeColor(QColor(255, 255, 255));
     g.fillRect(0, 0, w, h);
-    bool multipleChoice = false;
-    const int index = chartedIndex(multipleChoice);
-    if (index >= 0 && multipleChoice) {
+    const int index = chartedIndex();
+    if (index >= 0) {
         Target &t = *m_target;
         charts.DrawChart(t.cvChart, index, &t.txtQuestionTitle, t);
+        if (charts.lastRoutineUnbuilt()) {
+            // Numeric ranges: the histogram draws them from the poll's bins.
+            histogram.chartCounts(g);
+            return m_picture;
+        }
         if (t.txtQuestionTitle.visible && !t.txtQuestionTitle.text.isEmpty()) {
             const QRect r = t.txtQuestionTitle.geometry;
             g.setForeColor(QColor(0, 0, 0));

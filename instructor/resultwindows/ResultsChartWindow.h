@@ -7,10 +7,9 @@
 // it, by any road, turns the results display off.
 //
 // This window is the first cut of the program's results chart window: it shows the chart
-// only, without the chart window's buttons and menus. A multiple-choice or alphanumeric poll is
-// drawn by the chart drawing (vertical or horizontal bars or a pie, or one bar per answer
-// group, with the question title above it); a numeric poll by the results histogram from its
-// bins.
+// only, without the chart window's buttons and menus. A poll is drawn by the chart drawing
+// (vertical or horizontal bars or a pie, or one bar per answer group or number, with the
+// question title above it); numeric equal ranges by the results histogram from its bins.
 #include "instructor/resultwindows/ResultsHistogram.h"
 
 #include "instructor/results/ModCharts.h"
@@ -51,9 +50,8 @@ protected:
 private:
     class Target;
     void savePlace();
-    // The index in the current session of the poll at pollIndex, -1 when there is none; and
-    // whether it is charted by the chart drawing (every kind but numeric).
-    int chartedIndex(bool &multipleChoice) const;
+    // The index in the current session of the poll at pollIndex, -1 when there is none.
+    int chartedIndex() const;
     std::unique_ptr<Target> m_target;
 
     InstructorContext &m_context;

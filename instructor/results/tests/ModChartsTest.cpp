@@ -555,6 +555,36 @@ TEST_F(AlphaChartTest, AggregationRunsGuardedAndBlanksWhenSuspended)
     EXPECT_TRUE(window.chartpicture);
 }
 
+TEST_F(AlphaChartTest, NumericCategoriesLabelsGeometryAndNoVotes)
+{
+    EXPECT_EQ(ModCharts::numberMarkup(QStringLiteral("2^3^4_1_2")), QStringLiteral(" 2<*super*>3^4<*sub*>1_2"));
+    EXPECT_EQ(ModCharts::numberMarkup(QStringLiteral("-7")), QStringLiteral(" -7"));
+    PollData &p = alphaPoll({{QStringLiteral("42"), 3}, {QStringLiteral("123456789"), 1}});
+    p.PollType = QStringLiteral("Numeric");
+    p.PollingAggregatesA[0].boolCorrect = true;
+    int runs = 0;
+    context.calculateAggregatesNumeric = [&](PollData &) { ++runs; };
+    draw();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(charts.lastRoutine(), QStringLiteral("drawBarChartVerticalFromAggregatesNumeric"));
+    EXPECT_FALSE(charts.lastRoutineUnbuilt());
+    EXPECT_EQ(xy().xAxis().labels(), (QStringList{" 123456789", "<*font,color=24D81A*>  42"}));
+    EXPECT_EQ(valueLabels(), (QStringList{"0:1 (25%)", "1:3 (75%)"}));
+    EXPECT_EQ(xy().drawnBars()[1].colour, QColor(0x24, 0xD8, 0x1A));
+    // fs 12, longest 9: the plot starts 70 + 50 from the left and ends 10 before the right edge.
+    const int W = window.cvChart.geometry.width();
+    EXPECT_EQ(xy().plotArea().left(), 120);
+    EXPECT_EQ(xy().plotArea().right() + 1, W - 10);
+    EXPECT_EQ(xy().plotArea().height(), 226);
+    EXPECT_EQ(window.chartpicture->height(), 286);
+    EXPECT_EQ(xy().layers().front()->barWidth, 30);
+    EXPECT_EQ(window.sized.back(), QStringLiteral("Numeric/"));
+    // A distributed chart is not drawn here: the caller is told.
+    p.PollTypeChartType = QStringLiteral("Distributed");
+    draw();
+    EXPECT_TRUE(charts.lastRoutineUnbuilt());
+}
+
 TEST_F(AlphaChartTest, DemographicSplitStacksFiveNamedParts)
 {
     PollData &p = alphaPoll({{QStringLiteral("yes"), 3}});

@@ -172,7 +172,13 @@ TEST_F(ResultWindowsLink, EveryTypeOfPollChartsItsVotes)
         // The open chart, as the heartbeat redraws it while the poll runs.
         control->heartbeat().HandleTimerTickForChartUpdate();
         const QImage shown = chart.window().chartPicture().image();
-        if (QString::fromUtf8(c.type) == QStringLiteral("Alpha")) {
+        if (QString::fromUtf8(c.type) == QStringLiteral("Numeric")) {
+            const auto *xy = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
+            ASSERT_TRUE(xy);
+            EXPECT_EQ(chart.window().charts.lastRoutine(), QStringLiteral("drawBarChartVerticalFromAggregatesNumeric"));
+            EXPECT_EQ(xy->xAxis().labels(), (QStringList{QStringLiteral(" 7"), QStringLiteral(" 42")}));
+            EXPECT_EQ(xy->layers().front()->aggregateLabels.at(1).text, QStringLiteral("2 (66%)"));
+        } else if (QString::fromUtf8(c.type) == QStringLiteral("Alpha")) {
             // One bar per answer group, the most voted at the top (passed to the chart last).
             const auto *xy = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
             ASSERT_TRUE(xy);
