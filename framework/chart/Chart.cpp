@@ -186,12 +186,13 @@ LegendBox &BaseChart::addLegend(int x, int y, bool vertical, const QString &font
     return *m_legend;
 }
 
-TextBox &BaseChart::addText(int x, int y, const QString &text, const QString &font, double size, KitColour colour)
+TextBox &BaseChart::addText(int x, int y, const QString &text, const QString &font, double size, KitColour colour,
+                            int, double angle, bool)
 {
     TextBox box;
     box.posX = x;
     box.posY = y;
-    box.style = TextStyle{font, size, colour, 0};
+    box.style = TextStyle{font, size, colour, angle};
     m_texts.emplace_back(box, text);
     return m_texts.back().first;
 }

@@ -198,7 +198,9 @@ public:
     virtual ~BaseChart() = default;
 
     LegendBox &addLegend(int x, int y, bool vertical, const QString &font, double size);
-    TextBox &addText(int x, int y, const QString &text, const QString &font, double size, KitColour colour);
+    // A free text whose top left is at (x, y), turned by angle degrees counter-clockwise.
+    TextBox &addText(int x, int y, const QString &text, const QString &font, double size, KitColour colour,
+                     int alignment = 7, double angle = 0, bool vertical = false);
     // Palette entries from `entry` on (kDataColor: the data colours).
     void setColors(KitColour entry, const std::vector<KitColour> &colours)
     {
@@ -218,6 +220,7 @@ public:
     int height() const { return m_height; }
     const std::vector<DrawnLabel> &drawnLabels() const { return m_labels; }
     const std::optional<LegendBox> &legend() const { return m_legend; }
+    const std::vector<std::pair<TextBox, QString>> &texts() const { return m_texts; }
 
 protected:
     struct HotSpot

@@ -1,5 +1,7 @@
 #include "instructor/results/ModCharts.h"
 
+#include "instructor/results/Aggregation.h"
+
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
@@ -88,7 +90,6 @@ void ModCharts::DrawChart(ChartCanvas &canvas, int pollIndex, ChartTitleField *t
     int passes = 0;
     do {
         m_redrawPending = false;
-        m_unbuilt = false;
         dispatch(canvas, pollIndex, title, window);
         // A drawing asked for meanwhile is made once, on the window's own poll.
         pollIndex = window.iHistogramPollIndex;
@@ -164,7 +165,7 @@ void ModCharts::dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *ti
     }
     if (same(kind, "Numeric")) {
         if (upperTrimmed(chartType) == QStringLiteral("DISTRIBUTED"))
-            unbuilt(QStringLiteral("drawBarChartVerticalFromAggregatesNumericDistributed"));
+            drawBarChartVerticalFromAggregatesNumericDistributed(canvas, pollIndex, title, window);
         else
             drawBarChartVerticalFromAggregatesNumeric(canvas, pollIndex, title, window);
         return;
@@ -205,13 +206,6 @@ void ModCharts::dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *ti
         drawBarChartVertical(canvas, pollIndex, title, window);
         break;
     }
-}
-
-void ModCharts::unbuilt(const QString &routine)
-{
-    // The routines of these kinds are drawn by the results histogram for now.
-    m_lastRoutine = routine;
-    m_unbuilt = true;
 }
 
 void ModCharts::handleChartTitle(const PollData &poll, ChartTitleField &title, ChartTarget &window)
@@ -616,6 +610,108 @@ void ModCharts::drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, i
     canvas.backdrop = window.chartpicture;
     m_lastChart = std::move(chart);
     window.SizeEverything(QStringLiteral("Numeric"), QString());
+    window.refreshChart();
+    window.doEvents();
+}
+
+void ModCharts::drawBarChartVerticalFromAggregatesNumericDistributed(ChartCanvas &canvas, int pollIndex,
+                                                                     ChartTitleField *title, ChartTarget &window)
+{
+    m_lastRoutine = QStringLiteral("drawBarChartVerticalFromAggregatesNumericDistributed");
+    canvas.backdrop.reset();
+    PollData *poll = pollAt(pollIndex);
+    if (!poll || poll->uniqueVoteCount() <= 0)
+        return;
+    if (!m_context.blnPollStart)
+        poll->bDontCalculate = false;
+    QString lastBoundary;
+    if (!poll->bDontCalculate && !m_context.bUpdatingAggregates) {
+        AggregationRun run(m_context.bUpdatingAggregates);
+        lastBoundary = m_env.aggregateDistributed
+                           ? m_env.aggregateDistributed(*poll)
+                           : CalculateAggregatesNumericDistributed(*poll, AggregationEnvironment::of(m_context));
+    }
+    if (poll->bDontCalculate) {
+        canvas.backdrop.reset();
+        window.chartpicture.reset();
+        return;
+    }
+    if (poll->PollingAggregatesA.empty())
+        return;
+    window.axisStripVisible = false;
+
+    const std::vector<PollingAggregates> bins(
+        poll->PollingAggregatesA.begin(),
+        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
+    const int n = int(bins.size());
+    int longest = 0;
+    for (const PollingAggregates &b : bins)
+        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
+    const int allowance = longest > 4 ? (longest - 4) * 11 : 0;
+    std::vector<double> values;
+    std::vector<KitColour> colours;
+    for (const PollingAggregates &b : bins) {
+        values.push_back(b.Count);
+        colours.push_back(b.boolCorrect && !poll->AnonymousPolling ? iColorGreen : iColorA);
+    }
+
+    canvas.geometry.setHeight(window.windowHeight() - 100);
+    const int W = canvas.geometry.width();
+    const int H = canvas.geometry.height();
+    const int pitch = int(double(W - 60) / n);
+    auto chart = std::make_unique<fw::chart::XYChart>(W, H, fw::chart::kBackgroundColor, fw::chart::kTransparent, 0);
+    const KitColour hGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    const KitColour vGrid = chart->dashLineColor(0xCCCCCC, 0x0202);
+    chart->setPlotArea(50, 30, W - 60, H - 80 - allowance, 0xFFFFFF, 0xF8F8F8, fw::chart::kTransparent, hGrid, vGrid);
+    chart->xAxis().setTickOffset(0.0);
+    chart->xAxis().setMinTickInc(1.0);
+    chart->yAxis().setMinTickInc(1.0);
+    chart->xAxis().setLabelStyle(QStringLiteral("arialbd.ttf"), 10.0, fw::chart::kTextColor, 0.0).setPos(0, 0);
+    fw::chart::BarLayer &layer = chart->addBarLayer(values, colours, 0);
+    for (int i = 0; i < n; ++i)
+        layer.addCustomAggregateLabel(i,
+                                      QString::number(bins[size_t(i)].Count) + QStringLiteral(" (") +
+                                          QString::number(bins[size_t(i)].Percentage) + QStringLiteral("%)"),
+                                      QString(), fontsize - 1, 0x000000, 0.0);
+    layer.setBarGap(0.0);
+
+    const QString fontName = QStringLiteral("arialbd.ttf");
+    if (upperTrimmed(m_context.settingText(QStringLiteral("ShowStandardDeviation"), QStringLiteral("FALSE"))) ==
+        QStringLiteral("TRUE")) {
+        chart->addText(60, 5,
+                       QStringLiteral("Mean = ") +
+                           (poll->meanSTR.isEmpty() ? QString::number(poll->mean, 'g', 15) : poll->meanSTR),
+                       fontName, fontsize, fw::chart::kTextColor, 7, 0.0, false);
+        chart->addText(60, 25,
+                       QStringLiteral("Standard deviation = ") + QString::number(poll->standarddeviation, 'g', 15),
+                       fontName, fontsize, fw::chart::kTextColor, 7, 0.0, false);
+    }
+    chart->addText(W - 200, 5, QString::number(poll->numvotesnotdisplayed) + QStringLiteral(" votes not displayed"),
+                   fontName, fontsize, fw::chart::kTextColor, 7, 0.0, false);
+
+    const bool shortLayout = bins[0].VoteValue.size() <= 6;
+    const double base = shortLayout ? 38 : 46;
+    const int y = int(H - (shortLayout ? 46 : 40) - 1.2 * allowance);
+    const qsizetype lastLength = bins[size_t(n - 1)].VoteValue.size();
+    for (int i = 0; i < n; ++i) {
+        const QString &text = bins[size_t(i)].VoteValue;
+        int x = int(i * pitch + base - 1.1 * allowance);
+        if (shortLayout && text.size() < lastLength)
+            x = int(x + double(lastLength - text.size()) / double(lastLength) * 38);
+        else if (!shortLayout && i == 0)
+            x = int(x + text.size());
+        chart->addText(x, y, text.left(kMaxLabel), fontName, fontsize, 0x000002, 7, 45.0, false);
+    }
+    chart->addText(int(n * pitch + base - 1.1 * allowance), y, lastBoundary, fontName, fontsize, 0x000002, 7, 45.0,
+                   false);
+
+    if (title) {
+        title->visible = true;
+        title->text = poll->Name;
+    }
+    canvas.backdrop = chart->makeChartPicture();
+    m_lastChart = std::move(chart);
+    window.SizeEverything(QStringLiteral("Numeric"), QStringLiteral("Distributed"));
     window.refreshChart();
     window.doEvents();
 }

@@ -98,6 +98,9 @@ struct ChartEnvironment
     // The answer texts A to E of the demographic question with that index; none when there is
     // no such question.
     std::function<std::optional<std::array<QString, 5>>(int index)> demographicAnswers;
+    // Rebuilds a numeric poll's equal ranges and returns the last range's upper boundary.
+    // Unset: the answer aggregation's.
+    std::function<QString(PollData &poll)> aggregateDistributed;
     // Raised while the chart canvas is resized (the window's resize handler then does nothing).
     std::function<void(bool)> setChartUpdating;
 };
@@ -130,12 +133,12 @@ public:
                                                ChartTarget &window);
     void drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
                                                    ChartTarget &window);
+    void drawBarChartVerticalFromAggregatesNumericDistributed(ChartCanvas &canvas, int pollIndex,
+                                                              ChartTitleField *title, ChartTarget &window);
 
     // A numeric answer's chart label: a blank, then the first "^" raised and the first "_"
     // lowered; markup typed in the answer stays text.
     static QString numberMarkup(const QString &answer);
-    // True when the routine chose for the last drawing is not built yet (the caller draws).
-    bool lastRoutineUnbuilt() const { return m_unbuilt; }
 
     // An answer's chart label: "+" splits terms into blocks, "^" raises, "_" and its digits
     // lower; markup typed in the answer stays text.
@@ -154,7 +157,6 @@ private:
     void setPalette();
     std::optional<ChartQuestion> questionOf(const PollData &poll) const;
     void dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
-    void unbuilt(const QString &routine);
     // The answer's label: its question-list text when one is shown, else its letter.
     QString answerText(const std::optional<ChartQuestion> &question, int answer) const;
     bool monochromeSetting() const;
@@ -174,7 +176,6 @@ private:
     QString m_lastRoutine;
     std::unique_ptr<fw::chart::BaseChart> m_lastChart;
     bool m_drawing = false;
-    bool m_unbuilt = false;
     bool m_redrawPending = false;
 };
 

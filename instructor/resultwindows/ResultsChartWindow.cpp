@@ -109,11 +109,6 @@ const fw::ui::Picture &ResultsChartWindow::chartPicture()
     if (index >= 0) {
         Target &t = *m_target;
         charts.DrawChart(t.cvChart, index, &t.txtQuestionTitle, t);
-        if (charts.lastRoutineUnbuilt()) {
-            // Numeric ranges: the histogram draws them from the poll's bins.
-            histogram.chartCounts(g);
-            return m_picture;
-        }
         if (t.txtQuestionTitle.visible && !t.txtQuestionTitle.text.isEmpty()) {
             const QRect r = t.txtQuestionTitle.geometry;
             g.setForeColor(QColor(0, 0, 0));

@@ -8,8 +8,8 @@
 //
 // This window is the first cut of the program's results chart window: it shows the chart
 // only, without the chart window's buttons and menus. A poll is drawn by the chart drawing
-// (vertical or horizontal bars or a pie, or one bar per answer group or number, with the
-// question title above it); numeric equal ranges by the results histogram from its bins.
+// (vertical or horizontal bars or a pie, one bar per answer group or number, or equal
+// ranges), with the question title above it.
 #include "instructor/resultwindows/ResultsHistogram.h"
 
 #include "instructor/results/ModCharts.h"

@@ -567,7 +567,6 @@ TEST_F(AlphaChartTest, NumericCategoriesLabelsGeometryAndNoVotes)
     draw();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(charts.lastRoutine(), QStringLiteral("drawBarChartVerticalFromAggregatesNumeric"));
-    EXPECT_FALSE(charts.lastRoutineUnbuilt());
     EXPECT_EQ(xy().xAxis().labels(), (QStringList{" 123456789", "<*font,color=24D81A*>  42"}));
     EXPECT_EQ(valueLabels(), (QStringList{"0:1 (25%)", "1:3 (75%)"}));
     EXPECT_EQ(xy().drawnBars()[1].colour, QColor(0x24, 0xD8, 0x1A));
@@ -579,10 +578,52 @@ TEST_F(AlphaChartTest, NumericCategoriesLabelsGeometryAndNoVotes)
     EXPECT_EQ(window.chartpicture->height(), 286);
     EXPECT_EQ(xy().layers().front()->barWidth, 30);
     EXPECT_EQ(window.sized.back(), QStringLiteral("Numeric/"));
-    // A distributed chart is not drawn here: the caller is told.
+}
+
+TEST_F(AlphaChartTest, DistributedRangesWithTextsAndNoImageMap)
+{
+    PollData &p = alphaPoll({{QStringLiteral("0"), 1}, {QStringLiteral("5"), 3}});
+    p.PollType = QStringLiteral("Numeric");
     p.PollTypeChartType = QStringLiteral("Distributed");
-    draw();
-    EXPECT_TRUE(charts.lastRoutineUnbuilt());
+    p.PollingAggregatesA[1].boolCorrect = true;
+    p.mean = 6.5;
+    p.standarddeviation = 2.25;
+    ChartEnvironment e = env();
+    int runs = 0;
+    e.aggregateDistributed = [&](PollData &poll) {
+        ++runs;
+        EXPECT_TRUE(context.bUpdatingAggregates);
+        if (poll.Name == QStringLiteral("throw"))
+            throw std::runtime_error("failed");
+        return QStringLiteral("10");
+    };
+    ModCharts ranges(context, e);
+    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(QStringLiteral("<area coords=\"0,0,1,1\">"));
+    const auto *handler = window.mImageMapHandler.get();
+    settings[QStringLiteral("ShowStandardDeviation")] = QStringLiteral(" true");
+    context.blnPollStart = true; // a correct range is green while a poll runs too
+    ranges.DrawChart(window.cvChart, 0, &window.txtQuestionTitle, window);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranges.lastRoutine(), QStringLiteral("drawBarChartVerticalFromAggregatesNumericDistributed"));
+    const auto &chart = dynamic_cast<const fw::chart::XYChart &>(*ranges.lastChart());
+    EXPECT_FALSE(chart.swapped());
+    EXPECT_EQ(chart.drawnBars()[1].colour, QColor(0x24, 0xD8, 0x1A));
+    EXPECT_EQ(chart.layers().front()->aggregateLabels.at(1).text, QStringLiteral("3 (75%)"));
+    EXPECT_EQ(chart.layers().front()->aggregateLabels.at(1).style.size, 11);
+    QStringList texts;
+    for (const auto &[box, text] : chart.texts())
+        texts << text;
+    EXPECT_EQ(texts, (QStringList{"Mean = 6.5", "Standard deviation = 2.25", "0 votes not displayed", "0", "5", "10"}));
+    // The canvas is the window's height less 100; the image map stays the previous chart's.
+    EXPECT_EQ(window.cvChart.geometry.height(), 348);
+    EXPECT_EQ(window.mImageMapHandler.get(), handler);
+    EXPECT_EQ(window.sized.back(), QStringLiteral("Numeric/Distributed"));
+    EXPECT_TRUE(window.cvChart.backdrop);
+    // A throwing aggregation leaves the flag down and the canvas blank.
+    p.Name = QStringLiteral("throw");
+    EXPECT_THROW(ranges.DrawChart(window.cvChart, 0, nullptr, window), std::runtime_error);
+    EXPECT_FALSE(context.bUpdatingAggregates);
+    EXPECT_FALSE(window.cvChart.backdrop);
 }
 
 TEST_F(AlphaChartTest, DemographicSplitStacksFiveNamedParts)
