@@ -1,5 +1,5 @@
 // Chart drawing of a poll of 1,000 votes, beside the results histogram of the same poll in the
-// same run, and the hot-spot lookup of a chart's image map.
+// same run, of 200 answer groups, and the hot-spot lookup of a chart's image map.
 #include "instructor/results/ModCharts.h"
 #include "instructor/resultwindows/ResultsHistogram.h"
 
@@ -67,6 +67,28 @@ void BM_ChartPie(benchmark::State &state)
     chartStyle(state, "Pie");
 }
 
+// An alphanumeric poll of 200 answer groups, drawn from its bins as they stand.
+void BM_ChartAlpha200Bins(benchmark::State &state)
+{
+    Course course;
+    instructor::PollData *p = course.lecture.poll(0);
+    p->PollType = QStringLiteral("Alpha");
+    for (int i = 0; i < 200; ++i) {
+        instructor::PollingAggregates bin;
+        bin.VoteValue = QStringLiteral("answer %1").arg(i);
+        bin.Count = 200 - i;
+        bin.Percentage = 1;
+        p->PollingAggregatesA.push_back(bin);
+    }
+    course.context.bUpdatingAggregates = true; // keep these bins
+    ModCharts charts(course.context);
+    Window window;
+    for (auto _ : state) {
+        charts.DrawChart(window.cvChart, 0, &window.txtQuestionTitle, window);
+        benchmark::DoNotOptimize(window.cvChart.backdrop->height());
+    }
+}
+
 void BM_HistogramOfTheSamePoll(benchmark::State &state)
 {
     Course course;
@@ -91,6 +113,7 @@ void BM_GetHotSpot(benchmark::State &state)
 BENCHMARK(BM_ChartVerticalBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartHorizontalBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAlpha200Bins)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistogramOfTheSamePoll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetHotSpot)->Unit(benchmark::kMicrosecond);
 
