@@ -4,9 +4,11 @@
 #include "common/session/SessionServices.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/Events.h"
 #include "framework/rt/GraphicalSession.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/FileDialog.h"
+#include "framework/ui/KeyPoster.h"
 #include "framework/ui/MenuBar.h"
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
@@ -14,6 +16,7 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/courses/winEditFolder.h"
+#include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
@@ -28,6 +31,9 @@
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
+#include "instructor/scripting/EventScripts.h"
+#include "instructor/scripting/Sandbox.h"
+#include "instructor/scripting/ScriptContext.h"
 #include "instructor/resultwindows/ResponseGridWindow.h"
 #include "instructor/resultwindows/ResultWindowsLink.h"
 #include "instructor/resultwindows/ResultsChartWindow.h"
@@ -42,6 +48,7 @@
 #include "plugins/vottlehid/sim/SimulatorControl.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -125,18 +132,9 @@ int main(int argc, char **argv)
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
     Voting voting(context);
-    CourseRegistrations registrations(
-        {[&app] { return app.RootFolder.isNull() ? QString() : app.RootFolder.path(); },
-         [] { return Preferences::PrefsValue(QStringLiteral("CMS"), QStringLiteral("General")).toText(); },
-         [] { return App::programFolder().child(QStringLiteral("Pontivo")).exists(); },
-         [&voting](const QString &remote) {
-             const instructor::Lecture *session = voting.CurrentSession(false);
-             return session ? session->loanRemotes.studentFor(remote) : QString();
-         },
-         [](const QString &message, const QString &, const QString &explanation) {
-             DialogUtils::MsgBox(explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation);
-         }});
-    context.registration = &registrations;
+    CourseRegistrations registrations(OpenCourse::registrationEnvironment(app, voting));
+    // Every holder of the open course follows the chooser's App::RootFolder.
+    OpenCourse::follow(app, context, registrations);
     app.services.hasCurrentSession = [&voting] { return voting.haveSession(); };
     app.services.runningPoll = [&voting] {
         const instructor::Lecture *session = voting.CurrentSession(false);
@@ -177,6 +175,7 @@ int main(int argc, char **argv)
 
     // Poll control: the command bar's model, over the base link, the capture plug-in, the
     // settings and the web service.
+    bindQuestionListReader(app);
     PollControl::Services pollServices = composePollServices(
         {app, &link,
          [&captureBindings] {
@@ -184,6 +183,66 @@ int main(int argc, char **argv)
              return captureBindings.screenGrab(display);
          },
          [quitProgram] { quitProgram(0); }});
+    // Event scripts: the course's "Scripts.plist", run on the program's events once the teacher
+    // has agreed to the course's scripts.
+    instructor::ScriptContexts scriptContexts;
+    instructor::EventScripts::Services scriptServices;
+    scriptServices.rootFolder = [&app] { return app.RootFolder; };
+    scriptServices.sessionID = [&voting] { return voting.CurrentSession(true)->lectureID(); };
+    scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
+    scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
+    scriptServices.pump = [] { fw::doEvents(); };
+    scriptServices.courseName = [] { return Preferences::PrefsValue(QStringLiteral("CourseName"), QString()).toText(); };
+    scriptServices.askConsent = [](const QString &course, const QStringList &events, const QStringList &calls) {
+        QString message = QStringLiteral("The course \"%1\" has event scripts.\n\nEvents: %2\nOutside calls: %3\n\n"
+                                         "Run them only if you wrote them or trust their author.")
+                              .arg(course, events.isEmpty() ? QStringLiteral("none") : events.join(QStringLiteral(", ")),
+                                   calls.isEmpty() ? QStringLiteral("none") : calls.join(QStringLiteral(", ")));
+        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Run Scripts"),
+                                     QStringLiteral("Don't Run"), QString(), nullptr, 2)
+               == 1;
+    };
+    scriptServices.consentFile = [] {
+        return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                              + QStringLiteral("/Vottle/ScriptConsent.csv"));
+    };
+    instructor::EventScripts eventScripts(scriptServices, scriptContexts);
+    scriptContexts.services.courseFolder = [&app] { return app.RootFolder; };
+    scriptContexts.services.settingsValue = [](const QString &key, const fw::Variant &defaultValue) {
+        return Preferences::PrefsValue(key, defaultValue);
+    };
+    scriptContexts.services.setSettingsValue = [](const QString &key, const fw::Variant &value) {
+        Preferences::PrefsSetValue(key, value);
+    };
+    scriptContexts.services.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
+    // Key presses of the instructor's remote and of scripts go to the application in front.
+    if (!voting.hooks.postKeyboardEvent)
+        voting.hooks.postKeyboardEvent = [](int charCode, int keyCode, bool keyDown) {
+            fw::ui::postKeyboardEvent(charCode, keyCode, keyDown);
+        };
+    scriptContexts.services.postKeyboardEvent = [&voting](int charCode, int keyCode, bool down) {
+        if (voting.hooks.postKeyboardEvent)
+            voting.hooks.postKeyboardEvent(charCode, keyCode, down);
+    };
+    scriptContexts.services.processVote = [&voting](std::int32_t remote, const QString &vote) {
+        voting.ProcessVote(remote, vote, true, 0, 0);
+    };
+    scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
+    scriptContexts.services.outsideCallsAllowed = [&eventScripts] { return eventScripts.scriptsAllowed(); };
+    scriptContexts.services.debugLog = [&app](int, const QString &line) {
+        instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
+    };
+    voting.hooks.triggerEvent = [&eventScripts](const QString &event, const QStringList &properties) {
+        return eventScripts.TriggeredEvent(event, properties, 0);
+    };
+    app.services.triggerEvent = [&eventScripts](const QString &event, int minimumTicks) {
+        eventScripts.TriggeredEvent(event, minimumTicks);
+    };
+    pollServices.triggerEvent = [&eventScripts](const QString &event) { eventScripts.TriggeredEvent(event, 0); };
+    pollServices.triggerPeriodicEvent = [&eventScripts](const QString &event, int minimumTicks) {
+        eventScripts.TriggeredEvent(event, minimumTicks);
+    };
+
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
@@ -199,11 +258,6 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
-    welcome.dropRoster = [&registrations] {
-        const fw::IoStatus saved = registrations.changeCourse();
-        if (!saved.ok())
-            LogFileUtils::LogError(saved.message());
-    };
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();
@@ -226,7 +280,6 @@ int main(int argc, char **argv)
             QCoreApplication::exit(*code);
             return;
         }
-        context.rootFolder = app.RootFolder;
         winWelcome::instance().show();
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });

@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the programs and the tests need.
 # Idempotent: installs only what is missing and says nothing when all is there.
+#   --fuzz   also what the `fuzz` preset needs (clang and its libFuzzer and sanitizer runtimes);
+#            scripts/test.sh passes it when PRESET=fuzz.
 set -euo pipefail
+
+fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -16,18 +26,24 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   locales
 )
+if [ "$fuzz" = 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 
-# A comma-decimal locale, so the tests can check that number formatting ignores the locale.
-ensure_test_locale() {
-  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+# Locales the tests run under, so they can check that number formatting and case rules ignore
+# the locale: a comma-decimal one (de_DE) and one with its own case rules and a comma decimal
+# (tr_TR, where "i" upper-cases to a dotted capital); scripts/test.sh runs the suite under it.
+ensure_test_locale() { # ensure_test_locale de_DE
+  local name=$1
+  locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$" && return 0
   [ -f /etc/locale.gen ] || return 0
-  $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo sed -i "s/^# *${name}.UTF-8 UTF-8/${name}.UTF-8 UTF-8/" /etc/locale.gen
+  grep -q "^${name}.UTF-8 UTF-8" /etc/locale.gen || echo "${name}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
   $sudo locale-gen >/dev/null
 }
 
@@ -40,4 +56,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-ensure_test_locale
+ensure_test_locale de_DE
+ensure_test_locale tr_TR

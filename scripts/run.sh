@@ -3,11 +3,63 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# "scripts/run.sh scorva [--course <name>]" starts the gradebook instead.
+usage() {
+  cat <<'EOF'
+usage: scripts/run.sh [vottle] [--simulated-base]
+       scripts/run.sh scorva [--course "<name>"]
+       scripts/run.sh pontivo [--sim]
+       scripts/run.sh --help
+
+Installs what is missing, builds the program and starts it.
+  vottle            the instructor program (the default)
+  --simulated-base  a simulated base station in place of the USB one
+  scorva            the gradebook
+  --course <name>   open that course at once (its folder name or its shown name)
+  pontivo           the course-system sync program
+  --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
+EOF
+}
+
+# Refuses what it does not know before installing or building anything, so a mistyped
+# program or option never starts the instructor program on the real base.
+fail() {
+  echo "scripts/run.sh: $1" >&2
+  usage >&2
+  exit 2
+}
+
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help) usage; exit 0 ;;
+  esac
+done
+
 program=Vottle
-if [ "${1:-}" = "scorva" ] || [ "${1:-}" = "Scorva" ]; then
-  program=Scorva
+case "${1:-}" in
+  vottle|Vottle) shift ;;
+  scorva|Scorva) program=Scorva; shift ;;
+  pontivo|Pontivo) program=Pontivo; shift ;;
+  ''|-*) ;;
+  *) fail "unknown program \"$1\"" ;;
+esac
+
+program_args=()
+while [ $# -gt 0 ]; do
+  case "$program:$1" in
+    Vottle:--simulated-base) program_args+=("$1") ;;
+    Pontivo:--sim) program_args+=("$1") ;;
+    Scorva:--course)
+      { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
+      program_args+=("$1" "$2")
+      shift ;;
+    *) fail "unknown argument \"$1\" for $program" ;;
+  esac
   shift
+done
+if [ "${RUN_SH_CHECK_ONLY:-}" = 1 ]; then
+  # For the script's own test: the arguments were accepted; nothing is installed or built.
+  echo "$program ${program_args[*]}"
+  exit 0
 fi
 
 bash scripts/install-deps.sh
@@ -20,13 +72,36 @@ bash scripts/install-udev-rule.sh || echo "Could not install the base station's 
 if [ "$program" = Scorva ]; then
   cmake --build --preset default --target Scorva
   # A first run, with no course yet, receives the sample course.
-  exec build/gradebook/Scorva "$@"
+  exec build/bin/Scorva "${program_args[@]}"
 fi
-cmake --build --preset default --target Vottle basestation-console
+if [ "$program" = Pontivo ]; then
+  # Vottle and Scorva too: Pontivo checks that they stand beside it and hands back to Scorva.
+  cmake --build --preset default --target Pontivo Vottle Scorva coursesystem-sim
+  if [ "${#program_args[@]}" -eq 0 ]; then
+    exec build/bin/Pontivo
+  fi
+  # The simulated campus: its entries go into the program folder where none are, Pontivo
+  # trusts only its throw-away CA, and it ends with Pontivo.
+  # The shipped default "Config.xml" makes way for the simulator's, which names its middleware;
+  # a fixed port keeps the addresses it writes valid from one trial to the next.
+  cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
+  log=$(mktemp)
+  build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
+    > >(tee "$log") 2>&1 &
+  sim=$!
+  trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
+  for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
+  PONTIVO_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
+  export PONTIVO_CA_FILE
+  build/bin/Pontivo
+  exit $?
+fi
+# Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
+cmake --build --preset default --target Vottle Scorva basestation-console
 
-if [ -x build/instructor/Vottle ]; then
+if [ -x build/bin/Vottle ]; then
   # Courses are made with the chooser's New button, in the user's data folder.
-  exec build/instructor/Vottle "$@"
+  exec build/bin/Vottle "${program_args[@]}"
 else
   echo "Built. The instructor program is not part of the build yet."
 fi

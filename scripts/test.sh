@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless.
-# Under CI (CI=true) warnings are errors.
+# Under CI (CI=true) warnings are errors. PRESET=<name> picks another preset; PRESET=fuzz
+# installs clang and builds the libFuzzer targets (which are run by hand, not by CTest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh
 
 preset=default
 [ "${CI:-}" = "true" ] && preset=ci
 [ -n "${PRESET:-}" ] && preset=$PRESET
 
+if [ "$preset" = fuzz ]; then
+  bash scripts/install-deps.sh --fuzz
+else
+  bash scripts/install-deps.sh
+fi
+
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
+[ "$preset" = fuzz ] && exit 0
 export QT_QPA_PLATFORM=offscreen
 ctest --preset "$preset"
+# Once more under a locale with a comma decimal and its own case rules: numbers written and
+# read, and names compared, must not follow the user's locale.
+LC_ALL=tr_TR.UTF-8 ctest --preset "$preset" --label-exclude scripts

@@ -202,8 +202,14 @@ fw::FolderItem SettingsStore::PrefsFile() const
 
 void SettingsStore::ensureLoaded()
 {
-    if (m_state != LoadState::NotLoaded)
-        return;
+    if (m_state != LoadState::NotLoaded) {
+        // The cache belongs to the course it was read from: once another course is open, its
+        // settings are read afresh (memory-only changes of the course left go with the cache,
+        // as a PrefsClose drops them).
+        if (PrefsFile() == m_loadedFile)
+            return;
+        PrefsRevert();
+    }
     const fw::FolderItem file = PrefsFile();
     FileRead read = readSettingsFile(file, m_profile.dialect);
     fw::Dictionary loaded;

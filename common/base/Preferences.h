@@ -6,6 +6,8 @@
 // module functions (Preferences::PrefsValue, ...); tests make their own SettingsStore.
 //
 // Behaviour:
+//  - The cache follows the locator: when it names another file than the one loaded (the
+//    program opened another course), the cache is dropped and that file loaded.
 //  - Load on first use: the file's bytes are read into a dictionary (key-value text) and the
 //    migration runs on it; the dictionary becomes the cached one only when it is complete.
 //    A missing file reads as empty; a UTF-8 byte-order mark at its start is skipped. A file

@@ -196,8 +196,10 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
     LockedRegistration registration(context.registration);
     std::vector<Reading> readings(static_cast<size_t>(total));
     for (Reading &reading : readings) {
-        reading.context.rootFolder = context.rootFolder;
-        reading.context.folders = context.folders;
+        // Each reading holds the course folder itself: the open course is not asked from
+        // another thread.
+        reading.context.rootFolder = context.courseFolder();
+        reading.context.folders = context.courseFolders();
         reading.context.keepsBackupCopy = context.keepsBackupCopy;
         reading.context.settings = [&settings](const QString &key) { return settings.value(key); };
         reading.context.beep = [&reading]() {

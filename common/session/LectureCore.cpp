@@ -16,11 +16,12 @@ namespace {
 const QString kSessionData = QStringLiteral("SessionData");
 const QString kImages = QStringLiteral("Images");
 
-fw::FolderItem courseFolder(SessionContext &context, std::optional<fw::FolderItem> &kept,
+fw::FolderItem courseFolder(SessionContext &context, std::optional<fw::FolderItem> CourseFolders::*slot,
                             const QString &name)
 {
+    std::optional<fw::FolderItem> &kept = context.courseFolders().*slot;
     if (!kept)
-        kept = context.rootFolder.child(name);
+        kept = context.courseFolder().child(name);
     if (!kept->exists())
         (void)kept->createFolder(); // a failure shows when a file in it is opened
     return *kept;
@@ -108,19 +109,19 @@ bool LectureCore::setDeleted(bool flag)
 
 fw::FolderItem LectureCore::lectureLogsFolder(SessionContext &context)
 {
-    return courseFolder(context, context.folders.sessionData, kSessionData);
+    return courseFolder(context, &CourseFolders::sessionData, kSessionData);
 }
 
 fw::FolderItem LectureCore::lecturePicsFolder(SessionContext &context)
 {
-    return courseFolder(context, context.folders.images, kImages);
+    return courseFolder(context, &CourseFolders::images, kImages);
 }
 
 QStringList LectureCore::availableIDs(SessionContext &context)
 {
     QStringList ids;
     QHash<QString, int> blackList;
-    for (const QString &name : context.folders.blackList)
+    for (const QString &name : context.courseFolders().blackList)
         blackList.insert(fw::caseKey(name), 1);
     for (const fw::FolderItem &item : lectureLogsFolder(context).items()) {
         const QString name = item.name();
@@ -135,7 +136,8 @@ QStringList LectureCore::availableIDs(SessionContext &context)
 
 void LectureCore::blackListLecture(SessionContext &context, LectureCore &lecture)
 {
-    context.folders.blackList.append(lecture.dataFile().name());
+    const QString name = lecture.dataFile().name();
+    context.courseFolders().blackList.append(name);
 }
 
 QString LectureCore::mostRecentID(SessionContext &context)

@@ -572,7 +572,11 @@ void Lecture::loadStudentCells(const Cells &cells)
         return;
     session::SessionContext &ctx = context();
 
-    const auto [remote, webID] = remoteOfCell(cells.view(0).trimmed());
+    // Named variables, not a structured binding: the lambdas below capture the remote, which
+    // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
+    const std::pair<QString, bool> remoteCell = remoteOfCell(cells.view(0).trimmed());
+    const QString &remote = remoteCell.first;
+    const bool webID = remoteCell.second;
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {

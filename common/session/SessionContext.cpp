@@ -39,6 +39,23 @@ void AnswerLabels::clear()
     m_index.clear();
 }
 
+fw::FolderItem SessionContext::courseFolder() const
+{
+    return openCourse ? openCourse() : rootFolder;
+}
+
+CourseFolders &SessionContext::courseFolders()
+{
+    const QString course = courseFolder().path();
+    if (folders.course.isEmpty()) {
+        folders.course = course; // what was kept before the course was known stays
+    } else if (folders.course != course) {
+        folders = CourseFolders();
+        folders.course = course;
+    }
+    return folders;
+}
+
 std::optional<QString> SessionContext::setting(const QString &key) const
 {
     if (!settings)

@@ -56,10 +56,11 @@ private:
     QHash<fw::CaseBlindText, int> m_index; // label -> position
 };
 
-// The two course folders of the session files, found on first use and kept for the run, and
-// the session files left out of the course's session list for the rest of the run.
+// The two course folders of the session files, found on first use and kept while the course
+// stays open, and the session files left out of the course's session list meanwhile.
 struct CourseFolders
 {
+    QString course;                             // the course folder they belong to ("" until known)
     std::optional<fw::FolderItem> sessionData; // "SessionData"
     std::optional<fw::FolderItem> images;       // "Images"
     QStringList blackList;                      // file names with ".csv"
@@ -67,8 +68,13 @@ struct CourseFolders
 
 struct SessionContext
 {
-    // The course folder chosen at start-up.
+    // The course folder, for a program that opens one course for its run.
     fw::FolderItem rootFolder;
+    // The open course's folder, asked at every use, for a program whose course changes while
+    // it runs (the instructor program's course chooser). Unset: rootFolder.
+    std::function<fw::FolderItem()> openCourse;
+    // The course folder that the session files belong to now.
+    fw::FolderItem courseFolder() const;
 
     // Course settings; unset reads every setting as absent (its default).
     SettingsReader settings;
@@ -96,8 +102,11 @@ struct SessionContext
     bool runAlternateRemoteIdProcess = true;
     // The participation points that the latest session score included.
     double currentPartPoints = 0;
-    // Found folders and the black list.
+    // Found folders and the black list; read them through courseFolders().
     CourseFolders folders;
+    // The found folders and the black list of the course folder now open: those of another
+    // course are dropped first, so that a course change never files into the course left.
+    CourseFolders &courseFolders();
 
     // --- settings helpers ------------------------------------------------------------------
 

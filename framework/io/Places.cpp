@@ -46,19 +46,26 @@ FolderItem executableFolder()
     return exe.isEmpty() ? FolderItem(QDir::currentPath()) : FolderItem(exe).parent();
 }
 
+namespace {
+FolderItem &installRootOverride()
+{
+    static FolderItem folder;
+    return folder;
+}
+} // namespace
+
+void setInstallRoot(const FolderItem &folder) { installRootOverride() = folder; }
+
 FolderItem installRoot()
 {
-    const QString root = envPath(rootVariable);
-    return root.isEmpty() ? executableFolder() : FolderItem(root);
+    // The programs' own files never follow CLASSROOM_ROOT: it moves the course data only.
+    const FolderItem &set = installRootOverride();
+    return set.isNull() ? executableFolder() : set;
 }
 
 FolderItem resourcesFolder()
 {
-    const QString name = QStringLiteral("Resources");
-    const FolderItem resources = installRoot().child(name);
-    if (resources.isFolder() || envPath(rootVariable).isEmpty())
-        return resources;
-    return executableFolder().child(name);
+    return installRoot().child(QStringLiteral("Resources"));
 }
 
 FolderItem dataFolder()

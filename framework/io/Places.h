@@ -1,10 +1,11 @@
 // The folders the programs use.
 //
-// installRoot()     the folder that holds the programs and their "Resources": the folder of
-//                   the running executable, or the folder named by the environment variable
-//                   CLASSROOM_ROOT when it is set (tests point it at a temporary folder).
-// resourcesFolder() "Resources" in the install root; when CLASSROOM_ROOT names a folder
-//                   without one, the "Resources" beside the executable.
+// installRoot()     the program folder: the four programs and their "Resources" sit
+//                   together there (build/bin in the build tree, bin under an install
+//                   prefix). It is the folder of the running executable; CLASSROOM_ROOT never
+//                   moves it. A test that lays out a program folder of its own names it with
+//                   setInstallRoot().
+// resourcesFolder() "Resources" in the install root.
 // dataFolder()      the teacher's own data, kept apart from the program so that a new build
 //                   or a new install leaves it alone: the folder named by CLASSROOM_ROOT when
 //                   it is set, else "$XDG_DATA_HOME/classroom" (XDG_DATA_HOME defaults to
@@ -31,6 +32,9 @@ inline constexpr const char *suiteFolderName = "classroom";
 
 FolderItem installRoot();
 FolderItem resourcesFolder();   // installRoot()/Resources (see above)
+// Tests: the program folder that installRoot() gives from now on; a null item goes back to
+// the executable's folder.
+void setInstallRoot(const FolderItem &folder);
 FolderItem dataFolder();
 FolderItem classesFolder();        // dataFolder()/Classes
 FolderItem deletedClassesFolder(); // dataFolder()/DeletedClasses

@@ -1,9 +1,9 @@
 #include "framework/net/HttpClient.h"
 
 #include "framework/core/Utf8.h"
+#include "framework/rt/Thread.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -446,7 +446,8 @@ struct HttpClient::Engine
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
+                         static_cast<long>(r.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile.isEmpty()) {
@@ -600,17 +601,25 @@ void HttpClient::send(const HttpRequest &request, Completion done)
 
 HttpResponse HttpClient::sendAndWait(const HttpRequest &request)
 {
-    QEventLoop loop;
-    HttpResponse result;
-    bool finished = false;
-    send(request, [&](const HttpResponse &r) {
-        result = r;
-        finished = true;
-        loop.quit();
+    // The completion may come after this call has gone (the thread killed while parked):
+    // it only touches the shared state.
+    struct Wait
+    {
+        HttpResponse result;
+        bool finished = false;
+        std::function<void()> wake;
+    };
+    auto wait = std::make_shared<Wait>();
+    send(request, [wait](const HttpResponse &r) {
+        wait->result = r;
+        wait->finished = true;
+        if (wait->wake)
+            wait->wake();
     });
-    if (!finished)
-        loop.exec();
-    return result;
+    fw::waitUntil([wait] { return wait->finished; },
+                  [wait](std::function<void()> wake) { wait->wake = std::move(wake); });
+    wait->wake = nullptr;
+    return std::move(wait->result);
 }
 
 void HttpClient::abortAll()

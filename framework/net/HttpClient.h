@@ -2,7 +2,9 @@
 //
 // Every request runs on the caller's event loop: send() returns at once and calls its
 // completion function later (always from the event loop, never from inside send());
-// sendAndWait() runs a nested event loop until the request is over, so windows stay live.
+// sendAndWait() called from a fw::Thread parks that thread until the request is over (the
+// event loop and the other threads run on); called on the main stack it runs a nested event
+// loop, so windows stay live.
 //
 // Safety rules that no option turns off:
 // - TLS is always verified (certificate chain and host name), against the system's store
@@ -59,6 +61,7 @@ struct HttpRequest
     int maxRedirects = 5;       // 0: no redirect is followed (the 3xx answer is the result);
                                 // more than kMaxRedirects counts as kMaxRedirects
     bool freshConnection = false;
+    bool http10 = false;        // speak HTTP/1.0 instead of HTTP/1.1
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     // A form post (application/x-www-form-urlencoded) of the given body.
@@ -130,7 +133,7 @@ public:
     using Completion = std::function<void(const HttpResponse &)>;
     // Starts the request; done is called once, from the event loop.
     void send(const HttpRequest &request, Completion done);
-    // Sends and waits in a nested event loop.
+    // Sends and waits: a fw::Thread parks, the main stack runs a nested event loop.
     HttpResponse sendAndWait(const HttpRequest &request);
     // Ends every unfinished request; each is called back with TransportError::Aborted.
     void abortAll();

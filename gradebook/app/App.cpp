@@ -6,6 +6,7 @@
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/HelpLinks.h"
 #include "common/ui/winProgress.h"
 
 #include "framework/core/Text.h"
@@ -246,16 +247,13 @@ void App::LaunchDoc(const QString &kind) const
         const fw::FolderItem guide = programFolder().child(quick ? gStrQuickStartGuide : gStrUserGuide);
         if (!guide.exists())
             say(DialogUtils::notAvailableYet(quick ? QStringLiteral("The quick start guide") : QStringLiteral("The user guide")));
-        else if (!fw::launchDocument(guide))
-            say(QStringLiteral("The guide could not be opened: no program on this computer opens it.\n\nThe guide is ")
-                + guide.path());
+        else
+            (void)HelpLinks::openGuide(guide);
     } else if (k == QLatin1String("SUPPORT")) {
         if (supportHost.isEmpty())
             say(DialogUtils::notAvailableYet(QStringLiteral("Online support")));
-        else if (!fw::openUrl(gStrOnlineSupport))
-            say(QStringLiteral("The support page could not be opened: no program on this computer opens web pages.\n\n"
-                               "The page is ")
-                + gStrOnlineSupport);
+        else
+            (void)HelpLinks::openWebPage(gStrOnlineSupport);
     }
 }
 

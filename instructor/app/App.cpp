@@ -3,6 +3,7 @@
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/HelpLinks.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/Places.h"
@@ -206,13 +207,13 @@ void App::LaunchDoc(const QString &keyword) const
     else if (k == QLatin1String("USER"))
         name = gStrUserGuide;
     else if (k == QLatin1String("SUPPORT")) {
-        fw::openUrl(gStrOnlineSupport);
+        HelpLinks::openWebPage(gStrOnlineSupport);
         return;
     } else
         return;
     const fw::FolderItem doc = programFolder().child(name);
     if (doc.exists())
-        fw::launchDocument(doc);
+        HelpLinks::openGuide(doc);
     else
         DialogUtils::MsgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not installed with this copy of Vottle. "
                                                                    "\"Vottle Help\" in the Help menu opens the program's own pages."));

@@ -107,7 +107,7 @@ public:
     // The most points that a list's questions can give together.
     static double maxPointsOf(const std::vector<QuestionPointsInfo> &questions);
 
-    // The folder that holds the program (CLASSROOM_ROOT in tests).
+    // The program folder: the programs and their own files (fw::places::installRoot).
     static fw::FolderItem programFolder();
 
     // ---- course, files, help and documents ----

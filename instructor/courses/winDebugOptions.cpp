@@ -4,6 +4,7 @@
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/HelpLinks.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/NoReplace.h"
@@ -171,13 +172,14 @@ winDebugOptions::winDebugOptions() : Window(FrameKind::Document, 533, 302 + Menu
     Canvas3->MouseExit = [this] { Canvas3->setMouseCursor(MouseCursor::Arrow); };
 
     // The Help menu while the chooser is in front.
-    onMenu(QStringLiteral("HelpDownloads"), [] {
-        fw::openUrl(webPage(QStringLiteral("/dnn/Downloads/Instructor/tabid/176/Default.aspx")));
+    onMenu(QStringLiteral("HelpDownloads"), [this] {
+        HelpLinks::openWebPage(webPage(QStringLiteral("/dnn/Downloads/Instructor/tabid/176/Default.aspx")), this);
         return true;
     });
     CourseWindows::bindGuideItems(*this);
-    onMenu(QStringLiteral("HelpVideoTutorials"), [] {
-        fw::openUrl(webPage(QStringLiteral("/dnn/Support/OnlineTrainingTutorials/tabid/245/Default.aspx")));
+    onMenu(QStringLiteral("HelpVideoTutorials"), [this] {
+        HelpLinks::openWebPage(webPage(QStringLiteral("/dnn/Support/OnlineTrainingTutorials/tabid/245/Default.aspx")),
+                               this);
         return true;
     });
     onMenu(QStringLiteral("mnuVottleHelp"), [this] {

@@ -1,5 +1,7 @@
 #include "instructor/courses/winEditFolder.h"
 
+#include "common/base/LogFileUtils.h"
+#include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/core/Text.h"
 #include "framework/io/IoFault.h"
@@ -176,8 +178,27 @@ void winEditFolder::cmdCreate_Action()
         showMessage(QStringLiteral("The course folder could not be renamed."), reason);
         return;
     }
+    followRename(course, classes.child(newName), oldName, newName);
     cName = newName;
     hide();
+}
+
+void winEditFolder::followRename(const fw::FolderItem &before, const fw::FolderItem &after, const QString &oldName,
+                                 const QString &newName)
+{
+    // The course's "CourseName" setting is the name the chooser lists: it changes with the
+    // folder, so the start window shows the new name whichever course is open.
+    const fw::FolderItem config = after.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
+    if (config.exists()
+        && !Preferences::PrefsSaveSingleValueGivenFile(QStringLiteral("CourseName"), fw::Variant(newName), config))
+        LogFileUtils::LogError(Preferences::store().lastError());
+    // The open course renamed: the program goes on in it under its new name.
+    App &app = App::instance();
+    if (!app.RootFolder.isNull() && app.RootFolder == before) {
+        app.RootFolder = after;
+        if (fw::equals(fw::trim(app.strCurrentCourseName), oldName))
+            app.strCurrentCourseName = newName;
+    }
 }
 
 void winEditFolder::cmdCancel_Action()

@@ -35,6 +35,9 @@ public:
     static fw::IoStatus renameFolder(const fw::FolderItem &folder, const QString &newName);
 
 private:
+    // After the folder's rename: its "CourseName" setting and the open course follow.
+    static void followRename(const fw::FolderItem &before, const fw::FolderItem &after, const QString &oldName,
+                             const QString &newName);
     void showMessage(const QString &message, const QString &explanation = {});
 };
 

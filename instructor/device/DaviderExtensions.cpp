@@ -315,10 +315,13 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     state(candidate).unresponsive = false;
-    // A newly attached base's generation is unknown until its statistics answer: kept from
-    // the previous base, an older base's would make the statistics record of a newer one read
-    // as a vote report and never be taken. The same base set up again keeps what it told.
-    m_app.BASEVERSION = candidate == m_generationOf ? m_knownGeneration : -1;
+    // The same base set up again keeps the generation it told. A newly attached base keeps
+    // the previous base's only when that was a newer one: its status then comes in the echo,
+    // without a second spent waiting for an older base's status record, and a base of
+    // another generation is still told by its statistics record. An older base's generation
+    // is not kept: it would make the statistics record of a newer one read as a vote report
+    // and never be taken, so the new base starts unknown.
+    m_app.BASEVERSION = candidate == m_generationOf || m_knownGeneration >= 36 ? m_knownGeneration : -1;
     std::int32_t f1 = 0, f2 = 0;
     QString firmware;
     if (!GotStatus(candidate, f1, f2, firmware))
@@ -423,6 +426,9 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             m_services.quit(0);
             return;
         }
+        // From "Retry" until the base takes commands again the program is still looking for
+        // it, and shows so: a window that looks ready then has a base behind it.
+        m_services.setBusyPointer(true);
         giveSilentBasesAnotherChance();
         found = DaviderBase(false);
         processEvents(5000);
@@ -431,6 +437,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
+                    m_services.setBusyPointer(false);
                     return;
                 }
                 if (m_app.blnPollStart)
@@ -438,10 +445,18 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             }
             ResetBase();
         }
+        if (!found)
+            m_services.setBusyPointer(false); // the alert comes again
     }
     m_app.blewup = true;
-    if (!m_app.IsOldBase())
+    if (!m_app.IsOldBase()) {
         m_app.killplugin = false;
+        // The reset leaves a newer base to be set up afresh by the next acquisition: that is
+        // done here, while the busy pointer still shows, not by whatever asks next.
+        if (!lastBase && !quiting)
+            (void)DaviderBase(false);
+    }
+    m_services.setBusyPointer(false);
 }
 
 // ---- control commands

@@ -12,9 +12,15 @@ CourseRegistrations::CourseRegistrations(Environment environment)
 
 CourseRegistrations::~CourseRegistrations() = default;
 
-QString CourseRegistrations::remotesFile() const
+QString CourseRegistrations::openCourse() const
 {
-    const QString course = m_env.courseFolder ? m_env.courseFolder() : QString();
+    return m_env.courseFolder ? m_env.courseFolder() : QString();
+}
+
+QString CourseRegistrations::remotesFile() const { return remotesFileOf(openCourse()); }
+
+QString CourseRegistrations::remotesFileOf(const QString &course)
+{
     if (course.isEmpty())
         return QString();
     const QString data = QDir(course).filePath(QStringLiteral("SessionData"));
@@ -22,13 +28,27 @@ QString CourseRegistrations::remotesFile() const
     return fw::FolderItem(data).child(QStringLiteral("RemoteID.csv")).path();
 }
 
+void CourseRegistrations::follow()
+{
+    if ((!m_remotes && !m_roster) || openCourse() == m_course)
+        return;
+    const fw::IoStatus saved = changeCourse();
+    if (!saved.ok() && m_env.showMessage)
+        m_env.showMessage(QStringLiteral("Error saving remote information."), QStringLiteral("Vottle"),
+                          saved.message());
+}
+
 RemoteTranslation &CourseRegistrations::remotes()
 {
+    follow();
     if (!m_remotes) {
+        if (!m_roster)
+            m_course = openCourse();
+        const QString course = m_course;
         const QString cms = m_env.cmsSetting ? m_env.cmsSetting() : QStringLiteral("General");
         const bool desire2Learn = StudentRoster::typeForSetting(cms) == StudentRoster::Desire2Learn;
         m_remotes = std::make_unique<RemoteTranslation>(
-            RemoteTranslation::Environment{[this] { return remotesFile(); }, {}, {}, m_env.lentTo},
+            RemoteTranslation::Environment{[course] { return remotesFileOf(course); }, {}, {}, m_env.lentTo},
             RegistrationOptions::instructor(desire2Learn));
     }
     return *m_remotes;
@@ -36,9 +56,13 @@ RemoteTranslation &CourseRegistrations::remotes()
 
 StudentRoster &CourseRegistrations::roster()
 {
+    follow();
     if (!m_roster) {
+        if (!m_remotes)
+            m_course = openCourse();
+        const QString course = m_course;
         m_roster = std::make_unique<StudentRoster>(
-            StudentRoster::Environment{m_env.courseFolder, m_env.cmsSetting, m_env.syncProgramInstalled,
+            StudentRoster::Environment{[course] { return course; }, m_env.cmsSetting, m_env.syncProgramInstalled,
                                        [this](const QString &message) {
                                            if (m_env.showMessage)
                                                m_env.showMessage(message, QString(), QString());
@@ -71,6 +95,7 @@ fw::IoStatus CourseRegistrations::changeCourse()
         saved = m_remotes->saveRemotes();
     m_remotes.reset();
     m_roster.reset();
+    m_course.clear();
     return saved;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The instructor program's roster and term registrations of the course that is open: the
 // shared roster reader and registration table with the instructor program's options, made for
-// the course on first use and dropped (after a save) when the teacher changes course, so a new
-// course never sees the previous course's table.
+// the course on first use and dropped (after a save into that course) when the teacher
+// changes course, so a new course never sees the previous course's table. Both belong to the
+// course they were made for: a table is saved into its own course's file, and the first use
+// after another course has opened saves and drops them, whatever road changed the course.
 //
 // It is also the session records' registration lookup (table only; the sessions add their
 // own loans).
@@ -40,7 +42,7 @@ public:
     RemoteTranslation &remotes();
     StudentRoster &roster();
 
-    // "RemoteID.csv" in the course's "SessionData" folder (made when missing).
+    // "RemoteID.csv" in the open course's "SessionData" folder (made when missing).
     QString remotesFile() const;
     // Writes this run's registration changes (kept with what other programs wrote meanwhile).
     fw::IoStatus saveRemotes();
@@ -56,7 +58,13 @@ public:
     QStringList remotesForStudent(const QString &student) const override;
 
 private:
+    QString openCourse() const;
+    static QString remotesFileOf(const QString &course);
+    // Saves and drops the table and roster of a course that is no longer open.
+    void follow();
+
     Environment m_env;
+    QString m_course; // the course folder the table and roster were made for
     std::unique_ptr<RemoteTranslation> m_remotes;
     std::unique_ptr<StudentRoster> m_roster;
 };

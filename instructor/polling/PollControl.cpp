@@ -146,8 +146,10 @@ PollControl::PollControl(Voting &voting, Services s, View v)
     h.reportsWaiting = [this] { return services.reportsWaiting ? services.reportsWaiting() : 0; };
     h.baseExchangeUnderWay = [this] { return services.readingVotes && services.readingVotes(); };
     h.closeCommandBar = [this] { handleClose_Push(); };
-    h.triggerEvent = [this](const QString &event, int) {
-        if (services.triggerEvent)
+    h.triggerEvent = [this](const QString &event, int minimumTicks) {
+        if (services.triggerPeriodicEvent)
+            services.triggerPeriodicEvent(event, minimumTicks);
+        else if (services.triggerEvent)
             services.triggerEvent(event);
     };
     h.logAction = [this](const QString &text) { log(text); };

@@ -93,6 +93,9 @@ public:
         // ---- the rest of the program ----
         std::function<QImage()> captureScreen;               // FullScreenGrab: null when none
         std::function<void(const QString &event)> triggerEvent; // event scripts, interval 0
+        // The heartbeat's periodic events with their minimum interval in ticks (when empty,
+        // they go to triggerEvent).
+        std::function<void(const QString &event, int minimumTicks)> triggerPeriodicEvent;
         // A message titled "Vottle" with an OK button, over the bar (modal).
         std::function<void(const QString &message)> showMessage;
         // A message dialog on the bar with a title (may be empty), the message and its explanation.

@@ -28,7 +28,7 @@ QString readFeed(const fw::FolderItem &file)
 
 QString TestVoteFeed::feedFile(const QString &name) const
 {
-    const fw::FolderItem course = m_voting.context().rootFolder;
+    const fw::FolderItem course = m_voting.context().courseFolder();
     if (course.isNull())
         return QString();
     return readFeed(course.parent().child(name));

@@ -8,6 +8,7 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/questions/Questions.h"
+#include "instructor/questions/qlQuestionList.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/SelfPacedSheets.h"
 #include "instructor/ui/modGraphics.h"
@@ -93,4 +94,19 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
         return row->value(QStringLiteral("Question")).toText();
     };
     return pollServices;
+}
+
+void bindQuestionListReader(App &app)
+{
+    app.services.loadQuestionList = [](const fw::FolderItem &file) {
+        qlQuestionList list;
+        list.Load(file);
+        std::vector<QuestionPointsInfo> questions;
+        questions.reserve(list.Questions.size());
+        for (const qlQuestion &q : list.Questions)
+            questions.push_back({q.QuestionType,
+                                 {q.PointsA, q.PointsB, q.PointsC, q.PointsD, q.PointsE},
+                                 std::vector<double>(q.CorrectAnswersV2Points.begin(), q.CorrectAnswersV2Points.end())});
+        return questions;
+    };
 }

@@ -21,3 +21,6 @@ struct PollServicesParts
 };
 
 PollControl::Services composePollServices(const PollServicesParts &parts);
+
+// The application shell's reader of question lists (its points check): the list loader.
+void bindQuestionListReader(App &app);

@@ -1,6 +1,8 @@
 #include "instructor/questions/Questions.h"
 
 #include "common/base/CSV.h"
+#include "common/base/FolderItemExtensions.h"
+#include "instructor/questions/qlQuestionList.h"
 
 namespace Questions {
 
@@ -31,6 +33,11 @@ fw::FolderItem questionFile()
 QList<fw::Dictionary> questionList()
 {
     if (g_rows.isEmpty()) {
+        // A question-list file saved under this name is no simple list: its rows would title
+        // polls with question numbers.
+        const QStringList lines = StringStuff::lines(FolderItemExtensions::stringText(questionFile()));
+        if (!lines.isEmpty() && qlQuestionList::isQuestionListHeader(lines.first()))
+            return g_rows;
         QStringList names{QStringLiteral("Question"), QStringLiteral("Answer")};
         if (std::optional<QList<fw::Dictionary>> rows = CSV::LoadCSVFile(questionFile(), names))
             g_rows = *rows;

@@ -1,7 +1,7 @@
 // The course's simple question list, "QuestionList.csv" in the course folder: one question per
 // line that is not blank, its first cell the question and its second its answer; no header
-// line (a question-list file saved under this name is read row by row, its "QLCSV" line
-// included). The command bar asks it for the title of each coming poll.
+// line. A question-list file saved under this name (its first line passing the "QLCSV"
+// header rule) gives no rows. The command bar asks it for the title of each coming poll.
 #pragma once
 
 #include "framework/core/Dictionary.h"

@@ -6,6 +6,8 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorDialogs.h"
 
+#include <QGuiApplication>
+
 bool StartDeviceServices::lostBaseAlert(AlertKind kind, bool overCommandBar)
 {
     fw::ui::Window *parent = overCommandBar ? CommandBarLink::existingCommandBar() : winWelcome::existing();
@@ -37,6 +39,17 @@ void StartDeviceServices::quit(int code)
 {
     if (App::instance().services.quit)
         App::instance().services.quit(code);
+}
+
+void StartDeviceServices::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 QString StartDeviceServices::progressLabel()

@@ -1,7 +1,8 @@
 #pragma once
 // The base link's services that talk to the teacher, over the vote routing's services: the
 // lost-base alert (over the start window or the command bar), the base search's progress
-// label (App::StaticTextPointer), notices and quitting.
+// label (App::StaticTextPointer), the busy pointer while the base is looked for again,
+// notices and quitting.
 #include "instructor/polling/VotingDeviceServices.h"
 
 class StartDeviceServices : public VotingDeviceServices
@@ -12,6 +13,10 @@ public:
     bool lostBaseAlert(AlertKind kind, bool overCommandBar) override;
     void notice(const QString &message, const QString &explanation) override;
     void quit(int code) override;
+    void setBusyPointer(bool busy) override;
     QString progressLabel() override;
     void setProgressLabel(const QString &text) override;
+
+private:
+    bool m_busy = false;
 };

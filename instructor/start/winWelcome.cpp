@@ -2,6 +2,7 @@
 
 #include "common/base/Preferences.h"
 #include "common/roster/StudentRoster.h"
+#include "common/ui/HelpLinks.h"
 #include "framework/core/Text.h"
 #include "framework/io/Places.h"
 #include "framework/rt/Launch.h"
@@ -329,6 +330,14 @@ void winWelcome::showHelp()
 
 void winWelcome::setLabelFromSettings() { lblCourse->setText(fw::trim(prefText(QStringLiteral("CourseName"), QString()))); }
 
+void winWelcome::showSearchLabel()
+{
+    App::instance().StaticTextPointer = StaticText1;
+    StaticText1->setVisible(true);
+    refresh(true);
+    fw::ui::doEvents(10);
+}
+
 void winWelcome::hideSearchLabel()
 {
     StaticText1->setVisible(false);
@@ -414,21 +423,22 @@ bool winWelcome::HandleStartSessionPush()
     modGraphics::WhereAmIDisplayed(*this);
     if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
         st.RunBaseless = true;
-    if (prefBool(QStringLiteral("CheckFreqInUse"), true) && !st.RunBaseless) {
-        app.StaticTextPointer = StaticText1;
-        StaticText1->setVisible(true);
-        refresh(true);
-        fw::ui::doEvents(10);
-    }
+    if (prefBool(QStringLiteral("CheckFreqInUse"), true) && !st.RunBaseless)
+        showSearchLabel();
     if (st.blnSelfPacedRunning) {
         Check_QuestionList();
         HandleSessionStart();
     } else {
-        const VTDWrapperRef base = lookForBase(true);
+        VTDWrapperRef base = lookForBase(true);
         if (!base && !st.RunBaseless) {
             hideSearchLabel();
             alertNoBase();
-        } else {
+            // "Retry" came back with the base set up: the start goes on with it ("Quit" has
+            // ended the program).
+            if (link() && !link()->quiting)
+                base = link()->lastBase;
+        }
+        if (base || st.RunBaseless) {
             if (!st.blnFreqChanged && !st.RunBaseless && link())
                 link()->SetBaseFrequency(lookForBase(true));
             hideSearchLabel();
@@ -800,6 +810,9 @@ bool winWelcome::_CourseChooseCourse_Action()
     app.WinDebugOptionsLeft = int(left() + (width() - chooser.width()) / 2.0);
     app.WinDebugOptionsTop = int(top() + (height() - chooser.height()) / 2.0);
     hide();
+    // The course left keeps its registrations, as with Change Course.
+    if (services().dropRoster)
+        services().dropRoster();
     dropResumedSession();
     chooser.loadClasses(QString());
     chooser.runModal();
@@ -863,7 +876,7 @@ bool winWelcome::_HelpCustomerSupport_Action()
 
 bool winWelcome::_HelpDownloads_Action()
 {
-    fw::openUrl(App::instance().strDownloadURL);
+    HelpLinks::openWebPage(App::instance().strDownloadURL, this);
     return true;
 }
 
@@ -880,7 +893,7 @@ QString winWelcome::videoTutorialsUrl()
 
 bool winWelcome::_HelpVideoTutorials_Action()
 {
-    fw::openUrl(videoTutorialsUrl());
+    HelpLinks::openWebPage(videoTutorialsUrl(), this);
     return true;
 }
 

@@ -156,6 +156,7 @@ private:
     void dropResumedSession();
     void setLabelFromSettings();
     void showHelp();
+    void showSearchLabel();
     void hideSearchLabel();
     void notAvailable(const QString &what);
     bool buttonDown(const std::function<void()> &command);

@@ -81,7 +81,7 @@ public:
     struct Links
     {
         // Holds "Classes": the folder all four programs share (CLASSROOM_ROOT overrides it).
-        fw::FolderItem baseFolder = fw::places::installRoot();
+        fw::FolderItem baseFolder = fw::places::dataFolder();
         ModXML *settings = nullptr;           // the settings store
         CourseWindow *courseWindow = nullptr; // may be null: no progress, messages without parent
         QString applicationName = QStringLiteral("Pontivo");

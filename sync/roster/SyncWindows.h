@@ -32,6 +32,9 @@ public:
     virtual int courseCount() const = 0;
     virtual QString courseTextAt(int row) const = 0;
     virtual QString courseTagAt(int row) const = 0;
+    // The course list is complete: the window selects the course remembered for the
+    // gradebook's current course (once per filling).
+    virtual void coursesFilled() {}
 };
 
 // How the modules reach the windows: the login window while it stands open (null otherwise),

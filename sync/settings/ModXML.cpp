@@ -40,6 +40,7 @@ StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
     QSettings ini(iniFile.path(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Sync"));
     p.defaultNamespace = ini.value(QStringLiteral("ServiceNamespace"), p.defaultNamespace).toString().trimmed();
+    p.keyServiceClient = ini.value(QStringLiteral("KeyServiceClient"), p.keyServiceClient).toString().trimmed();
     p.d2lAppId = ini.value(QStringLiteral("D2LAppID"), p.d2lAppId).toString().trimmed();
     p.d2lAppKey = ini.value(QStringLiteral("D2LAppKey"), p.d2lAppKey).toString().trimmed();
     return p;

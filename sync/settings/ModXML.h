@@ -38,6 +38,9 @@ struct StoreProfile
     QString configFileName = QStringLiteral("Config.xml");
     // The service's default namespace URI (an installation setting).
     QString defaultNamespace;
+    // The client value the key service expects from genuine clients (Base64 text; empty: the
+    // Security Key cannot be checked).
+    QString keyServiceClient = QString();
     // The installation's default Desire2Learn application ID and key.
     QString d2lAppId;
     QString d2lAppKey;
@@ -47,7 +50,8 @@ struct StoreProfile
     QString secretService = QStringLiteral("Pontivo");
 
     // The installation's values from an INI file delivered with the program (for example
-    // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, D2LAppID, D2LAppKey.
+    // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, KeyServiceClient,
+    // D2LAppID, D2LAppKey.
     // Values the file does not give stay as they are.
     StoreProfile withInstallation(const fw::FolderItem &iniFile) const;
 };
@@ -76,6 +80,7 @@ public:
     // The secret store to use (default: fw::crypto::SecretStore::instance()).
     void setSecretStore(fw::crypto::SecretStore *store) { m_secrets = store; }
 
+    const StoreProfile &profile() const { return m_profile; }
     fw::FolderItem registryFile() const;
     fw::FolderItem configFile() const;
 

@@ -59,9 +59,9 @@ TestServer::TestServer(const TestCa &ca) : TestServer()
 
 TestServer::~TestServer() = default;
 
-bool TestServer::start()
+bool TestServer::start(quint16 port)
 {
-    return listen(QHostAddress::LocalHost, 0);
+    return listen(QHostAddress::LocalHost, port);
 }
 
 QString TestServer::baseUrl() const

@@ -64,8 +64,8 @@ public:
     explicit TestServer(const TestCa &ca);
     ~TestServer() override;
 
-    // Listens on 127.0.0.1 at a free port; false when that failed.
-    bool start();
+    // Listens on 127.0.0.1 at the port (0: a free one); false when that failed.
+    bool start(quint16 port = 0);
     bool isTls() const { return m_tls; }
     // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
     QString baseUrl() const;

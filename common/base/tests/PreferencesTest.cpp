@@ -291,8 +291,14 @@ TEST_F(PreferencesTest, CourseChangeReloads)
     writeConfig(configText({"^CMS^,^BB^"}));
     dir.write(QStringLiteral("B/SessionData/Config.csv"), configText({"^CMS^,^SAKAI^"}));
     EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("BB"));
+    s.PrefsSetValue(QStringLiteral("Welcome"), Variant("only A's, in memory"));
+    // Another course open: its file is read at the next use, and A's cache never reaches it.
     current = fw::FolderItem(dir.file(QStringLiteral("B/SessionData/Config.csv")));
-    EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("BB")); // cached
+    EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("SAKAI"));
+    EXPECT_EQ(s.PrefsString(QStringLiteral("Welcome")), QString());
+    EXPECT_TRUE(s.PrefsSaveSingleValue(QStringLiteral("CourseName"), Variant("B")));
+    EXPECT_FALSE(dir.read(QStringLiteral("B/SessionData/Config.csv")).contains("BB"));
+    EXPECT_FALSE(readConfig().contains("CourseName"));
     s.PrefsClose();
     EXPECT_EQ(s.PrefsString(QStringLiteral("CMS")), QStringLiteral("SAKAI"));
 }

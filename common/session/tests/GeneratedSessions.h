@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace generated {
@@ -128,12 +128,13 @@ struct SeedCourse
     }
 };
 
-// A number as it is compared: every digit of a double.
+// A number as it is compared: every digit of a double, with a "." whatever the locale (the
+// C library's printf follows the locale Qt sets from the environment).
 inline QString exact(double value)
 {
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return QString::fromLatin1(text);
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 // ---- golden files -------------------------------------------------------------------------

@@ -45,20 +45,29 @@ int modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-TEST(Places, InstallRootFromTheEnvironmentOrTheExecutable)
+TEST(Places, TheProgramFolderIsTheExecutablesWhateverCLASSROOM_ROOTSays)
 {
     fw::testing::TempDir tmp;
-    {
-        ScopedEnv root(fw::places::rootVariable, tmp.path());
-        EXPECT_EQ(fw::places::installRoot().path(), tmp.path());
-        tmp.write("Resources/x", "");
-        EXPECT_EQ(fw::places::resourcesFolder().path(), tmp.file("Resources"));
-        tmp.write("classes/x", ""); // found without regard to case
-        EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("classes"));
+    tmp.write("Resources/Help_Master.xml", "");
+    tmp.write("Scorva", "");
+    const fw::FolderItem program = fw::places::executableFolder();
+    for (const std::optional<QString> &root : {std::optional<QString>(), std::optional<QString>(tmp.path())}) {
+        ScopedEnv env(fw::places::rootVariable, root);
+        EXPECT_EQ(fw::places::installRoot().path(), QCoreApplication::applicationDirPath());
+        EXPECT_EQ(fw::places::installRoot(), program);
+        // The program's own files stay beside it, even when the data folder has the same names.
+        EXPECT_EQ(fw::places::resourcesFolder().path(), program.child("Resources").path());
     }
-    ScopedEnv none(fw::places::rootVariable, std::nullopt);
-    EXPECT_EQ(fw::places::installRoot().path(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(fw::places::installRoot(), fw::places::executableFolder());
+    ScopedEnv env(fw::places::rootVariable, tmp.path());
+    tmp.write("classes/x", ""); // found without regard to case
+    EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("classes"));
+
+    // A test's own program folder.
+    fw::places::setInstallRoot(fw::FolderItem(tmp.file("bin")));
+    EXPECT_EQ(fw::places::installRoot().path(), tmp.file("bin"));
+    EXPECT_EQ(fw::places::resourcesFolder().path(), tmp.file("bin/Resources"));
+    fw::places::setInstallRoot({});
+    EXPECT_EQ(fw::places::installRoot(), program);
 }
 
 TEST(Places, CoursesLiveInTheUsersDataFolderAndResourcesBesideTheProgram)
@@ -78,13 +87,11 @@ TEST(Places, CoursesLiveInTheUsersDataFolderAndResourcesBesideTheProgram)
     EXPECT_FALSE(fw::places::classesFolder().path().startsWith(fw::places::executableFolder().path() + "/"));
     EXPECT_EQ(fw::places::resourcesFolder().path(), fw::places::executableFolder().child("Resources").path());
 
-    // CLASSROOM_ROOT moves the data; the program's resources stay beside it unless the root
-    // has its own.
+    // CLASSROOM_ROOT moves the data only.
     ScopedEnv moved(fw::places::rootVariable, tmp.file("root"));
     EXPECT_EQ(fw::places::classesFolder().path(), tmp.file("root/Classes"));
-    EXPECT_EQ(fw::places::resourcesFolder().path(), fw::places::executableFolder().child("Resources").path());
     tmp.write("root/Resources/x.png", "");
-    EXPECT_EQ(fw::places::resourcesFolder().path(), tmp.file("root/Resources"));
+    EXPECT_EQ(fw::places::resourcesFolder().path(), fw::places::executableFolder().child("Resources").path());
 }
 
 TEST(Places, TempAndLogFolders)

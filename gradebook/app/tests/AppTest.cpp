@@ -21,8 +21,16 @@ namespace {
 class AppTest : public ::testing::Test
 {
 protected:
-    AppTest() : m_oldRoot(qgetenv(fw::places::rootVariable)) { qputenv(fw::places::rootVariable, root.path().toUtf8()); }
-    ~AppTest() override { qputenv(fw::places::rootVariable, m_oldRoot); }
+    AppTest() : m_oldRoot(qgetenv(fw::places::rootVariable))
+    {
+        qputenv(fw::places::rootVariable, root.path().toUtf8());
+        fw::places::setInstallRoot(fw::FolderItem(root.path()));
+    }
+    ~AppTest() override
+    {
+        fw::places::setInstallRoot({});
+        qputenv(fw::places::rootVariable, m_oldRoot);
+    }
 
     App::Hooks hooks()
     {

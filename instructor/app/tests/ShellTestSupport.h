@@ -1,7 +1,8 @@
 #pragma once
-// A private program folder for a test: CLASSROOM_ROOT and XDG_RUNTIME_DIR point into a
-// temporary folder, a fresh application object is current, and the program's settings store
+// A private program folder for a test: the program folder (fw::places::setInstallRoot),
+// CLASSROOM_ROOT and XDG_RUNTIME_DIR point into a temporary folder, a fresh application object is current, and the program's settings store
 // is installed over it.
+#include "framework/io/Places.h"
 #include "framework/testing/TempDir.h"
 #include "instructor/app/App.h"
 #include "instructor/app/PrefsHelpers.h"
@@ -22,12 +23,14 @@ public:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("CLASSROOM_ROOT", dir.path().toUtf8());
         qputenv("XDG_RUNTIME_DIR", dir.file(QStringLiteral("run")).toUtf8());
+        fw::places::setInstallRoot(fw::FolderItem(dir.path()));
         app = std::make_unique<App>();
         PrefsHelpers::installSettingsStore();
     }
     ~ShellEnv()
     {
         app.reset();
+        fw::places::setInstallRoot({});
         restoreEnv("CLASSROOM_ROOT", root_);
         restoreEnv("XDG_RUNTIME_DIR", runtime_);
         PrefsHelpers::installSettingsStore();

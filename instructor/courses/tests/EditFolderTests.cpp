@@ -3,6 +3,7 @@
 // please-wait window's dots.
 #include "instructor/courses/tests/CoursesFixture.h"
 
+#include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
 #include "framework/io/IoFault.h"
 #include "framework/ui/ModalHook.h"
@@ -146,6 +147,37 @@ TEST_F(EditFolderTest, SaveRenamesTheFolderOrRefuses)
     EXPECT_TRUE(c->cancel);
     EXPECT_EQ(c->cName, "");
     EXPECT_TRUE(exists("Classes/BioLab-101"));
+}
+
+TEST_F(EditFolderTest, ARenamedCourseKeepsItsCourseNameEqualToTheListedName)
+{
+    env->course("Bio-101", "\"CourseName\",\"Bio-101\"\r\n\"CMS\",\"General\"\r\n");
+    env->course("Chem", "\"CourseName\",\"Chem\"\r\n");
+    // Bio-101 is the open course, and its settings are loaded.
+    env->app->RootFolder = fw::FolderItem(path("Classes/Bio-101"));
+    env->app->strCurrentCourseName = "Bio-101";
+    EXPECT_EQ(Preferences::PrefsValue("CourseName", QString()).toText(), "Bio-101");
+
+    for (const char *from : {"Bio-101", "Chem"}) {
+        SCOPED_TRACE(from);
+        auto d = dialog(QString::fromLatin1(from));
+        d->show();
+        EXPECT_TRUE(save(*d, QString::fromLatin1(from).section('-', 0, 0) + "Lab", "7", "").empty());
+    }
+    EXPECT_EQ(read("Classes/BioLab-7/SessionData/Config.csv"), "\"CourseName\",\"BioLab-7\"\r\n\"CMS\",\"General\"\r\n");
+    EXPECT_EQ(read("Classes/ChemLab-7/SessionData/Config.csv"), "\"CourseName\",\"ChemLab-7\"\r\n");
+    // The open course goes on under its new name; the other rename leaves it alone.
+    EXPECT_EQ(env->app->RootFolder.path(), path("Classes/BioLab-7"));
+    EXPECT_EQ(env->app->strCurrentCourseName, "BioLab-7");
+    EXPECT_EQ(Preferences::PrefsValue("CourseName", QString()).toText(), "BioLab-7");
+
+    // A course without a settings file gets none from a rename.
+    QDir(path("Classes")).mkdir("Bare");
+    auto d = dialog("Bare");
+    d->show();
+    EXPECT_TRUE(save(*d, "Bare2", "", "").empty());
+    EXPECT_TRUE(exists("Classes/Bare2"));
+    EXPECT_FALSE(exists("Classes/Bare2/SessionData/Config.csv"));
 }
 
 TEST_F(EditFolderTest, AFailedFolderRenameKeepsTheDialogOpenAndUndoesTheServiceRename)

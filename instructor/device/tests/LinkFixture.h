@@ -27,6 +27,8 @@ struct TestServices : DeviceServices {
     bool commandBar = false;
     bool question = false;
     QString label;
+    std::vector<bool> busy; // the busy pointer's changes
+    std::function<void(bool)> onBusy;
 
     QString prefsValue(const QString &key, const QString &def) override { return prefs.value(key, def); }
     void prefsSetValue(const QString &key, const QString &value) override { stored[key] = value; }
@@ -51,6 +53,12 @@ struct TestServices : DeviceServices {
     {
         quitCode = code;
         events << QStringLiteral("quit");
+    }
+    void setBusyPointer(bool on) override
+    {
+        busy.push_back(on);
+        if (onBusy)
+            onBusy(on);
     }
     QString progressLabel() override { return label; }
     void setProgressLabel(const QString &text) override { label = text; }

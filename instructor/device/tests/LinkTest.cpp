@@ -217,6 +217,42 @@ TEST_F(LinkTest, AlertNoBaseRetriesUntilABaseIsBack)
     EXPECT_FALSE(app.killplugin);
 }
 
+TEST_F(LinkTest, AfterRetryTheBusyPointerShowsUntilTheBaseIsSetUpAgain)
+{
+    for (const bool polling : {false, true}) {
+        SCOPED_TRACE(polling);
+        ASSERT_TRUE(link->DaviderBase(true));
+        services.events.clear();
+        services.busy.clear();
+        services.commandBar = true;
+        app.blnPollStart = polling;
+        sim().unplug();
+        services.onAlert = [](auto) {
+            sim().plug();
+            return true;
+        };
+        // When the pointer goes back to normal the base is set up and takes a poll at once.
+        bool readyWhenShown = false;
+        services.onBusy = [&](bool on) {
+            if (!on)
+                readyWhenShown = link->lastBase && !sent().isEmpty() && sent().last() == "17 03";
+        };
+        sim().clearTrace();
+        link->AlertNoBase();
+        EXPECT_EQ(services.busy, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(readyWhenShown);
+        ASSERT_TRUE(link->lastBase);
+        EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+        EXPECT_EQ(sent().last(), "17 03");
+        EXPECT_FALSE(app.killplugin);
+        const std::size_t before = sim().commands().size();
+        EXPECT_EQ(link->DaviderBase(true), link->lastBase); // nothing is left for the next caller
+        EXPECT_EQ(sim().commands().size(), before);
+        EXPECT_EQ(services.events.count("stop polling"), polling ? 1 : 0);
+        services.onBusy = {};
+    }
+}
+
 TEST_F(LinkTest, OpeningTheVoteInEachAnswerMode)
 {
     VTDWrapperRef base = initialised();
@@ -393,6 +429,37 @@ TEST_F(LinkTest, AnOlderBaseIsNotAskedAgainForAKeptNonVoteReport)
     ASSERT_TRUE(link->RequestVotes(base));
     ASSERT_TRUE(link->ReadVotes(base));
     EXPECT_EQ(sent().count("17 01"), 1);
+}
+
+TEST_F(LinkTest, ANewerBasePluggedInAgainGivesItsStatusWithoutTheOlderBasesWait)
+{
+    // The first base of a run is read the older bases' way (its generation is unknown); one
+    // plugged in after a newer base gives its status in the echo, like the same base again.
+    struct Case { basesim::Generation before, now; bool waits; } cases[] = {
+        {basesim::Generation::Newer, basesim::Generation::Newer, false},
+        {basesim::Generation::Middle, basesim::Generation::Newer, false},
+        {basesim::Generation::Older, basesim::Generation::Newer, true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = basesim::generationName(c.before).toStdString();
+        link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+        app.BASEVERSION = -1;
+        sim().model().setGeneration(c.before);
+        sim().replug();
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        ASSERT_GE(sendTimes.size(), 2u);
+        if (c.before != basesim::Generation::Older) { // the first base of the run: read the older way
+            EXPECT_GE(sendTimes[1] - sendTimes[0], 1e6) << name;
+        }
+        sim().model().setGeneration(c.now);
+        sim().replug();
+        sendTimes.clear();
+        ASSERT_TRUE(link->DaviderBase(true)) << name;
+        EXPECT_EQ(app.BASEVERSION, 87) << name;
+        ASSERT_GE(sendTimes.size(), 2u);
+        EXPECT_EQ(sendTimes[1] - sendTimes[0] >= 1e6, c.waits) << name;
+    }
 }
 
 TEST_F(LinkTest, ABaseSetUpAgainKeepsItsGeneration)

@@ -69,6 +69,19 @@ TEST_F(CourseRegistrationsTest, CourseChangeSavesTheTableLeftAndStartsAfresh)
     EXPECT_EQ(registrations.remotesFile(), QDir(courseB).filePath(QStringLiteral("SessionData/RemoteID.csv")));
 }
 
+TEST_F(CourseRegistrationsTest, AnotherCourseOpenedSavesTheTableLeftIntoItsOwnCourseAtTheNextLookup)
+{
+    writeRemotes(courseA, "#00000101,\"a1\"\r\n");
+    writeRemotes(courseB, "#00000202,\"b2\"\r\n");
+    registrations.remotes().updateRemote(QStringLiteral("#00000303"), QStringLiteral("a3"));
+    course = courseB; // opened without a changeCourse()
+    EXPECT_EQ(registrations.studentForRemote(QStringLiteral("#00000202")), QStringLiteral("b2"));
+    EXPECT_EQ(registrations.studentForRemote(QStringLiteral("#00000303")), QString());
+    EXPECT_EQ(remotesOf(courseA), QByteArray("#00000101,\"a1\"\r\n#00000303,\"a3\"\r\n"));
+    EXPECT_EQ(remotesOf(courseB), QByteArray("#00000202,\"b2\"\r\n"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(CourseRegistrationsTest, CourseChangeBeforeAnyLookupWritesNothing)
 {
     ASSERT_TRUE(registrations.changeCourse().ok());

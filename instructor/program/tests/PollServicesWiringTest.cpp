@@ -75,4 +75,22 @@ TEST_F(PollServicesWiringTest, EachPollTakesItsTitleFromTheOpenCoursesQuestionLi
     EXPECT_EQ(poll(), QStringLiteral("Avogadro's number?"));
 }
 
+TEST_F(PollServicesWiringTest, AQuestionListFileTitlesNoPollAndGivesThePointsCheckItsQuestions)
+{
+    dir.write("Physics-101/QuestionList.csv",
+              "\"QLCSV\"\r\n"
+              "\"1\",\"Forces\",\"\",\"MULTIPLE\",\"a\",\"b\",\"\",\"\",\"\",\"1\",\"3\",\"\",\"\",\"\","
+              "\"False\",\"B\",\"0\",\"0\",\"False\",\"0\"\r\n"
+              "\"2\",\"Speed\",\"\",\"NUMERIC\",\"42\",\"2\",\"43\",\"\",\"|||\",\"False\",\"\",\"0\",\"0\",\"False\",\"0\"\r\n");
+    EXPECT_EQ(poll(), QStringLiteral("Question 1"));
+    bindQuestionListReader(*app);
+    const std::vector<QuestionPointsInfo> questions =
+        app->services.loadQuestionList(fw::FolderItem(dir.file("Physics-101/QuestionList.csv")));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].Points, QStringList({"1", "3", "", "", ""}));
+    EXPECT_EQ(questions[1].QuestionType, QStringLiteral("NUMERIC"));
+    EXPECT_EQ(questions[1].CorrectAnswersV2Points, (std::vector<double>{2, -1}));
+    EXPECT_EQ(App::maxPointsOf(questions), 5);
+}
+
 } // namespace

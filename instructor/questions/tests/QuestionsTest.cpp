@@ -1,5 +1,5 @@
 // The course's simple question list: rows by position, a list that appears during the run, a
-// list kept once read, and the course folder followed.
+// list kept once read, a question-list file refused, and the course folder followed.
 #include "instructor/questions/Questions.h"
 
 #include "framework/testing/TempDir.h"
@@ -49,18 +49,21 @@ TEST_F(QuestionsTest, RowsByPositionAndTheComingPoll)
     EXPECT_EQ(Questions::questionCount(), 3);
 }
 
-TEST_F(QuestionsTest, AQuestionListFileIsReadRowByRowAndAnotherCourseHasItsOwnList)
+TEST_F(QuestionsTest, AQuestionListFileIsNoSimpleListAndAnotherCourseHasItsOwnList)
 {
-    dir.write("A/QuestionList.csv", "\"QLCSV\"\r\n\"1\",\"Title one\",\"\",\"MULTIPLE\"\r\n");
+    dir.write("A/QuestionList.csv", " \"qlcsv\" \r\n\"1\",\"Title one\",\"\",\"MULTIPLE\"\r\n");
     dir.write("B/QuestionList.csv", "From B\r\n");
+    dir.write("C/QuestionList.csv", "QLCSV,not a header\r\nSecond\r\n");
     Questions::setCourseFolder(fw::FolderItem(dir.file("A")));
-    EXPECT_EQ(questionAt(0), QStringLiteral("QLCSV"));
-    EXPECT_EQ(questionAt(1), QStringLiteral("1"));
-    EXPECT_EQ(Questions::question(1)->value(QStringLiteral("Answer")).toText(), QStringLiteral("Title one"));
+    EXPECT_EQ(Questions::questionCount(), 0);
+    EXPECT_FALSE(Questions::nextQuestion(1));
     Questions::setCourseFolder(fw::FolderItem(dir.file("B")));
     EXPECT_EQ(Questions::questionFile().absolutePath(), dir.file("B/QuestionList.csv"));
     EXPECT_EQ(Questions::questionCount(), 1);
     EXPECT_EQ(questionAt(0), QStringLiteral("From B"));
+    Questions::setCourseFolder(fw::FolderItem(dir.file("C")));
+    EXPECT_EQ(Questions::questionCount(), 2);
+    EXPECT_EQ(questionAt(0), QStringLiteral("QLCSV"));
 }
 
 } // namespace

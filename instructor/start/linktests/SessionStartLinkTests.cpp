@@ -9,6 +9,7 @@
 #include "instructor/device/InstructorRemoteID.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
+#include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
@@ -52,6 +53,7 @@ protected:
         DaviderExtensions::install(nullptr);
         CommandBarLink::setCommandBarFactory({});
         WindowLinks::setStartWindow({});
+        winDebugOptions::resetSessionFolders() = {};
         start.TearDown();
         routed.reset();
         ownLink.reset();
@@ -87,7 +89,7 @@ TEST_F(StartLinkTest, StartSessionSetsUpTheBaseAndOpensTheCommandBar)
     EXPECT_TRUE(start.quits.empty());
 }
 
-TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryDoesNotOpenTheBar)
+TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryGoesOnWithTheStart)
 {
     sim().unplug();
     winWelcome &w = winWelcome::instance();
@@ -101,15 +103,30 @@ TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryDoesNotOpenTheBar)
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].message, "Lost connection to base!");
     EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Retry", "Quit"}));
-    EXPECT_FALSE(w.isClosed());
+    // The base found by Retry is set up (afresh after the link's reset, as a newer base is)
+    // and the session starts with it.
+    EXPECT_EQ(sent().count("15"), 2);
+    EXPECT_NE(ownLink->lastBase, nullptr);
+    EXPECT_TRUE(w.isClosed());
+    EXPECT_TRUE(start.bar->visible());
+    EXPECT_EQ(start.scripts, QStringList{"SessionStart"});
     EXPECT_FALSE(w.bfreeze);
-    EXPECT_FALSE(w.StaticText1->visible());
+    EXPECT_EQ(App::instance().StaticTextPointer, nullptr);
+    EXPECT_TRUE(start.quits.empty());
+}
+
+TEST_F(StartLinkTest, QuitInTheNoBaseAlertStartsNothing)
+{
+    sim().unplug();
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    ScriptedAnswers answers;
+    answers.then("Quit");
+    EXPECT_TRUE(w.HandleStartSessionPush());
     EXPECT_FALSE(start.bar->visible());
     EXPECT_TRUE(start.scripts.isEmpty());
-
-    // The teacher presses Start Session again: the base found by Retry is used.
-    EXPECT_TRUE(w.HandleStartSessionPush());
-    EXPECT_TRUE(start.bar->visible());
+    EXPECT_EQ(start.quits, std::vector<int>{0});
+    sim().plug();
 }
 
 TEST_F(StartLinkTest, AnotherBaseOnTheFrequency)
@@ -328,6 +345,165 @@ TEST_F(StartLinkTest, ChooseStartPollEndRestartResumeAndPollAgain)
     EXPECT_EQ(saved.polls[0]->Participants.find(remote)->vote, "C");
     ASSERT_NE(saved.polls[1]->Participants.find(remote), nullptr);
     EXPECT_EQ(saved.polls[1]->Participants.find(remote)->vote, "D");
+}
+
+// ---- a course change between two classes ----------------------------------------------------
+
+// The session files of a course folder ("L....csv").
+QStringList sessionFiles(const fw::FolderItem &course)
+{
+    return QDir(course.child("SessionData").path()).entryList({"L*.csv"}, QDir::Files, QDir::Name);
+}
+
+TEST_F(StartLinkTest, ChangeCourseFilesEachClassInItsOwnCourseThroughARestart)
+{
+    ShellEnv &env = *start.env;
+    const fw::FolderItem physics = start.courseFolder; // opened by the fixture
+    const fw::FolderItem chemistry = env.course("Chemistry-200", "\"CourseName\",\"Chemistry-200\"\r\n");
+    const QString remote = DaviderChecksum::instructor::normalisedRemoteID(0x123456);
+    env.dir.write("Classes/Physics-101/SessionData/RemoteID.csv", (remote + ",\"p1\"\r\n").toUtf8());
+    env.dir.write("Classes/Chemistry-200/SessionData/RemoteID.csv", (remote + ",\"c1\"\r\n").toUtf8());
+    WindowLinks::setStartWindow({[] { winWelcome::instance().FireOnOpen(); },
+                                 [] { winWelcome::instance().showModal(); },
+                                 [] {
+                                     if (winWelcome *w = winWelcome::existing())
+                                         w->close();
+                                 },
+                                 [] { winWelcome::instance().show(); }});
+    // The program's holders of the course, joined as the program joins them.
+    std::unique_ptr<CourseRegistrations> registrations;
+    auto follow = [&] {
+        registrations = std::make_unique<CourseRegistrations>(OpenCourse::registrationEnvironment(*env.app, *start.voting));
+        OpenCourse::follow(*env.app, start.context, *registrations);
+    };
+    follow();
+    auto pick = [](winDebugOptions &chooser, const QString &name) {
+        for (int i = 0; i < chooser.lstClasses->listCount(); ++i)
+            if (chooser.lstClasses->list(i).startsWith(name))
+                chooser.lstClasses->setListIndex(i);
+        chooser.cmdStart->push();
+    };
+    // The start-up chooser; the application object keeps its choice (App::Event_Open).
+    auto chooseAtStartUp = [&](const QString &name) {
+        ScriptedAnswers answers;
+        answers.then([&](ModalRun &run) { pick(*dynamic_cast<winDebugOptions *>(run.window), name); });
+        const CourseChoice choice = chooseCourseAtStartUp();
+        ASSERT_FALSE(choice.blnQuitNow);
+        env.app->RootFolder = choice.selectedFolder;
+    };
+    std::unique_ptr<PollControl> control;
+    auto openBar = [&] {
+        PollControl::Services services;
+        bindBaseLink(services, *ownLink);
+        PollControl::View view;
+        view.close = [&] { start.bar->close(); };
+        view.showStartWindow = [] { WindowLinks::startWindow().show(); };
+        control = std::make_unique<PollControl>(*start.voting, services, view);
+        control->sessionOpened();
+    };
+    auto run = [&](double milliseconds) {
+        const double end = fw::microseconds() + milliseconds * 1000.0;
+        double nextRead = 0;
+        while (fw::microseconds() < end) {
+            if (const VTDWrapperRef base = ownLink->DaviderBase(false);
+                base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
+                ownLink->RequestVotes(base);
+                ownLink->ReadVotes(base);
+                nextRead = fw::microseconds() + 100000.0;
+            }
+            control->UIUpdate();
+            clock->advance(5);
+        }
+    };
+    // One poll with one vote of the remote that both courses register (to another student).
+    auto poll = [&](const char *answer) {
+        clock->advance(3000);
+        control->startTyped(QStringLiteral("Multiple"));
+        ASSERT_EQ(control->mode, 1);
+        run(200);
+        sim().model().vote(0x123456, answer);
+        run(500);
+        clock->advance(3000);
+        control->HandleStopPolling_Push();
+        ASSERT_EQ(control->mode, -1);
+    };
+    auto endSession = [&] {
+        EXPECT_TRUE(control->handleClose_Push());
+        control.reset();
+    };
+
+    // 1. Physics: a class of one poll.
+    chooseAtStartUp("Physics-101");
+    winWelcome::instance().show();
+    ASSERT_TRUE(winWelcome::instance().HandleStartSessionPush());
+    openBar();
+    poll("C");
+    EXPECT_EQ(registrations->studentForRemote(remote), "p1");
+    endSession();
+    ASSERT_EQ(sessionFiles(physics).size(), 1);
+
+    // 2. Change Course to Chemistry: the start window shows it, and its class starts from there.
+    clock->advance(120000); // another minute: the session IDs differ
+    bool started = false;
+    {
+        ScriptedAnswers answers;
+        answers.then([&](ModalRun &run) { pick(*dynamic_cast<winDebugOptions *>(run.window), "Chemistry-200"); });
+        answers.then([&](ModalRun &) {
+            winWelcome &w = winWelcome::instance();
+            EXPECT_EQ(w.lblCourse->text(), "Chemistry-200");
+            started = w.HandleStartSessionPush();
+        });
+        winWelcome::existing()->HandleChangeCourse_Push();
+    }
+    ASSERT_TRUE(started);
+    EXPECT_EQ(env.app->RootFolder, chemistry);
+    EXPECT_EQ(env.app->strCurrentCourseName, "Chemistry-200");
+    EXPECT_TRUE(start.bar->visible());
+    openBar();
+    poll("D");
+    EXPECT_EQ(registrations->studentForRemote(remote), "c1");
+    const QString chemistryID = start.voting->CurrentSession(false)->lectureID();
+    endSession();
+    EXPECT_EQ(sessionFiles(physics).size(), 1);
+    ASSERT_EQ(sessionFiles(chemistry), QStringList{chemistryID + ".csv"});
+    EXPECT_EQ(Preferences::PrefsValue("CourseName", QString()).toText(), "Chemistry-200");
+    EXPECT_EQ(env.dir.read("Classes/Physics-101/SessionData/Config.csv").contains("Chemistry"), false);
+
+    // 3. Restart in Chemistry and Resume: the class goes on in its own file.
+    winWelcome::reset();
+    start.bar = std::make_unique<Window>();
+    registrations.reset();
+    start.voting.reset();
+    start.context.~InstructorContext();
+    new (&start.context) instructor::InstructorContext();
+    start.context.settings = session::settingsFromPreferences();
+    env.app->setState(&start.context);
+    env.app->RootFolder = fw::FolderItem();
+    start.voting = std::make_unique<Voting>(start.context);
+    winWelcome::services().voting = start.voting.get();
+    wire();
+    follow();
+    Preferences::PrefsClose();
+    chooseAtStartUp("Chemistry-200");
+    winWelcome &again = winWelcome::instance();
+    again.show();
+    again.HandleResumeSession();
+    ASSERT_TRUE(start.voting->haveSession());
+    EXPECT_EQ(start.voting->CurrentSession(false)->lectureID(), chemistryID);
+    openBar();
+    poll("E");
+    endSession();
+
+    EXPECT_EQ(sessionFiles(chemistry), QStringList{chemistryID + ".csv"});
+    instructor::Lecture chemistryClass(start.context, chemistryID);
+    ASSERT_EQ(chemistryClass.pollCount(), 2);
+    ASSERT_NE(chemistryClass.polls[1]->Participants.find(remote), nullptr);
+    EXPECT_EQ(chemistryClass.polls[1]->Participants.find(remote)->vote, "E");
+    ASSERT_EQ(sessionFiles(physics).size(), 1);
+    env.app->RootFolder = physics;
+    instructor::Lecture physicsClass(start.context, sessionFiles(physics).first().section('.', 0, 0));
+    ASSERT_EQ(physicsClass.pollCount(), 1);
+    EXPECT_EQ(physicsClass.polls[0]->Participants.find(remote)->vote, "C");
 }
 
 } // namespace

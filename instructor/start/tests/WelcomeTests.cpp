@@ -3,6 +3,10 @@
 // without a base), resuming, changing course, closing, and the settings window's variant.
 #include "instructor/start/tests/StartFixture.h"
 
+#include "framework/io/Places.h"
+#include "framework/rt/Launch.h"
+#include "framework/testing/TempDir.h"
+
 #include "framework/ui/Controls.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "framework/ui/Screen.h"
@@ -410,6 +414,52 @@ TEST_F(StartTest, RosterAndHelpCommands)
     EXPECT_TRUE(urls[0].endsWith("roster.TXT"));
     EXPECT_TRUE(urls[1].endsWith("/dnn/Support/OnlineTrainingTutorials/tabid/245/Default.aspx"));
     EXPECT_EQ(urls[2], env->app->strDownloadURL);
+}
+
+TEST_F(StartTest, HelpItemsWithoutABrowserOrViewerSaySo)
+{
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    env->dir.write(env->app->gStrUserGuide, "%PDF");
+    auto previous = fw::setOpenUrlHook([](const QUrl &) { return false; }); // no desktop handler
+    const char *items[] = {"HelpVideoTutorials", "HelpDownloads", "HelpCustomerSupport", "HelpUserGuide"};
+    ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.then("OK");
+    for (const char *item : items)
+        EXPECT_TRUE(w.handleMenu(QString::fromLatin1(item))) << item;
+    fw::setOpenUrlHook(previous);
+    ASSERT_EQ(answers.shown().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const QString text = answers.shown()[std::size_t(i)].message + answers.shown()[std::size_t(i)].explanation;
+        EXPECT_TRUE(text.contains("could not be opened")) << items[i] << ": " << qPrintable(text);
+    }
+    EXPECT_TRUE((answers.shown()[1].message + answers.shown()[1].explanation).contains(env->app->strDownloadURL));
+    EXPECT_TRUE((answers.shown()[3].message + answers.shown()[3].explanation).contains(env->app->gStrUserGuide));
+}
+
+TEST_F(StartTest, OpenScorvaStartsTheGradebookBesideThisProgramNotInTheDataFolder)
+{
+    fw::testing::TempDir program;
+    fw::places::setInstallRoot(fw::FolderItem(program.path()));
+    env->dir.write("Scorva", "in the data folder");
+    QStringList started;
+    auto previous = fw::setStartProgramHook([&](const QString &path, const QStringList &, const QString &) {
+        started << path;
+        return fw::IoResult<qint64>(qint64(42));
+    });
+    winWelcome &w = winWelcome::instance();
+    ScriptedAnswers answers;
+    answers.then("OK");
+    EXPECT_TRUE(w.handleMenu("FileOpenScorva")); // not beside the program: the teacher is told
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "The gradebook program Scorva was not found.");
+    EXPECT_EQ(answers.shown()[0].explanation, "It belongs in " + program.path());
+    program.write("Scorva", "the program");
+    EXPECT_TRUE(w.handleMenu("FileOpenScorva"));
+    fw::setStartProgramHook(previous);
+    fw::places::setInstallRoot(fw::FolderItem(env->dir.path()));
+    EXPECT_EQ(started, QStringList{program.file("Scorva")});
 }
 
 TEST_F(StartTest, MissingWindowsSayTheyAreNotAvailableAndTheStartWindowStays)

@@ -16,23 +16,17 @@ using namespace fw::ui;
 namespace {
 
 struct ResourcePictureTest : InstructorUiTest {
-    std::optional<QByteArray> savedRoot;
     QString savedFolder;
     void SetUp() override
     {
         InstructorUiTest::SetUp();
-        if (qEnvironmentVariableIsSet(fw::places::rootVariable))
-            savedRoot = qgetenv(fw::places::rootVariable);
         savedFolder = Picture::resourcesFolder();
-        qputenv(fw::places::rootVariable, QByteArray(VOTTLE_INSTALL_ROOT));
-        Picture::setResourcesFolder(QString()); // the install root's own "Resources"
+        fw::places::setInstallRoot(fw::FolderItem(QStringLiteral(VOTTLE_INSTALL_ROOT)));
+        Picture::setResourcesFolder(QString()); // the program folder's own "Resources"
     }
     void TearDown() override
     {
-        if (savedRoot)
-            qputenv(fw::places::rootVariable, *savedRoot);
-        else
-            qunsetenv(fw::places::rootVariable);
+        fw::places::setInstallRoot({});
         Picture::setResourcesFolder(savedFolder);
         InstructorUiTest::TearDown();
     }

@@ -410,18 +410,58 @@ std::uint32_t BaseStationModel::random()
 
 bool BaseStationModel::isLetter(const QString &answer) const { return letterCode(answer) != 0; }
 
-bool BaseStationModel::vote(std::int32_t remote, const QString &answer, int question)
+BaseStationModel::Refusal BaseStationModel::voteRefusal(std::int32_t remote, const QString &answer) const
 {
     remote &= 0xFFFFFF;
-    if (!m_votingOpen && remote != m_instructorRemote)
+    const bool instructor = remote == m_instructorRemote && m_instructorRemote != 0;
+    if (!m_votingOpen && !instructor)
+        return Refusal::VotingClosed;
+    return sendable(answer, instructor) ? Refusal::Taken : Refusal::NotSendable;
+}
+
+bool BaseStationModel::vote(std::int32_t remote, const QString &answer, int question)
+{
+    if (voteRefusal(remote, answer) != Refusal::Taken)
         return false;
-    m_pending.push_back({remote, answer, question, -1});
+    m_pending.push_back({remote & 0xFFFFFF, answer, question, -1});
     return true;
+}
+
+bool BaseStationModel::sendable(const QString &answer, bool instructor) const
+{
+    // The same rules as the report builders below, which leave out what fails them.
+    const int letter = letterCode(answer);
+    if (m_generation == Generation::Older)
+        return letter >= 1 && letter <= 5;
+    if (letter && (m_answerMode == 0x66 || instructor))
+        return true;
+    if (m_answerMode == 0x67) {
+        std::uint8_t digits[4], point;
+        return encode::numeric(answer, digits, &point);
+    }
+    if (m_answerMode == 0x68 || m_answerMode == 0x6A) {
+        QByteArray codes;
+        return encode::alphaNumeric(answer, &codes) && codes.size() <= 16;
+    }
+    return false;
+}
+
+QString BaseStationModel::answerModeKeys() const
+{
+    if (m_generation == Generation::Older)
+        return QStringLiteral("A to E");
+    switch (m_answerMode) {
+    case 0x66: return QStringLiteral("A to E or L");
+    case 0x67: return QStringLiteral("at most eight of 0-9 . - E ^");
+    case 0x68:
+    case 0x6A: return QStringLiteral("at most 16 of A-Z 0-9 and the remote's signs");
+    default: return QStringLiteral("nothing in this answer mode");
+    }
 }
 
 bool BaseStationModel::instructorPress(const QString &answer)
 {
-    if (m_instructorRemote == 0)
+    if (m_instructorRemote == 0 || !sendable(answer, true))
         return false;
     m_pending.push_back({m_instructorRemote, answer, 0, -1});
     return true;
@@ -462,8 +502,9 @@ int BaseStationModel::randomClass(int count, const QString &answer)
     return taken;
 }
 
-void BaseStationModel::burst(int count)
+int BaseStationModel::burst(int count)
 {
+    const int sentBefore = m_toCpu;
     const bool open = m_votingOpen;
     m_votingOpen = true;
     std::deque<SimVote> votes;
@@ -482,6 +523,7 @@ void BaseStationModel::burst(int count)
             m_pending.push_back(v);
         sendOlderVotes(m_oldSequence);
     }
+    return m_toCpu - sentBefore;
 }
 
 void BaseStationModel::sendVotes(int requestedSequence)

@@ -64,15 +64,29 @@ public:
     void powerOn();
 
     // ---- the remotes
-    // A student's vote; taken only while voting is open. False when it was not taken.
+    // Why a remote's answer would not be taken, or Taken.
+    enum class Refusal { Taken, VotingClosed, NotSendable };
+    // A student's vote; taken only while voting is open and only when a remote can send it
+    // in the base's answer mode (see sendable). False when it was not taken.
     bool vote(std::int32_t remote, const QString &answer, int question = 0);
+    // What vote() would do with the answer, without taking it.
+    Refusal voteRefusal(std::int32_t remote, const QString &answer) const;
+    // Whether a remote has keys for the answer in the base's generation and answer mode
+    // (multiple choice: one of A to E, or L; numeric: digits, ".", "-", "E", "^", eight keys
+    // at most; text: at most 16 characters of the remote's set). The instructor's remote
+    // sends a letter in every mode. Other answers would never reach the program.
+    bool sendable(const QString &answer, bool instructor = false) const;
+    // The answers the answer mode takes, for messages ("A to E or L", ...).
+    QString answerModeKeys() const;
     // The instructor's remote (always taken; the remote must have been registered).
     bool instructorPress(const QString &answer);
     bool instructorKey(int keyByte);
     // N different remotes answer at random (or all with `answer` when it is not empty).
+    // Returns how many were taken.
     int randomClass(int count, const QString &answer = QString());
-    // N vote reports sent at once, unasked.
-    void burst(int count);
+    // N vote reports sent at once, unasked, whether voting is open or not (a test of the
+    // program's reader); returns how many reports were sent.
+    int burst(int count);
 
     Faults &faults() { return m_faults; }
 

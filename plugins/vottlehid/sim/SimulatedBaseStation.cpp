@@ -167,6 +167,12 @@ bool parseRemote(QString text, std::int32_t *out)
     *out = value;
     return true;
 }
+
+// "1 vote", "3 votes", "1 statistics request".
+QString counted(int n, const char *noun)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(noun) + (n == 1 ? QString() : QStringLiteral("s"));
+}
 } // namespace
 
 QString SimulatedBaseStation::helpText()
@@ -213,111 +219,172 @@ QString SimulatedBaseStation::execute(const QString &line)
     if (verb == QLatin1String("status"))
         return QStringLiteral("ok attached=%1 ").arg(m_attached ? QStringLiteral("yes") : QStringLiteral("no"))
                + m_model.statusLine();
+    // Votes: each answer says what the base did with them; votes the base would not pass on
+    // are refused here rather than lost on the way.
+    auto cannotSend = [this](const QString &who, const QString &answer) {
+        return QStringLiteral("error: %1 cannot send \"%2\" in this answer mode (it takes %3)")
+            .arg(who, answer, m_model.answerModeKeys());
+    };
+    auto refusal = [&](std::int32_t remote, const QString &answer) -> QString {
+        if (!m_attached)
+            return QStringLiteral("error: the base is unplugged");
+        switch (m_model.voteRefusal(remote, answer)) {
+        case BaseStationModel::Refusal::Taken: return QString();
+        case BaseStationModel::Refusal::VotingClosed: return QStringLiteral("error: voting is closed");
+        case BaseStationModel::Refusal::NotSendable: break;
+        }
+        return cannotSend(QStringLiteral("a remote"), answer);
+    };
     if (verb == QLatin1String("vote")) {
         std::int32_t remote = 0;
         int question = 0;
         if (w.size() < 3 || !parseRemote(w[1], &remote) || (w.size() > 3 && !number(3, &question)))
             return QStringLiteral("error: vote <remote> <answer> [question]");
         const QString answer = w.mid(2, w.size() > 3 ? 1 : -1).join(QLatin1Char(' '));
-        return m_model.vote(remote, answer, question) ? QStringLiteral("ok")
-                                                      : QStringLiteral("error: voting is closed");
+        if (const QString refused = refusal(remote, answer); !refused.isEmpty())
+            return refused;
+        m_model.vote(remote, answer, question);
+        return QStringLiteral("ok vote %1 from %2 taken, %3 waiting for the program")
+            .arg(answer, QString::number(remote, 16).toUpper().rightJustified(6, QLatin1Char('0')))
+            .arg(m_model.pendingVotes());
     }
     if (verb == QLatin1String("class")) {
         int n = 0;
-        if (!number(1, &n) || n > 100000)
+        if (!number(1, &n) || n > 100000 || w.size() > 3)
             return QStringLiteral("error: class <n> [random|<answer>]");
         const QString answer = w.size() > 2 && w[2].toLower() != QLatin1String("random") ? w[2] : QString();
-        return QStringLiteral("ok %1 votes").arg(m_model.randomClass(n, answer));
+        if (!m_attached)
+            return QStringLiteral("error: the base is unplugged");
+        if (!m_model.votingOpen())
+            return QStringLiteral("error: voting is closed");
+        if (!answer.isEmpty() && !m_model.sendable(answer)) // random answers always are
+            return cannotSend(QStringLiteral("a remote"), answer);
+        const int taken = m_model.randomClass(n, answer);
+        return QStringLiteral("ok %1 taken, %2 waiting for the program").arg(counted(taken, "vote")).arg(m_model.pendingVotes());
     }
     if (verb == QLatin1String("instructor")) {
         if (w.size() == 3 && w[1].toLower() == QLatin1String("key")) {
             int key = 0;
             if (!number(2, &key) || key > 255)
                 return QStringLiteral("error: instructor key <byte>");
-            return m_model.instructorKey(key) ? QStringLiteral("ok") : QStringLiteral("error: no instructor remote set");
+            if (!m_attached)
+                return QStringLiteral("error: the base is unplugged");
+            return m_model.instructorKey(key)
+                       ? QStringLiteral("ok instructor key 0x%1 taken").arg(key, 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("error: no instructor remote set");
         }
         if (w.size() != 2)
             return QStringLiteral("error: instructor <answer>");
-        return m_model.instructorPress(w[1]) ? QStringLiteral("ok") : QStringLiteral("error: no instructor remote set");
+        if (!m_attached)
+            return QStringLiteral("error: the base is unplugged");
+        if (m_model.instructorRemote() == 0)
+            return QStringLiteral("error: no instructor remote set");
+        if (!m_model.sendable(w[1], true))
+            return cannotSend(QStringLiteral("the instructor's remote"), w[1]);
+        m_model.instructorPress(w[1]);
+        return QStringLiteral("ok instructor %1 taken").arg(w[1]);
     }
     if (verb == QLatin1String("unplug")) {
+        if (!m_attached)
+            return QStringLiteral("ok the base was unplugged already");
         unplug();
-        return QStringLiteral("ok");
+        return QStringLiteral("ok the base is unplugged");
     }
     if (verb == QLatin1String("plug")) {
+        if (m_attached)
+            return QStringLiteral("ok the base was plugged in already");
         plug();
-        return QStringLiteral("ok");
+        return QStringLiteral("ok a base is plugged in (as after power-on)");
     }
     if (verb == QLatin1String("replug")) {
         replug();
-        return QStringLiteral("ok");
+        return QStringLiteral("ok the base was unplugged and plugged in again (as after power-on)");
     }
     if (verb == QLatin1String("generation")) {
         Generation g;
         if (w.size() != 2 || !parseGeneration(w[1], &g))
             return QStringLiteral("error: generation older|middle|newer");
         m_model.setGeneration(g);
-        return QStringLiteral("ok");
+        return QStringLiteral("ok the base answers as a base of the %1 generation").arg(generationName(g));
     }
     if (verb == QLatin1String("firmware")) {
         const QStringList parts = w.value(1).split(QLatin1Char('.'));
         bool a = false, b = false;
         const int major = parts.value(0).toInt(&a), minor = parts.value(1).toInt(&b);
-        if (parts.size() != 2 || !a || !b)
-            return QStringLiteral("error: firmware <major>.<minor>");
+        if (w.size() != 2 || parts.size() != 2 || !a || !b || major < 0 || minor < 0 || major > 255 || minor > 255)
+            return QStringLiteral("error: firmware <major>.<minor> (each 0 to 255)");
         m_model.setFirmware(major, minor);
-        return QStringLiteral("ok");
+        return QStringLiteral("ok the base reports firmware %1").arg(m_model.firmware());
     }
     if (verb == QLatin1String("otherbase")) {
         if (w.size() == 2 && w[1].toLower() == QLatin1String("none")) {
             m_model.setOtherBase(QString(), QString());
-            return QStringLiteral("ok");
+            return QStringLiteral("ok no other base is heard");
         }
         if (w.size() < 3 || w[1].size() != 2)
             return QStringLiteral("error: otherbase <pair> <text> | otherbase none");
         m_model.setOtherBase(w[1], w.mid(2).join(QLatin1Char(' ')));
-        return QStringLiteral("ok");
+        return QStringLiteral("ok another base is heard on %1").arg(w[1].toUpper());
     }
     if (verb == QLatin1String("raw")) {
         const QByteArray bytes = QByteArray::fromHex(w.mid(1).join(QString()).toLatin1());
         if (bytes.isEmpty() || bytes.size() > int(vottlehid::kReportSize))
             return QStringLiteral("error: raw <up to 64 hexadecimal bytes>");
+        if (!m_attached)
+            return QStringLiteral("error: the base is unplugged");
+        if (!m_sink)
+            return QStringLiteral("error: no program has the base open");
         injectReport(bytes);
-        return QStringLiteral("ok");
+        return QStringLiteral("ok one report sent to the program");
     }
     if (verb == QLatin1String("burst")) {
         int n = 0;
-        if (!number(1, &n) || n > 10000)
+        if (!number(1, &n) || n > 10000 || w.size() != 2)
             return QStringLiteral("error: burst <n>");
-        m_model.burst(n);
-        return QStringLiteral("ok");
+        if (!m_attached)
+            return QStringLiteral("error: the base is unplugged");
+        if (!m_model.votingOpen())
+            return QStringLiteral("error: voting is closed");
+        if (!m_sink)
+            return QStringLiteral("error: no program has the base open");
+        const int reports = m_model.burst(n);
+        return QStringLiteral("ok %1 sent to the program unasked, in %2").arg(counted(n, "vote"), counted(reports, "report"));
     }
     if (verb == QLatin1String("fault")) {
         Faults &f = m_model.faults();
         const QString kind = w.value(1).toLower();
         if (kind == QLatin1String("clear")) {
             f = Faults();
-            return QStringLiteral("ok");
+            return QStringLiteral("ok no faults: the base behaves again");
         }
         if (kind == QLatin1String("silent")) {
-            f.neverConfirm = w.value(2).toLower() != QLatin1String("off");
-            return QStringLiteral("ok");
+            const QString onOff = w.value(2).toLower();
+            if (onOff != QLatin1String("on") && onOff != QLatin1String("off"))
+                return QStringLiteral("error: fault silent on|off");
+            f.neverConfirm = onOff == QLatin1String("on");
+            return f.neverConfirm ? QStringLiteral("ok the base confirms no command until \"fault silent off\"")
+                                  : QStringLiteral("ok the base confirms commands again");
         }
         int n = 0;
         if (!number(2, &n))
             return QStringLiteral("error: fault <kind> <n>");
-        int *counter = kind == QLatin1String("refuse")      ? &f.refuseSends
-                       : kind == QLatin1String("noecho")    ? &f.missingEchoes
-                       : kind == QLatin1String("wrongecho") ? &f.wrongEchoes
-                       : kind == QLatin1String("seqskip")   ? &f.sequenceSkips
-                       : kind == QLatin1String("checksum")  ? &f.checksumErrors
-                       : kind == QLatin1String("repeat")    ? &f.repeatedReports
-                       : kind == QLatin1String("nostats")   ? &f.missingStatistics
-                                                            : nullptr;
-        if (!counter)
-            return QStringLiteral("error: unknown fault ") + kind;
-        *counter = n;
-        return QStringLiteral("ok");
+        struct Kind { const char *name; int Faults::*counter; const char *effect; const char *noun; };
+        static const Kind kinds[] = {
+            {"refuse", &Faults::refuseSends, "refusing the next %1", "command"},
+            {"noecho", &Faults::missingEchoes, "no echo for the next %1", "command"},
+            {"wrongecho", &Faults::wrongEchoes, "a wrong command code in the next %1", "echo"},
+            {"seqskip", &Faults::sequenceSkips, "starting the next %1 one report late", "older-base answer"},
+            {"checksum", &Faults::checksumErrors, "a bad checksum in the next %1", "older-base vote report"},
+            {"repeat", &Faults::repeatedReports, "sending the next %1 twice", "vote report"},
+            {"nostats", &Faults::missingStatistics, "no record for the next %1", "statistics request"},
+        };
+        for (const Kind &k : kinds) {
+            if (kind == QLatin1String(k.name)) {
+                f.*k.counter = n;
+                return QStringLiteral("ok ") + QString::fromLatin1(k.effect).arg(counted(n, k.noun));
+            }
+        }
+        return QStringLiteral("error: unknown fault ") + kind;
     }
     return QStringLiteral("error: unknown command ") + verb + QStringLiteral(" (try help)");
 }

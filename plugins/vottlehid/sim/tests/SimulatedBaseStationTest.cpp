@@ -78,14 +78,14 @@ TEST(SimulatedBaseStation, EchoesAndFaults)
     EXPECT_EQ(byte(sink.reports[0], 0), 1);
     EXPECT_EQ(byte(sink.reports[0], 1), 0x12);
 
-    EXPECT_EQ(sim.execute("fault refuse 1"), "ok");
+    EXPECT_EQ(sim.execute("fault refuse 1"), "ok refusing the next 1 command");
     EXPECT_FALSE(write(*link, cmd({1, 0x12})));
     EXPECT_TRUE(write(*link, cmd({1, 0x12})));
-    EXPECT_EQ(sim.execute("fault noecho 1"), "ok");
+    EXPECT_EQ(sim.execute("fault noecho 1"), "ok no echo for the next 1 command");
     sink.reports.clear();
     write(*link, cmd({1, 0x16}));
     EXPECT_TRUE(sink.reports.empty());
-    EXPECT_EQ(sim.execute("fault wrongecho 1"), "ok");
+    EXPECT_EQ(sim.execute("fault wrongecho 1"), "ok a wrong command code in the next 1 echo");
     write(*link, cmd({1, 0x16}));
     ASSERT_EQ(sink.reports.size(), 1u);
     EXPECT_NE(byte(sink.reports[0], 1), 0x16);
@@ -96,10 +96,10 @@ TEST(SimulatedBaseStation, VotesOnlyWhileVotingIsOpen)
     SimulatedBaseStation sim;
     Sink sink;
     auto link = sim.open(sim.enumerate()[0], sink);
-    EXPECT_TRUE(sim.execute("vote 0x123456 B").startsWith("error"));
+    EXPECT_EQ(sim.execute("vote 0x123456 B"), "error: voting is closed");
     write(*link, cmd({1, 0x11}));
-    EXPECT_EQ(sim.execute("vote 0x123456 B"), "ok");
-    EXPECT_EQ(sim.execute("class 30 random"), "ok 30 votes");
+    EXPECT_EQ(sim.execute("vote 0x123456 B"), "ok vote B from 123456 taken, 1 waiting for the program");
+    EXPECT_EQ(sim.execute("class 30 random"), "ok 30 votes taken, 31 waiting for the program");
     EXPECT_EQ(sim.model().pendingVotes(), 31);
     sink.reports.clear();
     write(*link, cmd({1, 0x17, 1, 0, 4}));
@@ -109,6 +109,58 @@ TEST(SimulatedBaseStation, VotesOnlyWhileVotingIsOpen)
     EXPECT_EQ(byte(sink.reports[1], 1), 0x30);
     EXPECT_EQ(byte(sink.reports[1], 3), 4 + 12 * 5);
     EXPECT_EQ(byte(sink.reports[1], 4), 0x82);
+}
+
+// Every vote command says what the base did: refused while voting is closed, refused when no
+// remote could send the answer in the poll's answer mode (the base would drop it unseen), and
+// counted when taken.
+TEST(SimulatedBaseStation, VoteCommandsSayWhatTheBaseDid)
+{
+    SimulatedBaseStation sim;
+    Sink sink;
+    auto link = sim.open(sim.enumerate()[0], sink);
+    for (const char *line : {"class 30 random", "class 5 B", "burst 5", "vote 0x123456 A"})
+        EXPECT_EQ(sim.execute(line), "error: voting is closed") << line;
+    EXPECT_EQ(sim.model().pendingVotes(), 0);
+    EXPECT_EQ(sink.reports.size(), 0u);
+
+    write(*link, cmd({1, 0x11})); // voting open, multiple choice
+    struct Case { const char *line; const char *answer; };
+    const Case cases[] = {
+        {"vote 0x123456 Z", "error: a remote cannot send \"Z\" in this answer mode (it takes A to E or L)"},
+        {"vote 0x123456 AB", "error: a remote cannot send \"AB\" in this answer mode (it takes A to E or L)"},
+        {"vote 0x123456 7", "error: a remote cannot send \"7\" in this answer mode (it takes A to E or L)"},
+        {"class 3 Z", "error: a remote cannot send \"Z\" in this answer mode (it takes A to E or L)"},
+        {"instructor A", "error: no instructor remote set"},
+        {"vote 0x123456 e", "ok vote e from 123456 taken, 1 waiting for the program"},
+        {"class 3 C", "ok 3 votes taken, 4 waiting for the program"},
+        {"burst 5", "ok 5 votes sent to the program unasked, in 1 report"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sim.execute(c.line), c.answer) << c.line;
+
+    write(*link, cmd({1, 0x19, 0x67})); // numeric answers
+    EXPECT_TRUE(sim.execute("vote 0x100001 B").startsWith("error: a remote cannot send \"B\""));
+    EXPECT_TRUE(sim.execute("vote 0x100001 123456789").startsWith("error: a remote cannot send"));
+    EXPECT_TRUE(sim.execute("vote 0x100001 -12.5").startsWith("ok vote -12.5"));
+    write(*link, cmd({1, 0x19, 0x68})); // text answers
+    EXPECT_TRUE(sim.execute("vote 0x100001 H2O").startsWith("ok vote H2O"));
+    EXPECT_TRUE(sim.execute("vote 0x100001 ABCDEFGHIJKLMNOPQ").startsWith("error: a remote cannot send"));
+    EXPECT_EQ(sim.model().pendingVotes(), 6);
+
+    // Every vote taken reaches the program.
+    sink.reports.clear();
+    write(*link, cmd({1, 0x17, 1, 0, 4}));
+    EXPECT_EQ(sim.model().pendingVotes(), 0);
+
+    sim.execute("generation older");
+    write(*link, cmd({1, 0x19, 0x66}));
+    EXPECT_TRUE(sim.execute("vote 0x100001 L").startsWith("error: a remote cannot send \"L\""));
+    EXPECT_EQ(sim.execute("unplug"), "ok the base is unplugged");
+    EXPECT_EQ(sim.execute("unplug"), "ok the base was unplugged already");
+    for (const char *line : {"vote 0x123456 A", "class 3", "burst 2", "raw 02 30"})
+        EXPECT_EQ(sim.execute(line), "error: the base is unplugged") << line;
+    EXPECT_EQ(sim.execute("fault silent maybe"), "error: fault silent on|off");
 }
 
 TEST(SimulatedBaseStation, OlderBaseResendsFromTheRequestedSequence)
@@ -152,7 +204,10 @@ TEST(SimulatedBaseStation, ScriptsRunOnTheFrameworkClock)
                                               "vote 0x000010 A\n"
                                               "after 1000 class 5 B\n"
                                               "after 2000 unplug\n");
-    EXPECT_EQ(answers, QStringList({"ok", "ok scheduled", "ok scheduled"}));
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_TRUE(answers[0].startsWith("ok vote A"));
+    EXPECT_EQ(answers[1], "ok scheduled");
+    EXPECT_EQ(answers[2], "ok scheduled");
     EXPECT_EQ(sim.model().pendingVotes(), 1);
     clock.advance(1500);
     EXPECT_EQ(sim.model().pendingVotes(), 6);

@@ -60,9 +60,9 @@ TEST(SimulatorControl, AnswersCommandsOverTheSocket)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState);
     EXPECT_TRUE(ask(socket, "status").startsWith("ok attached=yes"));
-    EXPECT_EQ(ask(socket, "generation middle"), "ok");
+    EXPECT_EQ(ask(socket, "generation middle"), "ok the base answers as a base of the middle generation");
     EXPECT_EQ(sim.model().generation(), Generation::Middle);
-    EXPECT_EQ(ask(socket, "unplug"), "ok");
+    EXPECT_EQ(ask(socket, "unplug"), "ok the base is unplugged");
     EXPECT_FALSE(sim.attached());
     EXPECT_TRUE(ask(socket, "nonsense").startsWith("error"));
 }
@@ -115,7 +115,7 @@ TEST(SimulatorControl, ALiveSocketIsNotTakenOverAStaleOneIs)
     QLocalSocket socket;
     socket.connectToServer(path);
     ASSERT_TRUE(socket.waitForConnected(5000));
-    EXPECT_EQ(ask(socket, "unplug"), "ok");
+    EXPECT_EQ(ask(socket, "unplug"), "ok the base is unplugged");
     EXPECT_FALSE(first.attached()); // the running program still has its console
     EXPECT_TRUE(second.attached());
     socket.abort();

@@ -1,0 +1,69 @@
+// Event scripts on the vote path: a trigger for an event without a script (the price every
+// vote pays), and a "vote" script that updates a table from 300 remotes.
+#include "instructor/scripting/EventScripts.h"
+#include "instructor/scripting/ScriptContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Course {
+    QTemporaryDir dir;
+    instructor::ScriptContexts contexts;
+    std::unique_ptr<instructor::EventScripts> scripts;
+
+    explicit Course(const QByteArray &voteSource, bool withFile = true)
+    {
+        QDir().mkpath(dir.filePath("Course"));
+        QFile f(dir.filePath(withFile ? "Course/Scripts.plist" : "Course/Other.plist"));
+        f.open(QIODevice::WriteOnly);
+        f.write("<plist><dict>");
+        if (!voteSource.isEmpty())
+            f.write("<key>vote</key><dict><key>enabled</key><true/><key>Source</key><string>" + voteSource
+                    + "</string></dict>");
+        f.write("</dict></plist>");
+        f.close();
+        instructor::EventScripts::Services s;
+        s.rootFolder = [this] { return fw::FolderItem(dir.filePath("Course")); };
+        s.sessionID = [] { return QStringLiteral("L2401150900"); };
+        s.askConsent = [](const QString &, const QStringList &, const QStringList &) { return true; };
+        scripts = std::make_unique<instructor::EventScripts>(s, contexts);
+    }
+};
+
+void BM_TriggerWithoutScript(benchmark::State &state)
+{
+    Course course("");
+    const QStringList properties{"votingRemote", "00123456", "receivedVote", "B"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", properties, 0));
+}
+BENCHMARK(BM_TriggerWithoutScript);
+
+void BM_TriggerWithoutScriptsFile(benchmark::State &state)
+{
+    Course course("", false);
+    const QStringList properties{"votingRemote", "00123456", "receivedVote", "B"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", properties, 0));
+}
+BENCHMARK(BM_TriggerWithoutScriptsFile);
+
+void BM_VoteScriptCountsVotes(benchmark::State &state)
+{
+    Course course("local n = (tonumber(scriptProps.count) or 0) + 1\nif receivedVote() == 'B' then n = n + 1 end");
+    int i = 0;
+    for (auto _ : state) {
+        QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
+    }
+}
+BENCHMARK(BM_VoteScriptCountsVotes);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,723 @@
+#include "framework/script/Script.h"
+
+#include "framework/core/Number.h"
+
+#include <lua.hpp>
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+// Lua is built as C here: its errors unwind with longjmp. Every function below that Lua calls
+// and that may raise a Lua error keeps no C++ object with a destructor alive at that point;
+// the C++ work is done in a helper that returns before the error is raised.
+
+namespace fw::script {
+
+namespace {
+
+constexpr const char *chunkName = "=script";
+constexpr const char *scriptPrefix = "script:";
+constexpr const char *sandboxKey = "fw.script.sandbox";
+constexpr int hookInstructions = 1000;
+// Allocations a context method may make beyond the limit, so that pushing its results never
+// fails half-way through C++ code.
+constexpr std::size_t methodReserve = 1024 * 1024;
+
+double steadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+struct Script::Impl {
+    Script *owner = nullptr;
+    QString source;
+    Context *context = nullptr;
+    lua_State *L = nullptr;
+    int chunkRef = LUA_NOREF;
+    int baseRef = LUA_NOREF;
+    bool compiled = false;
+    bool compileOk = false;
+    bool running = false;
+
+    std::size_t used = 0;
+    std::size_t limit = defaultMemoryLimit;
+    int inMethod = 0;
+
+    double scriptMicros = 0;
+    double segmentStart = 0;
+    double lastPump = 0;
+    bool aborted = false;
+    int errorLine = 0;
+
+    static Impl *of(lua_State *L) { return *static_cast<Impl **>(lua_getextraspace(L)); }
+
+    void pauseClock()
+    {
+        double now = steadyMicroseconds();
+        scriptMicros += now - segmentStart;
+        segmentStart = now;
+    }
+    void resumeClock() { segmentStart = steadyMicroseconds(); }
+
+    bool createState();
+    void closeState();
+};
+
+// ---------------------------------------------------------------------------------- Context
+
+void Context::addMethod(const QString &name, int argumentCount, Method method)
+{
+    m_entries.push_back(Entry{name, argumentCount, std::move(method), {}});
+}
+
+void Context::addRawMethod(const QString &name, RawMethod method)
+{
+    m_entries.push_back(Entry{name, -1, {}, std::move(method)});
+}
+
+const Context::Entry *Context::find(const QString &name, int argumentCount) const
+{
+    const Entry *any = nullptr;
+    for (const Entry &entry : m_entries) {
+        if (!sameName(entry.name, name))
+            continue;
+        if (entry.argumentCount == argumentCount)
+            return &entry;
+        if (entry.argumentCount < 0 && !any)
+            any = &entry;
+    }
+    return any;
+}
+
+bool Context::has(const QString &name) const
+{
+    for (const Entry &entry : m_entries)
+        if (sameName(entry.name, name))
+            return true;
+    return false;
+}
+
+QString valueText(const fw::Variant &value)
+{
+    if (value.type() == fw::Variant::Type::Double)
+        return fw::str(value.toDouble());
+    return value.toText();
+}
+
+// ------------------------------------------------------------------------- Lua side helpers
+
+namespace {
+
+void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
+{
+    auto *d = static_cast<Script::Impl *>(ud);
+    std::size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        d->used -= old;
+        return nullptr;
+    }
+    std::size_t limit = d->limit + (d->inMethod ? methodReserve : 0);
+    if (nsize > old && d->used - old + nsize > limit)
+        return nullptr;
+    void *p = std::realloc(ptr, nsize);
+    if (!p)
+        return nullptr;
+    d->used = d->used - old + nsize;
+    return p;
+}
+
+// Pushes the text of the value at idx the way the system writes values.
+void pushValueText(lua_State *L, int idx)
+{
+    if (lua_type(L, idx) == LUA_TNUMBER && !lua_isinteger(L, idx)) {
+        double v = lua_tonumber(L, idx);
+        if (std::isfinite(v)) {
+            QByteArray text = fw::str(v).toUtf8();
+            lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+            return;
+        }
+    }
+    luaL_tolstring(L, idx, nullptr);
+}
+
+int luaToString(lua_State *L)
+{
+    luaL_checkany(L, 1);
+    pushValueText(L, 1);
+    return 1;
+}
+
+int printImpl(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    int n = lua_gettop(L);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1)
+            luaL_addchar(&b, '\t');
+        pushValueText(L, i);
+        luaL_addvalue(&b);
+    }
+    luaL_pushresult(&b);
+    return d->owner->onPrint ? 1 : 0;
+}
+
+void deliverPrint(Script::Impl *d, const char *text, size_t len)
+{
+    QString message = QString::fromUtf8(text, static_cast<qsizetype>(len));
+    ++d->inMethod;
+    d->pauseClock();
+    try {
+        d->owner->onPrint(message);
+    } catch (...) {
+    }
+    d->resumeClock();
+    --d->inMethod;
+}
+
+int luaPrint(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (printImpl(L) == 1) {
+        size_t len = 0;
+        const char *text = lua_tolstring(L, -1, &len);
+        deliverPrint(d, text, len);
+    }
+    return 0;
+}
+
+// After a protected call inside the script: a run that has been ended stays ended.
+int reraiseIfAborted(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (d->aborted)
+        return luaL_error(L, "script timed out");
+    return 0;
+}
+
+int finishPcall(lua_State *L, int status, lua_KContext extra)
+{
+    reraiseIfAborted(L);
+    if (status != LUA_OK && status != LUA_YIELD) {
+        lua_pushboolean(L, 0);
+        lua_pushvalue(L, -2);
+        return 2;
+    }
+    return lua_gettop(L) - static_cast<int>(extra);
+}
+
+int luaPcall(lua_State *L)
+{
+    luaL_checkany(L, 1);
+    lua_pushboolean(L, 1);
+    lua_insert(L, 1);
+    int status = lua_pcallk(L, lua_gettop(L) - 2, LUA_MULTRET, 0, 0, finishPcall);
+    return finishPcall(L, status, 0);
+}
+
+int luaXpcall(lua_State *L)
+{
+    int n = lua_gettop(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushboolean(L, 1);
+    lua_pushvalue(L, 1);
+    lua_rotate(L, 3, 2);
+    int status = lua_pcallk(L, n - 2, LUA_MULTRET, 2, 2, finishPcall);
+    return finishPcall(L, status, 2);
+}
+
+// coroutine.resume catches errors as pcall does.
+int luaResume(lua_State *L)
+{
+    int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    reraiseIfAborted(L);
+    return lua_gettop(L);
+}
+
+void countHook(lua_State *L, lua_Debug *)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (d->inMethod)
+        return;
+    if (d->aborted) {
+        luaL_error(L, "script timed out");
+        return;
+    }
+    d->pauseClock();
+    if (d->scriptMicros >= d->owner->timeLimitMicroseconds) {
+        d->aborted = true;
+        luaL_error(L, "script timed out");
+        return;
+    }
+    double now = d->segmentStart;
+    if (d->owner->pump && now - d->lastPump >= d->owner->pumpIntervalMicroseconds) {
+        ++d->inMethod;
+        try {
+            d->owner->pump();
+        } catch (...) {
+        }
+        --d->inMethod;
+        d->resumeClock();
+        d->lastPump = d->segmentStart;
+    }
+}
+
+// The message handler of a run: records the script line where the error happened.
+int messageHandler(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0 && std::strcmp(ar.source, chunkName) == 0) {
+            d->errorLine = ar.currentline;
+            break;
+        }
+    }
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+            return 1;
+        lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+    return 1;
+}
+
+// Calls a context method. Returns the number of results, or -1 with the error message pushed.
+int callMethod(lua_State *L, Script::Impl *d)
+{
+    int n = lua_gettop(L);
+    size_t nameLen = 0;
+    const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
+    QString name = QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen));
+    const Context::Entry *entry = d->context ? d->context->find(name, n) : nullptr;
+    QString error;
+    int results = 0;
+    ++d->inMethod;
+    d->pauseClock();
+    try {
+        if (!entry) {
+            error = QStringLiteral("wrong number of arguments to '%1'").arg(name);
+        } else if (entry->raw) {
+            results = entry->raw(L);
+        } else {
+            Values arguments;
+            arguments.reserve(static_cast<std::size_t>(n));
+            for (int i = 1; i <= n && error.isEmpty(); ++i) {
+                switch (lua_type(L, i)) {
+                case LUA_TNIL: arguments.emplace_back(); break;
+                case LUA_TBOOLEAN: arguments.emplace_back(lua_toboolean(L, i) != 0); break;
+                case LUA_TNUMBER:
+                    if (lua_isinteger(L, i))
+                        arguments.emplace_back(static_cast<std::int64_t>(lua_tointeger(L, i)));
+                    else
+                        arguments.emplace_back(static_cast<double>(lua_tonumber(L, i)));
+                    break;
+                case LUA_TSTRING: {
+                    size_t len = 0;
+                    const char *s = lua_tolstring(L, i, &len);
+                    arguments.emplace_back(QString::fromUtf8(s, static_cast<qsizetype>(len)));
+                    break;
+                }
+                default:
+                    error = QStringLiteral("bad argument #%1 to '%2' (%3 not allowed)")
+                                .arg(i).arg(name, QString::fromUtf8(luaL_typename(L, i)));
+                }
+            }
+            if (error.isEmpty()) {
+                Values out = entry->method(arguments);
+                lua_settop(L, 0);
+                luaL_checkstack(L, static_cast<int>(out.size()) + 1, nullptr);
+                for (const fw::Variant &v : out) {
+                    switch (v.type()) {
+                    case fw::Variant::Type::Nil: lua_pushnil(L); break;
+                    case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
+                    case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
+                    default:
+                        if (v.isNumber()) {
+                            lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
+                        } else {
+                            QByteArray text = v.toText().toUtf8();
+                            lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+                        }
+                    }
+                }
+                results = static_cast<int>(out.size());
+            }
+        }
+    } catch (const ScriptException &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("error in '%1'").arg(name);
+    }
+    d->resumeClock();
+    --d->inMethod;
+    if (!error.isEmpty()) {
+        QByteArray text = error.toUtf8();
+        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+        return -1;
+    }
+    return results;
+}
+
+int luaMethod(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (d->aborted)
+        return luaL_error(L, "script timed out");
+    int results = callMethod(L, d);
+    if (results < 0) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+        return lua_error(L);
+    }
+    return results;
+}
+
+bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, bool assign)
+{
+    if (!d->context)
+        return false;
+    const auto &hook = assign ? d->context->assignGlobal : d->context->indexGlobal;
+    if (!hook)
+        return false;
+    bool taken = false;
+    ++d->inMethod;
+    try {
+        taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
+    } catch (...) {
+    }
+    --d->inMethod;
+    return taken;
+}
+
+// __newindex of a run's global table: the context may take the value.
+int envNewIndex(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        size_t len = 0;
+        const char *name = lua_tolstring(L, 2, &len);
+        lua_settop(L, 3);
+        if (contextGlobal(d, L, name, len, true))
+            return 0;
+        lua_settop(L, 3);
+    }
+    lua_rawset(L, 1);
+    return 0;
+}
+
+bool contextHas(Script::Impl *d, const char *name, size_t len)
+{
+    if (!d->context)
+        return false;
+    return d->context->has(QString::fromUtf8(name, static_cast<qsizetype>(len)));
+}
+
+// __index of a run's global table: the sandbox's globals, then the context's methods.
+int envIndex(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        lua_pushnil(L);
+        return 1;
+    }
+    size_t len = 0;
+    const char *name = lua_tolstring(L, 2, &len);
+    if (len == 2 && std::memcmp(name, "_G", 2) == 0) {
+        lua_pushvalue(L, 1);
+        return 1;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, d->baseRef);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, -2) != LUA_TNIL)
+        return 1;
+    lua_settop(L, 2);
+    {
+        int top = lua_gettop(L);
+        if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top)
+            return 1;
+        lua_settop(L, top);
+    }
+    if (contextHas(d, name, len)) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, luaMethod, 1);
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+void prepareContext(Script::Impl *d, lua_State *L)
+{
+    ++d->inMethod;
+    try {
+        d->context->prepareRun(L);
+    } catch (...) {
+    }
+    --d->inMethod;
+}
+
+// Runs the chunk (argument 1) with a fresh global table.
+int runEntry(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    lua_newtable(L);                 // env
+    lua_newtable(L);                 // its metatable
+    lua_pushcfunction(L, envIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, envNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    if (d->context && d->context->prepareRun) {
+        int top = lua_gettop(L);
+        prepareContext(d, L);
+        lua_settop(L, top);
+    }
+    if (!lua_setupvalue(L, 1, 1))
+        lua_pop(L, 1);
+    lua_settop(L, 1);
+    lua_call(L, 0, 0);
+    return 0;
+}
+
+void copyGlobal(lua_State *L, int base, const char *name)
+{
+    lua_getglobal(L, name);
+    lua_setfield(L, base, name);
+}
+
+int openSandbox(lua_State *L)
+{
+    luaL_openlibs(L);
+    lua_newtable(L);
+    int base = lua_gettop(L);
+    for (const char *name : {"assert", "error", "getmetatable", "ipairs", "next", "pairs", "rawequal",
+                             "rawget", "rawlen", "rawset", "select", "setmetatable", "tonumber",
+                             "type", "_VERSION", "table", "math", "utf8"})
+        copyGlobal(L, base, name);
+    lua_pushcfunction(L, luaToString);
+    lua_setfield(L, base, "tostring");
+    lua_pushcfunction(L, luaPcall);
+    lua_setfield(L, base, "pcall");
+    lua_pushcfunction(L, luaXpcall);
+    lua_setfield(L, base, "xpcall");
+    lua_pushcfunction(L, luaPrint);
+    lua_setfield(L, base, "print");
+
+    lua_getglobal(L, "string");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    lua_setfield(L, base, "string");
+
+    lua_newtable(L);
+    lua_getglobal(L, "coroutine");
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_settable(L, -5);
+    }
+    lua_getfield(L, -1, "resume");
+    lua_pushcclosure(L, luaResume, 1);
+    lua_setfield(L, -3, "resume");
+    lua_pop(L, 1);
+    lua_setfield(L, base, "coroutine");
+
+    lua_newtable(L);
+    lua_getglobal(L, "os");
+    for (const char *name : {"time", "clock", "date", "difftime"}) {
+        lua_getfield(L, -1, name);
+        lua_setfield(L, -3, name);
+    }
+    lua_pop(L, 1);
+    lua_setfield(L, base, "os");
+
+    lua_pushvalue(L, base);
+    lua_setfield(L, LUA_REGISTRYINDEX, sandboxKey);
+    return 0;
+}
+
+QString stripPosition(QString message, int *line)
+{
+    // "script:12: text" -> line 12, "text"
+    if (message.startsWith(QLatin1String(scriptPrefix))) {
+        int colon = message.indexOf(QLatin1Char(':'), static_cast<int>(std::strlen(scriptPrefix)));
+        bool ok = false;
+        int n = message.mid(static_cast<int>(std::strlen(scriptPrefix)),
+                            colon - static_cast<int>(std::strlen(scriptPrefix))).toInt(&ok);
+        if (colon > 0 && ok) {
+            if (line && *line == 0)
+                *line = n;
+            message = message.mid(colon + 1).trimmed();
+        }
+    }
+    return message;
+}
+
+QString topText(lua_State *L)
+{
+    size_t len = 0;
+    const char *s = lua_tolstring(L, -1, &len);
+    if (!s)
+        return QStringLiteral("(error object is a %1 value)").arg(QString::fromUtf8(luaL_typename(L, -1)));
+    return QString::fromUtf8(s, static_cast<qsizetype>(len));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ the state
+
+bool Script::Impl::createState()
+{
+    if (L)
+        return true;
+    used = 0;
+    limit = owner->memoryLimit;
+    L = lua_newstate(limitedAlloc, this);
+    if (!L)
+        return false;
+    *static_cast<Impl **>(lua_getextraspace(L)) = this;
+    lua_pushcfunction(L, openSandbox);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        closeState();
+        return false;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, sandboxKey);
+    baseRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_sethook(L, countHook, LUA_MASKCOUNT, hookInstructions);
+    return true;
+}
+
+void Script::Impl::closeState()
+{
+    if (L)
+        lua_close(L);
+    L = nullptr;
+    chunkRef = baseRef = LUA_NOREF;
+    used = 0;
+}
+
+// ------------------------------------------------------------------------------ Script
+
+Script::Script() : d(std::make_unique<Impl>())
+{
+    d->owner = this;
+}
+
+Script::~Script()
+{
+    d->closeState();
+}
+
+void Script::setSource(const QString &source)
+{
+    d->source = source;
+    if (!d->running) {
+        d->compiled = false;
+        d->closeState();
+    }
+}
+
+QString Script::source() const { return d->source; }
+void Script::setContext(Context *context) { d->context = context; }
+Context *Script::context() const { return d->context; }
+bool Script::isRunning() const { return d->running; }
+std::size_t Script::memoryInUse() const { return d->L ? d->used : 0; }
+
+void Script::reset()
+{
+    if (d->running)
+        return;
+    d->compiled = false;
+    d->closeState();
+}
+
+bool Script::precompile()
+{
+    if (d->compiled)
+        return d->compileOk;
+    d->compiled = true;
+    d->compileOk = false;
+    if (!d->createState()) {
+        Event_CompilerError(0, LUA_ERRMEM, QStringLiteral("not enough memory"));
+        return false;
+    }
+    QByteArray text = d->source.toUtf8();
+    int status = luaL_loadbufferx(d->L, text.constData(), static_cast<size_t>(text.size()), chunkName, "t");
+    if (status != LUA_OK) {
+        int line = 0;
+        QString message = stripPosition(topText(d->L), &line);
+        lua_settop(d->L, 0);
+        Event_CompilerError(line, status, message);
+        return false;
+    }
+    d->chunkRef = luaL_ref(d->L, LUA_REGISTRYINDEX);
+    d->compileOk = true;
+    return true;
+}
+
+bool Script::run()
+{
+    if (d->running)
+        return false;
+    if (!precompile())
+        return false;
+    lua_State *L = d->L;
+    lua_settop(L, 0);
+    lua_pushcfunction(L, messageHandler);
+    lua_pushcfunction(L, runEntry);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, d->chunkRef);
+    d->running = true;
+    d->aborted = false;
+    d->errorLine = 0;
+    d->scriptMicros = 0;
+    d->segmentStart = d->lastPump = steadyMicroseconds();
+    int status = lua_pcall(L, 1, 0, 1);
+    d->running = false;
+    if (status == LUA_OK) {
+        lua_settop(L, 0);
+        return true;
+    }
+    int line = d->errorLine;
+    QString message = stripPosition(topText(L), &line);
+    if (d->aborted)
+        message = QStringLiteral("script timed out");
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    d->aborted = false;
+    Event_RuntimeError(line, message);
+    return false;
+}
+
+void Script::Event_CompilerError(int line, int errorNumber, const QString &message)
+{
+    if (onCompilerError)
+        onCompilerError(line, errorNumber, message);
+}
+
+void Script::Event_RuntimeError(int line, const QString &message)
+{
+    if (onRuntimeError)
+        onRuntimeError(line, message);
+}
+
+} // namespace fw::script

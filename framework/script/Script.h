@@ -1,0 +1,141 @@
+#pragma once
+// The script engine: a source text run by a sandboxed Lua 5.4 state, with a context object
+// whose methods the script calls as globals.
+//
+// One Script holds one source and one Lua state. precompile() compiles the source once (text
+// chunks only; bytecode is refused) and reports a compile error through onCompilerError with
+// the line, the error number (Lua's status code: 3 for a syntax error, 4 for memory) and the
+// message. run() runs the compiled chunk with a fresh global table (_ENV) each time: the safe
+// part of the standard library and then the context's methods, looked up without regard to
+// case. A run stopped by an error reports the line of the script where it stopped and the
+// message through onRuntimeError.
+//
+// The sandbox: no io, package, require, load, loadfile, dofile, debug, collectgarbage or
+// string.dump; of os only time, clock, date and difftime; print goes to onPrint. A state may
+// hold at most memoryLimit bytes. Every few thousand instructions a hook hands the event loop
+// a turn (pump, at most every pumpIntervalMicroseconds) and ends the run with the runtime
+// error "script timed out" once the script itself has run for timeLimitMicroseconds (time
+// spent in the pump or in context methods does not count). pcall cannot catch that end.
+#include "framework/core/Variant.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fw::script {
+
+using Values = std::vector<fw::Variant>;
+
+// Thrown by a context method to stop the script with a runtime error of this message.
+class ScriptException : public std::runtime_error
+{
+public:
+    explicit ScriptException(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What a script can call. Methods are matched by name without regard to case; a name may be
+// added several times with different argument counts (-1: any count), the exact count
+// winning over "any". Arguments arrive as variants (nil, booleans, whole numbers as 64-bit
+// integers, other numbers as doubles, texts); a table or function argument stops the
+// script. A method that receives an argument count it has no overload for stops the script.
+class Context
+{
+public:
+    using Method = std::function<Values(const Values &arguments)>;
+    // A method that is handed the raw Lua state (for values that are not plain variants, such
+    // as tables and proxies). It works on the stack like a lua_CFunction: the arguments are
+    // at 1..n; it returns how many results it pushed. It must not raise Lua errors itself;
+    // it throws ScriptException instead.
+    using RawMethod = std::function<int(void *luaState)>;
+
+    virtual ~Context() = default;
+    void addMethod(const QString &name, int argumentCount, Method method);
+    void addRawMethod(const QString &name, RawMethod method);
+    // Called at the start of every run with the run's fresh global table on top of the stack
+    // (for globals that are values, not functions). Must not raise Lua errors.
+    std::function<void(void *luaState)> prepareRun;
+    // Globals that are values of the context (looked up after the sandbox's own names):
+    // indexGlobal pushes the value of a name and answers true, or pushes nothing and answers
+    // false. assignGlobal is offered every assignment to a global that the run has not set
+    // itself (the value at the top of the stack); true when it took it. Neither may raise Lua
+    // errors.
+    std::function<bool(void *luaState, const QString &name)> indexGlobal;
+    std::function<bool(void *luaState, const QString &name)> assignGlobal;
+
+    struct Entry {
+        QString name;
+        int argumentCount = -1;
+        Method method;
+        RawMethod raw;
+    };
+    // The entry for a name and an argument count, or null.
+    const Entry *find(const QString &name, int argumentCount) const;
+    bool has(const QString &name) const;
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+class Script
+{
+public:
+    static constexpr std::size_t defaultMemoryLimit = 64u * 1024u * 1024u;
+    static constexpr double defaultTimeLimitMicroseconds = 30e6;
+    static constexpr double defaultPumpIntervalMicroseconds = 5000;
+
+    Script();
+    virtual ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    void setSource(const QString &source);
+    QString source() const;
+    // Not owned; must outlive the runs.
+    void setContext(Context *context);
+    Context *context() const;
+
+    // Compiles the source (once; later calls answer the first result). False on a compile
+    // error, which has been reported.
+    bool precompile();
+    // Compiles when needed and runs. False when the run did not complete (compile or
+    // runtime error, reported). A run asked for while this script is running is refused.
+    bool run();
+    // Drops the compiled chunk and the state.
+    void reset();
+    bool isRunning() const;
+
+    std::function<void(int line, int errorNumber, const QString &message)> onCompilerError;
+    std::function<void(int line, const QString &message)> onRuntimeError;
+    std::function<void(const QString &text)> onPrint;
+    // Lets the event loop run; called from the instruction hook.
+    std::function<void()> pump;
+
+    std::size_t memoryLimit = defaultMemoryLimit;
+    double timeLimitMicroseconds = defaultTimeLimitMicroseconds;
+    double pumpIntervalMicroseconds = defaultPumpIntervalMicroseconds;
+
+    // Bytes the state holds now (0 without a state).
+    std::size_t memoryInUse() const;
+
+    struct Impl;
+
+protected:
+    virtual void Event_CompilerError(int line, int errorNumber, const QString &message);
+    virtual void Event_RuntimeError(int line, const QString &message);
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Texts of values as the system writes them: whole numbers without ".0".
+QString valueText(const fw::Variant &value);
+
+} // namespace fw::script

@@ -1,0 +1,194 @@
+#include "framework/ui/FormControls.h"
+
+#include "framework/ui/Window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+
+namespace fw::ui {
+
+// ---- CheckBox
+
+CheckBox::CheckBox(Window *window) : Control(window, new QCheckBox(window->widget()))
+{
+    QObject::connect(box(), &QCheckBox::toggled, this, [this](bool on) {
+        if (on == value_)
+            return;
+        value_ = on;
+        Action();
+    });
+}
+
+QCheckBox *CheckBox::box() const { return static_cast<QCheckBox *>(widget()); }
+
+void CheckBox::setCaption(const QString &c)
+{
+    caption_ = c;
+    box()->setText(literalCaption(c));
+}
+
+void CheckBox::setValue(bool v)
+{
+    if (v == value_)
+        return;
+    value_ = v;
+    {
+        const QSignalBlocker block(box());
+        box()->setChecked(v);
+    }
+    Action();
+}
+
+void CheckBox::push()
+{
+    if (enabled())
+        setValue(!value_);
+}
+
+// ---- PopupMenuControl
+
+PopupMenuControl::PopupMenuControl(Window *window) : Control(window, new QComboBox(window->widget()))
+{
+    QObject::connect(combo(), &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!filling_)
+            setListIndex(i);
+    });
+}
+
+QComboBox *PopupMenuControl::combo() const { return static_cast<QComboBox *>(widget()); }
+
+void PopupMenuControl::addRow(const QString &text)
+{
+    rows_ << text;
+    tags_ << QString();
+    filling_ = true;
+    // A row's "&&" shows as one "&", as the framework's popup menus show it.
+    QString shown = text;
+    shown.replace(QLatin1String("&&"), QLatin1String("&"));
+    combo()->addItem(shown);
+    combo()->setCurrentIndex(index_);
+    filling_ = false;
+}
+
+void PopupMenuControl::deleteAllRows()
+{
+    rows_.clear();
+    tags_.clear();
+    filling_ = true;
+    combo()->clear();
+    filling_ = false;
+    if (index_ != -1) {
+        index_ = -1;
+        Change();
+    }
+}
+
+QString PopupMenuControl::list(int row) const { return row >= 0 && row < rows_.size() ? rows_[row] : QString(); }
+
+QString PopupMenuControl::rowTag(int row) const { return row >= 0 && row < tags_.size() ? tags_[row] : QString(); }
+
+void PopupMenuControl::setRowTag(int row, const QString &tag)
+{
+    if (row >= 0 && row < tags_.size())
+        tags_[row] = tag;
+}
+
+void PopupMenuControl::setListIndex(int i)
+{
+    if (i < -1 || i >= rows_.size())
+        i = -1;
+    if (combo()->currentIndex() != i) {
+        filling_ = true;
+        combo()->setCurrentIndex(i);
+        filling_ = false;
+    }
+    if (i == index_)
+        return;
+    index_ = i;
+    Change();
+}
+
+// ---- ProgressWheel
+
+namespace {
+
+// Twelve spokes, the darkest one moving round while the wheel is shown.
+class WheelWidget : public QWidget {
+public:
+    explicit WheelWidget(QWidget *parent) : QWidget(parent)
+    {
+        timer_.setInterval(80);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            step_ = (step_ + 1) % 12;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { timer_.start(); }
+    void hideEvent(QHideEvent *) override { timer_.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(width() / 2.0, height() / 2.0);
+        const double r = std::min(width(), height()) / 2.0;
+        for (int i = 0; i < 12; ++i) {
+            const double a = (i * 30.0) * M_PI / 180.0;
+            const int shade = (i - step_ + 12) % 12;
+            QColor col(60, 60, 60);
+            col.setAlphaF(0.15 + 0.85 * (1.0 - shade / 11.0));
+            p.setPen(QPen(col, std::max(1.5, r / 5.0), Qt::SolidLine, Qt::RoundCap));
+            const QPointF d(std::cos(a), std::sin(a));
+            p.drawLine(c + d * r * 0.45, c + d * r * 0.9);
+        }
+    }
+
+private:
+    QTimer timer_;
+    int step_ = 0;
+};
+
+} // namespace
+
+ProgressWheel::ProgressWheel(Window *window) : Control(window, new WheelWidget(window->widget())) {}
+
+// ---- LinkLabel
+
+LinkLabel::LinkLabel(Window *window) : Label(window)
+{
+    label()->setAttribute(Qt::WA_Hover);
+}
+
+void LinkLabel::click(int x, int y)
+{
+    if (enabled())
+        (void)MouseDown(x, y);
+}
+
+bool LinkLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && enabled()) {
+        switch (event->type()) {
+        case QEvent::Enter: MouseEnter(); break;
+        case QEvent::Leave: MouseExit(); break;
+        case QEvent::MouseButtonPress: {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            (void)MouseDown(int(m->position().x()), int(m->position().y()));
+            return true;
+        }
+        default: break;
+        }
+    }
+    return Label::eventFilter(watched, event);
+}
+
+} // namespace fw::ui

@@ -1,0 +1,89 @@
+#pragma once
+// Form controls of the login and course windows: the check box, the popup menu (a list of
+// rows with tags, one chosen), the progress wheel, and a label that
+// acts as a link (mouse enter, exit and press).
+//
+// As everywhere in the framework, the change events fire when code sets a value too.
+#include "framework/ui/Control.h"
+#include "framework/ui/Controls.h"
+#include "framework/ui/Event.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+
+namespace fw::ui {
+
+// A caption and a ticked state; Action fires whenever the state changes.
+class CheckBox : public Control {
+    Q_OBJECT
+public:
+    explicit CheckBox(Window *window);
+    QString caption() const { return caption_; }
+    void setCaption(const QString &c);
+    bool value() const { return value_; }
+    void setValue(bool v);
+    // A click made by code: turns the state round when the box is enabled.
+    void push();
+
+    Event<void()> Action;
+
+private:
+    QCheckBox *box() const;
+    QString caption_;
+    bool value_ = false;
+};
+
+// The popup menu control: rows of text, each with a text tag; ListIndex is the chosen row
+// (-1 none), Text the chosen row's text ("" while none). Change fires when ListIndex changes.
+// A row's text keeps "&&" where it shows one "&".
+class PopupMenuControl : public Control {
+    Q_OBJECT
+public:
+    explicit PopupMenuControl(Window *window);
+    int listCount() const { return int(rows_.size()); }
+    void addRow(const QString &text);
+    void deleteAllRows();
+    QString list(int row) const;
+    QString rowTag(int row) const;
+    void setRowTag(int row, const QString &tag);
+    int listIndex() const { return index_; }
+    void setListIndex(int i);
+    QString text() const { return list(index_); }
+
+    Event<void()> Change;
+
+private:
+    QComboBox *combo() const;
+    QStringList rows_;
+    QStringList tags_;
+    int index_ = -1;
+    bool filling_ = false;
+};
+
+// The spinning wheel of a busy control: turns while visible.
+class ProgressWheel : public Control {
+    Q_OBJECT
+public:
+    explicit ProgressWheel(Window *window);
+};
+
+// A label that acts as a link: MouseEnter and MouseExit as the pointer comes and goes,
+// MouseDown for a press (x, y in the label); a disabled label raises none of them.
+class LinkLabel : public Label {
+    Q_OBJECT
+public:
+    explicit LinkLabel(Window *window);
+    // A press made by code.
+    void click(int x = 1, int y = 1);
+
+    Event<void()> MouseEnter;
+    Event<void()> MouseExit;
+    Event<bool(int x, int y)> MouseDown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace fw::ui

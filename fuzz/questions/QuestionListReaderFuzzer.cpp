@@ -1,0 +1,66 @@
+// The question-list readers on any bytes: the list file, the answer key and the course's
+// simple list. None may fail, and a list holds complete questions only: every question's
+// type is one of the three, each correct answer has its points, and count matches.
+#include "framework/io/TextCodec.h"
+#include "instructor/questions/Questions.h"
+#include "instructor/questions/qlQuestionList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(const qlQuestionList &list)
+{
+    for (const qlQuestion &q : list.Questions) {
+        if (q.QuestionType != QLatin1String("MULTIPLE") && q.QuestionType != QLatin1String("ALPHA")
+            && q.QuestionType != QLatin1String("NUMERIC"))
+            std::abort();
+        if (q.CorrectAnswersV2.size() != q.CorrectAnswersV2Points.size())
+            std::abort();
+        for (double points : q.CorrectAnswersV2Points)
+            if (points != -1 && points < 0)
+                std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The readers take the file's bytes as text, as Load and LoadAnswerKey read them.
+    const QString text = fw::decodeUtf8(bytes);
+
+    qlQuestionList list;
+    list.Add();
+    list.LoadText(text);
+    check(list);
+    if (list.count != int(list.Questions.size()))
+        std::abort();
+
+    qlQuestionList key;
+    key.LoadAnswerKeyText(text);
+    check(key);
+    if (key.count < int(key.Questions.size()))
+        std::abort();
+    for (const qlQuestion &q : key.Questions)
+        if (q.QuestionType != QLatin1String("ALPHA") || q.CorrectAnswersV2.size() != 1)
+            std::abort();
+
+    QFile file(dir.filePath(QStringLiteral("QuestionList.csv")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(bytes);
+    file.close();
+    Questions::reset();
+    Questions::setCourseFolder(fw::FolderItem(dir.path()));
+    const int rows = Questions::questionCount();
+    if (rows > 0 && (!Questions::question(rows - 1) || Questions::question(rows)))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// Event scripts: the teacher's scripts in the course's "Scripts.plist", run when the program
+// raises a named event (a session or poll starts or ends, a vote arrives, the program is idle).
+//
+// The store reads the file into memory and reloads it whenever its modification date
+// changes; it never writes it. The runner keeps one compiled EventScript per event for the
+// rest of the run (later edits of an event that has run reach it only after a restart), hands
+// it the event's ScriptContext with the event's properties, and runs it.
+//
+// One run per event at a time: a trigger that comes while the event's script still runs (the
+// script lets the event loop turn while it waits) does not enter it again. A "vote" trigger is
+// queued with its own values (at most maxQueuedVotes) and run when the current run ends; any
+// other event is skipped, and answers false (so an "instructorVote" press is then handled by
+// the program). A compile error is shown once; each distinct runtime error is logged once.
+#include "framework/core/Dictionary.h"
+#include "framework/core/Variant.h"
+#include "framework/io/FolderItem.h"
+#include "framework/script/Script.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace instructor {
+
+class EventScripts;
+class ScriptContext;
+class ScriptContexts;
+
+class EventScript : public fw::script::Script
+{
+public:
+    EventScript(EventScripts &owner, const QString &name);
+
+    bool compileError = false;
+    std::int32_t lastEndTime = 0;
+    std::int32_t lastStartTime = 0;
+    QString name;
+    QString resultMessage;
+    bool runtimeError = false;
+
+    bool hadError() const { return compileError || runtimeError; }
+    void ScriptError(const QString &message);
+
+protected:
+    void Event_CompilerError(int line, int errorNumber, const QString &message) override;
+    void Event_RuntimeError(int line, const QString &message) override;
+
+private:
+    EventScripts &m_owner;
+    QSet<QString> m_loggedErrors;
+};
+
+class EventScripts
+{
+public:
+    struct Services {
+        // The course folder (App.RootFolder).
+        std::function<fw::FolderItem()> rootFolder;
+        // The ID of the current session, made when there is none (Voting.CurrentSession(true)).
+        std::function<QString()> sessionID;
+        // A plain modal message box with one OK button; returns when it is dismissed.
+        std::function<void(const QString &text)> showMessage;
+        // One line of the "Errors" log.
+        std::function<void(const QString &text)> logError;
+        // Lets the event loop turn while a script runs for a long time.
+        std::function<void()> pump;
+
+        // Consent: before a course's scripts first run, and after any change of its
+        // "Scripts.plist", the teacher is asked once (course name, the events with scripts, the
+        // outside calls their sources name); true for "Run Scripts". Without askConsent no
+        // script runs. A "Run Scripts" is kept in consentFile (per course and digest of the
+        // file, mode 0600); a "Don't Run" holds until the program restarts or the file changes.
+        std::function<QString()> courseName;
+        std::function<bool(const QString &course, const QStringList &events, const QStringList &calls)> askConsent;
+        std::function<fw::FolderItem()> consentFile;
+    };
+
+    static constexpr int maxQueuedVotes = 10000;
+    // A scripts file larger than this is not read.
+    static constexpr qint64 maxScriptsFileBytes = 8 * 1024 * 1024;
+
+    EventScripts(Services services, ScriptContexts &contexts);
+    ~EventScripts();
+    EventScripts(const EventScripts &) = delete;
+    EventScripts &operator=(const EventScripts &) = delete;
+
+    // ---- the store ----
+    fw::FolderItem scriptsFile() const;
+    double scriptModDate() const;
+    void revertChanges();
+    std::shared_ptr<fw::Dictionary> eventDict(const QString &eventName, bool create);
+    fw::Variant eventProp(const QString &eventName, const QString &key, const fw::Variant &defaultValue);
+    QString eventSource(const QString &eventName, bool withPrefix);
+    QString debugPrefix() const { return QString(); }
+
+    // ---- the runner ----
+    bool TriggeredEvent(const QString &eventName, std::int32_t minimumInterval);
+    bool TriggeredEvent(const QString &eventName, const QStringList &arguments, std::int32_t minimumInterval);
+    EventScript *eventInstance(const QString &eventName, const QStringList &arguments);
+    EventScript *eventInstance(const QString &eventName, const fw::Dictionary *properties);
+
+    // Whether the course's scripts may run now (asks when the file is new or changed).
+    bool scriptsAllowed();
+    // The outside calls (shell, web, keys, votes) that a source names.
+    static QStringList outsideCalls(const QString &source);
+
+    // How many "vote" triggers wait for the running "vote" script.
+    int queuedVotes() const { return static_cast<int>(m_voteQueue.size()); }
+
+    const Services &services() const { return m_services; }
+
+private:
+    friend class EventScript;
+    EventScript *cachedInstance(const QString &eventName);
+    EventScript *makeInstance(const QString &eventName);
+    void refreshProperties(EventScript &script, const fw::Dictionary *properties);
+    void runOnce(EventScript &script);
+    static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
+
+    Services m_services;
+    ScriptContexts &m_contexts;
+    std::shared_ptr<fw::Dictionary> m_scriptDict;
+    double m_lastModDate = 0;
+    // Event name (case-folded) -> its instance.
+    std::map<QString, std::unique_ptr<EventScript>> m_instances;
+    std::deque<std::unique_ptr<fw::Dictionary>> m_voteQueue;
+    // The consent decided in this run: the file's digest it was given for, and the answer.
+    QByteArray m_consentDigest;
+    bool m_consentGiven = false;
+    bool m_asking = false;
+    mutable QString m_statRoot;
+    mutable QByteArray m_statPath;
+    mutable std::int32_t m_lastLookup = 0;
+    QByteArray m_digest;
+    double m_digestDate = 0;
+};
+
+} // namespace instructor

@@ -1,0 +1,401 @@
+#include "instructor/scripting/ScriptContext.h"
+
+#include "common/base/CSV.h"
+#include "framework/core/Date.h"
+#include "instructor/scripting/Sandbox.h"
+#include "instructor/device/InstructorRemoteID.h"
+
+#include <lua.hpp>
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace instructor {
+
+using fw::script::Values;
+
+namespace {
+
+// Pushes a list of texts as a Lua sequence (called from a raw method; the engine keeps room
+// for the allocations of a method).
+int pushList(lua_State *L, const QStringList &list)
+{
+    lua_settop(L, 0);
+    lua_createtable(L, static_cast<int>(list.size()), 0);
+    lua_Integer i = 1;
+    for (const QString &item : list) {
+        QByteArray text = item.toUtf8();
+        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+QString textArgument(lua_State *L, int index, const char *method)
+{
+    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+        throw fw::script::ScriptException(
+            QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
+    size_t len = 0;
+    const char *s = lua_tolstring(L, index, &len);
+    return QString::fromUtf8(s, static_cast<qsizetype>(len));
+}
+
+QString text(const fw::Variant &v) { return fw::script::valueText(v); }
+
+// The bytes of a text or number argument, unchanged.
+QByteArray bytesArgument(lua_State *L, int index, const char *method)
+{
+    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+        throw fw::script::ScriptException(
+            QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
+    size_t len = 0;
+    const char *s = lua_tolstring(L, index, &len);
+    return QByteArray(s, static_cast<qsizetype>(len));
+}
+
+void checkCount(lua_State *L, int low, int high, const char *method)
+{
+    int n = lua_gettop(L);
+    if (n < low || n > high)
+        throw fw::script::ScriptException(QStringLiteral("wrong number of arguments to '%1'").arg(QLatin1String(method)));
+}
+
+// A Lua value as a variant: texts, numbers and booleans; anything else is nil.
+fw::Variant scalar(lua_State *L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN: return fw::Variant(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+        if (lua_isinteger(L, index))
+            return fw::Variant(static_cast<std::int64_t>(lua_tointeger(L, index)));
+        return fw::Variant(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+        size_t len = 0;
+        const char *s = lua_tolstring(L, index, &len);
+        return fw::Variant(QString::fromUtf8(s, static_cast<qsizetype>(len)));
+    }
+    default: return fw::Variant();
+    }
+}
+
+void pushVariant(lua_State *L, const fw::Variant &v)
+{
+    switch (v.type()) {
+    case fw::Variant::Type::Nil: lua_pushnil(L); break;
+    case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
+    case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
+    case fw::Variant::Type::Int32:
+    case fw::Variant::Type::Int64: lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64())); break;
+    default: {
+        QByteArray text = v.toText().toUtf8();
+        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+    }
+    }
+}
+
+ScriptContext *proxyOwner(lua_State *L)
+{
+    return static_cast<ScriptContext *>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+int propsIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    pushVariant(L, key.isNil() ? fw::Variant() : proxyOwner(L)->scriptProps.value(key.toText()));
+    return 1;
+}
+
+int propsNewIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    if (!key.isNil()) {
+        fw::Variant value = scalar(L, 3);
+        if (value.isNil())
+            proxyOwner(L)->scriptProps.remove(key.toText());
+        else
+            proxyOwner(L)->scriptProps.setValue(key.toText(), value);
+    }
+    return 0;
+}
+
+// pairs(scriptProps): a copy of the entries in their order.
+int propsPairs(lua_State *L)
+{
+    ScriptContext *context = proxyOwner(L);
+    lua_getglobal(L, "next");
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, [](lua_State *S) -> int {
+            lua_settop(S, 2);
+            return lua_next(S, 1) ? 2 : (lua_pushnil(S), 1);
+        });
+    }
+    lua_createtable(L, 0, static_cast<int>(context->scriptProps.count()));
+    for (qsizetype i = 0; i < context->scriptProps.count(); ++i) {
+        pushVariant(L, context->scriptProps.key(i));
+        pushVariant(L, context->scriptProps.valueAt(i));
+        lua_rawset(L, -3);
+    }
+    lua_pushnil(L);
+    return 3;
+}
+
+void pushPropsProxy(lua_State *L, ScriptContext *context)
+{
+    lua_newtable(L);
+    lua_createtable(L, 0, 3);
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushlightuserdata(L, context);
+    lua_pushcclosure(L, propsPairs, 1);
+    lua_setfield(L, -2, "__pairs");
+    lua_setmetatable(L, -2);
+}
+
+} // namespace
+
+ScriptContext::ScriptContext(const ScriptServices *services) : m_services(services)
+{
+    bind();
+}
+
+void ScriptContext::bind()
+{
+    auto none = [](auto f) {
+        return [f](const Values &a) {
+            f(a);
+            return Values{};
+        };
+    };
+    addMethod("courseName", 0, [this](const Values &) { return Values{courseName()}; });
+    addMethod("DebugLog", 2, none([this](const Values &a) { DebugLog(a[0].toInt32(), text(a[1])); }));
+    addMethod("DebugLog", 1, none([this](const Values &a) { DebugLog(1, text(a[0])); }));
+    addMethod("EncodeURLPart", 1, [](const Values &a) { return Values{EncodeURLPart(text(a[0]))}; });
+    addMethod("EndOfLine", 0, [](const Values &) { return Values{EndOfLine()}; });
+    addMethod("instructorRemote", 0, [this](const Values &) { return Values{instructorRemote()}; });
+    addMethod("KeyPress", 1, none([this](const Values &a) { KeyPress(a[0].toInt32()); }));
+    addMethod("KeyRelease", 1, none([this](const Values &a) { KeyRelease(a[0].toInt32()); }));
+    addMethod("KeyTap", 1, none([this](const Values &a) { KeyTap(a[0].toInt32()); }));
+    addMethod("ProcessInstructorVote", 1, none([this](const Values &a) { ProcessInstructorVote(text(a[0])); }));
+    addMethod("ProcessVote", 2, none([this](const Values &a) { ProcessVote(text(a[0]), text(a[1])); }));
+    addMethod("questionID", 0, [this](const Values &) { return Values{questionID()}; });
+    addMethod("receivedVote", 0, [this](const Values &) { return Values{receivedVote()}; });
+    addMethod("scriptName", 0, [this](const Values &) { return Values{scriptName()}; });
+    addMethod("scriptPropsString", 0, [this](const Values &) { return Values{scriptPropsString()}; });
+    addMethod("sessionID", 0, [this](const Values &) { return Values{sessionID()}; });
+    addMethod("setSettingsValue", 2, none([this](const Values &a) { setSettingsValue(text(a[0]), a[1]); }));
+    addMethod("settingsValue", 2, [this](const Values &a) { return Values{settingsValue(text(a[0]), a[1])}; });
+    addMethod("ShowMsg", 1, none([this](const Values &a) { ShowMsg(text(a[0])); }));
+    addRawMethod("splitLines", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_gettop(L) != 1)
+            throw fw::script::ScriptException("wrong number of arguments to 'splitLines'");
+        return pushList(L, splitLines(textArgument(L, 1, "splitLines")));
+    });
+    addRawMethod("splitStr", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_gettop(L) != 2)
+            throw fw::script::ScriptException("wrong number of arguments to 'splitStr'");
+        return pushList(L, splitStr(textArgument(L, 1, "splitStr"), textArgument(L, 2, "splitStr")));
+    });
+    addRawMethod("FileRead", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "FileRead");
+        qint64 start = lua_gettop(L) == 2 ? static_cast<qint64>(lua_tointeger(L, 2)) : 0;
+        QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start);
+        lua_settop(L, 0);
+        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+        return 1;
+    });
+    addMethod("FileSize", 1, [this](const Values &a) { return Values{static_cast<std::int64_t>(FileSize(text(a[0])))}; });
+    addRawMethod("FileWrite", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 2, "FileWrite");
+        FileWrite(textArgument(L, 1, "FileWrite"), bytesArgument(L, 2, "FileWrite"));
+        return 0;
+    });
+    addRawMethod("FileWriteLine", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 2, "FileWriteLine");
+        FileWrite(textArgument(L, 1, "FileWriteLine"), bytesArgument(L, 2, "FileWriteLine") + '\n');
+        return 0;
+    });
+    addMethod("FileDelete", 1, none([this](const Values &a) { FileDelete(text(a[0])); }));
+    addMethod("timestamp", 0, [](const Values &) { return Values{timestamp()}; });
+    addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
+    // scriptProps: a proxy of the properties, case-blind; a table assigned to it replaces them.
+    indexGlobal = [this](void *state, const QString &name) {
+        if (name.compare(QLatin1String("scriptProps"), Qt::CaseInsensitive) != 0)
+            return false;
+        pushPropsProxy(static_cast<lua_State *>(state), this);
+        return true;
+    };
+    assignGlobal = [this](void *state, const QString &name) {
+        if (name.compare(QLatin1String("scriptProps"), Qt::CaseInsensitive) != 0)
+            return false;
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            scriptProps.clear();
+            lua_pushnil(L);
+            while (lua_next(L, -2)) {
+                fw::Variant key = scalar(L, -2), value = scalar(L, -1);
+                if (!key.isNil() && !value.isNil())
+                    scriptProps.setValue(key.toText(), value);
+                lua_pop(L, 1);
+            }
+        }
+        return true;
+    };
+}
+
+void ScriptContext::setProps(const fw::Dictionary *properties)
+{
+    if (!properties)
+        return;
+    for (qsizetype i = 0; i < properties->count(); ++i)
+        scriptProps.setValue(properties->key(i), properties->valueAt(i));
+}
+
+fw::Variant ScriptContext::settingsValue(const QString &key, const fw::Variant &defaultValue) const
+{
+    if (!m_services || !m_services->settingsValue)
+        return defaultValue;
+    return m_services->settingsValue(key, defaultValue);
+}
+
+void ScriptContext::setSettingsValue(const QString &key, const fw::Variant &value)
+{
+    if (m_services && m_services->setSettingsValue)
+        m_services->setSettingsValue(key, value);
+}
+
+QString ScriptContext::courseName() const
+{
+    return settingsValue("courseName", QString()).toText();
+}
+
+QString ScriptContext::instructorRemote() const
+{
+    return settingsValue("InstructorRemote", QString()).toText();
+}
+
+QString ScriptContext::timestamp()
+{
+    return fw::Date::now().sqlDateTime();
+}
+
+void ScriptContext::ShowMsg(const QString &message)
+{
+    QString eol = EndOfLine();
+    QString shown = message;
+    if (message.split(eol + eol).size() < 2)
+        shown = QStringLiteral("Vottle Message") + eol + eol + message;
+    if (m_services && m_services->showMessage)
+        m_services->showMessage(shown);
+}
+
+void ScriptContext::KeyPress(std::int32_t keyCode)
+{
+    if (outsideAllowed() && m_services->postKeyboardEvent)
+        m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), true);
+}
+
+void ScriptContext::KeyRelease(std::int32_t keyCode)
+{
+    if (outsideAllowed() && m_services->postKeyboardEvent)
+        m_services->postKeyboardEvent(0, static_cast<std::int16_t>(keyCode & 0xFFFF), false);
+}
+
+void ScriptContext::KeyTap(std::int32_t keyCode)
+{
+    KeyPress(keyCode);
+    KeyRelease(keyCode);
+}
+
+void ScriptContext::ProcessVote(const QString &remoteID, const QString &vote)
+{
+    if (outsideAllowed() && m_services->processVote)
+        m_services->processVote(DaviderChecksum::instructor::numericRemoteID(remoteID), vote);
+}
+
+void ScriptContext::ProcessInstructorVote(const QString &letter)
+{
+    QString upper = letter.toUpper();
+    int code = (upper.isEmpty() ? 0 : upper.at(0).unicode()) - 'A';
+    if (outsideAllowed() && m_services->processInstructorVote)
+        m_services->processInstructorVote(code);
+}
+
+QString ScriptContext::EncodeURLPart(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QStringList ScriptContext::splitLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), EndOfLine());
+    return t.split(EndOfLine());
+}
+
+QStringList ScriptContext::splitStr(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return QStringList{text};
+    return text.split(separator);
+}
+
+QString ScriptContext::scriptPropsString() const
+{
+    QString csv = CSV::CSVString(scriptProps, CSV::CsvDialect::instructor());
+    csv.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
+    return csv;
+}
+
+void ScriptContext::DebugLog(int level, const QString &message)
+{
+    // The level plus the "Debugging" entry of the environment must reach 0; without an
+    // environment table the entry counts as 0.
+    const int debugging = 0;
+    if (static_cast<long long>(level) + debugging < 0)
+        return;
+    if (m_services && m_services->debugLog)
+        m_services->debugLog(level, timestamp() + QLatin1Char('\t') + message + QLatin1Char('\n'));
+}
+
+QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
+{
+    return Sandbox::read(course(), Sandbox::reducedName(name), start);
+}
+
+qint64 ScriptContext::FileSize(const QString &name) const
+{
+    return Sandbox::size(course(), Sandbox::reducedName(name));
+}
+
+void ScriptContext::FileWrite(const QString &name, const QByteArray &bytes)
+{
+    Sandbox::append(course(), Sandbox::reducedName(name), bytes);
+}
+
+void ScriptContext::FileDelete(const QString &name)
+{
+    Sandbox::remove(course(), Sandbox::reducedName(name));
+}
+
+ScriptContext &ScriptContexts::instance(const QString &eventName)
+{
+    QString key = eventName.toCaseFolded();
+    auto it = m_instances.find(key);
+    if (it == m_instances.end())
+        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services)).first;
+    return *it->second;
+}
+
+} // namespace instructor

@@ -1,0 +1,110 @@
+#pragma once
+// The context object of event scripts: what a script can call. One ScriptContext per event
+// name (ScriptContexts::instance), living as long as the program; its scriptProps hold the
+// values of the event being handled and accumulate from run to run.
+//
+// In a script the methods are globals, found without regard to case, with overloads chosen by
+// the number of arguments. Lists come back as Lua sequences.
+#include "framework/core/Dictionary.h"
+#include "framework/core/Variant.h"
+#include "framework/io/FolderItem.h"
+#include "framework/script/Script.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace instructor {
+
+// What the context reaches of the rest of the program. Each may be left empty: the call then
+// does nothing (or gives its default).
+struct ScriptServices {
+    // The course folder (App.RootFolder), whose "Sandbox" holds the scripts' files.
+    std::function<fw::FolderItem()> courseFolder;
+    // Preferences.PrefsValue / PrefsSetValue of the current course.
+    std::function<fw::Variant(const QString &key, const fw::Variant &defaultValue)> settingsValue;
+    std::function<void(const QString &key, const fw::Variant &value)> setSettingsValue;
+    // A modal message box with one button; returns when dismissed.
+    std::function<void(const QString &text)> showMessage;
+    // One synthetic keyboard event (character code, virtual key code, key down).
+    std::function<void(int charCode, int keyCode, bool keyDown)> postKeyboardEvent;
+    // Voting.ProcessVote with the from-script flag, and Voting.ProcessInstructorVote.
+    std::function<void(std::int32_t remote, const QString &vote)> processVote;
+    std::function<void(std::int32_t code)> processInstructorVote;
+    // Whether the teacher let this course's scripts reach outside (keys, votes); checked by
+    // every such call. Empty: allowed.
+    std::function<bool()> outsideCallsAllowed;
+    // Appends a whole line (stamped, with its line feed) to the scripts' "debug.log".
+    std::function<void(int level, const QString &text)> debugLog;
+};
+
+class ScriptContext : public fw::script::Context
+{
+public:
+    explicit ScriptContext(const ScriptServices *services);
+
+    fw::Dictionary scriptProps;
+
+    void setProps(const fw::Dictionary *properties);
+    QString sessionID() const { return prop("sessionID"); }
+    QString scriptName() const { return prop("scriptName"); }
+    QString votingRemote() const { return prop("votingRemote"); }
+    QString receivedVote() const { return prop("receivedVote"); }
+    QString questionID() const { return prop("questionID"); }
+
+    fw::Variant settingsValue(const QString &key, const fw::Variant &defaultValue) const;
+    void setSettingsValue(const QString &key, const fw::Variant &value);
+    QString courseName() const;
+    QString instructorRemote() const;
+    static QString timestamp();
+    void ShowMsg(const QString &text);
+    void KeyPress(std::int32_t keyCode);
+    void KeyRelease(std::int32_t keyCode);
+    void KeyTap(std::int32_t keyCode);
+    void ProcessVote(const QString &remoteID, const QString &vote);
+    void ProcessInstructorVote(const QString &letter);
+    static QString EncodeURLPart(const QString &text);
+    static QString EndOfLine() { return QStringLiteral("\n"); }
+    static QStringList splitLines(const QString &text);
+    static QStringList splitStr(const QString &text, const QString &separator);
+    QString scriptPropsString() const;
+    void DebugLog(int level, const QString &text);
+    // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
+    QByteArray FileRead(const QString &name, qint64 start = 0) const;
+    qint64 FileSize(const QString &name) const;
+    void FileWrite(const QString &name, const QByteArray &bytes);
+    void FileDelete(const QString &name);
+
+private:
+    bool outsideAllowed() const
+    {
+        return m_services && (!m_services->outsideCallsAllowed || m_services->outsideCallsAllowed());
+    }
+    QString prop(const QString &key) const { return scriptProps.value(key, QString()).toText(); }
+    void bind();
+    fw::FolderItem course() const
+    {
+        return m_services && m_services->courseFolder ? m_services->courseFolder() : fw::FolderItem();
+    }
+
+    const ScriptServices *m_services;
+};
+
+// The registry of context objects by event name (matched without regard to case).
+class ScriptContexts
+{
+public:
+    explicit ScriptContexts(ScriptServices services = {}) : services(std::move(services)) {}
+    ScriptContext &instance(const QString &eventName);
+
+    ScriptServices services;
+
+private:
+    std::map<QString, std::unique_ptr<ScriptContext>> m_instances;
+};
+
+} // namespace instructor

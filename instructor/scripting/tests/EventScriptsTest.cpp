@@ -1,0 +1,315 @@
+#include "instructor/scripting/EventScripts.h"
+#include "instructor/scripting/ScriptContext.h"
+#include "instructor/scripting/Sandbox.h"
+
+#include "framework/core/Clock.h"
+#include "framework/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using instructor::EventScripts;
+using instructor::ScriptContexts;
+
+namespace {
+
+QByteArray entry(const QString &event, const QString &source, bool enabled = true, const QString &linked = {})
+{
+    QString e = "<key>" + event + "</key><dict><key>enabled</key><" + (enabled ? "true" : "false") + "/>";
+    if (!source.isNull())
+        e += "<key>Source</key><string>" + source.toHtmlEscaped() + "</string>";
+    if (!linked.isEmpty())
+        e += "<key>LinkedTo</key><string>" + linked + "</string>";
+    return (e + "</dict>").toUtf8();
+}
+
+QByteArray plist(const QByteArray &entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n";
+}
+
+struct Fixture {
+    fw::testing::TempDir dir;
+    fw::ScopedVirtualClock clock;
+    QStringList boxes, errors, logged, keys;
+    ScriptContexts contexts;
+    std::unique_ptr<EventScripts> scripts;
+    int pumpCalls = 0;
+    std::function<void()> onPump;
+    bool consent = true;
+    QStringList asked;
+
+    Fixture()
+    {
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        contexts.services.debugLog = [this](int level, const QString &t) { logged << QString::number(level) + ":" + t.mid(t.indexOf('\t') + 1).chopped(1); };
+        contexts.services.postKeyboardEvent = [this](int c, int k, bool d) {
+            keys << QStringLiteral("%1/%2/%3").arg(c).arg(k).arg(d ? "down" : "up");
+        };
+        EventScripts::Services s;
+        s.rootFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        s.sessionID = [] { return QStringLiteral("L2401150900"); };
+        s.showMessage = [this](const QString &t) { boxes << t; };
+        contexts.services.showMessage = s.showMessage;
+        s.logError = [this](const QString &t) { errors << t; };
+        s.pump = [this] { ++pumpCalls; if (onPump) onPump(); };
+        s.courseName = [] { return QStringLiteral("Physics <b>101</b>"); };
+        s.askConsent = [this](const QString &course, const QStringList &events, const QStringList &calls) {
+            asked << course + "|" + events.join(",") + "|" + calls.join(",");
+            return consent;
+        };
+        s.consentFile = [this] { return fw::FolderItem(dir.file("config/ScriptConsent.csv")); };
+        services = s;
+        scripts = std::make_unique<EventScripts>(s, contexts);
+        contexts.services.outsideCallsAllowed = [this] { return scripts->scriptsAllowed(); };
+    }
+    EventScripts::Services services;
+    void write(const QByteArray &bytes, int secondsLater = 0)
+    {
+        QString path = dir.write("Course/Scripts.plist", bytes);
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater), QFileDevice::FileModificationTime);
+    }
+};
+
+} // namespace
+
+TEST(EventScriptStore, ReadsCaseBlindFollowsLinksAndReloadsOnAnyDateChange)
+{
+    Fixture f;
+    EXPECT_EQ(f.scripts->eventSource("vote", false), "");
+    EXPECT_FALSE(f.scripts->eventProp("vote", "enabled", false).toBool());
+    EXPECT_TRUE(QDir(f.dir.file("Course")).exists()); // the course folder is made
+
+    f.write(plist(entry("PollStart", "print('start')", false) + entry("PollEnd", {}, true, "pollstart")
+                  + entry("A", "a", true, "B") + entry("B", "b", true, "C") + entry("C", "c")
+                  + entry("Lost", "x", true, "Nowhere") + entry("X", "x", true, "Y") + entry("Y", "y", true, "x")
+                  + "<key>Vote</key><dict><key>source</key><string>lower</string></dict>"));
+    f.clock.advance(1000); // a new file is looked for once a second
+    EXPECT_EQ(f.scripts->eventSource("POLLEND", false), "print('start')");
+    EXPECT_EQ(f.scripts->eventSource("A", true), "c");
+    EXPECT_EQ(f.scripts->eventSource("Lost", false), "");
+    EXPECT_EQ(f.scripts->eventSource("X", false), ""); // a cycle ends
+    EXPECT_EQ(f.scripts->eventSource("vote", false), "lower");
+    EXPECT_EQ(f.scripts->eventProp("", "enabled", 7).toInt32(), 7);
+
+    f.write(plist(entry("vote", "older")), -3600); // an older copy is read as well
+    EXPECT_EQ(f.scripts->eventSource("vote", false), "older");
+    EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
+}
+
+TEST(EventScriptStore, BadFilesGiveAnEmptyStoreAndALogLine)
+{
+    const QByteArray files[] = {
+        "not a property list",
+        "<plist><array><string>a</string></array></plist>",
+        "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>" + plist(entry("vote", "&b;")),
+        plist(entry("vote", QString(9 * 1024 * 1024, 'x'))),
+    };
+    int n = 0;
+    for (const QByteArray &bytes : files) {
+        Fixture f;
+        f.write(bytes);
+        EXPECT_EQ(f.scripts->eventSource("vote", false), "") << n;
+        EXPECT_FALSE(f.scripts->TriggeredEvent("vote", 0)) << n;
+        EXPECT_EQ(f.errors.size(), 1) << n;
+        ++n;
+    }
+}
+
+TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndKeepsTheFirstSource)
+{
+    Fixture f;
+    f.write(plist(entry("vote", "print(votingRemote(), receivedVote(), scriptName(), SESSIONID(), scriptProps.extra)")
+                  + entry("Idle", "print('idle')", false) + entry("Blank", "  \n ")));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("Blank", 0));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("Missing", 0));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("vote", {"votingRemote", "123456", "receivedVote", "B", "scriptName", "x", "extra"}, 0));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("Vote", {"receivedVote", "C"}, 0));
+    EXPECT_EQ(f.logged, (QStringList{"1:123456\tB\tvote\tL2401150900\tnil", "1:123456\tC\tvote\tL2401150900\tnil"}));
+
+    f.write(plist(entry("vote", "print('new')")), 10);
+    EXPECT_TRUE(f.scripts->TriggeredEvent("vote", 0));
+    EXPECT_EQ(f.logged.last(), "1:123456\tC\tvote\tL2401150900\tnil");
+}
+
+TEST(EventScriptRunner, MinimumIntervalCountsFromTheLaterOfStartAndEnd)
+{
+    Fixture f;
+    f.write(plist(entry("Idle", "print('idle')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 60)); // a fresh instance: ticks are far past 60
+    f.clock.advance(500);
+    EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 60));
+    f.clock.advance(500);
+    EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 60));
+    EXPECT_EQ(f.logged.size(), 2);
+}
+
+TEST(EventScriptRunner, CompileErrorShownOnceRuntimeErrorsLoggedOncePerText)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart", "x = = 1") + entry("vote", "local a = 1\nif receivedVote() == 'A' then error('bad vote') end\nerror('other')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].startsWith("PollStartcompile error\n\nCompile error 3 on line 1 message : ")) << f.boxes[0].toStdString();
+    EXPECT_TRUE(f.boxes[0].endsWith("\n\nThis application may not function as expected quit"));
+
+    for (const char *vote : {"A", "A", "B", "A"})
+        EXPECT_TRUE(f.scripts->TriggeredEvent("vote", {"receivedVote", vote}, 0));
+    EXPECT_EQ(f.errors, (QStringList{"Event script \"vote\": Runtime error on line 2 exception message : bad vote",
+                                     "Event script \"vote\": Runtime error on line 3 exception message : other"}));
+}
+
+TEST(EventScriptRunner, OneRunPerEventVotesQueueWithTheirOwnValues)
+{
+    Fixture f;
+    // Each run spins long enough for the engine to hand the event loop a turn.
+    f.write(plist(entry("vote", "local v = receivedVote()\nlocal t = os.clock() while os.clock() - t < 0.02 do end\nprint(v)")
+                  + entry("instructorVote", "local t = os.clock() while os.clock() - t < 0.02 do end")
+                  + entry("Idle", "local t = os.clock() while os.clock() - t < 0.02 do end print('idle')")));
+    bool nestedInstructor = true, nestedIdle = true;
+    int sent = 0;
+    f.onPump = [&] {
+        if (sent < 3) {
+            ++sent;
+            f.scripts->TriggeredEvent("vote", {"receivedVote", QString(QChar('A' + sent))}, 0);
+        }
+        nestedInstructor = f.scripts->TriggeredEvent("instructorVote", {"receivedVote", "D"}, 0) && nestedInstructor;
+    };
+    EXPECT_TRUE(f.scripts->TriggeredEvent("vote", {"receivedVote", "A"}, 0));
+    EXPECT_EQ(f.logged, (QStringList{"1:A", "1:B", "1:C", "1:D"}));
+    EXPECT_EQ(f.scripts->queuedVotes(), 0);
+
+    f.onPump = [&] { nestedIdle = f.scripts->TriggeredEvent("Idle", 0); };
+    f.logged.clear();
+    EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 0));
+    EXPECT_FALSE(nestedIdle);
+    EXPECT_EQ(f.logged, QStringList{"1:idle"});
+    EXPECT_TRUE(f.scripts->TriggeredEvent("instructorVote", 0));
+}
+
+TEST(ScriptContextCalls, SettingsKeysMessagesAndTexts)
+{
+    Fixture f;
+    fw::Dictionary settings;
+    settings.setValue("CourseName", "Physics 101");
+    f.contexts.services.settingsValue = [&](const QString &k, const fw::Variant &d) { return settings.value(k, d); };
+    f.contexts.services.setSettingsValue = [&](const QString &k, const fw::Variant &v) { settings.setValue(k, v); };
+    std::vector<std::pair<int, QString>> votes;
+    std::vector<int> commands;
+    f.contexts.services.processVote = [&](std::int32_t r, const QString &v) { votes.emplace_back(r, v); };
+    f.contexts.services.processInstructorVote = [&](std::int32_t c) { commands.push_back(c); };
+    f.write(plist(entry("SessionStart",
+                        "print(courseName(), settingsValue('Missing', 5))\n"
+                        "setSettingsValue('Missing', 7) print(settingsValue('missing', 5))\n"
+                        "KeyTap(124) KeyPress(65536 + 123)\n"
+                        "ProcessVote('#00012345', 'B') processInstructorVote('d')\n"
+                        "ShowMsg('Done') ShowMsg('Head\\n\\nBody')\n"
+                        "local l = splitLines('a\\r\\nb\\rc\\nd') print(#l, l[1], l[4])\n"
+                        "local s = splitStr('x,,y', ',') print(#s, s[3], EncodeURLPart('a b/é~'))\n"
+                        "print(#timestamp(), scriptPropsString())")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0)) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged, (QStringList{"1:Physics 101\t5", "1:7", "1:4\ta\td", "1:3\ty\ta%20b%2F%C3%A9~",
+                                     "1:19\t\"sessionID\",\"L2401150900\"\t\"scriptName\",\"SessionStart\"\t"}))
+        << f.logged.join('\n').toStdString() << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.keys, (QStringList{"0/124/down", "0/124/up", "0/123/down"}));
+    ASSERT_EQ(votes.size(), 1u);
+    EXPECT_EQ(votes[0].first, 0x123);
+    EXPECT_EQ(votes[0].second, "B");
+    EXPECT_EQ(commands, std::vector<int>{3});
+    EXPECT_EQ(f.boxes, (QStringList{"Vottle Message\n\nDone", "Head\n\nBody"}));
+}
+
+TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
+{
+    Fixture f;
+    f.consent = false;
+    f.write(plist(entry("vote", "KeyTap(124) HTTPRequest('x')") + entry("PollStart", "print(1)")
+                  + entry("Idle", "ExecuteCommand('ls')", false)));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("vote", 0));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|vote,PollStart|web requests,key presses"});
+    EXPECT_TRUE(f.keys.isEmpty());
+    EXPECT_FALSE(QFile::exists(f.dir.file("config/ScriptConsent.csv")));
+
+    f.consent = true;
+    f.write(plist(entry("vote", "KeyTap(124)")), 5); // a change asks again
+    EXPECT_TRUE(f.scripts->TriggeredEvent("vote", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.keys.size(), 2);
+    EXPECT_EQ(QFile(f.dir.file("config/ScriptConsent.csv")).permissions() & 0x0077, 0);
+
+    // Another run of the program with the same file is not asked again.
+    EventScripts again(f.services, f.contexts);
+    EXPECT_TRUE(again.TriggeredEvent("vote", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(EventScripts::outsideCalls("x = qshell('a') processvote('1','A')"),
+              (QStringList{"shell commands", "votes and remote commands"}));
+}
+
+TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)
+{
+    fw::testing::TempDir dir;
+    QDir().mkpath(dir.file("Course"));
+    QDir().mkpath(dir.file("Outside"));
+    fw::FolderItem course(dir.file("Course"));
+    EXPECT_TRUE(instructor::Sandbox::append(course, "debug.log", "a\n"));
+    EXPECT_TRUE(instructor::Sandbox::append(course, "debug.log", "b\n"));
+    EXPECT_EQ(dir.read("Course/Sandbox/debug.log"), "a\nb\n");
+    EXPECT_EQ(QFile(dir.file("Course/Sandbox/debug.log")).permissions() & 0x0077, 0);
+    for (const char *name : {"", ".", "..", "../x", "a/b"})
+        EXPECT_FALSE(instructor::Sandbox::append(course, name, "x")) << name;
+
+    // A planted link as the file or as the Sandbox itself is not followed.
+    QFile::link(dir.file("Outside/target"), dir.file("Course/Sandbox/link.log"));
+    EXPECT_FALSE(instructor::Sandbox::append(course, "link.log", "x"));
+    EXPECT_FALSE(QFile::exists(dir.file("Outside/target")));
+    QDir().mkpath(dir.file("Linked"));
+    QFile::link(dir.file("Outside"), dir.file("Linked/Sandbox"));
+    EXPECT_FALSE(instructor::Sandbox::append(fw::FolderItem(dir.file("Linked")), "debug.log", "x"));
+    EXPECT_FALSE(QFile::exists(dir.file("Outside/debug.log")));
+}
+
+TEST(ScriptSandbox, FileCallsKeepBytesAndStayInside)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart",
+                        "FileWrite('../../escape.txt', 'a\\0b\\255')\n"
+                        "FileWriteLine('x:y/z\\\\data.bin', 'c')\n"
+                        "print(FileSize('data.bin'), #FileRead('escape.txt'), FileRead('escape.txt', 2) == 'b\\255')\n"
+                        "FileWrite('..', 'x') FileWrite('dir/', 'x') FileWrite('link.txt', 'x')\n"
+                        "FileDelete('data.bin') print(FileSize('data.bin'), FileRead('missing'), FileSize('link.txt'))\n")));
+    QDir().mkpath(f.dir.file("Course/Sandbox"));
+    QFile::link(f.dir.file("target.txt"), f.dir.file("Course/Sandbox/link.txt"));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.logged, (QStringList{"1:2\t4\ttrue", "1:0\t\t0"})) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.dir.read("Course/Sandbox/escape.txt"), QByteArray("a\0b\xff", 4));
+    EXPECT_FALSE(QFile::exists(f.dir.file("escape.txt")));
+    EXPECT_FALSE(QFile::exists(f.dir.file("target.txt")));
+    EXPECT_EQ(QDir(f.dir.file("Course/Sandbox")).entryList(QDir::Files | QDir::System).size(), 2); // escape.txt and the link, nothing else
+}
+
+TEST(ScriptContextCalls, ScriptPropsIsACaseBlindProxyThatAssignmentReplaces)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart",
+                        "print(scriptProps.SCRIPTNAME, scriptprops.count)\n"
+                        "scriptProps.Count = (scriptProps.count or 0) + 1\n"
+                        "if scriptProps.count == 2 then scriptProps = {only = 'this', n = 2.5} end\n"
+                        "local keys = {} for k, v in pairs(scriptProps) do keys[#keys + 1] = k .. '=' .. tostring(v) end\n"
+                        "table.sort(keys) print(table.concat(keys, ','))")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(f.logged.size(), 4) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged[0], "1:PollStart\tnil");
+    EXPECT_EQ(f.logged[1], "1:Count=1,scriptName=PollStart,sessionID=L2401150900");
+    EXPECT_EQ(f.logged[2], "1:PollStart\t1");
+    EXPECT_EQ(f.logged[3], "1:n=2.5,only=this");
+    EXPECT_EQ(f.contexts.instance("pollstart").scriptProps.value("ONLY").toText(), "this");
+}

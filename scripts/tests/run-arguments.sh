@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# scripts/run.sh refuses unknown programs and options (usage, exit 2) and answers --help
+# (usage, exit 0) before it installs or builds anything; the arguments it accepts reach the
+# program unchanged. RUN_SH_CHECK_ONLY=1 stops it after the arguments are read.
+set -uo pipefail
+run="$(dirname "$0")/../run.sh"
+failures=0
+
+expect() { # expect <exit code> <text the output holds> <arguments...>
+  local code=$1 text=$2
+  shift 2
+  local out status
+  out=$(RUN_SH_CHECK_ONLY=1 timeout 10 bash "$run" "$@" 2>&1)
+  status=$?
+  if [ "$status" != "$code" ] || [[ "$out" != *"$text"* ]]; then
+    echo "FAIL: run.sh $* -> exit $status, output:"
+    echo "$out" | sed 's/^/    /'
+    echo "  expected exit $code and \"$text\""
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 "usage: scripts/run.sh" --help
+expect 0 "usage: scripts/run.sh" -h
+expect 0 "usage: scripts/run.sh" scorva --help
+expect 2 'unknown program "gradebook"' gradebook
+expect 2 "usage: scripts/run.sh" gradebook
+expect 2 'unknown argument "--course" for Pontivo' pontivo --course A
+expect 2 'unknown argument "--sim" for Vottle' --sim
+expect 2 'unknown argument "--bogus" for Vottle' --bogus
+expect 2 'unknown argument "--course" for Vottle' --course "Physics 101"
+expect 2 'unknown argument "--simulated-base" for Scorva' scorva --simulated-base
+expect 2 "--course needs the course's name" scorva --course
+expect 2 "--course needs the course's name" scorva --course ""
+expect 2 'unknown argument "extra" for Scorva' scorva --course A extra
+expect 0 "Vottle " 
+expect 0 "Vottle --simulated-base" --simulated-base
+expect 0 "Vottle --simulated-base" vottle --simulated-base
+expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
+expect 0 "Pontivo " pontivo
+expect 0 "Pontivo --sim" pontivo --sim
+
+[ "$failures" -eq 0 ] && echo "run.sh arguments: all cases pass"
+exit $((failures > 0))

@@ -1,0 +1,210 @@
+#include "sync/app/App.h"
+
+#include "sync/app/MenuOptions.h"
+
+#include "sync/app/winGrades.h"
+#include "sync/app/winLogin.h"
+#include "sync/app/winWhatisthis.h"
+#include "sync/roster/CourseFolders.h"
+#include "sync/webservice/ModWebService.h"
+
+#include "framework/io/Places.h"
+#include "framework/rt/Thread.h"
+#include "framework/ui/Control.h"
+#include "framework/ui/MenuBar.h"
+#include "framework/ui/Screen.h"
+#include "framework/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace pontivo {
+
+namespace {
+
+App *g_instance = nullptr;
+
+// The course-system code, made when the first login starts (the connection time-out is read
+// at start-up).
+class WebServiceLogin : public CourseSystemLogin
+{
+public:
+    explicit WebServiceLogin(App &app) : m_app(app) {}
+    bool Authenticate() override
+    {
+        ModWebService &ws = service();
+        ws.D2L_Student_RoleID = m_app.D2L_Student_RoleID;
+        return ws.Authenticate();
+    }
+    bool GetCourses(const QString &password) override { return service().GetCourses(password); }
+
+private:
+    ModWebService &service()
+    {
+        if (!m_service) {
+            WebServiceLinks links;
+            links.state = &m_app.state();
+            links.settings = &m_app.settings();
+            links.windows = &m_app;
+            links.connectionTimeOutSeconds = m_app.gLms_ConnectionTimeOut;
+            m_service = std::make_unique<ModWebService>(std::move(links));
+        }
+        return *m_service;
+    }
+    App &m_app;
+    std::unique_ptr<ModWebService> m_service;
+};
+
+fw::FolderItem orDefault(const fw::FolderItem &item, const fw::FolderItem &fallback)
+{
+    return item.isNull() ? fallback : item;
+}
+
+} // namespace
+
+App::App(Hooks hooks)
+    : m_hooks(std::move(hooks)),
+      m_programFolder(orDefault(m_hooks.programFolder, fw::places::installRoot())),
+      m_settings(m_programFolder, m_hooks.profile)
+{
+    g_instance = this;
+    if (m_hooks.secrets)
+        m_settings.setSecretStore(m_hooks.secrets);
+    ModGeneralDeclarations::Links links;
+    links.baseFolder = orDefault(m_hooks.baseFolder, fw::places::dataFolder());
+    links.settings = &m_settings;
+    links.applicationName = thisApplicationName;
+    links.yield = [] { fw::yield(); };
+    m_state = std::make_unique<ModGeneralDeclarations>(std::move(links));
+    m_standIn = std::make_unique<WebServiceLogin>(*this);
+    // An unreadable settings file is told once, naming it; the windows still open.
+    m_settings.setUnreadableReporter([this](const QString &message) {
+        showMessage(message, QString(), nullptr);
+    });
+}
+
+App::~App()
+{
+    for (fw::ui::Window *w : std::initializer_list<fw::ui::Window *>{m_help.data(), m_grades.data(), m_login.data()})
+        delete w;
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+App *App::instance() { return g_instance; }
+
+bool App::Event_Open()
+{
+    Mutecks = std::make_unique<fw::NamedMutex>(QStringLiteral("Ridediveda"));
+    if (!Mutecks->tryEnter()) {
+        showMessage(QStringLiteral("Pontivo is already running.  Only one instance of Pontivo can run at a time."),
+                    QString(), nullptr);
+        quit(0);
+        return false;
+    }
+    m_state->gDisableColor = QColor(127, 127, 127);
+    m_state->gEnableColor = QColor(0, 0, 0);
+    (void)CheckSessionDataFolder(GetAbsPath());
+    gLms_ConnectionTimeOut = m_settings.getConfig_ConnectionTimeOut();
+    (void)loginWin();
+    return true;
+}
+
+fw::FolderItem App::GetAbsPath() const { return m_state->links().baseFolder; }
+
+fw::FolderItem App::GetWorkingFolderPath() const { return courseFolder(GetAbsPath()); }
+
+fw::FolderItem App::GetResourcesFolder() const { return m_programFolder.child(QStringLiteral("Resources")); }
+
+fw::FolderItem App::program(const QString &name) const { return m_programFolder.child(name); }
+
+QString App::executableName() const
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? thisApplicationName : QFileInfo(path).fileName().trimmed();
+}
+
+QString App::currentCourseName() const { return courseFolderName(GetAbsPath()); }
+
+CourseSystemLogin &App::courseSystem() { return m_hooks.courseSystem ? *m_hooks.courseSystem : *m_standIn; }
+
+winLogin &App::loginWin()
+{
+    if (m_login && !m_login->isClosed())
+        return *m_login;
+    if (m_login)
+        m_login->deleteLater();
+    m_login = new winLogin(*this);
+    m_login->show();
+    return *m_login;
+}
+
+winGrades &App::gradesWin()
+{
+    if (m_grades && !m_grades->isClosed())
+        return *m_grades;
+    if (m_grades)
+        m_grades->deleteLater();
+    m_grades = new winGrades(*this);
+    m_state->links().courseWindow = m_grades;
+    m_grades->show();
+    return *m_grades;
+}
+
+winWhatisthis &App::whatIsThisWin()
+{
+    if (m_help && !m_help->isClosed()) {
+        m_help->show();
+        return *m_help;
+    }
+    if (m_help)
+        m_help->deleteLater();
+    m_help = new winWhatisthis(*this);
+    m_help->show();
+    return *m_help;
+}
+
+winLogin *App::openLoginWindow() const { return m_login && !m_login->isClosed() ? m_login.data() : nullptr; }
+winGrades *App::openGradesWindow() const { return m_grades && !m_grades->isClosed() ? m_grades.data() : nullptr; }
+winWhatisthis *App::openWhatIsThisWindow() const { return m_help && !m_help->isClosed() ? m_help.data() : nullptr; }
+
+LoginWindow *App::loginWindow() { return openLoginWindow(); }
+
+CourseListWindow *App::courseWindow() { return &gradesWin(); }
+
+void App::showMessage(const QString &message, const QString &explanation, fw::ui::Window *parent, int icon)
+{
+    m_state->ShowMessage(message, thisApplicationName, parent, explanation, icon);
+}
+
+void App::quit(int code)
+{
+    if (m_hooks.quit)
+        m_hooks.quit(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+void attachMenuOptions(fw::ui::Window &window, int width, int height)
+{
+    MenuOptions::instance().attach(&window);
+    const int bar = fw::ui::MenuBar::barHeight();
+    for (fw::ui::Control *c : window.controls())
+        c->setTop(c->top() + bar);
+    window.setMinimumSize(width, height + bar);
+    window.setMaximumSize(width, height + bar);
+    window.setHeight(height + bar);
+}
+
+namespace modGraphics {
+
+void MoveToCenter(fw::ui::Window &window)
+{
+    const fw::ui::ScreenInfo s = fw::ui::screen(0);
+    window.setTop(int(s.height / 2.0 - window.height() / 2.0));
+    window.setLeft(int(s.width / 2.0 - window.width() / 2.0));
+}
+
+} // namespace modGraphics
+
+} // namespace pontivo

@@ -1,0 +1,20 @@
+// The course-system login and course list that the login window's thread calls: a login
+// against the chosen entry's system from the shared login state, then the instructor's
+// course list into the course window. The course-system code implements it; tests fake it.
+#pragma once
+
+#include <QString>
+
+namespace pontivo {
+
+class CourseSystemLogin
+{
+public:
+    virtual ~CourseSystemLogin() = default;
+    // True when the course system accepted the login; else the reason in strCMSError.
+    virtual bool Authenticate() = 0;
+    // True when the course list was fetched and shown in the course window.
+    virtual bool GetCourses(const QString &password) = 0;
+};
+
+} // namespace pontivo

@@ -1,0 +1,472 @@
+// The login window: start-up and one instance, the checks before a login, each page's state,
+// the gradebook's marker files, the automatic login, and the login thread with its saves,
+// its locks and its errors.
+#include "AppTestSupport.h"
+
+#include "sync/app/MenuOptions.h"
+#include "sync/app/winWhatisthis.h"
+
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+#include "tools/testserver/TestCa.h"
+
+#include "framework/io/Markers.h"
+#include "framework/rt/NamedMutex.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace pontivo;
+using namespace pontivo::testing;
+using fw::ui::ScriptedAnswers;
+
+namespace {
+
+class LoginWindowTest : public PontivoFixture
+{
+public:
+    QString programFile(const QString &name) const { return program.file(name); }
+};
+
+TEST_F(LoginWindowTest, ASecondInstanceSaysSoAndEndsWithoutAWindow)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    fw::NamedMutex running(QStringLiteral("Ridediveda"));
+    ASSERT_TRUE(running.tryEnter());
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    start();
+    EXPECT_FALSE(app->Event_Open());
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message,
+              "Pontivo is already running.  Only one instance of Pontivo can run at a time.");
+    EXPECT_EQ(answers.shown()[0].title, "Pontivo");
+    EXPECT_EQ(quits, QList<int>{0});
+    EXPECT_EQ(app->openLoginWindow(), nullptr);
+}
+
+TEST_F(LoginWindowTest, StartUpTakesTheMutexReadsTheTimeOutAndFillsThePopup)
+{
+    writeConfig(QStringLiteral("LMS_ConnectionTimeOut=\"45\""));
+    writeRegistry(entry("1", "MOODLE") + entry("  ", "SAKAI") + entry(" 3 ", "BB91"),
+                  QStringLiteral("Last_Selected_Index=\"\" AutoLogin=\"False\""));
+    startOpen();
+    EXPECT_TRUE(app->Mutecks->isHeld());
+    EXPECT_EQ(app->gLms_ConnectionTimeOut, 45);
+    EXPECT_TRUE(data.path().isEmpty() == false && QFileInfo::exists(data.file("SessionData")));
+    winLogin &w = login();
+    ASSERT_EQ(w.cmbCMS->listCount(), 2);
+    EXPECT_EQ(w.cmbCMS->rowTag(1), "3");
+    EXPECT_EQ(w.cmbCMS->listIndex(), 0); // an empty remembered index counts as 0
+    EXPECT_EQ(app->state().CmsID, "1");
+    EXPECT_TRUE(w.lblmsg->text().isEmpty());
+    EXPECT_FALSE(w.Timer1.isEnabled());
+    EXPECT_FALSE(w.Pgw->visible());
+    EXPECT_EQ(w.title(), "Pontivo");
+    EXPECT_FALSE(w.closeBox());
+    EXPECT_FALSE(w.resizable());
+    EXPECT_TRUE(w.cmdLogin->isDefault());
+    EXPECT_FALSE(w.cmdCancel->isCancel());
+    ASSERT_NE(MenuOptions::instance().find(QStringLiteral("mnuOptions")), nullptr);
+    EXPECT_TRUE(MenuOptions::instance().find(QStringLiteral("FileQuit"))->kind() == fw::ui::MenuItem::Kind::Quit);
+}
+
+TEST_F(LoginWindowTest, AnUnreadableRegistryIsToldAndTheWindowStillOpens)
+{
+    program.write(QStringLiteral("Pontivo.xml"), "<Root><CmsInfo");
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    startOpen();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.contains("Pontivo.xml")) << answers.shown()[0].message.toStdString();
+    ASSERT_NE(app->openLoginWindow(), nullptr);
+    EXPECT_FALSE(login().cmdLogin->enabled());
+    EXPECT_EQ(program.read(QStringLiteral("Pontivo.xml")), "<Root><CmsInfo");
+}
+
+TEST_F(LoginWindowTest, NoEntriesLeaveThePopupAndLogInDisabled)
+{
+    writeRegistry(QString());
+    startOpen();
+    EXPECT_FALSE(login().cmbCMS->enabled());
+    EXPECT_FALSE(login().cmdLogin->enabled());
+}
+
+// Each kind of entry shows its page and its fields' state.
+TEST_F(LoginWindowTest, EachTypeShowsItsPage)
+{
+    struct Case
+    {
+        const char *type;
+        const char *activate; // ActivateSSO of "Config.xml"
+        int page;
+        bool passwordEnabled;
+        bool keyShown;
+    };
+    const Case cases[] = {
+        {"MOODLE", "", 0, true, false},       {"BB91", "BB91", 0, false, true},
+        {"sakai", " Sakai ", 0, false, true}, {" canvas ", "", 1, true, false},
+        {"D2L", "", 2, true, false},          {"WHATEVER", "WHATEVER", 0, false, true},
+        {"", "", 0, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        writeConfig(QStringLiteral("ActivateSSO=\"%1\"").arg(c.activate));
+        writeRegistry(entry("1", c.type, QStringLiteral("ssoKey=\"%1\"").arg(ModXML::encode76("shared"))));
+        startOpen();
+        winLogin &w = login();
+        EXPECT_EQ(w.PagePanel1->value(), c.page);
+        if (c.page == 0) {
+            EXPECT_EQ(w.txtPassword->enabled(), c.passwordEnabled);
+            EXPECT_EQ(w.txtSSOKey->visible(), c.keyShown);
+            EXPECT_EQ(w.lblWhatIsThis->enabled(), c.keyShown);
+            EXPECT_EQ(w.txtPassword->password(), c.passwordEnabled);
+            if (!c.passwordEnabled) {
+                EXPECT_EQ(w.txtPassword->text(), winLogin::kSsoPasswordText);
+            }
+        }
+        app.reset();
+    }
+}
+
+TEST_F(LoginWindowTest, ASavedCanvasTokenShowsTheHintAndTheTokenFieldIsMasked)
+{
+    writeRegistry(entry("1", "MOODLE") + entry("2", "CANVAS", QStringLiteral("ssoKey=\"%1\"").arg(ModXML::encode76("tok"))));
+    startOpen();
+    winLogin &w = login();
+    EXPECT_TRUE(w.txtAuthToken->password());
+    w.cmbCMS->setListIndex(1);
+    EXPECT_EQ(w.PagePanel1->value(), 1);
+    EXPECT_EQ(w.txtAuthToken->text(), winLogin::kTokenHint);
+    EXPECT_FALSE(w.txtAuthToken->password());
+    EXPECT_FALSE(w.txtAuthToken->enabled());
+    EXPECT_EQ(app->state().strAdminSSOKey, "tok");
+    EXPECT_EQ(app->state().gCmsType, "CANVAS");
+}
+
+// The checks before a login: the first failing one is told, with its focus.
+TEST_F(LoginWindowTest, ValidateReportsTheFirstFailingCheck)
+{
+    struct Case
+    {
+        const char *name;
+        QString type;
+        QString activate;
+        std::function<void(LoginWindowTest &)> prepare;
+        std::function<void(winLogin &)> fill;
+        QString message; // empty: the login starts
+        QString explanation;
+    };
+    auto none = [](LoginWindowTest &) {};
+    auto noFill = [](winLogin &) {};
+    auto credentials = [](const QString &user, const QString &password, const QString &key = {}) {
+        return [=](winLogin &w) {
+            w.txtUsername->setText(user);
+            if (w.txtPassword->enabled())
+                w.txtPassword->setText(password);
+            w.txtSSOKey->setText(key);
+        };
+    };
+    const Case cases[] = {
+        {"everything missing", "MOODLE", "",
+         [](LoginWindowTest &f) {
+             QFile::remove(f.programFile("Vottle"));
+             QFile::remove(f.programFile("Scorva"));
+             QFile::remove(f.programFile("Config.xml"));
+         },
+         noFill, "Vottle not found", "Please verify '"},
+        {"gradebook missing", "MOODLE", "", [](LoginWindowTest &f) { QFile::remove(f.programFile("Scorva")); }, noFill,
+         "Scorva not found", "Please verify if '"},
+        {"registry missing", "MOODLE", "", [](LoginWindowTest &f) { QFile::remove(f.programFile("Pontivo.xml")); },
+         noFill, "LMS Defination file not found", "Pontivo.xml file does not exist in '"},
+        {"options missing", "MOODLE", "", [](LoginWindowTest &f) { QFile::remove(f.programFile("Config.xml")); },
+         noFill, "LMS Defination file not found", "Config.xml file does not exist in '"},
+        {"blank user", "MOODLE", "", none, credentials("   ", "pw"), "Username cannot be blank.",
+         "Please enter instructor username and then try again."},
+        {"blank password", "BB70", "", none, credentials("me", "  "), "Password cannot be blank.",
+         "Please enter instructor password and then try again."},
+        {"password login", "BB70", "", none, credentials("me", "pw"), "", ""},
+        {"sso blank user", "MOODLE", "MOODLE", none, credentials("", "", "k"), "Username cannot be blank",
+         "Username required to log into the LMS server"},
+        {"sso blank key", "SAKAI", "SAKAI", none, credentials("me", "", " "), "SSO Key cannot be blank",
+         "SSO Key is required to log into the LMS server"},
+        {"sso key not needed", "BB91", "BB91", none, credentials("me", "", ""), "", ""},
+        {"canvas id", "CANVAS", "", none, noFill, "Email ID cannot be blank.",
+         "Please enter instructor Email ID and then try again."},
+        {"canvas token", "CANVAS", "", none, [](winLogin &w) { w.txtCanvasUsername->setText("me@x"); },
+         "Authentication Token cannot be blank.", "Please enter Authentication Token and then try again."},
+        {"canvas key", "CANVAS", "", none,
+         [](winLogin &w) {
+             w.txtCanvasUsername->setText("me@x");
+             w.txtAuthToken->setText("t");
+         },
+         "Security Key cannot be blank.", "Please enter Security Key and then try again."},
+        {"desire2learn", "D2L", "", none, noFill, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeConfig(QStringLiteral("ActivateSSO=\"%1\"").arg(c.activate));
+        // (a Canvas entry's shared key is its saved token)
+        writeRegistry(entry("1", c.type,
+                            c.type == "CANVAS" ? QString()
+                                               : QStringLiteral("ssoKey=\"%1\"").arg(ModXML::encode76("shared"))));
+        program.write(QStringLiteral("Vottle"), "");
+        program.write(QStringLiteral("Scorva"), "");
+        startOpen();
+        winLogin &w = login();
+        c.prepare(*this);
+        c.fill(w);
+        cms.authenticate = [] { return false; };
+        ScriptedAnswers answers;
+        answers.then(QStringLiteral("OK"));
+        w.cmdLogin->push();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(runUntil([&] { return cms.authenticateCalls > 0; }));
+        } else {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, c.message);
+            EXPECT_TRUE(answers.shown()[0].explanation.startsWith(c.explanation)) << answers.shown()[0].explanation.toStdString();
+            EXPECT_TRUE(w.cmdLogin->enabled());
+        }
+        runUntil([&] { return !w.thLogin.isRunning(); });
+        app.reset();
+        cms.authenticateCalls = 0;
+        writeConfig(QString());
+    }
+}
+
+TEST_F(LoginWindowTest, TheSaveBoxesAreCoupledOneWayEach)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    startOpen();
+    winLogin &w = login();
+    EXPECT_TRUE(w.chkPassword->value());
+    w.chkAutoLogin->setValue(false);
+    w.chkPassword->setValue(false);
+    w.chkAutoLogin->setValue(true);
+    EXPECT_TRUE(w.chkPassword->value());
+    w.chkPassword->setValue(false);
+    EXPECT_FALSE(w.chkAutoLogin->value());
+}
+
+TEST_F(LoginWindowTest, ForbiddenSavedLoginsHideBothBoxesAndClearAutoLogin)
+{
+    writeConfig(QStringLiteral("ShowSavePasswordOption=\" false \""));
+    writeRegistry(entry("1", "MOODLE"), QStringLiteral("Last_Selected_Index=\"0\" AutoLogin=\"True\""));
+    startOpen();
+    EXPECT_FALSE(login().chkPassword->visible());
+    EXPECT_FALSE(login().chkAutoLogin->value());
+    EXPECT_FALSE(login().Timer1.isEnabled());
+    EXPECT_FALSE(app->settings().FetchAutoLogin());
+}
+
+TEST_F(LoginWindowTest, TheGradebooksMarkersChooseTheActionOnce)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    ASSERT_TRUE(fw::markers::create(QStringLiteral("Roster.socket")).ok());
+    ASSERT_TRUE(fw::markers::create(QStringLiteral("UploadGrades.socket")).ok());
+    startOpen();
+    EXPECT_TRUE(app->state().blnShowDownloadRoster);
+    EXPECT_FALSE(app->state().blnShowUploadGrades);
+    EXPECT_FALSE(fw::markers::exists(QStringLiteral("Roster.socket")));
+    EXPECT_TRUE(fw::markers::exists(QStringLiteral("UploadGrades.socket")));
+    app.reset();
+
+    // A Desire2Learn entry leaves the markers alone.
+    writeRegistry(entry("1", "D2L"));
+    startOpen();
+    EXPECT_TRUE(fw::markers::exists(QStringLiteral("UploadGrades.socket")));
+}
+
+TEST_F(LoginWindowTest, AutoLoginLogsInOnceUnlessTheUserJustLoggedOut)
+{
+    writeRegistry(entry("1", "MOODLE", QStringLiteral("UserName=\"me\"")),
+                  QStringLiteral("Last_Selected_Index=\"0\" AutoLogin=\"True\""));
+    ASSERT_TRUE(app == nullptr);
+    start();
+    app->state().blnLoggedOut = true;
+    ASSERT_TRUE(app->Event_Open());
+    EXPECT_TRUE(login().chkAutoLogin->value());
+    EXPECT_FALSE(login().Timer1.isEnabled());
+    EXPECT_FALSE(app->state().blnLoggedOut);
+    app.reset();
+
+    startOpen();
+    winLogin &w = login();
+    EXPECT_TRUE(w.Timer1.isEnabled());
+    w.txtPassword->setText("pw");
+    cms.getCourses = [this](const QString &) {
+        app->courseWindow()->addCourse("Course", "c1");
+        return true;
+    };
+    clock.advance(1000);
+    EXPECT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+    EXPECT_EQ(cms.authenticateCalls, 1);
+    clock.advance(3000);
+    fw::doEvents();
+    EXPECT_EQ(cms.authenticateCalls, 1);
+}
+
+TEST_F(LoginWindowTest, AnAcceptedLoginSavesWhatWasTypedWhenItStartedAndOpensTheCourses)
+{
+    writeRegistry(entry("1", "MOODLE") + entry("2", "BB70"));
+    startOpen();
+    winLogin &w = login();
+    w.txtUsername->setText(" teacher ");
+    w.txtPassword->setText("secret");
+    bool lockedDuringLogin = false;
+    cms.authenticate = [&] {
+        lockedDuringLogin = !w.cmbCMS->enabled() && !w.txtUsername->enabled() && !w.txtPassword->enabled();
+        // Whatever happens to the window now is not what is saved.
+        w.txtUsername->setText("someone else");
+        fw::yield();
+        return true;
+    };
+    cms.getCourses = [this](const QString &) {
+        app->courseWindow()->addCourse("Biology && Chemistry", "b1");
+        return true;
+    };
+    w.cmdLogin->push();
+    ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+    EXPECT_TRUE(lockedDuringLogin);
+    EXPECT_EQ(cms.passwords, QStringList{"secret"});
+    EXPECT_EQ(app->settings().FetchUserName("1"), "teacher");
+    EXPECT_EQ(app->settings().FetchPassword("1"), "secret");
+    EXPECT_EQ(app->settings().FetchUserName("2"), "");
+    EXPECT_EQ(app->state().gCmsDescription, "Entry 1");
+    EXPECT_FALSE(app->state().blnLoginProcess);
+    ASSERT_NE(app->openGradesWindow(), nullptr);
+    EXPECT_EQ(app->openGradesWindow()->cmbCourse->text(), "Biology && Chemistry");
+}
+
+TEST_F(LoginWindowTest, AnUntickedCanvasLoginForgetsTheLoginAndTheKey)
+{
+    writeRegistry(entry("1", "CANVAS"));
+    startOpen();
+    ASSERT_TRUE(app->settings().SaveInstructorSSOKey("old key", "1").ok());
+    winLogin &w = login();
+    w.txtCanvasUsername->setText("me@x");
+    w.txtAuthToken->setText("typed token");
+    w.txtCanvasSecurityKey->setText("key");
+    w.chkPassword->setValue(false);
+    cms.getCourses = [](const QString &) { return false; };
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    w.cmdLogin->push();
+    ASSERT_TRUE(runUntil([&] { return !w.thLogin.isRunning(); }));
+    EXPECT_EQ(app->state().strAdminSSOKey, "typed token");
+    EXPECT_EQ(app->settings().FetchSSOKey("1"), "");
+    EXPECT_EQ(app->settings().FetchUserName("1"), "");
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "No courses found for :");
+    EXPECT_TRUE(w.cmdLogin->enabled());
+    EXPECT_TRUE(w.cmbCMS->enabled());
+}
+
+TEST_F(LoginWindowTest, ARefusalOrAnErrorGivesTheWindowBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(ModGeneralDeclarations &)> authenticate;
+        QString message;
+        QString explanation;
+    };
+    const Case cases[] = {
+        {"refused with a reason",
+         [](ModGeneralDeclarations &s) {
+             s.strCMSError = " Invalid user ";
+             return false;
+         },
+         "Login Error", "Invalid user"},
+        {"refused", [](ModGeneralDeclarations &) { return false; }, "Validation Error",
+         "There was a problem validating the information provided. Please check your entries and try again."},
+        {"an error", [](ModGeneralDeclarations &) -> bool { throw std::runtime_error("<b>bad answer</b>"); },
+         "Login Error", "<b>bad answer</b>"},
+    };
+    writeRegistry(entry("1", "MOODLE"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOpen();
+        winLogin &w = login();
+        w.txtUsername->setText("me");
+        w.txtPassword->setText("pw");
+        cms.authenticate = [&] { return c.authenticate(app->state()); };
+        ScriptedAnswers answers;
+        answers.then(QStringLiteral("OK"));
+        w.cmdLogin->push();
+        ASSERT_TRUE(runUntil([&] { return !w.thLogin.isRunning(); }));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, c.message);
+        EXPECT_EQ(answers.shown()[0].explanation, c.explanation);
+        EXPECT_TRUE(w.cmdLogin->enabled());
+        EXPECT_TRUE(w.cmbCMS->enabled());
+        EXPECT_FALSE(w.Pgw->visible());
+        EXPECT_TRUE(app->state().strCMSError.isEmpty());
+        EXPECT_FALSE(app->state().blnLoginProcess);
+        EXPECT_EQ(app->settings().FetchUserName("1"), "");
+        app.reset();
+    }
+}
+
+// The program's own course-system code against the simulated campus: a Moodle teacher's
+// password login lists the courses, the login window closes and the course window stays.
+TEST_F(LoginWindowTest, ATeacherLogsInToTheSimulatedCampus)
+{
+    testserver::TestCa ca(QStringLiteral("test CA"));
+    coursesim::CourseSystemSim sim(ca);
+    ASSERT_TRUE(sim.start());
+    const QByteArray oldCa = qgetenv("PONTIVO_CA_FILE");
+    qputenv("PONTIVO_CA_FILE", ca.writeCertificate(data.path()).toUtf8());
+    writeRegistry(QStringLiteral("<CMS Key=\"1\" Desc=\"Moodle\" URL=\"%1\" Type=\"MOODLE\"/>").arg(sim.systemUrl("MOODLE")));
+    App::Hooks h;
+    h.programFolder = fw::FolderItem(program.path());
+    h.baseFolder = fw::FolderItem(data.path());
+    h.secrets = &secrets;
+    h.quit = [this](int code) { quits << code; };
+    App real(std::move(h));
+    ASSERT_TRUE(real.Event_Open());
+    winLogin &w = real.loginWin();
+    w.txtUsername->setText("mteacher");
+    w.txtPassword->setText("m-pass");
+    ScriptedAnswers answers;
+    w.cmdLogin->push();
+    const bool closed = runUntil([&] { return real.openLoginWindow() == nullptr || !answers.shown().empty(); });
+    qputenv("PONTIVO_CA_FILE", oldCa);
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(answers.shown().empty()) << answers.shown()[0].message.toStdString() << ": "
+                                         << answers.shown()[0].explanation.toStdString();
+    ASSERT_NE(real.openGradesWindow(), nullptr);
+    EXPECT_GT(real.openGradesWindow()->courseCount(), 0);
+    EXPECT_FALSE(real.openGradesWindow()->cmbCourse->text().isEmpty());
+    EXPECT_EQ(real.settings().FetchUserName("1"), "mteacher");
+}
+
+TEST_F(LoginWindowTest, HelpLabelsExplainAndTheHelpWindowPicksItsPage)
+{
+    writeRegistry(entry("1", "CANVAS"));
+    startOpen();
+    winLogin &w = login();
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK")).then(QStringLiteral("OK")).then(QStringLiteral("OK"));
+    w.lblWhatIsThisLoginID_Canvas->click();
+    w.lblWhatIsThis_Canvas->click();
+    w.lblChangeSSO->click();
+    ASSERT_EQ(answers.shown().size(), 3u);
+    EXPECT_EQ(answers.shown()[0].message, "Your Login ID");
+    EXPECT_EQ(answers.shown()[0].title, "Pontivo");
+    EXPECT_EQ(answers.shown()[2].title, "");
+    EXPECT_TRUE(answers.shown()[2].explanation.contains("\"Vottle Security Key\""));
+
+    const std::pair<const char *, int> pages[] = {{" moodle ", 1}, {"BB91", 2}, {"BB70", 0}, {"", 0}};
+    for (const auto &[type, page] : pages) {
+        app->state().gCmsType = type;
+        winWhatisthis &help = app->whatIsThisWin();
+        EXPECT_EQ(help.PagePanel1->value(), page) << type;
+        EXPECT_FALSE(help.Canvas1->backdrop().isNull());
+        help.cmdOK->push();
+        EXPECT_TRUE(help.isClosed());
+    }
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Login and course list against every course system (ModWebService).
+//
+// Authenticate() tests the instructor's login against the chosen entry's course system and
+// GetCourses() fetches the course list and hands it to the course window's popup through
+// FillCourses(). One branch per family, chosen by the entry's type code: Canvas (REST, the
+// Security Key checked at the key service), Blackboard 9.1 (building block), Moodle and Sakai
+// (plug-in), Desire2Learn (through the ValenceClient seam) and, for every other code, the
+// middleware SOAP service.
+//
+// Both operations report through ModGeneralDeclarations::strCMSError and never throw: an
+// answer that is not what the branch expects (malformed XML, JSON or Base64, a SOAP fault, an
+// oversized body, a duplicate course id) ends in false with a plain-text message. Every
+// request waits at most the program's connection time-out; credentials go over https only
+// (loopback addresses excepted, for trials and tests). Called from a fw::Thread, each wait
+// parks that thread.
+#pragma once
+
+#include "sync/helpers/ModHttp.h"
+#include "sync/roster/ModGeneralDeclarations.h"
+#include "sync/roster/SyncWindows.h"
+#include "sync/settings/ModXML.h"
+
+#include "framework/core/Dictionary.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace pontivo {
+
+// The Desire2Learn (Valence) client as the login and course list use it. The signed requests
+// and the browser login live behind it; NoValenceClient stands in until they exist.
+class ValenceClient
+{
+public:
+    virtual ~ValenceClient() = default;
+    // Starts the browser login (callback server, browser) and returns at once.
+    virtual void makeRequest() = 0;
+    // Sets the client up for the chosen entry (host, scheme, application credentials).
+    virtual void setD2L_Variables() = 0;
+    // Makes sure the instructor and student role identifiers are known.
+    virtual void getRoles_D2L() = 0;
+    // The first page of the user's enrolments (JSON), a server's error text, or "" when no
+    // answer came.
+    virtual QString MyEnrollments(const QString &userId, const QString &userKey) = 0;
+    // The course-list document of the qualifying enrolments, reading further pages itself;
+    // "" when none qualifies.
+    virtual QString convert_ToCourseXml(const fw::Dictionary &firstPage) = 0;
+};
+
+class NoValenceClient final : public ValenceClient
+{
+public:
+    void makeRequest() override {}
+    void setD2L_Variables() override {}
+    void getRoles_D2L() override {}
+    QString MyEnrollments(const QString &, const QString &) override { return {}; }
+    QString convert_ToCourseXml(const fw::Dictionary &) override { return {}; }
+};
+
+// The CA file the sync programs trust instead of the system's store: PONTIVO_CA_FILE when set.
+QString syncCaFile();
+
+struct WebServiceLinks
+{
+    ModGeneralDeclarations *state = nullptr; // the run state (required)
+    ModXML *settings = nullptr;              // the settings store (required)
+    SyncWindows *windows = nullptr;          // the login and course windows (required)
+    ValenceClient *valence = nullptr;        // null: NoValenceClient
+    int connectionTimeOutSeconds = 0;        // App.gLms_ConnectionTimeOut; 0: the framework's 30 s
+    QString caFile = syncCaFile();
+    std::function<qint64()> unixSeconds;     // null: fw::Clock's wall clock as Unix seconds
+};
+
+class ModWebService
+{
+public:
+    // Answers larger than this are refused (read as not what was expected).
+    static constexpr qsizetype maxAnswerBytes = 32 * 1024 * 1024;
+
+    explicit ModWebService(WebServiceLinks links);
+
+    bool Authenticate();
+    bool GetCourses(const QString &password);
+    // The text of the first child node of the answer's document element; "" for an empty or
+    // unreadable answer.
+    static QString GetResult(const QString &answer);
+
+    // Replaces the course popup's rows by the document's courses, sorted. False (popup left
+    // as it was) when the document does not read or names a course id twice.
+    bool FillCourses(const QString &document);
+    // True when the key service holds the typed Security Key for this identity at this
+    // Canvas address (compared in constant time).
+    bool verifySSO_Canvas(const QString &identity);
+    // The published filter of Moodle and Sakai lists: the answer unchanged (option off), the
+    // filtered list, or "" when no course is left. Throws nothing; "" with *readable false
+    // for a document that does not read.
+    QString checkPublished(const QString &answer, bool *readable = nullptr);
+    QString getAdminKeyWithUnixTimeStamp(int unused = 0);
+    // The Unix time in seconds followed by a line end (callers trim it).
+    QString getUnixTimeStamp(int unused = 0);
+
+    // One course of a Canvas course-list page, as the document takes it.
+    struct CanvasCourse
+    {
+        QString name, id, code, account;
+    };
+    // Appends the courses of one page (a JSON list); false when the page is not such a list.
+    static bool readCanvasCourses(const QString &page, std::vector<CanvasCourse> &out);
+    // The course-list document of the Canvas courses: "&" dropped from names and codes, every
+    // value encoded, so that any name keeps the document well-formed.
+    static QString canvasCourseListDocument(const QString &loginId, const std::vector<CanvasCourse> &courses);
+
+    QString strCourseList;
+    QString D2L_Student_RoleID;
+    QString D2L_Instructor_RoleID;
+
+    modHttp &http() { return m_http; }
+
+    // Messages of this module (beside the ones the course systems' own texts give).
+    static const QString tokenMessage;
+    static const QString serverTextLead;
+    static const QString timeOutMessage;
+    static const QString securityKeyMessage;
+    static const QString webServiceMessage;
+    static const QString bbTimeOutMessage;
+    static const QString noCoursesMessage;
+    static const QString noPublishedMessage;
+    static const QString validationMessage;
+    static const QString unreadableMessage;
+    static const QString insecureMessage;
+    static const QString tlsMessage;
+    static const QString keyServiceMissingMessage;
+
+private:
+    enum class Family { Canvas, BB91, D2L, Moodle, Sakai, Middleware };
+    Family family(bool *ok = nullptr) const;
+
+    bool authenticateCanvas();
+    bool coursesCanvas();
+    bool authenticateBB91();
+    bool coursesBB91(const QString &password);
+    bool authenticatePlugin(bool moodle);
+    bool coursesPlugin(bool moodle);
+    bool authenticateD2L();
+    bool coursesD2L();
+    bool authenticateMiddleware();
+    bool coursesMiddleware(const QString &password);
+
+    bool ssoActive() const;
+    QString loginFieldUser() const;
+    QString loginFieldPassword() const;
+    // Reports a failed exchange (no answer, refused credential); false when there was one.
+    bool reportTransport(const fw::net::HttpResponse &outcome, const QString &noAnswerMessage);
+    bool fill(const QString &document);
+    QString canvasGet(const QString &path);
+    std::shared_ptr<fw::Dictionary> readWrapped(const QString &member, const QString &answer);
+
+    WebServiceLinks m_links;
+    ModGeneralDeclarations &S;
+    ModXML &X;
+    NoValenceClient m_noValence;
+    modHttp m_http;
+    bool m_keyServiceFailed = false;
+};
+
+} // namespace pontivo

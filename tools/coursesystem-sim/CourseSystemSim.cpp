@@ -1,0 +1,677 @@
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+
+#include "framework/net/Encoding.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QUrlQuery>
+#include <QXmlStreamReader>
+
+namespace coursesim {
+
+using testserver::RecordedRequest;
+using testserver::Reply;
+
+namespace {
+
+const QByteArray bbRest = "webapps/mac-Vottle-bb_bb60/rest/";
+
+QString sha1Hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString b64(const QString &text)
+{
+    return QString::fromLatin1(fw::net::base64Encode(text.toUtf8()));
+}
+
+QString unb64(const QString &text)
+{
+    return QString::fromUtf8(fw::net::base64Decode(text.toLatin1()));
+}
+
+QString xmlEscape(QString s)
+{
+    s.replace(u'&', QStringLiteral("&amp;"));
+    s.replace(u'"', QStringLiteral("&quot;"));
+    s.replace(u'<', QStringLiteral("&lt;"));
+    s.replace(u'>', QStringLiteral("&gt;"));
+    return s;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+Reply xmlReply(int status, const QByteArray &body, const QByteArray &type = "text/xml; charset=utf-8")
+{
+    Reply r = Reply::text(status, body);
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray(type)));
+    return r;
+}
+
+Reply jsonReply(int status, const QJsonDocument &doc)
+{
+    Reply r = Reply::text(status, doc.toJson(QJsonDocument::Compact));
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    return r;
+}
+
+QMap<QString, QString> formOf(const RecordedRequest &r)
+{
+    QMap<QString, QString> out;
+    for (const auto &[name, value] : fw::net::formDecode(r.body))
+        out.insert(name, value);
+    return out;
+}
+
+// The SOAP request's method (local name) and its parameters by name.
+struct SoapRequest
+{
+    QString method;
+    QMap<QString, QString> parameters;
+};
+
+std::optional<SoapRequest> readSoapRequest(const QByteArray &body)
+{
+    SoapRequest out;
+    QXmlStreamReader r(body);
+    int depth = 0;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return std::nullopt;
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 3) {
+                out.method = r.name().toString();
+            } else if (depth == 4) {
+                out.parameters.insert(r.name().toString(), r.readElementText(QXmlStreamReader::SkipChildElements));
+                --depth;
+            } else if (depth > 16) {
+                return std::nullopt;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (r.hasError() || out.method.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+QByteArray soapAnswer(const QString &method, const QString &value)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+           "<soap:Body><" + method.toUtf8() + "Response xmlns=\"" + CourseSystemSim::serviceNamespace().toUtf8() + "\"><"
+        + method.toUtf8() + "Result>" + xmlEscape(value).toUtf8() + "</" + method.toUtf8() + "Result></" + method.toUtf8()
+        + "Response></soap:Body></soap:Envelope>";
+}
+
+QByteArray soapFault(const QString &code, const QString &text)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+           "<faultcode>" + xmlEscape(code).toUtf8() + "</faultcode><faultstring>" + xmlEscape(text).toUtf8()
+        + "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+}
+
+QString statusDocument(const QString &status, const QString &message)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Result><STATUS>%1</STATUS><MESSAGE>%2</MESSAGE></Result>")
+        .arg(xmlEscape(status), xmlEscape(message));
+}
+
+const QString successMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
+
+} // namespace
+
+// ---- the institution ----
+
+Institution Institution::sample(int students, int items)
+{
+    Institution in;
+    in.teachers = {
+        {"BB91", "bbteacher", "bb-pass", "BBSSO-1", {}, {}, true, "Barbara Blake"},
+        {"MOODLE", "mteacher", "m-pass", "MSSO-1", {}, {}, true, "Mona Moreau"},
+        {"SAKAI", "steacher", "s-pass", "SSSO-1", {}, {}, true, "Sam Sauer"},
+        {"CANVAS", "cteacher@example.edu", {}, "CKEY-1", "canvas-token-1", "T-1001", true, "Carla Cortez"},
+        {"CANVAS", "cnoaccess@example.edu", {}, "CKEY-2", "canvas-token-2", "T-1002", false, "Chris Noaccess"},
+        {"BB70", "bb7teacher", "bb7-pass", {}, {}, {}, true, "Bill Seven"},
+        {"ANGEL7.2", "angteacher", "a-pass", {}, {}, {}, true, "Angela Angel"},
+        {"WEBCTVISTA", "vistateacher", "v-pass", {}, {}, {}, true, "Victor Vista"},
+    };
+    int next = 1001;
+    for (const Teacher &t : std::as_const(in.teachers)) {
+        const QString tag = t.system;
+        auto add = [&](const QString &name, const QString &code, bool published, const QString &second = {}) {
+            Course c;
+            c.system = t.system;
+            c.id = QString::number(next++);
+            c.name = name;
+            c.code = code;
+            c.published = published;
+            c.secondTitle = second;
+            c.teachers = {t.login};
+            in.courses.append(c);
+        };
+        add(QStringLiteral("Biology & Ecology 101"), QStringLiteral("BIO&101-") + tag, true, QStringLiteral("Sec 1"));
+        add(QStringLiteral("Chemistry \"Honors\" <Lab>"), QStringLiteral("CHEM-H-") + tag, true, QStringLiteral("Sec 2"));
+        add(QStringLiteral("Économie générale"), QStringLiteral("ECO-") + tag, true, QStringLiteral("Sec 3"));
+        add(QStringLiteral("Draft course (unpublished)"), QStringLiteral("DRAFT-") + tag, false, QStringLiteral("Sec 4"));
+    }
+    for (int i = 1; i <= students; ++i) {
+        Student s;
+        s.id = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+        s.login = QStringLiteral("student%1@example.edu").arg(i);
+        s.firstName = QStringLiteral("First%1").arg(i);
+        s.lastName = i == 1 ? QStringLiteral("O'Brien-Zoë") : QStringLiteral("Last%1").arg(i);
+        s.remoteId = QStringLiteral("%1").arg(0x100000 + i, 6, 16, QLatin1Char('0')).toUpper();
+        in.students.append(s);
+    }
+    for (int i = 1; i <= items; ++i)
+        in.gradeItems.append({QString::number(500 + i), QStringLiteral("Session %1").arg(i), 10.0 * i});
+    return in;
+}
+
+const Teacher *Institution::teacher(const QString &system, const QString &login) const
+{
+    for (const Teacher &t : teachers)
+        if (same(t.system, system) && same(t.login, login))
+            return &t;
+    return nullptr;
+}
+
+QList<Course> Institution::coursesOf(const Teacher &teacher) const
+{
+    QList<Course> out;
+    for (const Course &c : courses)
+        if (same(c.system, teacher.system) && c.teachers.contains(teacher.login, Qt::CaseInsensitive))
+            out.append(c);
+    return out;
+}
+
+// ---- faults ----
+
+std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString *error)
+{
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq <= 0) {
+        if (error)
+            *error = QStringLiteral("a fault reads route=kind[:value],...");
+        return std::nullopt;
+    }
+    Fault f;
+    const QString route = text.left(eq).trimmed();
+    for (const QString &part : text.mid(eq + 1).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype colon = part.indexOf(u':');
+        const QString kind = (colon < 0 ? part : part.left(colon)).trimmed().toLower();
+        const QString value = colon < 0 ? QString() : part.mid(colon + 1);
+        bool ok = true;
+        if (kind == u"status")
+            f.status = value.toInt(&ok);
+        else if (kind == u"delay")
+            f.delayMs = value.toInt(&ok);
+        else if (kind == u"pagesize")
+            f.pageSize = value.toInt(&ok);
+        else if (kind == u"times")
+            f.times = value.toInt(&ok);
+        else if (kind == u"silence")
+            f.silence = true;
+        else if (kind == u"malformed")
+            f.malformed = true;
+        else if (kind == u"cut")
+            f.cut = true;
+        else if (kind == u"body")
+            f.body = value.toUtf8();
+        else
+            ok = false;
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("unknown fault part: %1").arg(part);
+            return std::nullopt;
+        }
+    }
+    return std::make_pair(route, f);
+}
+
+// ---- the server ----
+
+CourseSystemSim::CourseSystemSim(Institution institution) : m_institution(std::move(institution))
+{
+    install();
+}
+
+CourseSystemSim::CourseSystemSim(const testserver::TestCa &ca, Institution institution)
+    : m_server(ca)
+    , m_institution(std::move(institution))
+{
+    install();
+}
+
+void CourseSystemSim::install()
+{
+    m_server.setHandler([this](const RecordedRequest &r) { return dispatch(r); });
+}
+
+QString CourseSystemSim::systemUrl(const QString &system) const
+{
+    const QString s = system.trimmed().toUpper();
+    QString path;
+    if (s == u"BB91")
+        path = QStringLiteral("bb91");
+    else if (s == u"MOODLE")
+        path = QStringLiteral("moodle");
+    else if (s == u"SAKAI")
+        path = QStringLiteral("sakai");
+    else if (s == u"CANVAS")
+        path = QStringLiteral("canvas");
+    else if (s == u"D2L")
+        path = QStringLiteral("d2l");
+    else
+        path = s.toLower().remove(u'.'); // the middleware systems' own addresses (never called)
+    return baseUrl() + u'/' + path + u'/';
+}
+
+void CourseSystemSim::addRoute(const QString &name, const QByteArray &pathPrefix, Handler handler)
+{
+    for (Route &r : m_routes) {
+        if (r.name == name) {
+            r.prefix = pathPrefix;
+            r.handler = std::move(handler);
+            return;
+        }
+    }
+    m_routes.append({name, pathPrefix, std::move(handler)});
+}
+
+Reply CourseSystemSim::applyFault(const QString &route, Reply reply)
+{
+    auto it = m_faults.find(route);
+    if (it == m_faults.end() || it->times == 0)
+        return reply;
+    Fault &f = *it;
+    if (f.times > 0)
+        --f.times;
+    if (f.silence) {
+        Reply silent;
+        silent.noAnswer = true;
+        return silent;
+    }
+    if (f.body) {
+        reply.body = *f.body;
+        reply.status = 200;
+    }
+    if (f.status)
+        reply.status = f.status;
+    if (f.malformed)
+        reply.body = "<<{{\"not what you expect";
+    if (f.cut) {
+        reply.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray(QByteArray::number(reply.body.size() + 64))));
+        reply.body = reply.body.left(reply.body.size() / 2);
+    }
+    reply.delayMs = std::max(reply.delayMs, f.delayMs);
+    return reply;
+}
+
+Reply CourseSystemSim::dispatch(const RecordedRequest &r)
+{
+    if (m_console)
+        m_console(QString::fromLatin1(r.method + ' ' + r.path)); // the path only: no query, no credential
+    for (const Route &route : std::as_const(m_routes))
+        if (r.path.startsWith(route.prefix))
+            return applyFault(route.name, route.handler(r));
+
+    const QByteArray p = r.path;
+    if (p.startsWith("/middleware/"))
+        return applyFault(QStringLiteral("middleware"), middleware(r));
+    if (p.startsWith("/keys/"))
+        return applyFault(QStringLiteral("keys"), keyService(r));
+    if (p.startsWith("/bb91/" + bbRest)) {
+        const QByteArray page = p.mid(6 + bbRest.size());
+        return applyFault(page == "getCourses.jsp" ? QStringLiteral("bb91-courses") : QStringLiteral("bb91-login"), bb91(r, page));
+    }
+    if (p == "/moodle/blocks/Vottle/rest.php/authenticate")
+        return applyFault(QStringLiteral("moodle-login"), plugin(r, QStringLiteral("MOODLE"), false));
+    if (p == "/moodle/blocks/Vottle/rest.php/courses")
+        return applyFault(QStringLiteral("moodle-courses"), plugin(r, QStringLiteral("MOODLE"), true));
+    if (p == "/sakai/Vottle/rest/authenticate")
+        return applyFault(QStringLiteral("sakai-login"), plugin(r, QStringLiteral("SAKAI"), false));
+    if (p == "/sakai/Vottle/rest/courses")
+        return applyFault(QStringLiteral("sakai-courses"), plugin(r, QStringLiteral("SAKAI"), true));
+    if (p.startsWith("/canvas/")) {
+        QString route = QStringLiteral("canvas");
+        Reply reply = canvas(r, p.mid(8), &route);
+        return applyFault(route, reply);
+    }
+    if (p.startsWith("/d2l/"))
+        return applyFault(QStringLiteral("d2l"), Reply::text(501, "Not implemented in the simulator yet"));
+    return Reply::text(404, {});
+}
+
+// The middleware: AuthenticateMAC and GetCourseListMAC, Base64 in and out.
+Reply CourseSystemSim::middleware(const RecordedRequest &r)
+{
+    if (r.method != "POST")
+        return Reply::text(405, {});
+    if (!m_institution.middlewareUser.isEmpty()) {
+        const QByteArray expected = "Basic " + fw::net::base64Encode(
+                                                   (m_institution.middlewareUser + u':' + m_institution.middlewarePassword).toUtf8());
+        if (r.header("Authorization") != expected)
+            return xmlReply(401, "<html><body>401 - Unauthorized</body></html>", "text/html");
+    }
+    const auto call = readSoapRequest(r.body);
+    if (!call)
+        return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The request could not be read.")));
+    const QString user = unb64(call->parameters.value(QStringLiteral("sUserName")));
+    const QString password = unb64(call->parameters.value(QStringLiteral("sPassword")));
+    const QString type = unb64(call->parameters.value(QStringLiteral("sLMSType")));
+    const Teacher *t = m_institution.teacher(type, user);
+    const bool valid = t && !password.isEmpty() && (password == t->password || password == t->ssoKey);
+    if (call->method == u"AuthenticateMAC") {
+        const QString answer = valid ? QStringLiteral("TRUE")
+                                     : statusDocument(QStringLiteral("FAILED"), QStringLiteral("Invalid user name or password."));
+        return xmlReply(200, soapAnswer(call->method, b64(answer)));
+    }
+    if (call->method == u"GetCourseListMAC") {
+        if (!valid)
+            return xmlReply(200, soapAnswer(call->method, b64(statusDocument(QStringLiteral("FAILED"),
+                                                                            QStringLiteral("Invalid user name or password.")))));
+        QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><coursemembership username=\"%1\">").arg(xmlEscape(user));
+        for (const Course &c : m_institution.coursesOf(*t)) {
+            doc += QStringLiteral("<course id=\"%1\" name=\"%2\" usertype=\"I\" published=\"%3\"")
+                       .arg(xmlEscape(c.id), xmlEscape(c.name), c.published ? u"True" : u"False");
+            if (same(type, QStringLiteral("WEBCTVISTA")))
+                doc += QStringLiteral(" coursename=\"%1\"").arg(xmlEscape(c.secondTitle));
+            doc += QStringLiteral("/>");
+        }
+        doc += QStringLiteral("</coursemembership>");
+        return xmlReply(200, soapAnswer(call->method, b64(doc)));
+    }
+    return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("Unknown method ") + call->method));
+}
+
+// The key service: the Security Key held for a Canvas identity at a Canvas address.
+Reply CourseSystemSim::keyService(const RecordedRequest &r)
+{
+    const auto call = readSoapRequest(r.body);
+    if (!call || call->method != u"getInstructorKey")
+        return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The request could not be read.")));
+    const QByteArray client = fw::net::base64Decode(call->parameters.value(QStringLiteral("pVarFromMAC")).toLatin1());
+    const bool clientOk = m_institution.keyServiceClient.isEmpty()
+        ? client.size() == 8
+        : call->parameters.value(QStringLiteral("pVarFromMAC")).trimmed() == m_institution.keyServiceClient;
+    if (!clientOk)
+        return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("Unknown client.")));
+    const QString identity = unb64(call->parameters.value(QStringLiteral("pVarUsername")));
+    QString url = unb64(call->parameters.value(QStringLiteral("pVarURL"))).trimmed();
+    QString key;
+    const auto norm = [](QString u) {
+        while (u.endsWith(u'/'))
+            u.chop(1);
+        return u.toLower();
+    };
+    if (norm(url) == norm(systemUrl(QStringLiteral("CANVAS")))) {
+        for (const Teacher &t : std::as_const(m_institution.teachers))
+            if (same(t.system, QStringLiteral("CANVAS"))
+                && ((t.keyByLogin && same(t.login, identity)) || (!t.sisId.isEmpty() && same(t.sisId, identity))))
+                key = t.ssoKey;
+    }
+    return xmlReply(200, soapAnswer(call->method, key.isEmpty() ? QString() : b64(key)));
+}
+
+// The Blackboard 9.1 building block: Base64 answers.
+Reply CourseSystemSim::bb91(const RecordedRequest &r, const QByteArray &page)
+{
+    if (r.method != "POST")
+        return Reply::text(405, {});
+    const auto form = formOf(r);
+    const auto answer = [](const QString &text) { return xmlReply(200, b64(text).toLatin1(), "text/plain"); };
+    const bool keyOk = form.value(QStringLiteral("key")) == sha1Hex(m_institution.adminSharedKey);
+    const QString user = unb64(form.value(QStringLiteral("username")));
+    const QString secret = unb64(form.value(QStringLiteral("password")));
+    const Teacher *t = m_institution.teacher(QStringLiteral("BB91"), user);
+    if (page == "getUser.jsp" || page == "getVerifyUser.jsp") {
+        const bool sso = page == "getUser.jsp";
+        const bool ok = keyOk && t && !secret.isEmpty() && secret == (sso ? t->ssoKey : t->password);
+        return answer(ok ? successMarker : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid credentials</error>"));
+    }
+    if (page == "getCourses.jsp") {
+        if (!keyOk)
+            return answer(QStringLiteral("<coursemembership><CODE>The shared key does not match.</CODE></coursemembership>"));
+        if (!t || secret.isEmpty() || (secret != t->password && secret != t->ssoKey))
+            return answer(QStringLiteral("<coursemembership><CODE>Invalid user name or password.</CODE></coursemembership>"));
+        // As the building block writes it: "&" bare, the other specials as entities.
+        const auto bbText = [](QString s) {
+            s.replace(u'"', QStringLiteral("&quot;"));
+            s.replace(u'<', QStringLiteral("&lt;"));
+            s.replace(u'>', QStringLiteral("&gt;"));
+            return s;
+        };
+        QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><coursemembership username=\"%1\">").arg(bbText(user));
+        for (const Course &c : m_institution.coursesOf(*t))
+            doc += QStringLiteral("<course id=\"%1\" name=\"%2\" usertype=\"I\" published=\"%3\"/>")
+                       .arg(bbText(c.id), bbText(c.name), c.published ? u"True" : u"False");
+        doc += QStringLiteral("</coursemembership>");
+        return answer(doc);
+    }
+    return Reply::text(404, {});
+}
+
+QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
+{
+    const QString ts = QString::number(unixSeconds);
+    return sha1Hex(adminKey + u':' + ts) + u'|' + ts;
+}
+
+// The Moodle and Sakai plug-ins: form posts, password or single-sign-on mode.
+Reply CourseSystemSim::plugin(const RecordedRequest &r, const QString &system, bool courses)
+{
+    if (r.method != "POST")
+        return Reply::text(405, {});
+    const auto form = formOf(r);
+    const bool moodle = system == u"MOODLE";
+    const bool sso = form.contains(QStringLiteral("_key"));
+    const Teacher *t = m_institution.teacher(system, form.value(QStringLiteral("_login")).trimmed());
+    const QString secret = form.value(QStringLiteral("_password"));
+    bool keyOk = true;
+    if (sso) {
+        const QStringList parts = form.value(QStringLiteral("_key")).split(u'|');
+        const qint64 ts = parts.value(1).toLongLong();
+        keyOk = parts.size() == 2 && timeStampedKey(m_institution.adminSharedKey, ts) == form.value(QStringLiteral("_key"))
+            && std::abs(QDateTime::currentSecsSinceEpoch() - ts) <= 600;
+    }
+    const bool credentialsOk = t && !secret.isEmpty() && secret == (sso ? t->ssoKey : t->password);
+    const auto page = [](const QByteArray &text) {
+        return xmlReply(200, "<html><body><p>Exception - " + text + "</p></body></html>", "text/html");
+    };
+    if (!courses) {
+        if (keyOk && credentialsOk)
+            return sso ? xmlReply(200, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>") : Reply::text(200, {});
+        if (!moodle)
+            return page("Invalid login credentials");
+        if (!keyOk)
+            return page("key mismatch in Vottle_service.php:820");
+        return page(sso ? "bad security key in Vottle_service.php:311" : "bad login in Vottle_service.php:289");
+    }
+    if (!keyOk || !credentialsOk) {
+        if (!moodle)
+            return Reply::text(200, "ERROR: invalid login");
+        return page("Vottle_service.php:289");
+    }
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><coursemembership username=\"%1\">").arg(xmlEscape(t->login));
+    for (const Course &c : m_institution.coursesOf(*t))
+        doc += QStringLiteral("<course id=\"%1\" name=\"%2\" usertype=\"I\" published=\"%3\"/>")
+                   .arg(xmlEscape(c.id), xmlEscape(c.name), c.published ? u"true" : u"false");
+    doc += QStringLiteral("</coursemembership>");
+    return xmlReply(200, doc.toUtf8());
+}
+
+// Canvas REST: the token owner's courses (paged by the Link header), accounts and logins.
+Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, QString *route)
+{
+    const QByteArray auth = r.header("Authorization");
+    const Teacher *owner = nullptr;
+    for (const Teacher &t : std::as_const(m_institution.teachers))
+        if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
+            owner = &t;
+    const auto refused = [](const char *status, const char *message) {
+        QJsonObject o{{"status", status}, {"errors", QJsonArray{QJsonObject{{"message", message}}}}};
+        return jsonReply(401, QJsonDocument(o));
+    };
+    const QList<QByteArray> parts = rest.split('/');
+    if (rest == "api/v1/courses") {
+        *route = QStringLiteral("canvas-courses");
+        if (!owner)
+            return refused("unauthenticated", "Invalid access token.");
+        const QUrlQuery query(QString::fromLatin1(r.query));
+        const Fault fault = m_faults.value(*route);
+        int perPage = query.queryItemValue(QStringLiteral("per_page")).toInt();
+        if (perPage <= 0)
+            perPage = fault.pageSize > 0 ? fault.pageSize : 10;
+        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+        const QList<Course> all = m_institution.coursesOf(*owner);
+        const int pages = std::max(1, int((all.size() + perPage - 1) / perPage));
+        QJsonArray list;
+        for (qsizetype i = qsizetype(page - 1) * perPage; i < all.size() && i < qsizetype(page) * perPage; ++i) {
+            const Course &c = all[i];
+            list.append(QJsonObject{{"id", c.id.toLongLong()},
+                                    {"name", c.name},
+                                    {"course_code", c.code},
+                                    {"account_id", c.accountId},
+                                    {"workflow_state", c.published ? "available" : "unpublished"},
+                                    {"enrollments", QJsonArray{QJsonObject{{"type", "teacher"}, {"role", "TeacherEnrollment"}}}}});
+        }
+        Reply reply = jsonReply(200, QJsonDocument(list));
+        const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses")).toUtf8();
+        const auto link = [&](int n, const char *rel) {
+            return "<" + self + "?page=" + QByteArray::number(n) + "&per_page=" + QByteArray::number(perPage) + ">; rel=\"" + rel + "\"";
+        };
+        QList<QByteArray> links{link(page, "current")};
+        if (page < pages)
+            links.append(link(page + 1, "next"));
+        links.append(link(1, "first"));
+        links.append(link(pages, "last"));
+        reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
+        return reply;
+    }
+    if (parts.size() >= 4 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "accounts") {
+        const bool logins = parts.size() == 5 && parts[4] == "logins";
+        *route = logins ? QStringLiteral("canvas-logins") : QStringLiteral("canvas-account");
+        if (!owner)
+            return refused("unauthenticated", "Invalid access token.");
+        if (!owner->accountAccess)
+            return refused("unauthorized", "user not authorized to perform that action");
+        if (!logins)
+            return jsonReply(200, QJsonDocument(QJsonObject{{"id", parts[3].toInt()}, {"name", "Sample University"},
+                                                            {"root_account_id", QJsonValue::Null}}));
+        // The account's logins: the administrator's first, then teachers, then students.
+        QJsonArray list;
+        int id = 1;
+        list.append(QJsonObject{{"id", id++}, {"user_id", 1}, {"unique_id", "admin@example.edu"}, {"sis_user_id", "A-1"}});
+        for (const Teacher &t : std::as_const(m_institution.teachers))
+            if (same(t.system, QStringLiteral("CANVAS")))
+                list.append(QJsonObject{{"id", id++}, {"user_id", id}, {"unique_id", t.login}, {"sis_user_id", t.sisId}});
+        for (const Student &s : std::as_const(m_institution.students))
+            list.append(QJsonObject{{"id", id++}, {"user_id", id}, {"unique_id", s.login}, {"sis_user_id", s.id}});
+        return jsonReply(200, QJsonDocument(list));
+    }
+    *route = QStringLiteral("canvas");
+    return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+}
+
+// ---- set-up and console ----
+
+QStringList CourseSystemSim::writeSetup(const QString &folder) const
+{
+    QStringList written;
+    QDir().mkpath(folder);
+    const auto writeIfMissing = [&](const QString &name, const QByteArray &text) {
+        const QString path = QDir(folder).filePath(name);
+        for (const QString &existing : QDir(folder).entryList(QDir::Files))
+            if (existing.compare(name, Qt::CaseInsensitive) == 0)
+                return;
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.write(text);
+            written.append(path);
+        }
+    };
+    const QString config = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                          "<Config WebServiceURL_OLD=\"%1\" LMS_ConnectionTimeOut=\"30\" "
+                                          "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\"/>\r\n")
+                               .arg(xmlEscape(middlewareUrl()));
+    writeIfMissing(QStringLiteral("Config.xml"), config.toUtf8());
+
+    struct Entry
+    {
+        const char *type;
+        const char *desc;
+    };
+    const Entry entries[] = {
+        {"BB91", "Blackboard 9.1 (simulated)"}, {"Moodle", "Moodle (simulated)"},   {"Sakai", "Sakai (simulated)"},
+        {"Canvas", "Canvas (simulated)"},       {"ANGEL7.2", "ANGEL (simulated)"},   {"BB70", "Blackboard 7 (simulated)"},
+        {"WebCtVista", "WebCT Vista (simulated)"}, {"D2L", "Desire2Learn (simulated)"},
+    };
+    QString registry = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CmsRoot wsURL=\"%1\" wsNameSpace=\"%2\" "
+                                      "AuthUser=\"\" AuthPwd=\"\" AuthFlag=\"False\">\r\n"
+                                      "  <CmsInfo Last_Selected_Index=\"0\" AutoLogin=\"False\">\r\n")
+                           .arg(xmlEscape(keyServiceUrl()), xmlEscape(serviceNamespace()));
+    int key = 1;
+    for (const Entry &e : entries) {
+        const QString type = QString::fromLatin1(e.type);
+        const bool d2l = type == u"D2L";
+        const bool sharedKey = type == u"BB91" || type == u"Moodle" || type == u"Sakai";
+        registry += QStringLiteral("    <CMS Key=\"%1\" Type=\"%2\" ").arg(key++).arg(type);
+        if (d2l)
+            registry += QStringLiteral("D2L_Userid=\"\" D2L_Userkey=\"\" D2L_StudentRoleId=\"\" ");
+        else
+            registry += QStringLiteral("ssoKey=\"%1\" ").arg(sharedKey ? b64(m_institution.adminSharedKey) : QString());
+        registry += QStringLiteral("Desc=\"%1\" UserName=\"\" Pwd=\"\" URL=\"%2\" RosterFileName=\"\" UploadFileName=\"\"%3/>\r\n")
+                        .arg(QString::fromLatin1(e.desc), xmlEscape(systemUrl(type)), d2l ? QString() : QStringLiteral(" instSSOKey=\"\""));
+    }
+    registry += QStringLiteral("  </CmsInfo>\r\n  <LastSelectedCourse/>\r\n</CmsRoot>\r\n");
+    writeIfMissing(QStringLiteral("Pontivo.xml"), registry.toUtf8());
+
+    // The key service's client value is the installation's setting; the simulator takes any
+    // 8-byte value. Added only when the installation names none.
+    const QString iniPath = QDir(folder).filePath(QStringLiteral("Resources/Installation.ini"));
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    QSettings ini(iniPath, QSettings::IniFormat);
+    if (ini.value(QStringLiteral("Sync/KeyServiceClient")).toString().trimmed().isEmpty()) {
+        ini.setValue(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+        ini.sync();
+        if (ini.status() == QSettings::NoError)
+            written.append(iniPath);
+    }
+    return written;
+}
+
+QStringList CourseSystemSim::sampleLogins() const
+{
+    QStringList lines;
+    for (const Teacher &t : m_institution.teachers) {
+        if (same(t.system, QStringLiteral("CANVAS")))
+            lines.append(QStringLiteral("%1: login ID %2, token %3, Security Key %4%5")
+                             .arg(t.system, t.login, t.canvasToken, t.ssoKey,
+                                  t.accountAccess ? QString() : QStringLiteral(" (token without account access)")));
+        else
+            lines.append(QStringLiteral("%1: user %2, password %3%4")
+                             .arg(t.system, t.login, t.password,
+                                  t.ssoKey.isEmpty() ? QString() : QStringLiteral(", single sign-on key ") + t.ssoKey));
+    }
+    return lines;
+}
+
+} // namespace coursesim

@@ -1,0 +1,172 @@
+// A simulated campus for the sync program: one loopback server (HTTPS with a throw-away CA,
+// or plain HTTP) that speaks every course system the program logs into, each under a path
+// of its own, with a sample institution kept in memory.
+//
+//   <base>/bb91/      Blackboard 9.1 building block (webapps/mac-Vottle-bb_bb60/rest/*.jsp)
+//   <base>/moodle/    Moodle plug-in (blocks/Vottle/rest.php/authenticate, .../courses)
+//   <base>/sakai/     Sakai plug-in (Vottle/rest/authenticate, .../courses)
+//   <base>/canvas/    Canvas REST (api/v1/courses with Link paging, accounts, logins)
+//   <base>/d2l/       Desire2Learn Valence (a route for later use; answers 501 today)
+//   <base>/middleware/Service.asmx   the middleware SOAP service (AuthenticateMAC,
+//                                    GetCourseListMAC) for BB70, ANGEL7.2 and WEBCTVISTA
+//   <base>/keys/Service.asmx         the key and registration SOAP service (getInstructorKey)
+//
+// Every request is recorded whole (requests()); routes take scripted faults (status, delay,
+// silence, malformed or cut body, a body of its own, Canvas page size), from fault() or from
+// the "--fault" text form (parseFault). Later work adds routes through addRoute().
+#pragma once
+
+#include "tools/testserver/TestServer.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace coursesim {
+
+struct Teacher
+{
+    QString system;          // type code: "BB91", "MOODLE", "SAKAI", "CANVAS", "BB70", "ANGEL7.2", "WEBCTVISTA", "D2L"
+    QString login;           // user name, or the Canvas login ID
+    QString password;
+    QString ssoKey;          // the teacher's own single-sign-on key, or Canvas Security Key
+    QString canvasToken;     // Canvas access token
+    QString sisId;           // Canvas: a second identity in the login record
+    bool accountAccess = true; // Canvas: the token may read the course's account
+    QString displayName;
+    bool keyByLogin = true;  // Canvas: the key service knows the teacher by login ID (else by sisId only)
+};
+
+struct Course
+{
+    QString system;
+    QString id;
+    QString name;
+    QString code;
+    QString secondTitle;     // WebCT Vista's coursename
+    bool published = true;
+    int accountId = 1;
+    QStringList teachers;    // logins; their courses
+};
+
+struct Student
+{
+    QString id;
+    QString login;
+    QString firstName;
+    QString lastName;
+    QString remoteId;
+};
+
+struct GradeItem
+{
+    QString id;
+    QString name;
+    double pointsPossible = 100;
+};
+
+struct Institution
+{
+    QString adminSharedKey = QStringLiteral("sim-shared-key");   // the campus's admin key
+    QString keyServiceClient;     // the client value the key service expects; empty: any 8 bytes
+    QString middlewareUser;       // Basic authentication at the middleware; empty: none asked
+    QString middlewarePassword;
+    QList<Teacher> teachers;
+    QList<Course> courses;
+    QList<Student> students;      // one roster for every course
+    QList<GradeItem> gradeItems;
+
+    // The sample: teachers of every system, courses with "&", quotes, "<" and accents, one
+    // unpublished course each, and a Canvas teacher whose token cannot read the account.
+    static Institution sample(int students = 12, int items = 4);
+    const Teacher *teacher(const QString &system, const QString &login) const;
+    QList<Course> coursesOf(const Teacher &teacher) const;
+};
+
+struct Fault
+{
+    int status = 0;          // answer with this status (and the route's normal body unless malformed)
+    int delayMs = 0;
+    bool silence = false;    // never answer
+    bool malformed = false;  // a body no reader takes
+    bool cut = false;        // the body stops halfway and the connection closes
+    std::optional<QByteArray> body = std::nullopt; // answer with this body (status 200 unless given)
+    int pageSize = 0;        // Canvas: courses per page
+    int times = -1;          // how many requests it applies to; -1: all
+};
+
+// "route=kind[:value][,kind[:value]...]", kinds: status:N, delay:MS, silence, malformed, cut,
+// body:TEXT, pagesize:N, times:N. Nullopt with a message when unreadable.
+std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString *error = nullptr);
+
+class CourseSystemSim
+{
+public:
+    explicit CourseSystemSim(Institution institution = Institution::sample());  // plain HTTP
+    CourseSystemSim(const testserver::TestCa &ca, Institution institution = Institution::sample());
+
+    bool start(quint16 port = 0) { return m_server.start(port); }
+    QString baseUrl() const { return m_server.baseUrl(); }
+    // The entry URL of a system ("https://127.0.0.1:P/canvas/"), by type code.
+    QString systemUrl(const QString &system) const;
+    QString middlewareUrl() const { return baseUrl() + QStringLiteral("/middleware/Service.asmx"); }
+    QString keyServiceUrl() const { return baseUrl() + QStringLiteral("/keys/Service.asmx"); }
+    static QString serviceNamespace() { return QStringLiteral("urn:coursesystem-sim:service"); }
+
+    Institution &institution() { return m_institution; }
+
+    // Routes: "middleware", "keys", "bb91-login", "bb91-courses", "moodle-login",
+    // "moodle-courses", "sakai-login", "sakai-courses", "canvas-courses", "canvas-account",
+    // "canvas-logins", "d2l".
+    void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
+    void clearFaults() { m_faults.clear(); }
+
+    using Handler = std::function<testserver::Reply(const testserver::RecordedRequest &)>;
+    // Adds (or replaces) a route: requests whose path starts with the prefix.
+    void addRoute(const QString &name, const QByteArray &pathPrefix, Handler handler);
+
+    const QList<testserver::RecordedRequest> &requests() const { return m_server.requests(); }
+    void clearRequests() { m_server.clearRequests(); }
+    // Every request's method and path, as the console shows them (never a credential).
+    void setConsole(std::function<void(const QString &line)> console) { m_console = std::move(console); }
+
+    // The client value a trial installation gives the key service (any 8 bytes, Base64).
+    static constexpr const char *sampleKeyServiceClient = "c2ltY2xudDE=";
+    // Writes, only where missing, "Config.xml" and "Pontivo.xml" naming this server's systems,
+    // and the key service's client value in "Resources/Installation.ini". Returns the files
+    // written.
+    QStringList writeSetup(const QString &folder) const;
+    // The sample logins, one line each, for the console.
+    QStringList sampleLogins() const;
+
+    // The time-stamped key the plug-ins accept: SHA-1 of "<admin key>:<time>", "|", time.
+    static QString timeStampedKey(const QString &adminKey, qint64 unixSeconds);
+
+private:
+    struct Route
+    {
+        QString name;
+        QByteArray prefix;
+        Handler handler;
+    };
+    void install();
+    testserver::Reply dispatch(const testserver::RecordedRequest &request);
+    testserver::Reply applyFault(const QString &route, testserver::Reply reply);
+
+    testserver::Reply middleware(const testserver::RecordedRequest &r);
+    testserver::Reply keyService(const testserver::RecordedRequest &r);
+    testserver::Reply bb91(const testserver::RecordedRequest &r, const QByteArray &page);
+    testserver::Reply plugin(const testserver::RecordedRequest &r, const QString &system, bool courses);
+    testserver::Reply canvas(const testserver::RecordedRequest &r, const QByteArray &rest, QString *route);
+
+    testserver::TestServer m_server;
+    Institution m_institution;
+    QList<Route> m_routes;
+    QMap<QString, Fault> m_faults;
+    std::function<void(const QString &)> m_console;
+};
+
+} // namespace coursesim

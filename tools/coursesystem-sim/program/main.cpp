@@ -1,0 +1,105 @@
+// coursesystem-sim [--port P] [--setup FOLDER] [--fault ROUTE=SPEC ...] [--students N] [--items M]
+//
+// Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
+// certificate into the runtime folder and prints the address, that file and the sample
+// logins; then one line per request (method and path only). --setup writes "Config.xml" and
+// "Pontivo.xml" into the folder where they are missing. Ends on SIGINT or SIGTERM.
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+
+#include "framework/io/Places.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+
+void out(const QString &line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("coursesystem-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A simulated campus of course systems for the sync program."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("P")});
+    parser.addOption({QStringLiteral("setup"), QStringLiteral("Write Config.xml and Pontivo.xml here where missing."), QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("fault"), QStringLiteral("A scripted fault: route=kind[:value],... (repeatable)."), QStringLiteral("spec")});
+    parser.addOption({QStringLiteral("students"), QStringLiteral("Students in every roster."), QStringLiteral("N"), QStringLiteral("12")});
+    parser.addOption({QStringLiteral("items"), QStringLiteral("Grade items per course."), QStringLiteral("M"), QStringLiteral("4")});
+    parser.process(app);
+
+    const int students = parser.value(QStringLiteral("students")).toInt();
+    const int items = parser.value(QStringLiteral("items")).toInt();
+    testserver::TestCa ca(QStringLiteral("coursesystem-sim throw-away CA"));
+    coursesim::CourseSystemSim sim(ca, coursesim::Institution::sample(std::max(0, students), std::max(0, items)));
+    for (const QString &spec : parser.values(QStringLiteral("fault"))) {
+        QString error;
+        const auto fault = coursesim::parseFault(spec, &error);
+        if (!fault) {
+            out(QStringLiteral("coursesystem-sim: %1").arg(error));
+            return 2;
+        }
+        sim.fault(fault->first, fault->second);
+    }
+    const quint16 port = static_cast<quint16>(parser.value(QStringLiteral("port")).toUInt());
+    if (!sim.start(port)) {
+        out(QStringLiteral("coursesystem-sim: cannot listen on 127.0.0.1:%1").arg(port));
+        return 1;
+    }
+    const auto runtime = fw::places::runtimeFolder();
+    QString folder = runtime ? runtime.value().path() : QDir::tempPath();
+    folder = QDir(folder).filePath(QStringLiteral("coursesystem-sim"));
+    QDir().mkpath(folder);
+    const QString caFile = ca.writeCertificate(folder);
+
+    out(QStringLiteral("Address: %1").arg(sim.baseUrl()));
+    out(QStringLiteral("CA certificate: %1").arg(caFile));
+    out(QStringLiteral("Middleware service: %1").arg(sim.middlewareUrl()));
+    out(QStringLiteral("Key service: %1 (namespace %2; it takes any 8-byte client value, for example "
+                       "KeyServiceClient=%3 in the installation's settings)")
+            .arg(sim.keyServiceUrl(), coursesim::CourseSystemSim::serviceNamespace(),
+                 QString::fromLatin1(coursesim::CourseSystemSim::sampleKeyServiceClient)));
+    if (parser.isSet(QStringLiteral("setup"))) {
+        const QString target = parser.value(QStringLiteral("setup"));
+        const QStringList written = sim.writeSetup(target);
+        out(written.isEmpty() ? QStringLiteral("Set-up: nothing written (the files exist in %1)").arg(target)
+                              : QStringLiteral("Set-up: wrote %1").arg(written.join(QStringLiteral(", "))));
+    }
+    out(QStringLiteral("Sample logins:"));
+    for (const QString &line : sim.sampleLogins())
+        out(QStringLiteral("  ") + line);
+    sim.setConsole([](const QString &line) { out(line); });
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    }
+    const int code = app.exec();
+    QFile::remove(caFile);
+    return code;
+}
