@@ -7,8 +7,12 @@
 // it, by any road, turns the results display off.
 //
 // This window is the first cut of the program's results chart window: it shows the chart
-// only, without the chart window's buttons and menus.
+// only, without the chart window's buttons and menus. A poll is drawn by the chart drawing
+// (vertical or horizontal bars or a pie, one bar per answer group or number, or equal
+// ranges), with the question title above it.
 #include "instructor/resultwindows/ResultsHistogram.h"
+
+#include "instructor/results/ModCharts.h"
 
 #include "instructor/ui/FadeWindow.h"
 
@@ -23,8 +27,12 @@ public:
     // setting reads a course setting (key, default); saveSetting stores one (may be empty).
     ResultsChartWindow(InstructorContext &context, std::function<QString(const QString &, const QString &)> setting,
                        std::function<void(const QString &, const QString &)> saveSetting);
+    ~ResultsChartWindow() override;
 
     ResultsHistogram histogram;
+    ModCharts charts;
+    // What the chart drawing draws into: the window's canvas, title and chart state.
+    ChartTarget &chartTarget();
 
     // Charts that poll of the current session (negative: the current poll) and repaints.
     void showPoll(int pollIndex);
@@ -40,7 +48,11 @@ protected:
     void Deactivate() override;
 
 private:
+    class Target;
     void savePlace();
+    // The index in the current session of the poll at pollIndex, -1 when there is none.
+    int chartedIndex() const;
+    std::unique_ptr<Target> m_target;
 
     InstructorContext &m_context;
     std::function<QString(const QString &, const QString &)> m_setting;

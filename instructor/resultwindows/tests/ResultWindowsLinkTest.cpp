@@ -102,8 +102,11 @@ TEST_F(ResultWindowsLink, APollFillsGridAndChartAndStoresItsChart)
     EXPECT_EQ(chart.window().histogram.pollIndex, 0);
     const fw::ui::Picture &shown = chart.window().chartPicture();
     EXPECT_EQ(shown.width(), chart.window().width());
-    ASSERT_TRUE(chart.window().histogram.chart());
-    EXPECT_EQ(chart.window().histogram.chart()->captions().at(0), QStringLiteral("67%\n(2)"));
+    // A multiple-choice poll is drawn by the chart drawing: A's bar carries 2 (67%).
+    EXPECT_EQ(chart.window().charts.lastRoutine(), QStringLiteral("drawBarChartVertical"));
+    const auto *bars = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->layers().front()->aggregateLabels.at(0).text, QStringLiteral("2 (67%)"));
 
     // With RESULT_SNAPSHOT_DIR set, the chart as the window shows it is saved there.
     const QByteArray folder = qgetenv("RESULT_SNAPSHOT_DIR");
@@ -169,9 +172,30 @@ TEST_F(ResultWindowsLink, EveryTypeOfPollChartsItsVotes)
         // The open chart, as the heartbeat redraws it while the poll runs.
         control->heartbeat().HandleTimerTickForChartUpdate();
         const QImage shown = chart.window().chartPicture().image();
-        ASSERT_TRUE(chart.window().histogram.chart());
-        EXPECT_EQ(chart.window().histogram.chart()->tags().mid(0, c.tags.size()), c.tags);
-        EXPECT_EQ(chart.window().histogram.chart()->captions().at(0), QString::fromUtf8(c.caption));
+        if (QString::fromUtf8(c.type) == QStringLiteral("Numeric")) {
+            const auto *xy = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
+            ASSERT_TRUE(xy);
+            EXPECT_EQ(chart.window().charts.lastRoutine(), QStringLiteral("drawBarChartVerticalFromAggregatesNumeric"));
+            EXPECT_EQ(xy->xAxis().labels(), (QStringList{QStringLiteral(" 7"), QStringLiteral(" 42")}));
+            EXPECT_EQ(xy->layers().front()->aggregateLabels.at(1).text, QStringLiteral("2 (66%)"));
+        } else if (QString::fromUtf8(c.type) == QStringLiteral("Alpha")) {
+            // One bar per answer group, the most voted at the top (passed to the chart last).
+            const auto *xy = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
+            ASSERT_TRUE(xy);
+            EXPECT_EQ(chart.window().charts.lastRoutine(), QStringLiteral("drawBartChartHorizontalFromAggregates"));
+            EXPECT_EQ(xy->xAxis().labels(), (QStringList{QStringLiteral("cat"), QStringLiteral("dog")}));
+            EXPECT_EQ(xy->layers().front()->aggregateLabels.at(1).text, QStringLiteral("2 (66%)"));
+        } else if (QString::fromUtf8(c.type) == QStringLiteral("Multiple")) {
+            // Drawn by the chart drawing: bars A to E, A's labelled with its count and share.
+            const auto *xy = dynamic_cast<const fw::chart::XYChart *>(chart.window().charts.lastChart());
+            ASSERT_TRUE(xy);
+            EXPECT_EQ(xy->xAxis().labels().mid(0, c.tags.size()), c.tags);
+            EXPECT_EQ(xy->layers().front()->aggregateLabels.at(0).text, QStringLiteral("2 (67%)"));
+        } else {
+            ASSERT_TRUE(chart.window().histogram.chart());
+            EXPECT_EQ(chart.window().histogram.chart()->tags().mid(0, c.tags.size()), c.tags);
+            EXPECT_EQ(chart.window().histogram.chart()->captions().at(0), QString::fromUtf8(c.caption));
+        }
         EXPECT_GT(bars(shown), 2000);
 
         stop();

@@ -1,0 +1,158 @@
+// The result-chart kit: markup runs, bar and pie geometry and colours in small pictures,
+// and the hot-spot numbering of the image maps that click handling relies on.
+#include "framework/chart/Chart.h"
+
+#include <gtest/gtest.h>
+
+using namespace fw::chart;
+
+namespace {
+
+QColor at(const QImage &image, QPointF p)
+{
+    return image.pixelColor(p.toPoint());
+}
+
+TEST(ChartMarkup, SplitsColourAndShiftRuns)
+{
+    struct Case
+    {
+        QString text;
+        std::vector<QString> texts;
+        std::vector<std::optional<KitColour>> colours;
+    };
+    const Case cases[] = {
+        {QStringLiteral("A"), {QStringLiteral("A")}, {std::nullopt}},
+        {QStringLiteral("<*font,color=24D81A*>B"), {QStringLiteral("B")}, {KitColour(0x24D81A)}},
+        {QStringLiteral("x<*font,color=ff*> y"), {QStringLiteral("x"), QStringLiteral(" y")}, {std::nullopt, KitColour(0xFF)}},
+        {QStringLiteral("<*block*>a<*/*>b"), {QStringLiteral("a"), QStringLiteral("b")}, {std::nullopt, std::nullopt}},
+        {QStringLiteral("<*font,color=zz*>q"), {QStringLiteral("q")}, {std::nullopt}},
+        {QStringLiteral("<*unterminated"), {QStringLiteral("<*unterminated")}, {std::nullopt}},
+        {QString(), {}, {}},
+    };
+    for (const auto &c : cases) {
+        const auto runs = parseMarkup(c.text);
+        ASSERT_EQ(runs.size(), c.texts.size()) << c.text.toStdString();
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.texts[i]);
+            EXPECT_EQ(runs[i].colour, c.colours[i]);
+        }
+    }
+    const auto sup = parseMarkup(QStringLiteral("x<*super*>2<*sub*>i"));
+    ASSERT_EQ(sup.size(), 3u);
+    EXPECT_EQ(sup[1].shift, 1);
+    EXPECT_EQ(sup[2].shift, -1);
+    // A literal text keeps its markup characters as they stand.
+    const auto lit = literalRuns(QStringLiteral("<*font,color=24D81A*>fake"));
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_FALSE(lit[0].colour);
+    EXPECT_EQ(lit[0].text, QStringLiteral("<*font,color=24D81A*>fake"));
+}
+
+TEST(ChartColours, RgbAndPalette)
+{
+    EXPECT_EQ(RGB(0x24, 0xD8, 0x1A, 0), 0x0024D81Au);
+    EXPECT_EQ(RGB(1, 2, 3, 0xFF), 0xFF010203u);
+    EXPECT_FALSE(resolveColour(kTransparent));
+    EXPECT_EQ(*resolveColour(kBackgroundColor), QColor(Qt::white));
+    EXPECT_EQ(*resolveColour(kTextColor), QColor(Qt::black));
+    EXPECT_EQ(*resolveColour(0x123456), QColor(0x12, 0x34, 0x56));
+}
+
+TEST(XYChartKit, UprightBarsHeightsColoursAndReversedHotSpots)
+{
+    XYChart chart(200, 150, kBackgroundColor, kTransparent, 0);
+    chart.setPlotArea(20, 10, 160, 100, 0xFFFFFF, kTransparent, kTransparent, kTransparent, kTransparent);
+    chart.yAxis().setAutoScale(0, 0, 1);
+    chart.yAxis().setMinTickInc(1);
+    chart.xAxis().setLabels({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    auto &layer = chart.addBarLayer({4, 2, 0}, {0xFF0000, 0x00FF00, 0x0000FF}, 0);
+    layer.setBarGap(0.2, kTouchBar);
+    layer.addCustomAggregateLabel(0, QStringLiteral("4 (67%)"), QString(), 10, 0, 0);
+    const QImage image = chart.makeChartPicture();
+    ASSERT_EQ(image.size(), QSize(200, 150));
+
+    const auto &bars = chart.drawnBars();
+    ASSERT_EQ(bars.size(), 3u);
+    // Scale 0..4 over the plot: bar A fills it, bar B half of it, bar C is flat.
+    EXPECT_EQ(chart.yAxis().low, 0);
+    EXPECT_EQ(chart.yAxis().high, 4);
+    EXPECT_NEAR(bars[0].rect.height(), 100, 1e-6);
+    EXPECT_NEAR(bars[1].rect.height() * 2, bars[0].rect.height(), 1e-6);
+    EXPECT_EQ(bars[2].rect.height(), 0);
+    EXPECT_LT(bars[0].rect.left(), bars[1].rect.left());
+    EXPECT_EQ(at(image, bars[0].rect.center()), QColor(0xFF, 0, 0));
+    EXPECT_EQ(at(image, bars[1].rect.center()), QColor(0, 0xFF, 0));
+
+    const QString map = chart.getHTMLImageMap(QStringLiteral("myurl"), {}, {}, 0, 0);
+    const ImageMapHandler handler(map);
+    EXPECT_EQ(handler.count(), 3);
+    // The last item is hot spot 1.
+    EXPECT_EQ(handler.getHotSpot(bars[0].rect.center().x(), bars[0].rect.center().y()), 3);
+    EXPECT_EQ(handler.getHotSpot(bars[1].rect.center().x(), bars[1].rect.center().y()), 2);
+    EXPECT_EQ(handler.dataIndexAt(bars[1].rect.center().x(), bars[1].rect.center().y()), 1);
+    EXPECT_EQ(handler.getHotSpot(1, 1), 0);
+    // The value label sits above the bar it names.
+    auto label = std::find_if(chart.drawnLabels().begin(), chart.drawnLabels().end(),
+                              [](const DrawnLabel &l) { return l.text == QStringLiteral("4 (67%)"); });
+    ASSERT_NE(label, chart.drawnLabels().end());
+    EXPECT_NEAR(label->at.x(), bars[0].rect.center().x(), 0.5);
+    EXPECT_LE(label->at.y(), bars[0].rect.top());
+}
+
+TEST(XYChartKit, StackedLyingBarsGiveOneHotSpotPerWholeBar)
+{
+    XYChart chart(200, 120);
+    chart.setPlotArea(40, 10, 150, 100);
+    chart.swapXY(true);
+    auto &layer = chart.addBarLayer(1, 0);
+    layer.addDataSet({1, 2}, 0xFF0000, QStringLiteral("yes"));
+    layer.addDataSet({3, 0}, 0x0000FF, QStringLiteral("no"));
+    chart.addLegend(5, 100, false, QStringLiteral("arialbi.ttf"), 8);
+    const QImage image = chart.makeChartPicture();
+    const auto &bars = chart.drawnBars();
+    ASSERT_EQ(bars.size(), 4u);
+    // Item 0 lies at the bottom; its parts run left to right.
+    EXPECT_GT(bars[0].rect.top(), bars[2].rect.top());
+    EXPECT_NEAR(bars[0].rect.right(), bars[1].rect.left(), 1e-6);
+    EXPECT_EQ(at(image, bars[1].rect.center()), QColor(0, 0, 0xFF));
+    const ImageMapHandler handler(chart.getHTMLImageMap(QStringLiteral("u")));
+    EXPECT_EQ(handler.count(), 2);
+    EXPECT_EQ(handler.getHotSpot(bars[0].rect.center().x(), bars[0].rect.center().y()), 2);
+    EXPECT_EQ(handler.getHotSpot(bars[1].rect.center().x(), bars[1].rect.center().y()), 2);
+    EXPECT_EQ(handler.getHotSpot(bars[2].rect.center().x(), bars[2].rect.center().y()), 1);
+}
+
+TEST(PieChartKit, SectorsInDataOrderClockwiseFromTwelve)
+{
+    PieChart chart(200, 200);
+    chart.setPieSize(100, 100, 60);
+    chart.setColors(kDataColor, {0xFF0000, 0x0000FF});
+    chart.setData({1, 3}, {QStringLiteral("A (1)"), QStringLiteral("B (3)")});
+    chart.setLabelFormat(QStringLiteral("{label} ({percent|0}%)"));
+    const QImage image = chart.makeChartPicture();
+    const auto &sectors = chart.drawnSectors();
+    ASSERT_EQ(sectors.size(), 2u);
+    EXPECT_DOUBLE_EQ(sectors[0].startDegrees, 0);
+    EXPECT_DOUBLE_EQ(sectors[0].spanDegrees, 90);
+    EXPECT_DOUBLE_EQ(sectors[1].spanDegrees, 270);
+    EXPECT_EQ(sectors[0].label, QStringLiteral("A (1) (25%)"));
+    // The first quarter is the upper right one.
+    EXPECT_EQ(at(image, QPointF(130, 70)), QColor(0xFF, 0, 0));
+    EXPECT_EQ(at(image, QPointF(70, 130)), QColor(0, 0, 0xFF));
+    const ImageMapHandler handler(chart.getHTMLImageMap(QStringLiteral("u")));
+    EXPECT_EQ(handler.getHotSpot(130, 70), 1);
+    EXPECT_EQ(handler.getHotSpot(70, 130), 2);
+    EXPECT_EQ(handler.dataIndexAt(70, 70), 1);
+    EXPECT_EQ(handler.getHotSpot(5, 5), 0);
+}
+
+TEST(ChartKit, FontsComeFromTheBoldFaces)
+{
+    EXPECT_TRUE(kitFont(QStringLiteral("arialbd.ttf"), 10).bold());
+    EXPECT_FALSE(kitFont(QStringLiteral("arialbd.ttf"), 10).italic());
+    EXPECT_TRUE(kitFont(QStringLiteral("arialbi.ttf"), 10).italic());
+    EXPECT_FALSE(kitFont(QString(), 10).bold());
+}
+
+} // namespace
