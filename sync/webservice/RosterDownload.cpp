@@ -530,7 +530,10 @@ void ModWebService::registrationLookup(const QString &pageDocument, QString &col
         fw::net::HttpClient client;
         client.setCaFile(m_links.caFile);
         const SoapResult result = fw::net::invokeSoap(client, call);
-        if (result.outcome == SoapResult::Outcome::NoResult || result.outcome == SoapResult::Outcome::Malformed)
+        // An error page with an error status is a service that is down, as no answer is; an
+        // accepted answer that does not read is not.
+        if (result.outcome == SoapResult::Outcome::NoResult
+            || (result.outcome == SoapResult::Outcome::Malformed && result.response.succeeded()))
             throw Unreadable{unreadableMessage};
         if (result.ok()) {
             answer = parseOrThrow(fw::trim(decodeOrThrow(result.value)));
