@@ -128,7 +128,8 @@ public:
     // (WriteToFile) when there was one. The roster changes only once the whole document has
     // been read; false (nothing changed) for a document that does not read.
     bool SaveRoster(const QString &document);
-    // Sets the root's URL to gURL and gives each user without a uniqueid its id.
+    // Sets the root's URL to gURL and gives each user without a uniqueid its id; "" for a
+    // document that does not read.
     QString addUniqueId(const QString &document);
 
     static const QString rosterTimeOutMessage;

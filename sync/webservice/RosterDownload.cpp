@@ -246,7 +246,10 @@ bool ModWebService::SaveRoster(const QString &document)
 
 QString ModWebService::addUniqueId(const QString &document)
 {
-    Document doc = parseOrThrow(document);
+    auto parsed = Document::parse(fw::trim(document).toUtf8());
+    if (!parsed || !parsed->root())
+        return {};
+    Document &doc = *parsed;
     doc.root()->setAttribute(QStringLiteral("URL"), fw::trim(S.gURL));
     for (const NodePtr &user : doc.root()->elements())
         if (!user->hasAttribute(QStringLiteral("uniqueid")))
@@ -419,7 +422,10 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
             users += QStringLiteral("<user ") + fw::trim(record) + QStringLiteral(" clickerid=\"\" whenadded=\"\"/>\r");
         const QString page = head + users + QStringLiteral("\r</courseenrollment>");
         S.strCMSError.clear();
-        registrationLookup(addUniqueId(page), collected);
+        const QString withIds = addUniqueId(page);
+        if (withIds.isEmpty())
+            throw Unreadable{unreadableMessage};
+        registrationLookup(withIds, collected);
     }
     rosterStatus(QStringLiteral("Saving"));
     const QString document = head + collected + QStringLiteral("\r</courseenrollment>");
