@@ -16,6 +16,8 @@
 #include "framework/net/Encoding.h"
 #include "framework/xml/Dom.h"
 
+#include <QHash>
+
 namespace pontivo {
 
 using fw::net::HttpResponse;
@@ -237,9 +239,38 @@ bool ModWebService::SaveRoster(const QString &document)
     }
     if (!seen)
         return true;
+    // After the first roster file of a login, a student listed twice is one record: the
+    // later entry's values on the first entry's record. Merged here in one pass, so that
+    // the roster, empty for this download, takes the records without comparing each with
+    // every other.
+    const bool merging = S.blnFirstRun;
+    if (merging) {
+        QHash<QString, size_t> first;
+        std::vector<Entry> merged;
+        merged.reserve(students.size());
+        for (Entry &e : students) {
+            const QString key = fw::lower(fw::trim(e.student));
+            if (key.isEmpty())
+                continue;
+            const auto it = first.constFind(key);
+            if (it == first.constEnd()) {
+                first.insert(key, merged.size());
+                merged.push_back(std::move(e));
+                continue;
+            }
+            Entry &kept = merged[*it];
+            kept.first = std::move(e.first);
+            kept.last = std::move(e.last);
+            kept.remote = std::move(e.remote);
+            kept.alternate = std::move(e.alternate);
+        }
+        students = std::move(merged);
+    }
     S.beginRosterDownload();
+    S.blnFirstRun = false;
     for (const Entry &e : students)
         S.SaveRosterValues(e.first, e.last, e.student, e.remote, e.alternate);
+    S.blnFirstRun = merging;
     S.WriteToFile();
     return true;
 }

@@ -648,7 +648,7 @@ Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher
         ++n;
         QJsonObject user{{"id", 2000 + n}, {"name", st.firstName + u' ' + st.lastName},
                          {"sortable_name", st.lastName + QStringLiteral(", ") + st.firstName}};
-        if (n % 3 != 0)
+        if (m_institution.canvasNoLoginEvery <= 0 || n % m_institution.canvasNoLoginEvery != 0)
             user.insert(QStringLiteral("login_id"), st.login);
         all.append(QJsonObject{{"id", 9000 + n}, {"user_id", 2000 + n}, {"course_id", c->id.toLongLong()},
                                {"enrollment_state", "active"}, {"role", "StudentEnrollment"},

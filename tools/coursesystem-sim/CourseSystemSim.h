@@ -85,6 +85,7 @@ struct Institution
     QList<Course> courses;
     QList<Student> students;      // one roster for every course
     QList<GradeItem> gradeItems;
+    int canvasNoLoginEvery = 3;   // Canvas: every n-th student's user has no login_id; 0: none
 
     // The sample: teachers of every system, courses with "&", quotes, "<" and accents, one
     // unpublished course each, and a Canvas teacher whose token cannot read the account.

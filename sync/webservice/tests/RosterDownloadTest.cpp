@@ -419,6 +419,23 @@ TEST_F(Roster, SavingReadsStudentsByTheDocumentsRules)
         }
         EXPECT_EQ(got, QString::fromUtf8(c.expect)) << c.user;
     }
+    // The same student twice: two records until a roster file was written in this login,
+    // then one, keeping the first identifier's letter case and taking the later values.
+    const QString twice = QStringLiteral(
+        "<courseenrollment><user uniqueid=\"Amy\" firstname=\"A\" lastname=\"One\" clickerid=\"111111\"/>"
+        "<user uniqueid=\"bo\" firstname=\"B\" lastname=\"Two\"/>"
+        "<user uniqueid=\" AMY \" firstname=\"A2\" lastname=\"One2\" clickerid=\"222222\"/></courseenrollment>");
+    for (const bool written : {false, true}) {
+        fw::ui::ScriptedAnswers answers;
+        answers.then("Yes").then("OK").then("OK");
+        state->blnFirstRun = written;
+        ASSERT_TRUE(ws->SaveRoster(twice));
+        EXPECT_EQ(studentIds(), written ? QStringList({"Amy", "bo"}) : QStringList({"Amy", "bo", "AMY"}));
+        if (written) {
+            EXPECT_EQ(state->Roster[0].LastName, QStringLiteral("One2"));
+            EXPECT_EQ(state->Roster[0].RemoteID, QStringLiteral("222222"));
+        }
+    }
     // Documents that do not read change nothing.
     state->Roster = {{"Kept", "Record", "kept1", "", ""}};
     for (const char *bad : {"", "<courseenrollment><user id=\"1\"", "{\"users\":[]}",
