@@ -883,6 +883,11 @@ SoapCall middlewareCall(ModXML &X, const QString &method, int timeout)
 
 } // namespace
 
+SoapCall ModWebService::middlewareRequest(const QString &method)
+{
+    return middlewareCall(X, method, m_http.settings().timeoutSeconds);
+}
+
 bool ModWebService::authenticateMiddleware()
 {
     SoapCall call = middlewareCall(X, QStringLiteral("AuthenticateMAC"), m_http.settings().timeoutSeconds);

@@ -21,7 +21,9 @@
 #include "sync/settings/ModXML.h"
 
 #include "framework/core/Dictionary.h"
+#include "framework/net/SoapCall.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -47,6 +49,8 @@ public:
     // The course-list document of the qualifying enrolments, reading further pages itself;
     // "" when none qualifies.
     virtual QString convert_ToCourseXml(const fw::Dictionary &firstPage) = 0;
+    // The class-list document of an org unit, registrations filled in; "" when none came.
+    virtual QString getRoster_D2L(const QString &orgUnitId) { (void)orgUnitId; return {}; }
 };
 
 class NoValenceClient final : public ValenceClient
@@ -112,6 +116,25 @@ public:
     // value encoded, so that any name keeps the document well-formed.
     static QString canvasCourseListDocument(const QString &loginId, const std::vector<CanvasCourse> &courses);
 
+    // ---- the roster download ----
+    // "Import Roster": fetches the class list of the course on the entry's road and saves it
+    // (SaveRoster). False with the reason in strCMSError, or with it empty when no class list
+    // came; nothing is written then.
+    bool GetEnrolment(const QString &lmsCourseID);
+    // The same fetch for gCourseID, returned as the class-list document without saving; "" when
+    // nothing readable came.
+    QString GetEnrolmentReport();
+    // Reads the class-list document's students into the roster and writes the roster file
+    // (WriteToFile) when there was one. The roster changes only once the whole document has
+    // been read; false (nothing changed) for a document that does not read.
+    bool SaveRoster(const QString &document);
+    // Sets the root's URL to gURL and gives each user without a uniqueid its id; "" for a
+    // document that does not read.
+    QString addUniqueId(const QString &document);
+
+    static const QString rosterTimeOutMessage;
+    static const QString blankClassListMessage;
+
     QString strCourseList;
     QString D2L_Student_RoleID;
     QString D2L_Instructor_RoleID;
@@ -147,6 +170,16 @@ private:
     bool coursesD2L();
     bool authenticateMiddleware();
     bool coursesMiddleware(const QString &password);
+
+    QString rosterMiddleware(const QString &course, bool report, bool *saved);
+    QString rosterPlugin(const QString &course, bool moodle, bool report, bool *saved);
+    QString rosterBB91(bool report, bool *saved);
+    QString rosterCanvas(const QString &course, bool report, bool *saved);
+    QString canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen);
+    QString canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers);
+    void registrationLookup(const QString &pageDocument, QString &collected);
+    void rosterStatus(const QString &text);
+    fw::net::SoapCall middlewareRequest(const QString &method);
 
     bool ssoActive() const;
     QString loginFieldUser() const;

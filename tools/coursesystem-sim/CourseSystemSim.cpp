@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
@@ -131,6 +132,37 @@ QString statusDocument(const QString &status, const QString &message)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Result><STATUS>%1</STATUS><MESSAGE>%2</MESSAGE></Result>")
         .arg(xmlEscape(status), xmlEscape(message));
+}
+
+QString urlDecodedSegment(const QByteArray &segment)
+{
+    return QUrl::fromPercentEncoding(segment);
+}
+
+// The answer of a paged Canvas list: the page asked for (page, per_page), a Link header
+// naming the current, next, first and last pages.
+Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageSize, const QByteArray &self)
+{
+    const QUrlQuery q(QString::fromLatin1(query));
+    int perPage = q.queryItemValue(QStringLiteral("per_page")).toInt();
+    if (perPage <= 0)
+        perPage = defaultPageSize;
+    const int page = std::max(1, q.queryItemValue(QStringLiteral("page")).toInt());
+    const int pages = std::max(1, int((all.size() + perPage - 1) / perPage));
+    QJsonArray list;
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < all.size() && i < qsizetype(page) * perPage; ++i)
+        list.append(all[i]);
+    Reply reply = jsonReply(200, QJsonDocument(list));
+    const auto link = [&](int n, const char *rel) {
+        return "<" + self + "?page=" + QByteArray::number(n) + "&per_page=" + QByteArray::number(perPage) + ">; rel=\"" + rel + "\"";
+    };
+    QList<QByteArray> links{link(page, "current")};
+    if (page < pages)
+        links.append(link(page + 1, "next"));
+    links.append(link(1, "first"));
+    links.append(link(pages, "last"));
+    reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
+    return reply;
 }
 
 const QString successMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
@@ -336,11 +368,30 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
     const QByteArray p = r.path;
     if (p.startsWith("/middleware/"))
         return applyFault(QStringLiteral("middleware"), middleware(r));
-    if (p.startsWith("/keys/"))
+    if (p.startsWith("/keys/")) {
+        if (r.body.contains("getEnrolmentForStudents"))
+            return applyFault(QStringLiteral("registration"), registration(r));
         return applyFault(QStringLiteral("keys"), keyService(r));
+    }
     if (p.startsWith("/bb91/" + bbRest)) {
         const QByteArray page = p.mid(6 + bbRest.size());
-        return applyFault(page == "getCourses.jsp" ? QStringLiteral("bb91-courses") : QStringLiteral("bb91-login"), bb91(r, page));
+        return applyFault(page == "getCourses.jsp" ? QStringLiteral("bb91-courses")
+                              : page == "getRoster.jsp" ? QStringLiteral("bb91-roster")
+                                                        : QStringLiteral("bb91-login"),
+                          bb91(r, page));
+    }
+    {
+        const QByteArray moodleStudents = "/moodle/blocks/Vottle/rest.php/students/";
+        QByteArray sakaiPath = p;
+        if (sakaiPath.startsWith("/sakai//"))
+            sakaiPath.remove(6, 1); // the plug-in's path is asked for after a base URL ending in "/"
+        const QByteArray sakaiStudents = "/sakai/Vottle/rest/students/";
+        if (p.startsWith(moodleStudents))
+            return applyFault(QStringLiteral("moodle-roster"),
+                              pluginRoster(r, QStringLiteral("MOODLE"), urlDecodedSegment(p.mid(moodleStudents.size()))));
+        if (sakaiPath.startsWith(sakaiStudents))
+            return applyFault(QStringLiteral("sakai-roster"),
+                              pluginRoster(r, QStringLiteral("SAKAI"), urlDecodedSegment(sakaiPath.mid(sakaiStudents.size()))));
     }
     if (p == "/moodle/blocks/Vottle/rest.php/authenticate")
         return applyFault(QStringLiteral("moodle-login"), plugin(r, QStringLiteral("MOODLE"), false));
@@ -398,6 +449,11 @@ Reply CourseSystemSim::middleware(const RecordedRequest &r)
         }
         doc += QStringLiteral("</coursemembership>");
         return xmlReply(200, soapAnswer(call->method, b64(doc)));
+    }
+    if (call->method == u"GetEnrolementForCoursesMAC") {
+        const QString courseId = unb64(call->parameters.value(QStringLiteral("sCourse_Id"))).trimmed();
+        const Course *c = valid ? courseOf(*t, courseId) : nullptr;
+        return xmlReply(200, soapAnswer(call->method, c ? b64(classListDocument(*t, *c, type)) : QString()));
     }
     return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("Unknown method ") + call->method));
 }
@@ -466,7 +522,143 @@ Reply CourseSystemSim::bb91(const RecordedRequest &r, const QByteArray &page)
         doc += QStringLiteral("</coursemembership>");
         return answer(doc);
     }
+    if (page == "getRoster.jsp") {
+        const auto field = [&](const char *shortName, const char *longName) {
+            return form.contains(QString::fromLatin1(shortName)) ? form.value(QString::fromLatin1(shortName))
+                                                                 : form.value(QString::fromLatin1(longName));
+        };
+        const auto error = [&](const QString &message) {
+            return answer(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Result><error>%1</error></Result>").arg(xmlEscape(message)));
+        };
+        if (field("key", "Vottle_admin_oauth_key") != sha1Hex(m_institution.adminSharedKey))
+            return error(QStringLiteral("The shared key does not match."));
+        const Teacher *rt = m_institution.teacher(QStringLiteral("BB91"), unb64(field("username", "Vottle_instructor_username")));
+        const QString pass = unb64(field("password", "Vottle_instructor_password"));
+        if (!rt || pass.isEmpty() || (pass != rt->password && pass != rt->ssoKey))
+            return error(QStringLiteral("Invalid user name or password."));
+        const Course *c = courseOf(*rt, unb64(field("courseId", "Vottle_instructor_selected_courseId")).trimmed());
+        if (!c)
+            return error(QStringLiteral("Course not found."));
+        return answer(classListDocument(*rt, *c, QStringLiteral("BB91")));
+    }
     return Reply::text(404, {});
+}
+
+const Course *CourseSystemSim::courseOf(const Teacher &teacher, const QString &id) const
+{
+    for (const Course &c : m_institution.courses)
+        if (same(c.system, teacher.system) && c.id == id && c.teachers.contains(teacher.login, Qt::CaseInsensitive))
+            return &c;
+    return nullptr;
+}
+
+QString CourseSystemSim::classListDocument(const Teacher &teacher, const Course &course, const QString &flavour) const
+{
+    const bool moodle = same(flavour, QStringLiteral("MOODLE"));
+    const bool sakai = same(flavour, QStringLiteral("SAKAI"));
+    const QString role = moodle ? QStringLiteral("userType") : QStringLiteral("usertype");
+    const QString idName = sakai ? QStringLiteral("userid") : QStringLiteral("id");
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<courseenrollment courseid=\"%1\">\n").arg(xmlEscape(course.id));
+    doc += QStringLiteral("  <user %1=\"1500\" uniqueid=\"%2\" firstname=\"%3\" lastname=\"\" %4=\"I\" clickerid=\"\"/>\n")
+               .arg(idName, xmlEscape(teacher.login), xmlEscape(teacher.displayName), role);
+    int n = 0;
+    for (const Student &st : m_institution.students) {
+        ++n;
+        doc += QStringLiteral("  <user %1=\"%2\" uniqueid=\"%3\" firstname=\"%4\" lastname=\"%5\" %6=\"S\" clickerid=\"%7\"/>\n")
+                   .arg(idName, QString::number(2000 + n), xmlEscape(st.login), xmlEscape(st.firstName),
+                        xmlEscape(st.lastName), role, xmlEscape(st.remoteId));
+    }
+    return doc + QStringLiteral("</courseenrollment>");
+}
+
+// The Moodle and Sakai plug-ins' class list of one course.
+Reply CourseSystemSim::pluginRoster(const RecordedRequest &r, const QString &system, const QString &courseId)
+{
+    if (r.method != "POST")
+        return Reply::text(405, {});
+    const auto form = formOf(r);
+    const bool sso = form.contains(QStringLiteral("_key"));
+    const Teacher *t = m_institution.teacher(system, form.value(QStringLiteral("_login")).trimmed());
+    const QString secret = form.value(QStringLiteral("_password"));
+    bool keyOk = true;
+    if (sso) {
+        const QStringList parts = form.value(QStringLiteral("_key")).split(u'|');
+        const qint64 ts = parts.value(1).toLongLong();
+        keyOk = parts.size() == 2 && timeStampedKey(m_institution.adminSharedKey, ts) == form.value(QStringLiteral("_key"))
+            && std::abs(QDateTime::currentSecsSinceEpoch() - ts) <= 600;
+    }
+    const bool ok = keyOk && t && !secret.isEmpty() && secret == (sso ? t->ssoKey : t->password);
+    const Course *c = ok ? courseOf(*t, courseId) : nullptr;
+    if (!c) {
+        if (system == u"SAKAI")
+            return Reply::text(200, "ERROR: invalid login or course");
+        return xmlReply(200, "<html><body><p>Exception - Vottle_service.php:402</p></body></html>", "text/html");
+    }
+    return xmlReply(200, classListDocument(*t, *c, system).toUtf8());
+}
+
+// The registration service: the users sent, with the remotes registered for their unique IDs.
+Reply CourseSystemSim::registration(const RecordedRequest &r)
+{
+    const auto call = readSoapRequest(r.body);
+    if (!call)
+        return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The request could not be read.")));
+    const QString sent = unb64(call->parameters.value(QStringLiteral("pVarXML")));
+    QXmlStreamReader reader(sent);
+    QString out = QStringLiteral("<courseenrollment>");
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD)
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("No DTD.")));
+        if (!reader.isStartElement() || reader.name() != u"user")
+            continue;
+        QString user = QStringLiteral("<user");
+        const QString login = reader.attributes().value(QStringLiteral("uniqueid")).toString().trimmed();
+        QString remote;
+        for (const Student &st : m_institution.students)
+            if (same(st.login, login))
+                remote = st.remoteId;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            const QString name = a.name().toString();
+            QString value = a.value().toString();
+            if (name == u"clickerid")
+                value = remote;
+            else if (name == u"whenadded")
+                value = remote.isEmpty() ? QString() : QStringLiteral("2026-09-01 08:00:00");
+            user += QStringLiteral(" %1=\"%2\"").arg(name, xmlEscape(value));
+        }
+        out += user + QStringLiteral("/>");
+    }
+    if (reader.hasError())
+        return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The class list could not be read.")));
+    out += QStringLiteral("</courseenrollment>");
+    return xmlReply(200, soapAnswer(call->method, b64(out)));
+}
+
+// Canvas: the course's enrolments, the teacher's and every student's.
+Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher &owner, const QString &courseId)
+{
+    const Course *c = courseOf(owner, courseId);
+    if (!c)
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QJsonArray all;
+    all.append(QJsonObject{{"id", 9000}, {"user_id", 1500}, {"course_id", c->id.toLongLong()}, {"enrollment_state", "active"},
+                           {"role", "TeacherEnrollment"}, {"root_account_id", c->accountId},
+                           {"user", QJsonObject{{"id", 1500}, {"name", owner.displayName}, {"sortable_name", owner.displayName},
+                                                {"login_id", owner.login}}}});
+    int n = 0;
+    for (const Student &st : m_institution.students) {
+        ++n;
+        QJsonObject user{{"id", 2000 + n}, {"name", st.firstName + u' ' + st.lastName},
+                         {"sortable_name", st.lastName + QStringLiteral(", ") + st.firstName}};
+        if (m_institution.canvasNoLoginEvery <= 0 || n % m_institution.canvasNoLoginEvery != 0)
+            user.insert(QStringLiteral("login_id"), st.login);
+        all.append(QJsonObject{{"id", 9000 + n}, {"user_id", 2000 + n}, {"course_id", c->id.toLongLong()},
+                               {"enrollment_state", "active"}, {"role", "StudentEnrollment"},
+                               {"root_account_id", c->accountId}, {"user", user}});
+    }
+    const Fault fault = m_faults.value(QStringLiteral("canvas-enrollments"));
+    const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + c->id + QStringLiteral("/enrollments")).toUtf8();
+    return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self);
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -566,6 +758,12 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
         return reply;
     }
+    if (parts.size() == 5 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "courses" && parts[4] == "enrollments") {
+        *route = QStringLiteral("canvas-enrollments");
+        if (!owner)
+            return refused("unauthenticated", "Invalid access token.");
+        return canvasEnrollments(r, *owner, urlDecodedSegment(parts[3]));
+    }
     if (parts.size() >= 4 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "accounts") {
         const bool logins = parts.size() == 5 && parts[4] == "logins";
         *route = logins ? QStringLiteral("canvas-logins") : QStringLiteral("canvas-account");
@@ -583,8 +781,13 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         for (const Teacher &t : std::as_const(m_institution.teachers))
             if (same(t.system, QStringLiteral("CANVAS")))
                 list.append(QJsonObject{{"id", id++}, {"user_id", id}, {"unique_id", t.login}, {"sis_user_id", t.sisId}});
+        int n = 0;
         for (const Student &s : std::as_const(m_institution.students))
-            list.append(QJsonObject{{"id", id++}, {"user_id", id}, {"unique_id", s.login}, {"sis_user_id", s.id}});
+            list.append(QJsonObject{{"id", id++}, {"user_id", 2000 + ++n}, {"unique_id", s.login}, {"sis_user_id", s.id}});
+        const Fault fault = m_faults.value(*route);
+        if (fault.pageSize > 0)
+            return pagedJson(list, r.query, fault.pageSize,
+                             (baseUrl() + QStringLiteral("/canvas/api/v1/accounts/") + QString::fromLatin1(parts[3]) + QStringLiteral("/logins")).toUtf8());
         return jsonReply(200, QJsonDocument(list));
     }
     *route = QStringLiteral("canvas");

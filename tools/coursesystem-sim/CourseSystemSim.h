@@ -8,8 +8,15 @@
 //   <base>/canvas/    Canvas REST (api/v1/courses with Link paging, accounts, logins)
 //   <base>/d2l/       Desire2Learn Valence (a route for later use; answers 501 today)
 //   <base>/middleware/Service.asmx   the middleware SOAP service (AuthenticateMAC,
-//                                    GetCourseListMAC) for BB70, ANGEL7.2 and WEBCTVISTA
-//   <base>/keys/Service.asmx         the key and registration SOAP service (getInstructorKey)
+//                                    GetCourseListMAC, GetEnrolementForCoursesMAC) for BB70,
+//                                    ANGEL7.2 and WEBCTVISTA
+//   <base>/keys/Service.asmx         the key and registration SOAP service (getInstructorKey,
+//                                    getEnrolmentForStudents)
+//
+// Class lists: every course has the teacher and the institution's students. Blackboard 9.1
+// rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
+// Canvas api/v1/courses/<id>/enrollments (paged; every third student without login_id, so
+// that the logins of the account are looked up; students are Canvas users 2000 + n).
 //
 // Every request is recorded whole (requests()); routes take scripted faults (status, delay,
 // silence, malformed or cut body, a body of its own, Canvas page size), from fault() or from
@@ -78,6 +85,7 @@ struct Institution
     QList<Course> courses;
     QList<Student> students;      // one roster for every course
     QList<GradeItem> gradeItems;
+    int canvasNoLoginEvery = 3;   // Canvas: every n-th student's user has no login_id; 0: none
 
     // The sample: teachers of every system, courses with "&", quotes, "<" and accents, one
     // unpublished course each, and a Canvas teacher whose token cannot read the account.
@@ -118,9 +126,10 @@ public:
 
     Institution &institution() { return m_institution; }
 
-    // Routes: "middleware", "keys", "bb91-login", "bb91-courses", "moodle-login",
-    // "moodle-courses", "sakai-login", "sakai-courses", "canvas-courses", "canvas-account",
-    // "canvas-logins", "d2l".
+    // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
+    // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
+    // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
+    // "canvas-account", "canvas-logins" (paged only with a page size), "d2l".
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
     void clearFaults() { m_faults.clear(); }
 
@@ -161,6 +170,15 @@ private:
     testserver::Reply bb91(const testserver::RecordedRequest &r, const QByteArray &page);
     testserver::Reply plugin(const testserver::RecordedRequest &r, const QString &system, bool courses);
     testserver::Reply canvas(const testserver::RecordedRequest &r, const QByteArray &rest, QString *route);
+    testserver::Reply registration(const testserver::RecordedRequest &r);
+    testserver::Reply pluginRoster(const testserver::RecordedRequest &r, const QString &system, const QString &courseId);
+    testserver::Reply canvasEnrollments(const testserver::RecordedRequest &r, const Teacher &owner, const QString &courseId);
+    // A course of the teacher's by id, or null.
+    const Course *courseOf(const Teacher &teacher, const QString &id) const;
+    // The class list the plug-ins and the middleware send: the teacher, then every student
+    // with the remote the campus knows. Moodle names the role userType; Sakai gives userid
+    // in place of id.
+    QString classListDocument(const Teacher &teacher, const Course &course, const QString &flavour) const;
 
     testserver::TestServer m_server;
     Institution m_institution;

@@ -1,0 +1,151 @@
+// The simulated campus of the sync program's tests: the simulator on TLS, its set-up files in
+// a temporary folder, the settings store, the run state and fake login and course windows.
+#pragma once
+
+#include "sync/webservice/ModWebService.h"
+
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+
+#include "framework/crypto/SecretStore.h"
+#include "framework/net/Encoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace campustest {
+
+using namespace pontivo;
+using coursesim::CourseSystemSim;
+
+struct FakeLogin : LoginWindow
+{
+    QString user, password, status;
+    bool autoLogin = false;
+    bool closed = false;
+    QString userNameText() const override { return user; }
+    QString passwordText() const override { return password; }
+    bool autoLoginChecked() const override { return autoLogin; }
+    void showMessage(const QString &text) override { status = text; }
+    void closeWindow() override { closed = true; }
+};
+
+struct FakeCourses : CourseListWindow
+{
+    QList<QPair<QString, QString>> rows;
+    bool isVisible() const override { return true; }
+    fw::ui::Window *window() override { return nullptr; }
+    int progressValue() const override { return 0; }
+    void setProgressValue(int) override {}
+    int progressMaximum() const override { return 0; }
+    void setProgressMaximum(int) override {}
+    void setProgressVisible(bool) override {}
+    QStringList messages;
+    void updateMessage(const QString &text) override { messages << text; }
+    QString courseText() const override { return {}; }
+    void startRelaunchTimer() override {}
+    void endProgram() override {}
+    void clearCourses() override { rows.clear(); }
+    void addCourse(const QString &text, const QString &tag) override { rows.append({text, tag}); }
+    int courseCount() const override { return int(rows.size()); }
+    QString courseTextAt(int row) const override { return rows.value(row).first; }
+    QString courseTagAt(int row) const override { return rows.value(row).second; }
+};
+
+struct FakeWindows : SyncWindows
+{
+    FakeLogin login;
+    FakeCourses courses;
+    LoginWindow *loginWindow() override { return &login; }
+    CourseListWindow *courseWindow() override { return &courses; }
+};
+
+// Entry keys as the simulator's set-up writes them.
+enum Entry { BB91 = 1, Moodle, Sakai, Canvas, Angel, BB70, WebCtVista, D2L };
+
+inline const QString clientValue = QString::fromLatin1(fw::net::base64Encode("simclnt1"));
+
+class Campus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start());
+        sim.writeSetup(dir.path());
+        caFile = testserver::sharedTestCa().caFile;
+        StoreProfile profile;
+        profile.defaultNamespace = CourseSystemSim::serviceNamespace();
+        profile.keyServiceClient = clientValue;
+        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), profile);
+        settings->setSecretStore(&secrets);
+        ModGeneralDeclarations::Links links;
+        links.baseFolder = fw::FolderItem(dir.path());
+        links.settings = settings.get();
+        state = std::make_unique<ModGeneralDeclarations>(links);
+        remake();
+    }
+
+    void remake(int timeout = 5)
+    {
+        WebServiceLinks links;
+        links.state = state.get();
+        links.settings = settings.get();
+        links.windows = &windows;
+        links.connectionTimeOutSeconds = timeout;
+        links.caFile = caFile;
+        ws = std::make_unique<ModWebService>(links);
+    }
+
+    void setConfig(const QString &attributes)
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("Config.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("<Config WebServiceURL_OLD=\"%1\" %2/>").arg(sim.middlewareUrl(), attributes).toUtf8());
+    }
+
+    // What the login thread sets before the calls.
+    void choose(int key, const QString &user, const QString &secret, bool sso = false)
+    {
+        const QString k = QString::number(key);
+        state->CmsID = k;
+        state->gCmsType = settings->FetchCMSType(k);
+        state->gURL = settings->FetchURL(k);
+        state->gUserName = user;
+        state->strAdminSSOKey = settings->FetchAdminSSOKey(k);
+        state->gPassword = secret;
+        state->ssoKey = secret;
+        state->strCMSError.clear();
+        windows.login.user = user;
+        windows.login.password = sso ? QString() : secret;
+    }
+
+    bool login()
+    {
+        if (!ws->Authenticate())
+            return false;
+        return ws->GetCourses(state->gPassword.trimmed());
+    }
+
+    QStringList rowTexts() const
+    {
+        QStringList out;
+        for (const auto &r : windows.courses.rows)
+            out.append(r.first);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    CourseSystemSim sim{testserver::sharedTestCa().ca};
+    fw::crypto::MemorySecretStore secrets;
+    std::unique_ptr<ModXML> settings;
+    std::unique_ptr<ModGeneralDeclarations> state;
+    FakeWindows windows;
+    std::unique_ptr<ModWebService> ws;
+    QString caFile;
+};
+
+} // namespace campustest
