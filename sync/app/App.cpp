@@ -37,6 +37,8 @@ public:
         return ws.Authenticate();
     }
     bool GetCourses(const QString &password) override { return service().GetCourses(password); }
+    bool hasRosterDownload() const override { return true; }
+    bool GetEnrolment(const QString &courseId) override { return service().GetEnrolment(courseId); }
 
 private:
     ModWebService &service()

@@ -39,8 +39,8 @@ public:
         std::function<void(int code)> quit;
         // The login and course list (null: the course-system code, ModWebService).
         CourseSystemLogin *courseSystem = nullptr;
-        // The roster download of a course (its id); true when the roster was saved. Empty:
-        // "The roster download is not available yet."
+        // The roster download of a course (its id); true when the roster was saved. Empty: the
+        // course system's own, or "The roster download is not available yet." without one.
         std::function<bool(const QString &courseId)> getEnrolment;
         // The grade upload of the chosen course. Empty: "The grade upload is not available yet."
         std::function<void()> fetchDataToUpload;

@@ -15,6 +15,16 @@ public:
     virtual bool Authenticate() = 0;
     // True when the course list was fetched and shown in the course window.
     virtual bool GetCourses(const QString &password) = 0;
+    // Whether this course system downloads rosters; those that do not leave the roster button
+    // saying so.
+    virtual bool hasRosterDownload() const { return false; }
+    // The roster download of a course (its id): true when the roster was saved; else the
+    // reason in strCMSError, or none when the course lists no students.
+    virtual bool GetEnrolment(const QString &courseId)
+    {
+        (void)courseId;
+        return false;
+    }
 };
 
 } // namespace pontivo

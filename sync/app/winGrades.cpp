@@ -182,7 +182,7 @@ void winGrades::cmdImportRoster_Action()
 {
     if (actionRunning() || !m_app.state().CheckGradeForm())
         return;
-    if (!m_app.hooks().getEnrolment) {
+    if (!m_app.hooks().getEnrolment && !m_app.courseSystem().hasRosterDownload()) {
         m_app.showMessage(QStringLiteral("The roster download is not available yet."), QString(), this);
         return;
     }
@@ -210,7 +210,9 @@ void winGrades::thImport_Run()
     ToggleOptions(false);
     bool saved = false;
     try {
-        saved = m_app.hooks().getEnrolment(fw::trim(cmbCourse->rowTag(cmbCourse->listIndex())));
+        const QString courseId = fw::trim(cmbCourse->rowTag(cmbCourse->listIndex()));
+        saved = m_app.hooks().getEnrolment ? m_app.hooks().getEnrolment(courseId)
+                                           : m_app.courseSystem().GetEnrolment(courseId);
     } catch (const std::exception &e) {
         // An error of the download ends it with its reason, not the program.
         S.strCMSError = QString::fromUtf8(e.what());

@@ -12,6 +12,7 @@
 #include "framework/io/Markers.h"
 #include "framework/rt/NamedMutex.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -440,6 +441,23 @@ TEST_F(LoginWindowTest, ATeacherLogsInToTheSimulatedCampus)
     EXPECT_GT(real.openGradesWindow()->courseCount(), 0);
     EXPECT_FALSE(real.openGradesWindow()->cmbCourse->text().isEmpty());
     EXPECT_EQ(real.settings().FetchUserName("1"), "mteacher");
+
+    // Import Roster goes to the course system's own download, not to a seam.
+    data.write(QStringLiteral("Classes/Options.csv"), "\"SelectedClass\",\"Physics 101\"\r\n");
+    QDir(data.path()).mkpath(QStringLiteral("Classes/Physics 101"));
+    winGrades &g = *real.openGradesWindow();
+    sim.clearRequests();
+    ScriptedAnswers later;
+    for (int i = 0; i < 4; ++i)
+        later.then(QStringLiteral("OK"));
+    g.cmdImportRoster->push();
+    ASSERT_TRUE(runUntil([&] { return !g.actionRunning(); }));
+    for (const auto &shown : later.shown())
+        EXPECT_NE(shown.message, "The roster download is not available yet.");
+    bool asked = false;
+    for (const auto &request : sim.requests())
+        asked = asked || request.path.startsWith("/moodle/blocks/Vottle/rest.php/students/");
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(LoginWindowTest, HelpLabelsExplainAndTheHelpWindowPicksItsPage)
