@@ -1,4 +1,5 @@
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/AnswerReading.h"
 
 #include "sync/helpers/Json.h"
 #include "sync/helpers/TextHelpers.h"
@@ -63,50 +64,15 @@ namespace {
 const QString xmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 const QString bbSuccessMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
 
-// An answer that is not what a step expects: caught at the top of each operation.
-struct NotExpected
-{
-    QString message;
-};
-
-QString b64(const QString &text)
-{
-    return QString::fromLatin1(fw::net::base64Encode(text.toUtf8(), 76));
-}
-
-QString unb64(const QString &text)
-{
-    return QString::fromUtf8(fw::net::base64Decode(text.toLatin1()));
-}
-
-// Base64 text as the course systems send it: nothing but the alphabet, padding and line ends.
-bool looksBase64(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
-            || u == '/' || u == '=' || u == '\r' || u == '\n' || u == ' ' || u == '\t';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-QString textOf(const Node &element)
-{
-    QString out;
-    for (const NodePtr &c : element.children())
-        if (c->kind() == Node::Kind::Text)
-            out += c->value();
-    return out;
-}
+using answers::b64;
+using answers::looksBase64;
+using answers::NotExpected;
+using answers::textOf;
+using answers::unb64;
 
 Document parseOrThrow(const QString &text)
 {
-    auto doc = Document::parse(text.toUtf8());
-    if (!doc || !doc->root())
-        throw NotExpected{ModWebService::unreadableMessage};
-    return std::move(*doc);
+    return answers::parseOrThrow(text, ModWebService::unreadableMessage);
 }
 
 bool equalsConstantTime(const QString &a, const QString &b)

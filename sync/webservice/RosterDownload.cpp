@@ -6,6 +6,7 @@
 // report) with a plain-text message in strCMSError; nothing is saved then. The roster list
 // and the roster file change only once a whole class list has been read.
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/AnswerReading.h"
 
 #include "sync/helpers/Json.h"
 #include "sync/helpers/TextHelpers.h"
@@ -36,43 +37,22 @@ const QString ModWebService::blankClassListMessage =
 
 namespace {
 
-// An answer that cannot be read: caught at the top of both operations.
-struct Unreadable
-{
-    QString message;
-};
-
-QString b64(const QString &text)
-{
-    return QString::fromLatin1(fw::net::base64Encode(text.toUtf8(), 76));
-}
-
-bool looksBase64(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
-            || u == '/' || u == '=' || u == '\r' || u == '\n' || u == ' ' || u == '\t';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
+using answers::b64;
+using answers::looksBase64;
+using answers::NotExpected;
+using answers::textOf;
 
 QString decodeOrThrow(const QString &text)
 {
     const QString trimmed = fw::trim(text);
     if (!looksBase64(trimmed) || trimmed.size() > ModWebService::maxAnswerBytes)
-        throw Unreadable{ModWebService::unreadableMessage};
+        throw NotExpected{ModWebService::unreadableMessage};
     return QString::fromUtf8(fw::net::base64Decode(trimmed.toLatin1()));
 }
 
 Document parseOrThrow(const QString &text)
 {
-    auto doc = Document::parse(text.toUtf8());
-    if (!doc || !doc->root())
-        throw Unreadable{ModWebService::unreadableMessage};
-    return std::move(*doc);
+    return answers::parseOrThrow(text, ModWebService::unreadableMessage);
 }
 
 // A value for a double-quoted XML attribute.
@@ -116,17 +96,8 @@ std::shared_ptr<fw::Collection> wrappedList(const QString &member, const QString
                           ->value(member)
                           .objectAs<fw::Collection>();
     if (!list)
-        throw Unreadable{ModWebService::unreadableMessage};
+        throw NotExpected{ModWebService::unreadableMessage};
     return list;
-}
-
-QString textOf(const Node &element)
-{
-    QString out;
-    for (const NodePtr &c : element.children())
-        if (c->kind() == Node::Kind::Text)
-            out += c->value();
-    return out;
 }
 
 } // namespace
@@ -155,7 +126,7 @@ bool ModWebService::GetEnrolment(const QString &lmsCourseID)
             if (fw::trim(document).isEmpty())
                 return false;
             if (!SaveRoster(document))
-                throw Unreadable{unreadableMessage};
+                throw NotExpected{unreadableMessage};
             saved = true;
             break;
         }
@@ -164,7 +135,7 @@ bool ModWebService::GetEnrolment(const QString &lmsCourseID)
         case Family::Middleware: rosterMiddleware(course, false, &saved); break;
         }
         return saved;
-    } catch (const Unreadable &e) {
+    } catch (const NotExpected &e) {
         S.strCMSError = e.message;
     } catch (const std::exception &) {
         S.strCMSError = unreadableMessage;
@@ -189,7 +160,7 @@ QString ModWebService::GetEnrolmentReport()
         case Family::Sakai: return rosterPlugin(course, false, true, nullptr);
         case Family::Middleware: return rosterMiddleware(course, true, nullptr);
         }
-    } catch (const Unreadable &e) {
+    } catch (const NotExpected &e) {
         S.strCMSError = e.message;
     } catch (const std::exception &) {
         S.strCMSError = unreadableMessage;
@@ -317,7 +288,7 @@ QString ModWebService::rosterMiddleware(const QString &course, bool report, bool
         return document;
     S.gCourseID = course;
     if (!SaveRoster(document))
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     *saved = true;
     return {};
 }
@@ -361,7 +332,7 @@ QString ModWebService::rosterPlugin(const QString &course, bool moodle, bool rep
     parseOrThrow(fw::trim(answer));
     S.strCMSError.clear();
     if (!SaveRoster(fw::trim(answer)))
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     *saved = true;
     return {};
 }
@@ -401,7 +372,7 @@ QString ModWebService::rosterBB91(bool report, bool *saved)
     if (report)
         return decoded;
     if (!SaveRoster(fw::trim(decoded)))
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     *saved = true;
     return {};
 }
@@ -420,11 +391,11 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, address, &outcome);
     if (outcome.error == TransportError::InsecureCredential)
-        throw Unreadable{insecureMessage};
+        throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
-        throw Unreadable{tlsMessage};
+        throw NotExpected{tlsMessage};
     if (outcome.error == TransportError::TooLarge)
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     if (!report && fw::trim(answer).isEmpty()) {
         S.strCMSError = blankClassListMessage;
         return {};
@@ -441,7 +412,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
         for (qsizetype n = 1; n <= list->count(); ++n) {
             const auto enrollment = list->item(n).objectAs<fw::Dictionary>();
             if (!enrollment)
-                throw Unreadable{unreadableMessage};
+                throw NotExpected{unreadableMessage};
             const QString record = canvasRecord(*enrollment, headers, report ? nullptr : &seen);
             if (!record.isEmpty())
                 records.append(record);
@@ -455,7 +426,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
         S.strCMSError.clear();
         const QString withIds = addUniqueId(page);
         if (withIds.isEmpty())
-            throw Unreadable{unreadableMessage};
+            throw NotExpected{unreadableMessage};
         registrationLookup(withIds, collected);
     }
     rosterStatus(QStringLiteral("Saving"));
@@ -465,7 +436,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
         return fw::trim(document);
     }
     if (!SaveRoster(document))
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     rosterStatus(QString());
     *saved = true;
     return {};
@@ -475,13 +446,13 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
 {
     const auto user = enrollment.value("user").objectAs<fw::Dictionary>();
     if (!user)
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     for (const char *key : {"id", "sortable_name"})
         if (!user->hasKey(key))
-            throw Unreadable{unreadableMessage};
+            throw NotExpected{unreadableMessage};
     for (const char *key : {"enrollment_state", "role"})
         if (!enrollment.hasKey(key))
-            throw Unreadable{unreadableMessage};
+            throw NotExpected{unreadableMessage};
     const QString rawId = user->value("id").toText();
     if (seen) {
         if (seen->contains(rawId))
@@ -511,7 +482,7 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
 QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers)
 {
     if (!enrollment.hasKey("root_account_id"))
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     const QString url = fw::trim(
         fw::trim(S.gURL)
         + fw::trim(ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_listUserLogins_Endpoint,
@@ -520,7 +491,7 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, url, &outcome);
     if (outcome.error == TransportError::TooLarge)
-        throw Unreadable{unreadableMessage};
+        throw NotExpected{unreadableMessage};
     if (fw::trim(answer).isEmpty())
         return fw::trim(userId);
     const QString key = fw::trim(S.strUseThisLoginKeyInstead).isEmpty() ? QStringLiteral("unique_id")
@@ -531,14 +502,14 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
         for (qsizetype n = 1; n <= list->count(); ++n) {
             const auto login = list->item(n).objectAs<fw::Dictionary>();
             if (!login)
-                throw Unreadable{unreadableMessage};
+                throw NotExpected{unreadableMessage};
             if (fw::trim(login->value("user_id").toText()) != fw::trim(userId))
                 continue;
             if (login->hasKey(key))
                 return fw::trim(login->value(key).toText());
             if (login->hasKey("id"))
                 return fw::trim(login->value("id").toText());
-            throw Unreadable{unreadableMessage};
+            throw NotExpected{unreadableMessage};
         }
     }
     return {};
@@ -571,7 +542,7 @@ void ModWebService::registrationLookup(const QString &pageDocument, QString &col
         // accepted answer that does not read is not.
         if (result.outcome == SoapResult::Outcome::NoResult
             || (result.outcome == SoapResult::Outcome::Malformed && result.response.succeeded()))
-            throw Unreadable{unreadableMessage};
+            throw NotExpected{unreadableMessage};
         if (result.ok()) {
             answer = parseOrThrow(fw::trim(decodeOrThrow(result.value)));
             answered = answer.root()->elements();
