@@ -46,6 +46,12 @@ TabPanel::TabPanel(Window *window) : Control(window, new TabFrame(window->widget
     bar_ = new QTabBar(frame);
     bar_->setDrawBase(false);
     bar_->setFocusPolicy(Qt::NoFocus);
+    // Small tabs, all in view.
+    bar_->setUsesScrollButtons(false);
+    bar_->setElideMode(Qt::ElideNone);
+    QFont small = bar_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    bar_->setFont(small);
     frame->bar = bar_;
     QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int page) {
         if (page >= 0)
