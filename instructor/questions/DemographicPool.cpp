@@ -280,3 +280,75 @@ DemographicQuestion DemographicPool::newRow()
     row.id = m_nextId++;
     return row;
 }
+
+namespace {
+
+// A moved question: title (trimmed or not), text and answers trimmed; nothing else.
+DemographicQuestion movedCopy(const DemographicQuestion &source, bool trimTitle)
+{
+    DemographicQuestion row;
+    row.id = source.id;
+    row.cells[iColTitle] = trimTitle ? fw::trim(source.title()) : source.title();
+    for (int column = iColDescrip; column <= iColE; ++column)
+        row.cells[std::size_t(column)] = fw::trim(source.cells[std::size_t(column)]);
+    return row;
+}
+
+// Moves the rows at these positions (in list order) from one list to the end of the other.
+bool moveRows(std::vector<DemographicQuestion> &from, std::vector<DemographicQuestion> &to, std::vector<int> rows,
+              bool trimTitle)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= int(from.size()); }),
+               rows.end());
+    if (rows.empty())
+        return false;
+    for (int r : rows)
+        to.push_back(movedCopy(from[std::size_t(r)], trimTitle));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        from.erase(from.begin() + *it);
+    return true;
+}
+
+} // namespace
+
+bool DemographicPool::addToSelected(const std::vector<int> &availableRows)
+{
+    if (!moveRows(available, selected, availableRows, true))
+        return false;
+    SortList();
+    return true;
+}
+
+bool DemographicPool::removeFromSelected(const std::vector<int> &selectedRows)
+{
+    if (!moveRows(selected, available, selectedRows, false))
+        return false;
+    SortList();
+    return true;
+}
+
+int DemographicPool::moveUp(int selectedRow)
+{
+    if (selectedRow < 0 || selectedRow >= int(selected.size()))
+        return -1;
+    if (selectedRow == 0)
+        return 0;
+    DemographicQuestion &row = selected[std::size_t(selectedRow)];
+    row.cells[iColTitle] = fw::trim(row.title());
+    std::swap(selected[std::size_t(selectedRow)], selected[std::size_t(selectedRow - 1)]);
+    return selectedRow - 1;
+}
+
+int DemographicPool::moveDown(int selectedRow)
+{
+    if (selectedRow < 0 || selectedRow >= int(selected.size()))
+        return -1;
+    if (selectedRow == int(selected.size()) - 1)
+        return selectedRow;
+    DemographicQuestion &row = selected[std::size_t(selectedRow)];
+    row.cells[iColTitle] = fw::trim(row.title());
+    std::swap(selected[std::size_t(selectedRow)], selected[std::size_t(selectedRow + 1)]);
+    return selectedRow + 1;
+}

@@ -127,6 +127,19 @@ public:
     // A new row with a fresh identity (cells empty).
     DemographicQuestion newRow();
 
+    // ">": the available rows at these positions go, in list order, to the end of the
+    // selected list with title, text and answers trimmed and no vote cells or save flag;
+    // then the available list is sorted. False when no position is given.
+    bool addToSelected(const std::vector<int> &availableRows);
+    // "<": the selected rows at these positions go back to the available list (the title as
+    // it stands, text and answers trimmed, their polling results dropped); then sorted.
+    bool removeFromSelected(const std::vector<int> &selectedRows);
+    // "Move Up" / "Move Down" in the selected list: the whole question (vote cells included)
+    // changes places with its neighbour, its title trimmed. The row's new position; the same
+    // position when it cannot move, -1 for a position that is not a row.
+    int moveUp(int selectedRow);
+    int moveDown(int selectedRow);
+
 private:
     quint64 m_nextId = 1;
 };

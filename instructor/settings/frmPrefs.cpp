@@ -97,6 +97,12 @@ void frmPrefs::CreateControls()
     for (Control *c : std::initializer_list<Control *>{StaticText45, StaticText46, chkAdvance, popTimerValue, StaticText75})
         onPage(c);
 
+    cmdAdd->Action = [this] { cmdAdd_Action(); };
+    cmdRemove->Action = [this] { cmdRemove_Action(); };
+    cmdUp->Action = [this] { cmdUp_Action(); };
+    cmdDown->Action = [this] { cmdDown_Action(); };
+    chkAdvance->Action = [this] { chkAdvance_Action(); };
+    popTimerValue->KeyDown = [this](const QString &key) { return popTimerValue_KeyDown(key); };
     TabPanel1->Change = [this] { TabPanel1_Change(); };
     PushButton1->Action = [this] { PushButton1_Action(); };
     PushButton2->Action = [this] { PushButton2_Action(); };
@@ -213,6 +219,63 @@ void frmPrefs::SortList()
 {
     pool.SortList();
     showPool();
+}
+
+void frmPrefs::cmdAdd_Action()
+{
+    const int row = lstAvailable->listIndex();
+    if (row < 0) {
+        DialogUtils::ShowMessage(QString(), QStringLiteral("Demographics Editor"), this,
+                                 QStringLiteral("Please select a question to be added"), QString());
+        return;
+    }
+    pool.addToSelected({row});
+    showPool();
+}
+
+void frmPrefs::cmdRemove_Action()
+{
+    const int row = lstSelected->listIndex();
+    if (row < 0) {
+        DialogUtils::ShowMessage(QString(), QStringLiteral("Demographics Editor"), this,
+                                 QStringLiteral("Please select a question to be deleted"), QString());
+        return;
+    }
+    const int answer = DialogUtils::ShowMessageResult(
+        QString(), QStringLiteral("Demographics Editor"), this,
+        QStringLiteral("Removing this question will delete any polling results associated with the question. Are you "
+                       "sure you want to remove this question?"),
+        QStringLiteral("No"), QStringLiteral("Yes"), 0, QString(), QString());
+    if (answer != 1)
+        return;
+    pool.removeFromSelected({row});
+    showPool();
+}
+
+void frmPrefs::cmdUp_Action()
+{
+    const int row = pool.moveUp(lstSelected->listIndex());
+    if (row < 0)
+        return;
+    showPool();
+    lstSelected->setListIndex(row);
+}
+
+void frmPrefs::cmdDown_Action()
+{
+    const int row = pool.moveDown(lstSelected->listIndex());
+    if (row < 0)
+        return;
+    showPool();
+    lstSelected->setListIndex(row);
+}
+
+void frmPrefs::chkAdvance_Action() { popTimerValue->setEnabled(chkAdvance->value()); }
+
+bool frmPrefs::popTimerValue_KeyDown(const QString &key)
+{
+    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    return !(code == 9 || code == 13 || code == 30 || code == 31);
 }
 
 void frmPrefs::TabPanel1_Change()

@@ -75,6 +75,13 @@ public:
     void PushButton3_Action();
     void HandleButtonAction(int button);
 
+    void cmdAdd_Action();
+    void cmdRemove_Action();
+    void cmdUp_Action();
+    void cmdDown_Action();
+    void chkAdvance_Action();
+    bool popTimerValue_KeyDown(const QString &key);
+
     fw::FolderItem questionListFile() const;
     void readQuestionList();
     // False when the file was not written (the window stays open).

@@ -233,3 +233,64 @@ TEST(DemographicPool, ManyQuestions)
 }
 
 } // namespace
+
+namespace {
+
+DemographicPool listed(std::initializer_list<const char *> available, std::initializer_list<const char *> selected)
+{
+    DemographicPool pool;
+    for (auto [names, list] : {std::pair{available, &pool.available}, std::pair{selected, &pool.selected}})
+        for (const char *name : names) {
+            DemographicQuestion row = pool.newRow();
+            row.cells[iColTitle] = name;
+            row.cells[iColA] = " yes ";
+            row.cells[iColA_Votes] = "1A2B3C4D";
+            row.cells[iColSavePolling] = "True";
+            row.votesFromFile = true;
+            list->push_back(row);
+        }
+    return pool;
+}
+
+TEST(DemographicPool, AddAndRemoveCarryTextsButNoResults)
+{
+    DemographicPool pool = listed({"zeta", " Mid ", "alpha"}, {"S1", "S2"});
+    EXPECT_FALSE(pool.addToSelected({}));
+    EXPECT_FALSE(pool.addToSelected({7}));
+    ASSERT_TRUE(pool.addToSelected({2, 1}));
+    EXPECT_EQ(titles(pool.selected), QStringList({"S1", "S2", "Mid", "alpha"}));
+    EXPECT_EQ(titles(pool.available), QStringList({"zeta"}));
+    const DemographicQuestion &added = pool.selected[2];
+    EXPECT_EQ(added.cells[iColA], "yes");
+    EXPECT_EQ(added.cells[iColA_Votes], "");
+    EXPECT_EQ(added.cells[iColSavePolling], "");
+    EXPECT_FALSE(added.votesFromFile);
+
+    DemographicPool back = listed({"b"}, {" c ", "a"});
+    ASSERT_TRUE(back.removeFromSelected({0}));
+    EXPECT_EQ(titles(back.available), QStringList({" c ", "b"})); // title as it stands, sorted
+    EXPECT_EQ(back.available[0].cells[iColA_Votes], "");
+    EXPECT_EQ(titles(back.selected), QStringList({"a"}));
+}
+
+TEST(DemographicPool, MovesKeepTheWholeQuestion)
+{
+    DemographicPool pool = listed({}, {"q0", "q1", "q2", " q3 ", "q4"});
+    const DemographicQuestion moving = pool.selected[3];
+    int row = 3;
+    for (int i = 0; i < 3; ++i)
+        row = pool.moveUp(row);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(pool.moveUp(0), 0);
+    EXPECT_EQ(titles(pool.selected), QStringList({"q3", "q0", "q1", "q2", "q4"}));
+    EXPECT_EQ(pool.selected[0].id, moving.id);
+    EXPECT_EQ(pool.selected[0].cells[iColA_Votes], "1A2B3C4D");
+    EXPECT_TRUE(pool.selected[0].votesFromFile);
+    EXPECT_EQ(pool.moveDown(3), 4);
+    EXPECT_EQ(pool.moveDown(4), 4);
+    EXPECT_EQ(titles(pool.selected), QStringList({"q3", "q0", "q1", "q4", "q2"}));
+    EXPECT_EQ(pool.moveUp(-1), -1);
+    EXPECT_EQ(pool.moveDown(5), -1);
+}
+
+} // namespace

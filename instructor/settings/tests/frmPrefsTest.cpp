@@ -126,3 +126,46 @@ TEST_F(frmPrefsTest, MalformedPoolIsReportedAndReplacedOnlyWhenConfirmed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(frmPrefsTest, DemographicsTabMovesQuestions)
+{
+    dir.write("Demographics.xml", kPool);
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("No").then("Yes");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->TabPanel1->setValue(7);
+    w->cmdAdd->push(); // nothing chosen
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].explanation, "Please select a question to be added");
+    w->lstAvailable->setListIndex(0); // "Zeta"
+    w->cmdAdd->push();
+    EXPECT_EQ(w->lstSelected->listCount(), 2);
+    EXPECT_EQ(w->lstSelected->cell(1, 0), "Zeta");
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "alpha");
+    w->lstSelected->setListIndex(1);
+    w->cmdUp->push();
+    EXPECT_EQ(w->lstSelected->cell(0, 0), "Zeta");
+    EXPECT_EQ(w->lstSelected->listIndex(), 0);
+    EXPECT_EQ(w->lstSelected->cell(1, DemographicColumns::iColA_Votes), "1A2B3C4D");
+    w->cmdRemove->push(); // "No"
+    EXPECT_EQ(w->lstSelected->listCount(), 2);
+    w->lstSelected->setListIndex(1);
+    w->cmdRemove->push(); // "Yes": "Age" goes back without its results
+    EXPECT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "Age");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA_Votes), "");
+
+    w->chkAdvance->setValue(false);
+    EXPECT_FALSE(w->popTimerValue->enabled());
+    EXPECT_EQ(w->popTimerValue->text(), "01:20");
+    for (const char *key : {"a", "1", " ", "\x1c", "\x1d"})
+        EXPECT_TRUE(w->popTimerValue_KeyDown(key)) << int(key[0]);
+    for (const char *key : {"\t", "\r", "\x1e", "\x1f"})
+        EXPECT_FALSE(w->popTimerValue_KeyDown(key));
+    w->PushButton1->push();
+    EXPECT_TRUE(demographics().contains(R"(<QuestionList AutoAdvance="False"><Q Title="Zeta")"));
+}
+
+} // namespace
