@@ -55,6 +55,59 @@ void frmPrefs::CreateControls()
     popAdvanceSettings = add<PopupList>(QStringLiteral("popAdvanceSettings"), 885, 40, 200, 20);
     popAdvanceSettings->setVisible(false);
 
+    // General tab (page 0): the course name, the frequency code and the response grid.
+    const auto onGeneral = [this](Control *c) { c->setContainer(TabPanel1, 0); };
+    auto *courseLabel = add<Label>(QStringLiteral("StaticText3"), 47, 55, 100, 20);
+    courseLabel->setText(QStringLiteral("Course Name:"));
+    stCourseName = add<Label>(QStringLiteral("stCourseName"), 139, 55, 446, 20);
+    stCourseName->setText(QStringLiteral("[Insert Course Name Here]"));
+    auto *frequencyHeading = add<Label>(QStringLiteral("StaticText8"), 41, 126, 200, 20);
+    frequencyHeading->setText(QStringLiteral("Frequency Code"));
+    frequencyHeading->setBold(true);
+    frequencyHeading->setHelpTag(QStringLiteral(
+        "The two-letter frequency code helps prevent interference between bases in close proximity. Students must set "
+        "their Vottle remotes to match this code."));
+    auto *sub1 = add<Label>(QStringLiteral("StaticText10"), 47, 155, 150, 20);
+    sub1->setText(QStringLiteral("Subfrequency Code 1:"));
+    auto *sub2 = add<Label>(QStringLiteral("StaticText11"), 47, 178, 150, 20);
+    sub2->setText(QStringLiteral("Subfrequency Code 2:"));
+    auto *gridHeading = add<Label>(QStringLiteral("StaticText9"), 41, 276, 200, 20);
+    gridHeading->setText(QStringLiteral("Response Grid"));
+    gridHeading->setBold(true);
+    gridHeading->setHelpTag(
+        QStringLiteral("A response grid provides additional confirmation that students\u2019 answers have been received."));
+    for (Control *c : std::initializer_list<Control *>{courseLabel, stCourseName, frequencyHeading, sub1, sub2, gridHeading})
+        onGeneral(c);
+    struct Place { int left, top, width; };
+    const std::vector<Place> letters = {{204, 0, 35}, {244, 0, 35}, {284, 0, 35}, {330, 0, 35}};
+    for (const QString &key : {QStringLiteral("Frequency1"), QStringLiteral("Frequency2"), QStringLiteral("ShowGrid"),
+                               QStringLiteral("ShowGridVotes")}) {
+        const SettingsModel::RadioGroup *group = SettingsModel::radioGroup(key);
+        for (std::size_t i = 0; i < group->buttons.size(); ++i) {
+            const SettingsModel::RadioButtonBinding &b = group->buttons[i];
+            Place place;
+            if (key == QLatin1String("Frequency1"))
+                place = {letters[i].left, 154, 35};
+            else if (key == QLatin1String("Frequency2"))
+                place = {letters[i].left, 181, 35};
+            else if (key == QLatin1String("ShowGrid"))
+                place = {45, b.index == 0 ? 299 : 320, 300};
+            else
+                place = {55, b.index == 2 ? 343 : 363, 300};
+            auto *button = add<RadioButton>(b.array, place.left, place.top, place.width, 20, b.index);
+            button->setCaption(b.caption);
+            button->setGroupName(key);
+            onGeneral(button);
+            boundRadios.push_back({button, b.array, b.index, key, b.value, group->defaultValue});
+            const BoundRadio bound = boundRadios.back();
+            button->Action = [this, bound] {
+                Preferences::store().PrefsDictionary().setValue(bound.key, bound.value);
+                if (bound.array == QLatin1String("optPref"))
+                    optPref_Action(bound.index);
+            };
+        }
+    }
+
     // Demographics tab (page 7).
     const auto onPage = [this](Control *c) { c->setContainer(TabPanel1, 7); };
     StaticText45 = add<Label>(QStringLiteral("StaticText45"), 51, 51, 139, 20);
@@ -118,9 +171,32 @@ void frmPrefs::CreateControls()
     };
 }
 
+fw::ui::RadioButton *frmPrefs::radio(const QString &array, int index) const
+{
+    for (const BoundRadio &b : boundRadios)
+        if (b.array == array && b.index == index)
+            return b.button;
+    return nullptr;
+}
+
+void frmPrefs::optPref_Action(int index)
+{
+    // The response grid's ID choice only matters while the grid is shown.
+    if (index == 0 || index == 1) {
+        for (int member : {2, 3})
+            if (RadioButton *b = radio(QStringLiteral("optPref"), member))
+                b->setEnabled(index == 1);
+    }
+}
+
 void frmPrefs::Open()
 {
     Preferences::SettingsStore &store = Preferences::store();
+    // The bound radio buttons show their keys (a value no button stands for selects none).
+    for (const BoundRadio &b : boundRadios)
+        b.button->setValue(SettingsModel::radioSelected(&store.PrefsDictionary(), b.key, b.defaultValue, b.value));
+    FullCourseName = fw::trim(store.PrefsString(QStringLiteral("CourseName")));
+    stCourseName->setText(SettingsModel::shownCourseName(FullCourseName));
     // Course system at opening (the buttons put it back).
     CMS = fw::trim(store.PrefsString(QStringLiteral("CMS"))).toUpper();
     startFreq = store.PrefsValue(QStringLiteral("Frequency1"), fw::Variant("A")).toText()

@@ -6,6 +6,7 @@
 #include "framework/ui/Choices.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Panels.h"
+#include "framework/ui/RadioButton.h"
 #include "framework/ui/Window.h"
 #include "instructor/questions/DemographicPool.h"
 #include "instructor/settings/SettingsModel.h"
@@ -57,6 +58,19 @@ public:
     fw::ui::Canvas *Canvas3 = nullptr;
     fw::ui::Label *StaticText78 = nullptr;
     fw::ui::PopupList *popAdvanceSettings = nullptr;
+    // General tab.
+    QString FullCourseName;
+    fw::ui::Label *stCourseName = nullptr;
+    // Bound radio buttons by array name and member index ("optPrefsc1", 2).
+    struct BoundRadio {
+        fw::ui::RadioButton *button;
+        QString array;
+        int index;
+        QString key, value, defaultValue;
+    };
+    std::vector<BoundRadio> boundRadios;
+    fw::ui::RadioButton *radio(const QString &array, int index) const;
+    void optPref_Action(int index);
     // Demographics tab.
     fw::ui::Label *StaticText45 = nullptr;
     fw::ui::Label *StaticText46 = nullptr;

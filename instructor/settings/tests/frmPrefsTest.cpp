@@ -169,3 +169,36 @@ TEST_F(frmPrefsTest, DemographicsTabMovesQuestions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(frmPrefsTest, GeneralTabFrequencyAndResponseGrid)
+{
+    Preferences::store().PrefsDictionary().setValue("Frequency2", "c");
+    Preferences::store().PrefsDictionary().setValue("ShowGrid", "TRUE");
+    Preferences::store().PrefsDictionary().setValue("ShowGridVotes", "maybe");
+    Preferences::store().PrefsDictionary().setValue("CourseName", QString(71, 'x'));
+    auto w = fw::ui::Window::create<frmPrefs>();
+    EXPECT_EQ(w->stCourseName->text(), QString(70, 'x') + "...");
+    EXPECT_TRUE(w->radio("optPrefsc1", 1)->value()); // "B"
+    EXPECT_FALSE(w->radio("optPrefsc1", 0)->value());
+    EXPECT_TRUE(w->radio("optPrefsc2", 2)->value()); // "c" shows "C"
+    EXPECT_TRUE(w->radio("optPref", 1)->value());    // "Show response grid"
+    EXPECT_FALSE(w->radio("optPref", 2)->value() || w->radio("optPref", 3)->value()); // no button stands for "maybe"
+    EXPECT_EQ(Preferences::store().PrefsString("ShowGridVotes"), "maybe");
+    EXPECT_TRUE(w->radio("optPref", 2)->enabled());
+
+    w->radio("optPref", 0)->setValue(true);
+    EXPECT_EQ(Preferences::store().PrefsString("ShowGrid"), "False");
+    EXPECT_FALSE(w->radio("optPref", 2)->enabled());
+    EXPECT_TRUE(w->radio("optPrefsc1", 1)->value()); // the groups stay apart
+    w->radio("optPrefsc2", 3)->setValue(true);
+    EXPECT_EQ(Preferences::store().PrefsString("Frequency2"), "D");
+    EXPECT_FALSE(w->radio("optPrefsc2", 2)->value());
+
+    w->PushButton1->push();
+    EXPECT_TRUE(dir.read("SessionData/Config.csv").contains("\"Frequency2\",\"D\""));
+    EXPECT_EQ(frequencyWarnings, 1);
+}
+
+} // namespace
