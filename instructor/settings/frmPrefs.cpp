@@ -61,6 +61,28 @@ void frmPrefs::CreateControls()
     courseLabel->setText(QStringLiteral("Course Name:"));
     stCourseName = add<Label>(QStringLiteral("stCourseName"), 139, 55, 446, 20);
     stCourseName->setText(QStringLiteral("[Insert Course Name Here]"));
+    struct Field { DictionaryEditField **field; const char *name, *key, *label, *note; int top; };
+    for (const Field &f : {Field{&txtPref8, "txtPref", "InstructorRemote", "Instructor's Remote ID:",
+                                 "(Eight character code on back of remote)", 88},
+                           Field{&txtWelcomeMessage, "txtWelcomeMessage", "WelcomeMessage", "Welcome Message:",
+                                 "(Displayed on student Vottle 2 remotes upon power up)", 408}}) {
+        auto *label = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Label"), 47, f.top, 152, 20);
+        label->setText(QString::fromUtf8(f.label));
+        *f.field = add<DictionaryEditField>(QString::fromLatin1(f.name), 198, f.top, 110, 22,
+                                            f.field == &txtPref8 ? 8 : -1);
+        (*f.field)->DictionaryKey = QString::fromLatin1(f.key);
+        (*f.field)->setLimitText(8);
+        (*f.field)->sourceDictionary = [] { return &Preferences::store().PrefsDictionary(); };
+        auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 20);
+        note->setText(QString::fromUtf8(f.note));
+        for (Control *c : std::initializer_list<Control *>{label, *f.field, note})
+            onGeneral(c);
+    }
+    txtPref8->KeyDown = [this](const QString &key) {
+        lastkeypressed = key.isEmpty() ? 0 : key.at(0).unicode();
+        return false;
+    };
+    txtWelcomeMessage->LostFocus = [this] { txtWelcomeMessage->setText(txtWelcomeMessage->text().toUpper()); };
     auto *frequencyHeading = add<Label>(QStringLiteral("StaticText8"), 41, 126, 200, 20);
     frequencyHeading->setText(QStringLiteral("Frequency Code"));
     frequencyHeading->setBold(true);
@@ -386,17 +408,30 @@ bool frmPrefs::KeyDown(const QString &key)
     return false;
 }
 
+bool frmPrefs::checksPass(SettingsModel::Button button)
+{
+    // The course-system version check comes with the LMS/Reg tab.
+    const std::optional<SettingsModel::CheckFailure> failure =
+        SettingsModel::checkBeforeApply(button, txtPref8->text(), false, 0);
+    if (!failure)
+        return true;
+    lastkeypressed = 13;
+    DialogUtils::MsgBoxHideOriginatingWindow(failure->message, this);
+    show();
+    txtPref8->setFocus();
+    return false;
+}
+
 void frmPrefs::PushButton1_Action()
 {
-    // The instructor remote and course-system checks come with their tabs.
-    if (!saveQuestionList())
+    if (!checksPass(SettingsModel::Button::SetForCourse) || !saveQuestionList())
         return;
     HandleButtonAction(0);
 }
 
 void frmPrefs::PushButton2_Action()
 {
-    if (!saveQuestionList())
+    if (!checksPass(SettingsModel::Button::SetForSession) || !saveQuestionList())
         return;
     HandleButtonAction(1);
 }

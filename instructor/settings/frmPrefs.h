@@ -3,6 +3,7 @@
 // Demographics tab's question lists and auto-advance choice, and the three ways out: "Set for
 // Course", "Set for Session" and "Cancel" (SettingsModel holds their rules). The window is
 // opened without a modal run; closing it brings back the window that opened it.
+#include "common/ui/DictionaryEditField.h"
 #include "framework/ui/Choices.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Panels.h"
@@ -61,6 +62,10 @@ public:
     // General tab.
     QString FullCourseName;
     fw::ui::Label *stCourseName = nullptr;
+    DictionaryEditField *txtPref8 = nullptr; // InstructorRemote
+    DictionaryEditField *txtWelcomeMessage = nullptr;
+    // The Set buttons' checks; false (after the message) when the button must stop.
+    bool checksPass(SettingsModel::Button button);
     // Bound radio buttons by array name and member index ("optPrefsc1", 2).
     struct BoundRadio {
         fw::ui::RadioButton *button;

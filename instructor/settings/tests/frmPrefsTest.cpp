@@ -202,3 +202,32 @@ TEST_F(frmPrefsTest, GeneralTabFrequencyAndResponseGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(frmPrefsTest, AnInvalidInstructorRemoteStopsTheSetButtons)
+{
+    dir.write("Demographics.xml", kPool);
+    Preferences::store().PrefsDictionary().setValue("InstructorRemote", "ZZ");
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("OK");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    EXPECT_EQ(w->txtPref8->text(), "ZZ");
+    w->txtPref8->setText("  ");
+    EXPECT_EQ(Preferences::store().PrefsString("InstructorRemote"), "  ");
+    for (fw::ui::PushButton *button : {w->PushButton1, w->PushButton2})
+        button->push();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].message,
+              "This is an invalid Remote ID.  Please enter a valid Remote ID or leave this field blank.");
+    EXPECT_EQ(w->lastkeypressed, 13);
+    EXPECT_TRUE(w->visible());
+    EXPECT_EQ(openerShown, 0);
+    EXPECT_EQ(demographics(), kPool); // nothing written
+
+    w->txtPref8->setText("");
+    w->PushButton2->push();
+    EXPECT_EQ(openerShown, 1);
+}
+
+} // namespace
