@@ -6,6 +6,8 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 
+#include <QTabBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,7 @@ TEST_F(frmPrefsTest, OpensWithThePoolAndTheStoredChoices)
     EXPECT_EQ(w->title(), "My Settings");
     EXPECT_EQ(w->width(), 668);
     EXPECT_EQ(w->TabPanel1->panelCount(), 8);
+    EXPECT_LE(w->TabPanel1->tabBar()->sizeHint().width(), w->TabPanel1->width()); // every tab in view
     EXPECT_EQ(w->TabPanel1->value(), 0);
     EXPECT_TRUE(w->chkAdvance->value());
     EXPECT_EQ(w->popTimerValue->listCount(), 24);
