@@ -16,6 +16,7 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/courses/winDebugOptions.h"
 #include "instructor/courses/winEditFolder.h"
+#include "instructor/settings/frmPrefs.h"
 #include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/start/winWelcome.h"
@@ -273,6 +274,25 @@ int main(int argc, char **argv)
                                  },
                                  showStartWindow});
     WindowLinks::setEditCourse(editCourseFolder);
+    // The settings window from the start window: a new window each time; closing it brings
+    // the start window back.
+    frmPrefs::Services &settings = frmPrefs::services();
+    settings.showOpener = showStartWindow;
+    settings.oldFrequency = [] { return App::instance().strOldFrequency; };
+    settings.resetBase = [] {
+        App::instance().state().strDuplicateBase.clear();
+        if (DaviderExtensions *link = DaviderExtensions::instance())
+            link->lastBase = {};
+    };
+    settings.frequencyChanged = [&voting] { voting.ShouldWarn = true; };
+    // A session in progress reads the participation level from the settings at each use.
+    welcome.openSettings = [](bool webTab) {
+        frmPrefs *prefs = fw::ui::Window::createReleased<frmPrefs>();
+        prefs->show();
+        if (webTab)
+            prefs->TabPanel1->setValue(1);
+        return true;
+    };
 
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {

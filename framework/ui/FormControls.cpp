@@ -102,10 +102,10 @@ PopupMenuControl::PopupMenuControl(Window *window) : Control(window, new QComboB
 
 QComboBox *PopupMenuControl::comboBox() const { return static_cast<QComboBox *>(widget()); }
 
-void PopupMenuControl::addRow(const QString &text)
+void PopupMenuControl::addRow(const QString &text, const QString &tag)
 {
     rows_ << text;
-    tags_ << QString();
+    tags_ << tag;
     filling_ = true;
     // A row's "&&" shows as one "&", as the framework's popup menus show it.
     QString shown = text;

@@ -48,7 +48,8 @@ class PopupMenuControl : public Control {
 public:
     explicit PopupMenuControl(Window *window);
     int listCount() const { return int(rows_.size()); }
-    void addRow(const QString &text);
+    // Adds a row at the end, with its tag.
+    void addRow(const QString &text, const QString &tag = QString());
     void deleteAllRows();
     QString list(int row) const;
     QString rowTag(int row) const;

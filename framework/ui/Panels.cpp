@@ -2,6 +2,7 @@
 
 #include "framework/ui/Window.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTabBar>
@@ -47,6 +48,11 @@ bool PagePanel::showsMember(const Control &member) const
 TabPanel::TabPanel(Window *window) : Control(window, new QWidget(window->widget()))
 {
     tabs_ = new QTabBar(widget());
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
+    QFont small = tabs_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    tabs_->setFont(small);
     auto *layout = new QVBoxLayout(widget());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);

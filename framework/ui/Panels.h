@@ -34,7 +34,8 @@ private:
 };
 
 // A tab panel: a page panel with a row of tabs along its top, one per page, each with its
-// caption. Choosing a tab, or setting the value by code, raises Change when the page changes.
+// caption. The tabs use a small font and are all in view (no scroll arrows, no shortened
+// captions). Choosing a tab, or setting the value by code, raises Change when the page changes.
 class TabPanel : public Control {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "framework/ui/Window.h"
 
+#include <QButtonGroup>
 #include <QRadioButton>
 
 namespace fw::ui {
@@ -24,6 +25,33 @@ void RadioButton::setCaption(const QString &c)
 
 bool RadioButton::value() const { return radioButton()->isChecked(); }
 
+namespace {
+QButtonGroup *namedGroup(QWidget *windowWidget, const QString &name)
+{
+    const QString objectName = QStringLiteral("radio group ") + name;
+    for (QButtonGroup *g : windowWidget->findChildren<QButtonGroup *>(objectName, Qt::FindDirectChildrenOnly))
+        return g;
+    auto *g = new QButtonGroup(windowWidget);
+    g->setObjectName(objectName);
+    g->setExclusive(true);
+    return g;
+}
+} // namespace
+
+void RadioButton::setGroupName(const QString &name)
+{
+    QRadioButton *b = radioButton();
+    if (QButtonGroup *old = b->group())
+        old->removeButton(b);
+    group_ = name;
+    if (name.isEmpty()) {
+        b->setAutoExclusive(true);
+        return;
+    }
+    b->setAutoExclusive(false);
+    namedGroup(window()->widget(), name)->addButton(b);
+}
+
 void RadioButton::setValue(bool v)
 {
     QRadioButton *b = radioButton();
@@ -32,6 +60,12 @@ void RadioButton::setValue(bool v)
         return;
     }
     // An exclusive group never clears its selected button by itself.
+    if (QButtonGroup *g = b->group()) {
+        g->setExclusive(false);
+        b->setChecked(false);
+        g->setExclusive(true);
+        return;
+    }
     b->setAutoExclusive(false);
     b->setChecked(false);
     b->setAutoExclusive(true);

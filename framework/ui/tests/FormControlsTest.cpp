@@ -30,8 +30,9 @@ TEST(FormControlsTest, ValuesSetByCodeRaiseTheirEvents)
     popup->Change = [&] { ++changes; };
     popup->addRow(QStringLiteral("Biology && Chemistry"));
     popup->setRowTag(0, QStringLiteral("b1"));
-    popup->addRow(QStringLiteral("Physics"));
+    popup->addRow(QStringLiteral("Physics"), QStringLiteral("p2"));
     EXPECT_EQ(popup->listIndex(), -1);
+    EXPECT_EQ(popup->rowTag(1), "p2");
     EXPECT_EQ(popup->text(), "");
     popup->setListIndex(0);
     EXPECT_EQ(popup->text(), "Biology && Chemistry");

@@ -301,6 +301,29 @@ TEST(Captions, AmpersandsAreShownAsTheyStand)
     EXPECT_EQ(radio->caption(), "Q&A");
 }
 
+TEST(RadioButton, NamedGroupsClearOnlyTheirOwnButtons)
+{
+    Window w;
+    auto *a1 = w.add<RadioButton>("a1", 0, 0, 100, 20);
+    auto *a2 = w.add<RadioButton>("a2", 0, 20, 100, 20);
+    auto *b1 = w.add<RadioButton>("b1", 0, 40, 100, 20);
+    auto *b2 = w.add<RadioButton>("b2", 0, 60, 100, 20);
+    a1->setGroupName("a");
+    a2->setGroupName("a");
+    b1->setGroupName("b");
+    b2->setGroupName("b");
+    a1->setValue(true);
+    b2->setValue(true);
+    EXPECT_TRUE(a1->value());
+    a2->setValue(true);
+    EXPECT_FALSE(a1->value());
+    EXPECT_TRUE(b2->value());
+    b2->setValue(false); // a named group can be left without a selection
+    EXPECT_FALSE(b1->value());
+    EXPECT_FALSE(b2->value());
+    EXPECT_TRUE(a2->value());
+}
+
 TEST(MessageDialog, ScriptedAnswersMapToItsButtons)
 {
     struct Case {

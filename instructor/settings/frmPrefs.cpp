@@ -1,0 +1,493 @@
+#include "instructor/settings/frmPrefs.h"
+
+#include "common/base/Preferences.h"
+#include "framework/core/Text.h"
+#include "framework/ui/Picture.h"
+#include "framework/ui/Screen.h"
+#include "instructor/app/App.h"
+#include "instructor/ui/InstructorDialogs.h"
+#include "instructor/ui/UIDeclares.h"
+#include "instructor/ui/modGraphics.h"
+#include "instructor/ui/modHelp.h"
+
+using namespace fw::ui;
+using namespace DemographicColumns;
+
+frmPrefs::Services &frmPrefs::services()
+{
+    static Services s;
+    return s;
+}
+
+frmPrefs::frmPrefs() : Window(FrameKind::Document, 668, 537)
+{
+    setTitle(QStringLiteral("My Settings"));
+    setResizable(false);
+    setCloseBox(false);
+    setMinimizeBox(false);
+    setZoomBox(false);
+    setComposite(true);
+    setBackColor(QColor(0xDD, 0xDD, 0xDD));
+    setHasBackColor(true);
+    CreateControls();
+}
+
+void frmPrefs::CreateControls()
+{
+    TabPanel1 = add<TabPanel>(QStringLiteral("TabPanel1"), 19, 11, 636, 482);
+    for (const char *caption : {"General", "Vottle GO", "LMS/Reg", "Polling", "Scoring", "Results", "Base Display",
+                                "Demographics"})
+        TabPanel1->appendPanel(QString::fromLatin1(caption));
+    PushButton1 = add<PushButton>(QStringLiteral("PushButton1"), 313, 505, 129, 24);
+    PushButton1->setCaption(QStringLiteral("Set for Course"));
+    PushButton1->setDefault(true);
+    PushButton2 = add<PushButton>(QStringLiteral("PushButton2"), 449, 505, 119, 24);
+    PushButton2->setCaption(QStringLiteral("Set for Session"));
+    PushButton3 = add<PushButton>(QStringLiteral("PushButton3"), 575, 505, 80, 24);
+    PushButton3->setCaption(QStringLiteral("Cancel"));
+    Canvas3 = add<Canvas>(QStringLiteral("Canvas3"), 14, 505, 23, 24);
+    Canvas3->setBackdrop(Picture::named(QStringLiteral("helpIcon.png")));
+    Canvas3->setAcceptFocus(true);
+    StaticText78 = add<Label>(QStringLiteral("StaticText78"), 47, 507, 260, 20);
+    StaticText78->setText(QStringLiteral("Searching for bases using the same frequency"));
+    StaticText78->setTextSize(10);
+    StaticText78->setVisible(false);
+    // Parked: the registration source.
+    popAdvanceSettings = add<PopupMenuControl>(QStringLiteral("popAdvanceSettings"), 885, 40, 200, 20);
+    popAdvanceSettings->setVisible(false);
+
+    // General tab (page 0): the course name, the frequency code and the response grid.
+    const auto onGeneral = [this](Control *c) { c->setContainer(TabPanel1, 0); };
+    auto *courseLabel = add<Label>(QStringLiteral("StaticText3"), 47, 55, 100, 20);
+    courseLabel->setText(QStringLiteral("Course Name:"));
+    stCourseName = add<Label>(QStringLiteral("stCourseName"), 139, 55, 446, 20);
+    stCourseName->setText(QStringLiteral("[Insert Course Name Here]"));
+    struct Field { DictionaryEditField **field; const char *name, *key, *label, *note; int top; };
+    for (const Field &f : {Field{&txtPref8, "txtPref", "InstructorRemote", "Instructor's Remote ID:",
+                                 "(Eight character code on back of remote)", 88},
+                           Field{&txtWelcomeMessage, "txtWelcomeMessage", "WelcomeMessage", "Welcome Message:",
+                                 "(Displayed on student Vottle 2 remotes upon power up)", 408}}) {
+        auto *label = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Label"), 47, f.top, 152, 20);
+        label->setText(QString::fromUtf8(f.label));
+        *f.field = add<DictionaryEditField>(QString::fromLatin1(f.name), 198, f.top, 110, 22,
+                                            f.field == &txtPref8 ? 8 : -1);
+        (*f.field)->DictionaryKey = QString::fromLatin1(f.key);
+        (*f.field)->setLimitText(8);
+        (*f.field)->sourceDictionary = [] { return &Preferences::store().PrefsDictionary(); };
+        auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 20);
+        note->setText(QString::fromUtf8(f.note));
+        for (Control *c : std::initializer_list<Control *>{label, *f.field, note})
+            onGeneral(c);
+    }
+    txtPref8->KeyDown = [this](const QString &key) {
+        lastkeypressed = key.isEmpty() ? 0 : key.at(0).unicode();
+        return false;
+    };
+    txtWelcomeMessage->LostFocus = [this] { txtWelcomeMessage->setText(txtWelcomeMessage->text().toUpper()); };
+    auto *frequencyHeading = add<Label>(QStringLiteral("StaticText8"), 41, 126, 200, 20);
+    frequencyHeading->setText(QStringLiteral("Frequency Code"));
+    frequencyHeading->setBold(true);
+    frequencyHeading->setHelpTag(QStringLiteral(
+        "The two-letter frequency code helps prevent interference between bases in close proximity. Students must set "
+        "their Vottle remotes to match this code."));
+    auto *sub1 = add<Label>(QStringLiteral("StaticText10"), 47, 155, 150, 20);
+    sub1->setText(QStringLiteral("Subfrequency Code 1:"));
+    auto *sub2 = add<Label>(QStringLiteral("StaticText11"), 47, 178, 150, 20);
+    sub2->setText(QStringLiteral("Subfrequency Code 2:"));
+    auto *gridHeading = add<Label>(QStringLiteral("StaticText9"), 41, 276, 200, 20);
+    gridHeading->setText(QStringLiteral("Response Grid"));
+    gridHeading->setBold(true);
+    gridHeading->setHelpTag(
+        QStringLiteral("A response grid provides additional confirmation that students\u2019 answers have been received."));
+    for (Control *c : std::initializer_list<Control *>{courseLabel, stCourseName, frequencyHeading, sub1, sub2, gridHeading})
+        onGeneral(c);
+    struct Place { int left, top, width; };
+    const std::vector<Place> letters = {{204, 0, 35}, {244, 0, 35}, {284, 0, 35}, {330, 0, 35}};
+    for (const QString &key : {QStringLiteral("Frequency1"), QStringLiteral("Frequency2"), QStringLiteral("ShowGrid"),
+                               QStringLiteral("ShowGridVotes")}) {
+        const SettingsModel::RadioGroup *group = SettingsModel::radioGroup(key);
+        for (std::size_t i = 0; i < group->buttons.size(); ++i) {
+            const SettingsModel::RadioButtonBinding &b = group->buttons[i];
+            Place place;
+            if (key == QLatin1String("Frequency1"))
+                place = {letters[i].left, 154, 35};
+            else if (key == QLatin1String("Frequency2"))
+                place = {letters[i].left, 181, 35};
+            else if (key == QLatin1String("ShowGrid"))
+                place = {45, b.index == 0 ? 299 : 320, 300};
+            else
+                place = {55, b.index == 2 ? 343 : 363, 300};
+            auto *button = add<RadioButton>(b.array, place.left, place.top, place.width, 20, b.index);
+            button->setCaption(b.caption);
+            button->setGroupName(key);
+            onGeneral(button);
+            boundRadios.push_back({button, b.array, b.index, key, b.value, group->defaultValue});
+            const BoundRadio bound = boundRadios.back();
+            button->Action = [this, bound] {
+                Preferences::store().PrefsDictionary().setValue(bound.key, bound.value);
+                if (bound.array == QLatin1String("optPref"))
+                    optPref_Action(bound.index);
+            };
+        }
+    }
+
+    // Demographics tab (page 7).
+    const auto onPage = [this](Control *c) { c->setContainer(TabPanel1, 7); };
+    StaticText45 = add<Label>(QStringLiteral("StaticText45"), 51, 51, 139, 20);
+    StaticText45->setText(QStringLiteral("Available questions:"));
+    StaticText45->setHelpTag(QStringLiteral(
+        "Select demographic questions to ask by clicking a question in the Available questions list and clicking > to "
+        "move it to the Selected questions list. Click New to create new questions or Edit to modify existing questions. "));
+    StaticText46 = add<Label>(QStringLiteral("StaticText46"), 366, 51, 130, 20);
+    StaticText46->setText(QStringLiteral("Selected questions:"));
+    StaticText46->setHelpTag(QStringLiteral(
+        "Remove demographic questions by clicking a question in the Selected questions list and clicking < to move it "
+        "to the Available questions list. Click Move Up and Move Down to change the order in which Selected questions "
+        "will display to students. "));
+    for (ListBox **list : {&lstAvailable, &lstSelected}) {
+        const bool available = list == &lstAvailable;
+        *list = add<ListBox>(available ? QStringLiteral("lstAvailable") : QStringLiteral("lstSelected"),
+                             available ? 51 : 366, 79, 257, 241);
+        (*list)->setColumnCount(Count);
+        (*list)->setColumnWidths(QLatin1String(ColumnWidths));
+        (*list)->setHasHeading(false);
+        (*list)->setScrollBars(false, true);
+        onPage(*list);
+    }
+    struct Bevel { BevelButton **button; const char *name, *caption; int left, top, width; };
+    for (const Bevel &b : {Bevel{&cmdAdd, "cmdAdd", ">", 326, 172, 24}, Bevel{&cmdRemove, "cmdRemove", "<", 326, 208, 24},
+                           Bevel{&cmdNew, "cmdNew", "New", 51, 332, 60}, Bevel{&cmdEdit, "cmdEdit", "Edit", 117, 332, 60},
+                           Bevel{&cmdDelete, "cmdDelete", "Delete", 182, 332, 60},
+                           Bevel{&cmdImport, "cmdImport", "Import", 248, 332, 60},
+                           Bevel{&cmdUp, "cmdUp", "Move Up", 366, 332, 85}, Bevel{&cmdDown, "cmdDown", "Move Down", 463, 332, 85}}) {
+        *b.button = add<BevelButton>(QString::fromLatin1(b.name), b.left, b.top, b.width, 24);
+        (*b.button)->setCaption(QString::fromLatin1(b.caption));
+        onPage(*b.button);
+    }
+    chkAdvance = add<CheckBox>(QStringLiteral("chkAdvance"), 51, 372, 215, 20);
+    chkAdvance->setCaption(QStringLiteral("Auto advance questions every:"));
+    popTimerValue = add<PopupMenuControl>(QStringLiteral("popTimerValue"), 266, 372, 76, 20);
+    StaticText75 = add<Label>(QStringLiteral("StaticText75"), 345, 373, 43, 20);
+    StaticText75->setText(QStringLiteral("(min:sec)"));
+    StaticText75->setTextSize(9);
+    for (Control *c : std::initializer_list<Control *>{StaticText45, StaticText46, chkAdvance, popTimerValue, StaticText75})
+        onPage(c);
+
+    cmdAdd->Action = [this] { cmdAdd_Action(); };
+    cmdRemove->Action = [this] { cmdRemove_Action(); };
+    cmdUp->Action = [this] { cmdUp_Action(); };
+    cmdDown->Action = [this] { cmdDown_Action(); };
+    chkAdvance->Action = [this] { chkAdvance_Action(); };
+    popTimerValue->KeyDown = [this](const QString &key) { return popTimerValue_KeyDown(key); };
+    TabPanel1->Change = [this] { TabPanel1_Change(); };
+    PushButton1->Action = [this] { PushButton1_Action(); };
+    PushButton2->Action = [this] { PushButton2_Action(); };
+    PushButton3->Action = [this] { PushButton3_Action(); };
+    Canvas3->MouseDown = [this](int, int) {
+        modHelp::showHelp(process_Help());
+        return false;
+    };
+    Canvas3->KeyDown = [this](const QString &key) {
+        if (key == QStringLiteral("\r") || key == App::keyF1())
+            modHelp::showHelp(process_Help());
+        return false;
+    };
+}
+
+fw::ui::RadioButton *frmPrefs::radio(const QString &array, int index) const
+{
+    for (const BoundRadio &b : boundRadios)
+        if (b.array == array && b.index == index)
+            return b.button;
+    return nullptr;
+}
+
+void frmPrefs::optPref_Action(int index)
+{
+    // The response grid's ID choice only matters while the grid is shown.
+    if (index == 0 || index == 1) {
+        for (int member : {2, 3})
+            if (RadioButton *b = radio(QStringLiteral("optPref"), member))
+                b->setEnabled(index == 1);
+    }
+}
+
+void frmPrefs::Open()
+{
+    Preferences::SettingsStore &store = Preferences::store();
+    // The bound radio buttons show their keys (a value no button stands for selects none).
+    for (const BoundRadio &b : boundRadios)
+        b.button->setValue(SettingsModel::radioSelected(&store.PrefsDictionary(), b.key, b.defaultValue, b.value));
+    FullCourseName = fw::trim(store.PrefsString(QStringLiteral("CourseName")));
+    stCourseName->setText(SettingsModel::shownCourseName(FullCourseName));
+    // Course system at opening (the buttons put it back).
+    CMS = fw::trim(store.PrefsString(QStringLiteral("CMS"))).toUpper();
+    startFreq = store.PrefsValue(QStringLiteral("Frequency1"), fw::Variant("A")).toText()
+        + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();
+    chkAdvance->setValue(fw::trim(store.PrefsValue(QStringLiteral("AutoAdvanceCheck"), fw::Variant("FALSE")).toText()).toUpper()
+                         == QLatin1String("TRUE"));
+    cancelCopy = store.PrefsDictionary();
+
+    // Registration source: hidden, and reset, without the sync program beside this one.
+    const QStringList rows = SettingsModel::advanceSettingsRows();
+    for (int i = 0; i < rows.size(); ++i)
+        popAdvanceSettings->addRow(rows[i], QString::number(i));
+    popAdvanceSettings->setListIndex(0);
+    const fw::FolderItem programFolder = services().programFolder ? services().programFolder() : App::programFolder();
+    if (!SettingsModel::syncProgramPresent(programFolder)) {
+        popAdvanceSettings->setVisible(false);
+        store.PrefsSaveSingleValue(QStringLiteral("Raduvavuv"), fw::Variant("0"));
+    }
+    const int source = SettingsModel::advanceSettingsRow(store.PrefsValue(QStringLiteral("Raduvavuv"), fw::Variant("0")));
+    if (source > 0)
+        popAdvanceSettings->setListIndex(source);
+
+    popTimerValue->deleteAllRows();
+    for (const QString &interval : DemographicPool::intervalTexts())
+        popTimerValue->addRow(interval);
+    readQuestionList();
+    if (fw::trim(popTimerValue->text()).isEmpty())
+        popTimerValue->setListIndex(DemographicPool::DefaultIntervalIndex);
+
+    if (App::instance().blnDisplayedOnSecondScreen && fw::ui::screenCount() > 1) {
+        setLeft(modGraphics::getDynamicLeft(*this, false));
+        setTop(modGraphics::getDynamicTop(*this, false));
+    } else {
+        modGraphics::MoveToCenter(*this);
+    }
+    UIDeclares::MakeFloat(*this, false);
+    UIDeclares::SetLevel(*this, 51);
+}
+
+fw::FolderItem frmPrefs::questionListFile() const
+{
+    const fw::FolderItem course = services().courseFolder ? services().courseFolder() : App::instance().RootFolder;
+    return DemographicPool::questionListFile(course);
+}
+
+void frmPrefs::readQuestionList()
+{
+    const DemographicPool::ReadResult result = pool.read(questionListFile());
+    if (result.status == DemographicPool::ReadStatus::Invalid || result.status == DemographicPool::ReadStatus::Unreadable) {
+        poolFileInvalid = result.status == DemographicPool::ReadStatus::Invalid;
+        DialogUtils::ShowMessage(QString(), QString(), this, result.message, QString());
+    }
+    if (result.intervalIndex)
+        popTimerValue->setListIndex(*result.intervalIndex);
+    showPool();
+}
+
+void frmPrefs::showPool()
+{
+    for (auto [list, rows] : {std::pair{lstAvailable, &pool.available}, std::pair{lstSelected, &pool.selected}}) {
+        std::vector<QStringList> cells;
+        for (const DemographicQuestion &q : *rows) {
+            QStringList row;
+            for (const QString &cell : q.cells)
+                row << cell;
+            cells.push_back(row);
+        }
+        list->setRows(cells);
+    }
+}
+
+bool frmPrefs::saveQuestionList()
+{
+    const QString autoAdvance = DemographicPool::autoAdvanceValue(chkAdvance->value(), popTimerValue->text());
+    fw::IoStatus status = pool.save(questionListFile(), autoAdvance);
+    if (!status && status.message() == QLatin1String(DemographicPool::InvalidFileMessage)) {
+        const int answer = DialogUtils::ShowMessageResult(
+            QString(), QString(), this,
+            QStringLiteral("\"Demographics.xml\" is not a valid demographic question file. Replace it with the questions "
+                           "shown? The old file is kept as \"Demographics.xml.bad\"."),
+            QStringLiteral("No"), QStringLiteral("Yes"), 1, QString(), QStringLiteral("Yes"));
+        if (answer != 1)
+            return false;
+        status = pool.save(questionListFile(), autoAdvance, true);
+    }
+    if (!status) {
+        DialogUtils::ShowMessage(QString(), QString(), this, status.message(), QString());
+        return false;
+    }
+    poolFileInvalid = false;
+    showPool();
+    return true;
+}
+
+void frmPrefs::SortList()
+{
+    pool.SortList();
+    showPool();
+}
+
+void frmPrefs::cmdAdd_Action()
+{
+    const int row = lstAvailable->listIndex();
+    if (row < 0) {
+        DialogUtils::ShowMessage(QString(), QStringLiteral("Demographics Editor"), this,
+                                 QStringLiteral("Please select a question to be added"), QString());
+        return;
+    }
+    pool.addToSelected({row});
+    showPool();
+}
+
+void frmPrefs::cmdRemove_Action()
+{
+    const int row = lstSelected->listIndex();
+    if (row < 0) {
+        DialogUtils::ShowMessage(QString(), QStringLiteral("Demographics Editor"), this,
+                                 QStringLiteral("Please select a question to be deleted"), QString());
+        return;
+    }
+    const int answer = DialogUtils::ShowMessageResult(
+        QString(), QStringLiteral("Demographics Editor"), this,
+        QStringLiteral("Removing this question will delete any polling results associated with the question. Are you "
+                       "sure you want to remove this question?"),
+        QStringLiteral("No"), QStringLiteral("Yes"), 0, QString(), QString());
+    if (answer != 1)
+        return;
+    pool.removeFromSelected({row});
+    showPool();
+}
+
+void frmPrefs::cmdUp_Action()
+{
+    const int row = pool.moveUp(lstSelected->listIndex());
+    if (row < 0)
+        return;
+    showPool();
+    lstSelected->setListIndex(row);
+}
+
+void frmPrefs::cmdDown_Action()
+{
+    const int row = pool.moveDown(lstSelected->listIndex());
+    if (row < 0)
+        return;
+    showPool();
+    lstSelected->setListIndex(row);
+}
+
+void frmPrefs::chkAdvance_Action() { popTimerValue->setEnabled(chkAdvance->value()); }
+
+bool frmPrefs::popTimerValue_KeyDown(const QString &key)
+{
+    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    return !(code == 9 || code == 13 || code == 30 || code == 31);
+}
+
+void frmPrefs::TabPanel1_Change()
+{
+    refresh(true);
+    switch (TabPanel1->value()) {
+    case 3:
+    case 4:
+        PushButton2->setEnabled(true);
+        break;
+    case 7:
+        PushButton2->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+QString frmPrefs::process_Help() const
+{
+    static const QStringList topics = {"frmPrefs_General", "frmPrefs_Vottlego", "frmPrefs_RE", "frmPrefs_QP",
+                                       "frmPrefs_Scoring", "frmPrefs_Results", "frmPrefs_BaseDisplay",
+                                       "frmPrefs_Demographics"};
+    const int tab = TabPanel1->value();
+    return tab >= 0 && tab < topics.size() ? topics[tab] : topics[0];
+}
+
+bool frmPrefs::KeyDown(const QString &key)
+{
+    if (key == App::keyF1())
+        modHelp::showHelp(process_Help());
+    return false;
+}
+
+bool frmPrefs::checksPass(SettingsModel::Button button)
+{
+    // The course-system version check comes with the LMS/Reg tab.
+    const std::optional<SettingsModel::CheckFailure> failure =
+        SettingsModel::checkBeforeApply(button, txtPref8->text(), false, 0);
+    if (!failure)
+        return true;
+    lastkeypressed = 13;
+    DialogUtils::MsgBoxHideOriginatingWindow(failure->message, this);
+    show();
+    txtPref8->setFocus();
+    return false;
+}
+
+void frmPrefs::PushButton1_Action()
+{
+    if (!checksPass(SettingsModel::Button::SetForCourse) || !saveQuestionList())
+        return;
+    HandleButtonAction(0);
+}
+
+void frmPrefs::PushButton2_Action()
+{
+    if (!checksPass(SettingsModel::Button::SetForSession) || !saveQuestionList())
+        return;
+    HandleButtonAction(1);
+}
+
+void frmPrefs::PushButton3_Action() { HandleButtonAction(2); }
+
+void frmPrefs::HandleButtonAction(int button)
+{
+    Preferences::SettingsStore &store = Preferences::store();
+    const auto which = SettingsModel::Button(button);
+    if (which != SettingsModel::Button::Cancel) {
+        const QString oldPair = services().oldFrequency ? services().oldFrequency() : QString();
+        const SettingsModel::FrequencyAction action =
+            SettingsModel::frequencyAction(false, SettingsModel::heldFrequencyPair(store), oldPair, false);
+        if (action == SettingsModel::FrequencyAction::ResetBase && services().resetBase)
+            services().resetBase();
+    }
+    hide();
+    SettingsModel::ApplyInput input;
+    input.button = which;
+    input.cmsAtOpening = CMS;
+    input.generalChosen = true;
+    input.cancelCopy = cancelCopy;
+    input.controls.advanceSettingsTag = popAdvanceSettings->rowTag(popAdvanceSettings->listIndex());
+    if (input.controls.advanceSettingsTag.isEmpty())
+        input.controls.advanceSettingsTag = QStringLiteral("0");
+    input.controls.autoAdvance = chkAdvance->value();
+    // The other unbound controls keep their stored values until their tabs exist.
+    input.controls.registrationFirst = store.PrefsString(QStringLiteral("CLASSREGISTRATIONFirst")).trimmed().toUpper() == "TRUE";
+    input.controls.registrationLast = store.PrefsString(QStringLiteral("CLASSREGISTRATIONLast")).trimmed().toUpper() == "TRUE";
+    input.controls.registrationStudentID =
+        store.PrefsString(QStringLiteral("CLASSREGISTRATIONStudentID")).trimmed().toUpper() == "TRUE";
+    input.controls.onlyRegistered = store.PrefsString(QStringLiteral("OnlyRegistered")).trimmed().toUpper() == "TRUE";
+    input.controls.transparencyText = store.PrefsValue(QStringLiteral("Transparency"), fw::Variant("Low")).toText();
+    input.controls.deviation = store.PrefsString(QStringLiteral("ShowStandardDeviation")).trimmed().toUpper() == "TRUE";
+    input.controls.sessionPoints =
+        store.PrefsValue(QStringLiteral("SessionPoints"), fw::Variant("MAX")).toText().trimmed().toUpper() == "MAX";
+    const SettingsModel::ApplyResult result = SettingsModel::apply(store, input);
+    if (!result.closed) {
+        show();
+        DialogUtils::ShowMessage(QString(), QString(), this, result.message, QString());
+        return;
+    }
+    if (which != SettingsModel::Button::Cancel && services().applyParticipation)
+        services().applyParticipation(result.participationRequirement, result.participationPoints);
+    close();
+}
+
+void frmPrefs::Close()
+{
+    Preferences::SettingsStore &store = Preferences::store();
+    const QString pair = store.PrefsValue(QStringLiteral("Frequency1"), fw::Variant("A")).toText()
+        + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();
+    if (pair != startFreq && services().frequencyChanged)
+        services().frequencyChanged();
+    if (services().showOpener)
+        services().showOpener();
+}
