@@ -177,6 +177,12 @@ void frmPrefs::CreateControls()
     cmdRemove->Action = [this] { cmdRemove_Action(); };
     cmdUp->Action = [this] { cmdUp_Action(); };
     cmdDown->Action = [this] { cmdDown_Action(); };
+    // The question editor and the import are windows of their own, not built yet.
+    for (BevelButton *b : {cmdNew, cmdEdit, cmdDelete, cmdImport})
+        b->Action = [this] {
+            DialogUtils::ShowMessage(DialogUtils::notAvailableYet(QStringLiteral("The demographics editor")),
+                                     QStringLiteral("Vottle"), this, QString(), QString());
+        };
     chkAdvance->Action = [this] { chkAdvance_Action(); };
     popTimerValue->KeyDown = [this](const QString &key) { return popTimerValue_KeyDown(key); };
     TabPanel1->Change = [this] { TabPanel1_Change(); };

@@ -171,6 +171,20 @@ TEST_F(frmPrefsTest, DemographicsTabMovesQuestions)
     EXPECT_TRUE(demographics().contains(R"(<QuestionList AutoAdvance="False"><Q Title="Zeta")"));
 }
 
+TEST_F(frmPrefsTest, TheQuestionEditorsButtonsSayTheyAreNotBuiltYet)
+{
+    fw::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.then("OK");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->TabPanel1->setValue(7);
+    for (fw::ui::BevelButton *b : {w->cmdNew, w->cmdEdit, w->cmdDelete, w->cmdImport})
+        b->push();
+    ASSERT_EQ(answers.shown().size(), 4u);
+    for (const auto &shown : answers.shown())
+        EXPECT_EQ(shown.message, "The demographics editor is not available yet.");
+}
+
 } // namespace
 
 namespace {
