@@ -12,6 +12,7 @@
 #include "framework/io/Markers.h"
 #include "framework/rt/NamedMutex.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -71,18 +72,54 @@ TEST_F(LoginWindowTest, StartUpTakesTheMutexReadsTheTimeOutAndFillsThePopup)
     EXPECT_TRUE(MenuOptions::instance().find(QStringLiteral("FileQuit"))->kind() == fw::ui::MenuItem::Kind::Quit);
 }
 
-TEST_F(LoginWindowTest, AnUnreadableRegistryIsToldAndTheWindowStillOpens)
+// An unreadable settings file, the entries' or the options': the store's message names it,
+// the login window still opens, and the file is left as it was.
+struct UnreadableCase
 {
-    program.write(QStringLiteral("Pontivo.xml"), "<Root><CmsInfo");
+    const char *file;
+    const char *how; // "malformed" or "folder" (a folder where the file should be)
+};
+
+class UnreadableSettingsTest : public LoginWindowTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableSettingsTest, IsToldNamingTheFileAndTheWindowStillOpens)
+{
+    const UnreadableCase c = GetParam();
+    const QString name = QString::fromLatin1(c.file);
+    writeRegistry(entry("1", "MOODLE"));
+    QFile::remove(program.file(name));
+    const QByteArray broken = name == "Config.xml" ? "<Config LMS_ConnectionTimeOut=" : "<Root><CmsInfo";
+    if (QByteArray(c.how) == "folder")
+        ASSERT_TRUE(QDir().mkpath(program.file(name)));
+    else
+        program.write(name, broken);
     ScriptedAnswers answers;
-    answers.then(QStringLiteral("OK"));
+    for (int i = 0; i < 4; ++i)
+        answers.then(QStringLiteral("OK"));
     startOpen();
-    ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.shown()[0].message.contains("Pontivo.xml")) << answers.shown()[0].message.toStdString();
+    ASSERT_FALSE(answers.shown().empty());
+    EXPECT_TRUE(answers.shown()[0].message.contains(program.file(name))) << answers.shown()[0].message.toStdString();
+    int naming = 0;
+    for (const auto &shown : answers.shown())
+        naming += shown.message.contains(name) ? 1 : 0;
+    EXPECT_EQ(naming, 1) << "told once";
     ASSERT_NE(app->openLoginWindow(), nullptr);
-    EXPECT_FALSE(login().cmdLogin->enabled());
-    EXPECT_EQ(program.read(QStringLiteral("Pontivo.xml")), "<Root><CmsInfo");
+    EXPECT_TRUE(app->openLoginWindow()->visible());
+    if (QByteArray(c.how) == "folder")
+        EXPECT_TRUE(QFileInfo(program.file(name)).isDir());
+    else
+        EXPECT_EQ(program.read(name), broken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest,
+                         ::testing::Values(UnreadableCase{"Pontivo.xml", "malformed"}, UnreadableCase{"Pontivo.xml", "folder"},
+                                           UnreadableCase{"Config.xml", "malformed"}, UnreadableCase{"Config.xml", "folder"}),
+                         [](const ::testing::TestParamInfo<UnreadableCase> &info) {
+                             return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString() + "_"
+                                 + info.param.how;
+                         });
 
 TEST_F(LoginWindowTest, NoEntriesLeaveThePopupAndLogInDisabled)
 {
