@@ -376,6 +376,33 @@ TEST_F(LoginWindowTest, AnAcceptedLoginSavesWhatWasTypedWhenItStartedAndOpensThe
     EXPECT_EQ(app->openGradesWindow()->cmbCourse->text(), "Biology && Chemistry");
 }
 
+// Without a secret store that answers, a login kept by request is not kept: the teacher is
+// told once, the login goes on, and the file holds no password.
+TEST_F(LoginWindowTest, ALoginThatCannotBeKeptIsToldAndTheLoginGoesOn)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    secrets.setAvailable(false);
+    startOpen();
+    winLogin &w = login();
+    w.txtUsername->setText("teacher");
+    w.txtPassword->setText("secret");
+    ASSERT_TRUE(w.chkPassword->value());
+    cms.authenticate = [] { return true; };
+    cms.getCourses = [this](const QString &) {
+        app->courseWindow()->addCourse("Biology", "b1");
+        return true;
+    };
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    w.cmdLogin->push();
+    ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.contains("could not be saved")) << answers.shown()[0].message.toStdString();
+    EXPECT_EQ(app->settings().FetchPassword("1"), "");
+    EXPECT_FALSE(program.read(QStringLiteral("Pontivo.xml")).contains("secret"));
+    ASSERT_NE(app->openGradesWindow(), nullptr);
+}
+
 TEST_F(LoginWindowTest, AnUntickedCanvasLoginForgetsTheLoginAndTheKey)
 {
     writeRegistry(entry("1", "CANVAS"));
