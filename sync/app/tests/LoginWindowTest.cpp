@@ -121,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest,
                                  + info.param.how;
                          });
 
+// The windows have no close button, but a window manager may still close them: the program
+// must not go on without a window, holding its one-instance lock. Closing the last window
+// quits as "Cancel" does; closing one while another stands does not.
+TEST_F(LoginWindowTest, ClosingTheLastWindowQuitsTheProgram)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    startOpen();
+    (void)app->whatIsThisWin();
+    ASSERT_NE(app->openLoginWindow(), nullptr);
+    login().close();
+    EXPECT_TRUE(quits.isEmpty()) << "the help window still stands";
+    for (fw::ui::Window *w : fw::ui::Window::windows())
+        if (w->visible())
+            w->close();
+    EXPECT_EQ(quits, QList<int>{0});
+}
+
 TEST_F(LoginWindowTest, NoEntriesLeaveThePopupAndLogInDisabled)
 {
     writeRegistry(QString());
