@@ -87,6 +87,7 @@ App::App(Hooks hooks)
 
 App::~App()
 {
+    fw::ui::Window::setLastWindowClosedAction({});
     for (fw::ui::Window *w : std::initializer_list<fw::ui::Window *>{m_help.data(), m_grades.data(), m_login.data()})
         delete w;
     if (g_instance == this)
@@ -109,6 +110,9 @@ bool App::Event_Open()
     (void)CheckSessionDataFolder(GetAbsPath());
     gLms_ConnectionTimeOut = m_settings.getConfig_ConnectionTimeOut();
     (void)loginWin();
+    // The windows have no close button; a window manager's close of the last one quits as
+    // "Cancel" does, rather than leaving the program running unseen and holding its lock.
+    fw::ui::Window::setLastWindowClosedAction([this] { quit(0); });
     return true;
 }
 

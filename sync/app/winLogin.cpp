@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace pontivo {
 
@@ -565,14 +567,24 @@ void winLogin::login(const LoginInput &in)
     (void)xml.SaveSelectedIndex(in.row);
     (void)xml.SaveAutoLogin(in.autoLogin ? QStringLiteral("True") : QStringLiteral("False"));
     if (in.savePassword) {
+        std::vector<SaveResult> saves;
         if (canvas) {
-            (void)xml.SaveLoginInfo(fw::trim(in.canvasUserName), QString(), key);
-            (void)xml.SaveInstructorSSOKey(fw::trim(in.canvasKey), key);
-            (void)xml.SaveOAuthKey(fw::trim(S.strAdminSSOKey), key);
+            saves.push_back(xml.SaveLoginInfo(fw::trim(in.canvasUserName), QString(), key));
+            saves.push_back(xml.SaveInstructorSSOKey(fw::trim(in.canvasKey), key));
+            saves.push_back(xml.SaveOAuthKey(fw::trim(S.strAdminSSOKey), key));
         } else {
-            (void)xml.SaveLoginInfo(fw::trim(in.userName), fw::trim(in.password), key);
-            (void)xml.SaveInstructorSSOKey(fw::trim(in.ssoKey), key);
+            saves.push_back(xml.SaveLoginInfo(fw::trim(in.userName), fw::trim(in.password), key));
+            saves.push_back(xml.SaveInstructorSSOKey(fw::trim(in.ssoKey), key));
         }
+        // Kept secrets live only in the desktop's secret store; where it did not take them the
+        // teacher would otherwise find the login gone next time without a word.
+        const bool secretLost = std::any_of(saves.begin(), saves.end(), [](const SaveResult &r) {
+            return r.secret && *r.secret == fw::crypto::SecretStore::Outcome::NotSaved;
+        });
+        if (secretLost)
+            message(QStringLiteral("Your login could not be saved."),
+                    QStringLiteral("The desktop's secret store did not answer, so your password or key was not kept. "
+                                   "You will be asked for it again next time."));
     } else {
         (void)xml.SaveLoginInfo(QString(), QString(), key);
         // Not keeping the login forgets the Canvas security key too.

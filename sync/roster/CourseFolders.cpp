@@ -3,6 +3,8 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
+#include <QFileInfo>
+
 namespace pontivo {
 
 namespace {
@@ -18,6 +20,21 @@ QStringList textLines(const QString &text)
 fw::FolderItem classes(const fw::FolderItem &base)
 {
     return base.child(QStringLiteral("Classes"));
+}
+
+// The folder in "Classes" that "Options.csv" names: a plain child name whose entry is a real
+// folder, not a link (which could lead anywhere outside "Classes"). A null item otherwise.
+fw::FolderItem namedCourse(const fw::FolderItem &classesFolder, const fw::FolderItem &baseFolder)
+{
+    if (!classesFolder.child(QStringLiteral("Options.csv")).isFile())
+        return {};
+    const QString name = courseFolderName(baseFolder);
+    if (!fw::FolderItem::isPlainName(name))
+        return {};
+    const fw::FolderItem course = classesFolder.child(name);
+    if (course.isNull() || QFileInfo(course.path()).isSymLink())
+        return {};
+    return course;
 }
 
 } // namespace
@@ -47,13 +64,10 @@ QString courseFolderName(const fw::FolderItem &baseFolder)
 fw::FolderItem courseFolder(const fw::FolderItem &baseFolder)
 {
     const fw::FolderItem classesFolder = classes(baseFolder);
-    if (!classesFolder.isFolder() || !classesFolder.child(QStringLiteral("Options.csv")).isFile())
+    if (!classesFolder.isFolder())
         return baseFolder;
-    const QString name = courseFolderName(baseFolder);
-    if (!fw::FolderItem::isPlainName(name))
-        return baseFolder;
-    const fw::FolderItem course = classesFolder.child(name);
-    return course.isFolder() ? course : baseFolder;
+    const fw::FolderItem course = namedCourse(classesFolder, baseFolder);
+    return !course.isNull() && course.isFolder() ? course : baseFolder;
 }
 
 fw::FolderItem CheckSessionDataFolder(const fw::FolderItem &baseFolder)
@@ -69,9 +83,9 @@ QString GetConfigCmsType(const fw::FolderItem &baseFolder)
     fw::FolderItem settings;
     const fw::FolderItem classesFolder = classes(baseFolder);
     if (classesFolder.isFolder()) {
-        const QString name = courseFolderName(baseFolder);
-        if (classesFolder.child(QStringLiteral("Options.csv")).isFile() && fw::FolderItem::isPlainName(name))
-            settings = classesFolder.child(name).child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
+        const fw::FolderItem course = namedCourse(classesFolder, baseFolder);
+        if (!course.isNull())
+            settings = course.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
     } else {
         settings = baseFolder.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.Csv"));
     }

@@ -19,7 +19,8 @@ QString GetOptions(const fw::FolderItem &baseFolder);
 QString courseFolderName(const fw::FolderItem &baseFolder);
 // The chosen course's folder in "Classes", or the base folder when there is none: no
 // "Classes", no "Options.csv", no folder of that name, or a name that is not a plain child
-// name ("/", ".." and the like never leave "Classes").
+// name ("/", ".." and the like never leave "Classes"), or an entry that is a symbolic link
+// (which could lead outside "Classes").
 fw::FolderItem courseFolder(const fw::FolderItem &baseFolder);
 // "SessionData" in the course folder, created when missing.
 fw::FolderItem CheckSessionDataFolder(const fw::FolderItem &baseFolder);

@@ -72,17 +72,70 @@ TEST_F(LoginWindowTest, StartUpTakesTheMutexReadsTheTimeOutAndFillsThePopup)
     EXPECT_TRUE(MenuOptions::instance().find(QStringLiteral("FileQuit"))->kind() == fw::ui::MenuItem::Kind::Quit);
 }
 
-TEST_F(LoginWindowTest, AnUnreadableRegistryIsToldAndTheWindowStillOpens)
+// An unreadable settings file, the entries' or the options': the store's message names it,
+// the login window still opens, and the file is left as it was.
+struct UnreadableCase
 {
-    program.write(QStringLiteral("Pontivo.xml"), "<Root><CmsInfo");
+    const char *file;
+    const char *how; // "malformed" or "folder" (a folder where the file should be)
+};
+
+class UnreadableSettingsTest : public LoginWindowTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableSettingsTest, IsToldNamingTheFileAndTheWindowStillOpens)
+{
+    const UnreadableCase c = GetParam();
+    const QString name = QString::fromLatin1(c.file);
+    writeRegistry(entry("1", "MOODLE"));
+    QFile::remove(program.file(name));
+    const QByteArray broken = name == "Config.xml" ? "<Config LMS_ConnectionTimeOut=" : "<Root><CmsInfo";
+    if (QByteArray(c.how) == "folder")
+        ASSERT_TRUE(QDir().mkpath(program.file(name)));
+    else
+        program.write(name, broken);
     ScriptedAnswers answers;
-    answers.then(QStringLiteral("OK"));
+    for (int i = 0; i < 4; ++i)
+        answers.then(QStringLiteral("OK"));
     startOpen();
-    ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.shown()[0].message.contains("Pontivo.xml")) << answers.shown()[0].message.toStdString();
+    ASSERT_FALSE(answers.shown().empty());
+    EXPECT_TRUE(answers.shown()[0].message.contains(program.file(name))) << answers.shown()[0].message.toStdString();
+    int naming = 0;
+    for (const auto &shown : answers.shown())
+        naming += shown.message.contains(name) ? 1 : 0;
+    EXPECT_EQ(naming, 1) << "told once";
     ASSERT_NE(app->openLoginWindow(), nullptr);
-    EXPECT_FALSE(login().cmdLogin->enabled());
-    EXPECT_EQ(program.read(QStringLiteral("Pontivo.xml")), "<Root><CmsInfo");
+    EXPECT_TRUE(app->openLoginWindow()->visible());
+    if (QByteArray(c.how) == "folder")
+        EXPECT_TRUE(QFileInfo(program.file(name)).isDir());
+    else
+        EXPECT_EQ(program.read(name), broken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest,
+                         ::testing::Values(UnreadableCase{"Pontivo.xml", "malformed"}, UnreadableCase{"Pontivo.xml", "folder"},
+                                           UnreadableCase{"Config.xml", "malformed"}, UnreadableCase{"Config.xml", "folder"}),
+                         [](const ::testing::TestParamInfo<UnreadableCase> &info) {
+                             return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString() + "_"
+                                 + info.param.how;
+                         });
+
+// The windows have no close button, but a window manager may still close them: the program
+// must not go on without a window, holding its one-instance lock. Closing the last window
+// quits as "Cancel" does; closing one while another stands does not.
+TEST_F(LoginWindowTest, ClosingTheLastWindowQuitsTheProgram)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    startOpen();
+    (void)app->whatIsThisWin();
+    ASSERT_NE(app->openLoginWindow(), nullptr);
+    login().close();
+    EXPECT_TRUE(quits.isEmpty()) << "the help window still stands";
+    for (fw::ui::Window *w : fw::ui::Window::windows())
+        if (w->visible())
+            w->close();
+    EXPECT_EQ(quits, QList<int>{0});
 }
 
 TEST_F(LoginWindowTest, NoEntriesLeaveThePopupAndLogInDisabled)
@@ -338,6 +391,33 @@ TEST_F(LoginWindowTest, AnAcceptedLoginSavesWhatWasTypedWhenItStartedAndOpensThe
     EXPECT_FALSE(app->state().blnLoginProcess);
     ASSERT_NE(app->openGradesWindow(), nullptr);
     EXPECT_EQ(app->openGradesWindow()->cmbCourse->text(), "Biology && Chemistry");
+}
+
+// Without a secret store that answers, a login kept by request is not kept: the teacher is
+// told once, the login goes on, and the file holds no password.
+TEST_F(LoginWindowTest, ALoginThatCannotBeKeptIsToldAndTheLoginGoesOn)
+{
+    writeRegistry(entry("1", "MOODLE"));
+    secrets.setAvailable(false);
+    startOpen();
+    winLogin &w = login();
+    w.txtUsername->setText("teacher");
+    w.txtPassword->setText("secret");
+    ASSERT_TRUE(w.chkPassword->value());
+    cms.authenticate = [] { return true; };
+    cms.getCourses = [this](const QString &) {
+        app->courseWindow()->addCourse("Biology", "b1");
+        return true;
+    };
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    w.cmdLogin->push();
+    ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].message.contains("could not be saved")) << answers.shown()[0].message.toStdString();
+    EXPECT_EQ(app->settings().FetchPassword("1"), "");
+    EXPECT_FALSE(program.read(QStringLiteral("Pontivo.xml")).contains("secret"));
+    ASSERT_NE(app->openGradesWindow(), nullptr);
 }
 
 TEST_F(LoginWindowTest, AnUntickedCanvasLoginForgetsTheLoginAndTheKey)

@@ -19,6 +19,10 @@ TEST(CourseFolders, OptionsLineNamesTheCourse)
     const fw::FolderItem base(dir.file("base"));
     QDir().mkpath(dir.file("base/Classes/Biology"));
     QDir().mkpath(dir.file("base/Classes/Chem 1"));
+    // A course entry that is a link leads outside "Classes": never the course folder, and
+    // its settings are not read.
+    dir.write("elsewhere/SessionData/Config.csv", "CMS,BB80\r\n");
+    ASSERT_TRUE(QFile::link(dir.file("elsewhere"), dir.file("base/Classes/Linked")));
     const struct { QByteArray options; const char *name; const char *folder; } cases[] = {
         {"\"SelectedClass\",\"Biology\"\r\n", "\"Biology\"", "base/Classes/Biology"},
         {"SelectedClass,Biology (*)\r\n", "Biology", "base/Classes/Biology"},
@@ -29,11 +33,14 @@ TEST(CourseFolders, OptionsLineNamesTheCourse)
         {"SelectedClass,Gone\r\n", "Gone", "base"},
         {"SelectedClass,..\r\n", "..", "base"},
         {"SelectedClass,../../etc\r\n", "../../etc", "base"},
+        {"SelectedClass,/etc\r\n", "/etc", "base"},
+        {"SelectedClass,Linked\r\n", "Linked", "base"},
     };
     for (const auto &k : cases) {
         dir.write("base/Classes/Options.csv", k.options);
         EXPECT_EQ(ModDataUpload::GetOptions(base), k.name) << k.options.constData();
         EXPECT_EQ(courseFolder(base).path(), dir.file(k.folder)) << k.options.constData();
+        EXPECT_EQ(GetConfigCmsType(base), "BB70") << k.options.constData();
     }
     QFile::remove(dir.file("base/Classes/Options.csv"));
     EXPECT_EQ(ModDataUpload::GetOptions(base), "");
