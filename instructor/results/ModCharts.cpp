@@ -516,6 +516,36 @@ QString ModCharts::numberMarkup(const QString &answer)
     return QLatin1Char(' ') + s;
 }
 
+std::vector<PollingAggregates> ModCharts::binsToDraw(const PollData &poll, int &longest)
+{
+    std::vector<PollingAggregates> bins(
+        poll.PollingAggregatesA.begin(),
+        poll.PollingAggregatesA.begin() + std::min<size_t>(poll.PollingAggregatesA.size(), kMaxBins));
+    longest = 0;
+    for (const PollingAggregates &b : bins)
+        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
+    return bins;
+}
+
+ModCharts::BarSeries ModCharts::lyingBars(const PollData &poll, const std::vector<PollingAggregates> &bins,
+                                          const std::function<QString(const QString &)> &label) const
+{
+    BarSeries series;
+    const bool markCorrect = !m_context.blnPollStart && !poll.AnonymousPolling;
+    for (auto b = bins.rbegin(); b != bins.rend(); ++b) {
+        series.values.push_back(b->Count);
+        if (b->boolCorrect && markCorrect) {
+            series.colours.push_back(iColorGreen);
+            series.labels << QStringLiteral("<*font,color=") + QString::number(iColorGreen, 16).toUpper() +
+                                 QStringLiteral("*> ") + label(b->VoteValue);
+        } else {
+            series.colours.push_back(iColorA);
+            series.labels << label(b->VoteValue);
+        }
+    }
+    return series;
+}
+
 void ModCharts::drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, int pollIndex, ChartTitleField *title,
                                                           ChartTarget &window)
 {
@@ -531,30 +561,10 @@ void ModCharts::drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, i
     if (!refreshBins(*poll, m_context.calculateAggregatesNumeric, canvas, window))
         return;
 
-    const std::vector<PollingAggregates> bins(
-        poll->PollingAggregatesA.begin(),
-        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
-    const int n = int(bins.size());
     int longest = 0;
-    for (const PollingAggregates &b : bins)
-        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
-    QStringList labels;
-    std::vector<double> values;
-    std::vector<KitColour> colours;
-    const bool markCorrect = !m_context.blnPollStart && !poll->AnonymousPolling;
-    for (int p = 0; p < n; ++p) {
-        const PollingAggregates &b = bins[size_t(n - 1 - p)];
-        QString label = numberMarkup(b.VoteValue);
-        values.push_back(b.Count);
-        if (b.boolCorrect && markCorrect) {
-            label = QStringLiteral("<*font,color=") + QString::number(iColorGreen, 16).toUpper() +
-                    QStringLiteral("*> ") + label;
-            colours.push_back(iColorGreen);
-        } else {
-            colours.push_back(iColorA);
-        }
-        labels << label;
-    }
+    const std::vector<PollingAggregates> bins = binsToDraw(*poll, longest);
+    const int n = int(bins.size());
+    const auto [labels, values, colours] = lyingBars(*poll, bins, numberMarkup);
 
     const int W = canvas.geometry.width();
     const int H = canvas.geometry.height();
@@ -640,13 +650,9 @@ void ModCharts::drawBarChartVerticalFromAggregatesNumericDistributed(ChartCanvas
         return;
     window.axisStripVisible = false;
 
-    const std::vector<PollingAggregates> bins(
-        poll->PollingAggregatesA.begin(),
-        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
-    const int n = int(bins.size());
     int longest = 0;
-    for (const PollingAggregates &b : bins)
-        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
+    const std::vector<PollingAggregates> bins = binsToDraw(*poll, longest);
+    const int n = int(bins.size());
     const int allowance = longest > 4 ? (longest - 4) * 11 : 0;
     std::vector<double> values;
     std::vector<KitColour> colours;
@@ -761,34 +767,13 @@ void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int p
     if (!refreshBins(*poll, m_context.calculateAggregates, canvas, window))
         return;
 
-    // The bins as they stand now: a drawing let run meanwhile cannot change them under this one.
-    const std::vector<PollingAggregates> bins(
-        poll->PollingAggregatesA.begin(),
-        poll->PollingAggregatesA.begin() + std::min<size_t>(poll->PollingAggregatesA.size(), kMaxBins));
-    const int n = int(bins.size());
     int longest = 0;
-    for (const PollingAggregates &b : bins)
-        longest = std::max(longest, int(std::min<qsizetype>(b.VoteValue.size(), kMaxLabel)));
-
-    QStringList labels;
-    std::vector<double> values;
-    std::vector<KitColour> colours;
-    const bool markCorrect = !m_context.blnPollStart && !poll->AnonymousPolling;
-    for (int k = 0; k < n; ++k) {
-        const PollingAggregates &b = bins[size_t(n - 1 - k)];
-        QString label = answerMarkup(b.VoteValue);
-        if (b.VoteValue.startsWith(QLatin1Char('-')))
-            label.prepend(QLatin1Char(' '));
-        values.push_back(b.Count);
-        if (b.boolCorrect && markCorrect) {
-            colours.push_back(iColorGreen);
-            label = QStringLiteral("<*font,color=") + QString::number(iColorGreen, 16).toUpper() +
-                    QStringLiteral("*> ") + label;
-        } else {
-            colours.push_back(iColorA);
-        }
-        labels << label;
-    }
+    const std::vector<PollingAggregates> bins = binsToDraw(*poll, longest);
+    const int n = int(bins.size());
+    const auto [labels, values, colours] = lyingBars(*poll, bins, [](const QString &answer) {
+        // A negative answer keeps clear of the axis.
+        return answer.startsWith(QLatin1Char('-')) ? QLatin1Char(' ') + answerMarkup(answer) : answerMarkup(answer);
+    });
 
     const int winH = window.windowHeight();
     const int winW = window.windowWidth();

@@ -168,6 +168,19 @@ private:
     // split; false (canvas and window picture cleared) while its aggregation is suspended.
     bool refreshBins(PollData &poll, const std::function<void(PollData &)> &aggregate, ChartCanvas &canvas,
                      ChartTarget &window);
+    // The bins to draw, copied as they stand now (at most kMaxBins), so that a drawing let run
+    // meanwhile cannot change them under this one; longest: the longest label drawn.
+    static std::vector<PollingAggregates> binsToDraw(const PollData &poll, int &longest);
+    // One lying bar a bin, last bin first: its label (correct ones green once the answer may
+    // be shown), count and colour.
+    struct BarSeries
+    {
+        QStringList labels;
+        std::vector<double> values;
+        std::vector<fw::chart::KitColour> colours;
+    };
+    BarSeries lyingBars(const PollData &poll, const std::vector<PollingAggregates> &bins,
+                        const std::function<QString(const QString &)> &label) const;
     void addDemographicSeries(fw::chart::XYChart &chart, fw::chart::BarLayer &layer, const PollData &poll,
                               const std::vector<PollingAggregates> &bins, int legendY);
 
