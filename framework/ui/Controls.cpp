@@ -449,9 +449,11 @@ public:
         painter->translate(option.rect.topLeft());
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         Graphics g(painter, w, h);
+        // The handler may set the text colour and leave the drawing to the list.
+        g.setForeColor(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                              : option.palette.text().color());
         if (!list_->CellTextPaint(g, index.row(), index.column(), x, y)) {
-            painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
-                                                                   : option.palette.text().color());
+            painter->setPen(g.foreColor());
             painter->setFont(option.font);
             painter->drawText(x, y, text);
         }

@@ -272,7 +272,8 @@ public:
     // list draws the cell's highlight and text afterwards either way.
     Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
     // A cell's text is drawn at x, y (its base line) in the cell's graphics; true when the
-    // handler drew it, so the list draws no text of its own.
+    // handler drew it, so the list draws no text of its own; false: the list draws the text in
+    // the graphics' fore colour (the list's text colour unless the handler changed it).
     Event<bool(Graphics &g, int row, int column, int x, int y)> CellTextPaint;
     // A click on a cell (x, y in the cell); true keeps the list from selecting the row.
     Event<bool(int row, int column, int x, int y)> CellClick;

@@ -151,6 +151,28 @@ std::function<void()> &frmCommand::showStartWindowHook()
     return hook;
 }
 
+std::function<void()> &frmCommand::closingDuringRollCallHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void frmCommand::setRegisterTimer(bool on)
+{
+    if (on) {
+        if (PollControl *pc = pollControl())
+            pc->heartbeat().iter = 0;
+    }
+    TimerRegister->setEnabled(on);
+}
+
+void frmCommand::TimerRegister_Action()
+{
+    // Asks the base for votes and reads them; the presses reach the routing from the queue.
+    if (PollControl *pc = pollControl(); pc && !closedDown_)
+        pc->heartbeat().TimerRegister_Action();
+}
+
 void frmCommand::ThreadAsyncWithBase_Run()
 {
     while (!closedDown_) {

@@ -456,6 +456,16 @@ std::optional<QColor> RollCallModel::cellTextColour(int row, int column) const
     return QColor(QLatin1Char('#') + mark);
 }
 
+QString studentNamePreference(int form, const QString &studentID, const QString &family, const QString &given)
+{
+    const QString id = fw::trim(studentID);
+    if (form == 0)
+        return fw::trim(given + QStringLiteral(", ") + family + QStringLiteral(", ") + id);
+    if (form == 1)
+        return fw::trim(given + QStringLiteral(", ") + family);
+    return id;
+}
+
 std::optional<int> commandBarTopOutOfTheWay(int windowLeft, int windowTop, int windowWidth, int windowHeight,
                                             int barLeft, int barTop, int barHeight)
 {

@@ -132,6 +132,10 @@ private:
     std::vector<RollCallRow> m_next;
 };
 
+// A student's name as the course's "CLASSREGISTRATION" asks for it in roll call's labels:
+// 0 "Given, Family, ID", 1 "Given, Family", anything else the ID ("_" kept in the names).
+QString studentNamePreference(int form, const QString &studentID, const QString &family, const QString &given);
+
 // Where the command bar goes while roll call shows: the bar's top-left corner strictly inside
 // the window moves it up to the window's top less twice its height. nullopt: not moved.
 std::optional<int> commandBarTopOutOfTheWay(int windowLeft, int windowTop, int windowWidth, int windowHeight,
