@@ -168,9 +168,12 @@ void frmCommand::setRegisterTimer(bool on)
 
 void frmCommand::TimerRegister_Action()
 {
-    // Asks the base for votes and reads them; the presses reach the routing from the queue.
-    if (PollControl *pc = pollControl(); pc && !closedDown_)
+    // Asks the base for votes and reads them, and hands what was read to the routing: the
+    // bar's turns may be idle while roll call or the loan window takes presses.
+    if (PollControl *pc = pollControl(); pc && !closedDown_) {
         pc->heartbeat().TimerRegister_Action();
+        pc->routeQueuedVotes();
+    }
 }
 
 void frmCommand::ThreadAsyncWithBase_Run()

@@ -10,7 +10,9 @@
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
 
+#include <QFontMetrics>
 #include <QPointer>
+#include <QWidget>
 
 using namespace fw::ui;
 using registration::RollCallModel;
@@ -22,6 +24,20 @@ QPointer<winRollCall> g_open;
 const QString kTitle = QStringLiteral("Vottle");
 const QString kBaseError = QStringLiteral("There was an error comunicating with the Vottle base.");
 
+// The captions keep their places; where this desktop's font is wider than the layout's, a
+// text gets a smaller size instead of being cut.
+void fitText(Label *label, const QString &text, int width, double size)
+{
+    label->setTextSize(size);
+    if (text.isEmpty() || !label->widget())
+        return;
+    for (double fitted = size; fitted > 8; --fitted) {
+        if (QFontMetrics(label->widget()->font()).horizontalAdvance(text) <= width)
+            break;
+        label->setTextSize(fitted - 1);
+    }
+}
+
 Label *addLabel(Window *w, const QString &name, const QRect &at, const QString &text, double size, bool bold,
                 TextAlign align = TextAlign::Left, const QColor &colour = Qt::black)
 {
@@ -31,6 +47,7 @@ Label *addLabel(Window *w, const QString &name, const QRect &at, const QString &
     label->setBold(bold);
     label->setAlignment(align);
     label->setTextColor(colour);
+    fitText(label, text, at.width(), size);
     return label;
 }
 
@@ -179,7 +196,10 @@ void winRollCall::showModel()
     fill(lstNext, m.next());
     txtTimeLeft->setText(m.txtTimeLeft);
     lblClear->setText(m.lblClear);
+    // The prompt and the blinking name share the line: the prompt keeps left of the name.
+    fitText(lblClear, m.lblClear, m.lblBlink.isEmpty() ? lblClear->width() : lblBlink->left() - lblClear->left() - 4, 20);
     lblBlink->setText(m.lblBlink);
+    fitText(lblBlink, m.lblBlink, lblBlink->width(), 20);
     lblBlink->setTextColor(m.lblBlinkColour);
 }
 
