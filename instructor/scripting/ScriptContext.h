@@ -9,6 +9,7 @@
 #include "framework/core/Variant.h"
 #include "framework/io/FolderItem.h"
 #include "framework/script/Script.h"
+#include "instructor/scripting/ScriptTables.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,8 @@ struct ScriptServices {
 class ScriptContext : public fw::script::Context
 {
 public:
-    explicit ScriptContext(const ScriptServices *services);
+    // The tables are shared by every context (none: each context keeps its own).
+    explicit ScriptContext(const ScriptServices *services, ScriptTables *tables = nullptr);
 
     fw::Dictionary scriptProps;
 
@@ -73,6 +75,12 @@ public:
     static QStringList splitStr(const QString &text, const QString &separator);
     QString scriptPropsString() const;
     void DebugLog(int level, const QString &text);
+    // The environment: the table "Environment"; "@1", "@2", ... in a value take the further
+    // arguments in turn.
+    fw::Variant env(const QString &name, const QStringList &values = {});
+    void setEnv(const QString &name, const fw::Variant &value);
+    void saveEnv();
+    ScriptTables &tables() { return *m_tables; }
     // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
     QByteArray FileRead(const QString &name, qint64 start = 0) const;
     qint64 FileSize(const QString &name) const;
@@ -92,6 +100,8 @@ private:
     }
 
     const ScriptServices *m_services;
+    std::unique_ptr<ScriptTables> m_ownTables;
+    ScriptTables *m_tables;
 };
 
 // The registry of context objects by event name (matched without regard to case).
@@ -102,6 +112,8 @@ public:
     ScriptContext &instance(const QString &eventName);
 
     ScriptServices services;
+    // The script tables every context shares, for the life of the program.
+    ScriptTables tables{&services};
 
 private:
     std::map<QString, std::unique_ptr<ScriptContext>> m_instances;
