@@ -234,10 +234,11 @@ void pushPropsProxy(lua_State *L, ScriptContext *context)
 
 } // namespace
 
-ScriptContext::ScriptContext(const ScriptServices *services, ScriptTables *tables)
+ScriptContext::ScriptContext(const ScriptServices *services, ScriptTables *tables, ScriptShells *shells)
     : m_services(services)
     , m_ownTables(tables ? nullptr : std::make_unique<ScriptTables>(services))
     , m_tables(tables ? tables : m_ownTables.get())
+    , m_shells(shells ? shells : &m_ownShells)
 {
     bind();
 }
@@ -319,6 +320,18 @@ void ScriptContext::bind()
         pushVariant(L, value);
         return 1;
     });
+    addRawMethod("ExecuteCommand", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "ExecuteCommand");
+        QString output;
+        const int status = ExecuteCommand(textArgument(L, 1, "ExecuteCommand"), output);
+        lua_settop(L, 0);
+        lua_pushinteger(L, status);
+        const QByteArray bytes = output.toUtf8();
+        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+        return 2;
+    });
+    addMethod("QueueCommand", 2, none([this](const Values &a) { QueueCommand(text(a[0]), text(a[1])); }));
     addMethod("setEnv", 2, none([this](const Values &a) { setEnv(text(a[0]), a[1]); }));
     addMethod("saveEnv", 0, none([this](const Values &) { saveEnv(); }));
     addRawMethod("table", [this](void *state) {
@@ -530,6 +543,45 @@ void ScriptContext::saveEnv()
         throw fw::script::ScriptException(QStringLiteral("The environment could not be saved in the Sandbox folder."));
 }
 
+fw::rt::Environment ScriptContext::environmentVariables()
+{
+    fw::rt::Environment variables;
+    const fw::Dictionary &environment = m_tables->table(QString());
+    for (qsizetype i = 0; i < environment.count(); ++i)
+        variables.emplace_back(environment.key(i).toText(), text(environment.valueAt(i)));
+    return variables;
+}
+
+void ScriptContext::requireOutsideCalls(const char *call) const
+{
+    if (!outsideAllowed())
+        throw fw::script::ScriptException(
+            QStringLiteral("%1: this course's scripts may not reach outside the program").arg(QLatin1String(call)));
+}
+
+int ScriptContext::ExecuteCommand(const QString &command, QString &output)
+{
+    requireOutsideCalls("ExecuteCommand");
+    const fw::rt::ShellResult result = fw::rt::runShellCommand(command, environmentVariables());
+    output = QString::fromUtf8(result.output);
+    return result.status;
+}
+
+fw::rt::LongLivedShell &ScriptContext::qShell(const QString &shellName)
+{
+    const QString key = fw::script::valueText(fw::Variant(shellName)).trimmed().toCaseFolded();
+    auto found = m_shells->find(key);
+    if (found == m_shells->end())
+        found = m_shells->emplace(key, std::make_unique<fw::rt::LongLivedShell>(environmentVariables())).first;
+    return *found->second;
+}
+
+void ScriptContext::QueueCommand(const QString &command, const QString &shellName)
+{
+    requireOutsideCalls("QueueCommand");
+    (void)qShell(shellName).writeLine(command);
+}
+
 QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
 {
     return Sandbox::read(course(), Sandbox::reducedName(name), start);
@@ -555,7 +607,7 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
     QString key = eventName.toCaseFolded();
     auto it = m_instances.find(key);
     if (it == m_instances.end())
-        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables)).first;
+        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
     return *it->second;
 }
 

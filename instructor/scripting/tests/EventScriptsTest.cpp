@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 using instructor::EventScripts;
 using instructor::ScriptContexts;
@@ -396,4 +399,49 @@ TEST(ScriptTables, ScriptsReachTablesAndTheEnvironmentAndDebuggingSetsTheLevel)
         << f.logged.join('\n').toStdString() << f.errors.join('\n').toStdString();
     EXPECT_EQ(f.dir.read("Course/Sandbox/scores.csv"), "\"Alice\",3\r\n\"bob\",\"x\"\r\n");
     EXPECT_TRUE(f.dir.read("Course/Sandbox/Environment.csv").contains("\"LOGS\",\"/srv/logs\"\r\n"));
+}
+
+TEST(ScriptShell, CommandsSeeTheEnvironmentAsVariablesOnlyAndQueuesKeepOneShellPerName)
+{
+    Fixture f;
+    const QString dir = f.dir.file("work");
+    QDir().mkpath(dir);
+    f.dir.write("Course/Sandbox/Environment.csv",
+                ("\"GREETING\",\"hello world\"\r\n\"EVIL\",\"$(touch " + dir + "/pwned)\"\r\n\"WORK\",\"" + dir + "\"\r\n")
+                    .toUtf8());
+    f.write(plist(entry("PollStart",
+                        "local s, out = ExecuteCommand('echo \"$GREETING\"; echo \"$EVIL\"; exit 3')\n"
+                        "print(s, out)\n"
+                        "QueueCommand('cd \"$WORK\"', 'build')\n"
+                        "QueueCommand('echo one > order.txt', '  build')\n"
+                        "QueueCommand('echo \"$GREETING\" >> order.txt', 'BUILD')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    ASSERT_EQ(f.logged.size(), 1) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged[0], "1:3\thello world\n$(touch " + dir + "/pwned)\n");
+    EXPECT_EQ(f.contexts.shells.size(), 1u);
+    for (int i = 0; i < 200 && !QFile::exists(dir + "/order.txt"); ++i)
+        QThread::msleep(10);
+    QThread::msleep(50);
+    EXPECT_EQ(f.dir.read("work/order.txt"), "one\nhello world\n");
+    EXPECT_FALSE(QFile::exists(dir + "/pwned"));
+
+    // Without the teacher's consent the call ends the run with a runtime error.
+    f.consent = false;
+    f.write(plist(entry("PollStart", "ExecuteCommand('true')")), 5);
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+}
+
+TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
+{
+    QTemporaryDir dir;
+    const fw::rt::ShellResult r = fw::rt::runShellCommand(
+        QStringLiteral("(sleep 1; touch '%1/late') & echo started; sleep 30").arg(dir.path()), {}, 300);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.output, "started\n");
+    QThread::msleep(1300);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/late"));
+    const fw::rt::ShellResult capped = fw::rt::runShellCommand(QStringLiteral("yes | head -c 100000"), {}, 5000, 1000);
+    EXPECT_EQ(capped.status, 0);
+    EXPECT_EQ(capped.output.size(), 1000);
 }
