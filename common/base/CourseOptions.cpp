@@ -2,6 +2,7 @@
 
 #include "common/base/CSV.h"
 #include "common/base/LogFileUtils.h"
+#include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
@@ -27,7 +28,17 @@ fw::Dictionary &CourseOptions::dict()
 
 QString CourseOptions::selectedClass() { return dict().value(selectedClassKey, QString()).toText(); }
 
-void CourseOptions::setSelectedClass(const QString &folderName) { dict().setValue(selectedClassKey, folderName); }
+void CourseOptions::setSelectedClass(const QString &folderName)
+{
+    // The course's entry stays the file's first line: the sync program reads only that one.
+    fw::Dictionary &d = dict();
+    fw::Dictionary ordered;
+    ordered.setValue(fw::Variant(selectedClassKey), fw::Variant(folderName));
+    for (qsizetype i = 0; i < d.count(); ++i)
+        if (!fw::equals(d.key(i).toText(), selectedClassKey))
+            ordered.setValue(d.key(i), d.valueAt(i));
+    d = ordered;
+}
 
 bool CourseOptions::save()
 {

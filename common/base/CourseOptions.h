@@ -24,6 +24,7 @@ public:
     void setDict(const fw::Dictionary &d) { dict_ = d; }
     bool unreadable() const { return unreadable_; }
     QString selectedClass();
+    // Sets "SelectedClass", which stays the first entry (the sync program reads line 1 only).
     void setSelectedClass(const QString &folderName);
     // Writes the whole dictionary back; false (and logged) when it was not written.
     bool save();

@@ -67,7 +67,7 @@ TEST(CourseOptions, WritesCrLfLinesAndNeverWritesOverAFileItCouldNotRead)
         o.setSelectedClass(QStringLiteral("Algebra"));
         ASSERT_TRUE(o.save());
     }
-    EXPECT_EQ(fw::readBytes(classes.child("Options.csv")).value(), QByteArray("\"Kept\",\"yes\"\r\n\"SelectedClass\",\"Algebra\"\r\n"));
+    EXPECT_EQ(fw::readBytes(classes.child("Options.csv")).value(), QByteArray("\"SelectedClass\",\"Algebra\"\r\n\"Kept\",\"yes\"\r\n"));
     EXPECT_EQ(CourseOptions(classes).selectedClass(), QStringLiteral("Algebra"));
 
     // Unreadable: nothing written, the bytes stay.
