@@ -18,7 +18,7 @@
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/modGraphics.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 
 namespace {
 
