@@ -9,6 +9,7 @@
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
 #include "gradebook/course/StudentRosterSource.h"
+#include "gradebook/registration/RegistrationWindows.h"
 #include "gradebook/reports/Reports_General.h"
 #include "gradebook/summary/winNewSummary.h"
 
@@ -57,6 +58,8 @@ public:
         Sessions sessions;
         Reports_General reports;
         std::unique_ptr<winNewSummary> window;
+        // The registration windows (details, unregistered IDs, duplicate warning).
+        std::unique_ptr<RegistrationWindows> registration;
     };
 
     explicit App(Hooks hooks);
