@@ -249,6 +249,10 @@ SummaryServices App::summaryServices()
             m_course->registration->openDetails(tag);
     };
     s.openStudentEditor = s.openRemoteEditor;
+    s.showUnregistered = [this] {
+        if (m_course)
+            m_course->registration->showUnregistered();
+    };
     if (m_hooks.services)
         m_hooks.services(s);
     return s;

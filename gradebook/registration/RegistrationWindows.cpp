@@ -3,6 +3,7 @@
 #include "gradebook/registration/frmDaviderDetails.h"
 #include "gradebook/registration/frmRemote.h"
 #include "gradebook/registration/frmStudent.h"
+#include "gradebook/registration/winUnregistered.h"
 
 #include "common/ui/UIUtils.h"
 
@@ -48,6 +49,15 @@ void RegistrationWindows::showDuplicateRemotes(const std::vector<DuplicateRemote
         w->close();
 }
 
-void RegistrationWindows::showUnregistered() {}
+void RegistrationWindows::showUnregistered()
+{
+    auto w = fw::ui::Window::create<winUnregistered>(m_services);
+    if (runModal)
+        runModal(*w);
+    else
+        w->showModal();
+    if (!w->isClosed())
+        w->close();
+}
 
 } // namespace gradebook
