@@ -57,11 +57,13 @@ QByteArray SoapCall::envelope() const
         w.writeNamespace(QStringLiteral("http://soapinterop.org/xsd"), QStringLiteral("si"));
         w.writeStartElement(envelopeNs, QStringLiteral("Envelope"));
         w.writeStartElement(envelopeNs, QStringLiteral("Body"));
-        w.writeNamespace(methodNamespace, QStringLiteral("ns1"));
-        w.writeStartElement(methodNamespace, method);
+        // Written with their prefixes as given, so that the method's namespace is bound to
+        // "ns1" on the method element itself.
+        w.writeStartElement(QStringLiteral("ns1:") + method);
+        w.writeAttribute(QStringLiteral("xmlns:ns1"), methodNamespace);
         for (const auto &[name, value] : parameters) {
-            w.writeStartElement(methodNamespace, name);
-            w.writeAttribute(xsi, QStringLiteral("type"), QStringLiteral("xsd:string"));
+            w.writeStartElement(QStringLiteral("ns1:") + name);
+            w.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("xsd:string"));
             w.writeCharacters(value);
             w.writeEndElement();
         }
