@@ -6,6 +6,7 @@
 #include "framework/net/HttpClient.h"
 #include "framework/net/SoapCall.h"
 #include "framework/rt/Thread.h"
+#include "instructor/session/Lecture.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,7 +17,6 @@ namespace modGeneralFunctions {
 
 QString WsPollingID;
 QString strInstructorCourseInformation;
-QString strCurrentCourseName;
 
 namespace {
 
@@ -126,6 +126,49 @@ WebClient::WebClient(web::WebVotingConfig config, WebClientContext context, QStr
     : m_config(std::move(config)), m_context(std::move(context)), m_http(std::make_unique<fw::net::HttpClient>())
 {
     m_http->setCaFile(caFile);
+}
+
+bool WebClient::startPoll(int pollNumber)
+{
+    if (blnPlayAsSat || tempDisableGO || fw::trim(WsSessionID).isEmpty())
+        return false;
+    if (m_context.courseSetting && fw::upper(fw::trim(m_context.courseSetting(QStringLiteral("EnableWebVoting")))) != QLatin1String("TRUE"))
+        return false;
+    instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
+    const bool polling = m_context.state && m_context.state->blnPollStart;
+    const QString payload = polling && session && m_context.state
+                                ? pollStartPayload(*session, pollNumber - 1, *m_context.state)
+                                : pollShortStartPayload(WsSessionID, WsPollingID);
+    const bool ok = WsStartPolling(payload);
+    m_collector.start();
+    return ok;
+}
+
+std::optional<int> WebClient::endPoll(int pollNumber)
+{
+    instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
+    if (!session || blnPlayAsSat)
+        return 0;
+    return HandleStopPollingWeb(*session, pollNumber, m_context.voteCounted);
+}
+
+void WebClient::endSession()
+{
+    StudentWebPolling.clear();
+    if (tempDisableGO || blnPlayAsSat)
+        return;
+    const QString course = m_context.courseName ? m_context.courseName() : QString();
+    WsEndSession(sessionPayload(course));
+}
+
+std::optional<std::int64_t> WebClient::serverMilliseconds()
+{
+    const QString text = GetServerTime();
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
 }
 
 WebClient::~WebClient()

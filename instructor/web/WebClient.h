@@ -18,6 +18,7 @@
 
 #include "common/web/WebVotingConfig.h"
 #include "framework/xml/Dom.h"
+#include "instructor/web/WebPollFlow.h"
 #include "instructor/web/modGeneralFunctions.h"
 
 #include <QList>
@@ -80,6 +81,13 @@ struct WebClientContext
     // A refusal shown to the teacher: (message, explanation); the program shows it over the
     // window in front. Unset: nothing is shown.
     std::function<void(const QString &message, const QString &explanation)> showMessage;
+
+    // The class's side: the open course's name, the current session and the program state
+    // (for the poll start's payload), a web vote counted at the stop, and the pass's hooks.
+    std::function<QString()> courseName;
+    std::function<instructor::Lecture *()> currentSession;
+    const instructor::InstructorContext *state = nullptr;
+    std::function<void()> voteCounted;
 };
 
 class WebClient : public WebService
@@ -108,6 +116,17 @@ public:
     bool matchCourse(const QString &courseName) override;
     bool startSession(const QString &payload, QString &sessionID, QString &error) override;
     bool renameCourse(const QString &courseName, const QString &newName, fw::ui::Window *parent) override;
+    // The poll opens on the service (the full payload), and the collection starts.
+    bool startPoll(int pollNumber) override;
+    // The end of a web poll with the last fetch (HandleStopPollingWeb).
+    std::optional<int> endPoll(int pollNumber) override;
+    // The session ends at the service; the pending web answers are dropped.
+    void endSession() override;
+    HostPoll hostPoll() override { return m_follower.tick(); }
+    std::optional<std::int64_t> serverMilliseconds() override;
+
+    WebVoteCollector &collector() { return m_collector; }
+    SatelliteFollower &follower() { return m_follower; }
 
     // The settings download's address (the maker's site); a setting of the installation.
     void setDownloadUrl(const QString &url) { m_downloadUrl = url; }
@@ -118,6 +137,8 @@ private:
     std::unique_ptr<fw::net::HttpClient> m_http;
     QString m_downloadUrl;
     int m_goTimeOut = 0;
+    WebVoteCollector m_collector;
+    SatelliteFollower m_follower;
 };
 
 // The installed client, or null (then every wrapper below fails as "nothing sent").
@@ -127,7 +148,6 @@ void setClient(WebClient *c); // also setService()
 // ---- the wrappers (module state: WsError, WsSessionID, WsPollingID) ----
 extern QString WsPollingID;
 extern QString strInstructorCourseInformation;
-extern QString strCurrentCourseName;
 
 bool WsEndSession(const QString &payload);
 bool WsStartPolling(const QString &payload);
