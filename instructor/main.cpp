@@ -286,6 +286,9 @@ int main(int argc, char **argv)
     webClient.context() = webContext;
     pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
     pollControl.heartbeat().hooks.startWebFetch = [&webClient] { webClient.collector().start(); };
+    webClient.follower().satSessionID = &context.gSatSessionID;
+    webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
+    webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };
     webClient.collector().hooks.playAsSat = [&context] { return context.blnPlayAsSat; };
     webClient.collector().hooks.pollRunning = [&context] { return context.blnPollStart; };
     webClient.collector().hooks.pollNumber = [&voting] {

@@ -18,8 +18,6 @@ namespace modGeneralFunctions {
 
 std::vector<instructor::webpolling> StudentWebPolling;
 bool isThreadRunning = false;
-QString gSatSessionID;
-std::int32_t gIntPollQuestionIdx = -1;
 
 namespace {
 
@@ -258,9 +256,10 @@ HostPoll SatelliteFollower::tick()
             tell(QStringLiteral("The host course's class session has ended."));
         return hostState(HostPoll::State::SessionGone);
     }
-    gSatSessionID = fw::trim(sdoc->root()->attribute(QStringLiteral("ID")));
+    QString &sessionID = satSessionID ? *satSessionID : m_sessionID;
+    sessionID = fw::trim(sdoc->root()->attribute(QStringLiteral("ID")));
 
-    const QString inPolling = CheckInPolling(QStringLiteral("<Session ID=") + quoted(gSatSessionID) + QStringLiteral("/>"));
+    const QString inPolling = CheckInPolling(QStringLiteral("<Session ID=") + quoted(sessionID) + QStringLiteral("/>"));
     const auto pdoc = readVotes(inPolling);
     if (!pdoc || !pdoc->root())
         return missed();
@@ -280,7 +279,7 @@ HostPoll SatelliteFollower::tick()
     host.timerMode = fw::upper(fw::trim(poll->attribute(QStringLiteral("TimerMode")))) == QLatin1String("DOWN") ? QStringLiteral("Down")
                                                                                                               : QStringLiteral("Up");
     host.text = fw::trim(poll->attribute(QStringLiteral("QuestionText")));
-    gIntPollQuestionIdx = host.question;
+    (pollQuestionIdx ? *pollQuestionIdx : m_question) = host.question;
     return host;
 }
 

@@ -35,8 +35,6 @@ namespace modGeneralFunctions {
 // The pending web answers (one per web participant, case-blind) and the pass guard.
 extern std::vector<instructor::webpolling> StudentWebPolling;
 extern bool isThreadRunning;
-extern QString gSatSessionID;
-extern std::int32_t gIntPollQuestionIdx;
 
 // "#" followed by the trimmed ID with every "#" removed.
 QString webId(const QString &studentId);
@@ -97,12 +95,19 @@ class SatelliteFollower
 {
 public:
     std::function<void(const QString &message)> tell;
+    // Where the host session's ID and the host poll taken over go (the program state the vote
+    // readers forward with); the follower's own copies when unset.
+    QString *satSessionID = nullptr;
+    std::int32_t *pollQuestionIdx = nullptr;
     HostPoll tick();
+    const QString &sessionID() const { return satSessionID ? *satSessionID : m_sessionID; }
     int failures() const { return m_failures; }
 
 private:
     HostPoll missed();
     int m_failures = 0;
+    QString m_sessionID;
+    std::int32_t m_question = -1;
 };
 
 } // namespace modGeneralFunctions

@@ -150,15 +150,15 @@ TEST_F(WebClassTest, ASatelliteFollowsTheHost)
     EXPECT_EQ(follower.tick().state, HostPoll::State::SessionGone); // not in session
     sim.command(QStringLiteral("host"));
     EXPECT_EQ(follower.tick().state, HostPoll::State::NotPolling);
-    EXPECT_FALSE(mg::gSatSessionID.isEmpty());
+    EXPECT_FALSE(follower.sessionID().isEmpty());
     sim.command(QStringLiteral("hostpoll 1 0:45 down"));
     HostPoll p = follower.tick();
     EXPECT_EQ(p.state, HostPoll::State::Polling);
     EXPECT_EQ(p.question, 1);
     EXPECT_EQ(p.timer, QStringLiteral("0:45"));
     EXPECT_EQ(p.timerMode, QStringLiteral("Down"));
-    EXPECT_TRUE(mg::WsSendSatelliteVotes(QString::number(mg::gIntPollQuestionIdx), mg::gSatSessionID, QStringLiteral("0A1B2C3D,B")));
-    EXPECT_EQ(sim.store().session(mg::gSatSessionID)->answers.size(), 1);
+    EXPECT_TRUE(mg::WsSendSatelliteVotes(QStringLiteral("1"), follower.sessionID(), QStringLiteral("0A1B2C3D,B")));
+    EXPECT_EQ(sim.store().session(follower.sessionID())->answers.size(), 1);
 
     // A second hosted poll, then two missed replies change nothing; the third ends the class.
     sim.command(QStringLiteral("hoststop"));
