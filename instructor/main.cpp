@@ -289,6 +289,15 @@ int main(int argc, char **argv)
     webClient.follower().satSessionID = &context.gSatSessionID;
     webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
     webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };
+    context.postTotals = [&webClient] { webClient.postTotals(); };
+    webClient.lateCollector().playAsSat = [&context] { return context.blnPlayAsSat; };
+    webClient.lateCollector().pollRunning = [&context] { return context.blnPollStart; };
+    webClient.lateCollector().currentSession = [&voting] { return voting.CurrentSession(true); };
+    webClient.lateCollector().finished = [&voting](bool changed) {
+        // Late answers are written by a save (which posts the totals again).
+        if (instructor::Lecture *s = voting.CurrentSession(false); changed && s)
+            s->save(QString(), QString());
+    };
     webClient.collector().hooks.playAsSat = [&context] { return context.blnPlayAsSat; };
     webClient.collector().hooks.pollRunning = [&context] { return context.blnPollStart; };
     webClient.collector().hooks.pollNumber = [&voting] {

@@ -126,6 +126,14 @@ WebClient::WebClient(web::WebVotingConfig config, WebClientContext context, QStr
     : m_config(std::move(config)), m_context(std::move(context)), m_http(std::make_unique<fw::net::HttpClient>())
 {
     m_http->setCaFile(caFile);
+    m_collector.late = &m_late;
+}
+
+void WebClient::postTotals()
+{
+    const bool webOn = m_context.courseSetting
+                       && fw::upper(fw::trim(m_context.courseSetting(QStringLiteral("EnableWebVoting")))) == QLatin1String("TRUE");
+    modGeneralFunctions::postTotals(m_context.currentSession ? m_context.currentSession() : nullptr, webOn);
 }
 
 bool WebClient::startPoll(int pollNumber)

@@ -126,6 +126,9 @@ public:
     std::optional<std::int64_t> serverMilliseconds() override;
 
     WebVoteCollector &collector() { return m_collector; }
+    WebLateCollector &lateCollector() { return m_late; }
+    // cmdPostTotals: the current poll's totals after a save while the command bar is open.
+    void postTotals();
     SatelliteFollower &follower() { return m_follower; }
 
     // The settings download's address (the maker's site); a setting of the installation.
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<fw::net::HttpClient> m_http;
     QString m_downloadUrl;
     int m_goTimeOut = 0;
+    WebLateCollector m_late;
     WebVoteCollector m_collector;
     SatelliteFollower m_follower;
 };

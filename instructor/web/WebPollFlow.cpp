@@ -5,6 +5,7 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/rt/Thread.h"
+#include "framework/rt/Timer.h"
 #include "instructor/session/Lecture.h"
 #include "instructor/web/WebClient.h"
 
@@ -166,6 +167,108 @@ QString pollStartPayload(const instructor::Lecture &session, int pollIndex, cons
            + QStringLiteral("/></Session>");
 }
 
+// ---- totals and the late collection ----
+
+QString totalsDocument(instructor::Lecture &session)
+{
+    const instructor::PollData *poll = session.poll(session.pollIndex);
+    if (!poll)
+        return {};
+    QString correct = poll->correctAnswer() > 0
+                          ? fw::trim(MoreStringStuff::VoteLabel(poll->correctAnswer(), MoreStringStuff::VoteLabelStyle::instructor()))
+                          : QString();
+    if (correct == QLatin1String("?"))
+        correct.clear();
+    const QString id = fw::trim(WsSessionID);
+    QString out = QStringLiteral("<Session ID =") + quoted(id) + QStringLiteral("><Cd ID=") + quoted(id) + QStringLiteral(" IdX=")
+                  + quoted(QString::number(session.pollIndex + 1)) + QStringLiteral(" qName=") + quoted(poll->Name);
+    const char *letters[] = {" A=", " B=", " C=", " D=", " E="};
+    for (int i = 0; i < 5; ++i)
+        out += QLatin1String(letters[i]) + quoted(QString::number(std::size_t(i + 1) < poll->Counts.size() ? poll->Counts[std::size_t(i + 1)] : 0));
+    return out + QStringLiteral(" CorrectAnswer=") + quoted(correct) + QStringLiteral("/></Session>");
+}
+
+void postTotals(instructor::Lecture *session, bool webOn)
+{
+    if (!session || !session->poll(session->pollIndex) || !webOn || fw::trim(WsSessionID).isEmpty())
+        return;
+    WsPostTotals(totalsDocument(*session));
+}
+
+bool collectLateVotes(instructor::Lecture &session, const std::function<void(int pollIndex)> &recordedInto)
+{
+    if (fw::trim(WsSessionID).isEmpty() || !session.poll(0))
+        return false;
+    const QString text = WsFetchVotes();
+    if (!fw::trim(WsError).isEmpty())
+        return false;
+    const auto doc = readVotes(text);
+    const auto root = doc ? doc->root() : nullptr;
+    if (!root || root->attribute(QStringLiteral("ID")) != fw::trim(WsSessionID))
+        return false;
+    bool changed = false;
+    for (const auto &e : root->elements()) {
+        const QString vote = fw::trim(e->attribute(QStringLiteral("Vote")));
+        const QString remote = fw::trim(e->attribute(QStringLiteral("StudentID")));
+        const int index = wholeNumber(e->attribute(QStringLiteral("IdX"))) - 1;
+        instructor::PollData *poll = index >= 0 ? session.poll(index) : nullptr;
+        if (vote.isEmpty() || remote.isEmpty() || !poll)
+            continue;
+        const QString id = webId(remote);
+        if (!webAnswerChanged(*poll, id, vote))
+            continue;
+        poll->recordVote(vote, id, fw::val(fw::trim(e->attribute(QStringLiteral("Attempts")))), -1, 0);
+        changed = true;
+        if (recordedInto)
+            recordedInto(index);
+    }
+    return changed;
+}
+
+WebLateCollector::WebLateCollector()
+    : m_timer(std::make_unique<fw::Timer>(fw::Timer::Mode::Off, 2000, [this] { tmrCheckVotesNetvottle_NotPolling_Action(); }))
+{
+}
+
+WebLateCollector::~WebLateCollector() = default;
+
+void WebLateCollector::arm()
+{
+    if (m_timer->isRunning())
+        return;
+    m_timer->setMode(fw::Timer::Mode::Multiple);
+    m_timer->setEnabled(true);
+}
+
+bool WebLateCollector::armed() const { return m_timer->isRunning(); }
+
+void WebLateCollector::tmrCheckVotesNetvottle_NotPolling_Action()
+{
+    m_timer->setEnabled(false);
+    m_timer->setMode(fw::Timer::Mode::Off);
+    m_timer->setPeriod(3000);
+    if (pollRunning && pollRunning())
+        return;
+    run();
+}
+
+void WebLateCollector::run()
+{
+    if (tempDisableGO || intRequestCount >= intRequest_Total)
+        return;
+    ++intRequestCount;
+    if ((playAsSat && playAsSat()) || fw::trim(WsSessionID).isEmpty())
+        return;
+    instructor::Lecture *session = currentSession ? currentSession() : nullptr;
+    if (!session || !session->poll(0))
+        return;
+    if (busy)
+        busy();
+    const bool changed = collectLateVotes(*session);
+    if (finished)
+        finished(changed);
+}
+
 // ---- the collection pass ----
 
 void WebVoteCollector::thNetvottle_Run()
@@ -173,8 +276,11 @@ void WebVoteCollector::thNetvottle_Run()
     isThreadRunning = true;
     if (!tempDisableGO) {
         if (hooks.pollRunning && hooks.pollRunning()) {
-            intRequestCount = 0;
+            if (late)
+                late->intRequestCount = 0;
             handle_CollectVotes();
+        } else if (late) {
+            late->arm();
         } else if (hooks.startLateCollection) {
             hooks.startLateCollection();
         }

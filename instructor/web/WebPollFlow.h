@@ -23,6 +23,7 @@
 
 namespace fw {
 class Thread;
+class Timer;
 }
 namespace instructor {
 class Lecture;
@@ -58,6 +59,44 @@ std::optional<int> HandleStopPollingWeb(instructor::Lecture &session, int pollNu
 // The poll start payload of the session's poll at pollIndex (attribute values escaped).
 QString pollStartPayload(const instructor::Lecture &session, int pollIndex, const instructor::InstructorContext &context);
 
+// The totals document of the session's current poll ("" when it has none).
+QString totalsDocument(instructor::Lecture &session);
+// cmdPostTotals: posts the current poll's totals when the course answers on the web and a
+// web session is open (webOn: the course's "EnableWebVoting" reads TRUE).
+void postTotals(instructor::Lecture *session, bool webOn);
+
+// One late collection (Handle_CollectVotes_NotPolling): every new or changed, non-blank
+// answer of the votes document recorded into the poll it names. True when something was
+// recorded (the caller saves the session and redraws).
+bool collectLateVotes(instructor::Lecture &session, const std::function<void(int pollIndex)> &recordedInto = {});
+
+// The late collection after a poll: at most two collections, the first 2 s after the
+// collection thread hands over, later ones 3 s apart.
+class WebLateCollector
+{
+public:
+    WebLateCollector();
+    ~WebLateCollector();
+    std::function<bool()> playAsSat;
+    std::function<bool()> pollRunning;
+    std::function<instructor::Lecture *()> currentSession;
+    std::function<void()> busy;                 // the chart window's indicator on
+    std::function<void(bool changed)> finished; // off, and the session saved when changed
+    int intRequestCount = 0;
+    static constexpr int intRequest_Total = 2;
+
+    // The collection thread's hand-over: the timer on unless it runs.
+    void arm();
+    bool armed() const;
+    // The timer's action.
+    void tmrCheckVotesNetvottle_NotPolling_Action();
+    // One pass (thNetvottle_NotPolling_Run).
+    void run();
+
+private:
+    std::unique_ptr<fw::Timer> m_timer;
+};
+
 // One pass of the web vote collection thread.
 class WebVoteCollector
 {
@@ -73,7 +112,9 @@ public:
     };
     Hooks hooks;
     QStringList strErrorLogged;
-    int intRequestCount = 0;
+    // The late collection this one hands over to (its count starts again at every pass
+    // during a poll); hooks.startLateCollection when null.
+    WebLateCollector *late = nullptr;
 
     // thNetvottle_Run: one pass (isThreadRunning set for its length).
     void thNetvottle_Run();

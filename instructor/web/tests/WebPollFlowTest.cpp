@@ -140,6 +140,45 @@ TEST_F(WebClassTest, APollOpensCollectsAndStopsWithTheLastAnswers)
     EXPECT_FALSE(mg::WsFetchVotes().isEmpty());
 }
 
+TEST_F(WebClassTest, LateAnswersAndTotals)
+{
+    instructor::Lecture &lecture = newSession();
+    EXPECT_FALSE(mg::collectLateVotes(lecture)); // no poll yet: no fetch
+    instructor::PollData *first = lecture.newPoll(QStringLiteral(" <Q1> & \"a\""), QString());
+    context.blnPollStart = true;
+    ASSERT_TRUE(client->startPoll(1));
+    sim.command(QStringLiteral("answer W0001 A"));
+    ASSERT_TRUE(client->endPoll(1));
+    context.blnPollStart = false;
+
+    // The collection thread's first pass after the stop hands over to the late collection.
+    client->collector().hooks.pollRunning = [] { return false; };
+    client->collector().thNetvottle_Run();
+    EXPECT_TRUE(client->lateCollector().armed());
+
+    // An answer that comes after the stop: recorded into its poll once; at most two collections.
+    sim.store().answer(*sim.store().session(mg::WsSessionID), 1, QStringLiteral("W0002"), QStringLiteral("E"));
+    QList<bool> finished;
+    client->lateCollector().currentSession = [&lecture] { return &lecture; };
+    client->lateCollector().finished = [&](bool changed) { finished << changed; };
+    for (int i = 0; i < 3; ++i)
+        client->lateCollector().run();
+    EXPECT_EQ(finished, (QList<bool>{true, false}));
+    EXPECT_EQ(first->uniqueVoteCount(), 2);
+
+    // The totals of the current poll, its name escaped once.
+    first->Counts = {0, 1, 0, 0, 0, 1};
+    first->setCorrectAnswer(3);
+    EXPECT_EQ(mg::totalsDocument(lecture),
+              QStringLiteral("<Session ID =\"%1\"><Cd ID=\"%1\" IdX=\"1\" qName=\" &lt;Q1&gt; &amp; &quot;a&quot;\" A=\"1\" B=\"0\" C=\"0\" "
+                             "D=\"0\" E=\"1\" CorrectAnswer=\"C\"/></Session>")
+                  .arg(mg::WsSessionID));
+    mg::postTotals(&lecture, false);
+    EXPECT_TRUE(sim.store().session(mg::WsSessionID)->totals.isEmpty());
+    client->postTotals();
+    EXPECT_EQ(sim.store().session(mg::WsSessionID)->totals.size(), 1);
+}
+
 TEST_F(WebClassTest, ASatelliteFollowsTheHost)
 {
     mg::gSatInstCode = QStringLiteral("INST-2002");
