@@ -399,10 +399,22 @@ void ProgressBar::setMaximum(int m)
 
 void ProgressBar::update()
 {
+    // The logical maximum and value are kept as set (a maximum of -1, a value past the
+    // maximum); the bar shows them held within its range. A maximum below 1 shows an empty
+    // bar, never the toolkit's busy indicator (a range of 0 to 0).
     auto *b = static_cast<QProgressBar *>(widget());
-    b->setRange(0, std::max(0, maximum_));
-    b->setValue(std::clamp(value_, 0, std::max(0, maximum_)));
+    if (maximum_ < 1) {
+        b->setRange(0, 1);
+        b->setValue(0);
+        return;
+    }
+    b->setRange(0, maximum_);
+    b->setValue(std::clamp(value_, 0, maximum_));
 }
+
+int ProgressBar::shownValue() const { return static_cast<QProgressBar *>(widget())->value(); }
+
+int ProgressBar::shownMaximum() const { return static_cast<QProgressBar *>(widget())->maximum(); }
 
 // ---- ListBox
 

@@ -172,6 +172,8 @@ private:
     bool contextual_ = false;
 };
 
+// A progress bar. It keeps its maximum and value as set, also a maximum of -1 or a value
+// past the maximum, and shows them held within its range.
 class ProgressBar : public Control {
     Q_OBJECT
 public:
@@ -180,6 +182,10 @@ public:
     void setValue(int v);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
 
 private:
     void update();
@@ -329,6 +335,10 @@ public:
     void setMinimum(int m);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
     int value() const { return value_; }
     void setValue(int v);
     void setLineStep(int s);

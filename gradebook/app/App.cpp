@@ -129,6 +129,26 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         return ModGeneral::ShowFileSaveAsDialog(extension, typeName, suggested, title, prompt, context.lastSavedFolder,
                                                 context.rootFolder());
     };
+    // The cancel control of a cancellable loop (the session save) shows, and stops the loop
+    // through this course's abort flag.
+    ui.progressCancellable = [] {
+        winProgress &p = winProgress::shared();
+        p.cmdCancelProcess->setVisible(true);
+        p.cmdCancelProcess->setEnabled(true);
+    };
+
+    RegistrationServices r;
+    r.sessions = &sessions;
+    r.table = &registrations;
+    r.fillData = [this] {
+        if (window)
+            window->FillData();
+    };
+    r.netvottleEnabled = [&app] { return app.isNetvottleEnabled(); };
+    r.launchDoc = [&app](const QString &kind) { app.LaunchDoc(kind); };
+    registration = std::make_unique<RegistrationWindows>(r);
+    registration->supportEmail = app.supportEmail;
+    ui.showDuplicateRemotes = [this](const std::vector<DuplicateRemoteRow> &rows) { registration->showDuplicateRemotes(rows); };
 }
 
 App::App(Hooks hooks) : m_hooks(std::move(hooks))
@@ -145,6 +165,7 @@ App::~App()
     if (m_course && m_course->window)
         m_course->window->hide();
     sideServices() = SideServices();
+    winProgress::bindAbortFlag(nullptr);
     m_course.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -178,6 +199,7 @@ void App::ReLoadApp()
     if (m_course && m_course->window)
         m_course->window->hide();
     sideServices() = SideServices();
+    winProgress::bindAbortFlag(&blnAbortProcess);
     m_course.reset();
     (void)openCourse(false);
 }
@@ -198,6 +220,9 @@ bool App::openCourse(bool checkRegistrations)
 
     m_course = std::make_unique<Course>(*this, RootFolder);
     Course &c = *m_course;
+    // The progress window's cancel control stops the course's loops (the session save, the
+    // deletion of votes), which watch the course's flag.
+    winProgress::bindAbortFlag(&c.context.abortProcess);
     PicMover::RelocateJPGs(RootFolder);
     if (checkRegistrations) {
         const auto ask = [this](const modRegistrationCheck::Question &q) {
@@ -270,6 +295,15 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
+    s.openRemoteEditor = [this](const QString &tag) {
+        if (m_course)
+            m_course->registration->openDetails(tag);
+    };
+    s.openStudentEditor = s.openRemoteEditor;
+    s.showUnregistered = [this] {
+        if (m_course)
+            m_course->registration->showUnregistered();
+    };
     if (m_hooks.services)
         m_hooks.services(s);
     return s;

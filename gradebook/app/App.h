@@ -9,6 +9,7 @@
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
 #include "gradebook/course/StudentRosterSource.h"
+#include "gradebook/registration/RegistrationWindows.h"
 #include "gradebook/reports/Reports_General.h"
 #include "gradebook/summary/winNewSummary.h"
 #include "gradebook/sidewindows/winSearch.h"
@@ -60,6 +61,8 @@ public:
         std::unique_ptr<winNewSummary> window;
         // The search window, kept between openings while it is only hidden.
         std::unique_ptr<winSearch> search;
+        // The registration windows (details, unregistered IDs, duplicate warning).
+        std::unique_ptr<RegistrationWindows> registration;
     };
 
     explicit App(Hooks hooks);

@@ -1029,6 +1029,8 @@ void PollControl::tmrCheckPolling_Action()
             view.armCheckPolling(false);
         handleClose_Push();
         return;
+    case HostPoll::State::Unchanged:
+        return;
     case HostPoll::State::NotPolling:
         // The host stopped: so does this station.
         if (app.blnPollStart)
