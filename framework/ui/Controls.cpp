@@ -327,6 +327,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { canvas->mouseEnter(); }
     void leaveEvent(QEvent *) override { canvas->mouseExit(); }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        const QPoint steps = e->angleDelta() / 120;
+        const QPoint pt = e->position().toPoint();
+        if (canvas->enabled() && canvas->MouseWheel(pt.x(), pt.y(), -steps.x(), -steps.y()))
+            e->accept();
+        else
+            e->ignore();
+    }
 
 private:
     bool taken_ = false;

@@ -3,6 +3,7 @@
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/cms/GradeExporter.h"
 #include "gradebook/course/PicMover.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -121,10 +122,13 @@ App::App(Hooks hooks) : m_hooks(std::move(hooks))
     g_app = this;
     Preferences::configure(Preferences::SettingsProfile::gradebook(), [this] { return settingsFile(RootFolder); });
     winProgress::bindAbortFlag(&blnAbortProcess);
+    sessionwindow::winScreenShot::bindShowingFlag(&blnShowingScreenShot);
 }
 
 App::~App()
 {
+    gradebook::sessionwindow::winScreenShot::bindShowingFlag(nullptr);
+    wSD.reset();
     if (m_course && m_course->window)
         m_course->window->hide();
     m_course.reset();
@@ -219,9 +223,47 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
+    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
+    s.showSessionDetail = [this] { showSessionDetail(); };
+    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);
+    m_showHelp = s.showHelp;
     return s;
+}
+
+void App::openSessionDetail(Lecture &lecture)
+{
+    wSD.reset();
+    sessionwindow::SessionWindowServices services;
+    services.displayName = [this](Lecture &l, bool dateForm) {
+        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
+    };
+    // Once the window has closed after Set and Close or a removal: the session as its file
+    // now holds it (none when deleted), and the main grid rebuilt.
+    services.reload = [this](Lecture &l) {
+        if (!m_course)
+            return;
+        m_course->sessions.reloadSession(&l);
+        if (m_course->window)
+            m_course->window->FillData();
+    };
+    services.showHelp = [this](const QString &topic) {
+        if (m_showHelp)
+            m_showHelp(topic);
+    };
+    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
+    ModGeneral::blnSetScoresDisplayed = true;
+    wSD->showModalWithin(mainWindow());
+}
+
+void App::showSessionDetail()
+{
+    if (!wSD || wSD->isClosed())
+        return;
+    sessionwindow::moveToCenter(*wSD);
+    wSD->show();
 }
 
 fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }
