@@ -373,7 +373,7 @@ void frmSessionDetail::_CreateControls1()
     txtAnswer->LostFocus = [this] { txtAnswer_LostFocus(); };
     // Pasted or dropped text meets the typed text's filter.
     txtAnswer->setInsertFilter([this](QChar c) {
-        const PollData *poll = lect.poll(qIndex);
+        const PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
         return !answerKeyAllowed(poll ? poll->qType : QString(), QString(c));
     });
     head(15, TabPanel1, kPage1, 45, 191, 123, 20, QStringLiteral("Correct Answer(s):"));
@@ -961,6 +961,10 @@ void frmSessionDetail::Close()
         helpWindow->close();
     readPage();
     if (m_actions.closing(m_page, qIndex, txtQuestion->text()) == SessionActions::Closing::Reload) {
+        // The reload may replace the session object: from here on nothing of this window
+        // (a last repaint, a field losing the focus as the window goes) reaches for it.
+        m_sessionGone = true;
+        m_writing = true;
         if (m_services.reload)
             m_services.reload(lect);
     }
@@ -1154,7 +1158,7 @@ void frmSessionDetail::Canvas2_Paint(Graphics &g)
 {
     g.setForeColor(Qt::white);
     g.fillRect(0, 0, Canvas2->width(), Canvas2->height());
-    if (qIndex >= lect.pollCount())
+    if (m_sessionGone || qIndex >= lect.pollCount())
         return;
     const QImage capture = lect.screenCap(qIndex);
     if (capture.isNull())
@@ -1166,7 +1170,7 @@ void frmSessionDetail::Canvas2_Paint(Graphics &g)
 
 void frmSessionDetail::Canvas1_Paint(Graphics &g)
 {
-    if (qIndex >= lect.pollCount())
+    if (m_sessionGone || qIndex >= lect.pollCount())
         return;
     const QImage capture = lect.screenCap(qIndex);
     if (capture.isNull())
@@ -1251,7 +1255,7 @@ void frmSessionDetail::clkNext_Action()
 
 bool frmSessionDetail::Chk_MouseDown(int index, int, int)
 {
-    if (m_page.fillingData)
+    if (m_page.fillingData || m_sessionGone)
         return false;
     readPage();
     const bool redraw = chkMouseDown(lect, qIndex, m_page, index);
@@ -1282,7 +1286,7 @@ void frmSessionDetail::txtPoints_LostFocus(int index)
 
 bool frmSessionDetail::txtAnswer_KeyDown(const QString &key)
 {
-    const PollData *poll = lect.poll(qIndex);
+    const PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
     return !answerKeyAllowed(poll ? poll->qType : QString(), key);
 }
 
@@ -1305,7 +1309,7 @@ void frmSessionDetail::txtAnswer_LostFocus()
 
 bool frmSessionDetail::txtFig_KeyDown(const QString &key)
 {
-    PollData *poll = lect.poll(qIndex);
+    PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
     if (!poll)
         return false;
     readPage();
@@ -1324,7 +1328,7 @@ bool frmSessionDetail::txtFig_KeyDown(const QString &key)
 
 void frmSessionDetail::txtFig_LostFocus()
 {
-    PollData *poll = lect.poll(qIndex);
+    PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
     if (m_writing || !poll)
         return;
     readPage();
@@ -1335,7 +1339,7 @@ void frmSessionDetail::txtFig_LostFocus()
 
 void frmSessionDetail::UpDown_Up()
 {
-    PollData *poll = lect.poll(qIndex);
+    PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
     if (!txtFig->enabled() || !poll)
         return;
     readPage();
@@ -1346,7 +1350,7 @@ void frmSessionDetail::UpDown_Up()
 
 void frmSessionDetail::UpDown_Down()
 {
-    PollData *poll = lect.poll(qIndex);
+    PollData *poll = m_sessionGone ? nullptr : lect.poll(qIndex);
     if (!txtFig->enabled() || !poll)
         return;
     readPage();

@@ -208,6 +208,7 @@ private:
     QString m_thisLectureName;
     bool m_writing = false; // copying values into the controls: their change events are ours
     bool m_closing = false;
+    bool m_sessionGone = false; // the program has reloaded (replaced) the session
 };
 
 } // namespace gradebook::sessionwindow

@@ -10,6 +10,7 @@
 #include "framework/io/IoFault.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/ModalHook.h"
+#include "framework/ui/Screen.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -196,17 +197,31 @@ TEST_F(SessionWindowTest, TickingRescoresAndCancelPutsEveryByteBack)
 
 TEST_F(SessionWindowTest, SetAndCloseWritesTheFileAndReloads)
 {
+    // The program's reload replaces the session object the window was opened on.
+    services.reload = [this](Lecture &) {
+        ++reloads;
+        lecture.reset();
+    };
     auto w = open();
+    w->show();
+    w->activate();
     w->Chk(1)->push();
+    w->txtPoints(1)->setFocus();
     w->txtPoints(1)->setText(QStringLiteral("5"));
     w->cmdSetAndClose->push(); // commits the field being edited
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(w->iIndex(), 1);
     EXPECT_EQ(reloads, 1);
+    // Nothing of the closed window reaches for the old session: a last repaint, a key.
+    fw::ui::doEvents(10);
+    (void)w->Canvas2->render();
+    (void)w->Canvas1->render();
+    EXPECT_FALSE(w->txtAnswer_KeyDown(QStringLiteral("A")));
     Lecture reread(context, QStringLiteral("L1301151031"));
     EXPECT_EQ(reread.poll(0)->qCorrectAnswer(), QStringLiteral("B"));
     EXPECT_EQ(reread.poll(0)->responsePoints.number(QStringLiteral("B")), 5);
     EXPECT_EQ(reread.averageScore(), 2.5);
+    w.reset();
 }
 
 TEST_F(SessionWindowTest, RefusedSettingsAndFailedWritesKeepTheWindowOpen)
