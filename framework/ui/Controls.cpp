@@ -504,6 +504,9 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
 void ListBox::setColumnCount(int n)
 {
     columns_ = std::max(1, n);
+    // Headings of columns that go would bring them back at the next setHeading.
+    while (headings_.size() > columns_)
+        headings_.removeLast();
     static_cast<QTreeWidget *>(widget())->setColumnCount(columns_);
     rebuild();
 }
