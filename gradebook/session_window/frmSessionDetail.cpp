@@ -972,7 +972,10 @@ void frmSessionDetail::Close()
 
 bool frmSessionDetail::KeyDown(const QString &key)
 {
-    (void)key;
+    // The window handles no key of its own; the help key is the Help menu's "Scorva Help",
+    // which the window answers while it is in front (it has no menu bar of its own).
+    if (key == QString(QChar(0xF704)))
+        return handleMenu(QStringLiteral("mnuRef"));
     return false;
 }
 

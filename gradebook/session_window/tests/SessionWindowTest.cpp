@@ -149,7 +149,8 @@ TEST_F(SessionWindowTest, ControlsAreFoundByNameAndIndexAndOpenAsLaidOut)
     // The help commands.
     w->Canvas22_MouseDown(1, 1);
     EXPECT_TRUE(w->handleMenu(QStringLiteral("mnuRef")));
-    EXPECT_EQ(helpTopics, QStringList({QStringLiteral("frmSessionDetail"), QStringLiteral("frmSessionDetail")}));
+    EXPECT_TRUE(w->handleKey(QString(QChar(0xF704)))); // F1
+    EXPECT_EQ(helpTopics, QStringList(3, QStringLiteral("frmSessionDetail")));
 }
 
 TEST_F(SessionWindowTest, TickingRescoresAndCancelPutsEveryByteBack)
