@@ -327,6 +327,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { canvas->mouseEnter(); }
     void leaveEvent(QEvent *) override { canvas->mouseExit(); }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        const QPoint steps = e->angleDelta() / 120;
+        const QPoint pt = e->position().toPoint();
+        if (canvas->enabled() && canvas->MouseWheel(pt.x(), pt.y(), -steps.x(), -steps.y()))
+            e->accept();
+        else
+            e->ignore();
+    }
 
 private:
     bool taken_ = false;
@@ -515,6 +524,9 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
 void ListBox::setColumnCount(int n)
 {
     columns_ = std::max(1, n);
+    // Headings of columns that go would bring them back at the next setHeading.
+    while (headings_.size() > columns_)
+        headings_.removeLast();
     static_cast<QTreeWidget *>(widget())->setColumnCount(columns_);
     rebuild();
 }

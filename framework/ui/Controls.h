@@ -152,6 +152,9 @@ public:
     Event<void(int x, int y)> MouseMove;
     Event<void()> MouseEnter;
     Event<void()> MouseExit;
+    // The wheel over the canvas: x, y in the canvas, deltas in rows (down positive); true
+    // takes the wheel, false passes it on to the window.
+    Event<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
 
     // The handlers the widget calls; subclasses override to handle an event themselves.
     virtual void paint(Graphics &g) { Paint(g); }

@@ -11,6 +11,7 @@
 #include "gradebook/sidewindows/winGridHelp.h"
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -158,10 +159,13 @@ App::App(Hooks hooks) : m_hooks(std::move(hooks))
     modLanguage::setCourseLanguage([] { return prefsText(QStringLiteral("Language"), QString()); });
     Preferences::configure(Preferences::SettingsProfile::gradebook(), [this] { return settingsFile(RootFolder); });
     winProgress::bindAbortFlag(&blnAbortProcess);
+    sessionwindow::winScreenShot::bindShowingFlag(&blnShowingScreenShot);
 }
 
 App::~App()
 {
+    gradebook::sessionwindow::winScreenShot::bindShowingFlag(nullptr);
+    wSD.reset();
     if (m_course && m_course->window)
         m_course->window->hide();
     sideServices() = SideServices();
@@ -304,8 +308,12 @@ SummaryServices App::summaryServices()
         if (m_course)
             m_course->registration->showUnregistered();
     };
+    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
+    s.showSessionDetail = [this] { showSessionDetail(); };
+    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);
+    m_showHelp = s.showHelp;
     return s;
 }
 
@@ -343,6 +351,40 @@ fw::FolderItem App::syncProgram() const
     if (GetResourcesFolder().child(program).exists())
         return GetResourcesFolder().child(program);
     return {};
+}
+
+void App::openSessionDetail(Lecture &lecture)
+{
+    wSD.reset();
+    sessionwindow::SessionWindowServices services;
+    services.displayName = [this](Lecture &l, bool dateForm) {
+        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
+    };
+    // Once the window has closed after Set and Close or a removal: the session as its file
+    // now holds it (none when deleted), and the main grid rebuilt.
+    services.reload = [this](Lecture &l) {
+        if (!m_course)
+            return;
+        m_course->sessions.reloadSession(&l);
+        if (m_course->window)
+            m_course->window->FillData();
+    };
+    services.showHelp = [this](const QString &topic) {
+        if (m_showHelp)
+            m_showHelp(topic);
+    };
+    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
+    ModGeneral::blnSetScoresDisplayed = true;
+    wSD->showModalWithin(mainWindow());
+}
+
+void App::showSessionDetail()
+{
+    if (!wSD || wSD->isClosed())
+        return;
+    sessionwindow::moveToCenter(*wSD);
+    wSD->show();
 }
 
 fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }

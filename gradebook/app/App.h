@@ -28,6 +28,10 @@
 
 namespace gradebook {
 
+namespace sessionwindow {
+class frmSessionDetail;
+}
+
 class App
 {
 public:
@@ -123,6 +127,11 @@ public:
     // The folder that holds the program.
     fw::FolderItem programFolder() const;
 
+    // The session window the main window opened last (wSD): opened modal to the main window
+    // for one session; the call returns when it has closed.
+    void openSessionDetail(Lecture &lecture);
+    sessionwindow::frmSessionDetail *sessionWindow() const { return wSD.get(); }
+
 private:
     bool openCourse(bool checkRegistrations);
     SummaryServices summaryServices();
@@ -130,6 +139,10 @@ private:
     void fillSideServices();
     // The sync program beside the gradebook or in its Resources; null when absent.
     fw::FolderItem syncProgram() const;
+    void showSessionDetail();
+
+    std::unique_ptr<sessionwindow::frmSessionDetail> wSD;
+    std::function<void(const QString &topic)> m_showHelp;
 
     Hooks m_hooks;
     std::unique_ptr<Course> m_course;
