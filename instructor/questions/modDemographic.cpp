@@ -56,27 +56,33 @@ QStringList modDemographic::titles() const
 void modDemographic::readQuestionList()
 {
     const fw::FolderItem file = questionListFile();
-    Demographic.clear();
-    m_refreshed.clear();
-    const auto done = [this] {
+    if (!file.exists()) {
+        Demographic.clear();
+        m_refreshed.clear();
         if (services.listChanged)
             services.listChanged();
-    };
-    if (!file.exists()) {
-        done();
         return;
     }
     fw::IoResult<QByteArray> bytes = fw::readBytes(file);
-    std::optional<fw::xml::Document> document;
-    if (bytes)
-        document = DemographicPool::parseDocument(bytes.value());
+    if (!bytes && services.log)
+        services.log(QStringLiteral("Demographics.xml: ") + bytes.status().message());
+    readQuestionList(bytes ? bytes.value() : QByteArray());
+}
+
+bool modDemographic::readQuestionList(const QByteArray &bytes)
+{
+    Demographic.clear();
+    m_refreshed.clear();
+    const auto done = [this](bool accepted) {
+        if (services.listChanged)
+            services.listChanged();
+        return accepted;
+    };
+    std::optional<fw::xml::Document> document = DemographicPool::parseDocument(bytes);
     if (!document) {
         if (services.message)
             services.message(QLatin1String(InvalidFileMessage));
-        if (!bytes && services.log)
-            services.log(QStringLiteral("Demographics.xml: ") + bytes.status().message());
-        done();
-        return;
+        return done(false);
     }
     const fw::xml::NodePtr root = document->root();
     strTimer = fw::trim(root->attribute(QStringLiteral("AutoAdvance")));
@@ -102,7 +108,7 @@ void modDemographic::readQuestionList()
         q.blnSavePoll = !fw::trim(child->attribute(QStringLiteral("SavePoll"))).isEmpty();
         Demographic.push_back(std::move(q));
     }
-    done();
+    return done(true);
 }
 
 void modDemographic::getQuestionList()

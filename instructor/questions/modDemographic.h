@@ -64,6 +64,8 @@ public:
     fw::FolderItem questionListFile() const;
     // Rebuilds Demographic from the file (a missing file: empty, strTimer kept).
     void readQuestionList();
+    // The same from the file's bytes; false (list empty, told) when they are refused.
+    bool readQuestionList(const QByteArray &bytes);
     // readQuestionList, after saving the answers of questions still waiting (none are lost).
     void getQuestionList();
     // A poll started while question index was asked: the question is tied to that poll.

@@ -22,7 +22,7 @@ const QByteArray kFile = R"(<?xml version="1.0"?>
 </QuestionList>
 )";
 
-struct Fixture : ::testing::Test
+struct modDemographicTest : ::testing::Test
 {
     fw::testing::TempDir dir;
     modDemographic demo;
@@ -30,7 +30,7 @@ struct Fixture : ::testing::Test
     std::map<std::uintptr_t, modDemographic::PollAnswers> polls; // identity -> answers
     int lists = 0;
 
-    Fixture()
+    modDemographicTest()
     {
         demo.services.courseFolder = [this] { return fw::FolderItem(dir.path()); };
         demo.services.message = [this](const QString &text) { messages << text; };
@@ -61,7 +61,7 @@ struct Fixture : ::testing::Test
     }
 };
 
-TEST_F(Fixture, ReadsTheSelectedQuestionsInFileOrder)
+TEST_F(modDemographicTest, ReadsTheSelectedQuestionsInFileOrder)
 {
     write(kFile);
     demo.readQuestionList();
@@ -86,7 +86,7 @@ TEST_F(Fixture, ReadsTheSelectedQuestionsInFileOrder)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Fixture, RefusesFilesThatAreNotPlainWellFormedXml)
+TEST_F(modDemographicTest, RefusesFilesThatAreNotPlainWellFormedXml)
 {
     write(kFile);
     demo.readQuestionList();
@@ -109,7 +109,7 @@ TEST_F(Fixture, RefusesFilesThatAreNotPlainWellFormedXml)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Fixture, VoterListsComeFromEachQuestionsOwnPoll)
+TEST_F(modDemographicTest, VoterListsComeFromEachQuestionsOwnPoll)
 {
     write(kFile);
     demo.readQuestionList();
@@ -141,7 +141,7 @@ TEST_F(Fixture, VoterListsComeFromEachQuestionsOwnPoll)
     EXPECT_EQ(messages, QStringList{QLatin1String(modDemographic::AnonymousMessage)});
 }
 
-TEST_F(Fixture, SaveWritesThePendingListsOnTheirSelectedElementsOnly)
+TEST_F(modDemographicTest, SaveWritesThePendingListsOnTheirSelectedElementsOnly)
 {
     write(kFile);
     demo.readQuestionList();
@@ -163,7 +163,7 @@ TEST_F(Fixture, SaveWritesThePendingListsOnTheirSelectedElementsOnly)
     EXPECT_EQ(demo.Demographic[0].qIndex, -1);
 }
 
-TEST_F(Fixture, AFailedSaveKeepsTheAnswersForTheNextStop)
+TEST_F(modDemographicTest, AFailedSaveKeepsTheAnswersForTheNextStop)
 {
     write(kFile);
     demo.readQuestionList();
@@ -189,7 +189,7 @@ TEST_F(Fixture, AFailedSaveKeepsTheAnswersForTheNextStop)
     EXPECT_EQ(element(3)->attribute(QStringLiteral("A_Votes")), QStringLiteral("r1"));
 }
 
-TEST_F(Fixture, ReloadingTheListSavesAnswersStillWaiting)
+TEST_F(modDemographicTest, ReloadingTheListSavesAnswersStillWaiting)
 {
     write(kFile);
     demo.readQuestionList();
