@@ -8,6 +8,8 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <optional>
 
@@ -123,19 +125,31 @@ void zeroGroupCounts(PollData &poll)
 
 void countBins(PollData &poll, const VoterLists &voters)
 {
+    // Each bin under every text that matches it (its value and its equivalent answers, trimmed
+    // and without regard to case), once per bin: a vote is then one lookup.
+    std::vector<PollingAggregates> &bins = poll.PollingAggregatesA;
+    QHash<QString, std::vector<int>> binsOf;
+    for (int j = 0; j < int(bins.size()); ++j) {
+        const auto add = [&binsOf, j](const QString &text) {
+            std::vector<int> &list = binsOf[fw::caseKey(fw::trim(text))];
+            if (list.empty() || list.back() != j)
+                list.push_back(j);
+        };
+        add(bins[std::size_t(j)].VoteValue);
+        for (const QString &e : bins[std::size_t(j)].EquivalentVotes)
+            add(e);
+    }
     for (int g = 0; g < 5; ++g)
         for (const QString &remote : voters[std::size_t(g)]) {
             const std::optional<QString> vote = voteOf(poll, remote);
             if (!vote)
                 continue;
             // Bins hold their answers trimmed: a vote stored with blanks is compared the same way.
-            const QString v = fw::trim(*vote);
-            for (PollingAggregates &bin : poll.PollingAggregatesA) {
-                bool match = fw::equals(v, fw::trim(bin.VoteValue));
-                for (qsizetype e = 0; !match && e < bin.EquivalentVotes.size(); ++e)
-                    match = fw::equals(v, fw::trim(bin.EquivalentVotes[e]));
-                if (!match)
-                    continue;
+            const auto it = binsOf.constFind(fw::caseKey(fw::trim(*vote)));
+            if (it == binsOf.cend())
+                continue;
+            for (int j : *it) {
+                PollingAggregates &bin = bins[std::size_t(j)];
                 if (bin.DemographicVotes.size() < 6)
                     bin.DemographicVotes.resize(6, 0);
                 ++bin.DemographicVotes[std::size_t(g)];
