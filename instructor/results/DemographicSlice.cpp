@@ -109,6 +109,10 @@ std::unique_ptr<fw::chart::XYChart> stackedChart(int width, int height, int char
             .setDataLabelStyle(QStringLiteral("arialbd.ttf"), 10, 0, 0);
     }
     layer.setAggregateLabelStyle(QString(), 12, 0, 0);
+    // Each stack shows its total.
+    for (int c = 0; c < 5; ++c)
+        if (const double total = layer.total(c); total > 0)
+            layer.addCustomAggregateLabel(c, fw::str(total), QString(), 12, 0, 0);
     layer.setBarGap(0.2, kTouchBar);
     return chart;
 }

@@ -109,6 +109,9 @@ winCharts::winCharts(ChartWindows &host, ChartWindowModel::Environment environme
     txtQuestionTitle->setLocks(true, true, true, false);
     txtQuestionTitle->setTextFont(QStringLiteral("Ariel"));
     txtQuestionTitle->setTextSize(18);
+    txtQuestionTitle->setAlignment(fw::ui::TextAlign::Center);
+    txtQuestionTitle->setReadOnly(true);
+    txtQuestionTitle->setBackColor(QColor(255, 255, 255));
     txtQuestionTitle->setVisible(false);
     pwCollectingVotes = add<fw::ui::ProgressWheel>(QStringLiteral("pwCollectingVotes"), 188, 409, 16, 16);
     pwCollectingVotes->setLocks(true, false, false, true);
