@@ -83,8 +83,9 @@ QString ModWebService::SwapUserID(const QString &document)
     S.gUploadEnrolment = fw::trim(roster);
     if (fw::trim(roster).isEmpty())
         throw Failure{noClassListMessage};
+    // Only a class list: an error page that happens to be XML matches nobody.
     const auto rosterDoc = Document::parse(roster.toUtf8());
-    if (!rosterDoc || !rosterDoc->root())
+    if (!rosterDoc || !rosterDoc->root() || !fw::equals(rosterDoc->root()->name(), QStringLiteral("courseenrollment")))
         throw Failure{noClassListMessage};
     auto upload = Document::parse(document.toUtf8());
     if (!upload || !upload->root())
