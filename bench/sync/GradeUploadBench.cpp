@@ -14,6 +14,10 @@
 //                              (pages of 100), one read and one write per score, every write on
 //                              a fresh connection; counter: scores per second (goal: 300)
 //   CanvasRequestsAlone/<n>    the same reads and writes sent by HttpClient alone
+//   ReaderOnUploadThread       the Sakai reader on a framework thread that yields as the
+//                              program's does, while a 10 ms timer runs on the event loop;
+//                              counters: the timer's lateness at p99 and at most (goal: p99
+//                              under 50 ms)
 #include "sync/upload/ModDataUpload.h"
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
@@ -22,9 +26,15 @@
 #include "framework/io/FileData.h"
 #include "framework/net/Encoding.h"
 #include "framework/net/HttpClient.h"
+#include "framework/rt/Thread.h"
 #include "framework/ui/ModalHook.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -326,5 +336,50 @@ void CanvasRequestsAlone(benchmark::State &st)
     st.counters["scores"] = benchmark::Counter(double(students * 10), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(CanvasRequestsAlone)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void ReaderOnUploadThread(benchmark::State &st)
+{
+    Campus campus(0);
+    campus.state->links().yield = [] { fw::yield(); };
+    campus.state->gCourseID = QStringLiteral("1009");
+    campus.state->gCmsType = QStringLiteral("SAKAI");
+    const fw::FolderItem file(campus.dir.filePath(QStringLiteral("UploadFile.csv")));
+    (void)fw::writeBytes(file, gradeFile(QStringLiteral("sakai"), kStudents, kSessions));
+    ModDataUpload::Upload::Links links;
+    links.state = campus.state.get();
+    links.settings = campus.settings.get();
+    ModDataUpload::Upload upload(links);
+    std::vector<double> late;
+    for (auto _ : st) {
+        bool done = false;
+        fw::Thread thread([&] {
+            benchmark::DoNotOptimize(upload.readSakai(file));
+            done = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        double due = 10;
+        const auto now = [&clock] { return double(clock.nsecsElapsed()) / 1e6; };
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const double t = now();
+            late.push_back(t - due);
+            due = t + 10;
+        });
+        timer.start(10);
+        thread.run();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        timer.stop();
+    }
+    std::sort(late.begin(), late.end());
+    if (!late.empty()) {
+        st.counters["lateP99ms"] = late[size_t(double(late.size() - 1) * 0.99)];
+        st.counters["lateMaxMs"] = late.back();
+        st.counters["ticks"] = double(late.size());
+    }
+}
+BENCHMARK(ReaderOnUploadThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
