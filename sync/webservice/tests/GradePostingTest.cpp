@@ -265,3 +265,35 @@ TEST_F(Posting, CanvasWritesThatFailAreReportedNotTakenForSuccess)
     for (const auto &r : sim.requests())
         EXPECT_NE(r.method, "PUT") << r.path.constData();
 }
+
+// The Canvas decisions, one session each against an assignment of 10 points.
+TEST_F(Posting, CanvasAssignmentDecisions)
+{
+    struct Case { const char *session; const char *points; const char *score; const char *change; bool refused; };
+    const Case cases[] = {
+        {"A1", "10", "5", "", false},                       // same points: nothing to change
+        {" a2 ", "20", "5", "PUT assignments/702", false},  // more points (names case- and blank-blind): raised
+        {"A3", "20", "0", "", false},                       // a score of 0 settles it: unchanged
+        {"A4", "5", "3", "", true},                         // fewer points with a score: refused
+        {"A5", "5", "0", "", false},                        // fewer points, score 0: nothing
+        {"New", "5", "0", "POST assignments", false},       // no such assignment: created, even for a 0
+    };
+    sim.institution().gradeItems.clear();
+    for (int i = 1; i <= 5; ++i)
+        sim.institution().gradeItems.append({QString::number(700 + i), QStringLiteral("A%1").arg(i), 10});
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1015");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.session);
+        sim.clearRequests();
+        state->gTransDescrip.clear();
+        ASSERT_TRUE(post(uploadDocument("1015", {{"student1@example.edu", {{c.session, c.points, c.score}}}})));
+        QStringList changes;
+        for (const auto &r : sim.requests())
+            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET")
+                changes << QString::fromLatin1(r.method + ' ' + r.path.mid(r.path.indexOf("assignments")));
+        EXPECT_EQ(changes.join(u','), QLatin1String(c.change));
+        EXPECT_EQ(state->gTransDescrip.contains("<pointspossibleposterrors>"), c.refused) << state->gTransDescrip.toStdString();
+    }
+}
