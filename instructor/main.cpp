@@ -29,6 +29,7 @@
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
+#include "instructor/program/RegistrationWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -259,6 +260,9 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    // Roll call and the loan window: the bar's commands, the start window's loan button and the
+    // presses the routing hands them.
+    bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

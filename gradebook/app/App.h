@@ -11,6 +11,7 @@
 #include "gradebook/course/StudentRosterSource.h"
 #include "gradebook/reports/Reports_General.h"
 #include "gradebook/summary/winNewSummary.h"
+#include "gradebook/sidewindows/winSearch.h"
 
 #include "common/roster/RegistrationCheck.h"
 #include "common/roster/RemoteTranslation.h"
@@ -57,6 +58,8 @@ public:
         Sessions sessions;
         Reports_General reports;
         std::unique_ptr<winNewSummary> window;
+        // The search window, kept between openings while it is only hidden.
+        std::unique_ptr<winSearch> search;
     };
 
     explicit App(Hooks hooks);
@@ -120,6 +123,10 @@ public:
 private:
     bool openCourse(bool checkRegistrations);
     SummaryServices summaryServices();
+    // The side windows' services for the open course (none open: only the program's).
+    void fillSideServices();
+    // The sync program beside the gradebook or in its Resources; null when absent.
+    fw::FolderItem syncProgram() const;
 
     Hooks m_hooks;
     std::unique_ptr<Course> m_course;

@@ -132,3 +132,23 @@ TEST(FormControlsTest, ADisabledLinkIgnoresPresses)
     link->click();
     EXPECT_EQ(presses, 1);
 }
+
+TEST(FormControlsTest, ALinkTakesItsHoverColourWhileThePointerIsOverIt)
+{
+    Window w;
+    auto *link = w.add<LinkLabel>(QStringLiteral("link"), 0, 0, 100, 20);
+    auto *other = w.add<LinkLabel>(QStringLiteral("other"), 0, 30, 100, 20);
+    const QColor navy(0, 0, 128), blue(0, 0, 255);
+    link->setHoverColors(navy, blue);
+    other->setHoverColors(navy, blue);
+    QColor seenInEnter;
+    link->MouseEnter = [&] { seenInEnter = link->textColor(); };
+    EXPECT_EQ(link->textColor(), navy);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(link->widget(), &enter);
+    EXPECT_EQ(link->textColor(), blue);
+    EXPECT_EQ(seenInEnter, blue);
+    EXPECT_EQ(other->textColor(), navy);
+    link->exit();
+    EXPECT_EQ(link->textColor(), navy);
+}
