@@ -44,11 +44,11 @@ const QString kCanvasToken = QStringLiteral(
     "by logging into Canvas and generating a new Authentication token.");
 
 // The wizard's fixed limits on every request.
-pontivo::HttpSettings wizardSettings(const QString &caFile)
+pontivo::HttpSettings wizardSettings(const QString &caFile, int timeout)
 {
     pontivo::HttpSettings s;
-    s.timeoutSeconds = 30;
-    s.deadlineSeconds = 30;
+    s.timeoutSeconds = timeout;
+    s.deadlineSeconds = timeout;
     s.maxAnswerBytes = 1024 * 1024;
     s.caFile = caFile;
     return s;
@@ -66,7 +66,7 @@ qint64 unixFromClock()
 
 // ---- the wizard's HTTP requests ----
 
-modHttp::modHttp(QString caFile) : m_http(wizardSettings(caFile)) {}
+modHttp::modHttp(QString caFile, int timeoutSeconds) : m_http(wizardSettings(caFile, timeoutSeconds)) {}
 
 QString modHttp::judge(const QString &body, const HttpResponse &outcome, bool blankOnError)
 {
@@ -102,7 +102,7 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
 // ---- the check ----
 
 ModWebService::ModWebService(pontivo::ModXML &options, ModGeneralDeclarations &state, Links links)
-    : X(options), S(state), m_links(std::move(links)), m_http(m_links.caFile)
+    : X(options), S(state), m_links(std::move(links)), m_http(m_links.caFile, m_links.timeoutSeconds)
 {
 }
 
@@ -268,7 +268,7 @@ bool ModWebService::checkMiddleware(const QString &type, const QString &url, con
     call.url = fw::trim(X.fetchURL_OLD());
     call.methodNamespace = X.profile().defaultNamespace;
     call.method = QStringLiteral("AuthenticateMAC");
-    call.timeoutSeconds = m_links.soapTimeoutSeconds;
+    call.timeoutSeconds = m_links.timeoutSeconds;
     call.carriesCredential = true;
     if (X.FetchAuthFlag()) {
         const QString basic = unb64(X.FetchAuthUserName()) + u':' + unb64(X.FetchAuthPwd());

@@ -26,7 +26,7 @@ public:
     static inline const QString timedOutMessage =
         QStringLiteral("The server is not responding and has timed out. Please check your entries and try again.");
 
-    explicit modHttp(QString caFile = {});
+    explicit modHttp(QString caFile = {}, int timeoutSeconds = 30);
 
     // "_login" (trimmed), "_password" (as given), "_method" "POST", "_xml" (trimmed, when not
     // empty). The body, or timedOutMessage when the exchange failed.
@@ -51,7 +51,8 @@ struct WebLinks
 {
     QString caFile;                          // trust only this CA (tests, the simulator)
     std::function<qint64()> unixSeconds;     // null: the clock's wall time as Unix seconds
-    int soapTimeoutSeconds = 30;
+    // The wizard's fixed wait for every request (also the SOAP call); tests shorten it.
+    int timeoutSeconds = 30;
 };
 
 class ModWebService
