@@ -25,6 +25,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,13 @@ public:
     static const QString blankClassListMessage;
 
     QString strCourseList;
+
+    // ---- the upload's error lists (entries made by TransmissionReport) ----
+    QStringList strScoreUploadErrors;         // Scoreupdateerrors
+    QStringList strPointsPossibleUploadErrors; // pointspossibleupdateerrors
+    QStringList strUserDoesNotExistErrors;    // Userdoesnotexisterrors
+    QStringList ppMisMatch;                   // pointspossibleposterrors
+    QStringList canvas_AssignmentDetails;     // "name|id|points possible" per Canvas assignment
     QString D2L_Student_RoleID;
     QString D2L_Instructor_RoleID;
 
