@@ -667,8 +667,21 @@ void Upload::FetchDataToUpload()
         return;
     // A posting that failed (no answer, an answer that does not read) has told why; the grade
     // file stays and the window stays usable.
-    if (!m_links.postGrades || !m_links.postGrades(document))
+    if (!m_links.postGrades)
         return;
+    if (course)
+        course->updateMessage(QStringLiteral("Uploading scores..."));
+    const bool posted = m_links.postGrades(document);
+    if (course)
+        course->updateMessage(QString());
+    if (!posted) {
+        const QString why = fw::trim(S.strCMSError);
+        S.strCMSError.clear();
+        S.ShowMessage(QStringLiteral("Upload Failed"), m_links.applicationName, parent,
+                      why.isEmpty() ? QStringLiteral("The scores were not uploaded. The score file is kept; please try again.") : why,
+                      -1);
+        return;
+    }
     if (!fw::trim(S.gTransDescrip).isEmpty()) {
         if (m_links.showErrorReport)
             m_links.showErrorReport();

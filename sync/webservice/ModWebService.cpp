@@ -89,16 +89,7 @@ bool equalsConstantTime(const QString &a, const QString &b)
     return diff == 0;
 }
 
-qint64 unixFromClock()
-{
-    // fw::Clock's wall clock counts local seconds since 1904.
-    const double seconds = fw::Clock::instance().nowSeconds();
-    const qint64 whole = static_cast<qint64>(seconds);
-    const qint64 days = whole / 86400;
-    const int rest = static_cast<int>(whole % 86400);
-    const QDateTime local(QDate(1904, 1, 1).addDays(days), QTime(0, 0).addSecs(rest));
-    return local.toSecsSinceEpoch();
-}
+qint64 unixFromClock() { return fw::unixSecondsNow(); }
 
 } // namespace
 
