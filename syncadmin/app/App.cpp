@@ -62,7 +62,7 @@ bool App::Event_Open()
 
 std::unique_ptr<D2LBrowserLogin> App::newD2LLogin()
 {
-    return m_hooks.d2lLogin ? m_hooks.d2lLogin() : unavailableD2LLogin();
+    return m_hooks.d2lLogin ? m_hooks.d2lLogin() : valenceBrowserLogin(m_hooks.web.caFile, m_hooks.web.timeoutSeconds);
 }
 
 template <class Page> Page &App::page(QPointer<Page> &slot)

@@ -40,7 +40,7 @@ public:
         ModWebService::Links web;            // CA file, Unix time, SOAP time-out
         // The maker's support page for setting up the sync program (the final page's link).
         QString supportUrl = QStringLiteral("https://support.example.com/pontivo/setup");
-        // The Desire2Learn browser login (null: the Valence client's, see D2LBrowserLogin.h).
+        // The Desire2Learn browser login (null: the Valence client's, valenceBrowserLogin).
         std::function<std::unique_ptr<D2LBrowserLogin>()> d2lLogin;
     };
 

@@ -15,9 +15,7 @@ class D2LBrowserLogin
 public:
     struct Server
     {
-        QString scheme;   // "https" or "http"
-        int port = 443;
-        QString host;     // the server name alone
+        QString address;  // the page's address field: scheme, host (and port), path
         QString appId;
         QString appKey;
     };
@@ -33,7 +31,10 @@ public:
     virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
 };
 
-// Until the Valence client is linked: says so, and starts nothing.
-std::unique_ptr<D2LBrowserLogin> unavailableD2LLogin();
+// The Valence client's login (D2LValence::SDK and its callback server): a new callback
+// address with a one-use state for every start, the login page in the default browser; the
+// roles request signed with the callback's values, sent at most three times after clock-skew
+// answers, each waiting at most timeoutSeconds.
+std::unique_ptr<D2LBrowserLogin> valenceBrowserLogin(const QString &caFile, int timeoutSeconds = 30);
 
 } // namespace pontivoadmin

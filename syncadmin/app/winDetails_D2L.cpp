@@ -64,19 +64,6 @@ QString studentRoleIn(const QString &answer, const QString &displayName)
     return {};
 }
 
-D2LBrowserLogin::Server d2lServerOf(const QString &address)
-{
-    D2LBrowserLogin::Server s;
-    const bool tls = fw::upper(fw::trim(fw::left(address, 5))) == u"HTTPS";
-    s.scheme = tls ? QStringLiteral("https") : QStringLiteral("http");
-    s.port = tls ? 443 : 80;
-    QString host = fw::replaceAll(address, s.scheme, QString());
-    host = fw::replaceAll(host, QStringLiteral(":"), QString());
-    host = fw::replaceAll(host, QStringLiteral("/"), QString());
-    s.host = fw::trim(host);
-    return s;
-}
-
 winDetails_D2L::winDetails_D2L(App &app) : Window(FrameKind::Document, 500, 358), m_app(app)
 {
     setTitle(QStringLiteral(" PontivoAdmin"));
@@ -175,7 +162,8 @@ void winDetails_D2L::cmdLogin_Action()
 
 void winDetails_D2L::makeRequest()
 {
-    D2LBrowserLogin::Server server = d2lServerOf(txtCMSURL->text());
+    D2LBrowserLogin::Server server;
+    server.address = fw::trim(txtCMSURL->text());
     server.appId = m_app.settings().fetchD2L_appID();
     server.appKey = m_app.settings().fetchD2L_appKey();
     D2L.reset(); // the earlier login stops listening first: the new one needs the port

@@ -21,10 +21,6 @@ class App;
 // list of roles.
 QString studentRoleIn(const QString &rolesAnswer, const QString &displayName);
 
-// The server of an address as the login uses it: scheme by the first five characters,
-// port 443 or 80, and the host with the scheme word, ":" and "/" removed.
-D2LBrowserLogin::Server d2lServerOf(const QString &address);
-
 class winDetails_D2L : public fw::ui::Window
 {
     Q_OBJECT
