@@ -72,6 +72,7 @@ winDetails::winDetails(App &app) : Window(FrameKind::Document, 500, 421), m_app(
     setMinimizeBox(false);
     setZoomBox(false);
     setBackColor(Qt::white);
+    setHasBackColor(true);
 
     StaticText2 = add<Label>(QStringLiteral("StaticText2"), 20, 14, 460, 20);
     StaticText2->setText(QStringLiteral("Provide details about your campus LMS"));

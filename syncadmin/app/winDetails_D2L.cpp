@@ -84,7 +84,7 @@ winDetails_D2L::winDetails_D2L(App &app) : Window(FrameKind::Document, 500, 358)
     StaticText3 = add<Label>(QStringLiteral("StaticText3"), 20, 56, 111, 20);
     StaticText3->setText(QStringLiteral("LMS Description:"));
     txtCmsDescription = add<TextField>(QStringLiteral("txtCmsDescription"), 153, 55, 327, 22);
-    StaticText4 = add<Label>(QStringLiteral("StaticText4"), 20, 14, 274, 20);
+    StaticText4 = add<Label>(QStringLiteral("StaticText4"), 20, 14, 460, 20);
     StaticText4->setText(QStringLiteral("Provide details about your campus LMS"));
     StaticText4->setTextSize(14);
     StaticText4->setTextColor(QColor(0x00, 0x60, 0xB8));
