@@ -25,13 +25,14 @@ void centre(Window &w)
     w.setLeft(int(s.width / 2.0 - w.width() / 2.0));
 }
 
-void attachBar(Window &w, MenuBar &bar)
+// Shows the bar along the top of a window that has no controls yet: the window grows by the
+// bar's height, and the controls added afterwards are placed below it.
+int attachBar(Window &w, MenuBar &bar)
 {
     bar.attach(&w);
     const int h = MenuBar::barHeight();
-    for (Control *c : w.controls())
-        c->setTop(c->top() + h);
     w.setHeight(w.height() + h);
+    return h;
 }
 
 } // namespace
@@ -108,18 +109,18 @@ frmErrorReport::frmErrorReport(ErrorReportLinks links) : Window(FrameKind::Docum
     setZoomBox(true);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+    const int bar = attachBar(*this, mnuExportOptions::instance());
 
-    LstErr = add<ListBox>(QStringLiteral("LstErr"), 20, 29, 713, 252);
+    LstErr = add<ListBox>(QStringLiteral("LstErr"), 20, 29 + bar, 713, 252);
     LstErr->setLocks(true, true, true, true);
     LstErr->setTextFont(QStringLiteral("Tahoma"));
-    CmdClose = add<PushButton>(QStringLiteral("CmdClose"), 653, 293, 80, 20);
+    CmdClose = add<PushButton>(QStringLiteral("CmdClose"), 653, 293 + bar, 80, 20);
     CmdClose->setCaption(QStringLiteral("Close"));
     CmdClose->setLocks(false, false, true, true);
     CmdClose->setDefault(true);
     CmdClose->setCancel(true);
     CmdClose->setTextFont(QStringLiteral("Tahoma"));
     CmdClose->Action = [this] { CmdClose_Action(); };
-    attachBar(*this, mnuExportOptions::instance());
     AddMenuHandlers();
 }
 
