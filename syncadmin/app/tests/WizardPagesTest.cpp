@@ -236,6 +236,26 @@ TEST_F(WizardPages, ExitOnAnyPageQuitsWithoutWriting)
     EXPECT_TRUE(registry().isEmpty());
 }
 
+TEST_F(WizardPages, ASecondWizardSaysSoAndEnds)
+{
+    start();
+    App::Hooks h;
+    h.programFolder = fw::FolderItem(program.path());
+    QList<int> secondQuits;
+    h.quit = [&secondQuits](int code) { secondQuits << code; };
+    ScriptedAnswers answers;
+    {
+        App second(std::move(h));
+        EXPECT_FALSE(second.Event_Open());
+        EXPECT_EQ(second.openWelcomePage(), nullptr);
+    }
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message,
+              "PontivoAdmin is already running.  Only one instance of PontivoAdmin can run at a time.");
+    EXPECT_EQ(secondQuits, QList<int>{0});
+    EXPECT_NE(app->openWelcomePage(), nullptr);
+}
+
 TEST(WizardKey, SharedKeysAreOpaqueLowerCaseTextsOfAtMost48Characters)
 {
     QSet<QString> seen;
