@@ -38,6 +38,7 @@ App::App(Hooks hooks)
 
 App::~App()
 {
+    fw::ui::Window::setLastWindowClosedAction({});
     for (fw::ui::Window *w : std::initializer_list<fw::ui::Window *>{m_welcome, m_details, m_d2l, m_message})
         delete w;
     if (g_app == this)
@@ -57,6 +58,9 @@ bool App::Event_Open()
         return false;
     }
     (void)welcomePage();
+    // Closing the final page (the only page with a close box) leaves no window: the wizard
+    // ends rather than run on unseen, holding its lock.
+    fw::ui::Window::setLastWindowClosedAction([this] { quit(0); });
     return true;
 }
 

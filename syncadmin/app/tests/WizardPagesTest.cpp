@@ -225,6 +225,10 @@ TEST_F(WizardPages, FinalPageOpensTheSupportPageAndExitQuits)
     EXPECT_NE(app->openMessagePage(), nullptr);
     m.cmdExit->push();
     EXPECT_EQ(quits, QList<int>{0});
+    // Its close box leaves no page open: the wizard ends too.
+    app->welcomePage().close();
+    m.close();
+    EXPECT_EQ(quits, (QList<int>{0, 0}));
 }
 
 TEST_F(WizardPages, ExitOnAnyPageQuitsWithoutWriting)
