@@ -219,6 +219,11 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
+    // Until the export chooser window exists, Export writes the grade file of every session.
+    s.chooseExportSessions = [this] {
+        if (winNewSummary *w = mainWindow())
+            w->HandleExport({}, false);
+    };
     if (m_hooks.services)
         m_hooks.services(s);
     return s;
