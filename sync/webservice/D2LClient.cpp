@@ -273,7 +273,8 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
     const qsizetype n = static_cast<qsizetype>(pages.size());
     for (qsizetype k = 0; k < n; ++k) {
         loginStatus(QStringLiteral("Processing Page: ") + QString::number(k + 1) + QStringLiteral(" of ") + QString::number(n));
-        const auto items = pages[static_cast<size_t>(k)]->valueAt(1).objectAs<fw::Collection>();
+        const fw::Dictionary &page = *pages[static_cast<size_t>(k)];
+        const auto items = (page.hasKey("Items") ? page.value("Items") : page.valueAt(1)).objectAs<fw::Collection>();
         if (!items)
             throw NotExpected{ModWebService::unreadableMessage};
         const QString offering = fw::trim(m_ws.X.GetConfig_D2L_CourseOfferingOption());
@@ -540,9 +541,9 @@ QString D2LClient::postGrades_D2L(const QString &document)
                 item->setAttribute(QStringLiteral("D2L_MaxPoints"), maxText);
             } else {
                 const Answer a = sdk().AddGradeObject(gradeObjectBody(pp, name), course, S.d2l_Userid, S.d2l_userkey);
-                const auto created = a.ok() ? readObject(a.text) : nullptr;
+                const auto created = readObject(a.text);
                 const QString createdId = created && created->hasKey("Id") ? created->value("Id").toText() : QString();
-                if (!created || !created->hasKey("Name") || !digitsOnly(createdId)) {
+                if (!a.ok() || !created || !created->hasKey("Name") || !digitsOnly(createdId)) {
                     QString serverMessage;
                     if (created) {
                         const auto errors = created->value("Errors").objectAs<fw::Collection>();

@@ -1,4 +1,5 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--fault ROUTE=SPEC ...] [--students N] [--items M]
+//                  [--clock-skew S]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
@@ -49,12 +50,17 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("fault"), QStringLiteral("A scripted fault: route=kind[:value],... (repeatable)."), QStringLiteral("spec")});
     parser.addOption({QStringLiteral("students"), QStringLiteral("Students in every roster."), QStringLiteral("N"), QStringLiteral("12")});
     parser.addOption({QStringLiteral("items"), QStringLiteral("Grade items per course."), QStringLiteral("M"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("clock-skew"),
+                      QStringLiteral("Seconds the Desire2Learn server's clock runs ahead (negative: behind)."), QStringLiteral("S"),
+                      QStringLiteral("0")});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
     const int items = parser.value(QStringLiteral("items")).toInt();
     testserver::TestCa ca(QStringLiteral("coursesystem-sim throw-away CA"));
-    coursesim::CourseSystemSim sim(ca, coursesim::Institution::sample(std::max(0, students), std::max(0, items)));
+    coursesim::Institution institution = coursesim::Institution::sample(std::max(0, students), std::max(0, items));
+    institution.d2lClockSkew = parser.value(QStringLiteral("clock-skew")).toLongLong();
+    coursesim::CourseSystemSim sim(ca, institution);
     for (const QString &spec : parser.values(QStringLiteral("fault"))) {
         QString error;
         const auto fault = coursesim::parseFault(spec, &error);
