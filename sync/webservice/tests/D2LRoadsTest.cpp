@@ -313,3 +313,63 @@ TEST_F(D2LCampus, RefusedCreationsAndWritesAreReportedNotCountedAsDone)
     EXPECT_THROW(post(upload(student("3001", "Session 1", "10", "4"))), pontivo::answers::NotExpected);
     EXPECT_EQ(sim.requests().size(), 1);
 }
+
+TEST_F(D2LCampus, GradeItemsAndRecordedScoresReadAsTheUploadComparesThem)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    sim.fault(QStringLiteral("d2l-grades"),
+              Fault{.body = QByteArray(R"([{"Id":1,"Name":" A ","MaxPoints":10.0},{"Id":2,"Name":"B"},)"
+                                       R"({"Id":3,"Name":"C","MaxPoints":12.5},{"Id":4,"Name":"D","MaxPoints":null},)"
+                                       R"({"Id":1,"Name":"E","MaxPoints":3}])")});
+    D2LClient client(*ws);
+    const auto grades = client.getExistingGrades_D2L();
+    const std::vector<std::pair<QString, QString>> expected{
+        {"1", "E|3"}, {"2", "B|100"}, {"3", "C|12.5"}, {"4", "D|"}};
+    EXPECT_EQ(grades, expected);
+
+    const struct { const char *values; double score; } cases[] = {
+        {"", 0},
+        {"  \r\n", 0},
+        {"[]", 0},
+        {R"([{"GradeObjectName":"  QUIZ 1 ","PointsNumerator":0},{"GradeObjectName":"quiz 1","PointsNumerator":7}])", 7},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":5},{"GradeObjectName":"Quiz 1","PointsNumerator":8}])", 5},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":null}])", 0},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":0.5}])", 0.5},
+        {R"([{"GradeObjectName":"Quiz 2","PointsNumerator":9}])", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(D2LClient::getExistingScore_D2L(QString::fromUtf8(c.values), QStringLiteral("quiz 1")), c.score) << c.values;
+}
+
+TEST_F(D2LCampus, ClassListUsersBecomeRosterUsersWithNamesFromTheirDisplayNames)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID.clear();
+    state->gCourseID = kCourse;
+    state->gURL = QStringLiteral("https://lms.example.edu");
+    D2LClient client(*ws);
+    const QString roster = client.convert_ToRosterXML(QStringLiteral(
+        R"([{"Identifier":"1","DisplayName":"Solo'Name","username":null},)"
+        R"({"Identifier":"2","DisplayName":"Mary Ann Lee","Username":"mlee"},)"
+        R"({"Identifier":"3","DisplayName":"Mary Ann de O'Lee","username":"m<3\"&"},)"
+        R"({"Identifier":"4","DisplayName":"Ann  Lee","username":"al"},)"
+        R"({"DisplayName":"No Id"}])"));
+    EXPECT_TRUE(roster.startsWith(
+        QStringLiteral("<courseenrollment courseid=\"1033\" URL=\"https://lms.example.edu\"><user id=\"1\" usertype=\"S\" "
+                       "firstname=\"Solo'Name\" lastname=\"Solo'Name\" emailid=\"\" uniqueid=\"1\" source=\"Desire2Learn\" "
+                       "clickerid=\"\" whenadded=\"\" />")))
+        << roster.toStdString();
+    const auto doc = fw::xml::Document::parse(roster.toUtf8());
+    ASSERT_TRUE(doc.has_value());
+    const auto users = doc->root()->elements();
+    ASSERT_EQ(users.size(), 4u); // the user without an id is passed over
+    const auto names = [&](size_t i) {
+        return users[i]->attribute(QStringLiteral("firstname")) + u'|' + users[i]->attribute(QStringLiteral("lastname")) + u'|'
+            + users[i]->attribute(QStringLiteral("uniqueid"));
+    };
+    EXPECT_EQ(names(1), QStringLiteral("Mary|Lee|mlee"));
+    EXPECT_EQ(names(2), QStringLiteral("Mary Ann|OLee|m<3\"&"));
+    EXPECT_EQ(names(3), QStringLiteral("Ann|Lee|al")); // two blanks: an empty middle word
+    EXPECT_TRUE(client.convert_ToRosterXML(QStringLiteral("[]")).isEmpty());
+}
