@@ -1,5 +1,6 @@
 #include "sync/webservice/ModWebService.h"
 #include "sync/webservice/AnswerReading.h"
+#include "sync/webservice/D2LClient.h"
 
 #include "sync/helpers/Json.h"
 #include "sync/helpers/TextHelpers.h"
@@ -118,9 +119,13 @@ ModWebService::ModWebService(WebServiceLinks links)
         }
     };
     m_http.settings() = settings;
-    if (!m_links.valence)
-        m_links.valence = &m_noValence;
+    if (!m_links.valence) {
+        m_d2l = std::make_unique<D2LClient>(*this);
+        m_links.valence = m_d2l.get();
+    }
 }
+
+ModWebService::~ModWebService() = default;
 
 // ---- dispatch ----
 
@@ -814,6 +819,9 @@ bool ModWebService::coursesD2L()
     if (login)
         login->closeWindow();
     S.strCMSError.clear();
+    // The list is complete (the login thread, or the browser login's callback).
+    if (CourseListWindow *courses = m_links.windows ? m_links.windows->courseWindow() : nullptr)
+        courses->coursesFilled();
     return true;
 }
 

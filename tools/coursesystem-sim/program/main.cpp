@@ -1,4 +1,5 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
+//                  [--clock-skew S]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
@@ -53,12 +54,17 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("shared-key"),
                       QStringLiteral("The campus's single-sign-on shared key (for example one the set-up wizard generated)."),
                       QStringLiteral("key")});
+    parser.addOption({QStringLiteral("clock-skew"),
+                      QStringLiteral("Seconds the Desire2Learn server's clock runs ahead (negative: behind)."), QStringLiteral("S"),
+                      QStringLiteral("0")});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
     const int items = parser.value(QStringLiteral("items")).toInt();
     testserver::TestCa ca(QStringLiteral("coursesystem-sim throw-away CA"));
-    coursesim::CourseSystemSim sim(ca, coursesim::Institution::sample(std::max(0, students), std::max(0, items)));
+    coursesim::Institution institution = coursesim::Institution::sample(std::max(0, students), std::max(0, items));
+    institution.d2lClockSkew = parser.value(QStringLiteral("clock-skew")).toLongLong();
+    coursesim::CourseSystemSim sim(ca, institution);
     for (const QString &spec : parser.values(QStringLiteral("fault"))) {
         QString error;
         const auto fault = coursesim::parseFault(spec, &error);
