@@ -107,7 +107,7 @@ if [ "$program" = PontivoAdmin ]; then
   if [ "${#program_args[@]}" -gt 0 ]; then
     port="${PONTIVO_SIM_PORT:-47443}"
     if cmp -s sync/Config.xml build/bin/Config.xml || [ ! -f build/bin/Config.xml ]; then
-      printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config WebServiceURL_OLD="https://127.0.0.1:%s/middleware/Service.asmx" LMS_ConnectionTimeOut="30" ShowSavePasswordOption="TRUE" ShowPublishedCoursesOnly="TRUE" ActivateSSO="Moodle" ShowUniversalToken="True" WebCT="SC"/>\r\n' \
+      printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config WebServiceURL_OLD="https://127.0.0.1:%s/middleware/Service.asmx" LMS_ConnectionTimeOut="30" ShowSavePasswordOption="TRUE" ShowPublishedCoursesOnly="TRUE" ActivateSSO="Moodle" ShowUniversalToken="True" WebCT="SC" D2L_appID="SimAppId0123456789abcd" D2L_appKey="SimAppKey-_0123456789ab"/>\r\n' \
         "$port" > build/bin/Config.xml
     fi
     # The simulator writes its CA here each time it starts; the wizard reads it at each check.

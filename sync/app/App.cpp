@@ -210,7 +210,10 @@ void App::showErrorReport()
     }
     ErrorReportLinks links;
     links.state = m_state.get();
-    links.courseName = [this] { return m_grades ? fw::trim(m_grades->cmbCourse->text()) : QString(); };
+    // The course as the popup shows it: its rows keep a name's "&" doubled for the menu.
+    links.courseName = [this] {
+        return m_grades ? fw::trim(m_grades->cmbCourse->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
+    };
     links.fetchEnrolment = [this] { return courseSystem().GetEnrolmentReport(); };
     links.baseFolder = [this] { return GetAbsPath(); };
     links.courseFolder = [this] { return GetWorkingFolderPath(); };

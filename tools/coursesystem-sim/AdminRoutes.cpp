@@ -62,6 +62,14 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
         t.displayName = QStringLiteral("Campus Administrator");
         in.teachers.append(t);
     }
+    Teacher d2l;
+    d2l.system = QStringLiteral("D2L");
+    d2l.login = admin.login;
+    d2l.password = admin.password;
+    d2l.displayName = QStringLiteral("Campus Administrator");
+    d2l.d2lUserId = QStringLiteral("SimAdmin0123456789abcd");
+    d2l.d2lUserKey = QStringLiteral("SimAdminKey-_012345678");
+    in.teachers.append(d2l);
     Teacher canvas;
     canvas.system = QStringLiteral("CANVAS");
     canvas.login = admin.login;
@@ -100,7 +108,8 @@ QStringList administratorLogins(CourseSystemSim &sim, const Administrator &admin
 {
     CourseSystemSim &s = sim;
     return {
-        QStringLiteral("Administrator (set-up wizard): %1 / %2 (Blackboard, Moodle, Sakai, WebCT through the middleware)")
+        QStringLiteral("Administrator (set-up wizard): %1 / %2 (Blackboard, Moodle, Sakai, Desire2Learn sign-in, WebCT through "
+                       "the middleware)")
             .arg(admin.login, admin.password),
         QStringLiteral("  Canvas universal token: %1").arg(admin.canvasToken),
         QStringLiteral("  Shared key for single sign-on: %1").arg(s.institution().adminSharedKey),

@@ -6,9 +6,9 @@
 //   <base>/moodle/blocks/Vottle/rest.php/verifykey                  "_key" = time-stamped key
 //   <base>/sakai/Vottle/rest/verifykey                              "_key" = time-stamped key
 //
-// The administrator is also a user of the Moodle and Sakai plug-ins and of the middleware
-// (every type it serves, WebCT included), and holds a universal Canvas token that lists the
-// Canvas courses as their teacher. Routes are named "bb91-verifykey", "bb91-verifyuser",
+// The administrator is also a user of the Moodle and Sakai plug-ins, of the Desire2Learn
+// sign-in and of the middleware (every type it serves, WebCT included), and holds a
+// universal Canvas token that lists the Canvas courses as their teacher. Routes are named "bb91-verifykey", "bb91-verifyuser",
 // "moodle-verifykey" and "sakai-verifykey" for scripted faults.
 #pragma once
 
