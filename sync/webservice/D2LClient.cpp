@@ -59,13 +59,31 @@ std::shared_ptr<fw::Dictionary> readObject(const QString &answer)
     }
 }
 
+// The text without the characters an XML document cannot carry (controls but tab, line feed
+// and carriage return, U+FFFE, U+FFFF); those three as character references.
+QString xmlCarried(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '\t' || u == '\n' || u == '\r')
+            out += QStringLiteral("&#%1;").arg(int(u));
+        else if (u >= 0x20 && u != 0xFFFE && u != 0xFFFF)
+            out += c;
+    }
+    return out;
+}
+
 // Escaped for an attribute in double quotes.
 QString attr(const QString &value)
 {
     QString out = value;
     out.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'"', QStringLiteral("&quot;"));
-    return out;
+    return xmlCarried(out);
 }
+
+QString html(const QString &value) { return xmlCarried(modHTML::HtmlEncode(value)); }
 
 bool plainDecimal(const QString &text)
 {
@@ -291,8 +309,8 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
                 const bool coded = !offering.isEmpty() && !unit->value("Code").isNil();
                 const QString code = coded ? unit->value("Code").toText() : QString();
                 const QString shown = coded ? code + QLatin1Char(' ') + offering + QLatin1Char(' ') + name : name;
-                courses += QStringLiteral("<course id=\"") + modHTML::HtmlEncode(id) + QStringLiteral("\" name=\"")
-                    + modHTML::HtmlEncode(shown) + QStringLiteral("\" code=\"") + modHTML::HtmlEncode(code)
+                courses += QStringLiteral("<course id=\"") + html(id) + QStringLiteral("\" name=\"")
+                    + html(shown) + QStringLiteral("\" code=\"") + html(code)
                     + QStringLiteral("\" usertype=\"I\"/>");
             }
             yieldNow(S);
