@@ -202,8 +202,14 @@ void D2LClient::browserCallback(const QString &userId, const QString &userKey)
     S.d2l_userkey = userKey;
     LoginWindow *login = m_ws.m_links.windows ? m_ws.m_links.windows->loginWindow() : nullptr;
     if (login && login->saveLoginChecked()) {
-        (void)m_ws.X.Save_D2L_Userid(userId, S.CmsID);
-        (void)m_ws.X.Save_D2L_Userkey(userKey, S.CmsID);
+        const SaveResult id = m_ws.X.Save_D2L_Userid(userId, S.CmsID);
+        const SaveResult key = m_ws.X.Save_D2L_Userkey(userKey, S.CmsID);
+        // Kept secrets live only in the desktop's secret store; told once when it did not take them.
+        const auto lost = [](const SaveResult &r) { return r.secret && *r.secret == fw::crypto::SecretStore::Outcome::NotSaved; };
+        if (lost(id) || lost(key))
+            S.ShowMessage(QStringLiteral("Your login could not be saved."), QString(), nullptr,
+                          QStringLiteral("The desktop's secret store did not answer, so your Desire2Learn user ID and key were not "
+                                         "kept. You will be asked to log in through the browser again next time."));
     }
     if (!m_ws.GetCourses(QString())) {
         const QString why = fw::trim(S.strCMSError);
