@@ -63,6 +63,33 @@ QString LoopbackRequest::queryValue(const QString &name) const
     return {};
 }
 
+LoopbackRequest::Head LoopbackRequest::read(const QByteArray &received, LoopbackRequest *request, int maxHeadBytes)
+{
+    QList<QByteArray> lines;
+    qsizetype end = 0;
+    const bool complete = splitHead(received, lines, end);
+    if (complete ? end > maxHeadBytes : received.size() > maxHeadBytes)
+        return Head::TooLarge;
+    if (!complete)
+        return Head::Incomplete;
+    const QList<QByteArray> fields = lines.first().split(' ');
+    if (fields.size() != 3 || !fields[1].startsWith('/') || fields[0].isEmpty())
+        return Head::Broken;
+    LoopbackRequest &r = *request;
+    r = LoopbackRequest();
+    r.method = fields[0];
+    r.target = fields[1];
+    const qsizetype q = r.target.indexOf('?');
+    r.path = q < 0 ? r.target : r.target.left(q);
+    r.query = q < 0 ? QByteArray() : r.target.mid(q + 1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            r.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    return Head::Request;
+}
+
 LoopbackReply LoopbackReply::notFound()
 {
     LoopbackReply r;
@@ -161,30 +188,17 @@ void LoopbackHttpServer::accept()
                 return;
             conn->received += conn->socket->readAll();
             conn->idle.reset();
-            QList<QByteArray> lines;
-            qsizetype end = 0;
-            const bool complete = splitHead(conn->received, lines, end);
-            if (complete ? end > maxHeadBytes : conn->received.size() > maxHeadBytes) {
+            LoopbackRequest request;
+            const LoopbackRequest::Head head = LoopbackRequest::read(conn->received, &request, maxHeadBytes);
+            if (head == LoopbackRequest::Head::TooLarge) {
                 conn->socket->abort();
                 return;
             }
-            if (!complete)
+            if (head == LoopbackRequest::Head::Incomplete)
                 return;
             conn->answered = true;
-            LoopbackRequest request;
-            const QList<QByteArray> fields = lines.first().split(' ');
             LoopbackReply reply = LoopbackReply::notFound();
-            if (fields.size() == 3 && fields[1].startsWith('/') && !fields[0].isEmpty()) {
-                request.method = fields[0];
-                request.target = fields[1];
-                const qsizetype q = request.target.indexOf('?');
-                request.path = q < 0 ? request.target : request.target.left(q);
-                request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
-                for (qsizetype i = 1; i < lines.size(); ++i) {
-                    const qsizetype colon = lines[i].indexOf(':');
-                    if (colon > 0)
-                        request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-                }
+            if (head == LoopbackRequest::Head::Request) {
                 QPointer<QTcpSocket> guard = conn->socket;
                 reply = m_handler ? m_handler(request) : LoopbackReply::notFound();
                 if (!guard)

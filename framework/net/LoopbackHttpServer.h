@@ -37,6 +37,15 @@ struct LoopbackRequest
     // The percent-decoded value of the first query parameter of that name (exact name);
     // a null text when there is none ("" for "name=" or a bare "name").
     QString queryValue(const QString &name) const;
+
+    enum class Head {
+        Incomplete, // the blank line that ends the head has not come (and no limit passed)
+        Request,    // a request to answer: *request filled
+        Broken,     // a head whose request line is not three fields with a target beginning "/"
+        TooLarge,   // more than maxHeadBytes before the end of the head
+    };
+    // Reads the bytes received so far on a connection.
+    static Head read(const QByteArray &received, LoopbackRequest *request, int maxHeadBytes);
 };
 
 struct LoopbackReply

@@ -59,13 +59,31 @@ std::shared_ptr<fw::Dictionary> readObject(const QString &answer)
     }
 }
 
+// The text without the characters an XML document cannot carry (controls but tab, line feed
+// and carriage return, U+FFFE, U+FFFF); those three as character references.
+QString xmlCarried(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '\t' || u == '\n' || u == '\r')
+            out += QStringLiteral("&#%1;").arg(int(u));
+        else if (u >= 0x20 && u != 0xFFFE && u != 0xFFFF)
+            out += c;
+    }
+    return out;
+}
+
 // Escaped for an attribute in double quotes.
 QString attr(const QString &value)
 {
     QString out = value;
     out.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'"', QStringLiteral("&quot;"));
-    return out;
+    return xmlCarried(out);
 }
+
+QString html(const QString &value) { return xmlCarried(modHTML::HtmlEncode(value)); }
 
 bool plainDecimal(const QString &text)
 {
@@ -184,8 +202,14 @@ void D2LClient::browserCallback(const QString &userId, const QString &userKey)
     S.d2l_userkey = userKey;
     LoginWindow *login = m_ws.m_links.windows ? m_ws.m_links.windows->loginWindow() : nullptr;
     if (login && login->saveLoginChecked()) {
-        (void)m_ws.X.Save_D2L_Userid(userId, S.CmsID);
-        (void)m_ws.X.Save_D2L_Userkey(userKey, S.CmsID);
+        const SaveResult id = m_ws.X.Save_D2L_Userid(userId, S.CmsID);
+        const SaveResult key = m_ws.X.Save_D2L_Userkey(userKey, S.CmsID);
+        // Kept secrets live only in the desktop's secret store; told once when it did not take them.
+        const auto lost = [](const SaveResult &r) { return r.secret && *r.secret == fw::crypto::SecretStore::Outcome::NotSaved; };
+        if (lost(id) || lost(key))
+            S.ShowMessage(QStringLiteral("Your login could not be saved."), QString(), nullptr,
+                          QStringLiteral("The desktop's secret store did not answer, so your Desire2Learn user ID and key were not "
+                                         "kept. You will be asked to log in through the browser again next time."));
     }
     if (!m_ws.GetCourses(QString())) {
         const QString why = fw::trim(S.strCMSError);
@@ -291,8 +315,8 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
                 const bool coded = !offering.isEmpty() && !unit->value("Code").isNil();
                 const QString code = coded ? unit->value("Code").toText() : QString();
                 const QString shown = coded ? code + QLatin1Char(' ') + offering + QLatin1Char(' ') + name : name;
-                courses += QStringLiteral("<course id=\"") + modHTML::HtmlEncode(id) + QStringLiteral("\" name=\"")
-                    + modHTML::HtmlEncode(shown) + QStringLiteral("\" code=\"") + modHTML::HtmlEncode(code)
+                courses += QStringLiteral("<course id=\"") + html(id) + QStringLiteral("\" name=\"")
+                    + html(shown) + QStringLiteral("\" code=\"") + html(code)
                     + QStringLiteral("\" usertype=\"I\"/>");
             }
             yieldNow(S);

@@ -33,7 +33,8 @@
 namespace pontivo {
 
 // The Desire2Learn (Valence) client as the login and course list use it. The signed requests
-// and the browser login live behind it; NoValenceClient stands in until they exist.
+// and the browser login live behind it: D2LClient (sync/webservice/D2LClient.h) unless the
+// links give another; NoValenceClient answers nothing.
 class ValenceClient
 {
 public:

@@ -863,8 +863,18 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     const QString iniPath = QDir(folder).filePath(QStringLiteral("Resources/Installation.ini"));
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     QSettings ini(iniPath, QSettings::IniFormat);
-    if (ini.value(QStringLiteral("Sync/KeyServiceClient")).toString().trimmed().isEmpty()) {
-        ini.setValue(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    bool changed = false;
+    const auto setIfBlank = [&](const QString &key, const QString &value) {
+        if (ini.value(key).toString().trimmed().isEmpty()) {
+            ini.setValue(key, value);
+            changed = true;
+        }
+    };
+    setIfBlank(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    // The Valence application the simulator accepts, for a "Config.xml" that names none.
+    setIfBlank(QStringLiteral("Sync/D2LAppID"), m_institution.d2lAppId);
+    setIfBlank(QStringLiteral("Sync/D2LAppKey"), m_institution.d2lAppKey);
+    if (changed) {
         ini.sync();
         if (ini.status() == QSettings::NoError)
             written.append(iniPath);

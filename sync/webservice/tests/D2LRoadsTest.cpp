@@ -109,30 +109,18 @@ TEST_F(D2LCampus, KeptLoginListsActiveCourseOfferingsOverEveryPageAfterFollowing
     EXPECT_TRUE(requestsTo("/roles/").isEmpty());
 }
 
-TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
+// Acts as the browser: the sign-in page, the form, the way back to the callback; the address
+// of the way back.
+QString signInAsBrowser(const QUrl &opened, const QString &baseUrl, const QString &caFile, fw::net::HttpResponse *page)
 {
-    chooseD2L(false);
-    windows.login.saveLogin = true;
-    QUrl opened;
-    const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
-        opened = url;
-        return true;
-    });
-    EXPECT_FALSE(ws->Authenticate());
-    fw::setOpenUrlHook(previous);
-    ASSERT_TRUE(opened.isValid());
-    EXPECT_EQ(opened.path(), QStringLiteral("/d2l/auth/api/token"));
-    EXPECT_TRUE(windows.courses.rows.isEmpty()); // nothing until the browser comes back
-
-    // The browser: the sign-in page, the form, the way back to the callback.
     fw::net::HttpClient browser;
     browser.setCaFile(caFile);
     fw::net::HttpRequest get;
     get.url = QString::fromUtf8(opened.toEncoded());
-    ASSERT_EQ(browser.sendAndWait(get).status, 200);
+    EXPECT_EQ(browser.sendAndWait(get).status, 200);
     const QUrlQuery q(opened);
     fw::net::HttpRequest form = fw::net::HttpRequest::formPost(
-        sim.baseUrl() + QStringLiteral("/d2l/auth/api/token"),
+        baseUrl + QStringLiteral("/d2l/auth/api/token"),
         fw::net::formEncode({{QStringLiteral("x_a"), q.queryItemValue(QStringLiteral("x_a"), QUrl::FullyDecoded)},
                              {QStringLiteral("x_b"), q.queryItemValue(QStringLiteral("x_b"), QUrl::FullyDecoded)},
                              {QStringLiteral("x_target"), q.queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded)},
@@ -141,22 +129,59 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
     form.carriesCredential = true;
     form.maxRedirects = 0;
     const fw::net::HttpResponse signedIn = browser.sendAndWait(form);
-    ASSERT_EQ(signedIn.status, 302);
+    EXPECT_EQ(signedIn.status, 302);
     const QString callback = QString::fromUtf8(signedIn.header("Location"));
-    EXPECT_TRUE(callback.startsWith(QStringLiteral("http://127.0.0.1:")));
     fw::net::HttpRequest back;
     back.url = callback;
-    const fw::net::HttpResponse page = browser.sendAndWait(back);
-    EXPECT_EQ(page.status, 200);
-    EXPECT_TRUE(page.body.endsWith("window.close()</script>"));
-    spinUntil([&] { return windows.courses.filled > 0; });
-    EXPECT_EQ(state->d2l_Userid, kUserId);
-    EXPECT_EQ(state->d2l_userkey, kUserKey);
-    EXPECT_EQ(settings->fetch_D2L_Userid(QString::number(D2L)), kUserId); // kept, as asked
-    EXPECT_EQ(settings->fetch_D2L_Userkey(QString::number(D2L)), kUserKey);
-    EXPECT_EQ(windows.courses.rows.size(), 3);
-    // The same way back again is not a login.
-    EXPECT_NE(browser.sendAndWait(back).status, 200);
+    *page = browser.sendAndWait(back);
+    return callback;
+}
+
+TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
+{
+    for (const bool storeAnswers : {true, false}) {
+        secrets.setAvailable(storeAnswers);
+        chooseD2L(false);
+        windows.courses.rows.clear();
+        windows.courses.filled = 0;
+        windows.login.saveLogin = true;
+        QUrl opened;
+        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        EXPECT_FALSE(ws->Authenticate());
+        fw::setOpenUrlHook(previous);
+        ASSERT_TRUE(opened.isValid());
+        EXPECT_EQ(opened.path(), QStringLiteral("/d2l/auth/api/token"));
+        EXPECT_TRUE(windows.courses.rows.isEmpty()); // nothing until the browser comes back
+
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK");
+        fw::net::HttpResponse page;
+        const QString callback = signInAsBrowser(opened, sim.baseUrl(), caFile, &page);
+        EXPECT_TRUE(callback.startsWith(QStringLiteral("http://127.0.0.1:")));
+        EXPECT_EQ(page.status, 200);
+        EXPECT_TRUE(page.body.endsWith("window.close()</script>"));
+        spinUntil([&] { return windows.courses.filled > 0; });
+        EXPECT_EQ(state->d2l_Userid, kUserId);
+        EXPECT_EQ(state->d2l_userkey, kUserKey);
+        EXPECT_EQ(windows.courses.rows.size(), 3);
+        if (storeAnswers) {
+            EXPECT_EQ(settings->fetch_D2L_Userid(QString::number(D2L)), kUserId); // kept, as asked
+            EXPECT_EQ(settings->fetch_D2L_Userkey(QString::number(D2L)), kUserKey);
+            EXPECT_TRUE(answers.shown().empty());
+        } else {
+            // Not kept, and told so; the login goes on.
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, QStringLiteral("Your login could not be saved."));
+        }
+        // The same way back again is not a login.
+        fw::net::HttpClient again;
+        fw::net::HttpRequest back;
+        back.url = callback;
+        EXPECT_NE(again.sendAndWait(back).status, 200);
+    }
 }
 
 TEST_F(D2LCampus, ABrowserThatCannotBeOpenedGivesTheAddressToOpenByHand)
