@@ -10,6 +10,7 @@
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
 #include "gradebook/sidewindows/winSearch.h"
+#include "gradebook/widgets/SmartSplitter.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/SearchField.h"
@@ -238,6 +239,25 @@ TEST_F(SideWindowRoads, TheInstructionsStopShowingOnlyWhenTheBoxIsTickedAndClose
     again.cmdClose->push();
     EXPECT_TRUE(root.read(QStringLiteral("Classes/Sample Course/SessionData/Config.csv")).contains("ShowSessionSummaryHelp"));
     EXPECT_EQ(Preferences::PrefsValue(QStringLiteral("ShowSessionSummaryHelp"), fw::Variant(true)).toText(), QStringLiteral("False"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideWindowRoads, DraggingTheSplitterMovesTheGridListsWithoutRefillingThem)
+{
+    winNewSummary &w = main();
+    const int rows = w.lstFix->listCount();
+    const QString firstLabel = w.lstFix->cell(0, 0);
+    const int fixWidth = w.lstFix->width(), gradeLeft = w.lstGrade->left();
+    ASSERT_TRUE(w.SmartSplitter1->mouseDown(3, 50));
+    w.SmartSplitter1->mouseDrag(43, 50);
+    w.SmartSplitter1->mouseUp(43, 50);
+    EXPECT_EQ(w.lstFix->width(), fixWidth + 40);
+    EXPECT_EQ(w.lstGrade->left(), gradeLeft + 40);
+    EXPECT_EQ(w.lstFix->listCount(), rows);
+    EXPECT_EQ(w.lstFix->cell(0, 0), firstLabel);
 }
 
 } // namespace
