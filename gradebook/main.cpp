@@ -14,6 +14,7 @@
 #include "framework/ui/MessageDialog.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QSettings>
 
 #include <cstdio>
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Scorva"));
     QApplication::setApplicationVersion(QStringLiteral(SCORVA_VERSION_TEXT));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A session's pictures come from files that may be copied in: one past 64 MB of pixels
+    // is not decoded (and shows none).
+    QImageReader::setAllocationLimit(64);
     DialogUtils::setProfile(DialogProfile::gradebook());
     fw::ui::MenuBar::setCurrent(&gradebook::MenuBar1::instance());
 

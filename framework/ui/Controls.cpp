@@ -327,6 +327,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { canvas->mouseEnter(); }
     void leaveEvent(QEvent *) override { canvas->mouseExit(); }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        const QPoint steps = e->angleDelta() / 120;
+        const QPoint pt = e->position().toPoint();
+        if (canvas->enabled() && canvas->MouseWheel(pt.x(), pt.y(), -steps.x(), -steps.y()))
+            e->accept();
+        else
+            e->ignore();
+    }
 
 private:
     bool taken_ = false;
@@ -399,10 +408,22 @@ void ProgressBar::setMaximum(int m)
 
 void ProgressBar::update()
 {
+    // The logical maximum and value are kept as set (a maximum of -1, a value past the
+    // maximum); the bar shows them held within its range. A maximum below 1 shows an empty
+    // bar, never the toolkit's busy indicator (a range of 0 to 0).
     auto *b = static_cast<QProgressBar *>(widget());
-    b->setRange(0, std::max(0, maximum_));
-    b->setValue(std::clamp(value_, 0, std::max(0, maximum_)));
+    if (maximum_ < 1) {
+        b->setRange(0, 1);
+        b->setValue(0);
+        return;
+    }
+    b->setRange(0, maximum_);
+    b->setValue(std::clamp(value_, 0, maximum_));
 }
+
+int ProgressBar::shownValue() const { return static_cast<QProgressBar *>(widget())->value(); }
+
+int ProgressBar::shownMaximum() const { return static_cast<QProgressBar *>(widget())->maximum(); }
 
 // ---- ListBox
 
@@ -449,9 +470,11 @@ public:
         painter->translate(option.rect.topLeft());
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         Graphics g(painter, w, h);
+        // The handler may set the text colour and leave the drawing to the list.
+        g.setForeColor(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                              : option.palette.text().color());
         if (!list_->CellTextPaint(g, index.row(), index.column(), x, y)) {
-            painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
-                                                                   : option.palette.text().color());
+            painter->setPen(g.foreColor());
             painter->setFont(option.font);
             painter->drawText(x, y, text);
         }
@@ -501,6 +524,9 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
 void ListBox::setColumnCount(int n)
 {
     columns_ = std::max(1, n);
+    // Headings of columns that go would bring them back at the next setHeading.
+    while (headings_.size() > columns_)
+        headings_.removeLast();
     static_cast<QTreeWidget *>(widget())->setColumnCount(columns_);
     rebuild();
 }

@@ -152,6 +152,9 @@ public:
     Event<void(int x, int y)> MouseMove;
     Event<void()> MouseEnter;
     Event<void()> MouseExit;
+    // The wheel over the canvas: x, y in the canvas, deltas in rows (down positive); true
+    // takes the wheel, false passes it on to the window.
+    Event<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
 
     // The handlers the widget calls; subclasses override to handle an event themselves.
     virtual void paint(Graphics &g) { Paint(g); }
@@ -172,6 +175,8 @@ private:
     bool contextual_ = false;
 };
 
+// A progress bar. It keeps its maximum and value as set, also a maximum of -1 or a value
+// past the maximum, and shows them held within its range.
 class ProgressBar : public Control {
     Q_OBJECT
 public:
@@ -180,6 +185,10 @@ public:
     void setValue(int v);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
 
 private:
     void update();
@@ -280,7 +289,8 @@ public:
     // list draws the cell's highlight and text afterwards either way.
     Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
     // A cell's text is drawn at x, y (its base line) in the cell's graphics; true when the
-    // handler drew it, so the list draws no text of its own.
+    // handler drew it, so the list draws no text of its own; false: the list draws the text in
+    // the graphics' fore colour (the list's text colour unless the handler changed it).
     Event<bool(Graphics &g, int row, int column, int x, int y)> CellTextPaint;
     // A click on a cell (x, y in the cell); true keeps the list from selecting the row.
     Event<bool(int row, int column, int x, int y)> CellClick;
@@ -328,6 +338,10 @@ public:
     void setMinimum(int m);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
     int value() const { return value_; }
     void setValue(int v);
     void setLineStep(int s);

@@ -1,10 +1,13 @@
 #pragma once
 // Controls that group or frame others: the page panel (numbered pages, one shown at a time),
 // the up-down arrows of a number entry, the bevel button (a caption or icon button with a
-// pressed state) and the line.
+// pressed state), the line, and the plain and rounded rectangles that frame a group.
 #include "framework/ui/Control.h"
 #include "framework/ui/Event.h"
 #include "framework/ui/Picture.h"
+
+class QPainter;
+class QRect;
 
 class QTabBar;
 class QGroupBox;
@@ -132,6 +135,55 @@ private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int lineWidth_ = 1;
+};
+
+// A filled rectangle with a border (top-left and bottom-right edges each in their own colour,
+// a width of 0 draws none). Controls may lie inside it (Control::setContainer). MouseWheel
+// reports the wheel over it in rows (down positive); a disabled rectangle gets none.
+class Rectangle : public Control {
+    Q_OBJECT
+public:
+    explicit Rectangle(Window *window);
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor &c);
+    QColor borderColor() const { return topLeft_; }
+    // Both edges in one colour.
+    void setBorderColor(const QColor &c);
+    QColor topLeftColor() const { return topLeft_; }
+    void setTopLeftColor(const QColor &c);
+    QColor bottomRightColor() const { return bottomRight_; }
+    void setBottomRightColor(const QColor &c);
+    int borderWidth() const { return borderWidth_; }
+    void setBorderWidth(int w);
+
+    // x, y in the rectangle; deltas in rows. True takes the wheel.
+    Event<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void paintFrame(QPainter &p, const QRect &r);
+
+    QColor fill_ = Qt::white;
+    QColor topLeft_ = Qt::black;
+    QColor bottomRight_ = Qt::black;
+    int borderWidth_ = 1;
+};
+
+// A rectangle with rounded corners (the corners' ovals ovalWidth x ovalHeight); one border
+// colour.
+class RoundRectangle : public Rectangle {
+    Q_OBJECT
+public:
+    explicit RoundRectangle(Window *window);
+    int ovalWidth() const { return ovalW_; }
+    int ovalHeight() const { return ovalH_; }
+    void setOval(int width, int height);
+
+protected:
+    void paintFrame(QPainter &p, const QRect &r) override;
+
+private:
+    int ovalW_ = 16, ovalH_ = 16;
 };
 
 } // namespace fw::ui

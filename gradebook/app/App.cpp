@@ -11,6 +11,7 @@
 #include "gradebook/sidewindows/winGridHelp.h"
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -129,6 +130,26 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         return ModGeneral::ShowFileSaveAsDialog(extension, typeName, suggested, title, prompt, context.lastSavedFolder,
                                                 context.rootFolder());
     };
+    // The cancel control of a cancellable loop (the session save) shows, and stops the loop
+    // through this course's abort flag.
+    ui.progressCancellable = [] {
+        winProgress &p = winProgress::shared();
+        p.cmdCancelProcess->setVisible(true);
+        p.cmdCancelProcess->setEnabled(true);
+    };
+
+    RegistrationServices r;
+    r.sessions = &sessions;
+    r.table = &registrations;
+    r.fillData = [this] {
+        if (window)
+            window->FillData();
+    };
+    r.netvottleEnabled = [&app] { return app.isNetvottleEnabled(); };
+    r.launchDoc = [&app](const QString &kind) { app.LaunchDoc(kind); };
+    registration = std::make_unique<RegistrationWindows>(r);
+    registration->supportEmail = app.supportEmail;
+    ui.showDuplicateRemotes = [this](const std::vector<DuplicateRemoteRow> &rows) { registration->showDuplicateRemotes(rows); };
 }
 
 App::App(Hooks hooks) : m_hooks(std::move(hooks))
@@ -138,13 +159,17 @@ App::App(Hooks hooks) : m_hooks(std::move(hooks))
     modLanguage::setCourseLanguage([] { return prefsText(QStringLiteral("Language"), QString()); });
     Preferences::configure(Preferences::SettingsProfile::gradebook(), [this] { return settingsFile(RootFolder); });
     winProgress::bindAbortFlag(&blnAbortProcess);
+    sessionwindow::winScreenShot::bindShowingFlag(&blnShowingScreenShot);
 }
 
 App::~App()
 {
+    gradebook::sessionwindow::winScreenShot::bindShowingFlag(nullptr);
+    wSD.reset();
     if (m_course && m_course->window)
         m_course->window->hide();
     sideServices() = SideServices();
+    winProgress::bindAbortFlag(nullptr);
     m_course.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -178,6 +203,7 @@ void App::ReLoadApp()
     if (m_course && m_course->window)
         m_course->window->hide();
     sideServices() = SideServices();
+    winProgress::bindAbortFlag(&blnAbortProcess);
     m_course.reset();
     (void)openCourse(false);
 }
@@ -198,6 +224,9 @@ bool App::openCourse(bool checkRegistrations)
 
     m_course = std::make_unique<Course>(*this, RootFolder);
     Course &c = *m_course;
+    // The progress window's cancel control stops the course's loops (the session save, the
+    // deletion of votes), which watch the course's flag.
+    winProgress::bindAbortFlag(&c.context.abortProcess);
     PicMover::RelocateJPGs(RootFolder);
     if (checkRegistrations) {
         const auto ask = [this](const modRegistrationCheck::Question &q) {
@@ -275,8 +304,21 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
+    s.openRemoteEditor = [this](const QString &tag) {
+        if (m_course)
+            m_course->registration->openDetails(tag);
+    };
+    s.openStudentEditor = s.openRemoteEditor;
+    s.showUnregistered = [this] {
+        if (m_course)
+            m_course->registration->showUnregistered();
+    };
+    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
+    s.showSessionDetail = [this] { showSessionDetail(); };
+    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);
+    m_showHelp = s.showHelp;
     return s;
 }
 
@@ -314,6 +356,40 @@ fw::FolderItem App::syncProgram() const
     if (GetResourcesFolder().child(program).exists())
         return GetResourcesFolder().child(program);
     return {};
+}
+
+void App::openSessionDetail(Lecture &lecture)
+{
+    wSD.reset();
+    sessionwindow::SessionWindowServices services;
+    services.displayName = [this](Lecture &l, bool dateForm) {
+        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
+    };
+    // Once the window has closed after Set and Close or a removal: the session as its file
+    // now holds it (none when deleted), and the main grid rebuilt.
+    services.reload = [this](Lecture &l) {
+        if (!m_course)
+            return;
+        m_course->sessions.reloadSession(&l);
+        if (m_course->window)
+            m_course->window->FillData();
+    };
+    services.showHelp = [this](const QString &topic) {
+        if (m_showHelp)
+            m_showHelp(topic);
+    };
+    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
+    ModGeneral::blnSetScoresDisplayed = true;
+    wSD->showModalWithin(mainWindow());
+}
+
+void App::showSessionDetail()
+{
+    if (!wSD || wSD->isClosed())
+        return;
+    sessionwindow::moveToCenter(*wSD);
+    wSD->show();
 }
 
 fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }

@@ -152,3 +152,20 @@ TEST(FormControlsTest, ALinkTakesItsHoverColourWhileThePointerIsOverIt)
     link->exit();
     EXPECT_EQ(link->textColor(), navy);
 }
+
+TEST(ProgressBarTest, KeepsItsLogicalMaximumAndValueAndShowsThemInRange)
+{
+    auto w = fw::ui::Window::create<fw::ui::Window>();
+    auto *bar = w->add<fw::ui::ProgressBar>(QStringLiteral("bar"), 0, 0, 100, 20);
+    const struct {
+        int maximum, value, shownMaximum, shownValue;
+    } cases[] = {{-1, 1, 1, 0}, {0, 0, 1, 0}, {2, 3, 2, 2}, {10, 4, 10, 4}, {5, -2, 5, 0}};
+    for (const auto &c : cases) {
+        bar->setMaximum(c.maximum);
+        bar->setValue(c.value);
+        EXPECT_EQ(bar->maximum(), c.maximum);
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_EQ(bar->shownMaximum(), c.shownMaximum) << c.maximum;
+        EXPECT_EQ(bar->shownValue(), c.shownValue) << c.maximum << ' ' << c.value;
+    }
+}

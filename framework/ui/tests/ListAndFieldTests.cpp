@@ -45,6 +45,20 @@ TEST(ListBox, TagsMoveWithTheirRowsAndSetRowsFillsInOneStep)
     EXPECT_FALSE(w->list->cellTag(0, 0).has_value());
 }
 
+TEST(ListBox, FewerColumnsLeaveNoOldHeadingBehind)
+{
+    auto w = Window::create<ListWindow>();
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    w->list->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        w->list->setHeading(c, QStringLiteral("H%1").arg(c));
+    w->list->setColumnCount(3);
+    w->list->setHeading(0, QStringLiteral("Name"));
+    EXPECT_EQ(tree->columnCount(), 3);
+    EXPECT_EQ(w->list->heading(3), QString());
+    EXPECT_EQ(w->list->heading(2), QStringLiteral("H2"));
+}
+
 TEST(ListBox, DoubleClickKeysAndScrolling)
 {
     auto w = Window::create<ListWindow>();

@@ -7,6 +7,7 @@
 #include "framework/ui/Controls.h"
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
@@ -103,6 +104,46 @@ TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
     EXPECT_EQ(w.lstGrade->heading(4), QStringLiteral("Chapter 1 Quiz"));
     EXPECT_EQ(w.lblCourseName->text(), QStringLiteral("Sample Course"));
     EXPECT_TRUE(app.RootFolder.child(QStringLiteral("Images")).child(QStringLiteral("L2409091000_C1.jpg")).exists());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
+TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    const gradebook::winNewSummary &w = *app.mainWindow();
+    const auto column = [&w] {
+        QStringList cells;
+        for (int r = 0; r < w.lstGrade->listCount(); ++r)
+            cells << w.lstGrade->cell(r, 4);
+        return cells;
+    };
+    const QStringList before = column();
+
+    // The window is modal within the main window: the hook plays the teacher. Session 1's
+    // first question gets B as its only answer, worth 9.
+    QString title;
+    fw::ui::ModalHook::install([&](fw::ui::ModalRun &run) {
+        auto *detail = dynamic_cast<gradebook::sessionwindow::frmSessionDetail *>(run.window);
+        if (!detail)
+            return (void)run.pressReturn();
+        title = run.title;
+        EXPECT_TRUE(gradebook::ModGeneral::blnSetScoresDisplayed);
+        detail->Chk(1)->push();
+        detail->txtPoints(1)->setText(QStringLiteral("9"));
+        EXPECT_TRUE(run.press(QStringLiteral("Set and Close")));
+    });
+    app.openSessionDetail(*app.course()->sessions.session(1));
+    fw::ui::ModalHook::uninstall();
+    EXPECT_EQ(title, QStringLiteral("Session Summary"));
+    ASSERT_NE(app.sessionWindow(), nullptr);
+    EXPECT_TRUE(app.sessionWindow()->isClosed());
+    EXPECT_FALSE(gradebook::ModGeneral::blnSetScoresDisplayed);
+    EXPECT_EQ(app.course()->sessions.session(1)->poll(0)->qCorrectAnswer(), QStringLiteral("B"));
+    EXPECT_NE(column(), before); // the students who answered B gain 9
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
