@@ -510,7 +510,8 @@ std::vector<Control *> SmartSplitter::attachedControls()
 bool SmartSplitter::controlCommonlyHasEmbeddedControls(Control *c) const
 {
     return dynamic_cast<TabPanel *>(c) || dynamic_cast<PagePanel *>(c) || dynamic_cast<GroupBox *>(c)
-        || dynamic_cast<Canvas *>(c) || dynamic_cast<TextField *>(c) || dynamic_cast<ListBox *>(c);
+        || dynamic_cast<Canvas *>(c) || dynamic_cast<Rectangle *>(c) || dynamic_cast<TextField *>(c)
+        || dynamic_cast<ListBox *>(c);
 }
 
 int SmartSplitter::suggestMinSizeControlShouldBeVisible(Control *c) const
@@ -553,7 +554,7 @@ bool SmartSplitter::suggestWhetherControlShouldResize(Control *c) const
         return false;
     if (isVertical_ ? (c->lockLeft() && c->lockRight()) : (c->lockTop() && c->lockBottom()))
         return true;
-    if (dynamic_cast<Separator *>(c))
+    if (dynamic_cast<Separator *>(c) || dynamic_cast<Rectangle *>(c))
         return true;
     if (dynamic_cast<Canvas *>(c) || dynamic_cast<ListBox *>(c))
         return true;
