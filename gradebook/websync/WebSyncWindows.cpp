@@ -1,0 +1,16 @@
+#include "gradebook/websync/WebSyncWindows.h"
+
+#include "gradebook/websync/frmWebSync.h"
+
+namespace gradebook::WebSyncWindows {
+
+frmWebSync *openWebSync(const WebSyncServices &services, bool startNow)
+{
+    auto *w = fw::ui::Window::createReleased<frmWebSync>(services);
+    w->show();
+    if (startNow)
+        w->cmdContinue->push();
+    return w;
+}
+
+} // namespace gradebook::WebSyncWindows
