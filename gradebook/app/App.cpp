@@ -273,6 +273,10 @@ SummaryServices App::summaryServices()
         if (m_course)
             (void)WebSyncWindows::openWebSync(m_course->webSync, startNow);
     };
+    s.openBulkWebSync = [this] {
+        if (m_course)
+            (void)WebSyncWindows::openBulkWebSync(m_course->webSync);
+    };
     s.showUnregistered = [this] {
         if (m_course)
             m_course->registration->showUnregistered();

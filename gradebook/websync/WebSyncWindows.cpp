@@ -1,6 +1,7 @@
 #include "gradebook/websync/WebSyncWindows.h"
 
 #include "gradebook/websync/frmWebSync.h"
+#include "gradebook/websync/winNewWebSync.h"
 
 namespace gradebook::WebSyncWindows {
 
@@ -10,6 +11,13 @@ frmWebSync *openWebSync(const WebSyncServices &services, bool startNow)
     w->show();
     if (startNow)
         w->cmdContinue->push();
+    return w;
+}
+
+winNewWebSync *openBulkWebSync(const WebSyncServices &services)
+{
+    auto *w = fw::ui::Window::createReleased<winNewWebSync>(services);
+    w->show();
     return w;
 }
 
