@@ -55,8 +55,10 @@ QString GetRegisteredStudent(const Lookup &lookup, const QString &id, QString &w
                       : kTimedOut;
         return QString();
     }
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(fw::trim(result.value).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // Base64 in lines of 76 characters: the line breaks are no part of it.
+    QByteArray text = result.value.toLatin1();
+    text.replace(" ", "").replace("\r", "").replace("\n", "").replace("\t", "");
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         wsError = QStringLiteral("The web polling service's answer could not be read.");
         return QString();
