@@ -1,5 +1,7 @@
 #include "gradebook/websync/RegistrationReply.h"
 
+#include "common/base/CSV.h"
+#include "common/base/MoreStringStuff.h"
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Text.h"
@@ -63,6 +65,34 @@ std::optional<QString> fromWebAnswerPayload(const QString &id, const QString &pa
         first = false;
     }
     return out;
+}
+
+std::optional<QHash<QString, QString>> schoolList(const QString &text)
+{
+    if (isError(text) || text.contains(QStringLiteral("Object not found"), Qt::CaseInsensitive) || text.size() < 10)
+        return std::nullopt;
+    QHash<QString, QString> cache;
+    for (const QString &line : lines(text)) {
+        const QStringList f = CSV::CSVFields(line);
+        if (f.size() < 3)
+            continue;
+        QString student, first, last;
+        if (f.size() == 3) {
+            student = f.at(1);
+            first = MoreStringStuff::firstField(f.at(2), QStringLiteral(" "));
+            last = MoreStringStuff::lastField(f.at(2), QStringLiteral(" "));
+        } else {
+            last = f.at(1);
+            first = f.at(2);
+            student = f.at(3);
+        }
+        const QString key = DaviderChecksum::normalisedRemoteID(f.at(0)).mid(1);
+        const QString recordLine = QStringLiteral("1\t") + key + QLatin1Char('\t') + first + QLatin1Char('\t') + last
+                                   + QLatin1Char('\t') + student + QLatin1Char('\t');
+        QString &value = cache[fw::caseKey(key)];
+        value = value.isEmpty() ? recordLine : value + QLatin1Char('\n') + recordLine;
+    }
+    return cache;
 }
 
 QString tableRemote(const QString &remote)

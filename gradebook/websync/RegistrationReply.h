@@ -8,10 +8,12 @@
 // upper-cased); 2 or more makes a candidate, 4 or more ends the matching.
 #include "gradebook/course/GradebookContext.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace gradebook {
@@ -37,6 +39,9 @@ std::optional<RegistrationRecord> record(const QString &line);
 // ID, FirstName, LastName, StudentId, "1/1/2010 10:10:00 PM"); none for a payload that is
 // no XML (or carries a DTD).
 std::optional<QString> fromWebAnswerPayload(const QString &id, const QString &payload);
+// A school list: remote ID (its case key) -> its record lines joined by LF; none for a text
+// that is no list (an "Error:" text, "Object not found", under 10 characters).
+std::optional<QHash<QString, QString>> schoolList(const QString &text);
 // "#" and a web ID's 12 characters, else the normalised remote ID.
 QString tableRemote(const QString &remote);
 

@@ -2,8 +2,6 @@
 
 #include "gradebook/registration/RegistrationServices.h"
 
-#include "common/base/CSV.h"
-#include "common/base/MoreStringStuff.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
 
@@ -179,31 +177,8 @@ void frmWebSync::WebSyncForSchool(const QString &code)
             return;
         text = QString::fromUtf8(m_services.get(address, WebSyncServices::kBatchCap));
     }
-    if (RegistrationReply::isError(text) || text.contains(QStringLiteral("Object not found"), Qt::CaseInsensitive) || text.size() < 10)
-        return;
-    webSyncCache.emplace();
-    for (const QString &line : RegistrationReply::lines(text)) {
-        const QStringList f = CSV::CSVFields(line);
-        if (f.size() < 3)
-            continue;
-        QString remote, student, first, last;
-        if (f.size() == 3) {
-            remote = f.at(0);
-            student = f.at(1);
-            first = MoreStringStuff::firstField(f.at(2), QStringLiteral(" "));
-            last = MoreStringStuff::lastField(f.at(2), QStringLiteral(" "));
-        } else {
-            remote = f.at(0);
-            last = f.at(1);
-            first = f.at(2);
-            student = f.at(3);
-        }
-        const QString key = DaviderChecksum::normalisedRemoteID(remote).mid(1);
-        const QString recordLine = QStringLiteral("1\t") + key + QLatin1Char('\t') + first + QLatin1Char('\t') + last
-                                   + QLatin1Char('\t') + student + QLatin1Char('\t');
-        QString &value = (*webSyncCache)[fw::caseKey(key)];
-        value = value.isEmpty() ? recordLine : value + QLatin1Char('\n') + recordLine;
-    }
+    if (auto list = RegistrationReply::schoolList(text))
+        webSyncCache = std::move(list);
 }
 
 void frmWebSync::tmrFetch_Action()
