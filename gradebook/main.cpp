@@ -115,6 +115,9 @@ int main(int argc, char **argv)
     app.updateHost = fw::trim(ini.value(QStringLiteral("Gradebook/UpdateHost")).toString());
     app.supportHost = fw::trim(ini.value(QStringLiteral("Gradebook/SupportHost")).toString());
     app.supportEmail = fw::trim(ini.value(QStringLiteral("Gradebook/SupportEmail")).toString());
+    app.registrationHost = fw::trim(ini.value(QStringLiteral("Gradebook/RegistrationHost")).toString());
+    app.webHost = fw::trim(ini.value(QStringLiteral("Gradebook/WebHost")).toString());
+    app.webCaFile = fw::trim(ini.value(QStringLiteral("Gradebook/CaFile")).toString());
 
     if (!app.Event_Open() || quitting)
         return g_exitCode;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 usage() {
   cat <<'EOF'
 usage: scripts/run.sh [vottle] [--simulated-base] [--web-sim]
-       scripts/run.sh scorva [--course "<name>"]
+       scripts/run.sh scorva [--course "<name>"] [--web-sim]
        scripts/run.sh pontivo [--sim]
        scripts/run.sh pontivo-admin [--sim]
        scripts/run.sh --help
@@ -18,6 +18,8 @@ Installs what is missing, builds the program and starts it.
                     trusts; its console takes commands written to the file it names
   scorva            the gradebook
   --course <name>   open that course at once (its folder name or its shown name)
+  --web-sim         (scorva) beside the simulated web registration service, whose hosts and CA
+                    it takes from "Resources/Installation.ini" (written where none are set)
   pontivo           the course-system sync program
   --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
   pontivo-admin     the administrator's set-up wizard of the sync program
@@ -55,7 +57,7 @@ web_sim=0
 while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
-    Vottle:--web-sim) web_sim=1 ;;
+    Vottle:--web-sim | Scorva:--web-sim) web_sim=1 ;;
     Pontivo:--sim|PontivoAdmin:--sim) program_args+=("$1") ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
@@ -78,6 +80,26 @@ bash scripts/install-udev-rule.sh || echo "Could not install the base station's 
 # Only the program and what it needs at run time (its plug-ins and pictures come with it) and
 # the console of the simulated base station; tests, benchmarks and fuzz targets are built by
 # `cmake --build --preset default`.
+if [ "$program" = Scorva ] && [ "$web_sim" = 1 ]; then
+  # The simulated web registration service: it writes the registration hosts and its CA file
+  # into "Resources/Installation.ini" where none are set (a fixed port keeps them valid), and
+  # ends with Scorva. Its console reads a pipe: "register 1482CB5D S1 Ann Lee" registers a
+  # remote as a student does online.
+  cmake --build --preset default --target Scorva webpolling-sim
+  log=$(mktemp)
+  console_dir=$(mktemp -d)
+  console="$console_dir/console"
+  mkfifo -m 600 "$console"
+  exec 3<>"$console"
+  build/tools/webpolling-sim/webpolling-sim --port "${VOTTLE_WEB_SIM_PORT:-47444}" --setup build/bin \
+    < "$console" > >(tee "$log") 2>&1 &
+  sim=$!
+  trap 'kill "$sim" 2>/dev/null || true; exec 3>&-; rm -rf "$log" "$console_dir"' EXIT
+  for _ in $(seq 100); do grep -q '^Set-up: registration host' "$log" && break; sleep 0.1; done
+  echo "Students register online with: echo 'register 1482CB5D S1 Ann Lee' > $console   (echo help > $console lists the commands)"
+  build/bin/Scorva "${program_args[@]}"
+  exit $?
+fi
 if [ "$program" = Scorva ]; then
   cmake --build --preset default --target Scorva
   # A first run, with no course yet, receives the sample course.

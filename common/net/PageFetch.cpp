@@ -2,6 +2,7 @@
 
 #include "framework/net/HttpClient.h"
 #include "framework/rt/Events.h"
+#include "framework/rt/Thread.h"
 
 #include <QNetworkInterface>
 #include <QUrl>
@@ -117,7 +118,7 @@ QByteArray GetHTMLFromURL(const QString &address, int retries, const Options &op
             if (options.pause)
                 options.pause(500);
             else
-                fw::doEvents(500);
+                fw::sleepCurrent(500);
             --retries;
             continue;
         }

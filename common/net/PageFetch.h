@@ -34,7 +34,8 @@ struct Options
     // Whether the computer has a network connection (unset: any interface that is up and not
     // a loopback one). An address on this computer is fetched either way.
     std::function<bool()> online;
-    // The pause before a further attempt, in milliseconds (unset: the event loop runs).
+    // The pause before a further attempt, in milliseconds (unset: a thread sleeps, the main
+    // stack lets the event loop run).
     std::function<void(int ms)> pause;
 };
 

@@ -391,6 +391,25 @@ void RemoteTranslation::cloneRemoteAndStudents()
     m_hasSnapshot = true;
 }
 
+RemoteTranslation::Snapshot RemoteTranslation::snapshot()
+{
+    ensureLoaded();
+    return Snapshot{true, m_remotes, m_students, m_changes};
+}
+
+void RemoteTranslation::restore(const Snapshot& copy)
+{
+    if (!copy.taken)
+        return;
+    m_remotes = copy.remotes;
+    m_students = copy.students;
+    m_changes = copy.changes;
+    m_changeIndex.clear();
+    for (int i = 0; i < m_changes.size(); ++i)
+        m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
+    rebuildIndexes();
+}
+
 bool RemoteTranslation::revertSync()
 {
     if (!m_hasSnapshot)

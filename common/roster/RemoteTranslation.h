@@ -74,6 +74,18 @@ public:
     // Whether a 12-character web ID is known to the sessions or the table.
     bool NetvottleExists(const QString& webID);
 
+    // A copy of the loaded table that its taker keeps and may put back (a sync window takes
+    // one when its run starts, so that its Cancel restores that table and no other).
+    struct Snapshot {
+        bool taken = false;
+        QStringList remotes;
+        QStringList students;
+        QList<RegistrationFile::Registration> changes;
+    };
+    Snapshot snapshot();
+    // Puts the copy back (memory only); a copy never taken changes nothing.
+    void restore(const Snapshot& copy);
+
     // Takes the snapshot that revertSync restores.
     void cloneRemoteAndStudents();
     // Restores the snapshot (when one was taken since the last restore); no save.

@@ -12,6 +12,8 @@
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/websync/WebSyncWindows.h"
+#include "gradebook/websync/modNetvottle.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -150,6 +152,24 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
     registration = std::make_unique<RegistrationWindows>(r);
     registration->supportEmail = app.supportEmail;
     ui.showDuplicateRemotes = [this](const std::vector<DuplicateRemoteRow> &rows) { registration->showDuplicateRemotes(rows); };
+
+    webSync.sessions = &sessions;
+    webSync.table = &registrations;
+    webSync.fillData = r.fillData;
+    webSync.webCode = [] { return prefsText(QStringLiteral("WebCode"), QString()); };
+    webSync.courseFolder = folder;
+    webSync.sessionData = folder.child(QStringLiteral("SessionData"));
+    webSync.registrationHost = app.registrationHost;
+    webSync.webHost = app.webHost;
+    webSync.caFile = app.webCaFile;
+    webSync.runAlternateRemoteIdProcess = &session.runAlternateRemoteIdProcess;
+    webSync.versionMajor = app.versionMajor;
+    webSync.versionMinor = app.versionMinor;
+    const modNetvottle::Lookup lookup{app.programFolder(), app.webCaFile, app.iGblConnectionTimeOut};
+    webSync.webAnswering = [lookup] { return modNetvottle::GetXmlFile(lookup).exists(); };
+    webSync.getRegisteredStudent = [lookup](const QString &id, QString &wsError) {
+        return modNetvottle::GetRegisteredStudent(lookup, id, wsError);
+    };
 }
 
 App::App(Hooks hooks) : m_hooks(std::move(hooks))
@@ -309,6 +329,14 @@ SummaryServices App::summaryServices()
             m_course->registration->openDetails(tag);
     };
     s.openStudentEditor = s.openRemoteEditor;
+    s.openWebSync = [this](bool startNow) {
+        if (m_course)
+            (void)WebSyncWindows::openWebSync(m_course->webSync, startNow);
+    };
+    s.openBulkWebSync = [this] {
+        if (m_course)
+            (void)WebSyncWindows::openBulkWebSync(m_course->webSync);
+    };
     s.showUnregistered = [this] {
         if (m_course)
             m_course->registration->showUnregistered();

@@ -10,6 +10,7 @@
 #include "gradebook/course/Sessions.h"
 #include "gradebook/course/StudentRosterSource.h"
 #include "gradebook/registration/RegistrationWindows.h"
+#include "gradebook/websync/WebSyncServices.h"
 #include "gradebook/reports/Reports_General.h"
 #include "gradebook/summary/winNewSummary.h"
 #include "gradebook/sidewindows/winSearch.h"
@@ -67,6 +68,8 @@ public:
         std::unique_ptr<winSearch> search;
         // The registration windows (details, unregistered IDs, duplicate warning).
         std::unique_ptr<RegistrationWindows> registration;
+        // What the web registration sync windows take.
+        WebSyncServices webSync;
     };
 
     explicit App(Hooks hooks);
@@ -106,6 +109,11 @@ public:
     QString supportEmail;
     QString updateHost;
     QString updateCaFile;
+    // The web registration service ("host[:port]"), the maker's web host and a CA trusted
+    // for both besides the system's.
+    QString registrationHost;
+    QString webHost;
+    QString webCaFile;
 
     // ---- start-up -----------------------------------------------------------------------------
     // The start-up; false when the program ends (another instance, Exit in the chooser).

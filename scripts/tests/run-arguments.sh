@@ -37,7 +37,7 @@ expect 0 "Vottle "
 expect 0 "Vottle --simulated-base" --simulated-base
 expect 0 "Vottle --simulated-base" vottle --simulated-base
 expect 0 "Vottle --simulated-base (web-sim)" --simulated-base --web-sim
-expect 2 'unknown argument "--web-sim" for Scorva' scorva --web-sim
+expect 0 "Scorva  (web-sim)" scorva --web-sim
 expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
 expect 0 "Pontivo " pontivo
 expect 0 "Pontivo --sim" pontivo --sim

@@ -227,6 +227,10 @@ std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString
             f.statusWithoutMessage = true;
         else if (kind == QLatin1String("payload"))
             f.payload = value.toUtf8();
+        else if (kind == QLatin1String("huge"))
+            f.hugeBody = true;
+        else if (kind == QLatin1String("redirectloop"))
+            f.redirectLoop = true;
         else
             ok = false;
         if (!ok) {
@@ -252,11 +256,21 @@ WebPollingSim::WebPollingSim(const testserver::TestCa &ca, Store store) : m_serv
     addMethodTable(pollingMethods());
 }
 
+void WebPollingSim::addRoute(const QString &name, const QByteArray &path, Route route)
+{
+    m_routes.append({name, path, std::move(route)});
+}
+
 void WebPollingSim::addMethodTable(MethodTable table)
 {
     for (MethodTable &t : m_tables) {
         if (t.path == table.path) {
-            t = std::move(table);
+            if (t.name == table.name) {
+                t = std::move(table);
+            } else {
+                for (auto it = table.methods.constBegin(); it != table.methods.constEnd(); ++it)
+                    t.methods.insert(it.key(), it.value());
+            }
             return;
         }
     }
@@ -314,6 +328,37 @@ Reply WebPollingSim::dispatch(const RecordedRequest &r)
     for (const MethodTable &t : std::as_const(m_tables))
         if (r.path == t.path)
             return soap(t, r);
+    for (const RouteEntry &route : std::as_const(m_routes)) {
+        const bool below = route.path.endsWith('/') && r.path.startsWith(route.path);
+        if (r.path != route.path && !below)
+            continue;
+        say(QString::fromLatin1(r.method + ' ' + r.target));
+        m_calls.append(route.name + QLatin1Char('(') + QString::fromUtf8(r.target) + QLatin1Char(')'));
+        auto faultIt = m_faults.find(route.name);
+        Fault *f = (faultIt != m_faults.end() && faultIt->times != 0) ? &*faultIt : nullptr;
+        if (f && f->times > 0)
+            --f->times;
+        Reply reply;
+        if (f && f->silence) {
+            reply.noAnswer = true;
+            return reply;
+        }
+        if (f && f->redirectLoop) {
+            reply.status = 302;
+            reply.headers.append(qMakePair(QByteArray("Location"), r.target));
+            return reply;
+        }
+        reply = route.route(r);
+        if (f && f->badBody)
+            reply.body = "<!DOCTYPE html><html><body>Service Unavailable</body></html>";
+        if (f && f->hugeBody)
+            reply.body = QByteArray(24 * 1024 * 1024, 'x');
+        if (f && f->status)
+            reply.status = f->status;
+        if (f)
+            reply.delayMs = f->delayMs;
+        return reply;
+    }
     say(QString::fromLatin1(r.method + ' ' + r.path + " (unknown)"));
     return Reply::text(404, "not found");
 }

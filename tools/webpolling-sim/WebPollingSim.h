@@ -122,11 +122,13 @@ struct Fault
     bool soapFault = false;          // a SOAP fault
     bool statusWithoutMessage = false; // a payload whose root has Status="FAIL" and no Message
     std::optional<QByteArray> payload; // this payload document instead of the method's
+    bool hugeBody = false;           // a body far past any reader's limit (plain routes)
+    bool redirectLoop = false;       // a 302 back to the same address (plain routes)
     int times = -1;                  // -1: every request
 };
 
 // "Method=kind[:value][,...]": status:N, delay:MS, silence, badbody, soapfault, nomessage,
-// payload:XML, times:N.
+// payload:XML, huge, redirectloop, times:N. A plain route's fault goes by the route's name.
 std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString *error = nullptr);
 
 // One SOAP call as a method sees it.
@@ -173,7 +175,13 @@ public:
 
     // The methods of the polling table; further tables are served at their own paths.
     MethodTable pollingMethods();
+    // A table at the path of another joins its methods to it (a table of the same name
+    // replaces it).
     void addMethodTable(MethodTable table);
+    // A plain GET route (a path ending in "/" takes every path below it), answered by name:
+    // the route's faults are scripted under that name and each request is said on the console.
+    using Route = std::function<testserver::Reply(const testserver::RecordedRequest &)>;
+    void addRoute(const QString &name, const QByteArray &path, Route route);
     // The service's Basic authentication (empty user: none asked). A call without the right
     // header is answered 401.
     void requireBasic(const QString &user, const QString &password);
@@ -233,6 +241,13 @@ private:
         Verb verb;
     };
     QMap<QString, VerbEntry> m_verbs;
+    struct RouteEntry
+    {
+        QString name;
+        QByteArray path;
+        Route route;
+    };
+    QList<RouteEntry> m_routes;
 };
 
 // An XML attribute value, escaped.

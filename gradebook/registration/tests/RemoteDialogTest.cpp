@@ -3,6 +3,8 @@
 #include "gradebook/registration/tests/RegistrationTestSupport.h"
 #include "gradebook/registration/frmRemote.h"
 
+#include <QFile>
+
 using namespace fw::ui;
 using gradebook::frmRemote;
 using regtest::remote;
@@ -173,6 +175,31 @@ TEST_F(RemoteDialogTest, RemoteFieldTakesHexDigitsAndEditingKeysOnly)
                  {QString(QChar(28)), false}};
     for (const auto &c : cases)
         EXPECT_EQ(w->txtDavider_KeyDown(c.key), c.swallowed) << c.key.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The table these windows write is the one the instructor program reads (its test reads the
+// same file from the shared test data).
+TEST_F(RemoteDialogTest, WritesTheRegistrationFileTheInstructorReads)
+{
+    webEnabled = true;
+    roster.names.insert(QStringLiteral("S2"), QStringLiteral("Bob Kay"));
+    addVotes(QStringLiteral("04"), {remote(1), QStringLiteral("#abcdefabcdef")});
+    sessions.loadSessions();
+    auto w = open(remote(1));
+    w->show();
+    choose(*w, QStringLiteral("S1"));
+    w->cmdSave->push();
+    auto web = open(QStringLiteral("#abcdefabcdef"));
+    web->show();
+    choose(*web, QStringLiteral("S2"));
+    web->cmdSave->push();
+    QFile golden(QStringLiteral(SHARED_TEST_DATA_DIR "/gradebook-registrations/RemoteID.csv"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(remotesBytes(), golden.readAll());
 }
 
 } // namespace

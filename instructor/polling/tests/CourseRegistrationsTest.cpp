@@ -128,3 +128,18 @@ TEST_F(CourseRegistrationsTest, RosterHeaderMessageAndLockCheck)
 }
 
 } // namespace
+
+namespace {
+
+// The gradebook's registration windows write this file (gradebook/registration/tests).
+TEST_F(CourseRegistrationsTest, ReadsTheRegistrationsTheGradebookWrote)
+{
+    QFile golden(QStringLiteral(SHARED_TEST_DATA_DIR "/gradebook-registrations/RemoteID.csv"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    writeRemotes(courseA, golden.readAll());
+    EXPECT_EQ(registrations.remotes().studentForRemote(QStringLiteral("#00000101")), QStringLiteral("S1"));
+    EXPECT_EQ(registrations.remotes().studentForRemote(QStringLiteral("abcdefabcdef")), QStringLiteral("S2"));
+    EXPECT_EQ(registrations.remotes().remotesForStudent(QStringLiteral("s2")), QStringList{QStringLiteral("#abcdefabcdef")});
+}
+
+} // namespace

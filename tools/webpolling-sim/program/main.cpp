@@ -5,8 +5,10 @@
 // writes the CA's certificate into the runtime folder and prints the address, that file and
 // the sample teacher; then one line per call (method and parameters, passwords as "***").
 // --setup writes "Resources/Web_Voting_Config.Xml" naming this server into the program
-// folder where none is. Commands are read from standard input ("help" lists them). Ends on
+// folder where none is, and the gradebook's registration hosts and CA file in its
+// "Resources/Installation.ini" where none are set. Commands are read from standard input ("help" lists them). Ends on
 // SIGINT, SIGTERM or "quit".
+#include "tools/webpolling-sim/RegistrationService.h"
 #include "tools/webpolling-sim/WebPollingSim.h"
 
 #include "framework/io/Places.h"
@@ -14,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -56,6 +59,7 @@ int main(int argc, char **argv)
 
     testserver::TestCa ca(QStringLiteral("webpolling-sim throw-away CA"));
     websim::WebPollingSim sim(ca, websim::Store::sample(std::max(0, parser.value(QStringLiteral("students")).toInt())));
+    websim::RegistrationService registrations(sim);
     if (parser.isSet(QStringLiteral("basic"))) {
         const QString basic = parser.value(QStringLiteral("basic"));
         sim.requireBasic(basic.section(QLatin1Char(':'), 0, 0), basic.section(QLatin1Char(':'), 1));
@@ -84,11 +88,23 @@ int main(int argc, char **argv)
     out(QStringLiteral("CA certificate: %1").arg(caFile));
     out(QStringLiteral("Service: %1 (namespace %2)").arg(sim.serviceUrl(), websim::WebPollingSim::serviceNamespace()));
     out(QStringLiteral("Settings download: %1").arg(sim.downloadUrl()));
+    out(QStringLiteral("Registrations: %1/getRegistered.aspx?c=, %1/getRegisteredBulk.aspx?c=, %1/WebReg/<code>").arg(sim.baseUrl()));
     if (parser.isSet(QStringLiteral("setup"))) {
         const QString target = parser.value(QStringLiteral("setup"));
         const QString written = sim.writeSetup(target);
         out(written.isEmpty() ? QStringLiteral("Set-up: nothing written (a settings file exists in %1/Resources)").arg(target)
                               : QStringLiteral("Set-up: wrote %1").arg(written));
+        // The gradebook's registration hosts and the CA it trusts for them, where none are set.
+        QSettings ini(QDir(target).filePath(QStringLiteral("Resources/Installation.ini")), QSettings::IniFormat);
+        const QString host = sim.baseUrl().mid(QStringLiteral("https://").size());
+        for (const auto &[key, value] : {std::pair{QStringLiteral("Gradebook/RegistrationHost"), host},
+                                         std::pair{QStringLiteral("Gradebook/WebHost"), host},
+                                         std::pair{QStringLiteral("Gradebook/CaFile"), caFile}}) {
+            if (ini.value(key).toString().trimmed().isEmpty())
+                ini.setValue(key, value);
+        }
+        ini.sync();
+        out(QStringLiteral("Set-up: registration host %1 in %2").arg(host, ini.fileName()));
     }
     out(QStringLiteral("Sample teacher: %1 (password %2)")
             .arg(websim::WebPollingSim::sampleTeacherEmail(), websim::WebPollingSim::sampleTeacherPassword()));
