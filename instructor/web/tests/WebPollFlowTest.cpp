@@ -179,6 +179,24 @@ TEST_F(WebClassTest, LateAnswersAndTotals)
     EXPECT_EQ(sim.store().session(mg::WsSessionID)->totals.size(), 1);
 }
 
+TEST_F(WebClassTest, TheStopWaitsOnTheMainStackWhileACollectionPassRuns)
+{
+    instructor::Lecture &lecture = newSession();
+    lecture.newPoll(QStringLiteral("Q1"), QString());
+    context.blnPollStart = true;
+    client->collector().hooks.pollRunning = [] { return true; };
+    client->collector().hooks.pollNumber = [] { return 1; };
+    ASSERT_TRUE(client->startPoll(1)); // starts a pass on its thread
+    sim.answerAll({QStringLiteral("A")});
+    sim.command(QStringLiteral("fault FetchVotesMAC=delay:150"));
+    for (int i = 0; i < 20; ++i) {
+        client->collector().start();
+        fw::sleepCurrent(20);
+        sim.command(QStringLiteral("fault EndPollingMAC=delay:70"));
+        EXPECT_TRUE(client->endPoll(1));
+    }
+}
+
 TEST_F(WebClassTest, ASatelliteFollowsTheHost)
 {
     mg::gSatInstCode = QStringLiteral("INST-2002");
