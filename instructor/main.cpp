@@ -23,6 +23,7 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
 #include "instructor/web/WebClient.h"
+#include "instructor/webwindows/frmInstructorRegistration.h"
 #include "instructor/web/modGeneralFunctions.h"
 #include "framework/io/Places.h"
 #include "framework/core/Clock.h"
@@ -153,6 +154,11 @@ int main(int argc, char **argv)
                                              modGeneralFunctions::WebClient::caFileFromEnvironment());
     webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));
     modGeneralFunctions::setClient(&webClient);
+    WindowLinks::setWebAnswering([](const fw::FolderItem &configFile, bool) {
+        frmInstructorRegistration window;
+        window.ConfigFile = configFile;
+        window.showModal();
+    });
 
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
