@@ -116,8 +116,9 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
         result.kind = SubmitResult::Kind::Refused; // the call showed the service's message
         return result;
     }
+    bool kept = true;
     if (WebClient *c = client())
-        c->config().SaveInstructorDetails(form.email, form.password, form.savePassword);
+        c->config().SaveInstructorDetails(form.email, form.password, form.savePassword, &kept);
     strInstructorCourseInformation = FetchInstructorCourseOptions();
     SetWebVoting(configFile, form.allowed);
     if (hooks.saveCourseSettings)
@@ -126,6 +127,9 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
     result.message = QStringLiteral("Sync with Server Successful");
     result.explanation = form.allowed ? QStringLiteral("Vottle GO is now allowed for this course.")
                                       : QStringLiteral("Vottle GO is no longer allowed for this course.");
+    if (form.savePassword && !kept)
+        result.explanation += QStringLiteral(" Your password could not be kept on this computer (no secret store answered): "
+                                             "web answering needs it again at the next start.");
     return result;
 }
 

@@ -14,6 +14,8 @@
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/ui/modGraphics.h"
+#include "instructor/ui/modHelp.h"
+#include "framework/ui/Picture.h"
 #include "instructor/web/Registration.h"
 #include "instructor/web/WebClient.h"
 
@@ -80,14 +82,26 @@ frmInstructorRegistration::frmInstructorRegistration() : Window(FrameKind::Docum
     rdbNotAllowed->setCaption(QStringLiteral("Not Allowed"));
     Label *note1 = add<Label>(QStringLiteral("StaticText19"), 80, y + 442, 171, 24);
     note1->setMultiline(true);
+    note1->setTextSize(10);
     note1->setText(QStringLiteral("Verify that your classroom meets the Wi-Fi requirements."));
     Label *note2 = add<Label>(QStringLiteral("StaticText20"), 310, y + 442, 228, 24);
     note2->setMultiline(true);
+    note2->setTextSize(10);
     note2->setText(QStringLiteral("Students using Vottle GO will not see this course in their list of available courses. "));
     label("StaticText18", "View and manage your other Vottle GO courses:", 49, 487, 324);
     cmdEdit = add<BevelButton>(QStringLiteral("cmdEdit"), 373, y + 487, 124, 22);
     cmdEdit->setCaption(QStringLiteral("Manage Courses"));
     add<Separator>(QStringLiteral("Separator3"), 1, y + 515, 565, 15);
+    Canvas *help = add<Canvas>(QStringLiteral("Canvas3"), 21, y + 539, 23, 24);
+    help->setBackdrop(Picture::named(QStringLiteral("helpIcon.png")));
+    help->MouseDown = [](int, int) {
+        modHelp::showHelp(QStringLiteral("frmInstructorRegistration"));
+        return false;
+    };
+    onMenu(QStringLiteral("mnuVottleHelp"), [] {
+        modHelp::showHelp(QStringLiteral("frmInstructorRegistration"));
+        return true;
+    });
     cmdSyncData = add<PushButton>(QStringLiteral("cmdSyncData"), 373, y + 542, 80, 20);
     cmdSyncData->setCaption(QStringLiteral("Submit"));
     cmdSyncData->setDefault(true);

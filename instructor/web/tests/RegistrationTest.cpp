@@ -157,6 +157,13 @@ TEST_F(SubmitTest, OnlyATakenRegistrationSwitchesTheCourse)
     EXPECT_EQ(a->courses.last().univName, QStringLiteral("Institut Polytechnique & Arts"));
     EXPECT_EQ(client->config().FetchUserName(), WebPollingSim::sampleTeacherEmail());
     EXPECT_TRUE(client->matchCourse(QStringLiteral("bio & \"lab\"")));
+
+    // Without a secret store the registration still holds, and the teacher is told the
+    // password was not kept.
+    store.setAvailable(false);
+    const mg::SubmitResult unkept = mg::submitRegistration(form, QStringLiteral("Bio & \"Lab\""), fw::FolderItem(config), hooks);
+    ASSERT_EQ(unkept.kind, mg::SubmitResult::Kind::Done);
+    EXPECT_TRUE(unkept.explanation.contains(QStringLiteral("could not be kept")));
 }
 
 } // namespace
