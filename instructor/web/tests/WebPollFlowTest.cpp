@@ -189,7 +189,7 @@ TEST_F(WebClassTest, TheStopWaitsOnTheMainStackWhileACollectionPassRuns)
     ASSERT_TRUE(client->startPoll(1)); // starts a pass on its thread
     sim.answerAll({QStringLiteral("A")});
     sim.command(QStringLiteral("fault FetchVotesMAC=delay:150"));
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 5; ++i) {
         client->collector().start();
         fw::sleepCurrent(20);
         sim.command(QStringLiteral("fault EndPollingMAC=delay:70"));

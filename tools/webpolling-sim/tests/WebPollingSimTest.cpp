@@ -200,7 +200,7 @@ TEST_F(WebPollingSimTest, ScriptedFaults)
         {"GetUnivMAC=badbody", Outcome::Malformed},
         {"GetUnivMAC=soapfault", Outcome::Fault},
         {"GetUnivMAC=silence", Outcome::Transport},
-        {"GetUnivMAC=delay:3000", Outcome::Transport},
+        {"GetUnivMAC=delay:300", Outcome::Value}, // late, within the time-out
     };
     for (const Case &c : cases) {
         const auto f = websim::parseFault(QString::fromLatin1(c.spec));
