@@ -1,3 +1,4 @@
+#include "instructor/web/OtherCourses.h"
 #include "instructor/web/VottleGoCheck.h"
 #include "instructor/web/WebClient.h"
 
@@ -305,6 +306,20 @@ TEST_F(WebClientTest, VottleGoTabOutcomes)
     EXPECT_EQ(d.instructor, mg::VottleGoDisplay::notRegistered);
     EXPECT_TRUE(d.editEnabled);
     EXPECT_FALSE(d.switchOff);
+}
+
+TEST_F(WebClientTest, OtherCoursesAreDisabledAndFailuresNamed)
+{
+    const QStringList others = mg::otherWebCourses(mg::FetchInstructorCourseOptions(), QStringLiteral(" chimie g\u00e9n\u00e9rale "));
+    EXPECT_EQ(others, QStringList{QStringLiteral("Old Seminar & \"Notes\"")});
+    EXPECT_TRUE(mg::otherWebCourses(QStringLiteral("Error: Timeout Expired."), QString()).isEmpty());
+    EXPECT_TRUE(mg::otherWebCourses(QStringLiteral("<not xml"), QString()).isEmpty());
+
+    const QStringList failed = mg::disableWebCourses({QStringLiteral("Old Seminar & \"Notes\""), QStringLiteral("Gone")});
+    EXPECT_EQ(failed, QStringList{QStringLiteral("Gone")});
+    EXPECT_EQ(mg::notDisabledMessage(failed), QStringLiteral("These courses could not be disabled on the Vottle GO server: Gone."));
+    EXPECT_TRUE(mg::otherWebCourses(mg::FetchInstructorCourseOptions(), QString()).size() == 1); // only Chimie left
+    EXPECT_TRUE(mg::notDisabledMessage({}).isEmpty());
 }
 
 TEST_F(WebClientTest, PingDialsTheAddressPort)
