@@ -24,6 +24,7 @@
 #include "instructor/ui/WindowLinks.h"
 #include "instructor/web/WebClient.h"
 #include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/webwindows/winJoin.h"
 #include "instructor/web/modGeneralFunctions.h"
 #include "framework/io/Places.h"
 #include "framework/core/Clock.h"
@@ -292,6 +293,13 @@ int main(int argc, char **argv)
     webClient.context() = webContext;
     pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
     pollControl.heartbeat().hooks.startWebFetch = [&webClient] { webClient.collector().start(); };
+    // Joining a host course: the satellite state the join window sets is the program's.
+    WindowLinks::setJoinHostCourse([&context] {
+        winJoin window;
+        window.showModal();
+        context.blnPlayAsSat = modGeneralFunctions::blnPlayAsSat;
+        context.gIntPollQuestionIdx = -1;
+    });
     webClient.follower().satSessionID = &context.gSatSessionID;
     webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
     webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };
