@@ -25,6 +25,7 @@
 #include "instructor/web/WebClient.h"
 #include "instructor/webwindows/frmInstructorRegistration.h"
 #include "instructor/webwindows/winJoin.h"
+#include "instructor/webwindows/winCollectFinalVotes.h"
 #include "instructor/web/modGeneralFunctions.h"
 #include "framework/io/Places.h"
 #include "framework/core/Clock.h"
@@ -289,6 +290,15 @@ int main(int argc, char **argv)
     webContext.voteCounted = [&pollControl] {
         if (pollControl.heartbeat().hooks.repaintCounter)
             pollControl.heartbeat().hooks.repaintCounter();
+    };
+    webContext.closingWindow = [](bool shown) {
+        static std::unique_ptr<winCollectFinalVotes> window;
+        if (shown) {
+            window = fw::ui::Window::create<winCollectFinalVotes>();
+            window->show();
+        } else {
+            window.reset();
+        }
     };
     webClient.context() = webContext;
     pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
