@@ -23,6 +23,9 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
 #include "instructor/web/WebClient.h"
+#include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/webwindows/winJoin.h"
+#include "instructor/webwindows/winCollectFinalVotes.h"
 #include "instructor/web/modGeneralFunctions.h"
 #include "framework/io/Places.h"
 #include "framework/core/Clock.h"
@@ -159,6 +162,11 @@ int main(int argc, char **argv)
                                              modGeneralFunctions::WebClient::caFileFromEnvironment());
     webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));
     modGeneralFunctions::setClient(&webClient);
+    WindowLinks::setWebAnswering([](const fw::FolderItem &configFile, bool) {
+        frmInstructorRegistration window;
+        window.ConfigFile = configFile;
+        window.showModal();
+    });
 
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
@@ -339,9 +347,25 @@ int main(int argc, char **argv)
         if (pollControl.heartbeat().hooks.repaintCounter)
             pollControl.heartbeat().hooks.repaintCounter();
     };
+    webContext.closingWindow = [](bool shown) {
+        static std::unique_ptr<winCollectFinalVotes> window;
+        if (shown) {
+            window = fw::ui::Window::create<winCollectFinalVotes>();
+            window->show();
+        } else {
+            window.reset();
+        }
+    };
     webClient.context() = webContext;
     pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
     pollControl.heartbeat().hooks.startWebFetch = [&webClient] { webClient.collector().start(); };
+    // Joining a host course: the satellite state the join window sets is the program's.
+    WindowLinks::setJoinHostCourse([&context] {
+        winJoin window;
+        window.showModal();
+        context.blnPlayAsSat = modGeneralFunctions::blnPlayAsSat;
+        context.gIntPollQuestionIdx = -1;
+    });
     webClient.follower().satSessionID = &context.gSatSessionID;
     webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
     webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };

@@ -61,6 +61,18 @@ QString HtmlDecode(const QString &text)
     return fw::replaceAll(out, QStringLiteral("&apos;"), QStringLiteral("'"));
 }
 
+QString decode_SpecialChars(const QString &text, const QString &characterSet)
+{
+    QString out = text;
+    for (const QString &character : characterSet.split(QLatin1Char(','))) {
+        if (character.isEmpty())
+            continue;
+        const char32_t code = character.toUcs4().value(0);
+        out = fw::replaceAll(out, QLatin1Char('%') + QString::number(uint(code), 16).toUpper(), character);
+    }
+    return out;
+}
+
 QString decode_SpecialChars(const QString &text)
 {
     QString out = text;

@@ -176,8 +176,10 @@ bool WebVotingConfig::saveServiceAttribute(const QString &name, const QString &v
     return write(*doc);
 }
 
-bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString &password, bool remember)
+bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString &password, bool remember, bool *kept)
 {
+    if (kept)
+        *kept = false;
     auto doc = read();
     if (!doc || !doc->root())
         return false;
@@ -193,9 +195,12 @@ bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString 
     inst->setAttribute(QStringLiteral("AutoSave"), remember ? QStringLiteral("True") : QStringLiteral("False"));
     const auto service = root->elementAt(0);
     const QString host = service ? fw::trim(service->attribute(QStringLiteral("wsHost"))) : QString();
-    if (remember && !host.isEmpty())
-        store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password));
-    else
+    if (remember && !host.isEmpty()) {
+        const bool done = store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password))
+                          == fw::crypto::SecretStore::Outcome::Done;
+        if (kept)
+            *kept = done;
+    } else
         store().remove(secretService(), account);
     return write(*doc);
 }

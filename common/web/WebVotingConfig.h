@@ -91,8 +91,9 @@ public:
     bool SaveSatLastIndex(const QString &value) { return saveServiceAttribute(QStringLiteral("SatLastIndex"), value); }
     // The instructor's account: e-mail trimmed and lower-cased, "Pwd" empty, "AutoSave";
     // with remember the trimmed password goes into the store, else the address's item is
-    // removed. False when there is no (readable) file or it could not be written.
-    bool SaveInstructorDetails(const QString &email, const QString &password, bool remember);
+    // removed. False when there is no (readable) file or it could not be written. kept, when
+    // given, tells whether the store took the password (false without a secret service).
+    bool SaveInstructorDetails(const QString &email, const QString &password, bool remember, bool *kept = nullptr);
 
     // download_WebVotingConfig: when the file is missing, fetches it from the URL (https
     // only; 5 s) and keeps it when it reads as a settings file with "wsHost" and

@@ -1,5 +1,7 @@
 #include "framework/rt/Thread.h"
 
+#include <dlfcn.h>
+
 #include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
 
@@ -70,6 +72,7 @@ struct Thread::Impl
     int loopLevel = 0; // the event loop's nesting when the thread was last resumed
     // How the nested waits the thread is in now are ended, innermost last (NestedWait).
     std::vector<std::function<void()>> cancelWaits;
+    int dispatchDepth = 0; // the event dispatch's nesting then (see dispatchDepth())
     bool entered = false; // the body's frame has been entered on the thread's own stack
     std::unique_ptr<Timer> wakeTimer;
 #if defined(FW_ASAN_FIBERS)
@@ -157,6 +160,25 @@ struct ThreadScheduler
         return s_current == &impl && loopLevel() == impl.loopLevel;
     }
 
+    // How deep event dispatching is nested on this thread of the process: the GLib main
+    // loop's own count when Qt runs on it (events handed out by processEvents() count too,
+    // which the loop level does not see), else 0. Looked up at run time: nothing of GLib is
+    // needed to build.
+    static int dispatchDepth()
+    {
+        using Depth = int (*)();
+        static const Depth depth = reinterpret_cast<Depth>(::dlsym(RTLD_DEFAULT, "g_main_depth"));
+        return depth ? depth() : 0;
+    }
+
+    // True when the thread may switch away here: its own code, and no event handed out since
+    // it was resumed is being handled (a switch would leave that dispatch half done under the
+    // dispatch of whoever resumed it).
+    static bool mayPark(const Impl &impl)
+    {
+        return calledFromTheBody(impl) && dispatchDepth() == impl.dispatchDepth;
+    }
+
     static int &pendingTurns()
     {
         static int count = 0;
@@ -242,6 +264,7 @@ struct ThreadScheduler
         }
         arrivedInThread(*impl);
         impl->loopLevel = loopLevel();
+        impl->dispatchDepth = dispatchDepth();
         if (impl->killRequested)
             throw KillUnwind{};
     }
@@ -258,6 +281,7 @@ struct ThreadScheduler
                                      raw->entered = true;
                                      raw->caller = std::move(caller);
                                      raw->loopLevel = loopLevel();
+                                     raw->dispatchDepth = dispatchDepth();
                                      if (raw->killRequested) {
                                          leavingThread(*raw, true);
                                          return std::move(raw->caller);
@@ -473,7 +497,10 @@ int Thread::liveCount()
 void yield()
 {
     Thread::Impl *impl = s_current;
-    if (!impl) {
+    // Code running in an event loop that this thread opened (a click handled inside its
+    // modal window or its wait) must not switch away: the loop's dispatch would be left half
+    // done under the caller's. It lets events run where it stands instead.
+    if (!impl || !ThreadScheduler::mayPark(*impl)) {
         doEvents();
         return;
     }
@@ -522,7 +549,12 @@ void waitUntil(const std::function<bool()> &done,
 {
     if (done())
         return;
-    if (Thread *thread = Thread::current()) {
+    // Parks the thread only from its own code; inside an event loop the thread opened (see
+    // yield()) it waits in a nested loop like the main stack.
+    Thread *thread = Thread::current();
+    if (thread && !ThreadScheduler::mayPark(*ThreadScheduler::implOf(*thread)))
+        thread = nullptr;
+    if (thread) {
         std::weak_ptr<Thread::Impl> weak = ThreadScheduler::implOf(*thread);
         arm([weak] {
             if (auto impl = weak.lock(); impl && impl->owner)

@@ -348,6 +348,9 @@ void winDebugOptions::Open()
         (void)resources.createFolder(true);
     CourseWindows::placeCourseDialog(*this);
     cmdJoinCourse->setVisible(!modGeneralFunctions::GetXmlFile().isNull() && modGeneralFunctions::CheckEnableRemote());
+    // Joining stays as the chooser lays it out; VOTTLE_SATELLITE_JOIN=1 makes it usable for trials.
+    if (qEnvironmentVariable("VOTTLE_SATELLITE_JOIN") == QLatin1String("1") && cmdJoinCourse->visible())
+        cmdJoinCourse->setEnabled(true);
     lstClasses->setFocus();
 }
 

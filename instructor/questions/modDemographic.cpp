@@ -1,7 +1,7 @@
 #include "instructor/questions/modDemographic.h"
 
 #include "instructor/questions/DemographicPool.h"
-#include "instructor/web/modHTML.h"
+#include "common/web/HtmlText.h"
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"

@@ -1,4 +1,8 @@
 #include "instructor/settings/frmPrefs.h"
+#include "common/ui/DialogUtils.h"
+#include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/web/modGeneralFunctions.h"
+#include "instructor/web/VottleGoCheck.h"
 
 #include "common/base/Preferences.h"
 #include "framework/core/Text.h"
@@ -55,6 +59,53 @@ void frmPrefs::CreateControls()
     // Parked: the registration source.
     popAdvanceSettings = add<PopupMenuControl>(QStringLiteral("popAdvanceSettings"), 885, 40, 200, 20);
     popAdvanceSettings->setVisible(false);
+
+    // Vottle GO tab (page 1): the course's registration with the web polling service.
+    {
+        const auto onGo = [this](Control *c) { c->setContainer(TabPanel1, 1); };
+        const auto goLabel = [&](const char *name, const QString &text, int l, int t, int w, int h, bool bold) {
+            Label *lb = add<Label>(QString::fromLatin1(name), l, t, w, h);
+            lb->setText(text);
+            lb->setBold(bold);
+            lb->setMultiline(h > 20);
+            onGo(lb);
+            return lb;
+        };
+        goLabel("StaticText40", QStringLiteral("Vottle GO is the mobile clicker solution that lets students vote using their laptop or smart "
+                                               "phone. Check with your IT administrator to be sure that your classroom meets the Wi-Fi "
+                                               "requirements to support Vottle GO."),
+                36, 55, 612, 57, false);
+        goLabel("StaticText73", QStringLiteral("Course Registration"), 35, 132, 180, 20, true);
+        cvError = add<Canvas>(QStringLiteral("cvError"), 211, 132, 18, 16);
+        cvError->setBackdrop(Picture::named(QStringLiteral("warning1.png")));
+        cvError->setVisible(false);
+        onGo(cvError);
+        lblConnectionError = goLabel("lblConnectionError",
+                                     QStringLiteral("Unable to sync with Vottle GO server. Information shown may not be up-to-date. "), 228,
+                                     132, 412, 20, false);
+        lblConnectionError->setTextColor(QColor(255, 0, 0));
+        lblConnectionError->setVisible(false);
+        goLabel("StaticText41", QStringLiteral("When Vottle GO is allowed, students use this registration information to find and join "
+                                               "your session with their mobile device."),
+                47, 164, 589, 35, false);
+        goLabel("StaticText84", QStringLiteral("Vottle GO:"), 79, 211, 93, 20, false);
+        lblGoStatus = goLabel("lblGoStatus", QStringLiteral("Not Allowed"), 243, 211, 183, 20, true);
+        goLabel("StaticText85", QStringLiteral("Instructor Name:"), 79, 242, 116, 20, false);
+        lblGoInstructorName = goLabel("lblGoInstructorName", QStringLiteral("[Not Yet Registered]"), 243, 242, 210, 20, true);
+        goLabel("StaticText87", QStringLiteral("School ZIP/Postal Code:"), 79, 266, 158, 20, false);
+        lblGoZipCode = goLabel("lblGoZipCode", QStringLiteral("[Not Yet Registered]"), 243, 266, 183, 20, true);
+        goLabel("StaticText88", QStringLiteral("School Name:"), 79, 290, 152, 20, false);
+        lblGoUniversityName = goLabel("lblGoUniversityName", QStringLiteral("[Not Yet Registered]"), 243, 290, 393, 40, true);
+        cmdEnableNetvottle = add<PushButton>(QStringLiteral("cmdEnableNetvottle"), 243, 342, 174, 24);
+        cmdEnableNetvottle->setCaption(QStringLiteral("Edit Vottle GO Settings"));
+        cmdEnableNetvottle->Action = [this] { cmdEnableNetvottle_Action(); };
+        onGo(cmdEnableNetvottle);
+        goLabel("StaticText90", QStringLiteral("Editing requires an Internet connection to sync with the Vottle GO server. "), 429, 342, 219,
+                24, false);
+        ProgressWheel1 = add<ProgressWheel>(QStringLiteral("ProgressWheel1"), 632, 468, 16, 16);
+        ProgressWheel1->setVisible(false);
+        onGo(ProgressWheel1);
+    }
 
     // General tab (page 0): the course name, the frequency code and the response grid.
     const auto onGeneral = [this](Control *c) { c->setContainer(TabPanel1, 0); };
@@ -386,7 +437,14 @@ bool frmPrefs::popTimerValue_KeyDown(const QString &key)
 void frmPrefs::TabPanel1_Change()
 {
     refresh(true);
+    if (cvError) {
+        cvError->setVisible(false);
+        lblConnectionError->setVisible(false);
+    }
     switch (TabPanel1->value()) {
+    case 1:
+        check_VottleGO();
+        break;
     case 3:
     case 4:
         PushButton2->setEnabled(true);
@@ -496,4 +554,68 @@ void frmPrefs::Close()
         services().frequencyChanged();
     if (services().showOpener)
         services().showOpener();
+}
+
+// ---- the "Vottle GO" tab ----
+
+void frmPrefs::check_VottleGO()
+{
+    ProgressWheel1->setVisible(true);
+    cvError->setVisible(false);
+    lblConnectionError->setVisible(false);
+    cmdEnableNetvottle->setEnabled(false);
+    modGeneralFunctions::download_WebVotingConfig();
+    modGeneralFunctions::VottleGoDisplay shown;
+    shown.status = lblGoStatus->text();
+    shown.instructor = lblGoInstructorName->text();
+    shown.zip = lblGoZipCode->text();
+    shown.school = lblGoUniversityName->text();
+    const modGeneralFunctions::VottleGoDisplay d =
+        modGeneralFunctions::checkVottleGo(App::instance().strCurrentCourseName, shown, [] { return modGeneralFunctions::pingServer(); });
+    lblGoStatus->setText(d.status);
+    lblGoInstructorName->setText(d.instructor);
+    lblGoZipCode->setText(d.zip);
+    lblGoUniversityName->setText(d.school);
+    cvError->setVisible(d.connectionError);
+    lblConnectionError->setVisible(d.connectionError);
+    cmdEnableNetvottle->setEnabled(d.editEnabled);
+    if (!d.message.isEmpty())
+        DialogUtils::ShowMessage(d.message, QStringLiteral("Vottle"), this, d.explanation);
+    if (d.switchOff) {
+        Preferences::PrefsSetValue(QStringLiteral("EnableWebVoting"), fw::Variant(QStringLiteral("FALSE")));
+        Preferences::PrefsSetValue(QStringLiteral("EnableRemoteVoting"), fw::Variant(QStringLiteral("FALSE")));
+        Preferences::PrefsSave();
+    }
+    ProgressWheel1->setVisible(false);
+}
+
+void frmPrefs::cmdEnableNetvottle_Action()
+{
+    if (fw::trim(App::instance().strCurrentCourseName).isEmpty())
+        return;
+    if (modGeneralFunctions::GetXmlFile().isNull()) {
+        DialogUtils::ShowMessage(QStringLiteral("Configuration File Not Found"), QStringLiteral("Vottle GO"), this,
+                                 QStringLiteral("A file needed to communicate with the Vottle GO server is missing. Go to the Support "
+                                                "section of the Vottle web site to download the Vottle GO configuration file."));
+        return;
+    }
+    const fw::FolderItem data = App::instance().RootFolder.child(QStringLiteral("SessionData"));
+    const fw::FolderItem config = data.isNull() ? fw::FolderItem() : data.child(QStringLiteral("config.csv"));
+    if (config.isNull() || !config.isFile()) {
+        DialogUtils::ShowMessage(QStringLiteral("Set Preferences"), QStringLiteral("Set Preferences"), this,
+                                 QStringLiteral("Before enabling Vottle GO please set the preferences for your course"));
+        return;
+    }
+    hide();
+    {
+        frmInstructorRegistration window;
+        window.ConfigFile = config;
+        if (fw::upper(fw::trim(lblGoStatus->text())) == QLatin1String("ALLOWED"))
+            window.rdbAllowed->setValue(true);
+        else
+            window.rdbNotAllowed->setValue(true);
+        window.showModal();
+    }
+    show();
+    check_VottleGO();
 }

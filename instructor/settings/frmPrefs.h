@@ -58,6 +58,19 @@ public:
     fw::ui::PushButton *PushButton3 = nullptr;
     fw::ui::Canvas *Canvas3 = nullptr;
     fw::ui::Label *StaticText78 = nullptr;
+    // ---- the "Vottle GO" tab (page 1) ----
+    fw::ui::Canvas *cvError = nullptr;
+    fw::ui::Label *lblConnectionError = nullptr;
+    fw::ui::Label *lblGoStatus = nullptr;
+    fw::ui::Label *lblGoInstructorName = nullptr;
+    fw::ui::Label *lblGoZipCode = nullptr;
+    fw::ui::Label *lblGoUniversityName = nullptr;
+    fw::ui::PushButton *cmdEnableNetvottle = nullptr;
+    fw::ui::ProgressWheel *ProgressWheel1 = nullptr;
+    // Asks the service for the course's registration and shows it (when the tab is chosen).
+    void check_VottleGO();
+    // "Edit Vottle GO Settings": the account window over this course's settings file.
+    void cmdEnableNetvottle_Action();
     fw::ui::PopupMenuControl *popAdvanceSettings = nullptr;
     // General tab.
     QString FullCourseName;

@@ -21,7 +21,10 @@
 #include "instructor/ui/MenuBarWelcomeScreen.h"
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
+#include "instructor/web/WebClient.h"
 #include "instructor/web/modGeneralFunctions.h"
+#include "common/web/HtmlText.h"
+#include "common/web/WebVotingConfig.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -410,9 +413,27 @@ bool winWelcome::StaticText2_MouseDown(int, int) { return buttonDown([this] { Ha
 
 // ---- session start ---------------------------------------------------------------------
 
+void winWelcome::tmrCheckSession_Action()
+{
+    if (!modGeneralFunctions::blnPlayAsSat || m_satelliteStarting || !visible())
+        return;
+    tmrCheckSession.setEnabled(false);
+    const QString query = QStringLiteral("<InstCourseDetails><InstHdr ID=\"") + modGeneralFunctions::HtmlEncode(fw::trim(modGeneralFunctions::gSatInstCode))
+                          + QStringLiteral("\"><Cd CourseName=\"") + modGeneralFunctions::HtmlEncode(fw::trim(modGeneralFunctions::gSatCourseName))
+                          + QStringLiteral("\"/></InstHdr></InstCourseDetails>");
+    const auto reply = web::WebVotingConfig::parse(fw::trim(modGeneralFunctions::CheckInSession(query)).toUtf8());
+    if (!reply || !reply->root() || !reply->root()->hasAttribute(QStringLiteral("ID")) || !visible()) {
+        tmrCheckSession.setEnabled(true); // not yet: asked again in a second
+        return;
+    }
+    m_satelliteStarting = true;
+    HandleStartSessionPush();
+    m_satelliteStarting = false;
+}
+
 bool winWelcome::HandleStartSessionPush()
 {
-    if (modGeneralFunctions::blnPlayAsSat)
+    if (modGeneralFunctions::blnPlayAsSat && !m_satelliteStarting)
         return false;
     App &app = App::instance();
     ProgramState &st = app.state();

@@ -115,9 +115,12 @@ public:
     bool StaticText2_MouseDown(int x, int y);
     void button_MouseEnter(WelcomeButton *button);
     void button_MouseExit();
-    void tmrCheckSession_Action() {}
+    // A satellite station: once the host course is in session, its own class session starts
+    // (the host's polls are then followed by the command bar).
+    void tmrCheckSession_Action();
 
     // ---- menu handlers ----
+    bool m_satelliteStarting = false;
     bool _CourseChangeCourse_Action();
     bool _CourseChooseCourse_Action();
     bool _CourseNewCourse_Action();

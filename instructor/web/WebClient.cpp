@@ -165,8 +165,16 @@ void WebClient::endSession()
     StudentWebPolling.clear();
     if (tempDisableGO || blnPlayAsSat)
         return;
+    if (m_context.closingWindow)
+        m_context.closingWindow(true);
     const QString course = m_context.courseName ? m_context.courseName() : QString();
-    WsEndSession(sessionPayload(course));
+    WsEndSession(sessionPayload(course)); // a refusal keeps WsSessionID: the fetch still finds the votes
+    fw::sleepCurrent(3000);
+    if (instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr)
+        if (collectLateVotes(*session))
+            session->save(QString(), QString());
+    if (m_context.closingWindow)
+        m_context.closingWindow(false);
 }
 
 std::optional<std::int64_t> WebClient::serverMilliseconds()

@@ -88,6 +88,9 @@ struct WebClientContext
     std::function<instructor::Lecture *()> currentSession;
     const instructor::InstructorContext *state = nullptr;
     std::function<void()> voteCounted;
+    // The "Closing Session..." window while the session's last web votes are collected
+    // (true: shown, false: gone).
+    std::function<void(bool shown)> closingWindow;
 };
 
 class WebClient : public WebService
@@ -120,7 +123,8 @@ public:
     bool startPoll(int pollNumber) override;
     // The end of a web poll with the last fetch (HandleStopPollingWeb).
     std::optional<int> endPoll(int pollNumber) override;
-    // The session ends at the service; the pending web answers are dropped.
+    // The session ends at the service (its ID kept); 3 s later the web votes the session does
+    // not hold yet are fetched, recorded into their polls and saved.
     void endSession() override;
     HostPoll hostPoll() override { return m_follower.tick(); }
     std::optional<std::int64_t> serverMilliseconds() override;

@@ -801,7 +801,7 @@ QStringList WebPollingSim::command(const QString &line)
     if (verb == QLatin1String("help")) {
         QStringList out = {
             QStringLiteral("sessions                     list the web sessions"),
-            QStringLiteral("answer STUDENT VOTE          a web student answers the open poll"),
+            QStringLiteral("answer STUDENT VOTE          a web student answers the open poll (else, late, the last)"),
             QStringLiteral("answerall VOTE [VOTE...]     every web student answers (votes in turn)"),
             QStringLiteral("votes                        the open session's web answers"),
             QStringLiteral("host [COURSE]                the hosting teacher starts a session"),
@@ -809,6 +809,7 @@ QStringList WebPollingSim::command(const QString &line)
             QStringLiteral("hoststop                     the host closes its poll"),
             QStringLiteral("hostend                      the host ends its session"),
             QStringLiteral("satellites                   votes the satellites sent"),
+            QStringLiteral("addcourse NAME               the sample teacher's account gains a web course"),
             QStringLiteral("fault METHOD=KIND[:V],...    script a fault; \"fault clear\" clears all"),
         };
         for (auto it = m_verbs.constBegin(); it != m_verbs.constEnd(); ++it)
@@ -828,10 +829,15 @@ QStringList WebPollingSim::command(const QString &line)
         Session *s = currentSession(sampleTeacherEmail());
         if (!s)
             s = currentSession();
-        if (!s || s->currentPoll == 0)
+        // With no poll open the answer comes late, to the session's last poll.
+        const int poll = s ? (s->currentPoll ? s->currentPoll : (s->polls.isEmpty() ? 0 : s->polls.lastKey())) : 0;
+        if (!s || poll == 0)
             return {QStringLiteral("no poll is open")};
-        m_store.answer(*s, s->currentPoll, args.at(0), args.at(1));
-        return {QStringLiteral("%1 answered %2 to poll %3 of %4").arg(args.at(0), args.at(1)).arg(s->currentPoll).arg(s->id)};
+        m_store.answer(*s, poll, args.at(0), args.at(1));
+        return {QStringLiteral("%1 answered %2 to poll %3 of %4%5")
+                    .arg(args.at(0), args.at(1))
+                    .arg(poll)
+                    .arg(s->id, s->currentPoll ? QString() : QStringLiteral(" (late)"))};
     }
     if (verb == QLatin1String("answerall") && !args.isEmpty())
         return {QStringLiteral("%1 web answers").arg(answerAll(args))};
@@ -856,6 +862,17 @@ QStringList WebPollingSim::command(const QString &line)
         return {hostEndPoll() ? QStringLiteral("host poll closed") : QStringLiteral("no host poll")};
     if (verb == QLatin1String("hostend"))
         return {hostEndSession() ? QStringLiteral("host session ended") : QStringLiteral("no host session")};
+    if (verb == QLatin1String("addcourse") && !args.isEmpty()) {
+        Account *a = m_store.account(sampleTeacherEmail());
+        if (!a)
+            return {QStringLiteral("no sample teacher")};
+        CourseEntry e;
+        e.name = args.join(QLatin1Char(' '));
+        e.zip = QStringLiteral("02139");
+        e.univName = QStringLiteral("Institut Polytechnique & Arts");
+        a->courses.append(e);
+        return {QStringLiteral("\"%1\" added to %2").arg(e.name, a->email)};
+    }
     if (verb == QLatin1String("satellites")) {
         QStringList out;
         for (const Session &s : std::as_const(m_store.sessions))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -342,3 +343,45 @@ TEST(Thread, DestroyingAThreadKillsItAndNothingFiresAfter)
 }
 
 } // namespace
+
+// An event that a thread lets through (it processes events itself) may be handled by code
+// that waits: that wait must not switch away from the thread while the event's dispatch is
+// half done, or the event loop is left broken under whoever resumed the thread.
+TEST(Thread, AWaitInsideAnEventTheThreadLetThroughStaysOnItsStack)
+{
+    bool woke = false;
+    bool handled = false;
+    bool yielded = false;
+    bool waiting = false;
+    int mainTurnsWhileWaiting = 0;
+    fw::Thread thread([&] {
+        QTimer::singleShot(0, [&] {
+            waiting = true;
+            fw::waitUntil([&] { return woke; },
+                          [&](std::function<void()> wake) {
+                              QTimer::singleShot(5, [&woke, wake] {
+                                  woke = true;
+                                  wake();
+                              });
+                          });
+            fw::yield(); // the same: no switch from inside the dispatch
+            waiting = false;
+            yielded = true;
+            handled = true;
+        });
+        for (int i = 0; i < 2000 && !handled; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    ASSERT_TRUE(thread.run());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while ((thread.isRunning() || !handled) && elapsed.elapsed() < 5000) {
+        if (waiting)
+            ++mainTurnsWhileWaiting;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(mainTurnsWhileWaiting, 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(yielded);
+    EXPECT_FALSE(thread.isRunning());
+}

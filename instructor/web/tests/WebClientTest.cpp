@@ -1,3 +1,5 @@
+#include "instructor/web/OtherCourses.h"
+#include "instructor/web/VottleGoCheck.h"
 #include "instructor/web/WebClient.h"
 
 #include "framework/crypto/SecretStore.h"
@@ -260,6 +262,64 @@ TEST_F(WebClientTest, LookupsSatelliteAndClock)
 
     const QString time = mg::GetServerTime();
     EXPECT_GT(time.toLongLong(), 0) << time.toStdString();
+}
+
+TEST_F(WebClientTest, VottleGoTabOutcomes)
+{
+    const auto up = [] { return true; };
+    mg::VottleGoDisplay shown;
+    shown.status = QStringLiteral("Allowed");
+    shown.instructor = QStringLiteral("Pat Q. Teacher");
+
+    // Unreachable, or an account that cannot be read: a warning, nothing switched off.
+    mg::VottleGoDisplay d = mg::checkVottleGo(QStringLiteral("Chimie G\u00e9n\u00e9rale"), shown, [] { return false; });
+    EXPECT_TRUE(d.connectionError);
+    EXPECT_EQ(d.status, QStringLiteral("Allowed"));
+    EXPECT_FALSE(d.switchOff);
+    fault(QStringLiteral("FetchCourseDetailsMAC=soapfault,times:1"));
+    d = mg::checkVottleGo(QStringLiteral("Chimie G\u00e9n\u00e9rale"), shown, up);
+    EXPECT_TRUE(d.connectionError);
+    EXPECT_FALSE(d.switchOff);
+    EXPECT_FALSE(d.editEnabled);
+
+    // Found: the registration as students look for it, the school shown plain.
+    d = mg::checkVottleGo(QStringLiteral(" chimie g\u00e9n\u00e9rale "), {}, up);
+    EXPECT_EQ(d.status, QStringLiteral("Allowed"));
+    EXPECT_EQ(d.instructor, QStringLiteral("Pat Q. Teacher"));
+    EXPECT_EQ(d.zip, QStringLiteral("H3A 0G4"));
+    EXPECT_EQ(d.school, QStringLiteral("Universit\u00e9 de Montr\u00e9al"));
+    EXPECT_FALSE(d.switchOff);
+    d = mg::checkVottleGo(QStringLiteral("Old Seminar & \"Notes\""), {}, up);
+    EXPECT_EQ(d.school, QStringLiteral("Institut Polytechnique & Arts"));
+
+    // The account lacks the course: off, the name kept.
+    d = mg::checkVottleGo(QStringLiteral("Physics"), shown, up);
+    EXPECT_EQ(d.status, QStringLiteral("Not Allowed"));
+    EXPECT_EQ(d.instructor, QStringLiteral("Pat Q. Teacher"));
+    EXPECT_EQ(d.zip, mg::VottleGoDisplay::notRegistered);
+    EXPECT_TRUE(d.switchOff);
+    EXPECT_TRUE(d.editEnabled);
+
+    // No stored account: not allowed, editing offered, nothing switched off.
+    ASSERT_TRUE(client->config().SaveInstructorDetails(QString(), QString(), false));
+    d = mg::checkVottleGo(QStringLiteral("Physics"), shown, up);
+    EXPECT_EQ(d.instructor, mg::VottleGoDisplay::notRegistered);
+    EXPECT_TRUE(d.editEnabled);
+    EXPECT_FALSE(d.switchOff);
+}
+
+TEST_F(WebClientTest, OtherCoursesAreDisabledAndFailuresNamed)
+{
+    const QStringList others = mg::otherWebCourses(mg::FetchInstructorCourseOptions(), QStringLiteral(" chimie g\u00e9n\u00e9rale "));
+    EXPECT_EQ(others, QStringList{QStringLiteral("Old Seminar & \"Notes\"")});
+    EXPECT_TRUE(mg::otherWebCourses(QStringLiteral("Error: Timeout Expired."), QString()).isEmpty());
+    EXPECT_TRUE(mg::otherWebCourses(QStringLiteral("<not xml"), QString()).isEmpty());
+
+    const QStringList failed = mg::disableWebCourses({QStringLiteral("Old Seminar & \"Notes\""), QStringLiteral("Gone")});
+    EXPECT_EQ(failed, QStringList{QStringLiteral("Gone")});
+    EXPECT_EQ(mg::notDisabledMessage(failed), QStringLiteral("These courses could not be disabled on the Vottle GO server: Gone."));
+    EXPECT_TRUE(mg::otherWebCourses(mg::FetchInstructorCourseOptions(), QString()).size() == 1); // only Chimie left
+    EXPECT_TRUE(mg::notDisabledMessage({}).isEmpty());
 }
 
 TEST_F(WebClientTest, PingDialsTheAddressPort)

@@ -132,12 +132,17 @@ TEST_F(WebClassTest, APollOpensCollectsAndStopsWithTheLastAnswers)
     EXPECT_FALSE(client->endPoll(1));
     EXPECT_EQ(mg::WsError, mg::kServerRefused);
 
-    // The end of the session keeps the ID, so a final fetch still finds the late votes.
+    // The end of the session keeps the ID, and its final collection brings in an answer that
+    // came after the stop.
     const QString id = mg::WsSessionID;
+    sim.command(QStringLiteral("answer W0001 D")); // late
+    QList<bool> closing;
+    client->context().closingWindow = [&](bool shown) { closing << shown; };
     client->endSession();
+    EXPECT_EQ(closing, (QList<bool>{true, false}));
     EXPECT_EQ(mg::WsSessionID, id);
     EXPECT_FALSE(sim.store().session(id)->open);
-    EXPECT_FALSE(mg::WsFetchVotes().isEmpty());
+    EXPECT_EQ(poll->Participants.find(QStringLiteral("#W0001"))->vote, QStringLiteral("D"));
 }
 
 TEST_F(WebClassTest, LateAnswersAndTotals)
@@ -177,6 +182,24 @@ TEST_F(WebClassTest, LateAnswersAndTotals)
     EXPECT_TRUE(sim.store().session(mg::WsSessionID)->totals.isEmpty());
     client->postTotals();
     EXPECT_EQ(sim.store().session(mg::WsSessionID)->totals.size(), 1);
+}
+
+TEST_F(WebClassTest, TheStopWaitsOnTheMainStackWhileACollectionPassRuns)
+{
+    instructor::Lecture &lecture = newSession();
+    lecture.newPoll(QStringLiteral("Q1"), QString());
+    context.blnPollStart = true;
+    client->collector().hooks.pollRunning = [] { return true; };
+    client->collector().hooks.pollNumber = [] { return 1; };
+    ASSERT_TRUE(client->startPoll(1)); // starts a pass on its thread
+    sim.answerAll({QStringLiteral("A")});
+    sim.command(QStringLiteral("fault FetchVotesMAC=delay:150"));
+    for (int i = 0; i < 5; ++i) {
+        client->collector().start();
+        fw::sleepCurrent(20);
+        sim.command(QStringLiteral("fault EndPollingMAC=delay:70"));
+        EXPECT_TRUE(client->endPoll(1));
+    }
 }
 
 TEST_F(WebClassTest, ASatelliteFollowsTheHost)

@@ -91,7 +91,7 @@ TEST_F(WebPollingSimTest, AWholeWebClassAndNoPasswordShown)
     EXPECT_TRUE(root(payload(QStringLiteral("EndPollingMAC"),
                              {{QStringLiteral("pVarCourseDtl"), QStringLiteral("<Session ID =\"%1\"><Poll IdX =\"1\"/></Session>").arg(id)}})));
     EXPECT_EQ(sim.store().session(id)->currentPoll, 0);
-    EXPECT_EQ(sim.command(QStringLiteral("answer W0002 A")), QStringList{QStringLiteral("no poll is open")});
+    EXPECT_TRUE(sim.command(QStringLiteral("answer W0002 A")).value(0).endsWith(QStringLiteral("(late)")));
     auto end = start;
     EXPECT_EQ(root(payload(QStringLiteral("EndSessionMAC"), end))->attribute(QStringLiteral("ID")), id);
     EXPECT_FALSE(sim.store().session(id)->open);
@@ -200,7 +200,7 @@ TEST_F(WebPollingSimTest, ScriptedFaults)
         {"GetUnivMAC=badbody", Outcome::Malformed},
         {"GetUnivMAC=soapfault", Outcome::Fault},
         {"GetUnivMAC=silence", Outcome::Transport},
-        {"GetUnivMAC=delay:3000", Outcome::Transport},
+        {"GetUnivMAC=delay:300", Outcome::Value}, // late, within the time-out
     };
     for (const Case &c : cases) {
         const auto f = websim::parseFault(QString::fromLatin1(c.spec));
