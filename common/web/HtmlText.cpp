@@ -61,14 +61,18 @@ QString HtmlDecode(const QString &text)
     return fw::replaceAll(out, QStringLiteral("&apos;"), QStringLiteral("'"));
 }
 
-QString decode_SpecialChars(const QString &text)
+QString decode_SpecialChars(const QString &text, const QString &characterSet)
 {
     QString out = text;
-    for (const QString &c : web::invalidCharacterSet().split(QLatin1Char(','))) {
-        const QString code = QStringLiteral("%%1").arg(c.at(0).unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        out = fw::replaceAll(out, code, c);
+    for (const QString &character : characterSet.split(QLatin1Char(','))) {
+        if (character.isEmpty())
+            continue;
+        const char32_t code = character.toUcs4().value(0);
+        out = fw::replaceAll(out, QLatin1Char('%') + QString::number(uint(code), 16).toUpper(), character);
     }
     return out;
 }
+
+QString decode_SpecialChars(const QString &text) { return decode_SpecialChars(text, web::invalidCharacterSet()); }
 
 } // namespace modHTML

@@ -14,7 +14,7 @@
 #include "instructor/app/App.h"
 #include "instructor/app/MenuBar1.h"
 #include "instructor/ui/modGraphics.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 #include "framework/ui/Picture.h"
 #include "instructor/web/Registration.h"
 #include "instructor/web/WebClient.h"

@@ -1,12 +1,18 @@
 #include "sync/app/App.h"
 
+#include "sync/errorreport/frmErrorReport.h"
+
+#include "framework/core/Text.h"
+
 #include "sync/app/MenuOptions.h"
 
 #include "sync/app/winGrades.h"
 #include "sync/app/winLogin.h"
 #include "sync/app/winWhatisthis.h"
 #include "sync/roster/CourseFolders.h"
+#include "sync/upload/ModDataUpload.h"
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/TransmissionReport.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/Thread.h"
@@ -39,6 +45,19 @@ public:
     bool GetCourses(const QString &password) override { return service().GetCourses(password); }
     bool hasRosterDownload() const override { return true; }
     bool GetEnrolment(const QString &courseId) override { return service().GetEnrolment(courseId); }
+    bool hasGradeUpload() const override { return true; }
+    QString GetEnrolmentReport() override { return service().GetEnrolmentReport(); }
+    void FetchDataToUpload() override
+    {
+        ModDataUpload::Upload::Links links;
+        links.state = &m_app.state();
+        links.settings = &m_app.settings();
+        links.applicationName = m_app.thisApplicationName;
+        links.postGrades = [this](const QString &document) { return service().PostGrades(document); };
+        links.showErrorReport = [this] { m_app.showErrorReport(); };
+        links.quit = [this](int code) { m_app.quit(code); };
+        ModDataUpload::Upload(std::move(links)).FetchDataToUpload();
+    }
 
 private:
     ModWebService &service()
@@ -181,6 +200,26 @@ CourseListWindow *App::courseWindow() { return &gradesWin(); }
 void App::showMessage(const QString &message, const QString &explanation, fw::ui::Window *parent, int icon)
 {
     m_state->ShowMessage(message, thisApplicationName, parent, explanation, icon);
+}
+
+void App::showErrorReport()
+{
+    if (m_hooks.showErrorReport) {
+        m_hooks.showErrorReport();
+        return;
+    }
+    ErrorReportLinks links;
+    links.state = m_state.get();
+    // The course as the popup shows it: its rows keep a name's "&" doubled for the menu.
+    links.courseName = [this] {
+        return m_grades ? fw::trim(m_grades->cmbCourse->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
+    };
+    links.fetchEnrolment = [this] { return courseSystem().GetEnrolmentReport(); };
+    links.baseFolder = [this] { return GetAbsPath(); };
+    links.courseFolder = [this] { return GetWorkingFolderPath(); };
+    links.quit = [this](int code) { quit(code); };
+    frmErrorReport &report = frmErrorReport::frmErrorReport_(links);
+    report.show(); // in front of the course window, which stays open
 }
 
 void App::quit(int code)

@@ -193,7 +193,7 @@ void winGrades::cmdExportGrades_Action()
 {
     if (actionRunning())
         return;
-    if (!m_app.hooks().fetchDataToUpload) {
+    if (!m_app.hooks().fetchDataToUpload && !m_app.courseSystem().hasGradeUpload()) {
         m_app.showMessage(QStringLiteral("The grade upload is not available yet."), QString(), this);
         return;
     }
@@ -240,7 +240,10 @@ void winGrades::thExportScores_Run()
     refresh();
     rememberCourse();
     try {
-        m_app.hooks().fetchDataToUpload();
+        if (m_app.hooks().fetchDataToUpload)
+            m_app.hooks().fetchDataToUpload();
+        else
+            m_app.courseSystem().FetchDataToUpload();
     } catch (const std::exception &e) {
         m_app.showMessage(QStringLiteral("Upload Failed"), QString::fromUtf8(e.what()), this, 2);
     }
@@ -277,7 +280,9 @@ void winGrades::updateMessage(const QString &text)
 {
     lblDMsg->setText(fw::trim(text).isEmpty() ? QString() : kUpdateHeader + QChar(13) + text);
     lblDMsg->refresh();
-    fw::doEvents(100);
+    // Drawn and the waiting events handled; no fixed pause, which a status shown per student
+    // would multiply by the size of the class.
+    fw::doEvents();
 }
 
 } // namespace pontivo

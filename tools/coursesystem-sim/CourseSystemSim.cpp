@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
@@ -183,6 +184,7 @@ Institution Institution::sample(int students, int items)
         {"BB70", "bb7teacher", "bb7-pass", {}, {}, {}, true, "Bill Seven"},
         {"ANGEL7.2", "angteacher", "a-pass", {}, {}, {}, true, "Angela Angel"},
         {"WEBCTVISTA", "vistateacher", "v-pass", {}, {}, {}, true, "Victor Vista"},
+        {"D2L", "d2lteacher", "d-pass", {}, {}, {}, true, "Dana Delgado", true, "SimUser0123456789abcde", "SimUserKey-_0123456789a"},
     };
     int next = 1001;
     for (const Teacher &t : std::as_const(in.teachers)) {
@@ -365,6 +367,11 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
         if (r.path.startsWith(route.prefix))
             return applyFault(route.name, route.handler(r));
 
+    {
+        QString route;
+        if (auto reply = grades(r, &route))
+            return applyFault(route, *reply);
+    }
     const QByteArray p = r.path;
     if (p.startsWith("/middleware/"))
         return applyFault(QStringLiteral("middleware"), middleware(r));
@@ -406,8 +413,11 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
         Reply reply = canvas(r, p.mid(8), &route);
         return applyFault(route, reply);
     }
-    if (p.startsWith("/d2l/"))
-        return applyFault(QStringLiteral("d2l"), Reply::text(501, "Not implemented in the simulator yet"));
+    if (p.startsWith("/d2l/")) {
+        QString route = QStringLiteral("d2l");
+        Reply reply = valence(r, &route);
+        return applyFault(route, reply);
+    }
     return Reply::text(404, {});
 }
 
@@ -813,8 +823,9 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     };
     const QString config = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                           "<Config WebServiceURL_OLD=\"%1\" LMS_ConnectionTimeOut=\"30\" "
-                                          "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\"/>\r\n")
-                               .arg(xmlEscape(middlewareUrl()));
+                                          "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\" "
+                                          "D2L_appID=\"%2\" D2L_appKey=\"%3\"/>\r\n")
+                               .arg(xmlEscape(middlewareUrl()), xmlEscape(m_institution.d2lAppId), xmlEscape(m_institution.d2lAppKey));
     writeIfMissing(QStringLiteral("Config.xml"), config.toUtf8());
 
     struct Entry
@@ -852,8 +863,18 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     const QString iniPath = QDir(folder).filePath(QStringLiteral("Resources/Installation.ini"));
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     QSettings ini(iniPath, QSettings::IniFormat);
-    if (ini.value(QStringLiteral("Sync/KeyServiceClient")).toString().trimmed().isEmpty()) {
-        ini.setValue(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    bool changed = false;
+    const auto setIfBlank = [&](const QString &key, const QString &value) {
+        if (ini.value(key).toString().trimmed().isEmpty()) {
+            ini.setValue(key, value);
+            changed = true;
+        }
+    };
+    setIfBlank(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    // The Valence application the simulator accepts, for a "Config.xml" that names none.
+    setIfBlank(QStringLiteral("Sync/D2LAppID"), m_institution.d2lAppId);
+    setIfBlank(QStringLiteral("Sync/D2LAppKey"), m_institution.d2lAppKey);
+    if (changed) {
         ini.sync();
         if (ini.status() == QSettings::NoError)
             written.append(iniPath);
@@ -875,6 +896,564 @@ QStringList CourseSystemSim::sampleLogins() const
                                   t.ssoKey.isEmpty() ? QString() : QStringLiteral(", single sign-on key ") + t.ssoKey));
     }
     return lines;
+}
+
+// ---- grades ----
+
+bool CourseSystemSim::enrolled(const QString &studentId) const
+{
+    bool ok = false;
+    const int n = studentId.trimmed().toInt(&ok) - 2000;
+    return ok && n >= 1 && n <= m_institution.students.size();
+}
+
+QMap<QString, QList<HeldScore>> CourseSystemSim::heldScores(const QString &system, const QString &courseId) const
+{
+    return m_scores.value(system.trimmed().toUpper() + u'|' + courseId.trimmed());
+}
+
+QStringList CourseSystemSim::scoreLines() const
+{
+    QStringList out;
+    for (auto course = m_scores.cbegin(); course != m_scores.cend(); ++course) {
+        const QString system = course.key().section(u'|', 0, 0);
+        const QString id = course.key().section(u'|', 1);
+        for (auto student = course->cbegin(); student != course->cend(); ++student)
+            for (const HeldScore &h : *student)
+                out << QStringLiteral("%1 course %2: %3 %4=%5/%6")
+                           .arg(system, id, student.key(), h.item, QString::number(h.score), QString::number(h.pointsPossible));
+    }
+    return out;
+}
+
+void CourseSystemSim::showScores(const QString &system, const QString &courseId, const QString &student)
+{
+    if (!m_console)
+        return;
+    QStringList parts;
+    for (const HeldScore &h : heldScores(system, courseId).value(student))
+        parts << QStringLiteral("%1=%2/%3").arg(h.item, QString::number(h.score), QString::number(h.pointsPossible));
+    m_console(QStringLiteral("grades %1 course %2: %3 %4").arg(system, courseId, student, parts.join(u' ')));
+}
+
+QString CourseSystemSim::takeGrades(const QString &system, const QString &courseId, const QByteArray &document, bool *readable)
+{
+    *readable = false;
+    struct Item { QString name, points, score; };
+    struct User { QString id; QList<Item> items; };
+    QList<User> users;
+    QXmlStreamReader x(document);
+    int depth = 0;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            const auto a = x.attributes();
+            if (depth == 1 && x.name() != u"coursegradebook")
+                return {};
+            if (depth == 2)
+                users.append({a.value(QLatin1String("id")).toString().trimmed(), {}});
+            else if (depth == 3 && !users.isEmpty())
+                users.last().items.append({a.value(QLatin1String("name")).toString().trimmed(), a.value(QLatin1String("pointspossible")).toString().trimmed(),
+                                           a.value(QLatin1String("score")).toString().trimmed()});
+        } else if (t == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (x.hasError() || depth != 0)
+        return {};
+    *readable = true;
+    const QString key = system + u'|' + courseId;
+    QString scoreErrors, pointErrors, unknown;
+    const auto line = [](const QString &id, const Item &i) {
+        return QStringLiteral("<user id='%1' usertype='S'><lineitem name='%2' pointspossible='%3' type='Quiz' score='%4' /></user>")
+            .arg(xmlEscape(id), xmlEscape(i.name), xmlEscape(i.points), xmlEscape(i.score));
+    };
+    for (const User &u : users) {
+        if (!enrolled(u.id)) {
+            unknown += QStringLiteral("<user id='%1'></user>").arg(xmlEscape(u.id));
+            continue;
+        }
+        QList<HeldScore> &held = m_scores[key][u.id];
+        for (const Item &i : u.items) {
+            const double score = i.score.toDouble();
+            const double points = i.points.toDouble();
+            HeldScore *found = nullptr;
+            for (HeldScore &h : held)
+                if (same(h.item, i.name))
+                    found = &h;
+            if (found && score < found->score) {
+                scoreErrors += line(u.id, i);
+                continue;
+            }
+            if (score > points) {
+                pointErrors += line(u.id, i);
+                continue;
+            }
+            if (found) {
+                found->score = score;
+                found->pointsPossible = points;
+            } else {
+                held.append({i.name, score, points});
+            }
+        }
+        showScores(system, courseId, u.id);
+    }
+    if (scoreErrors.isEmpty() && pointErrors.isEmpty() && unknown.isEmpty())
+        return {};
+    QString doc = QStringLiteral("<?xml version='1.0' encoding='utf-8'?> <errors courseid='%1'> ").arg(xmlEscape(courseId));
+    if (!scoreErrors.isEmpty())
+        doc += QStringLiteral("<SCOREUPDATEERRORS>") + scoreErrors + QStringLiteral("</SCOREUPDATEERRORS>");
+    if (!pointErrors.isEmpty())
+        doc += QStringLiteral("<pointspossibleupdateerrors>") + pointErrors + QStringLiteral("</pointspossibleupdateerrors>");
+    if (!unknown.isEmpty())
+        doc += QStringLiteral("<Userdoesnotexisterrors>") + unknown + QStringLiteral("</Userdoesnotexisterrors>");
+    return doc + QStringLiteral(" </errors>");
+}
+
+std::optional<Reply> CourseSystemSim::grades(const RecordedRequest &r, QString *route)
+{
+    const QByteArray p = r.path;
+    if (p == "/bb91/" + bbRest + "putGrades.jsp") {
+        *route = QStringLiteral("bb91-grades");
+        if (r.method != "POST")
+            return Reply::text(405, {});
+        const auto form = formOf(r);
+        const auto answer = [](const QString &text) { return xmlReply(200, b64(text).toLatin1(), "text/plain"); };
+        const QString user = unb64(form.value(QStringLiteral("username")));
+        const QString secret = unb64(form.value(QStringLiteral("password")));
+        const Teacher *t = m_institution.teacher(QStringLiteral("BB91"), user);
+        if (form.value(QStringLiteral("key")) != sha1Hex(m_institution.adminSharedKey) || !t || secret.isEmpty()
+            || (secret != t->password && secret != t->ssoKey))
+            return answer(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid credentials</error>"));
+        const QByteArray document = fw::net::base64Decode(form.value(QStringLiteral("xml")).toLatin1());
+        QXmlStreamReader head(document);
+        while (!head.atEnd() && head.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const QString course = head.attributes().value(QLatin1String("courseid")).toString().trimmed();
+        bool readable = false;
+        const QString errors = takeGrades(QStringLiteral("BB91"), course, document, &readable);
+        if (!readable)
+            return answer(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>The grades could not be read.</error>"));
+        return answer(errors.isEmpty() ? successMarker : errors);
+    }
+    QByteArray sakaiPath = p;
+    if (sakaiPath.startsWith("/sakai//"))
+        sakaiPath.remove(6, 1);
+    const QByteArray moodleGrades = "/moodle/blocks/Vottle/rest.php/gradebook/";
+    const QByteArray sakaiGrades = "/sakai/Vottle/rest/gradebook/";
+    if (p.startsWith(moodleGrades) || sakaiPath.startsWith(sakaiGrades)) {
+        const bool moodle = p.startsWith(moodleGrades);
+        const QString system = moodle ? QStringLiteral("MOODLE") : QStringLiteral("SAKAI");
+        *route = moodle ? QStringLiteral("moodle-grades") : QStringLiteral("sakai-grades");
+        if (r.method != "POST")
+            return Reply::text(405, {});
+        const QString course = urlDecodedSegment(moodle ? p.mid(moodleGrades.size()) : sakaiPath.mid(sakaiGrades.size()));
+        const auto form = formOf(r);
+        const bool sso = form.contains(QStringLiteral("_key"));
+        const Teacher *t = m_institution.teacher(system, form.value(QStringLiteral("_login")).trimmed());
+        const QString secret = form.value(QStringLiteral("_password"));
+        bool keyOk = true;
+        if (sso) {
+            const qint64 ts = form.value(QStringLiteral("_key")).section(u'|', 1).toLongLong();
+            keyOk = timeStampedKey(m_institution.adminSharedKey, ts) == form.value(QStringLiteral("_key"));
+        }
+        if (!keyOk || !t || secret.isEmpty() || secret != (sso ? t->ssoKey : t->password))
+            return Reply::text(200, "ERROR: invalid login");
+        bool readable = false;
+        const QString errors = takeGrades(system, course, form.value(QStringLiteral("_xml")).toUtf8(), &readable);
+        if (!readable)
+            return xmlReply(200, "<html><body><p>Exception - the gradebook could not be read</p></body></html>", "text/html");
+        return errors.isEmpty() ? Reply::text(200, "TRUE") : xmlReply(200, errors.toUtf8());
+    }
+    if (p.startsWith("/middleware/") && r.body.contains("PostGradeBookForCourseMAC")) {
+        *route = QStringLiteral("middleware-grades");
+        const auto call = readSoapRequest(r.body);
+        if (!call)
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The request could not be read.")));
+        const QString user = unb64(call->parameters.value(QStringLiteral("sUserName")));
+        const QString password = unb64(call->parameters.value(QStringLiteral("sPassword")));
+        const QString type = unb64(call->parameters.value(QStringLiteral("sLMSType"))).trimmed().toUpper();
+        const Teacher *t = m_institution.teacher(type, user);
+        if (!t || password.isEmpty() || (password != t->password && password != t->ssoKey))
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("Invalid user name or password.")));
+        const QByteArray document = fw::net::base64Decode(call->parameters.value(QStringLiteral("sGrades")).toLatin1());
+        QXmlStreamReader head(document);
+        while (!head.atEnd() && head.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const QString course = head.attributes().value(QLatin1String("courseid")).toString().trimmed();
+        bool readable = false;
+        const QString errors = takeGrades(type, course, document, &readable);
+        if (!readable)
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The grades could not be read.")));
+        return xmlReply(200, soapAnswer(call->method, b64(errors.isEmpty() ? QStringLiteral("TRUE") : errors)));
+    }
+    if (p.startsWith("/canvas/api/v1/courses/") && p.contains("/assignments"))
+        return canvasGrades(r, p.mid(8), route);
+    return std::nullopt;
+}
+
+// Canvas: the assignments of a course (listed, created, changed) and their submissions.
+Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &rest, QString *route)
+{
+    const QByteArray auth = r.header("Authorization");
+    const Teacher *owner = nullptr;
+    for (const Teacher &t : m_institution.teachers)
+        if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
+            owner = &t;
+    const QByteArray path = rest;
+    const QList<QByteArray> parts = path.split('/'); // api v1 courses C assignments [A [submissions U]]
+    *route = parts.size() >= 8 ? QStringLiteral("canvas-submissions") : QStringLiteral("canvas-assignments");
+    if (!owner)
+        return jsonReply(401, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "Invalid access token."}}}}}));
+    const QString course = urlDecodedSegment(parts.value(3));
+    if (!courseOf(*owner, course))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<CanvasAssignment> &list = m_assignments[course];
+    if (list.isEmpty()) {
+        for (const GradeItem &g : m_institution.gradeItems)
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible});
+    }
+    const auto json = [](const CanvasAssignment &a) {
+        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", "points"}};
+    };
+    const auto formValues = [&r] {
+        QMap<QString, QString> out;
+        for (const auto &[k, v] : QUrlQuery(QString::fromUtf8(r.body)).queryItems(QUrl::FullyDecoded))
+            out.insert(QString(k).replace(u'+', u' '), QString(v).replace(u'+', u' '));
+        return out;
+    };
+    if (parts.size() == 5) {
+        if (r.method == "GET") {
+            QJsonArray all;
+            for (const CanvasAssignment &a : list)
+                all.append(json(a));
+            const Fault fault = m_faults.value(QStringLiteral("canvas-assignments"));
+            const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + course + QStringLiteral("/assignments")).toUtf8();
+            return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 100, self);
+        }
+        if (r.method == "POST") {
+            const auto form = formValues();
+            if (form.contains(QStringLiteral("Authorization")))
+                return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "A token in the form."}}}}}));
+            CanvasAssignment a{m_nextAssignment++, form.value(QStringLiteral("assignment[name]")),
+                               form.value(QStringLiteral("assignment[points_possible]")).toDouble()};
+            list.append(a);
+            return jsonReply(201, QJsonDocument(json(a)));
+        }
+        return Reply::text(405, {});
+    }
+    const qint64 id = parts.value(5).toLongLong();
+    CanvasAssignment *assignment = nullptr;
+    for (CanvasAssignment &a : list)
+        if (a.id == id)
+            assignment = &a;
+    if (!assignment)
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    if (parts.size() == 6) {
+        if (r.method != "PUT")
+            return Reply::text(405, {});
+        const auto form = formValues();
+        if (form.contains(QStringLiteral("assignment[name]")))
+            assignment->name = form.value(QStringLiteral("assignment[name]"));
+        if (form.contains(QStringLiteral("assignment[points_possible]")))
+            assignment->pointsPossible = form.value(QStringLiteral("assignment[points_possible]")).toDouble();
+        return jsonReply(200, QJsonDocument(json(*assignment)));
+    }
+    const QString student = urlDecodedSegment(parts.value(7));
+    if (!enrolled(student))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"error_report_id", 28070271},
+                                                        {"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<HeldScore> &held = m_scores[QStringLiteral("CANVAS|") + course][student];
+    HeldScore *found = nullptr;
+    for (HeldScore &h : held)
+        if (same(h.item, assignment->name))
+            found = &h;
+    const auto submission = [&] {
+        QJsonObject o{{"id", 80000 + student.toInt()}, {"user_id", student.toInt()}, {"assignment_id", assignment->id},
+                      {"workflow_state", found ? "graded" : "unsubmitted"}};
+        o.insert(QStringLiteral("score"), found ? QJsonValue(found->score) : QJsonValue());
+        return o;
+    };
+    if (r.method == "GET")
+        return jsonReply(200, QJsonDocument(submission()));
+    if (r.method != "PUT")
+        return Reply::text(405, {});
+    *route = QStringLiteral("canvas-grade");
+    const auto form = formValues();
+    bool number = false;
+    const double score = form.value(QStringLiteral("submission[posted_grade]")).toDouble(&number);
+    if (!number)
+        return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "posted_grade is no number"}}}}}));
+    if (found)
+        found->score = score;
+    else
+        held.append({assignment->name, score, assignment->pointsPossible});
+    found = &held.last();
+    for (HeldScore &h : held)
+        if (same(h.item, assignment->name))
+            found = &h;
+    showScores(QStringLiteral("CANVAS"), course, student);
+    return jsonReply(200, QJsonDocument(submission()));
+}
+
+// ---- Desire2Learn Valence ----
+
+namespace {
+
+QString valenceSignature(const QString &key, const QString &message)
+{
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+Reply valenceText(int status, const QByteArray &text)
+{
+    Reply r = Reply::text(status, text);
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
+    return r;
+}
+
+QByteArray htmlEscape(const QString &text) { return xmlEscape(text).toUtf8(); }
+
+QByteArray signInPage(const QString &appId, const QString &signature, const QString &target, const QString &error)
+{
+    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Desire2Learn sign-in (simulated)</title></head>"
+                      "<body style=\"font-family:sans-serif;margin:3em\"><h1>Desire2Learn (simulated)</h1>"
+                      "<p>Sign in to let the application use your account.</p>";
+    if (!error.isEmpty())
+        page += "<p style=\"color:#b00\">" + htmlEscape(error) + "</p>";
+    page += "<form method=\"post\" action=\"/d2l/auth/api/token\">"
+            "<input type=\"hidden\" name=\"x_a\" value=\"" + htmlEscape(appId) + "\">"
+            "<input type=\"hidden\" name=\"x_b\" value=\"" + htmlEscape(signature) + "\">"
+            "<input type=\"hidden\" name=\"x_target\" value=\"" + htmlEscape(target) + "\">"
+            "<p><label>User name <input name=\"user\" autofocus></label></p>"
+            "<p><label>Password <input name=\"password\" type=\"password\"></label></p>"
+            "<p><button type=\"submit\">Sign in</button></p></form></body></html>";
+    return page;
+}
+
+} // namespace
+
+QList<CourseSystemSim::D2LGradeObject> &CourseSystemSim::d2lGradeObjects(const QString &courseId)
+{
+    auto it = m_d2lGrades.find(courseId);
+    if (it == m_d2lGrades.end()) {
+        QList<D2LGradeObject> objects;
+        for (const GradeItem &g : std::as_const(m_institution.gradeItems))
+            objects.append({g.id, g.name, QJsonValue(g.pointsPossible)});
+        it = m_d2lGrades.insert(courseId, objects);
+    }
+    return *it;
+}
+
+Reply CourseSystemSim::valenceSignIn(const RecordedRequest &r)
+{
+    const Institution &in = m_institution;
+    if (r.method == "GET") {
+        const QUrlQuery q(QString::fromUtf8(r.query));
+        const QString appId = q.queryItemValue(QStringLiteral("x_a"), QUrl::FullyDecoded);
+        const QString signature = q.queryItemValue(QStringLiteral("x_b"), QUrl::FullyDecoded);
+        const QString target = q.queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded);
+        if (appId != in.d2lAppId || target.isEmpty() || signature != valenceSignature(in.d2lAppKey, target))
+            return valenceText(403, "Invalid application signature");
+        Reply page = Reply::text(200, signInPage(appId, signature, target, QString()));
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        return page;
+    }
+    if (r.method != "POST")
+        return valenceText(405, "Method not allowed");
+    const QMap<QString, QString> form = formOf(r);
+    const QString target = form.value(QStringLiteral("x_target"));
+    if (form.value(QStringLiteral("x_a")) != in.d2lAppId || target.isEmpty()
+        || form.value(QStringLiteral("x_b")) != valenceSignature(in.d2lAppKey, target))
+        return valenceText(403, "Invalid application signature");
+    const Teacher *t = in.teacher(QStringLiteral("D2L"), form.value(QStringLiteral("user")));
+    if (!t || form.value(QStringLiteral("password")) != t->password) {
+        Reply page = Reply::text(200, signInPage(in.d2lAppId, form.value(QStringLiteral("x_b")), target,
+                                                 QStringLiteral("Invalid user name or password.")));
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        return page;
+    }
+    QUrl back(target);
+    QUrlQuery q(back);
+    q.addQueryItem(QStringLiteral("x_a"), QString::fromLatin1(QUrl::toPercentEncoding(t->d2lUserId)));
+    q.addQueryItem(QStringLiteral("x_b"), QString::fromLatin1(QUrl::toPercentEncoding(t->d2lUserKey)));
+    back.setQuery(q);
+    Reply redirect = Reply::text(302, {});
+    redirect.headers.append(qMakePair(QByteArray("Location"), back.toEncoded()));
+    return redirect;
+}
+
+Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
+{
+    const Institution &in = m_institution;
+    const QByteArray path = r.path;
+    if (path == "/d2l/auth/api/token") {
+        *route = QStringLiteral("d2l-signin");
+        return valenceSignIn(r);
+    }
+    // The signature: x_c under the application key, x_d under the user's, over the method,
+    // the path in small letters and x_t, which must be within 300 s of this server's clock.
+    const QUrlQuery q(QString::fromUtf8(r.query));
+    const auto value = [&](const char *name) { return q.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded); };
+    const qint64 now = (unixSeconds ? unixSeconds() : QDateTime::currentSecsSinceEpoch()) + in.d2lClockSkew;
+    const Teacher *user = nullptr;
+    for (const Teacher &t : in.teachers)
+        if (same(t.system, QStringLiteral("D2L")) && t.d2lUserId == value("x_b"))
+            user = &t;
+    bool stampOk = false;
+    const qint64 stamp = value("x_t").toLongLong(&stampOk);
+    const QString base = QString::fromLatin1(r.method).toUpper() + u'&' + QUrl::fromPercentEncoding(path).toLower() + u'&' + value("x_t");
+    if (value("x_a") != in.d2lAppId || !user || value("x_c") != valenceSignature(in.d2lAppKey, base)
+        || value("x_d") != valenceSignature(user->d2lUserKey, base) || !stampOk)
+        return valenceText(403, "Invalid token");
+    if (std::llabs(stamp - now) > 300)
+        return valenceText(403, "Timestamp out of range\r\n" + QByteArray::number(now));
+
+    const QList<QByteArray> parts = path.split('/'); // "", "d2l", "api", product, version, ...
+    const QByteArray product = parts.value(3);
+    const QList<QByteArray> rest = parts.mid(5);
+    const QList<Course> courses = in.coursesOf(*user);
+    const auto courseById = [&](const QByteArray &id) -> const Course * {
+        for (const Course &c : courses)
+            if (c.id == QString::fromLatin1(id))
+                return &c;
+        return nullptr;
+    };
+    const auto studentPosition = [&](const QString &userId) {
+        const int n = userId.toInt() - 3000;
+        return n >= 1 && n <= in.students.size() ? n : 0;
+    };
+    const QString teacherId = QStringLiteral("2999");
+
+    if (product == "lp" && rest == QList<QByteArray>{"roles", ""}) {
+        *route = QStringLiteral("d2l-roles");
+        QJsonArray roles;
+        roles.append(QJsonObject{{"Identifier", QString::number(d2lInstructorRole)}, {"DisplayName", "Instructor"}, {"Code", QJsonValue()}});
+        roles.append(QJsonObject{{"Identifier", QString::number(d2lStudentRole)}, {"DisplayName", "Student"}, {"Code", QJsonValue()}});
+        roles.append(QJsonObject{{"Identifier", "111"}, {"DisplayName", "Teaching Assistant"}, {"Code", QJsonValue()}});
+        return jsonReply(200, QJsonDocument(roles));
+    }
+    if (product == "lp" && rest == QList<QByteArray>{"enrollments", "myenrollments", ""}) {
+        *route = QStringLiteral("d2l-enrollments");
+        QJsonArray all;
+        all.append(QJsonObject{{"OrgUnit", QJsonObject{{"Id", 6000}, {"Type", QJsonObject{{"Id", 5}, {"Code", "Semester"}, {"Name", "Semester"}}},
+                                                      {"Name", "Fall term"}, {"Code", QJsonValue()}}},
+                               {"Access", QJsonObject{{"IsActive", true}, {"CanAccess", true}}}});
+        for (const Course &c : courses)
+            all.append(QJsonObject{{"OrgUnit", QJsonObject{{"Id", c.id.toInt()},
+                                                          {"Type", QJsonObject{{"Id", 3}, {"Code", "Course Offering"}, {"Name", "Course Offering"}}},
+                                                          {"Name", c.name}, {"Code", c.code}}},
+                                   {"Access", QJsonObject{{"IsActive", c.published}, {"CanAccess", true}}}});
+        const auto fault = m_faults.value(QStringLiteral("d2l-enrollments"));
+        const int size = std::max(1, fault.pageSize > 0 ? fault.pageSize : in.d2lPageSize);
+        const int from = std::max(0, value("Bookmark").toInt());
+        QJsonArray items;
+        for (int i = from; i < all.size() && i < from + size; ++i)
+            items.append(all.at(i));
+        const bool more = from + size < all.size();
+        // PagingInfo first, as the server writes it (QJsonObject would sort the members).
+        const QJsonObject paging{{"Bookmark", more ? QString::number(from + size) : QString()}, {"HasMoreItems", more}};
+        Reply page = Reply::text(200, "{\"PagingInfo\":" + QJsonDocument(paging).toJson(QJsonDocument::Compact) + ",\"Items\":"
+                                          + QJsonDocument(items).toJson(QJsonDocument::Compact) + "}");
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+        return page;
+    }
+    if (product == "le" && rest.size() == 3 && rest.at(1) == "classlist" && rest.at(2).isEmpty()) {
+        *route = QStringLiteral("d2l-classlist");
+        if (!courseById(rest.at(0)))
+            return valenceText(404, "Not Found");
+        QJsonArray list;
+        list.append(QJsonObject{{"Identifier", teacherId}, {"ProfileIdentifier", "p2999"}, {"DisplayName", user->displayName},
+                                {"Username", user->login}, {"OrgDefinedId", QJsonValue()}, {"Email", user->login + "@example.edu"}});
+        for (int i = 0; i < in.students.size(); ++i) {
+            const Student &st = in.students.at(i);
+            list.append(QJsonObject{{"Identifier", d2lStudentId(i + 1)}, {"ProfileIdentifier", "p" + d2lStudentId(i + 1)},
+                                    {"DisplayName", st.firstName + u' ' + st.lastName}, {"Username", st.login},
+                                    {"OrgDefinedId", st.id}, {"Email", st.login}});
+        }
+        return jsonReply(200, QJsonDocument(list));
+    }
+    if (product == "lp" && rest.size() == 5 && rest.at(0) == "enrollments" && rest.at(1) == "orgUnits" && rest.at(3) == "users") {
+        *route = QStringLiteral("d2l-user");
+        const QString who = QString::fromLatin1(rest.at(4));
+        if (!courseById(rest.at(2)) || (who != teacherId && !studentPosition(who)))
+            return valenceText(404, "Not Found");
+        const int role = who == teacherId ? d2lInstructorRole : d2lStudentRole;
+        return jsonReply(200, QJsonDocument(QJsonObject{{"OrgUnitId", QString::fromLatin1(rest.at(2)).toInt()},
+                                                        {"UserId", who.toInt()}, {"RoleId", role}, {"IsCascading", false}}));
+    }
+    if (product == "le" && rest.size() >= 2 && rest.at(1) == "grades") {
+        const QString course = QString::fromLatin1(rest.at(0));
+        if (!courseById(rest.at(0)))
+            return valenceText(404, "Not Found");
+        QList<D2LGradeObject> &objects = d2lGradeObjects(course);
+        const auto objectJson = [](const D2LGradeObject &g) {
+            QJsonObject o{{"Id", g.id.toLongLong()}, {"Name", g.name}, {"ShortName", g.name}, {"GradeType", "Numeric"}, {"CategoryId", 0}};
+            if (!g.maxPoints.isUndefined())
+                o.insert("MaxPoints", g.maxPoints);
+            return o;
+        };
+        if (rest.size() == 3 && rest.at(2).isEmpty()) {
+            *route = QStringLiteral("d2l-grades");
+            if (r.method == "GET") {
+                QJsonArray list;
+                for (const D2LGradeObject &g : std::as_const(objects))
+                    list.append(objectJson(g));
+                return jsonReply(200, QJsonDocument(list));
+            }
+            if (r.method == "POST") {
+                const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+                if (!body.value("Name").isString() || body.value("Name").toString().trimmed().isEmpty())
+                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object's name is empty."}}}}}));
+                if (!body.value("MaxPoints").isDouble())
+                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object is not valid."}}}}}));
+                D2LGradeObject g{QString::number(m_d2lNextGradeId++), body.value("Name").toString(), body.value("MaxPoints")};
+                objects.append(g);
+                return jsonReply(200, QJsonDocument(objectJson(g)));
+            }
+        }
+        if (rest.size() == 3 && r.method == "PUT") {
+            *route = QStringLiteral("d2l-grades");
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            for (D2LGradeObject &g : objects)
+                if (g.id == QString::fromLatin1(rest.at(2))) {
+                    if (!body.value("MaxPoints").isDouble())
+                        return valenceText(400, "Invalid grade object");
+                    g.maxPoints = body.value("MaxPoints");
+                    return jsonReply(200, QJsonDocument(objectJson(g)));
+                }
+            return valenceText(404, "Not Found");
+        }
+        if (rest.size() >= 4 && rest.at(2) == "values") {
+            *route = QStringLiteral("d2l-values");
+            const QString who = QString::fromLatin1(rest.at(3));
+            if (!studentPosition(who))
+                return valenceText(404, "NOT FOUND");
+            QJsonArray values;
+            for (const D2LGradeObject &g : std::as_const(objects)) {
+                const QString key = course + u'/' + g.id + u'/' + who;
+                if (d2lScores.contains(key))
+                    values.append(QJsonObject{{"GradeObjectIdentifier", g.id}, {"GradeObjectName", g.name},
+                                              {"PointsNumerator", d2lScores.value(key)}, {"PointsDenominator", g.maxPoints}});
+            }
+            return jsonReply(200, QJsonDocument(values));
+        }
+        if (rest.size() == 5 && rest.at(3) == "values" && r.method == "PUT") {
+            *route = QStringLiteral("d2l-values");
+            const QString who = QString::fromLatin1(rest.at(4));
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            bool known = false;
+            for (const D2LGradeObject &g : std::as_const(objects))
+                known = known || g.id == QString::fromLatin1(rest.at(2));
+            if (!known || !studentPosition(who) || !body.value("PointsNumerator").isDouble())
+                return valenceText(404, "Not Found");
+            d2lScores.insert(course + u'/' + QString::fromLatin1(rest.at(2)) + u'/' + who, body.value("PointsNumerator").toDouble());
+            return Reply::text(200, {});
+        }
+    }
+    return valenceText(404, "Not Found");
 }
 
 } // namespace coursesim
