@@ -73,14 +73,6 @@ QString decode_SpecialChars(const QString &text, const QString &characterSet)
     return out;
 }
 
-QString decode_SpecialChars(const QString &text)
-{
-    QString out = text;
-    for (const QString &c : web::invalidCharacterSet().split(QLatin1Char(','))) {
-        const QString code = QStringLiteral("%%1").arg(c.at(0).unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        out = fw::replaceAll(out, code, c);
-    }
-    return out;
-}
+QString decode_SpecialChars(const QString &text) { return decode_SpecialChars(text, web::invalidCharacterSet()); }
 
 } // namespace modHTML

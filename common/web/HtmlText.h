@@ -26,8 +26,9 @@ namespace modHTML {
 QString HtmlDecode(const QString &text);
 // "%XX" of the 27 characters of the invalid character set becomes the character.
 QString decode_SpecialChars(const QString &text);
-// The same for the characters of a comma-separated set: "%" and the character's upper-case
-// hexadecimal code without leading zeros, character by character in the set's order.
+// The same for the characters of a comma-separated set: every "%" followed by a character's
+// code in upper-case hexadecimal (any letter case matches) becomes that character, in the
+// order of the set.
 QString decode_SpecialChars(const QString &text, const QString &characterSet);
 
 } // namespace modHTML

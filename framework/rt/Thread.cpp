@@ -577,7 +577,15 @@ void waitUntil(const std::function<bool()> &done,
     });
     QEventLoop loop;
     waker->loop = &loop;
-    while (!done()) {
+    // A thread waiting here (inside an event it let through) that is killed stops waiting.
+    bool cancelled = false;
+    NestedWait killable([waker, &cancelled] {
+        cancelled = true;
+        waker->woke = true;
+        if (waker->loop)
+            waker->loop->quit();
+    });
+    while (!done() && !cancelled) {
         if (!waker->woke)
             loop.exec();
         waker->woke = false;
