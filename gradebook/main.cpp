@@ -1,8 +1,9 @@
 // Scorva, the gradebook.
 #include "gradebook/app/App.h"
-#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/CourseArgument.h"
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
+#include "gradebook/sidewindows/winDebugOptions.h"
 
 #include "common/ui/DialogUtils.h"
 
@@ -50,7 +51,10 @@ std::optional<fw::FolderItem> chooseCourse()
 {
     const fw::FolderItem classes = fw::places::classesFolder();
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains(QStringLiteral("--course"))) {
+    // "--course" names the course of the first start only; ReLoadApp shows the chooser.
+    static bool named = false;
+    if (!named && arguments.contains(QStringLiteral("--course"))) {
+        named = true;
         const gradebook::NamedCourse named = gradebook::findCourse(classes, gradebook::courseArgument(arguments));
         if (named.folder.isNull()) {
             g_exitCode = 2;
@@ -58,15 +62,11 @@ std::optional<fw::FolderItem> chooseCourse()
             DialogUtils::MsgBox(named.problem);
             return std::nullopt;
         }
-        (void)gradebook::CourseChooser::rememberCourse(classes, named.folder.name());
+        (void)gradebook::rememberCourse(classes, named.folder.name());
         return named.folder;
     }
     gradebook::SampleCourse::createIfNoCourse(classes);
-    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
-    chooser->showModal();
-    if (chooser->blnQuitApp)
-        return std::nullopt;
-    return chooser->selectedFolder;
+    return gradebook::chooseCourseWithChooser();
 }
 
 } // namespace

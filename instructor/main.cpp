@@ -22,13 +22,18 @@
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
+#include "instructor/web/WebClient.h"
 #include "instructor/web/modGeneralFunctions.h"
+#include "framework/io/Places.h"
+#include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
+#include "instructor/program/RegistrationWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -129,6 +134,26 @@ int main(int argc, char **argv)
     context.showMessage = [](const QString &message) { DialogUtils::MsgBox(message); };
     context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     app.setState(&context);
+
+    // The web polling client: every service call of the program goes through it. Its settings
+    // file sits in "Resources" beside the program; VOTTLE_CA_FILE, when set, is the only CA it
+    // trusts; VOTTLE_WEB_CONFIG_URL is where a missing settings file is fetched from.
+    modGeneralFunctions::WebClientContext webContext;
+    webContext.courseSetting = [](const QString &key) {
+        return Preferences::PrefsValue(key, QString()).toText();
+    };
+    webContext.timingLog = [&context](const QString &wrapper) {
+        if (context.blnLogNetvottle)
+            context.logstrings << fw::str((fw::microseconds() - context.dblNetvottleStartMicroseconds) / 1000000.0)
+                                      + QStringLiteral("          ") + wrapper;
+    };
+    webContext.showMessage = [](const QString &message, const QString &explanation) {
+        DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, explanation);
+    };
+    modGeneralFunctions::WebClient webClient(web::WebVotingConfig(fw::places::installRoot()), webContext,
+                                             modGeneralFunctions::WebClient::caFileFromEnvironment());
+    webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));
+    modGeneralFunctions::setClient(&webClient);
 
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
@@ -250,6 +275,41 @@ int main(int argc, char **argv)
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
 
+    // The web side of the class: the pending web answers the heartbeat's web tick records, the
+    // collection pass it starts, and what the client needs of the session.
+    webContext.courseName = [] { return App::instance().strCurrentCourseName; };
+    webContext.currentSession = [&voting] { return voting.CurrentSession(true); };
+    webContext.state = &context;
+    webContext.voteCounted = [&pollControl] {
+        if (pollControl.heartbeat().hooks.repaintCounter)
+            pollControl.heartbeat().hooks.repaintCounter();
+    };
+    webClient.context() = webContext;
+    pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
+    pollControl.heartbeat().hooks.startWebFetch = [&webClient] { webClient.collector().start(); };
+    webClient.follower().satSessionID = &context.gSatSessionID;
+    webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
+    webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };
+    context.postTotals = [&webClient] { webClient.postTotals(); };
+    webClient.lateCollector().playAsSat = [&context] { return context.blnPlayAsSat; };
+    webClient.lateCollector().pollRunning = [&context] { return context.blnPollStart; };
+    webClient.lateCollector().currentSession = [&voting] { return voting.CurrentSession(true); };
+    webClient.lateCollector().finished = [&voting](bool changed) {
+        // Late answers are written by a save (which posts the totals again).
+        if (instructor::Lecture *s = voting.CurrentSession(false); changed && s)
+            s->save(QString(), QString());
+    };
+    webClient.collector().hooks.playAsSat = [&context] { return context.blnPlayAsSat; };
+    webClient.collector().hooks.pollRunning = [&context] { return context.blnPollStart; };
+    webClient.collector().hooks.pollNumber = [&voting] {
+        const instructor::Lecture *s = voting.CurrentSession(false);
+        return s ? s->pollIndex + 1 : 0;
+    };
+    webClient.collector().hooks.checkNetwork = [] {
+        return fw::upper(fw::trim(Preferences::PrefsValue(QStringLiteral("CheckNetworkInPolling"), QStringLiteral("False")).toText()))
+               == QLatin1String("TRUE");
+    };
+
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
 
@@ -259,6 +319,9 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    // Roll call and the loan window: the bar's commands, the start window's loan button and the
+    // presses the routing hands them.
+    bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

@@ -133,6 +133,15 @@ void Control::updateMembers()
             m->applyShown();
 }
 
+std::vector<Control *> Control::containerMembers() const
+{
+    std::vector<Control *> out;
+    for (const QPointer<Control> &m : members_)
+        if (m)
+            out.push_back(m.data());
+    return out;
+}
+
 void Control::applyShown()
 {
     if (widget_)

@@ -111,6 +111,8 @@ protected:
     // shown itself). Containers call updateMembers() when that answer may have changed.
     virtual bool showsMember(const Control &member) const;
     void updateMembers();
+    // The controls put in this one, in the order they were put there (closed ones left out).
+    std::vector<Control *> containerMembers() const;
     // Controls with their own handling of the base events override these.
     virtual void applyTextStyle();
     virtual void focusIn() { GotFocus(); }

@@ -408,10 +408,22 @@ void ProgressBar::setMaximum(int m)
 
 void ProgressBar::update()
 {
+    // The logical maximum and value are kept as set (a maximum of -1, a value past the
+    // maximum); the bar shows them held within its range. A maximum below 1 shows an empty
+    // bar, never the toolkit's busy indicator (a range of 0 to 0).
     auto *b = static_cast<QProgressBar *>(widget());
-    b->setRange(0, std::max(0, maximum_));
-    b->setValue(std::clamp(value_, 0, std::max(0, maximum_)));
+    if (maximum_ < 1) {
+        b->setRange(0, 1);
+        b->setValue(0);
+        return;
+    }
+    b->setRange(0, maximum_);
+    b->setValue(std::clamp(value_, 0, maximum_));
 }
+
+int ProgressBar::shownValue() const { return static_cast<QProgressBar *>(widget())->value(); }
+
+int ProgressBar::shownMaximum() const { return static_cast<QProgressBar *>(widget())->maximum(); }
 
 // ---- ListBox
 
@@ -458,9 +470,11 @@ public:
         painter->translate(option.rect.topLeft());
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         Graphics g(painter, w, h);
+        // The handler may set the text colour and leave the drawing to the list.
+        g.setForeColor(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                              : option.palette.text().color());
         if (!list_->CellTextPaint(g, index.row(), index.column(), x, y)) {
-            painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
-                                                                   : option.palette.text().color());
+            painter->setPen(g.foreColor());
             painter->setFont(option.font);
             painter->drawText(x, y, text);
         }
@@ -485,6 +499,12 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
     auto *t = static_cast<QTreeWidget *>(widget());
     t->setItemDelegate(new CellDelegate(this, t));
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DoubleClick(); });
+    QObject::connect(t, &QTreeWidget::itemChanged, this, [this, t](QTreeWidgetItem *item, int column) {
+        const int row = t->indexOfTopLevelItem(item);
+        if (row < 0 || !isCheckColumn(column))
+            return;
+        setCellCheck(row, column, item->checkState(column) == Qt::Checked);
+    });
     t->setRootIsDecorated(false);
     t->setHeaderHidden(true);
     t->setColumnCount(columns_);
@@ -519,8 +539,13 @@ void ListBox::insertRow(int row, const QStringList &cells)
     rows_.insert(rows_.begin() + row, cells);
     tags_.insert(tags_.begin() + row, std::vector<std::any>());
     rowTags_.insert(rowTags_.begin() + row, std::any());
+    checks_.insert(checks_.begin() + row, std::vector<bool>());
     auto *t = static_cast<QTreeWidget *>(widget());
-    t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
+    {
+        const QSignalBlocker block(t);
+        t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
+    }
+    applyChecks(row);
     for (int c = 0; c < int(aligns_.size()); ++c)
         t->topLevelItem(row)->setTextAlignment(c, horizontal(aligns_[size_t(c)]) | Qt::AlignVCenter);
     if (listIndex_ >= row)
@@ -537,6 +562,7 @@ void ListBox::removeRow(int row)
     rows_.erase(rows_.begin() + row);
     tags_.erase(tags_.begin() + row);
     rowTags_.erase(rowTags_.begin() + row);
+    checks_.erase(checks_.begin() + row);
     const QSignalBlocker block(t);
     delete t->takeTopLevelItem(row);
     if (before == row)
@@ -549,6 +575,7 @@ void ListBox::deleteAllRows()
     rows_.clear();
     tags_.clear();
     rowTags_.clear();
+    checks_.clear();
     listIndex_ = -1;
     auto *t = static_cast<QTreeWidget *>(widget());
     {
@@ -610,6 +637,7 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
     rows_ = rows;
     tags_.assign(rows.size(), std::vector<std::any>());
     rowTags_.assign(rows.size(), std::any());
+    checks_.assign(rows.size(), std::vector<bool>());
     for (size_t i = 0; i < rows.size() && i < firstCellTags.size(); ++i)
         tags_[i].push_back(firstCellTags[i]);
     auto *t = static_cast<QTreeWidget *>(widget());
@@ -621,6 +649,9 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
     t->addTopLevelItems(items);
     for (int c = 0; c < int(aligns_.size()); ++c)
         applyAlignment(c);
+    if (!types_.empty())
+        for (int r = 0; r < listCount(); ++r)
+            applyChecks(r);
 }
 
 std::any ListBox::cellTag(int row, int column) const
@@ -662,6 +693,8 @@ void ListBox::rebuild()
         t->clear();
         for (const QStringList &r : rows_)
             t->addTopLevelItem(new QTreeWidgetItem(r));
+        for (int r = 0; r < listCount(); ++r)
+            applyChecks(r);
         if (listIndex_ >= 0)
             t->setCurrentItem(t->topLevelItem(listIndex_));
     }
@@ -844,23 +877,89 @@ void ListBox::moveRows(const std::vector<int> &order)
     std::vector<QStringList> rows;
     std::vector<std::vector<std::any>> tags;
     std::vector<std::any> rowTags;
+    std::vector<std::vector<bool>> checks;
     int selected = -1;
     for (size_t i = 0; i < order.size(); ++i) {
         const size_t from = size_t(order[i]);
         rows.push_back(rows_[from]);
         tags.push_back(tags_[from]);
         rowTags.push_back(rowTags_[from]);
+        checks.push_back(checks_[from]);
         if (int(from) == listIndex_)
             selected = int(i);
     }
     rows_ = std::move(rows);
     tags_ = std::move(tags);
     rowTags_ = std::move(rowTags);
+    checks_ = std::move(checks);
     const int before = listIndex_;
     listIndex_ = selected;
     rebuild();
     if (before != listIndex_)
         Change();
+}
+
+bool ListBox::isCheckColumn(int column) const
+{
+    return column >= 0 && size_t(column) < types_.size() && types_[size_t(column)] == CellType::CheckBox;
+}
+
+ListBox::CellType ListBox::columnType(int column) const
+{
+    return column >= 0 && size_t(column) < types_.size() ? types_[size_t(column)] : CellType::Default;
+}
+
+void ListBox::setColumnType(int column, CellType type)
+{
+    if (column < 0)
+        return;
+    if (types_.size() <= size_t(column))
+        types_.resize(size_t(column) + 1, CellType::Default);
+    types_[size_t(column)] = type;
+    for (int r = 0; r < listCount(); ++r)
+        applyChecks(r);
+}
+
+// Shows the row's check boxes as the model holds them (no CellAction).
+void ListBox::applyChecks(int row)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    QTreeWidgetItem *item = t->topLevelItem(row);
+    if (!item)
+        return;
+    const QSignalBlocker block(t);
+    bool anyCheck = false;
+    for (int c = 0; c < columns_; ++c) {
+        if (isCheckColumn(c)) {
+            anyCheck = true;
+            item->setCheckState(c, cellCheck(row, c) ? Qt::Checked : Qt::Unchecked);
+        } else if (item->data(c, Qt::CheckStateRole).isValid()) {
+            item->setData(c, Qt::CheckStateRole, QVariant());
+        }
+    }
+    item->setFlags(anyCheck ? item->flags() | Qt::ItemIsUserCheckable : item->flags() & ~Qt::ItemIsUserCheckable);
+}
+
+bool ListBox::cellCheck(int row, int column) const
+{
+    if (row < 0 || row >= listCount() || column < 0)
+        return false;
+    const std::vector<bool> &r = checks_[size_t(row)];
+    return size_t(column) < r.size() && r[size_t(column)];
+}
+
+void ListBox::setCellCheck(int row, int column, bool ticked)
+{
+    if (row < 0 || row >= listCount() || column < 0)
+        return;
+    std::vector<bool> &r = checks_[size_t(row)];
+    if (r.size() <= size_t(column))
+        r.resize(size_t(column) + 1, false);
+    const bool changed = r[size_t(column)] != ticked;
+    r[size_t(column)] = ticked;
+    applyChecks(row);
+    if (changed)
+        CellAction(row, column);
 }
 
 void ListBox::invalidateCell(int row, int column)

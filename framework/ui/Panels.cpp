@@ -3,6 +3,7 @@
 #include "framework/ui/Window.h"
 
 #include <QFont>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTabBar>
@@ -45,6 +46,19 @@ bool PagePanel::showsMember(const Control &member) const
 {
     return isShown() && (member.containerPanel() < 0 || member.containerPanel() == value_);
 }
+
+GroupBox::GroupBox(Window *window) : Control(window, new QGroupBox(window->widget()))
+{
+    widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupBox::setCaption(const QString &c)
+{
+    caption_ = c;
+    static_cast<QGroupBox *>(widget())->setTitle(literalCaption(c));
+}
+
+std::vector<Control *> GroupBox::members() const { return containerMembers(); }
 
 TabPanel::TabPanel(Window *window) : Control(window, new QWidget(window->widget()))
 {

@@ -10,6 +10,7 @@ class QPainter;
 class QRect;
 
 class QTabBar;
+class QGroupBox;
 
 namespace fw::ui {
 
@@ -59,6 +60,22 @@ protected:
 private:
     QTabBar *tabs_;
     int value_ = 0;
+};
+
+// A framed box with a caption along its top edge that groups the controls put in it
+// (Control::setContainer(box)): they stay in window coordinates and show while the box shows.
+// Create the box before its members so that it lies beneath them.
+class GroupBox : public Control {
+    Q_OBJECT
+public:
+    explicit GroupBox(Window *window);
+    QString caption() const { return caption_; }
+    void setCaption(const QString &c);
+    // The controls put in the box, in the order they were put there (closed ones left out).
+    std::vector<Control *> members() const;
+
+private:
+    QString caption_;
 };
 
 // Two small arrow buttons, one above the other; clicks raise Up or Down.

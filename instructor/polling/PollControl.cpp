@@ -792,6 +792,12 @@ void PollControl::resetVoteQueue()
     m_voting.context().packetcount = 0;
 }
 
+void PollControl::routeQueuedVotesThenReset()
+{
+    drainQueue();
+    resetVoteQueue();
+}
+
 void PollControl::drainQueue()
 {
     while (m_voting.handOnNextQueued()) {
@@ -1022,6 +1028,8 @@ void PollControl::tmrCheckPolling_Action()
         if (view.armCheckPolling)
             view.armCheckPolling(false);
         handleClose_Push();
+        return;
+    case HostPoll::State::Unchanged:
         return;
     case HostPoll::State::NotPolling:
         // The host stopped: so does this station.
@@ -1613,10 +1621,11 @@ void PollControl::cmmFuncAction(const QString &tag)
         blnBringToFront() = false;
         break;
     case FuncCommand::RollCall:
-        // Roll call takes multiple-choice presses into an empty queue.
+        // Roll call takes multiple-choice presses into an empty queue; what was queued before
+        // is routed first, never dropped.
         if (!baseless()) {
             switchToMultipleChoice();
-            resetVoteQueue();
+            routeQueuedVotesThenReset();
         }
         blnBringToFront() = false;
         break;

@@ -381,6 +381,11 @@ public:
     void cmmFuncAction(const QString &tag);
 
     // ---- the heartbeat and the delayed restore ----
+    // Hands every queued vote to the routing, then empties the queue (the registration
+    // windows start from an empty queue without losing a press).
+    void routeQueuedVotesThenReset();
+    // Hands every queued vote to the routing (the register timer's reads, between turns).
+    void routeQueuedVotes() { drainQueue(); }
     PollingHeartbeat &heartbeat() { return *m_heartbeat; }
     BaseDisplayQueue &display() { return *m_display; }
     BaseDisplayComposer &composer() { return *m_composer; }

@@ -1,10 +1,14 @@
 // Start-up of the gradebook: one instance, the course chooser (Exit touches no course
 // file), a course that opens and fills its grid, and the application's small services.
 #include "gradebook/app/App.h"
-#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/CourseArgument.h"
+#include "gradebook/sidewindows/winDebugOptions.h"
+#include "common/base/CourseOptions.h"
+#include "framework/ui/Controls.h"
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/sidewindows/ModGeneral.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
@@ -86,7 +90,7 @@ TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
 {
     ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
     EXPECT_FALSE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder())); // a course is there now
-    EXPECT_EQ(gradebook::CourseChooser::rememberedCourse(fw::places::classesFolder()), QStringLiteral("Sample Course"));
+    EXPECT_EQ(CourseOptions(fw::places::classesFolder()).selectedClass(), QStringLiteral("Sample Course"));
     root.write(QStringLiteral("Classes/Sample Course/SessionData/L2409091000_C1.jpg"), "picture");
     App::Hooks h = hooks();
     h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
@@ -151,15 +155,15 @@ TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
         root.write(QStringLiteral("Classes/") + QLatin1String(name) + QStringLiteral("/SessionData/Config.csv"), "");
     fw::ui::ScriptedAnswers script;
     script.then([](fw::ui::ModalRun &run) {
-        auto *chooser = dynamic_cast<gradebook::CourseChooser *>(run.window);
+        auto *chooser = dynamic_cast<gradebook::winDebugOptions *>(run.window);
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->lstClasses->listCount(), 3);
         EXPECT_EQ(chooser->lstClasses->list(0), QStringLiteral("algebra"));
         EXPECT_EQ(chooser->lstClasses->listIndex(), 2); // the remembered one
         chooser->lstClasses->setListIndex(1);
-        run.press(QStringLiteral("Start"));
+        run.press(QStringLiteral("Choose"));
     });
-    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
+    auto chooser = fw::ui::Window::create<gradebook::winDebugOptions>();
     chooser->showModal();
     EXPECT_FALSE(chooser->blnQuitApp);
     EXPECT_EQ(chooser->selectedFolder.name(), QStringLiteral("Biology"));
@@ -167,7 +171,7 @@ TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
     EXPECT_TRUE(root.read(QStringLiteral("Classes/Options.csv")).contains("Other"));
 
     script.then(fw::ui::ScriptedAnswers::Escape);
-    auto again = fw::ui::Window::create<gradebook::CourseChooser>();
+    auto again = fw::ui::Window::create<gradebook::winDebugOptions>();
     again->showModal();
     EXPECT_TRUE(again->blnQuitApp);
     EXPECT_EQ(gradebook::courseArgument({QStringLiteral("Scorva"), QStringLiteral("--course"), QStringLiteral("Bio")}),

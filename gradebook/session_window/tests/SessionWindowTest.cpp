@@ -3,6 +3,7 @@
 // reloading, a failed write keeping the window, Delete Session, the two viewers (one each,
 // following the page, closed by every exit) and the help pop-up.
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/sidewindows/ModGeneral.h"
 
 #include "common/session/tests/SessionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "instructor/ui/HelpButton.h"
+#include "common/ui/HelpButton.h"
 
 #include "framework/ui/Graphics.h"
 
