@@ -42,7 +42,12 @@
 #include "instructor/scripting/ScriptContext.h"
 #include "instructor/resultwindows/ResponseGridWindow.h"
 #include "instructor/resultwindows/ResultWindowsLink.h"
-#include "instructor/resultwindows/ResultsChartWindow.h"
+#include "instructor/resultwindows/winCharts.h"
+#include "instructor/questions/modDemographic.h"
+#include "instructor/questionwindows/frmQuestionViewer.h"
+#include "instructor/questionwindows/winAlertSheetDemographics.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorDialogs.h"
@@ -184,7 +189,55 @@ int main(int argc, char **argv)
     // The response grid takes the routed votes while it shows and is reset by every save; the
     // results chart shows the histogram that poll control's results action asks for.
     instructor::results::ResponseGridHost responseGrid(context);
-    instructor::results::ResultsChartHost resultsChart(context);
+    // The course's demographic survey: its questions, voter lists and "Demographics.xml".
+    modDemographic demographics;
+    demographics.services.courseFolder = [&app] { return app.RootFolder; };
+    demographics.services.message = [](const QString &text) { DialogUtils::MsgBox(text); };
+    demographics.services.log = [](const QString &text) { LogFileUtils::LogError(text); };
+    demographics.services.specialCharacters = app.rbInvalidCharacterSet;
+    demographics.services.pollAt = [&voting](int index) -> std::uintptr_t {
+        instructor::Lecture *session = voting.CurrentSession(false);
+        instructor::PollData *poll = session && index >= 0 ? session->poll(index) : nullptr;
+        return reinterpret_cast<std::uintptr_t>(poll);
+    };
+    // The chart drawing, once for the program: its style and fonts are the program's.
+    instructor::results::ChartEnvironment chartEnvironment;
+    chartEnvironment.showingQuestionInformation = [&app] { return app.blnShowingQuestionInformation; };
+    chartEnvironment.demographicAnswers = [&demographics](int index) -> std::optional<std::array<QString, 5>> {
+        const clsDemographic *q = demographics.question(index);
+        if (!q)
+            return std::nullopt;
+        return std::array<QString, 5>{q->A, q->B, q->C, q->D, q->E};
+    };
+    chartEnvironment.setChartUpdating = [&app](bool updating) { app.blnChartIsUpdating = updating; };
+    instructor::results::ModCharts charts(context, chartEnvironment);
+    instructor::results::ChartWindows::Services chartServices;
+    chartServices.setting = [](const QString &key, const QString &fallback) {
+        return Preferences::PrefsValue(key, fw::Variant(fallback)).toText();
+    };
+    chartServices.saveSetting = [](const QString &key, const QString &value) {
+        Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
+    };
+    chartServices.commandBarLeft = [] {
+        frmCommand *bar = frmCommand::existing();
+        return bar ? bar->left() : 0;
+    };
+    chartServices.showingQuestionInformation = chartEnvironment.showingQuestionInformation;
+    // Poll control is made further down; the chart windows reach it once it stands.
+    PollControl *pollControlLink = nullptr;
+    chartServices.setBringToFront = [&pollControlLink](bool front) {
+        if (pollControlLink)
+            pollControlLink->blnBringToFront() = front;
+    };
+    chartServices.releaseSurveyQuestion = [&pollControlLink] {
+        if (pollControlLink)
+            releaseSurveyQuestion(*pollControlLink);
+    };
+    chartServices.winChartsisOpen = &app.winChartsisOpen;
+    chartServices.blnChartIsUpdating = &app.blnChartIsUpdating;
+    chartServices.blnCheckedChart = &app.blnCheckedChart;
+    instructor::results::ChartWindows resultsChart(context, charts, &demographics, chartServices);
+    winAlertSheetDemographics::install();
 
     // The base-station link hands every vote to the vote routing.
     StartDeviceServices deviceServices(voting);
@@ -272,6 +325,8 @@ int main(int argc, char **argv)
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
+    bindDemographicSurvey(pollControl, demographics, voting);
+    pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
 

@@ -3,7 +3,6 @@
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/cms/GradeExporter.h"
 #include "gradebook/course/PicMover.h"
-#include "gradebook/session_window/frmSessionDetail.h"
 #include "gradebook/sidewindows/ModGeneral.h"
 #include "gradebook/sidewindows/SideServices.h"
 #include "gradebook/sidewindows/modLanguage.h"
@@ -12,6 +11,7 @@
 #include "gradebook/sidewindows/winGridHelp.h"
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -300,9 +300,6 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
-    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
-    s.showSessionDetail = [this] { showSessionDetail(); };
-    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     s.openRemoteEditor = [this](const QString &tag) {
         if (m_course)
             m_course->registration->openDetails(tag);
@@ -312,44 +309,13 @@ SummaryServices App::summaryServices()
         if (m_course)
             m_course->registration->showUnregistered();
     };
+    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
+    s.showSessionDetail = [this] { showSessionDetail(); };
+    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);
     m_showHelp = s.showHelp;
     return s;
-}
-
-void App::openSessionDetail(Lecture &lecture)
-{
-    wSD.reset();
-    sessionwindow::SessionWindowServices services;
-    services.displayName = [this](Lecture &l, bool dateForm) {
-        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
-    };
-    // Once the window has closed after Set and Close or a removal: the session as its file
-    // now holds it (none when deleted), and the main grid rebuilt.
-    services.reload = [this](Lecture &l) {
-        if (!m_course)
-            return;
-        m_course->sessions.reloadSession(&l);
-        if (m_course->window)
-            m_course->window->FillData();
-    };
-    services.showHelp = [this](const QString &topic) {
-        if (m_showHelp)
-            m_showHelp(topic);
-    };
-    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
-    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
-    ModGeneral::blnSetScoresDisplayed = true;
-    wSD->showModalWithin(mainWindow());
-}
-
-void App::showSessionDetail()
-{
-    if (!wSD || wSD->isClosed())
-        return;
-    modGraphics::MoveToCenter(*wSD);
-    wSD->show();
 }
 
 void App::fillSideServices()
@@ -386,6 +352,40 @@ fw::FolderItem App::syncProgram() const
     if (GetResourcesFolder().child(program).exists())
         return GetResourcesFolder().child(program);
     return {};
+}
+
+void App::openSessionDetail(Lecture &lecture)
+{
+    wSD.reset();
+    sessionwindow::SessionWindowServices services;
+    services.displayName = [this](Lecture &l, bool dateForm) {
+        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
+    };
+    // Once the window has closed after Set and Close or a removal: the session as its file
+    // now holds it (none when deleted), and the main grid rebuilt.
+    services.reload = [this](Lecture &l) {
+        if (!m_course)
+            return;
+        m_course->sessions.reloadSession(&l);
+        if (m_course->window)
+            m_course->window->FillData();
+    };
+    services.showHelp = [this](const QString &topic) {
+        if (m_showHelp)
+            m_showHelp(topic);
+    };
+    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
+    ModGeneral::blnSetScoresDisplayed = true;
+    wSD->showModalWithin(mainWindow());
+}
+
+void App::showSessionDetail()
+{
+    if (!wSD || wSD->isClosed())
+        return;
+    modGraphics::MoveToCenter(*wSD);
+    wSD->show();
 }
 
 fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }

@@ -135,14 +135,14 @@ public:
 private:
     bool openCourse(bool checkRegistrations);
     SummaryServices summaryServices();
-    void showSessionDetail();
-
-    std::unique_ptr<sessionwindow::frmSessionDetail> wSD;
-    std::function<void(const QString &topic)> m_showHelp;
     // The side windows' services for the open course (none open: only the program's).
     void fillSideServices();
     // The sync program beside the gradebook or in its Resources; null when absent.
     fw::FolderItem syncProgram() const;
+    void showSessionDetail();
+
+    std::unique_ptr<sessionwindow::frmSessionDetail> wSD;
+    std::function<void(const QString &topic)> m_showHelp;
 
     Hooks m_hooks;
     std::unique_ptr<Course> m_course;

@@ -7,8 +7,14 @@
 namespace gradebook::cms {
 
 namespace {
+// A name-list element holds first name, surname and ID joined by tabs, the file's own cell
+// boundary, which no value read from the roster holds: a comma in a name stays in its cell.
 const QLatin1Char kTab('\t');
-QString tabbed(QString text) { return text.replace(QLatin1Char(','), kTab); }
+QString element(const QString &first, const QString &surname, const QString &id)
+{
+    const auto cell = [](QString text) { return text.replace(kTab, QLatin1Char(' ')); };
+    return cell(first) + kTab + cell(surname) + kTab + cell(id);
+}
 } // namespace
 
 Moodle::Moodle(Reports_General &reports, const QString &fileName) : GradeExporter(reports), m_fileName(fw::trim(fileName)) {}
@@ -52,7 +58,7 @@ bool Moodle::gotStudentNames(QStringList &names, QString &message)
         const QStringList cells = QString(lines.at(i)).remove(QLatin1Char('"')).split(kTab);
         // A line that does not reach every column is skipped.
         if (cells.size() > needed)
-            names.append(cells.at(first) + QLatin1Char(',') + cells.at(surname) + QLatin1Char(',') + cells.at(email));
+            names.append(element(cells.at(first), cells.at(surname), cells.at(email)));
         context().yield();
     }
     if (names.isEmpty()) {
@@ -67,7 +73,7 @@ bool Moodle::gotStudentNames_Sapling(QStringList &names, QString &message)
     GradebookContext &ctx = context();
     for (const QString &key : ctx.rosterStudentIDs()) {
         const QString id = fw::trim(key);
-        names.append(ctx.studentFirstName(id) + QLatin1Char(',') + ctx.studentLastName(id) + QLatin1Char(',') + id);
+        names.append(element(ctx.studentFirstName(id), ctx.studentLastName(id), id));
         ctx.yield();
     }
     if (names.isEmpty()) {
@@ -79,8 +85,7 @@ bool Moodle::gotStudentNames_Sapling(QStringList &names, QString &message)
 
 QString Moodle::UserName(const QString &line) const
 {
-    // The ID is the element's last value: a comma inside a name adds parts before it.
-    const QStringList parts = line.split(QLatin1Char(','));
+    const QStringList parts = line.split(kTab);
     return parts.size() < 3 ? QString() : fw::trim(parts.last());
 }
 
@@ -109,8 +114,8 @@ QString Moodle::headerLine(const QStringList &)
 
 QString Moodle::studentLine(const QString &element)
 {
-    const QString participant = participantFor(tabbed(UserName(element)));
-    QString line = tabbed(element);
+    const QString participant = participantFor(UserName(element));
+    QString line = element;
     if (severalSessions())
         line += kTab + plainNumber(total(participant));
     for (Lecture *lecture : sessions()) {

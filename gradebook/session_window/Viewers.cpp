@@ -1,6 +1,6 @@
 #include "gradebook/session_window/Viewers.h"
 
-#include "gradebook/sidewindows/ModGeneral.h"
+#include "gradebook/course/ModGeneralFlags.h"
 
 #include "common/ui/Resources.h"
 #include "common/ui/modGraphics.h"

@@ -8,6 +8,7 @@
 #include "framework/ui/Controls.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/Window.h"
+#include "gradebook/course/ModGeneralFlags.h"
 
 #include <QPointer>
 

@@ -4,6 +4,7 @@
 // file type, the two-button question, and module-wide flags that windows of several parts
 // share. The roster hand-off's marker files are the main window's (createRosterSocketFile).
 #include "framework/io/FolderItem.h"
+#include "gradebook/course/ModGeneralFlags.h"
 
 #include <QString>
 #include <functional>
@@ -16,8 +17,6 @@ class Window;
 namespace gradebook::ModGeneral {
 
 inline bool blnAdvanceClose = false;
-inline bool blnHistogramDisplayed = false;
-inline bool blnSetScoresDisplayed = false;
 inline double dblCurrentPartPoints = 0;
 inline const QString strCmsGeneralMessage = QStringLiteral(
     "Exporting session data for [Canvas] requires a [Canvas] roster file. Please export your gradebook roster from "

@@ -237,6 +237,8 @@ std::int32_t PollControl::countDownTime() const
 void PollControl::sessionOpened()
 {
     ProgramState &app = m_voting.context();
+    if (services.getQuestionList)
+        services.getQuestionList();
     app.blnPollStart = false;
     app.blnShowingCommandBar = true;
     app.blnFreqChanged = false;
@@ -927,6 +929,9 @@ void PollControl::clkOKPush()
     if (is(setting(QStringLiteral("ShowQuestionBox"), QStringLiteral("false")), "TRUE") && app.blnPollStart
         && is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webStartPoll)
         services.webStartPoll(s->pollIndex + 1);
+    // The question being asked is tied to the poll just started.
+    if (demographics.questionIndex >= 0 && services.demographicAsked)
+        services.demographicAsked(demographics.questionIndex, s->pollIndex);
     ++ctx.QuestionIDX;
     blnAnonymousPolling = false;
 }

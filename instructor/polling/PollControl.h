@@ -159,6 +159,10 @@ public:
         std::function<void(const QString &caption)> setDemographicViewerCaption;
         // Writes the answers of the survey's current question into the demographics file.
         std::function<void(int questionIndex, int pollIndex)> saveDemographicResults;
+        // A poll started while demographic question questionIndex is asked: the question's poll.
+        std::function<void(int questionIndex, int pollIndex)> demographicAsked;
+        // The bar opened around a session: the course's demographic questions are read.
+        std::function<void()> getQuestionList;
         // The alert sheet on the bar with one "OK" button (the survey's end).
         std::function<void(const QString &message)> demographicsSheet;
 

@@ -6,7 +6,9 @@
 #include "sync/app/winLogin.h"
 #include "sync/app/winWhatisthis.h"
 #include "sync/roster/CourseFolders.h"
+#include "sync/upload/ModDataUpload.h"
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/TransmissionReport.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/Thread.h"
@@ -39,6 +41,18 @@ public:
     bool GetCourses(const QString &password) override { return service().GetCourses(password); }
     bool hasRosterDownload() const override { return true; }
     bool GetEnrolment(const QString &courseId) override { return service().GetEnrolment(courseId); }
+    bool hasGradeUpload() const override { return true; }
+    void FetchDataToUpload() override
+    {
+        ModDataUpload::Upload::Links links;
+        links.state = &m_app.state();
+        links.settings = &m_app.settings();
+        links.applicationName = m_app.thisApplicationName;
+        links.postGrades = [this](const QString &document) { return service().PostGrades(document); };
+        links.showErrorReport = [this] { m_app.showErrorReport(); };
+        links.quit = [this](int code) { m_app.quit(code); };
+        ModDataUpload::Upload(std::move(links)).FetchDataToUpload();
+    }
 
 private:
     ModWebService &service()
@@ -181,6 +195,18 @@ CourseListWindow *App::courseWindow() { return &gradesWin(); }
 void App::showMessage(const QString &message, const QString &explanation, fw::ui::Window *parent, int icon)
 {
     m_state->ShowMessage(message, thisApplicationName, parent, explanation, icon);
+}
+
+void App::showErrorReport()
+{
+    if (m_hooks.showErrorReport) {
+        m_hooks.showErrorReport();
+        return;
+    }
+    showMessage(QStringLiteral("Some scores were not taken by your LMS."),
+                QStringLiteral("The transmission report is saved in the folder \"Uploaded/Transmission Reports\" of the course "
+                               "folder:\r") + TransmissionReport::reportsFolder(GetAbsPath()).path(),
+                m_grades, -1);
 }
 
 void App::quit(int code)

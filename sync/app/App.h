@@ -42,8 +42,11 @@ public:
         // The roster download of a course (its id); true when the roster was saved. Empty: the
         // course system's own, or "The roster download is not available yet." without one.
         std::function<bool(const QString &courseId)> getEnrolment;
-        // The grade upload of the chosen course. Empty: "The grade upload is not available yet."
+        // The grade upload of the chosen course. Empty: the course system's own.
         std::function<void()> fetchDataToUpload;
+        // Opens the upload error report over the course window (the report is gTransDescrip).
+        // Empty: a message that names the saved report.
+        std::function<void()> showErrorReport;
         // The secret store of the settings (null: the desktop's).
         fw::crypto::SecretStore *secrets = nullptr;
     };
@@ -98,6 +101,8 @@ public:
     // A message box of the program (title the program's name), within a window.
     void showMessage(const QString &message, const QString &explanation, fw::ui::Window *parent, int icon = -1);
     void quit(int code = 0);
+    // The upload error report of gTransDescrip over the course window.
+    void showErrorReport();
 
 private:
     Hooks m_hooks;

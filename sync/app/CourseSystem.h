@@ -25,6 +25,10 @@ public:
         (void)courseId;
         return false;
     }
+    // Whether this course system takes grade uploads ("Upload Scores").
+    virtual bool hasGradeUpload() const { return false; }
+    // One whole grade upload of the chosen course (the course window's upload thread).
+    virtual void FetchDataToUpload() {}
 };
 
 } // namespace pontivo

@@ -193,7 +193,7 @@ void winGrades::cmdExportGrades_Action()
 {
     if (actionRunning())
         return;
-    if (!m_app.hooks().fetchDataToUpload) {
+    if (!m_app.hooks().fetchDataToUpload && !m_app.courseSystem().hasGradeUpload()) {
         m_app.showMessage(QStringLiteral("The grade upload is not available yet."), QString(), this);
         return;
     }
@@ -240,7 +240,10 @@ void winGrades::thExportScores_Run()
     refresh();
     rememberCourse();
     try {
-        m_app.hooks().fetchDataToUpload();
+        if (m_app.hooks().fetchDataToUpload)
+            m_app.hooks().fetchDataToUpload();
+        else
+            m_app.courseSystem().FetchDataToUpload();
     } catch (const std::exception &e) {
         m_app.showMessage(QStringLiteral("Upload Failed"), QString::fromUtf8(e.what()), this, 2);
     }

@@ -48,6 +48,11 @@ public:
     fw::ui::Label *lblDMsg;
 
     void updateMessage(const QString &text) override;
+    void setStatusText(const QString &text) override
+    {
+        lblDMsg->setText(text);
+        lblDMsg->refresh();
+    }
     // Whether an action's thread runs.
     bool actionRunning() const { return thImport.isRunning() || thExportScores.isRunning(); }
 

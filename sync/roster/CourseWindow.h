@@ -27,6 +27,8 @@ public:
 
     // "Synchronizing data... please wait." and the text on a second line; blank empties it.
     virtual void updateMessage(const QString &text) = 0;
+    // The status line's text as it is, shown at once.
+    virtual void setStatusText(const QString &text) { (void)text; }
     // The text of the course popup.
     virtual QString courseText() const = 0;
     // Starts the timer that waits for the gradebook to quit, restarts it and ends the program.

@@ -25,6 +25,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     virtual QString convert_ToCourseXml(const fw::Dictionary &firstPage) = 0;
     // The class-list document of an org unit, registrations filled in; "" when none came.
     virtual QString getRoster_D2L(const QString &orgUnitId) { (void)orgUnitId; return {}; }
+    // Posts the grades of an upload document (ids swapped): "True", the transmission report,
+    // or "Error" after its own message; "" when no answer came.
+    virtual QString postGrades_D2L(const QString &document) { (void)document; return {}; }
 };
 
 class NoValenceClient final : public ValenceClient
@@ -132,10 +136,46 @@ public:
     // document that does not read.
     QString addUniqueId(const QString &document);
 
+    // ---- the grade upload ----
+    // Posts an upload document to the course system of the login: the ids swapped against
+    // the class list, the road of the system, the answer judged (gTransDescrip empty after a
+    // clean upload, else the report, saved under "Uploaded/Transmission Reports"), the score
+    // file archived after a clean upload. False when the posting failed (no answer, an error
+    // status, an answer or class list that does not read): the reason in strCMSError, nothing
+    // saved or moved, gTransDescrip as it was.
+    bool PostGrades(const QString &document);
+    // The document with each user's id replaced by the course system's id of the class-list
+    // user whose uniqueid matches (case-blind, trimmed; the first one). Sets gUploadEnrolment.
+    QString SwapUserID(const QString &document);
+    // Canvas: the course's assignments matched to the sessions, missing ones created, short
+    // ones raised; false with the points-mismatch report in gTransDescrip.
+    bool checkAssignments(const QString &document);
+    // Canvas: one read and at most one write per positive score; false with the report in
+    // gTransDescrip when a score was refused or could not be written.
+    bool postGrades_Canvas(const QString &document);
+    // Moves the score file (strScoreFileName) of the course folder into "Uploaded/CSV" under
+    // the upload stamp, never over another file. The archived file, or a null item.
+    fw::FolderItem archiveScoreFile();
+    // Appends "name|id|points possible" for each assignment of a Canvas answer (a list, or one
+    // object); false when it is neither or an assignment lacks one of the three keys.
+    static bool readCanvasAssignments(const QString &answer, QStringList &index);
+
+    static const QString postFailedLead;
+    static const QString noAnswerMessage;
+    static const QString unreadableAnswerMessage;
+    static const QString noClassListMessage;
+
     static const QString rosterTimeOutMessage;
     static const QString blankClassListMessage;
 
     QString strCourseList;
+
+    // ---- the upload's error lists (entries made by TransmissionReport) ----
+    QStringList strScoreUploadErrors;         // Scoreupdateerrors
+    QStringList strPointsPossibleUploadErrors; // pointspossibleupdateerrors
+    QStringList strUserDoesNotExistErrors;    // Userdoesnotexisterrors
+    QStringList ppMisMatch;                   // pointspossibleposterrors
+    QStringList canvas_AssignmentDetails;     // "name|id|points possible" per Canvas assignment
     QString D2L_Student_RoleID;
     QString D2L_Instructor_RoleID;
 
@@ -170,6 +210,14 @@ private:
     bool coursesD2L();
     bool authenticateMiddleware();
     bool coursesMiddleware(const QString &password);
+
+    QString postCanvas(const QString &document);
+    QString postBB91(const QString &document);
+    QString postPlugin(const QString &document, bool moodle);
+    QString postMiddleware(const QString &document);
+    void judge(const QString &result);
+    // Throws the failure for an exchange that did not complete with a 2xx status.
+    void requireAnswer(const fw::net::HttpResponse &outcome);
 
     QString rosterMiddleware(const QString &course, bool report, bool *saved);
     QString rosterPlugin(const QString &course, bool moodle, bool report, bool *saved);

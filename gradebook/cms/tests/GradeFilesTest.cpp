@@ -102,13 +102,12 @@ TEST_F(GradeFilesTest, EveryMemberByteForByte)
         {"angel", "gradebook.csv", "Name,user id , LOGIN NAME,OVERALL\n\"Doe, Jane\",1001,jdoe,90\n\"Roe\",2,\n", "uploadfile.csv",
          "Name,User ID,Login Name,Total,Quiz|2,Quiz-2|3\r\n\"Doe, Jane\",1001,jdoe,3.5,2,1.5\r\n",
          "Name,User ID,Login Name,Quiz\r\n\"Doe, Jane\",1001,jdoe,2\r\n"},
-        // A comma inside a surname becomes a tab, and the scores are still found under the
-        // e-mail address, the element's last value.
+        // A comma inside a surname stays in its cell: the ID and the scores keep their columns.
         {"MOODLE", "MoodleRoster.txt", "\"Email address\"\t first name \tSurname\njdoe\tJane\tDoe\n\nrroe\tRick\tRoe, Jr\n",
          "MoodleUpload.xls",
          "First name\tSurname\tID number\tTotal\tQuiz|2\tQuiz-2|3\r\nJane\tDoe\tjdoe\t3.5\t2\t1.5\r\n"
-         "Rick\tRoe\t Jr\trroe\t3\t\t3\r\n",
-         "First name\tSurname\tID number\tQuiz\r\nJane\tDoe\tjdoe\t2\r\nRick\tRoe\t Jr\trroe\t\r\n"},
+         "Rick\tRoe, Jr\trroe\t3\t\t3\r\n",
+         "First name\tSurname\tID number\tQuiz\r\nJane\tDoe\tjdoe\t2\r\nRick\tRoe, Jr\trroe\t\r\n"},
         {"D2L", "gradesexport.csv", "Username,Last Name,First Name,End-of-Line Indicator\r\njdoe,Doe,Jane,#\r\n#rroe,Roe,Rick,#\r\nlonely\r\n",
          "uploadfile.csv",
          "Username,Total Points Grade,Quiz Points Grade |2,Quiz-2 Points Grade |3, End-of-Line Indicator\r\n"

@@ -82,16 +82,14 @@ TEST_F(SyncedRostersTest, EveryExporterReadsTheSyncProgramsRoster)
         const int scoreColumn = quiz == header.end() ? -1 : int(quiz - header.begin());
         ASSERT_GE(scoreColumn, 0) << m.cms << "\n" << file.toStdString();
         // Every student once, with his score under the session's column: a last name that
-        // holds a comma ("Ortiz, Jr") or is empty (Bob) moves or loses nobody. Only the Moodle
-        // file turns that comma into a tab, so its later cells stand one place on.
+        // holds a comma ("Ortiz, Jr") or is empty (Bob) moves or loses nobody.
         for (const auto &[login, score] : scores) {
-            const bool shifted = m.sep == '\t' && qstrcmp(login, "co3") == 0;
             int found = 0;
             for (const QByteArray &line : lines) {
                 const QStringList cells = cellsOf(line, m.sep);
                 const bool named = std::any_of(cells.begin(), cells.end(),
                                                [&](const QString &cell) { return cell.contains(QLatin1String(login)); });
-                if (named && cells.value(scoreColumn + (shifted ? 1 : 0)) == QLatin1String(score))
+                if (named && cells.value(scoreColumn) == QLatin1String(score))
                     ++found;
             }
             EXPECT_EQ(found, 1) << m.cms << ": " << login << "\n" << file.toStdString();

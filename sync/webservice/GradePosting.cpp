@@ -1,0 +1,569 @@
+// The grade posting (PostGrades): the id swap, the five roads, the judge of the answer, the
+// report copy and the archive of the score file; and the Canvas assignment matching,
+// creation and grade posting.
+#include "sync/webservice/ModWebService.h"
+#include "sync/webservice/AnswerReading.h"
+#include "sync/webservice/TransmissionReport.h"
+
+#include "sync/helpers/Json.h"
+#include "sync/helpers/TextHelpers.h"
+#include "sync/roster/CourseFolders.h"
+
+#include "framework/core/Collection.h"
+#include "framework/core/Date.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+#include "framework/io/NoReplace.h"
+#include "framework/net/Encoding.h"
+#include "framework/net/SoapCall.h"
+#include "framework/rt/Thread.h"
+#include "framework/xml/Dom.h"
+
+#include <QHash>
+
+namespace pontivo {
+
+using fw::net::HttpResponse;
+using fw::net::SoapCall;
+using fw::net::SoapResult;
+using fw::net::TransportError;
+using fw::xml::Document;
+using fw::xml::Node;
+using fw::xml::NodePtr;
+using namespace answers;
+namespace TR = TransmissionReport;
+
+const QString ModWebService::postFailedLead = QStringLiteral("The scores were not uploaded: ");
+const QString ModWebService::noAnswerMessage =
+    QStringLiteral("the course system did not answer in time. The score file is kept; please try again.");
+const QString ModWebService::unreadableAnswerMessage =
+    QStringLiteral("the course system's answer could not be read. The score file is kept; please try again.");
+const QString ModWebService::noClassListMessage =
+    QStringLiteral("the class list of the course could not be read, so the students could not be matched.");
+
+namespace {
+
+QString stampNow()
+{
+    const fw::Date d = fw::Date::now();
+    return QStringLiteral("%1_%2_%3_%4_%5_%6").arg(d.month()).arg(d.day()).arg(d.year()).arg(d.hour()).arg(d.minute()).arg(d.second());
+}
+
+void yieldNow()
+{
+    if (fw::Thread::current())
+        fw::yield();
+}
+
+// The Canvas address and a path joined with exactly one "/".
+QString canvasUrl(const QString &base, const QString &path)
+{
+    QString b = fw::trim(base);
+    while (b.endsWith(u'/'))
+        b.chop(1);
+    QString p = fw::trim(path);
+    while (p.startsWith(u'/'))
+        p.remove(0, 1);
+    return b + u'/' + p;
+}
+
+struct Failure
+{
+    QString message;
+};
+
+} // namespace
+
+// ---- the id swap ----
+
+QString ModWebService::SwapUserID(const QString &document)
+{
+    const QString roster = GetEnrolmentReport();
+    S.gUploadEnrolment = fw::trim(roster);
+    if (fw::trim(roster).isEmpty())
+        throw Failure{noClassListMessage};
+    // Only a class list: an error page that happens to be XML matches nobody.
+    const auto rosterDoc = Document::parse(roster.toUtf8());
+    if (!rosterDoc || !rosterDoc->root() || !fw::equals(rosterDoc->root()->name(), QStringLiteral("courseenrollment")))
+        throw Failure{noClassListMessage};
+    auto upload = Document::parse(document.toUtf8());
+    if (!upload || !upload->root())
+        throw Failure{unreadableAnswerMessage};
+    // One table of the roster: the first user of each unique id (case-blind, trimmed).
+    QHash<QString, QString> ids;
+    for (const NodePtr &user : rosterDoc->root()->elements()) {
+        const QString key = fw::lower(fw::trim(user->attribute(QStringLiteral("uniqueid"))));
+        if (ids.contains(key))
+            continue;
+        ids.insert(key, fw::trim(user->hasAttribute(QStringLiteral("id")) ? user->attribute(QStringLiteral("id"))
+                                                                          : user->attribute(QStringLiteral("userid"))));
+    }
+    int count = 0;
+    for (const NodePtr &user : upload->root()->elements()) {
+        const auto it = ids.constFind(fw::lower(fw::trim(user->attribute(QStringLiteral("id")))));
+        if (it != ids.constEnd())
+            user->setAttribute(QStringLiteral("id"), *it);
+        if (++count % 256 == 0)
+            yieldNow();
+    }
+    return fw::trim(QString::fromUtf8(upload->toBytes()));
+}
+
+// ---- the posting ----
+
+bool ModWebService::PostGrades(const QString &document)
+{
+    S.strCMSError.clear();
+    QString result;
+    try {
+        const QString swapped = SwapUserID(document);
+        switch (family()) {
+        case Family::Canvas: result = postCanvas(swapped); break;
+        case Family::BB91: result = postBB91(swapped); break;
+        case Family::Moodle: result = postPlugin(swapped, true); break;
+        case Family::Sakai: result = postPlugin(swapped, false); break;
+        case Family::D2L: {
+            result = m_links.valence->postGrades_D2L(swapped);
+            if (fw::trim(result).isEmpty())
+                throw Failure{noAnswerMessage};
+            break;
+        }
+        case Family::Middleware: result = postMiddleware(swapped); break;
+        }
+    } catch (const Failure &f) {
+        S.strCMSError = postFailedLead + f.message;
+        return false;
+    } catch (const NotExpected &e) {
+        S.strCMSError = postFailedLead + e.message;
+        return false;
+    } catch (const std::exception &) {
+        S.strCMSError = postFailedLead + unreadableAnswerMessage;
+        return false;
+    }
+    judge(result);
+    return true;
+}
+
+void ModWebService::judge(const QString &result)
+{
+    switch (TR::judge(result)) {
+    case TR::Verdict::Clean:
+        S.gTransDescrip.clear();
+        archiveScoreFile();
+        return;
+    case TR::Verdict::Empty:
+        S.gTransDescrip.clear();
+        return;
+    case TR::Verdict::Report:
+        S.gTransDescrip = fw::trim(result);
+        (void)TR::saveCopy(S.links().baseFolder, S.gTransDescrip, fw::Date::now());
+        return;
+    }
+}
+
+fw::FolderItem ModWebService::archiveScoreFile()
+{
+    const fw::FolderItem course = CheckSessionDataFolder(S.links().baseFolder).parent();
+    const QString name = fw::trim(S.strScoreFileName);
+    const fw::FolderItem score = course.child(name);
+    if (score.isNull() || !score.isFile())
+        return {};
+    const fw::FolderItem csv = course.child(QStringLiteral("Uploaded")).child(QStringLiteral("CSV"));
+    if (!csv.createFolder(true))
+        return {};
+    const QString stamp = stampNow();
+    // Never over a file of the same name: a second upload in the same second gets a number.
+    for (int n = 1; n < 1000; ++n) {
+        const QString target = n == 1 ? stamp + u'_' + name : stamp + u'_' + QString::number(n) + u'_' + name;
+        const fw::FolderItem to = csv.child(target);
+        const fw::IoStatus moved = fw::renameNoReplace(score, to);
+        if (moved)
+            return to;
+        if (moved.code() != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+QString ModWebService::postBB91(const QString &document)
+{
+    fw::Dictionary form;
+    form.setValue("key", modGeneralSecurity::encodeToSha1(fw::trim(S.strAdminSSOKey)));
+    form.setValue("xml", b64(document));
+    form.setValue("username", b64(fw::trim(S.gUserName)));
+    form.setValue("password", b64(fw::trim(ssoActive() ? S.ssoKey : S.gPassword)));
+    HttpResponse outcome;
+    const QString answer = m_http.putData(form, fw::trim(S.gURL + fw::trim(ModGeneralDeclarations::bbRestGrades_EndPoint)), &outcome);
+    requireAnswer(outcome);
+    const QString trimmed = fw::trim(answer);
+    if (trimmed.isEmpty())
+        return {}; // a completed exchange with nothing to report
+    if (!looksBase64(trimmed) || trimmed.size() > maxAnswerBytes)
+        throw Failure{unreadableAnswerMessage};
+    const QString decoded = unb64(trimmed);
+    static const QString expected = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
+    if (fw::trim(decoded).compare(expected, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("True");
+    return decoded;
+}
+
+QString ModWebService::postPlugin(const QString &document, bool moodle)
+{
+    const QString path = ModGeneralDeclarations::fillPath(
+        moodle ? QStringLiteral("blocks/Vottle/rest.php/gradebook/:") : QStringLiteral("/Vottle/rest/gradebook/:"),
+        {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
+    const QString url = fw::trim(fw::trim(S.gURL) + path);
+    HttpResponse outcome;
+    QString answer;
+    if (ssoActive()) {
+        fw::Dictionary form;
+        form.setValue("_key", getAdminKeyWithUnixTimeStamp(0));
+        form.setValue("_login", fw::trim(S.gUserName));
+        form.setValue("_password", fw::trim(S.ssoKey));
+        form.setValue("_xml", fw::trim(document));
+        form.setValue("_method", "post");
+        answer = m_http.putData(form, url, &outcome);
+    } else {
+        answer = m_http.putData(fw::trim(S.gUserName), S.gPassword, url, document, false, &outcome);
+    }
+    requireAnswer(outcome);
+    if (answer.size() > maxAnswerBytes)
+        throw Failure{unreadableAnswerMessage};
+    const QString trimmed = fw::trim(answer);
+    if (trimmed.isEmpty() || trimmed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("True");
+    return answer;
+}
+
+QString ModWebService::postMiddleware(const QString &document)
+{
+    SoapCall call = middlewareRequest(QStringLiteral("PostGradeBookForCourseMAC"));
+    call.addParameter(QStringLiteral("sGrades"), b64(document));
+    call.addParameter(QStringLiteral("sUserName"), b64(fw::trim(S.gUserName)));
+    call.addParameter(QStringLiteral("sPassword"), b64(fw::trim(S.gPassword)));
+    call.addParameter(QStringLiteral("sLMSType"), b64(fw::trim(S.gCmsType)));
+    call.addParameter(QStringLiteral("sLMSURL"), b64(fw::trim(S.gURL)));
+    fw::net::HttpClient client;
+    client.setCaFile(m_links.caFile);
+    const SoapResult result = fw::net::invokeSoap(client, call);
+    switch (result.outcome) {
+    case SoapResult::Outcome::Transport:
+        requireAnswer(result.response);
+        throw Failure{noAnswerMessage};
+    case SoapResult::Outcome::Fault:
+        throw Failure{QStringLiteral("the web service refused the scores: ") + result.describe()};
+    case SoapResult::Outcome::Malformed:
+        throw Failure{unreadableAnswerMessage};
+    case SoapResult::Outcome::NoResult:
+        if (!result.response.succeeded())
+            throw Failure{unreadableAnswerMessage};
+        return QStringLiteral("True");
+    case SoapResult::Outcome::Value: break;
+    }
+    if (!result.response.succeeded())
+        throw Failure{unreadableAnswerMessage};
+    const QString payload = fw::trim(result.value);
+    if (payload.isEmpty())
+        return QStringLiteral("True");
+    if (!looksBase64(payload) || payload.size() > maxAnswerBytes)
+        throw Failure{unreadableAnswerMessage};
+    return unb64(payload);
+}
+
+void ModWebService::requireAnswer(const HttpResponse &outcome)
+{
+    if (outcome.error == TransportError::InsecureCredential)
+        throw Failure{insecureMessage};
+    if (outcome.error == TransportError::Tls)
+        throw Failure{tlsMessage};
+    if (outcome.error == TransportError::TooLarge)
+        throw Failure{unreadableAnswerMessage};
+    if (!outcome.completed())
+        throw Failure{noAnswerMessage};
+    if (!outcome.succeeded())
+        throw Failure{QStringLiteral("the course system answered with the error %1. The score file is kept; please try again.")
+                          .arg(outcome.status)};
+}
+
+// ---- Canvas ----
+
+QString ModWebService::postCanvas(const QString &document)
+{
+    canvas_AssignmentDetails.clear();
+    ppMisMatch.clear();
+    strPointsPossibleUploadErrors.clear();
+    strScoreUploadErrors.clear();
+    strUserDoesNotExistErrors.clear();
+    if (!checkAssignments(document))
+        return S.gTransDescrip;
+    return postGrades_Canvas(document) ? QStringLiteral("TRUE") : S.gTransDescrip;
+}
+
+namespace {
+
+struct SessionItem
+{
+    QString userId, name, pointsPossible, score;
+};
+
+// The students' line items of an upload document, in document order.
+std::vector<SessionItem> lineItems(const Document &doc)
+{
+    std::vector<SessionItem> out;
+    for (const NodePtr &user : doc.root()->elements()) {
+        const QString id = fw::trim(user->attribute(QStringLiteral("id")));
+        for (const NodePtr &item : user->elements())
+            out.push_back({id, fw::trim(item->attribute(QStringLiteral("name"))),
+                           fw::trim(item->attribute(QStringLiteral("pointspossible"))),
+                           fw::trim(item->attribute(QStringLiteral("score")))});
+    }
+    return out;
+}
+
+} // namespace
+
+bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index)
+{
+    std::shared_ptr<fw::Dictionary> parsed;
+    try {
+        parsed = modJSON_parser::parse(QStringLiteral("{\"Assignments\":") + answer + u'}');
+    } catch (const fw::UnsupportedFormatException &) {
+        return false;
+    }
+    const fw::Variant value = parsed->value("Assignments");
+    const auto entry = [](const fw::Dictionary &a) {
+        return fw::trim(fw::trim(a.value("name").toText()) + u'|' + fw::trim(a.value("id").toText()) + u'|'
+                        + fw::trim(a.value("points_possible").toText()));
+    };
+    const auto hasKeys = [](const fw::Dictionary &a) {
+        return a.hasKey("name") && a.hasKey("id") && a.hasKey("points_possible");
+    };
+    if (const auto list = value.objectAs<fw::Collection>()) {
+        for (qsizetype i = 1; i <= list->count(); ++i) {
+            const auto a = list->item(i).objectAs<fw::Dictionary>();
+            if (!a || !hasKeys(*a))
+                return false;
+            index.append(entry(*a));
+        }
+        return true;
+    }
+    if (const auto a = value.objectAs<fw::Dictionary>(); a && hasKeys(*a)) {
+        index.append(entry(*a));
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString firstField(const QString &record)
+{
+    return fw::upper(fw::trim(record.section(u'|', 0, 0)));
+}
+
+} // namespace
+
+bool ModWebService::checkAssignments(const QString &document)
+{
+    rosterStatus(QStringLiteral("Fetching Assignments from Canvas...."));
+    const QString listPath = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getAssignmentList,
+                                                              {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
+    fw::Dictionary headers;
+    headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
+    HttpResponse outcome;
+    const QString answer = m_http.getHttpRequest_Canvas(headers, canvasUrl(S.gURL, listPath), &outcome);
+    requireAnswer(outcome);
+    const QStringList pages = fw::trim(answer).compare(QLatin1String("paged"), Qt::CaseInsensitive) == 0
+        ? m_http.pagedData
+        : QStringList{answer};
+    QStringList index;
+    for (const QString &page : pages) {
+        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index))
+            throw Failure{unreadableAnswerMessage};
+        yieldNow();
+    }
+    const auto doc = Document::parse(document.toUtf8());
+    if (!doc || !doc->root())
+        throw Failure{unreadableAnswerMessage};
+    rosterStatus(QStringLiteral("Syncing Assignments with Canvas...."));
+
+    const std::vector<SessionItem> items = lineItems(*doc);
+    QStringList changes;
+    QSet<QString> listed;
+    bool mismatch = false;
+    // The index by upper-cased name, in list order.
+    QHash<QString, QList<int>> byName;
+    for (int i = 0; i < index.size(); ++i)
+        byName[firstField(index[i])].append(i);
+    for (const SessionItem &item : items) {
+        const QString key = fw::upper(item.name);
+        bool settled = false;
+        for (const int i : byName.value(key)) {
+            const QStringList fields = index[i].split(u'|');
+            if (!(fw::val(item.score) > 0)) {
+                settled = true;
+                break;
+            }
+            const double canvasPoints = fw::val(fields.value(2));
+            const double points = fw::val(item.pointsPossible);
+            if (canvasPoints < points) {
+                if (listed.contains(key))
+                    settled = true;
+                else {
+                    changes.append(item.name + u'|' + item.pointsPossible + u'|' + fw::trim(fields.value(1)) + QStringLiteral("|M"));
+                    listed.insert(key);
+                }
+            } else if (canvasPoints == points) {
+                settled = true;
+                break;
+            } else {
+                mismatch = true;
+                ppMisMatch.append(TR::userLine(item.userId, fw::trim(fields.value(0)), item.pointsPossible, item.score));
+            }
+        }
+        if (!settled && !listed.contains(key)) {
+            changes.append(item.name + u'|' + item.pointsPossible + QStringLiteral("||C"));
+            listed.insert(key);
+        }
+        yieldNow();
+    }
+    if (mismatch) {
+        S.gTransDescrip = TR::document(S.gCourseID, {TR::section(QString::fromLatin1(TR::pointsPossiblePostErrors), ppMisMatch)});
+        return false;
+    }
+    for (const QString &change : changes) {
+        const QStringList fields = fw::trim(change).split(u'|');
+        fw::Dictionary form; // the token goes in the header only
+        form.setValue("assignment[name]", fw::trim(fields.value(0)));
+        form.setValue("assignment[points_possible]", fw::trim(fields.value(1)));
+        form.setValue("assignment[grading_type]", "points");
+        form.setValue("assignment[description]", "Vottle polling scores");
+        HttpResponse changed;
+        QString reply;
+        if (fw::trim(fields.last()).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+            const QString path = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_CreateAssignment,
+                                                                  {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
+            reply = m_http.putData_Canvas(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
+        } else {
+            const QString path = ModGeneralDeclarations::fillPath(
+                ModGeneralDeclarations::canvas_ModifyAssignment,
+                {{QStringLiteral(":course_id"), fw::trim(S.gCourseID)}, {QStringLiteral(":id"), fw::trim(fields.value(2))}});
+            reply = m_http.putData_Canvas_postGrade(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
+        }
+        requireAnswer(changed);
+        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index))
+            throw Failure{QStringLiteral("Canvas did not take the assignment \"%1\".").arg(fw::trim(fields.value(0)))};
+        yieldNow();
+    }
+    canvas_AssignmentDetails = index;
+    return true;
+}
+
+bool ModWebService::postGrades_Canvas(const QString &document)
+{
+    strScoreUploadErrors.clear();
+    strPointsPossibleUploadErrors.clear();
+    strUserDoesNotExistErrors.clear();
+    QStringList generic;
+    const auto doc = Document::parse(document.toUtf8());
+    if (!doc || !doc->root())
+        throw Failure{unreadableAnswerMessage};
+    rosterStatus(QStringLiteral("Gathering data......"));
+    const QString courseId = fw::trim(doc->root()->attribute(QStringLiteral("courseid")));
+    std::vector<SessionItem> entries;
+    for (SessionItem &item : lineItems(*doc))
+        if (fw::val(item.score) > 0)
+            entries.push_back(std::move(item));
+    // The first assignment of each name (case-blind) gives the id.
+    QHash<QString, QString> assignmentId;
+    for (const QString &record : canvas_AssignmentDetails) {
+        const QString key = firstField(record);
+        if (!assignmentId.contains(key))
+            assignmentId.insert(key, fw::trim(record.section(u'|', 1, 1)));
+    }
+    const int total = int(entries.size());
+    for (int n = 0; n < total; ++n) {
+        const SessionItem &e = entries[size_t(n)];
+        rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(n + 1).arg(total));
+        const QString assignment = assignmentId.value(fw::upper(e.name));
+        if (assignment.isEmpty()) {
+            generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
+            continue;
+        }
+        const QString path = ModGeneralDeclarations::fillPath(
+            ModGeneralDeclarations::canvas_getSingleSubmission,
+            {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":assignment_id"), assignment}, {QStringLiteral(":id"), e.userId}});
+        const QString url = canvasUrl(S.gURL, path);
+        fw::Dictionary headers;
+        headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
+        HttpResponse read;
+        const QString answer = m_http.getHttpRequest_Canvas(headers, url, &read);
+        if (read.error == TransportError::InsecureCredential || read.error == TransportError::Tls)
+            requireAnswer(read);
+        std::shared_ptr<fw::Dictionary> submission;
+        if (read.completed() && answer.size() <= maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
+            try {
+                submission = modJSON_parser::parse(answer);
+            } catch (const fw::UnsupportedFormatException &) {
+            }
+        }
+        if (submission && submission->count() > 0) {
+            const QString firstKey = fw::trim(submission->key(0).toText());
+            const QString firstValue = fw::trim(submission->valueAt(0).toText());
+            if (firstValue == QLatin1String("28070271") || firstKey.startsWith(QLatin1String("error_report"), Qt::CaseInsensitive)) {
+                strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
+                yieldNow();
+                continue;
+            }
+        }
+        if (!submission || !read.succeeded()) {
+            generic.append(QStringLiteral("Canvas did not give the submission of %1 for \"%2\": the score was not sent.")
+                               .arg(e.userId, e.name));
+            yieldNow();
+            continue;
+        }
+        const double score = fw::val(e.score);
+        const double points = fw::val(e.pointsPossible);
+        if (const fw::Variant *current = submission->find("score"); current && !current->isNil()) {
+            const double now = fw::val(current->toText());
+            if (score < now) {
+                strScoreUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+                yieldNow();
+                continue;
+            }
+            if (score == now) {
+                yieldNow();
+                continue;
+            }
+        }
+        if (points < score) {
+            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+            yieldNow();
+            continue;
+        }
+        fw::Dictionary form;
+        form.setValue("comment[text_comment]", "Vottle polling scores");
+        form.setValue("submission[posted_grade]", e.score);
+        HttpResponse written;
+        (void)m_http.putData_Canvas_postGrade(form, url, fw::trim(S.strAdminSSOKey), &written);
+        if (!written.succeeded())
+            generic.append(QStringLiteral("Canvas did not take the score %1 of %2 for \"%3\"%4.")
+                               .arg(e.score, e.userId, e.name,
+                                    written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
+        yieldNow();
+    }
+    QStringList genericEntries;
+    for (const QString &message : generic)
+        genericEntries.append(QStringLiteral("<error Message='") + TR::escapeAttribute(message) + QStringLiteral("'/>"));
+    const QString report = TR::document(courseId, {TR::section(QString::fromLatin1(TR::scoreUpdateErrors), strScoreUploadErrors),
+                                                   TR::section(QString::fromLatin1(TR::pointsPossibleUpdateErrors), strPointsPossibleUploadErrors),
+                                                   TR::section(QString::fromLatin1(TR::userDoesNotExistErrors), strUserDoesNotExistErrors),
+                                                   TR::section(QString::fromLatin1(TR::genericErrors), genericEntries)});
+    if (report.isEmpty())
+        return true;
+    S.gTransDescrip = report;
+    return false;
+}
+
+} // namespace pontivo
