@@ -8,6 +8,7 @@ usage() {
 usage: scripts/run.sh [vottle] [--simulated-base] [--web-sim]
        scripts/run.sh scorva [--course "<name>"]
        scripts/run.sh pontivo [--sim]
+       scripts/run.sh pontivo-admin [--sim]
        scripts/run.sh --help
 
 Installs what is missing, builds the program and starts it.
@@ -19,6 +20,9 @@ Installs what is missing, builds the program and starts it.
   --course <name>   open that course at once (its folder name or its shown name)
   pontivo           the course-system sync program
   --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
+  pontivo-admin     the administrator's set-up wizard of the sync program
+  --sim             trust the simulated campus's CA (start the simulator yourself, see the
+                    README) and, where the shipped "Config.xml" stands, a trial one naming it
 EOF
 }
 
@@ -41,6 +45,7 @@ case "${1:-}" in
   vottle|Vottle) shift ;;
   scorva|Scorva) program=Scorva; shift ;;
   pontivo|Pontivo) program=Pontivo; shift ;;
+  pontivo-admin|PontivoAdmin) program=PontivoAdmin; shift ;;
   ''|-*) ;;
   *) fail "unknown program \"$1\"" ;;
 esac
@@ -51,7 +56,7 @@ while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
     Vottle:--web-sim) web_sim=1 ;;
-    Pontivo:--sim) program_args+=("$1") ;;
+    Pontivo:--sim|PontivoAdmin:--sim) program_args+=("$1") ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
       program_args+=("$1" "$2")
@@ -99,6 +104,22 @@ if [ "$program" = Pontivo ]; then
   export PONTIVO_CA_FILE
   build/bin/Pontivo
   exit $?
+fi
+if [ "$program" = PontivoAdmin ]; then
+  # It writes "Pontivo.xml" into the program folder, where Pontivo and Scorva read it.
+  cmake --build --preset default --target PontivoAdmin Pontivo coursesystem-sim
+  if [ "${#program_args[@]}" -gt 0 ]; then
+    port="${PONTIVO_SIM_PORT:-47443}"
+    if cmp -s sync/Config.xml build/bin/Config.xml || [ ! -f build/bin/Config.xml ]; then
+      printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config WebServiceURL_OLD="https://127.0.0.1:%s/middleware/Service.asmx" LMS_ConnectionTimeOut="30" ShowSavePasswordOption="TRUE" ShowPublishedCoursesOnly="TRUE" ActivateSSO="Moodle" ShowUniversalToken="True" WebCT="SC" D2L_appID="SimAppId0123456789abcd" D2L_appKey="SimAppKey-_0123456789ab"/>\r\n' \
+        "$port" > build/bin/Config.xml
+    fi
+    # The simulator writes its CA here each time it starts; the wizard reads it at each check.
+    if [ -n "${XDG_RUNTIME_DIR:-}" ]; then runtime="$XDG_RUNTIME_DIR/classroom"; else runtime="/tmp/classroom-$(id -u)"; fi
+    PONTIVO_CA_FILE="$runtime/coursesystem-sim/test-ca.pem"
+    export PONTIVO_CA_FILE
+  fi
+  exec build/bin/PontivoAdmin
 fi
 # Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
 cmake --build --preset default --target Vottle Scorva basestation-console

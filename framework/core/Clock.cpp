@@ -211,4 +211,14 @@ double nowSeconds()
     return Clock::instance().nowSeconds();
 }
 
+qint64 unixSecondsNow()
+{
+    // The wall clock counts local seconds since 1904.
+    const qint64 whole = static_cast<qint64>(Clock::instance().nowSeconds());
+    const qint64 days = whole / 86400;
+    const int rest = static_cast<int>(whole % 86400);
+    const QDateTime local(QDate(1904, 1, 1).addDays(days), QTime(0, 0).addSecs(rest));
+    return local.toSecsSinceEpoch();
+}
+
 } // namespace fw

@@ -14,6 +14,8 @@
 // that have fallen due) as it moves.
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -78,6 +80,10 @@ protected:
 private:
     std::vector<ClockListener *> m_listeners;
 };
+
+// The current clock's wall time as Unix seconds (whole seconds since 1970-01-01 00:00 UTC),
+// the local wall clock read through the time zone as it stands.
+qint64 unixSecondsNow();
 
 // The real clock: a monotonic count since the machine started, and the local wall clock.
 class SystemClock final : public Clock

@@ -51,6 +51,7 @@ public:
     void setTop(int v) { setBounds(left_, v, width_, height_); }
     void setWidth(int v) { setBounds(left_, top_, v, height_); }
     void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    // Sizes of 0 or below are kept as given; the control's widget is hidden while it has no area.
     void setBounds(int left, int top, int width, int height);
 
     bool lockLeft() const { return lockLeft_; }

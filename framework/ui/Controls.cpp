@@ -436,6 +436,24 @@ public:
     CellDelegate(ListBox *list, QObject *parent) : QStyledItemDelegate(parent), list_(list) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        paintCell(painter, option, index);
+        const bool across = list_->gridLinesHorizontal() == ListBox::GridLines::ThinDotted;
+        const bool down = list_->gridLinesVertical() == ListBox::GridLines::ThinDotted;
+        if (!across && !down)
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.mid().color(), 1, Qt::DotLine));
+        const QRect r = option.rect;
+        if (across)
+            painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        if (down)
+            painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->restore();
+    }
+
+private:
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
         const int w = option.rect.width(), h = option.rect.height();
         if (list_->CellBackgroundPaint.isHandled()) {
             painter->save();
@@ -488,7 +506,6 @@ public:
         return size;
     }
 
-private:
     ListBox *list_;
 };
 
@@ -814,6 +831,18 @@ void ListBox::setScrollBars(bool horizontalBar, bool verticalBar)
     auto *t = static_cast<QTreeWidget *>(widget());
     t->setHorizontalScrollBarPolicy(horizontalBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void ListBox::setGridLinesHorizontal(GridLines g)
+{
+    gridH_ = g;
+    static_cast<QTreeWidget *>(widget())->viewport()->update();
+}
+
+void ListBox::setGridLinesVertical(GridLines g)
+{
+    gridV_ = g;
+    static_cast<QTreeWidget *>(widget())->viewport()->update();
 }
 
 void ListBox::setSortedColumn(int column)

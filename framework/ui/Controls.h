@@ -252,6 +252,12 @@ public:
     int rowHeight() const { return rowHeight_; }
     // Which scroll bars the list may show (hidden while not needed).
     void setScrollBars(bool horizontal, bool vertical);
+    // Grid lines between the rows (horizontal) and between the columns (vertical).
+    enum class GridLines { None, ThinDotted };
+    GridLines gridLinesHorizontal() const { return gridH_; }
+    GridLines gridLinesVertical() const { return gridV_; }
+    void setGridLinesHorizontal(GridLines g);
+    void setGridLinesVertical(GridLines g);
 
     // Sorting: the sorted column (-1 none) and each column's direction (1 ascending, -1
     // descending). A pressed heading raises HeaderPressed; unless it returns true the list
@@ -326,6 +332,8 @@ private:
     std::vector<int> directions_;
     int sortedColumn_ = -1;
     int rowHeight_ = 0;
+    GridLines gridH_ = GridLines::None;
+    GridLines gridV_ = GridLines::None;
 };
 
 // A vertical or horizontal scroll bar. ValueChanged fires whenever the value changes, also

@@ -406,6 +406,18 @@ void Window::adopt(std::unique_ptr<Control> c, const QString &name, int left, in
         raw->open();
 }
 
+void Window::removeControl(Control *control)
+{
+    auto it = std::find_if(owned_.begin(), owned_.end(), [control](const std::unique_ptr<Control> &c) { return c.get() == control; });
+    if (it == owned_.end())
+        return;
+    control->close();
+    std::erase(controlOrder_, control);
+    std::unique_ptr<Control> gone = std::move(*it);
+    owned_.erase(it);
+    gone.reset();
+}
+
 Control *Window::control(const QString &name, int index) const
 {
     for (Control *c : controlOrder_)

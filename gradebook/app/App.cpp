@@ -268,7 +268,12 @@ SummaryServices App::summaryServices()
         return ModGeneral::GetDisplayCaption(c);
     };
     s.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
-    s.chooseExportSessions = [] { winChooseSession::accessor().show(); };
+    s.chooseExportSessions = [] {
+        // Shown without waiting, its movable modal frame keeps the other windows from input.
+        winChooseSession &chooser = winChooseSession::accessor();
+        chooser.widget()->setWindowModality(Qt::ApplicationModal);
+        chooser.show();
+    };
     s.showSearch = [this](const QStringList &) {
         if (!m_course)
             return;

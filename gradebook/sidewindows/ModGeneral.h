@@ -2,7 +2,9 @@
 // The gradebook's general routines: the web-answering test of a course's settings file, the
 // course system's display caption with the roster-missing question, the save dialog with a
 // file type, the two-button question, and module-wide flags that windows of several parts
-// share. The roster hand-off's marker files are the main window's (createRosterSocketFile).
+// share (ModGeneralFlags.h). The roster hand-off's marker files are the main window's (createRosterSocketFile).
+#include "gradebook/course/ModGeneralFlags.h"
+
 #include "framework/io/FolderItem.h"
 #include "gradebook/course/ModGeneralFlags.h"
 

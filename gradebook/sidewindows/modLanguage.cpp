@@ -4,13 +4,12 @@
 #include "framework/io/FileData.h"
 #include "framework/io/Places.h"
 #include "framework/io/TextCodec.h"
-#include "framework/xml/Dom.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
-#include <optional>
 
 namespace gradebook::modLanguage {
 
@@ -37,36 +36,6 @@ bool plainLanguageName(const QString &name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
         && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
-bool sameName(const QString &a, const QString &b) { return fw::upper(fw::trim(a)) == fw::upper(fw::trim(b)); }
-
-std::optional<fw::xml::Document> parse(const QByteArray &bytes)
-{
-    if (bytes.contains("<!DOCTYPE"))
-        return std::nullopt;
-    std::optional<fw::xml::Document> doc = fw::xml::Document::parse(bytes);
-    if (!doc || !doc->root())
-        return std::nullopt;
-    return doc;
-}
-
-fw::xml::NodePtr application(const fw::xml::Document &doc, const QString &appKey)
-{
-    const QString wanted = fw::trim(appKey).isEmpty() ? xmlAppName : appKey;
-    for (const fw::xml::NodePtr &e : doc.root()->elements())
-        if (sameName(e->attribute(QStringLiteral("Name")), wanted))
-            return e;
-    return nullptr;
-}
-
-QByteArray fileBytes(const QString &language)
-{
-    const fw::FolderItem file = lang_scriptFile(language);
-    if (file.isNull())
-        return {};
-    const fw::IoResult<QByteArray> bytes = fw::readBytes(file);
-    return bytes ? bytes.value() : QByteArray();
 }
 
 } // namespace
@@ -117,58 +86,115 @@ fw::FolderItem lang_scriptFile(const QString &language)
     return candidate.isFile() ? candidate : fw::FolderItem();
 }
 
+LanguageFile::LanguageFile(const QByteArray &xml, const QStringList &appKeys)
+{
+    QStringList wanted;
+    for (const QString &key : appKeys)
+        wanted << fw::upper(fw::trim(fw::trim(key).isEmpty() ? xmlAppName : key));
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    std::vector<Window> *app = nullptr; // the application being read, when it is one we keep
+    Window *window = nullptr;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return; // refused: no texts
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2) {
+                const QString key = fw::upper(fw::trim(reader.attributes().value(QStringLiteral("Name")).toString()));
+                // Only the first application element of a name counts.
+                app = wanted.contains(key) && !apps_.contains(key) ? &apps_[key] : nullptr;
+            } else if (depth == 3 && app) {
+                app->push_back({fw::upper(fw::trim(reader.attributes().value(QStringLiteral("Name")).toString())),
+                                reader.attributes(), {}});
+                window = &app->back();
+            } else if (depth == 4 && app && window) {
+                const QXmlStreamAttributes a = reader.attributes();
+                window->controls.emplace_back(fw::upper(fw::trim(a.value(QStringLiteral("Name")).toString())),
+                                              fw::trim(a.value(QStringLiteral("Text")).toString()));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                app = nullptr;
+            else if (depth == 3)
+                window = nullptr;
+            --depth;
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError())
+        return;
+    ok_ = true;
+}
+
+LanguageFile LanguageFile::forLanguage(const QString &language, const QStringList &appKeys)
+{
+    const fw::FolderItem file = lang_scriptFile(language);
+    if (file.isNull())
+        return LanguageFile();
+    const fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+    return bytes ? LanguageFile(bytes.value(), appKeys) : LanguageFile();
+}
+
+const std::vector<LanguageFile::Window> *LanguageFile::application(const QString &appKey) const
+{
+    if (!ok_)
+        return nullptr;
+    const auto it = apps_.find(fw::upper(fw::trim(fw::trim(appKey).isEmpty() ? xmlAppName : appKey)));
+    return it == apps_.end() ? nullptr : &it->second;
+}
+
+QString LanguageFile::translatedText(const QString &window, const QString &control, const QString &defaultText,
+                                     const QString &appKey) const
+{
+    if (const std::vector<Window> *app = application(appKey)) {
+        const QString w = fw::upper(fw::trim(window)), c = fw::upper(fw::trim(control));
+        for (const Window &win : *app)
+            if (win.name == w)
+                for (const auto &[name, text] : win.controls)
+                    if (name == c)
+                        return text;
+    }
+    return fw::trim(defaultText);
+}
+
+QString LanguageFile::windowText(const QString &window, const QString &defaultText, const QString &attribute,
+                                 const QString &appKey) const
+{
+    if (const std::vector<Window> *app = application(appKey)) {
+        const QString w = fw::upper(fw::trim(window));
+        for (const Window &win : *app)
+            if (win.name == w && win.attributes.hasAttribute(attribute))
+                return fw::trim(win.attributes.value(attribute).toString());
+    }
+    return fw::trim(defaultText);
+}
+
 QString translatedTextIn(const QByteArray &xml, const QString &window, const QString &control,
                          const QString &defaultText, const QString &appKey)
 {
-    const QString result = fw::trim(defaultText);
-    const std::optional<fw::xml::Document> doc = parse(xml);
-    if (!doc)
-        return result;
-    const fw::xml::NodePtr app = application(*doc, appKey);
-    if (!app)
-        return result;
-    for (const fw::xml::NodePtr &w : app->elements()) {
-        if (!sameName(w->attribute(QStringLiteral("Name")), window))
-            continue;
-        for (const fw::xml::NodePtr &c : w->elements())
-            if (sameName(c->attribute(QStringLiteral("Name")), control))
-                return fw::trim(c->attribute(QStringLiteral("Text")));
-    }
-    return result;
+    return LanguageFile(xml, {appKey}).translatedText(window, control, defaultText, appKey);
 }
 
 QString windowTextIn(const QByteArray &xml, const QString &window, const QString &defaultText, const QString &attribute,
                      const QString &appKey)
 {
-    const QString result = fw::trim(defaultText);
-    const std::optional<fw::xml::Document> doc = parse(xml);
-    if (!doc)
-        return result;
-    const fw::xml::NodePtr app = application(*doc, appKey);
-    if (!app)
-        return result;
-    for (const fw::xml::NodePtr &w : app->elements())
-        if (sameName(w->attribute(QStringLiteral("Name")), window) && w->hasAttribute(attribute))
-            return fw::trim(w->attribute(attribute));
-    return result;
+    return LanguageFile(xml, {appKey}).windowText(window, defaultText, attribute, appKey);
 }
 
 QString lang_GetTranslatedText(const QString &window, const QString &control, const QString &defaultText,
                                const QString &language, const QString &appKey)
 {
-    const QByteArray bytes = fileBytes(language);
-    if (bytes.isEmpty())
-        return fw::trim(defaultText);
-    return translatedTextIn(bytes, window, control, defaultText, appKey);
+    return LanguageFile::forLanguage(language, {appKey}).translatedText(window, control, defaultText, appKey);
 }
 
 QString lang_GetWindowText(const QString &window, const QString &defaultText, const QString &attribute,
                            const QString &language, const QString &appKey)
 {
-    const QByteArray bytes = fileBytes(language);
-    if (bytes.isEmpty())
-        return fw::trim(defaultText);
-    return windowTextIn(bytes, window, defaultText, attribute, appKey);
+    return LanguageFile::forLanguage(language, {appKey}).windowText(window, defaultText, attribute, appKey);
 }
 
 int calc_ControlWidth(int width, int currentLength, int newLength)

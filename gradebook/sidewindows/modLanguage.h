@@ -11,6 +11,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamAttributes>
+
+#include <map>
+#include <vector>
 #include <functional>
 
 namespace gradebook::modLanguage {
@@ -32,6 +36,31 @@ QString lang_GetTranslatedText(const QString &window, const QString &control, co
                                const QString &language, const QString &appKey = QString());
 QString lang_GetWindowText(const QString &window, const QString &defaultText, const QString &attribute,
                            const QString &language, const QString &appKey = QString());
+// One language file read once for several lookups (the chooser's five texts), keeping the
+// first application element of each of the given keys ("" is xmlAppName). A file that is
+// not well-formed XML, or brings a DTD, holds no texts: every lookup gives its default.
+class LanguageFile {
+public:
+    LanguageFile() = default;
+    LanguageFile(const QByteArray &xml, const QStringList &appKeys);
+    static LanguageFile forLanguage(const QString &language, const QStringList &appKeys);
+    bool isValid() const { return ok_; }
+    QString translatedText(const QString &window, const QString &control, const QString &defaultText,
+                           const QString &appKey = QString()) const;
+    QString windowText(const QString &window, const QString &defaultText, const QString &attribute,
+                       const QString &appKey = QString()) const;
+
+private:
+    struct Window {
+        QString name; // upper case, trimmed
+        QXmlStreamAttributes attributes;
+        std::vector<std::pair<QString, QString>> controls; // name (upper case), text
+    };
+    const std::vector<Window> *application(const QString &appKey) const;
+    bool ok_ = false;
+    std::map<QString, std::vector<Window>> apps_;
+};
+
 // The lookups over a file's bytes (for tests and fuzzing).
 QString translatedTextIn(const QByteArray &xml, const QString &window, const QString &control,
                          const QString &defaultText, const QString &appKey);

@@ -136,20 +136,19 @@ void winDebugOptions::doLanguageSettings()
         if (next.size() > current.size())
             c.setWidth(modLanguage::calc_ControlWidth(c.width(), int(current.size()), int(next.size())));
     };
-    QString t = modLanguage::lang_GetTranslatedText(QStringLiteral("winGlobal"), QStringLiteral("cmdChoose"),
-                                                    cmdStart->caption(), language, QStringLiteral("Global"));
+    // The file is read once for the five texts.
+    const modLanguage::LanguageFile file = modLanguage::LanguageFile::forLanguage(language, {QStringLiteral("Global"), QString()});
+    QString t = file.translatedText(QStringLiteral("winGlobal"), QStringLiteral("cmdChoose"), cmdStart->caption(),
+                                    QStringLiteral("Global"));
     widened(*cmdStart, cmdStart->caption(), t);
     cmdStart->setCaption(t);
-    t = modLanguage::lang_GetTranslatedText(QStringLiteral("winDebugOptions"), QStringLiteral("StaticText1"),
-                                            StaticText1->text(), language);
+    t = file.translatedText(QStringLiteral("winDebugOptions"), QStringLiteral("StaticText1"), StaticText1->text());
     widened(*StaticText1, StaticText1->text(), t);
     StaticText1->setText(t);
-    CmdExit->setCaption(modLanguage::lang_GetTranslatedText(QStringLiteral("winGlobal"), QStringLiteral("cmdExit"),
-                                                            CmdExit->caption(), language, QStringLiteral("Global")));
-    setTitle(modLanguage::lang_GetWindowText(QStringLiteral("winDebugOptions"), QStringLiteral("Welcome to Scorva"),
-                                             QStringLiteral("Text"), language));
-    StaticText2->setText(modLanguage::lang_GetTranslatedText(QStringLiteral("winDebugOptions"),
-                                                             QStringLiteral("StaticText2"), StaticText2->text(), language));
+    CmdExit->setCaption(
+        file.translatedText(QStringLiteral("winGlobal"), QStringLiteral("cmdExit"), CmdExit->caption(), QStringLiteral("Global")));
+    setTitle(file.windowText(QStringLiteral("winDebugOptions"), QStringLiteral("Welcome to Scorva"), QStringLiteral("Text")));
+    StaticText2->setText(file.translatedText(QStringLiteral("winDebugOptions"), QStringLiteral("StaticText2"), StaticText2->text()));
 }
 
 void winDebugOptions::lstClasses_Change()

@@ -179,6 +179,9 @@ void ChartWindowModel::Open()
         frame.minHeight = 336;
         frame.minWidth = 450;
     }
+    // A stored size below the minimum (or no number) is the minimum, as the window shows it.
+    frame.width = std::max(frame.width, frame.minWidth);
+    frame.height = std::max(frame.height, frame.minHeight);
     fontChooserVisible = is(setting(QStringLiteral("ShowFont"), QStringLiteral("FALSE")), "TRUE");
     iDemoIndex = -1;
     if (iHistogramPollIndex == -1)

@@ -41,6 +41,9 @@ expect 2 'unknown argument "--web-sim" for Scorva' scorva --web-sim
 expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
 expect 0 "Pontivo " pontivo
 expect 0 "Pontivo --sim" pontivo --sim
+expect 0 "PontivoAdmin " pontivo-admin
+expect 0 "PontivoAdmin --sim" pontivo-admin --sim
+expect 2 'unknown argument "--course" for PontivoAdmin' pontivo-admin --course A
 
 [ "$failures" -eq 0 ] && echo "run.sh arguments: all cases pass"
 exit $((failures > 0))

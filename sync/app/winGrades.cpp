@@ -280,7 +280,9 @@ void winGrades::updateMessage(const QString &text)
 {
     lblDMsg->setText(fw::trim(text).isEmpty() ? QString() : kUpdateHeader + QChar(13) + text);
     lblDMsg->refresh();
-    fw::doEvents(100);
+    // Drawn and the waiting events handled; no fixed pause, which a status shown per student
+    // would multiply by the size of the class.
+    fw::doEvents();
 }
 
 } // namespace pontivo

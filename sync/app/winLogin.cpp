@@ -529,6 +529,8 @@ void winLogin::login(const LoginInput &in)
         S.d2l_Userid = xml.fetch_D2L_Userid(S.CmsID);
         S.d2l_userkey = xml.fetch_D2L_Userkey(S.CmsID);
         m_app.D2L_Student_RoleID = xml.fetch_D2L_StudentRoleID(S.CmsID);
+        S.gURL = xml.FetchURL(key);
+        S.gCmsDescription = fw::trim(in.description);
         (void)cms.Authenticate();
         if (!fw::trim(S.strCMSError).isEmpty()) {
             const QString why = S.strCMSError;
@@ -536,6 +538,9 @@ void winLogin::login(const LoginInput &in)
             // After a message the window is the user's again.
             endAttempt();
             message(QStringLiteral("Login Error"), why);
+        } else if (visible()) {
+            // The browser login goes on without this window: Log In starts it again.
+            endAttempt();
         }
         return;
     } else {
@@ -617,6 +622,7 @@ void winLogin::login(const LoginInput &in)
 QString winLogin::userNameText() const { return txtUsername->text(); }
 QString winLogin::passwordText() const { return txtPassword->text(); }
 bool winLogin::autoLoginChecked() const { return chkAutoLogin->value(); }
+bool winLogin::saveLoginChecked() const { return chkPassword->value(); }
 
 // ---- help labels
 

@@ -69,6 +69,7 @@ public:
     QString userNameText() const override;
     QString passwordText() const override;
     bool autoLoginChecked() const override;
+    bool saveLoginChecked() const override;
     void showMessage(const QString &text) override { ShowMessage(text); }
     void closeWindow() override { close(); }
 

@@ -17,6 +17,8 @@ public:
     virtual QString userNameText() const = 0;  // txtUsername
     virtual QString passwordText() const = 0;  // txtPassword
     virtual bool autoLoginChecked() const = 0; // the auto-login box
+    // "Save my login credentials" (chkPassword) is ticked.
+    virtual bool saveLoginChecked() const { return false; }
     // The login window's status line (its ShowMessage).
     virtual void showMessage(const QString &text) = 0;
     virtual void closeWindow() = 0;

@@ -1,5 +1,6 @@
 #include "sync/webservice/ModWebService.h"
 #include "sync/webservice/AnswerReading.h"
+#include "sync/webservice/D2LClient.h"
 
 #include "sync/helpers/Json.h"
 #include "sync/helpers/TextHelpers.h"
@@ -89,16 +90,7 @@ bool equalsConstantTime(const QString &a, const QString &b)
     return diff == 0;
 }
 
-qint64 unixFromClock()
-{
-    // fw::Clock's wall clock counts local seconds since 1904.
-    const double seconds = fw::Clock::instance().nowSeconds();
-    const qint64 whole = static_cast<qint64>(seconds);
-    const qint64 days = whole / 86400;
-    const int rest = static_cast<int>(whole % 86400);
-    const QDateTime local(QDate(1904, 1, 1).addDays(days), QTime(0, 0).addSecs(rest));
-    return local.toSecsSinceEpoch();
-}
+qint64 unixFromClock() { return fw::unixSecondsNow(); }
 
 } // namespace
 
@@ -127,9 +119,13 @@ ModWebService::ModWebService(WebServiceLinks links)
         }
     };
     m_http.settings() = settings;
-    if (!m_links.valence)
-        m_links.valence = &m_noValence;
+    if (!m_links.valence) {
+        m_d2l = std::make_unique<D2LClient>(*this);
+        m_links.valence = m_d2l.get();
+    }
 }
+
+ModWebService::~ModWebService() = default;
 
 // ---- dispatch ----
 
@@ -823,6 +819,9 @@ bool ModWebService::coursesD2L()
     if (login)
         login->closeWindow();
     S.strCMSError.clear();
+    // The list is complete (the login thread, or the browser login's callback).
+    if (CourseListWindow *courses = m_links.windows ? m_links.windows->courseWindow() : nullptr)
+        courses->coursesFilled();
     return true;
 }
 

@@ -33,7 +33,8 @@
 namespace pontivo {
 
 // The Desire2Learn (Valence) client as the login and course list use it. The signed requests
-// and the browser login live behind it; NoValenceClient stands in until they exist.
+// and the browser login live behind it: D2LClient (sync/webservice/D2LClient.h) unless the
+// links give another; NoValenceClient answers nothing.
 class ValenceClient
 {
 public:
@@ -75,19 +76,24 @@ struct WebServiceLinks
     ModGeneralDeclarations *state = nullptr; // the run state (required)
     ModXML *settings = nullptr;              // the settings store (required)
     SyncWindows *windows = nullptr;          // the login and course windows (required)
-    ValenceClient *valence = nullptr;        // null: NoValenceClient
+    ValenceClient *valence = nullptr;        // null: the program's own (D2LClient)
     int connectionTimeOutSeconds = 0;        // App.gLms_ConnectionTimeOut; 0: the framework's 30 s
     QString caFile = syncCaFile();
     std::function<qint64()> unixSeconds;     // null: fw::Clock's wall clock as Unix seconds
 };
 
+class D2LClient;
+
 class ModWebService
 {
+    friend class D2LClient;
+
 public:
     // Answers larger than this are refused (read as not what was expected).
     static constexpr qsizetype maxAnswerBytes = 32 * 1024 * 1024;
 
     explicit ModWebService(WebServiceLinks links);
+    ~ModWebService();
 
     bool Authenticate();
     bool GetCourses(const QString &password);
@@ -241,7 +247,7 @@ private:
     WebServiceLinks m_links;
     ModGeneralDeclarations &S;
     ModXML &X;
-    NoValenceClient m_noValence;
+    std::unique_ptr<D2LClient> m_d2l; // the Valence client, unless the links give another
     modHttp m_http;
     bool m_keyServiceFailed = false;
 };

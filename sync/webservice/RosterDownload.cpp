@@ -253,9 +253,12 @@ QString ModWebService::addUniqueId(const QString &document)
         return {};
     Document &doc = *parsed;
     doc.root()->setAttribute(QStringLiteral("URL"), fw::trim(S.gURL));
-    for (const NodePtr &user : doc.root()->elements())
+    for (const NodePtr &user : doc.root()->elements()) {
         if (!user->hasAttribute(QStringLiteral("uniqueid")))
             user->setAttribute(QStringLiteral("uniqueid"), fw::trim(user->attribute(QStringLiteral("id"))));
+        if (S.links().yield)
+            S.links().yield();
+    }
     return fw::trim(QString::fromUtf8(doc.toBytes()));
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
@@ -183,6 +184,7 @@ Institution Institution::sample(int students, int items)
         {"BB70", "bb7teacher", "bb7-pass", {}, {}, {}, true, "Bill Seven"},
         {"ANGEL7.2", "angteacher", "a-pass", {}, {}, {}, true, "Angela Angel"},
         {"WEBCTVISTA", "vistateacher", "v-pass", {}, {}, {}, true, "Victor Vista"},
+        {"D2L", "d2lteacher", "d-pass", {}, {}, {}, true, "Dana Delgado", true, "SimUser0123456789abcde", "SimUserKey-_0123456789a"},
     };
     int next = 1001;
     for (const Teacher &t : std::as_const(in.teachers)) {
@@ -411,8 +413,11 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
         Reply reply = canvas(r, p.mid(8), &route);
         return applyFault(route, reply);
     }
-    if (p.startsWith("/d2l/"))
-        return applyFault(QStringLiteral("d2l"), Reply::text(501, "Not implemented in the simulator yet"));
+    if (p.startsWith("/d2l/")) {
+        QString route = QStringLiteral("d2l");
+        Reply reply = valence(r, &route);
+        return applyFault(route, reply);
+    }
     return Reply::text(404, {});
 }
 
@@ -818,8 +823,9 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     };
     const QString config = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                           "<Config WebServiceURL_OLD=\"%1\" LMS_ConnectionTimeOut=\"30\" "
-                                          "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\"/>\r\n")
-                               .arg(xmlEscape(middlewareUrl()));
+                                          "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\" "
+                                          "D2L_appID=\"%2\" D2L_appKey=\"%3\"/>\r\n")
+                               .arg(xmlEscape(middlewareUrl()), xmlEscape(m_institution.d2lAppId), xmlEscape(m_institution.d2lAppKey));
     writeIfMissing(QStringLiteral("Config.xml"), config.toUtf8());
 
     struct Entry
@@ -857,8 +863,18 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     const QString iniPath = QDir(folder).filePath(QStringLiteral("Resources/Installation.ini"));
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     QSettings ini(iniPath, QSettings::IniFormat);
-    if (ini.value(QStringLiteral("Sync/KeyServiceClient")).toString().trimmed().isEmpty()) {
-        ini.setValue(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    bool changed = false;
+    const auto setIfBlank = [&](const QString &key, const QString &value) {
+        if (ini.value(key).toString().trimmed().isEmpty()) {
+            ini.setValue(key, value);
+            changed = true;
+        }
+    };
+    setIfBlank(QStringLiteral("Sync/KeyServiceClient"), QString::fromLatin1(sampleKeyServiceClient));
+    // The Valence application the simulator accepts, for a "Config.xml" that names none.
+    setIfBlank(QStringLiteral("Sync/D2LAppID"), m_institution.d2lAppId);
+    setIfBlank(QStringLiteral("Sync/D2LAppKey"), m_institution.d2lAppKey);
+    if (changed) {
         ini.sync();
         if (ini.status() == QSettings::NoError)
             written.append(iniPath);
@@ -1179,6 +1195,265 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             found = &h;
     showScores(QStringLiteral("CANVAS"), course, student);
     return jsonReply(200, QJsonDocument(submission()));
+}
+
+// ---- Desire2Learn Valence ----
+
+namespace {
+
+QString valenceSignature(const QString &key, const QString &message)
+{
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+Reply valenceText(int status, const QByteArray &text)
+{
+    Reply r = Reply::text(status, text);
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain; charset=utf-8")));
+    return r;
+}
+
+QByteArray htmlEscape(const QString &text) { return xmlEscape(text).toUtf8(); }
+
+QByteArray signInPage(const QString &appId, const QString &signature, const QString &target, const QString &error)
+{
+    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Desire2Learn sign-in (simulated)</title></head>"
+                      "<body style=\"font-family:sans-serif;margin:3em\"><h1>Desire2Learn (simulated)</h1>"
+                      "<p>Sign in to let the application use your account.</p>";
+    if (!error.isEmpty())
+        page += "<p style=\"color:#b00\">" + htmlEscape(error) + "</p>";
+    page += "<form method=\"post\" action=\"/d2l/auth/api/token\">"
+            "<input type=\"hidden\" name=\"x_a\" value=\"" + htmlEscape(appId) + "\">"
+            "<input type=\"hidden\" name=\"x_b\" value=\"" + htmlEscape(signature) + "\">"
+            "<input type=\"hidden\" name=\"x_target\" value=\"" + htmlEscape(target) + "\">"
+            "<p><label>User name <input name=\"user\" autofocus></label></p>"
+            "<p><label>Password <input name=\"password\" type=\"password\"></label></p>"
+            "<p><button type=\"submit\">Sign in</button></p></form></body></html>";
+    return page;
+}
+
+} // namespace
+
+QList<CourseSystemSim::D2LGradeObject> &CourseSystemSim::d2lGradeObjects(const QString &courseId)
+{
+    auto it = m_d2lGrades.find(courseId);
+    if (it == m_d2lGrades.end()) {
+        QList<D2LGradeObject> objects;
+        for (const GradeItem &g : std::as_const(m_institution.gradeItems))
+            objects.append({g.id, g.name, QJsonValue(g.pointsPossible)});
+        it = m_d2lGrades.insert(courseId, objects);
+    }
+    return *it;
+}
+
+Reply CourseSystemSim::valenceSignIn(const RecordedRequest &r)
+{
+    const Institution &in = m_institution;
+    if (r.method == "GET") {
+        const QUrlQuery q(QString::fromUtf8(r.query));
+        const QString appId = q.queryItemValue(QStringLiteral("x_a"), QUrl::FullyDecoded);
+        const QString signature = q.queryItemValue(QStringLiteral("x_b"), QUrl::FullyDecoded);
+        const QString target = q.queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded);
+        if (appId != in.d2lAppId || target.isEmpty() || signature != valenceSignature(in.d2lAppKey, target))
+            return valenceText(403, "Invalid application signature");
+        Reply page = Reply::text(200, signInPage(appId, signature, target, QString()));
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        return page;
+    }
+    if (r.method != "POST")
+        return valenceText(405, "Method not allowed");
+    const QMap<QString, QString> form = formOf(r);
+    const QString target = form.value(QStringLiteral("x_target"));
+    if (form.value(QStringLiteral("x_a")) != in.d2lAppId || target.isEmpty()
+        || form.value(QStringLiteral("x_b")) != valenceSignature(in.d2lAppKey, target))
+        return valenceText(403, "Invalid application signature");
+    const Teacher *t = in.teacher(QStringLiteral("D2L"), form.value(QStringLiteral("user")));
+    if (!t || form.value(QStringLiteral("password")) != t->password) {
+        Reply page = Reply::text(200, signInPage(in.d2lAppId, form.value(QStringLiteral("x_b")), target,
+                                                 QStringLiteral("Invalid user name or password.")));
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+        return page;
+    }
+    QUrl back(target);
+    QUrlQuery q(back);
+    q.addQueryItem(QStringLiteral("x_a"), QString::fromLatin1(QUrl::toPercentEncoding(t->d2lUserId)));
+    q.addQueryItem(QStringLiteral("x_b"), QString::fromLatin1(QUrl::toPercentEncoding(t->d2lUserKey)));
+    back.setQuery(q);
+    Reply redirect = Reply::text(302, {});
+    redirect.headers.append(qMakePair(QByteArray("Location"), back.toEncoded()));
+    return redirect;
+}
+
+Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
+{
+    const Institution &in = m_institution;
+    const QByteArray path = r.path;
+    if (path == "/d2l/auth/api/token") {
+        *route = QStringLiteral("d2l-signin");
+        return valenceSignIn(r);
+    }
+    // The signature: x_c under the application key, x_d under the user's, over the method,
+    // the path in small letters and x_t, which must be within 300 s of this server's clock.
+    const QUrlQuery q(QString::fromUtf8(r.query));
+    const auto value = [&](const char *name) { return q.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded); };
+    const qint64 now = (unixSeconds ? unixSeconds() : QDateTime::currentSecsSinceEpoch()) + in.d2lClockSkew;
+    const Teacher *user = nullptr;
+    for (const Teacher &t : in.teachers)
+        if (same(t.system, QStringLiteral("D2L")) && t.d2lUserId == value("x_b"))
+            user = &t;
+    bool stampOk = false;
+    const qint64 stamp = value("x_t").toLongLong(&stampOk);
+    const QString base = QString::fromLatin1(r.method).toUpper() + u'&' + QUrl::fromPercentEncoding(path).toLower() + u'&' + value("x_t");
+    if (value("x_a") != in.d2lAppId || !user || value("x_c") != valenceSignature(in.d2lAppKey, base)
+        || value("x_d") != valenceSignature(user->d2lUserKey, base) || !stampOk)
+        return valenceText(403, "Invalid token");
+    if (std::llabs(stamp - now) > 300)
+        return valenceText(403, "Timestamp out of range\r\n" + QByteArray::number(now));
+
+    const QList<QByteArray> parts = path.split('/'); // "", "d2l", "api", product, version, ...
+    const QByteArray product = parts.value(3);
+    const QList<QByteArray> rest = parts.mid(5);
+    const QList<Course> courses = in.coursesOf(*user);
+    const auto courseById = [&](const QByteArray &id) -> const Course * {
+        for (const Course &c : courses)
+            if (c.id == QString::fromLatin1(id))
+                return &c;
+        return nullptr;
+    };
+    const auto studentPosition = [&](const QString &userId) {
+        const int n = userId.toInt() - 3000;
+        return n >= 1 && n <= in.students.size() ? n : 0;
+    };
+    const QString teacherId = QStringLiteral("2999");
+
+    if (product == "lp" && rest == QList<QByteArray>{"roles", ""}) {
+        *route = QStringLiteral("d2l-roles");
+        QJsonArray roles;
+        roles.append(QJsonObject{{"Identifier", QString::number(d2lInstructorRole)}, {"DisplayName", "Instructor"}, {"Code", QJsonValue()}});
+        roles.append(QJsonObject{{"Identifier", QString::number(d2lStudentRole)}, {"DisplayName", "Student"}, {"Code", QJsonValue()}});
+        roles.append(QJsonObject{{"Identifier", "111"}, {"DisplayName", "Teaching Assistant"}, {"Code", QJsonValue()}});
+        return jsonReply(200, QJsonDocument(roles));
+    }
+    if (product == "lp" && rest == QList<QByteArray>{"enrollments", "myenrollments", ""}) {
+        *route = QStringLiteral("d2l-enrollments");
+        QJsonArray all;
+        all.append(QJsonObject{{"OrgUnit", QJsonObject{{"Id", 6000}, {"Type", QJsonObject{{"Id", 5}, {"Code", "Semester"}, {"Name", "Semester"}}},
+                                                      {"Name", "Fall term"}, {"Code", QJsonValue()}}},
+                               {"Access", QJsonObject{{"IsActive", true}, {"CanAccess", true}}}});
+        for (const Course &c : courses)
+            all.append(QJsonObject{{"OrgUnit", QJsonObject{{"Id", c.id.toInt()},
+                                                          {"Type", QJsonObject{{"Id", 3}, {"Code", "Course Offering"}, {"Name", "Course Offering"}}},
+                                                          {"Name", c.name}, {"Code", c.code}}},
+                                   {"Access", QJsonObject{{"IsActive", c.published}, {"CanAccess", true}}}});
+        const auto fault = m_faults.value(QStringLiteral("d2l-enrollments"));
+        const int size = std::max(1, fault.pageSize > 0 ? fault.pageSize : in.d2lPageSize);
+        const int from = std::max(0, value("Bookmark").toInt());
+        QJsonArray items;
+        for (int i = from; i < all.size() && i < from + size; ++i)
+            items.append(all.at(i));
+        const bool more = from + size < all.size();
+        // PagingInfo first, as the server writes it (QJsonObject would sort the members).
+        const QJsonObject paging{{"Bookmark", more ? QString::number(from + size) : QString()}, {"HasMoreItems", more}};
+        Reply page = Reply::text(200, "{\"PagingInfo\":" + QJsonDocument(paging).toJson(QJsonDocument::Compact) + ",\"Items\":"
+                                          + QJsonDocument(items).toJson(QJsonDocument::Compact) + "}");
+        page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+        return page;
+    }
+    if (product == "le" && rest.size() == 3 && rest.at(1) == "classlist" && rest.at(2).isEmpty()) {
+        *route = QStringLiteral("d2l-classlist");
+        if (!courseById(rest.at(0)))
+            return valenceText(404, "Not Found");
+        QJsonArray list;
+        list.append(QJsonObject{{"Identifier", teacherId}, {"ProfileIdentifier", "p2999"}, {"DisplayName", user->displayName},
+                                {"Username", user->login}, {"OrgDefinedId", QJsonValue()}, {"Email", user->login + "@example.edu"}});
+        for (int i = 0; i < in.students.size(); ++i) {
+            const Student &st = in.students.at(i);
+            list.append(QJsonObject{{"Identifier", d2lStudentId(i + 1)}, {"ProfileIdentifier", "p" + d2lStudentId(i + 1)},
+                                    {"DisplayName", st.firstName + u' ' + st.lastName}, {"Username", st.login},
+                                    {"OrgDefinedId", st.id}, {"Email", st.login}});
+        }
+        return jsonReply(200, QJsonDocument(list));
+    }
+    if (product == "lp" && rest.size() == 5 && rest.at(0) == "enrollments" && rest.at(1) == "orgUnits" && rest.at(3) == "users") {
+        *route = QStringLiteral("d2l-user");
+        const QString who = QString::fromLatin1(rest.at(4));
+        if (!courseById(rest.at(2)) || (who != teacherId && !studentPosition(who)))
+            return valenceText(404, "Not Found");
+        const int role = who == teacherId ? d2lInstructorRole : d2lStudentRole;
+        return jsonReply(200, QJsonDocument(QJsonObject{{"OrgUnitId", QString::fromLatin1(rest.at(2)).toInt()},
+                                                        {"UserId", who.toInt()}, {"RoleId", role}, {"IsCascading", false}}));
+    }
+    if (product == "le" && rest.size() >= 2 && rest.at(1) == "grades") {
+        const QString course = QString::fromLatin1(rest.at(0));
+        if (!courseById(rest.at(0)))
+            return valenceText(404, "Not Found");
+        QList<D2LGradeObject> &objects = d2lGradeObjects(course);
+        const auto objectJson = [](const D2LGradeObject &g) {
+            QJsonObject o{{"Id", g.id.toLongLong()}, {"Name", g.name}, {"ShortName", g.name}, {"GradeType", "Numeric"}, {"CategoryId", 0}};
+            if (!g.maxPoints.isUndefined())
+                o.insert("MaxPoints", g.maxPoints);
+            return o;
+        };
+        if (rest.size() == 3 && rest.at(2).isEmpty()) {
+            *route = QStringLiteral("d2l-grades");
+            if (r.method == "GET") {
+                QJsonArray list;
+                for (const D2LGradeObject &g : std::as_const(objects))
+                    list.append(objectJson(g));
+                return jsonReply(200, QJsonDocument(list));
+            }
+            if (r.method == "POST") {
+                const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+                if (!body.value("Name").isString() || body.value("Name").toString().trimmed().isEmpty())
+                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object's name is empty."}}}}}));
+                if (!body.value("MaxPoints").isDouble())
+                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object is not valid."}}}}}));
+                D2LGradeObject g{QString::number(m_d2lNextGradeId++), body.value("Name").toString(), body.value("MaxPoints")};
+                objects.append(g);
+                return jsonReply(200, QJsonDocument(objectJson(g)));
+            }
+        }
+        if (rest.size() == 3 && r.method == "PUT") {
+            *route = QStringLiteral("d2l-grades");
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            for (D2LGradeObject &g : objects)
+                if (g.id == QString::fromLatin1(rest.at(2))) {
+                    if (!body.value("MaxPoints").isDouble())
+                        return valenceText(400, "Invalid grade object");
+                    g.maxPoints = body.value("MaxPoints");
+                    return jsonReply(200, QJsonDocument(objectJson(g)));
+                }
+            return valenceText(404, "Not Found");
+        }
+        if (rest.size() >= 4 && rest.at(2) == "values") {
+            *route = QStringLiteral("d2l-values");
+            const QString who = QString::fromLatin1(rest.at(3));
+            if (!studentPosition(who))
+                return valenceText(404, "NOT FOUND");
+            QJsonArray values;
+            for (const D2LGradeObject &g : std::as_const(objects)) {
+                const QString key = course + u'/' + g.id + u'/' + who;
+                if (d2lScores.contains(key))
+                    values.append(QJsonObject{{"GradeObjectIdentifier", g.id}, {"GradeObjectName", g.name},
+                                              {"PointsNumerator", d2lScores.value(key)}, {"PointsDenominator", g.maxPoints}});
+            }
+            return jsonReply(200, QJsonDocument(values));
+        }
+        if (rest.size() == 5 && rest.at(3) == "values" && r.method == "PUT") {
+            *route = QStringLiteral("d2l-values");
+            const QString who = QString::fromLatin1(rest.at(4));
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            bool known = false;
+            for (const D2LGradeObject &g : std::as_const(objects))
+                known = known || g.id == QString::fromLatin1(rest.at(2));
+            if (!known || !studentPosition(who) || !body.value("PointsNumerator").isDouble())
+                return valenceText(404, "Not Found");
+            d2lScores.insert(course + u'/' + QString::fromLatin1(rest.at(2)) + u'/' + who, body.value("PointsNumerator").toDouble());
+            return Reply::text(200, {});
+        }
+    }
+    return valenceText(404, "Not Found");
 }
 
 } // namespace coursesim

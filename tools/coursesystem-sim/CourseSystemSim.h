@@ -6,7 +6,12 @@
 //   <base>/moodle/    Moodle plug-in (blocks/Vottle/rest.php/authenticate, .../courses)
 //   <base>/sakai/     Sakai plug-in (Vottle/rest/authenticate, .../courses)
 //   <base>/canvas/    Canvas REST (api/v1/courses with Link paging, accounts, logins)
-//   <base>/d2l/       Desire2Learn Valence (a route for later use; answers 501 today)
+//   <base>/d2l/       Desire2Learn Valence: the sign-in page "/d2l/auth/api/token" (checks x_b
+//                     against x_target, then sends the browser to the target with x_a and
+//                     x_b of the user who signed in), and the signed API: x_c and x_d checked
+//                     against the sample keys and the simulator's clock (off by more than
+//                     300 s: "Timestamp out of range" and its time), roles, enrolments paged
+//                     by bookmark, class lists, user enrolments, grade objects and values
 //   <base>/middleware/Service.asmx   the middleware SOAP service (AuthenticateMAC,
 //                                    GetCourseListMAC, GetEnrolementForCoursesMAC) for BB70,
 //                                    ANGEL7.2 and WEBCTVISTA
@@ -25,6 +30,7 @@
 
 #include "tools/testserver/TestServer.h"
 
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -45,6 +51,8 @@ struct Teacher
     bool accountAccess = true; // Canvas: the token may read the course's account
     QString displayName;
     bool keyByLogin = true;  // Canvas: the key service knows the teacher by login ID (else by sisId only)
+    QString d2lUserId{};     // Desire2Learn: the Valence user ID and key the sign-in hands out
+    QString d2lUserKey{};
 };
 
 struct Course
@@ -86,6 +94,10 @@ struct Institution
     QList<Student> students;      // one roster for every course
     QList<GradeItem> gradeItems;
     int canvasNoLoginEvery = 3;   // Canvas: every n-th student's user has no login_id; 0: none
+    QString d2lAppId = QStringLiteral("SimAppId0123456789abcd");   // the application the
+    QString d2lAppKey = QStringLiteral("SimAppKey-_0123456789ab"); // Valence API accepts
+    qint64 d2lClockSkew = 0;      // seconds the Valence server's clock is ahead of this one's
+    int d2lPageSize = 100;        // Valence enrolments per page (a "d2l-enrollments" page size wins)
 
     // The sample: teachers of every system, courses with "&", quotes, "<" and accents, one
     // unpublished course each, and a Canvas teacher whose token cannot read the account.
@@ -137,7 +149,9 @@ public:
     // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
     // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
     // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
-    // "canvas-account", "canvas-logins" (paged only with a page size), "d2l".
+    // "canvas-account", "canvas-logins" (paged only with a page size), "d2l-signin",
+    // "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user", "d2l-grades", "d2l-values",
+    // "d2l" (any other Valence path).
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
     void clearFaults() { m_faults.clear(); }
 
@@ -173,6 +187,16 @@ public:
     // The time-stamped key the plug-ins accept: SHA-1 of "<admin key>:<time>", "|", time.
     static QString timeStampedKey(const QString &adminKey, qint64 unixSeconds);
 
+    // Valence: the Unix time the simulator's clock reads (null: the real one), before
+    // d2lClockSkew; the students' and instructors' role ids; the scores written, by course,
+    // grade object and user ("course/object/user").
+    std::function<qint64()> unixSeconds;
+    static constexpr int d2lStudentRole = 110;
+    static constexpr int d2lInstructorRole = 109;
+    QMap<QString, double> d2lScores;
+    // The Valence user id of a student (by position in the institution, from 1).
+    static QString d2lStudentId(int position) { return QString::number(3000 + position); }
+
 private:
     struct Route
     {
@@ -192,6 +216,17 @@ private:
     testserver::Reply registration(const testserver::RecordedRequest &r);
     testserver::Reply pluginRoster(const testserver::RecordedRequest &r, const QString &system, const QString &courseId);
     testserver::Reply canvasEnrollments(const testserver::RecordedRequest &r, const Teacher &owner, const QString &courseId);
+    testserver::Reply valence(const testserver::RecordedRequest &r, QString *route);
+    testserver::Reply valenceSignIn(const testserver::RecordedRequest &r);
+    struct D2LGradeObject
+    {
+        QString id;
+        QString name;
+        QJsonValue maxPoints;
+    };
+    QList<D2LGradeObject> &d2lGradeObjects(const QString &courseId);
+    QMap<QString, QList<D2LGradeObject>> m_d2lGrades;
+    int m_d2lNextGradeId = 9001;
     // A course of the teacher's by id, or null.
     const Course *courseOf(const Teacher &teacher, const QString &id) const;
     // The class list the plug-ins and the middleware send: the teacher, then every student

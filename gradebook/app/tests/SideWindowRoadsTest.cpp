@@ -10,9 +10,11 @@
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
 #include "gradebook/sidewindows/winSearch.h"
+#include "gradebook/widgets/SmartSplitter.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/SearchField.h"
+#include "framework/io/Markers.h"
 #include "framework/io/Places.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/Controls.h"
@@ -238,6 +240,77 @@ TEST_F(SideWindowRoads, TheInstructionsStopShowingOnlyWhenTheBoxIsTickedAndClose
     again.cmdClose->push();
     EXPECT_TRUE(root.read(QStringLiteral("Classes/Sample Course/SessionData/Config.csv")).contains("ShowSessionSummaryHelp"));
     EXPECT_EQ(Preferences::PrefsValue(QStringLiteral("ShowSessionSummaryHelp"), fw::Variant(true)).toText(), QStringLiteral("False"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SideWindowRoads, DraggingTheSplitterMovesTheGridListsWithoutRefillingThem)
+{
+    winNewSummary &w = main();
+    const int rows = w.lstFix->listCount();
+    const QString firstLabel = w.lstFix->cell(0, 0);
+    const int fixWidth = w.lstFix->width(), gradeLeft = w.lstGrade->left();
+    ASSERT_TRUE(w.SmartSplitter1->mouseDown(3, 50));
+    w.SmartSplitter1->mouseDrag(43, 50);
+    w.SmartSplitter1->mouseUp(43, 50);
+    EXPECT_EQ(w.lstFix->width(), fixWidth + 40);
+    EXPECT_EQ(w.lstGrade->left(), gradeLeft + 40);
+    EXPECT_EQ(w.lstFix->listCount(), rows);
+    EXPECT_EQ(w.lstFix->cell(0, 0), firstLabel);
+}
+
+} // namespace
+
+namespace {
+
+// A course of a course system (D2L): Export writes its grade file at once and hands it to the
+// sync program with the upload marker.
+TEST(CourseSystemExportRoad, ExportWritesTheGradeFileAndStartsTheSyncProgram)
+{
+    fw::testing::TempDir root;
+    fw::testing::ScopedRuntimeFolder runtime;
+    const QByteArray oldRoot = qgetenv(fw::places::rootVariable);
+    qputenv(fw::places::rootVariable, root.path().toUtf8());
+    fw::places::setInstallRoot(fw::FolderItem(root.path()));
+    SampleCourse::createIfNoCourse(fw::places::classesFolder());
+    const QString config = QStringLiteral("Classes/Sample Course/SessionData/Config.csv");
+    root.write(config, root.read(config).replace("CMS,General", "CMS,D2L"));
+    root.write(QStringLiteral("Classes/Sample Course/gradesexport.csv"),
+               "Username,Last Name,First Name,End-of-Line Indicator\r\nmalvarez,Alvarez,Marta,#\r\ntbrook,Brook,Tobias,#\r\n");
+    root.write(QStringLiteral("Pontivo"), "");
+    root.write(QStringLiteral("Pontivo.Xml"), "<x/>");
+    QStringList launched;
+    {
+        App::Hooks h;
+        h.msgBox = [](const QString &) {};
+        h.quit = [] {};
+        h.showMainWindow = false;
+        h.chooseCourse = [] { return std::optional<fw::FolderItem>(fw::places::classesFolder().child(QStringLiteral("Sample Course"))); };
+        h.services = [&launched](SummaryServices &s) {
+            s.launchProgram = [&launched](const fw::FolderItem &program) {
+                launched << program.name();
+                return true;
+            };
+        };
+        App app(h);
+        ASSERT_TRUE(app.Event_Open());
+        app.mainWindow()->clkExport_MouseDown();
+        winChooseSession *chooser = winChooseSession::existing();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->cmdExport->caption(), QStringLiteral("Export"));
+        chooser->lstSessions->setCellCheck(0, 0, true);
+        ScriptedAnswers answers;
+        answers.then(QStringLiteral("OK")); // "Export Complete"
+        chooser->cmdExport->push();
+        EXPECT_EQ(answers.shown().at(0).message, QStringLiteral("Export Complete"));
+        EXPECT_TRUE(root.read(QStringLiteral("Classes/Sample Course/uploadfile.csv")).contains("malvarez"));
+        EXPECT_TRUE(fw::markers::exists(QStringLiteral("UploadGrades.socket")));
+        EXPECT_EQ(launched, QStringList{QStringLiteral("Pontivo")});
+    }
+    fw::places::setInstallRoot({});
+    qputenv(fw::places::rootVariable, oldRoot);
 }
 
 } // namespace

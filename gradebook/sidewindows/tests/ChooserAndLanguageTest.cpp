@@ -3,6 +3,7 @@
 #include "gradebook/sidewindows/modLanguage.h"
 #include "gradebook/sidewindows/winDebugOptions.h"
 
+#include "common/ui/modHelp.h"
 #include "framework/core/Clock.h"
 #include "framework/io/FileData.h"
 #include "framework/io/Markers.h"
@@ -11,7 +12,9 @@
 #include "framework/ui/Controls.h"
 #include "framework/ui/ModalHook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -242,6 +245,38 @@ TEST(ModGeneral, AMissingRosterIsOfferedForDownloadOrExplained)
     dir.write("roster_canvas.csv", "x");
     ModGeneral::GetDisplayCaption(s); // the roster is there: no question
     EXPECT_EQ(answers.shown().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped translations hold every text the chooser asks for, and the shared help index
+// names a shipped page for each of the gradebook's topics.
+TEST(ShippedResources, TranslationsAndHelpTopicsAreComplete)
+{
+    const QString source = QDir::cleanPath(QStringLiteral(SHARED_TEST_DATA_DIR "/.."));
+    const QString resources = source + QStringLiteral("/gradebook/Resources");
+    for (const char *language : {"Spanish.xml", "French.xml"}) {
+        const QByteArray xml = fw::readBytes(fw::FolderItem(resources + QLatin1Char('/') + QLatin1String(language))).value();
+        ASSERT_FALSE(xml.isEmpty()) << language;
+        for (const char *control : {"cmdChoose", "cmdExit"})
+            EXPECT_NE(modLanguage::translatedTextIn(xml, "winGlobal", control, "missing", "Global"), QStringLiteral("missing"))
+                << language << " " << control;
+        for (const char *control : {"StaticText1", "StaticText2"})
+            EXPECT_NE(modLanguage::translatedTextIn(xml, "winDebugOptions", control, "missing", {}), QStringLiteral("missing"))
+                << language << " " << control;
+        EXPECT_NE(modLanguage::windowTextIn(xml, "winDebugOptions", "missing", "Text", {}), QStringLiteral("missing")) << language;
+    }
+    const QByteArray index =
+        fw::readBytes(fw::FolderItem(source + QStringLiteral("/instructor/Resources/Help_Master.xml"))).value();
+    ASSERT_FALSE(index.isEmpty());
+    for (const char *topic : {"winDebugOptions_Scorva", "Scorva_reports_settings", "winNewExportOptions",
+                              "Scorva_reports_choosesession", "Scorva_reports_summary", "Scorva_searchstudent"}) {
+        const QString page = modHelp::helpMappingIn(index, QLatin1String(topic));
+        EXPECT_NE(page, QStringLiteral("Index.html")) << topic;
+        EXPECT_TRUE(QFileInfo(source + QStringLiteral("/gradebook/help/") + page).isFile()) << topic << " " << page.toStdString();
+    }
 }
 
 } // namespace

@@ -235,3 +235,24 @@ TEST(modDemographicText, CommaFormAndViewerText)
 }
 
 } // namespace
+
+namespace {
+
+// A file of 10,000 questions is read whole, and a save writes the last one's lists in place.
+TEST_F(modDemographicTest, TenThousandQuestions)
+{
+    QByteArray xml = "<QuestionList AutoAdvance=\"False\">";
+    for (int i = 0; i < 10000; ++i)
+        xml += "<Q Title=\"Q" + QByteArray::number(i) + "\" A=\"a\" SavePoll=\"True\" Selected=\"True\"/>";
+    xml += "</QuestionList>";
+    write(xml);
+    demo.readQuestionList();
+    ASSERT_EQ(demo.Demographic.size(), 10000u);
+    demo.questionAsked(9999, 0);
+    answered(0, {"r1=A"});
+    EXPECT_EQ(demo.SaveResults(9999), modDemographic::SaveOutcome::Saved);
+    EXPECT_EQ(element(9999)->attribute(QStringLiteral("A_Votes")), QStringLiteral("r1"));
+    EXPECT_EQ(demo.Demographic[9999].A_Votes, QStringList{"r1"});
+}
+
+} // namespace

@@ -265,6 +265,12 @@ TEST_F(ChartWindowModelTest, OpeningPlacesTheWindowOnTheScreens)
     EXPECT_TRUE(model().fontChooserVisible);
     EXPECT_EQ(model().frame.minWidth, 600);
     EXPECT_EQ(model().frame.minHeight, 448);
+    // A stored size that is no size is the minimum.
+    prefs[QStringLiteral("GraphWidth")] = QStringLiteral("wide");
+    context.blnSelfPacedRunning = false;
+    m_model.reset();
+    model().Open();
+    EXPECT_EQ(model().frame.width, 450);
 }
 
 TEST_F(ChartWindowModelTest, ResizeRedrawsOnceAtItsEndAndStoresTheSize)

@@ -27,10 +27,12 @@ struct FakeLogin : LoginWindow
 {
     QString user, password, status;
     bool autoLogin = false;
+    bool saveLogin = false;
     bool closed = false;
     QString userNameText() const override { return user; }
     QString passwordText() const override { return password; }
     bool autoLoginChecked() const override { return autoLogin; }
+    bool saveLoginChecked() const override { return saveLogin; }
     void showMessage(const QString &text) override { status = text; }
     void closeWindow() override { closed = true; }
 };
@@ -46,6 +48,8 @@ struct FakeCourses : CourseListWindow
     void setProgressMaximum(int) override {}
     void setProgressVisible(bool) override {}
     QStringList messages;
+    int filled = 0;
+    void coursesFilled() override { ++filled; }
     void updateMessage(const QString &text) override { messages << text; }
     QString courseText() const override { return {}; }
     void startRelaunchTimer() override {}

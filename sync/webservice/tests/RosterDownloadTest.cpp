@@ -451,3 +451,32 @@ TEST_F(Roster, SavingReadsStudentsByTheDocumentsRules)
 }
 
 } // namespace
+
+// ---- the unique-ID completion of a Canvas page ----
+
+TEST_F(Roster, UniqueIdCompletionStampsTheAddressAndFillsOnlyMissingUniqueIds)
+{
+    state->gURL = QStringLiteral("  https://canvas.school.edu/ ");
+    const QString done = ws->addUniqueId(QStringLiteral(
+        "\r\n  <courseenrollment courseid=\"7\" URL=\"old\"><user id=\" 41 \"/><user id=\"42\" uniqueid=\"\"/>"
+        "<user id=\"43\" uniqueid=\"kept\"/><user lastname=\"No Id\"/></courseenrollment>\n "));
+    const auto doc = fw::xml::Document::parse(done.toUtf8());
+    ASSERT_TRUE(doc.has_value()) << done.toStdString();
+    EXPECT_EQ(doc->root()->attribute(QStringLiteral("URL")), QStringLiteral("https://canvas.school.edu/"));
+    EXPECT_EQ(doc->root()->attribute(QStringLiteral("courseid")), QStringLiteral("7"));
+    const auto users = doc->root()->elements();
+    ASSERT_EQ(users.size(), 4u);
+    const struct { const char *id, *unique; bool has; } expect[] = {
+        {" 41 ", "41", true}, {"42", "", true}, {"43", "kept", true}, {"", "", true}};
+    for (size_t i = 0; i < users.size(); ++i) {
+        EXPECT_EQ(users[i]->attribute(QStringLiteral("id")), QLatin1String(expect[i].id)) << i;
+        EXPECT_TRUE(users[i]->hasAttribute(QStringLiteral("uniqueid"))) << i;
+        EXPECT_EQ(users[i]->attribute(QStringLiteral("uniqueid")), QLatin1String(expect[i].unique)) << i;
+    }
+    EXPECT_EQ(done, done.trimmed());
+    // A root without users gains only the address; a page that does not read gives "".
+    const auto empty = fw::xml::Document::parse(ws->addUniqueId(QStringLiteral("<courseenrollment/>")).toUtf8());
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(empty->root()->attribute(QStringLiteral("URL")), QStringLiteral("https://canvas.school.edu/"));
+    EXPECT_TRUE(ws->addUniqueId(QStringLiteral("<courseenrollment><user")).isEmpty());
+}

@@ -1,0 +1,400 @@
+// The Desire2Learn roads against the simulated campus: login with kept values and through the
+// browser, the students' role, the course list, Import Roster and the grade posting.
+#include "CampusFixture.h"
+
+#include "sync/webservice/AnswerReading.h"
+#include "sync/webservice/D2LClient.h"
+
+#include "framework/net/HttpClient.h"
+#include "framework/rt/Launch.h"
+#include "framework/ui/ModalHook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+using namespace campustest;
+using coursesim::Fault;
+
+namespace {
+
+const QString kUserId = QStringLiteral("SimUser0123456789abcde");
+const QString kUserKey = QStringLiteral("SimUserKey-_0123456789a");
+// The simulated teacher's courses: three published, one draft.
+const QString kCourse = QStringLiteral("1033");
+
+void spinUntil(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class D2LCampus : public Campus
+{
+protected:
+    void chooseD2L(bool kept = true)
+    {
+        choose(D2L, QStringLiteral("d2lteacher"), QString());
+        state->d2l_Userid = kept ? kUserId : QString();
+        state->d2l_userkey = kept ? kUserKey : QString();
+    }
+    QList<testserver::RecordedRequest> requestsTo(const QByteArray &pathPart) const
+    {
+        QList<testserver::RecordedRequest> out;
+        for (const auto &r : sim.requests())
+            if (r.path.contains(pathPart))
+                out.append(r);
+        return out;
+    }
+    bool import(const QString &course)
+    {
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK").then("OK");
+        return ws->GetEnrolment(course);
+    }
+    QString post(const QString &document)
+    {
+        D2LClient client(*ws);
+        client.setD2L_Variables();
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK").then("OK").then("OK");
+        const QString result = client.postGrades_D2L(document);
+        shown = answers.shown();
+        return result;
+    }
+    std::vector<fw::ui::ScriptedAnswers::Shown> shown;
+};
+
+QString upload(const QString &students)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"1033\">") + students
+        + QStringLiteral("</coursegradebook>");
+}
+
+QString student(const QString &id, const QString &name, const QString &pp, const QString &score)
+{
+    return QStringLiteral("<user id=\"%1\" usertype=\"S\"><lineitem name=\"%2\" pointspossible=\"%3\" type=\"\" score=\"%4\"/></user>")
+        .arg(id, name, pp, score);
+}
+
+} // namespace
+
+TEST_F(D2LCampus, KeptLoginListsActiveCourseOfferingsOverEveryPageAfterFollowingTheServersClock)
+{
+    chooseD2L();
+    sim.institution().d2lClockSkew = 600;
+    sim.fault(QStringLiteral("d2l-enrollments"), Fault{.pageSize = 2});
+    EXPECT_FALSE(ws->Authenticate()); // the login completes inside, as the course list
+    EXPECT_TRUE(state->strCMSError.isEmpty()) << state->strCMSError.toStdString();
+    EXPECT_EQ(ws->D2L_Student_RoleID, QStringLiteral("110"));
+    EXPECT_EQ(ws->D2L_Instructor_RoleID, QStringLiteral("109"));
+    ASSERT_EQ(windows.courses.rows.size(), 3); // not the draft, not the semester
+    EXPECT_EQ(windows.courses.rows[0].second, QStringLiteral("1033"));
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Biology && Ecology 101")));
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Chemistry \"Honors\" <Lab>")));
+    EXPECT_EQ(windows.courses.filled, 1);
+    EXPECT_TRUE(windows.login.closed);
+    // Five enrolments in pages of two: the first and two more, by bookmark.
+    const auto pages = requestsTo("/myenrollments/");
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages.last().query.endsWith("&Bookmark=4"));
+    // The role once known is not asked for again.
+    sim.clearRequests();
+    windows.courses.rows.clear();
+    EXPECT_TRUE(ws->GetCourses(QString()));
+    EXPECT_TRUE(requestsTo("/roles/").isEmpty());
+}
+
+// Acts as the browser: the sign-in page, the form, the way back to the callback; the address
+// of the way back.
+QString signInAsBrowser(const QUrl &opened, const QString &baseUrl, const QString &caFile, fw::net::HttpResponse *page)
+{
+    fw::net::HttpClient browser;
+    browser.setCaFile(caFile);
+    fw::net::HttpRequest get;
+    get.url = QString::fromUtf8(opened.toEncoded());
+    EXPECT_EQ(browser.sendAndWait(get).status, 200);
+    const QUrlQuery q(opened);
+    fw::net::HttpRequest form = fw::net::HttpRequest::formPost(
+        baseUrl + QStringLiteral("/d2l/auth/api/token"),
+        fw::net::formEncode({{QStringLiteral("x_a"), q.queryItemValue(QStringLiteral("x_a"), QUrl::FullyDecoded)},
+                             {QStringLiteral("x_b"), q.queryItemValue(QStringLiteral("x_b"), QUrl::FullyDecoded)},
+                             {QStringLiteral("x_target"), q.queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded)},
+                             {QStringLiteral("user"), QStringLiteral("d2lteacher")},
+                             {QStringLiteral("password"), QStringLiteral("d-pass")}}));
+    form.carriesCredential = true;
+    form.maxRedirects = 0;
+    const fw::net::HttpResponse signedIn = browser.sendAndWait(form);
+    EXPECT_EQ(signedIn.status, 302);
+    const QString callback = QString::fromUtf8(signedIn.header("Location"));
+    fw::net::HttpRequest back;
+    back.url = callback;
+    *page = browser.sendAndWait(back);
+    return callback;
+}
+
+TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
+{
+    for (const bool storeAnswers : {true, false}) {
+        secrets.setAvailable(storeAnswers);
+        chooseD2L(false);
+        windows.courses.rows.clear();
+        windows.courses.filled = 0;
+        windows.login.saveLogin = true;
+        QUrl opened;
+        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        EXPECT_FALSE(ws->Authenticate());
+        fw::setOpenUrlHook(previous);
+        ASSERT_TRUE(opened.isValid());
+        EXPECT_EQ(opened.path(), QStringLiteral("/d2l/auth/api/token"));
+        EXPECT_TRUE(windows.courses.rows.isEmpty()); // nothing until the browser comes back
+
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK");
+        fw::net::HttpResponse page;
+        const QString callback = signInAsBrowser(opened, sim.baseUrl(), caFile, &page);
+        EXPECT_TRUE(callback.startsWith(QStringLiteral("http://127.0.0.1:")));
+        EXPECT_EQ(page.status, 200);
+        EXPECT_TRUE(page.body.endsWith("window.close()</script>"));
+        spinUntil([&] { return windows.courses.filled > 0; });
+        EXPECT_EQ(state->d2l_Userid, kUserId);
+        EXPECT_EQ(state->d2l_userkey, kUserKey);
+        EXPECT_EQ(windows.courses.rows.size(), 3);
+        if (storeAnswers) {
+            EXPECT_EQ(settings->fetch_D2L_Userid(QString::number(D2L)), kUserId); // kept, as asked
+            EXPECT_EQ(settings->fetch_D2L_Userkey(QString::number(D2L)), kUserKey);
+            EXPECT_TRUE(answers.shown().empty());
+        } else {
+            // Not kept, and told so; the login goes on.
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, QStringLiteral("Your login could not be saved."));
+        }
+        // The same way back again is not a login.
+        fw::net::HttpClient again;
+        fw::net::HttpRequest back;
+        back.url = callback;
+        EXPECT_NE(again.sendAndWait(back).status, 200);
+    }
+}
+
+TEST_F(D2LCampus, ABrowserThatCannotBeOpenedGivesTheAddressToOpenByHand)
+{
+    chooseD2L(false);
+    const fw::OpenUrlHook previous = fw::setOpenUrlHook([](const QUrl &) { return false; });
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK");
+    (void)ws->Authenticate();
+    fw::setOpenUrlHook(previous);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].explanation.contains(sim.baseUrl() + QStringLiteral("/d2l/auth/api/token?x_a=")));
+}
+
+TEST_F(D2LCampus, RefusedOrUnreadableRoleListsLeaveTheRoleUnknown)
+{
+    struct Case { const char *body; int status; const char *role; };
+    const Case cases[] = {
+        {"[{\"Identifier\":\"7\",\"DisplayName\":\"Forbidden Arts\"},{\"Identifier\":\"8\",\"DisplayName\":\"student\"}]", 200, "8"},
+        {"Forbidden", 403, ""},
+        {"[{\"Identifier\":\"8\",\"DisplayName\":\"Student\"}]", 500, ""},
+        {"<html>Sign in</html>", 200, ""},
+        {"[{\"Identifier\":\"8\",\"DisplayName\":\" Student\"}]", 200, ""},
+    };
+    for (const Case &c : cases) {
+        chooseD2L();
+        ws->D2L_Student_RoleID.clear();
+        sim.fault(QStringLiteral("d2l-roles"), Fault{.status = c.status, .body = QByteArray(c.body)});
+        D2LClient client(*ws);
+        client.getRoles_D2L();
+        EXPECT_EQ(ws->D2L_Student_RoleID, QLatin1String(c.role)) << c.body;
+    }
+}
+
+TEST_F(D2LCampus, ARepeatedBookmarkEndsTheCourseListWithAMessage)
+{
+    chooseD2L();
+    sim.fault(QStringLiteral("d2l-enrollments"),
+              Fault{.body = QByteArray("{\"PagingInfo\":{\"Bookmark\":\"7\",\"HasMoreItems\":true},\"Items\":[]}")});
+    EXPECT_FALSE(ws->GetCourses(QString()));
+    EXPECT_EQ(state->strCMSError, D2LClient::repeatedPageMessage);
+    EXPECT_EQ(requestsTo("/myenrollments/").size(), 2);
+}
+
+TEST_F(D2LCampus, ImportRosterKeepsStudentsByRoleAndFillsTheirRemotes)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID = QStringLiteral("110");
+    state->gCourseID = kCourse;
+    ASSERT_TRUE(import(QStringLiteral(" 1033 "))) << state->strCMSError.toStdString();
+    ASSERT_EQ(state->Roster.size(), 12u); // the teacher is left out by role
+    EXPECT_EQ(state->Roster[0].StudentID, QStringLiteral("student1@example.edu"));
+    EXPECT_EQ(state->Roster[0].FirstName, QStringLiteral("First1"));
+    EXPECT_EQ(state->Roster[0].LastName, QStringLiteral("OBrien-Zoë"));
+    EXPECT_EQ(state->Roster[0].AlternateStudentID, QStringLiteral("3001"));
+    EXPECT_EQ(state->Roster[0].RemoteID, sim.institution().students[0].remoteId);
+    EXPECT_EQ(requestsTo("/enrollments/orgUnits/1033/users/").size(), 13);
+    EXPECT_EQ(requestsTo("/keys/").size(), 1);
+
+    // A user whose enrolment cannot be read ends the download: no teacher becomes a student.
+    sim.fault(QStringLiteral("d2l-user"), Fault{.status = 500, .times = 1});
+    state->Roster.clear();
+    EXPECT_FALSE(import(kCourse));
+    EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("status 500"))) << state->strCMSError.toStdString();
+    EXPECT_TRUE(state->Roster.empty());
+    // So does a class list that is not one.
+    sim.fault(QStringLiteral("d2l-classlist"), Fault{.body = QByteArray("<html>maintenance</html>")});
+    EXPECT_FALSE(import(kCourse));
+    EXPECT_FALSE(state->strCMSError.isEmpty());
+}
+
+TEST_F(D2LCampus, RegistrationsAreAskedFiftyUsersAtATime)
+{
+    const struct { int students; int requests; } cases[] = {{50, 1}, {51, 2}, {100, 2}, {120, 3}};
+    for (const auto &c : cases) {
+        sim.institution().students = coursesim::Institution::sample(c.students).students;
+        chooseD2L();
+        ws->D2L_Student_RoleID.clear(); // no role: every user, teacher included
+        sim.institution().students.removeLast(); // with the teacher, c.students users
+        sim.clearRequests();
+        ASSERT_TRUE(import(kCourse)) << c.students;
+        EXPECT_EQ(requestsTo("/keys/").size(), c.requests) << c.students;
+        EXPECT_EQ(state->Roster.size(), size_t(c.students));
+    }
+}
+
+TEST_F(D2LCampus, GradesAreWrittenOnlyWhereTheyRaiseARecordedScoreWithinTheMaximum)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    sim.d2lScores.insert(QStringLiteral("1033/502/3002"), 8); // Session 2 (max 20): student 2 has 8
+    const QString doc = upload(student("3001", "session 2", "20", "12") + student("3002", "Session 2", "20", "7")
+                               + student("3003", "Session 2", "20", "25") + student("S00099", "Session 2", "20", "5")
+                               + student("3004", "New &quot;quiz&quot; O'Neil &amp; co", "15", "9.5") + student("3005", "Session 1", "10", "0"));
+    const QString result = post(doc);
+    const auto report = fw::xml::Document::parse(result.toUtf8());
+    ASSERT_TRUE(report.has_value()) << result.toStdString();
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/502/3001")), 12);
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/502/3002")), 8); // never lowered
+    EXPECT_FALSE(sim.d2lScores.contains(QStringLiteral("1033/502/3003")));
+    EXPECT_FALSE(sim.d2lScores.contains(QStringLiteral("1033/501/3005")));
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/9001/3004")), 9.5); // a new grade item
+    EXPECT_TRUE(result.contains(QStringLiteral("<Scoreupdateerrors><user id='3002' usertype='S'><lineitem name='Session 2' "
+                                               "pointspossible='20' type='Quiz' score='7' /></user></Scoreupdateerrors>")));
+    EXPECT_TRUE(result.contains(QStringLiteral("<pointspossibleupdateerrors><user id='3003'")));
+    EXPECT_TRUE(result.contains(QStringLiteral("<Userdoesnotexisterrors><user id='S00099'></user></Userdoesnotexisterrors>")));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(D2LCampus, PointsBelowAMaximumOrNotADecimalHoldEveryScoreBack)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    const struct { const char *pp; } cases[] = {{"5"}, {"1e3"}, {"10,5"}, {"-4"}};
+    for (const auto &c : cases) {
+        sim.clearRequests();
+        const QString result = post(upload(student("3001", "Session 1", "10", "4") + student("3002", "Session 2", c.pp, "3")));
+        EXPECT_TRUE(result.contains(QStringLiteral("<pointspossibleposterrors><user id='3002'"))) << c.pp;
+        EXPECT_TRUE(requestsTo("/values/").isEmpty()) << c.pp; // no score of the upload
+    }
+    // Higher points possible raise the grade item once, then the scores go in.
+    sim.clearRequests();
+    EXPECT_EQ(post(upload(student("3001", "Session 1", "30", "25") + student("3002", "SESSION 1 ", "30", "21"))),
+              QStringLiteral("True"));
+    int raises = 0;
+    for (const auto &r : requestsTo("/grades/501"))
+        raises += r.method == "PUT" && !r.path.contains("/values/");
+    EXPECT_EQ(raises, 1);
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3002")), 21);
+}
+
+TEST_F(D2LCampus, RefusedCreationsAndWritesAreReportedNotCountedAsDone)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    sim.fault(QStringLiteral("d2l-values"), Fault{.status = 500});
+    QString result = post(upload(student("3001", "Session 1", "10", "4")));
+    EXPECT_TRUE(result.contains(QStringLiteral("<genericerrors><error Message=")));
+    EXPECT_FALSE(sim.d2lScores.contains(QStringLiteral("1033/501/3001")));
+    sim.clearFaults();
+
+    // A creation the server refuses: its message shown, no score written, the report says so.
+    sim.clearRequests();
+    result = post(upload(student("3001", "Session 1", "10", "4") + student("3001", "  ", "10", "4")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, QStringLiteral("Error Uploading Grades"));
+    EXPECT_TRUE(shown[0].explanation.contains(QStringLiteral("'The grade object's name is empty.'")));
+    EXPECT_TRUE(result.contains(QStringLiteral("The grade objects name is empty.")));
+    EXPECT_TRUE(requestsTo("/values/").isEmpty());
+
+    // A grade list that does not come ends the upload before anything is written.
+    sim.fault(QStringLiteral("d2l-grades"), Fault{.status = 403, .body = QByteArray("Forbidden")});
+    sim.clearRequests();
+    EXPECT_THROW(post(upload(student("3001", "Session 1", "10", "4"))), pontivo::answers::NotExpected);
+    EXPECT_EQ(sim.requests().size(), 1);
+}
+
+TEST_F(D2LCampus, GradeItemsAndRecordedScoresReadAsTheUploadComparesThem)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    sim.fault(QStringLiteral("d2l-grades"),
+              Fault{.body = QByteArray(R"([{"Id":1,"Name":" A ","MaxPoints":10.0},{"Id":2,"Name":"B"},)"
+                                       R"({"Id":3,"Name":"C","MaxPoints":12.5},{"Id":4,"Name":"D","MaxPoints":null},)"
+                                       R"({"Id":1,"Name":"E","MaxPoints":3}])")});
+    D2LClient client(*ws);
+    const auto grades = client.getExistingGrades_D2L();
+    const std::vector<std::pair<QString, QString>> expected{
+        {"1", "E|3"}, {"2", "B|100"}, {"3", "C|12.5"}, {"4", "D|"}};
+    EXPECT_EQ(grades, expected);
+
+    const struct { const char *values; double score; } cases[] = {
+        {"", 0},
+        {"  \r\n", 0},
+        {"[]", 0},
+        {R"([{"GradeObjectName":"  QUIZ 1 ","PointsNumerator":0},{"GradeObjectName":"quiz 1","PointsNumerator":7}])", 7},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":5},{"GradeObjectName":"Quiz 1","PointsNumerator":8}])", 5},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":null}])", 0},
+        {R"([{"GradeObjectName":"Quiz 1","PointsNumerator":0.5}])", 0.5},
+        {R"([{"GradeObjectName":"Quiz 2","PointsNumerator":9}])", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(D2LClient::getExistingScore_D2L(QString::fromUtf8(c.values), QStringLiteral("quiz 1")), c.score) << c.values;
+}
+
+TEST_F(D2LCampus, ClassListUsersBecomeRosterUsersWithNamesFromTheirDisplayNames)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID.clear();
+    state->gCourseID = kCourse;
+    state->gURL = QStringLiteral("https://lms.example.edu");
+    D2LClient client(*ws);
+    const QString roster = client.convert_ToRosterXML(QStringLiteral(
+        R"([{"Identifier":"1","DisplayName":"Solo'Name","username":null},)"
+        R"({"Identifier":"2","DisplayName":"Mary Ann Lee","Username":"mlee"},)"
+        R"({"Identifier":"3","DisplayName":"Mary Ann de O'Lee","username":"m<3\"&"},)"
+        R"({"Identifier":"4","DisplayName":"Ann  Lee","username":"al"},)"
+        R"({"DisplayName":"No Id"}])"));
+    EXPECT_TRUE(roster.startsWith(
+        QStringLiteral("<courseenrollment courseid=\"1033\" URL=\"https://lms.example.edu\"><user id=\"1\" usertype=\"S\" "
+                       "firstname=\"Solo'Name\" lastname=\"Solo'Name\" emailid=\"\" uniqueid=\"1\" source=\"Desire2Learn\" "
+                       "clickerid=\"\" whenadded=\"\" />")))
+        << roster.toStdString();
+    const auto doc = fw::xml::Document::parse(roster.toUtf8());
+    ASSERT_TRUE(doc.has_value());
+    const auto users = doc->root()->elements();
+    ASSERT_EQ(users.size(), 4u); // the user without an id is passed over
+    const auto names = [&](size_t i) {
+        return users[i]->attribute(QStringLiteral("firstname")) + u'|' + users[i]->attribute(QStringLiteral("lastname")) + u'|'
+            + users[i]->attribute(QStringLiteral("uniqueid"));
+    };
+    EXPECT_EQ(names(1), QStringLiteral("Mary|Lee|mlee"));
+    EXPECT_EQ(names(2), QStringLiteral("Mary Ann|OLee|m<3\"&"));
+    EXPECT_EQ(names(3), QStringLiteral("Ann|Lee|al")); // two blanks: an empty middle word
+    EXPECT_TRUE(client.convert_ToRosterXML(QStringLiteral("[]")).isEmpty());
+}
