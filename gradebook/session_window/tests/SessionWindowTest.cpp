@@ -323,8 +323,8 @@ TEST_F(SessionWindowTest, ChartViewerIsOneAndFollowsThePage)
     EXPECT_FALSE(ModGeneral::blnHistogramDisplayed);
     w->cmdFirst_MouseDown(1, 1);
     EXPECT_EQ(winHistogram::current(), nullptr);
-    lecture->poll(0); // no chart for a missing file: an empty viewer of the design size
-    QFile::remove(images().child(QStringLiteral("L1301151031_C1.jpg")).path());
+    // A picture file that is no picture gives no chart: an empty viewer of the design size.
+    ASSERT_TRUE(fw::writeBytes(images().child(QStringLiteral("L1301151031_C1.jpg")), "\xFF\xD8 not a picture").ok());
     w->cmdHist->push();
     ASSERT_NE(winHistogram::current(), nullptr);
     EXPECT_EQ(winHistogram::current()->width(), winHistogram::kDesignWidth);
