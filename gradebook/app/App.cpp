@@ -18,6 +18,7 @@
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/HelpLinks.h"
+#include "common/ui/modGraphics.h"
 #include "common/ui/modHelp.h"
 #include "common/ui/winProgress.h"
 
@@ -416,7 +417,7 @@ void App::showSessionDetail()
 {
     if (!wSD || wSD->isClosed())
         return;
-    sessionwindow::moveToCenter(*wSD);
+    modGraphics::MoveToCenter(*wSD);
     wSD->show();
 }
 

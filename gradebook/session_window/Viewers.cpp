@@ -1,10 +1,12 @@
 #include "gradebook/session_window/Viewers.h"
 
+#include "gradebook/course/ModGeneralFlags.h"
+
 #include "common/ui/Resources.h"
+#include "common/ui/modGraphics.h"
 #include "common/ui/UIUtils.h"
 
 #include "framework/ui/Graphics.h"
-#include "framework/ui/Screen.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -39,13 +41,6 @@ template <class T> T *openedOne(const QPointer<T> &slot)
 }
 
 } // namespace
-
-void moveToCenter(fw::ui::Window &window)
-{
-    const fw::ui::ScreenInfo s = fw::ui::screen(0);
-    window.setBounds(s.left + int(s.width / 2.0 - window.width() / 2.0), s.top + int(s.height / 2.0 - window.height() / 2.0),
-                     window.width(), window.height());
-}
 
 void drawDeletedStamp(fw::ui::Graphics &g, double textSize, double opacity)
 {
@@ -133,7 +128,7 @@ bool winHistogram::cvChart_MouseWheel(int x, int y, int deltaX, int deltaY)
 void winHistogram::Open()
 {
     setRange(); // as its first painting does
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 void winHistogram::Close() { ModGeneral::blnHistogramDisplayed = false; }
@@ -189,7 +184,7 @@ void winScreenShot::Open()
     refresh();
     Canvas1->invalidate();
     *g_showingFlag = true;
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 void winScreenShot::Close() { *g_showingFlag = false; }

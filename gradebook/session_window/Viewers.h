@@ -2,8 +2,9 @@
 // The session window's floating windows: the chart viewer (winHistogram) and the screen
 // capture viewer (winScreenShot), one of each in the program, each reached through its single
 // instance, which creates the window when none is open and ends when it closes; and the help
-// pop-up (winHelp) that shows a text, or a picture, next to the pointer. The flags that tell
-// the session windows whether a viewer is open live here too.
+// pop-up (winHelp) that shows a text, or a picture, next to the pointer. The chart viewer
+// clears ModGeneral::blnHistogramDisplayed when it closes; the capture viewer keeps the
+// application's blnShowingScreenShot (bound by the program).
 #include "framework/ui/Controls.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/Window.h"
@@ -14,9 +15,6 @@
 namespace gradebook {
 
 namespace sessionwindow {
-
-// Centres a window on the main screen (whole pixels).
-void moveToCenter(fw::ui::Window &window);
 
 // "View Chart": one question's result chart at its natural size, scrolled upright.
 class winHistogram : public fw::ui::Window

@@ -2,10 +2,12 @@
 
 #include "gradebook/session_window/LabelFitting.h"
 #include "gradebook/session_window/QuestionScoring.h"
+#include "gradebook/sidewindows/ModGeneral.h"
 
 #include "common/ui/DialogUtils.h"
 #include "common/ui/Resources.h"
 #include "common/ui/UIUtils.h"
+#include "common/ui/modGraphics.h"
 
 #include "framework/core/Date.h"
 #include "framework/core/Number.h"
@@ -157,8 +159,8 @@ ExitServices frmSessionDetail::exitServices()
     exits.confirmRemove = [this](const QString &question) {
         if (m_services.confirmRemove)
             return m_services.confirmRemove(question);
-        return DialogUtils::RunAlertSheet(QStringLiteral("Confirm Remove"), question, QStringLiteral("Yes"),
-                                          QStringLiteral("No"), this) == 1;
+        return ModGeneral::ShowMessageResult(question, QStringLiteral("Confirm Remove"), this, QString(),
+                                             QStringLiteral("No"), QStringLiteral("Yes")) == 1;
     };
     return exits;
 }
@@ -212,12 +214,9 @@ void frmSessionDetail::_CreateControls0()
     lblWait->setMultiline(true);
     lblWait->setTextColor(kGrey);
 
-    // The help button (HelpButton in the instructor's program; a plain canvas pressed by
-    // "Scorva Help" here).
-    Canvas21 = add<Canvas>(QStringLiteral("Canvas21"), 1004, -48, 24, 26);
+    Canvas21 = add<HelpButton>(QStringLiteral("Canvas21"), 1004, -48, 24, 26);
     Canvas21->setAcceptFocus(false);
-    Canvas21->MouseDown = [](int, int) { return true; };
-    Canvas21->MouseUp = [this](int, int) { Canvas21_Action(); };
+    Canvas21->Action = [this] { Canvas21_Action(); };
 
     struct Head { int index, l, t, w, h; const char *text; };
     const auto head = [this](const Head &h) {
@@ -703,7 +702,7 @@ void frmSessionDetail::AddMenuHandlers()
         return true;
     });
     onMenu(QStringLiteral("mnuRef"), [this] {
-        Canvas21_Action(); // HelpButton.push
+        Canvas21->push();
         return true;
     });
     onMenu(QStringLiteral("mnuUserGuide"), [this] {
@@ -893,7 +892,7 @@ void frmSessionDetail::Open()
     updateAll();
     clkNext->setBounds(clkPrevious->left() + clkPrevious->width() + 10, clkPrevious->top(), clkNext->width(),
                        clkNext->height());
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
     if (lect.pollCount() <= 1) {
         cmdFirst->setEnabled(false);
         cmdLast->setEnabled(false);

@@ -14,6 +14,7 @@
 #include "gradebook/session_window/Viewers.h"
 
 #include "common/ui/ClickCanvas.h"
+#include "common/ui/HelpButton.h"
 
 #include "framework/ui/ControlArray.h"
 #include "framework/ui/Controls.h"
@@ -40,7 +41,8 @@ struct SessionWindowServices
     std::function<void(Lecture &lecture)> reload;
     std::function<void(const QString &topic)> showHelp;
     std::function<void(const QString &kind)> launchDoc;
-    // Delete Session's question ("Yes" true); unset: a sheet of the window.
+    // Delete Session's question ("Yes" true); unset: ModGeneral.ShowMessageResult as a sheet
+    // of the window.
     std::function<bool(const QString &question)> confirmRemove;
 };
 
@@ -72,7 +74,7 @@ public:
                   *lblAverage = nullptr, *lblNumQuestions = nullptr, *lblTime = nullptr, *lblTotalPoints = nullptr;
     fw::ui::Canvas *cvsHeading = nullptr;
     ClickCanvas *Canvas31 = nullptr;
-    fw::ui::Canvas *Canvas21 = nullptr; // the help button, pressed by "Scorva Help"
+    HelpButton *Canvas21 = nullptr; // pressed by "Scorva Help"
     fw::ui::TextField *txtSessionName = nullptr;
     fw::ui::PushButton *cmdSetAndClose = nullptr, *cmdCancel = nullptr;
     fw::ui::RoundRectangle *RoundRectangle1 = nullptr;

@@ -8,6 +8,7 @@
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/sidewindows/ModGeneral.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"

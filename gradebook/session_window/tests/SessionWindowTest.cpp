@@ -3,6 +3,7 @@
 // reloading, a failed write keeping the window, Delete Session, the two viewers (one each,
 // following the page, closed by every exit) and the help pop-up.
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/sidewindows/ModGeneral.h"
 
 #include "common/session/tests/SessionTestSupport.h"
 
@@ -322,8 +323,8 @@ TEST_F(SessionWindowTest, ChartViewerIsOneAndFollowsThePage)
     EXPECT_FALSE(ModGeneral::blnHistogramDisplayed);
     w->cmdFirst_MouseDown(1, 1);
     EXPECT_EQ(winHistogram::current(), nullptr);
-    lecture->poll(0); // no chart for a missing file: an empty viewer of the design size
-    QFile::remove(images().child(QStringLiteral("L1301151031_C1.jpg")).path());
+    // A picture file that is no picture gives no chart: an empty viewer of the design size.
+    ASSERT_TRUE(fw::writeBytes(images().child(QStringLiteral("L1301151031_C1.jpg")), "\xFF\xD8 not a picture").ok());
     w->cmdHist->push();
     ASSERT_NE(winHistogram::current(), nullptr);
     EXPECT_EQ(winHistogram::current()->width(), winHistogram::kDesignWidth);
