@@ -196,6 +196,19 @@ TEST_F(D2LCampus, ABrowserThatCannotBeOpenedGivesTheAddressToOpenByHand)
     EXPECT_TRUE(answers.shown()[0].explanation.contains(sim.baseUrl() + QStringLiteral("/d2l/auth/api/token?x_a=")));
 }
 
+TEST_F(D2LCampus, WithoutTheApplicationsIdAndKeyNothingIsSentAndTheLoginSaysWhy)
+{
+    setConfig({}); // a "Config.xml" without D2L_appID and D2L_appKey, and no installation default
+    chooseD2L(false);
+    int opened = 0;
+    const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &) { return ++opened, true; });
+    EXPECT_FALSE(ws->Authenticate());
+    fw::setOpenUrlHook(previous);
+    EXPECT_EQ(state->strCMSError, D2LClient::applicationMissingMessage);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
 TEST_F(D2LCampus, RefusedOrUnreadableRoleListsLeaveTheRoleUnknown)
 {
     struct Case { const char *body; int status; const char *role; };
