@@ -1,8 +1,9 @@
 // Scorva, the gradebook.
 #include "gradebook/app/App.h"
-#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/CourseArgument.h"
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
+#include "gradebook/sidewindows/winDebugOptions.h"
 
 #include "common/ui/DialogUtils.h"
 
@@ -13,6 +14,7 @@
 #include "framework/ui/MessageDialog.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QSettings>
 
 #include <cstdio>
@@ -49,7 +51,10 @@ std::optional<fw::FolderItem> chooseCourse()
 {
     const fw::FolderItem classes = fw::places::classesFolder();
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains(QStringLiteral("--course"))) {
+    // "--course" names the course of the first start only; ReLoadApp shows the chooser.
+    static bool named = false;
+    if (!named && arguments.contains(QStringLiteral("--course"))) {
+        named = true;
         const gradebook::NamedCourse named = gradebook::findCourse(classes, gradebook::courseArgument(arguments));
         if (named.folder.isNull()) {
             g_exitCode = 2;
@@ -57,15 +62,11 @@ std::optional<fw::FolderItem> chooseCourse()
             DialogUtils::MsgBox(named.problem);
             return std::nullopt;
         }
-        (void)gradebook::CourseChooser::rememberCourse(classes, named.folder.name());
+        (void)gradebook::rememberCourse(classes, named.folder.name());
         return named.folder;
     }
     gradebook::SampleCourse::createIfNoCourse(classes);
-    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
-    chooser->showModal();
-    if (chooser->blnQuitApp)
-        return std::nullopt;
-    return chooser->selectedFolder;
+    return gradebook::chooseCourseWithChooser();
 }
 
 } // namespace
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Scorva"));
     QApplication::setApplicationVersion(QStringLiteral(SCORVA_VERSION_TEXT));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A session's pictures come from files that may be copied in: one past 64 MB of pixels
+    // is not decoded (and shows none).
+    QImageReader::setAllocationLimit(64);
     DialogUtils::setProfile(DialogProfile::gradebook());
     fw::ui::MenuBar::setCurrent(&gradebook::MenuBar1::instance());
 

@@ -22,13 +22,18 @@
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/WindowLinks.h"
+#include "instructor/web/WebClient.h"
 #include "instructor/web/modGeneralFunctions.h"
+#include "framework/io/Places.h"
+#include "framework/core/Clock.h"
+#include "framework/core/Number.h"
 
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
+#include "instructor/program/RegistrationWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -37,7 +42,12 @@
 #include "instructor/scripting/ScriptContext.h"
 #include "instructor/resultwindows/ResponseGridWindow.h"
 #include "instructor/resultwindows/ResultWindowsLink.h"
-#include "instructor/resultwindows/ResultsChartWindow.h"
+#include "instructor/resultwindows/winCharts.h"
+#include "instructor/questions/modDemographic.h"
+#include "instructor/questionwindows/frmQuestionViewer.h"
+#include "instructor/questionwindows/winAlertSheetDemographics.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
 #include "instructor/resultwindows/ResultsHistogram.h"
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorDialogs.h"
@@ -130,6 +140,26 @@ int main(int argc, char **argv)
     context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     app.setState(&context);
 
+    // The web polling client: every service call of the program goes through it. Its settings
+    // file sits in "Resources" beside the program; VOTTLE_CA_FILE, when set, is the only CA it
+    // trusts; VOTTLE_WEB_CONFIG_URL is where a missing settings file is fetched from.
+    modGeneralFunctions::WebClientContext webContext;
+    webContext.courseSetting = [](const QString &key) {
+        return Preferences::PrefsValue(key, QString()).toText();
+    };
+    webContext.timingLog = [&context](const QString &wrapper) {
+        if (context.blnLogNetvottle)
+            context.logstrings << fw::str((fw::microseconds() - context.dblNetvottleStartMicroseconds) / 1000000.0)
+                                      + QStringLiteral("          ") + wrapper;
+    };
+    webContext.showMessage = [](const QString &message, const QString &explanation) {
+        DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, explanation);
+    };
+    modGeneralFunctions::WebClient webClient(web::WebVotingConfig(fw::places::installRoot()), webContext,
+                                             modGeneralFunctions::WebClient::caFileFromEnvironment());
+    webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));
+    modGeneralFunctions::setClient(&webClient);
+
     // Vote routing owns the current session; the course's roster and registrations are read
     // with the instructor program's options and follow the open course.
     Voting voting(context);
@@ -159,7 +189,55 @@ int main(int argc, char **argv)
     // The response grid takes the routed votes while it shows and is reset by every save; the
     // results chart shows the histogram that poll control's results action asks for.
     instructor::results::ResponseGridHost responseGrid(context);
-    instructor::results::ResultsChartHost resultsChart(context);
+    // The course's demographic survey: its questions, voter lists and "Demographics.xml".
+    modDemographic demographics;
+    demographics.services.courseFolder = [&app] { return app.RootFolder; };
+    demographics.services.message = [](const QString &text) { DialogUtils::MsgBox(text); };
+    demographics.services.log = [](const QString &text) { LogFileUtils::LogError(text); };
+    demographics.services.specialCharacters = app.rbInvalidCharacterSet;
+    demographics.services.pollAt = [&voting](int index) -> std::uintptr_t {
+        instructor::Lecture *session = voting.CurrentSession(false);
+        instructor::PollData *poll = session && index >= 0 ? session->poll(index) : nullptr;
+        return reinterpret_cast<std::uintptr_t>(poll);
+    };
+    // The chart drawing, once for the program: its style and fonts are the program's.
+    instructor::results::ChartEnvironment chartEnvironment;
+    chartEnvironment.showingQuestionInformation = [&app] { return app.blnShowingQuestionInformation; };
+    chartEnvironment.demographicAnswers = [&demographics](int index) -> std::optional<std::array<QString, 5>> {
+        const clsDemographic *q = demographics.question(index);
+        if (!q)
+            return std::nullopt;
+        return std::array<QString, 5>{q->A, q->B, q->C, q->D, q->E};
+    };
+    chartEnvironment.setChartUpdating = [&app](bool updating) { app.blnChartIsUpdating = updating; };
+    instructor::results::ModCharts charts(context, chartEnvironment);
+    instructor::results::ChartWindows::Services chartServices;
+    chartServices.setting = [](const QString &key, const QString &fallback) {
+        return Preferences::PrefsValue(key, fw::Variant(fallback)).toText();
+    };
+    chartServices.saveSetting = [](const QString &key, const QString &value) {
+        Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
+    };
+    chartServices.commandBarLeft = [] {
+        frmCommand *bar = frmCommand::existing();
+        return bar ? bar->left() : 0;
+    };
+    chartServices.showingQuestionInformation = chartEnvironment.showingQuestionInformation;
+    // Poll control is made further down; the chart windows reach it once it stands.
+    PollControl *pollControlLink = nullptr;
+    chartServices.setBringToFront = [&pollControlLink](bool front) {
+        if (pollControlLink)
+            pollControlLink->blnBringToFront() = front;
+    };
+    chartServices.releaseSurveyQuestion = [&pollControlLink] {
+        if (pollControlLink)
+            releaseSurveyQuestion(*pollControlLink);
+    };
+    chartServices.winChartsisOpen = &app.winChartsisOpen;
+    chartServices.blnChartIsUpdating = &app.blnChartIsUpdating;
+    chartServices.blnCheckedChart = &app.blnCheckedChart;
+    instructor::results::ChartWindows resultsChart(context, charts, &demographics, chartServices);
+    winAlertSheetDemographics::install();
 
     // The base-station link hands every vote to the vote routing.
     StartDeviceServices deviceServices(voting);
@@ -247,8 +325,45 @@ int main(int argc, char **argv)
     PollControl pollControl(voting, pollServices);
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
+    bindDemographicSurvey(pollControl, demographics, voting);
+    pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
+
+    // The web side of the class: the pending web answers the heartbeat's web tick records, the
+    // collection pass it starts, and what the client needs of the session.
+    webContext.courseName = [] { return App::instance().strCurrentCourseName; };
+    webContext.currentSession = [&voting] { return voting.CurrentSession(true); };
+    webContext.state = &context;
+    webContext.voteCounted = [&pollControl] {
+        if (pollControl.heartbeat().hooks.repaintCounter)
+            pollControl.heartbeat().hooks.repaintCounter();
+    };
+    webClient.context() = webContext;
+    pollControl.heartbeat().hooks.webAnswers = [] { return &modGeneralFunctions::StudentWebPolling; };
+    pollControl.heartbeat().hooks.startWebFetch = [&webClient] { webClient.collector().start(); };
+    webClient.follower().satSessionID = &context.gSatSessionID;
+    webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
+    webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };
+    context.postTotals = [&webClient] { webClient.postTotals(); };
+    webClient.lateCollector().playAsSat = [&context] { return context.blnPlayAsSat; };
+    webClient.lateCollector().pollRunning = [&context] { return context.blnPollStart; };
+    webClient.lateCollector().currentSession = [&voting] { return voting.CurrentSession(true); };
+    webClient.lateCollector().finished = [&voting](bool changed) {
+        // Late answers are written by a save (which posts the totals again).
+        if (instructor::Lecture *s = voting.CurrentSession(false); changed && s)
+            s->save(QString(), QString());
+    };
+    webClient.collector().hooks.playAsSat = [&context] { return context.blnPlayAsSat; };
+    webClient.collector().hooks.pollRunning = [&context] { return context.blnPollStart; };
+    webClient.collector().hooks.pollNumber = [&voting] {
+        const instructor::Lecture *s = voting.CurrentSession(false);
+        return s ? s->pollIndex + 1 : 0;
+    };
+    webClient.collector().hooks.checkNetwork = [] {
+        return fw::upper(fw::trim(Preferences::PrefsValue(QStringLiteral("CheckNetworkInPolling"), QStringLiteral("False")).toText()))
+               == QLatin1String("TRUE");
+    };
 
     fw::ui::MenuBar::setCurrent(&MenuBar1::instance());
     fw::ui::MenuBar::setQuitAction([quitProgram] { quitProgram(0); });
@@ -259,6 +374,9 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    // Roll call and the loan window: the bar's commands, the start window's loan button and the
+    // presses the routing hands them.
+    bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

@@ -5,18 +5,24 @@ cd "$(dirname "$0")/.."
 
 usage() {
   cat <<'EOF'
-usage: scripts/run.sh [vottle] [--simulated-base]
+usage: scripts/run.sh [vottle] [--simulated-base] [--web-sim]
        scripts/run.sh scorva [--course "<name>"]
        scripts/run.sh pontivo [--sim]
+       scripts/run.sh pontivo-admin [--sim]
        scripts/run.sh --help
 
 Installs what is missing, builds the program and starts it.
   vottle            the instructor program (the default)
   --simulated-base  a simulated base station in place of the USB one
+  --web-sim         beside a simulated web polling service (webpolling-sim), whose CA it
+                    trusts; its console takes commands written to the file it names
   scorva            the gradebook
   --course <name>   open that course at once (its folder name or its shown name)
   pontivo           the course-system sync program
   --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
+  pontivo-admin     the administrator's set-up wizard of the sync program
+  --sim             trust the simulated campus's CA (start the simulator yourself, see the
+                    README) and, where the shipped "Config.xml" stands, a trial one naming it
 EOF
 }
 
@@ -39,15 +45,18 @@ case "${1:-}" in
   vottle|Vottle) shift ;;
   scorva|Scorva) program=Scorva; shift ;;
   pontivo|Pontivo) program=Pontivo; shift ;;
+  pontivo-admin|PontivoAdmin) program=PontivoAdmin; shift ;;
   ''|-*) ;;
   *) fail "unknown program \"$1\"" ;;
 esac
 
 program_args=()
+web_sim=0
 while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
-    Pontivo:--sim) program_args+=("$1") ;;
+    Vottle:--web-sim) web_sim=1 ;;
+    Pontivo:--sim|PontivoAdmin:--sim) program_args+=("$1") ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
       program_args+=("$1" "$2")
@@ -58,7 +67,7 @@ while [ $# -gt 0 ]; do
 done
 if [ "${RUN_SH_CHECK_ONLY:-}" = 1 ]; then
   # For the script's own test: the arguments were accepted; nothing is installed or built.
-  echo "$program ${program_args[*]}"
+  echo "$program ${program_args[*]}$([ "$web_sim" = 1 ] && echo ' (web-sim)')"
   exit 0
 fi
 
@@ -96,9 +105,47 @@ if [ "$program" = Pontivo ]; then
   build/bin/Pontivo
   exit $?
 fi
+if [ "$program" = PontivoAdmin ]; then
+  # It writes "Pontivo.xml" into the program folder, where Pontivo and Scorva read it.
+  cmake --build --preset default --target PontivoAdmin Pontivo coursesystem-sim
+  if [ "${#program_args[@]}" -gt 0 ]; then
+    port="${PONTIVO_SIM_PORT:-47443}"
+    if cmp -s sync/Config.xml build/bin/Config.xml || [ ! -f build/bin/Config.xml ]; then
+      printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config WebServiceURL_OLD="https://127.0.0.1:%s/middleware/Service.asmx" LMS_ConnectionTimeOut="30" ShowSavePasswordOption="TRUE" ShowPublishedCoursesOnly="TRUE" ActivateSSO="Moodle" ShowUniversalToken="True" WebCT="SC" D2L_appID="SimAppId0123456789abcd" D2L_appKey="SimAppKey-_0123456789ab"/>\r\n' \
+        "$port" > build/bin/Config.xml
+    fi
+    # The simulator writes its CA here each time it starts; the wizard reads it at each check.
+    if [ -n "${XDG_RUNTIME_DIR:-}" ]; then runtime="$XDG_RUNTIME_DIR/classroom"; else runtime="/tmp/classroom-$(id -u)"; fi
+    PONTIVO_CA_FILE="$runtime/coursesystem-sim/test-ca.pem"
+    export PONTIVO_CA_FILE
+  fi
+  exec build/bin/PontivoAdmin
+fi
 # Scorva too: the instructor program's "Open Scorva" starts it from the same folder.
 cmake --build --preset default --target Vottle Scorva basestation-console
 
+if [ -x build/bin/Vottle ] && [ "$web_sim" = 1 ]; then
+  # The simulated web polling service: it writes "Resources/Web_Voting_Config.Xml" naming it
+  # where none is (a fixed port keeps that file valid from one trial to the next), Vottle
+  # trusts only its throw-away CA, and it ends with Vottle. Its console reads a pipe.
+  cmake --build --preset default --target webpolling-sim
+  log=$(mktemp)
+  console_dir=$(mktemp -d)
+  console="$console_dir/console"
+  mkfifo -m 600 "$console"
+  exec 3<>"$console"
+  build/tools/webpolling-sim/webpolling-sim --port "${VOTTLE_WEB_SIM_PORT:-47444}" --setup build/bin \
+    --students "${VOTTLE_WEB_SIM_STUDENTS:-12}" < "$console" > >(tee "$log") 2>&1 &
+  sim=$!
+  trap 'kill "$sim" 2>/dev/null || true; exec 3>&-; rm -rf "$log" "$console_dir"' EXIT
+  for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
+  VOTTLE_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
+  VOTTLE_WEB_CONFIG_URL=$(sed -n 's/^Settings download: //p' "$log")
+  export VOTTLE_CA_FILE VOTTLE_WEB_CONFIG_URL
+  echo "Web students answer with: echo 'answerall A B' > $console   (echo help > $console lists the commands)"
+  build/bin/Vottle "${program_args[@]}"
+  exit $?
+fi
 if [ -x build/bin/Vottle ]; then
   # Courses are made with the chooser's New button, in the user's data folder.
   exec build/bin/Vottle "${program_args[@]}"

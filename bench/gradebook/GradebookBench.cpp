@@ -8,6 +8,21 @@
 #include "bench/gradebook/BenchRoster.h"
 
 #include "gradebook/reports/Reports_General.h"
+#include "gradebook/sidewindows/ModGeneral.h"
+#include "gradebook/sidewindows/SideServices.h"
+#include "gradebook/sidewindows/modLanguage.h"
+#include "gradebook/sidewindows/winChooseSession.h"
+#include "gradebook/sidewindows/winNewExportOptions.h"
+#include "gradebook/sidewindows/winSearch.h"
+#include "gradebook/widgets/SmartSplitter.h"
+
+#include "common/ui/CourseList.h"
+#include "common/ui/SearchField.h"
+#include "framework/io/FileData.h"
+#include "framework/ui/Controls.h"
+#include "framework/ui/ModalHook.h"
+#include "framework/ui/Panels.h"
+#include "framework/ui/Window.h"
 
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/Lecture.h"
@@ -17,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QDir>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -225,6 +241,178 @@ BENCHMARK(BM_LoadSessions)->Apply(courseSizes);
 BENCHMARK(BM_ReportRun)->Apply(courseSizes);
 BENCHMARK(BM_GenericExport)->Apply(courseSizes);
 
-} // namespace
+// ---- the side windows ----------------------------------------------------------------------
 
-BENCHMARK_MAIN();
+// The side windows' services over an open course.
+struct SideCourse
+{
+    explicit SideCourse(OpenCourse &open)
+    {
+        gradebook::SideServices &side = gradebook::sideServices();
+        side = gradebook::SideServices();
+        side.sessions = &open.sessions;
+        side.cmsType = [] { return 0; };
+        side.rootFolder = [&open] { return open.sessionContext.rootFolder; };
+    }
+    ~SideCourse() { gradebook::sideServices() = gradebook::SideServices(); }
+};
+
+// The export road as the teacher takes it: the chooser filled, every session ticked, Next, the
+// options dialog, the save dialog, the file written. Compare with BM_GenericExport's figure of
+// the same size in the same run.
+void BM_ExportRoad(benchmark::State &state)
+{
+    Course &c = course(int(state.range(0)), int(state.range(1)));
+    OpenCourse open(c);
+    open.open();
+    SideCourse side(open);
+    QTemporaryDir out;
+    open.context.ui.exportOptions = [] { return gradebook::runExportOptions(); };
+    open.context.ui.saveFileDialog = [&](const QString &extension, const QString &typeName, const QString &suggested,
+                                         const QString &title, const QString &prompt) {
+        return gradebook::ModGeneral::ShowFileSaveAsDialog(extension, typeName, suggested, title, prompt,
+                                                           open.context.lastSavedFolder, fw::FolderItem(out.path()));
+    };
+    bool written = false;
+    gradebook::sideServices().handleExport = [&](const std::vector<gradebook::ChooserRow> &rows, bool) {
+        std::vector<gradebook::Lecture *> chosen;
+        for (const gradebook::ChooserRow &r : rows)
+            if (r.ticked && r.session)
+                chosen.push_back(r.session);
+        written = open.reports.WroteGenericExport(chosen, QString());
+    };
+    for (auto _ : state) {
+        fw::ui::ScriptedAnswers answers;
+        answers.then([](fw::ui::ModalRun &run) {
+            auto *o = dynamic_cast<gradebook::winNewExportOptions *>(run.window);
+            o->cmdSelectAll->push();
+            run.press(QStringLiteral("Export"));
+        });
+        answers.then(QStringLiteral("Save"), QStringLiteral("export.csv"));
+        gradebook::winChooseSession &chooser = gradebook::winChooseSession::accessor();
+        chooser.cmdSelectAll->push();
+        chooser.cmdExport->push();
+        if (!written)
+            state.SkipWithError("the export failed");
+    }
+    setCounters(state, open);
+}
+BENCHMARK(BM_ExportRoad)->ArgNames({"students", "sessions"})->Args({1000, 60})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The export chooser filled with a course's sessions.
+void BM_ChooserListing(benchmark::State &state)
+{
+    Course &c = course(20, int(state.range(0)));
+    OpenCourse open(c);
+    open.sessions.loadSessions();
+    SideCourse side(open);
+    for (auto _ : state) {
+        gradebook::winChooseSession &chooser = gradebook::winChooseSession::accessor();
+        benchmark::DoNotOptimize(chooser.lstSessions->listCount());
+        chooser.close();
+    }
+}
+BENCHMARK(BM_ChooserListing)->ArgName("sessions")->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The student search: filled, searched, exported.
+void BM_Search(benchmark::State &state)
+{
+    Course &c = course(int(state.range(0)), 60);
+    OpenCourse open(c);
+    open.open();
+    SideCourse side(open);
+    const QStringList ids = open.sessions.participants;
+    auto w = fw::ui::Window::create<gradebook::winSearch>([&ids] { return ids; });
+    const int step = int(state.range(1));
+    for (auto _ : state) {
+        if (step == 0) {
+            w->FillData();
+        } else if (step == 1) {
+            state.PauseTiming();
+            w->FillData();
+            w->txtSearch->setAlignment(fw::ui::TextAlign::Left);
+            w->txtSearch->setText(QStringLiteral("S1002"));
+            state.ResumeTiming();
+            w->cmdSearch->push();
+        } else {
+            if (!w->writeExport())
+                state.SkipWithError("the export failed");
+        }
+    }
+    state.counters["rows"] = double(w->lstSearch->listCount());
+}
+BENCHMARK(BM_Search)->ArgNames({"students", "fill0_search1_export2"})->Args({1000, 0})->Args({1000, 1})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+
+// The course list of the chooser over many course folders (the shared code).
+void BM_CourseFolders(benchmark::State &state)
+{
+    QTemporaryDir classes;
+    for (int i = 0; i < state.range(0); ++i) {
+        QDir().mkpath(classes.filePath(QStringLiteral("Course-%1/SessionData").arg(i)));
+        (void)fw::writeBytes(fw::FolderItem(classes.filePath(QStringLiteral("Course-%1/SessionData/config.csv").arg(i))),
+                             i % 3 ? QByteArray("\"CMS\",\"General\"\r\n") : QByteArray("\"EnableWebVoting\",\"TRUE\"\r\n"));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CourseList::courseRows(fw::FolderItem(classes.path()), {gradebook::ModGeneral::CheckConfigFile}));
+}
+BENCHMARK(BM_CourseFolders)->ArgName("folders")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One drag step of the splitter: between the grade lists (the main window), and with 100
+// attached controls.
+void BM_SplitterDrag(benchmark::State &state)
+{
+    struct W : fw::ui::Window {
+        explicit W(int extra) : Window(fw::ui::FrameKind::Document, 2000, 500)
+        {
+            add<fw::ui::ListBox>("lstGrade", 297, 122, 366, 277)->setLocks(true, true, true, true);
+            add<fw::ui::ListBox>("lstFix", 20, 122, 270, 262);
+            bar = add<gradebook::SmartSplitter>("bar", 290, 122, 7, 277);
+            bar->MinLimit = 50;
+            bar->MinLimitOffset = 50;
+            bar->StopAtMinOffset = bar->StopAtMaxOffset = true;
+            for (int i = 0; i < extra; ++i)
+                others.push_back(add<fw::ui::Canvas>(QStringLiteral("c%1").arg(i), 297 + i, 10, 50, 50));
+        }
+        gradebook::SmartSplitter *bar;
+        std::vector<fw::ui::Canvas *> others;
+    };
+    auto w = fw::ui::Window::create<W>(int(state.range(0)));
+    for (fw::ui::Canvas *c : w->others)
+        w->bar->attach(c);
+    w->bar->mouseDown(3, 10);
+    int dx = 1;
+    for (auto _ : state) {
+        w->bar->mouseDrag(3 + dx, 10);
+        dx = -dx;
+    }
+    state.counters["attached"] = double(w->bar->attachedControls().size());
+}
+BENCHMARK(BM_SplitterDrag)->ArgName("extra")->Arg(0)->Arg(98)->Unit(benchmark::kMicrosecond);
+
+// The chooser's five translations from a language file of about 1 MB.
+void BM_ChooserTranslations(benchmark::State &state)
+{
+    QTemporaryDir resources;
+    QByteArray xml = "<?xml version='1.0' encoding='UTF-8'?><L>";
+    for (int i = 0; xml.size() < 1000000; ++i)
+        xml += QStringLiteral("<A Name='Other%1'><W Name='w'><C Name='c' Text='some text of a window'/></W></A>").arg(i).toUtf8();
+    xml += "<A Name='Global'><W Name='winGlobal'><C Name='cmdChoose' Text='Elegir'/><C Name='cmdExit' Text='Salir'/></W></A>"
+           "<A Name='Scorva'><W Name='winDebugOptions' Text='Bienvenido'><C Name='StaticText1' Text='Elija'/>"
+           "<C Name='StaticText2' Text='(*)'/></W></A></L>";
+    (void)fw::writeBytes(fw::FolderItem(resources.filePath(QStringLiteral("Spanish.xml"))), xml);
+    gradebook::modLanguage::setResourcesFolder(fw::FolderItem(resources.path()));
+    using namespace gradebook::modLanguage;
+    for (auto _ : state) {
+        // As the chooser applies them: one reading of the file for the five texts.
+        const LanguageFile file = LanguageFile::forLanguage("SPANISH", {"Global", ""});
+        benchmark::DoNotOptimize(file.translatedText("winGlobal", "cmdChoose", "Choose", "Global"));
+        benchmark::DoNotOptimize(file.translatedText("winDebugOptions", "StaticText1", "x"));
+        benchmark::DoNotOptimize(file.translatedText("winGlobal", "cmdExit", "Exit", "Global"));
+        benchmark::DoNotOptimize(file.windowText("winDebugOptions", "Welcome", "Text"));
+        benchmark::DoNotOptimize(file.translatedText("winDebugOptions", "StaticText2", "x"));
+    }
+    gradebook::modLanguage::setResourcesFolder({});
+}
+BENCHMARK(BM_ChooserTranslations)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -14,13 +14,15 @@ class AlertWindow : public fw::ui::Window {
     Q_OBJECT
 public:
     explicit AlertWindow(const AlertLayout &layout);
+    ~AlertWindow() override = default;
 
     int ButtonClicked = 0;
     fw::ui::Picture Icon;
 
-    void setButtons(const QString &caption1, const QString &caption2, const QString &caption3);
+    // An alert of fixed layout shows its message and buttons its own way.
+    virtual void setButtons(const QString &caption1, const QString &caption2, const QString &caption3);
     void setIcon(const fw::ui::Picture &picture) { Icon = picture; }
-    void setMessage(const QString &message);
+    virtual void setMessage(const QString &message);
     // Which button Escape presses (2 by design; 0 for none).
     void setEscapeButton(int index);
 

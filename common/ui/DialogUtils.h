@@ -56,6 +56,18 @@ const DialogProfile &profile();
 void ShowMessage(const QString &message, const QString &title, fw::ui::Window *parent,
                  const QString &explanation);
 
+// The framework's message dialog with free captions, modal within the parent; texts trimmed.
+// icon > 0: 1 caution, 2 stop, 3 question; 0 or less keeps the dialog's own icon. The action
+// button is the default unless defaultCaption names another. Result: 1 for the action
+// button, 2 for the alternate button (shown only with a caption), 0 for the cancel button or
+// any other close. ShowMessageResultSingleButton: 1 for its button, else 0.
+int ShowMessageResult(const QString &message, const QString &title, fw::ui::Window *parent,
+                      const QString &explanation, const QString &cancelCaption, const QString &actionCaption, int icon,
+                      const QString &alternateCaption, const QString &defaultCaption);
+int ShowMessageResultSingleButton(const QString &message, const QString &title, fw::ui::Window *parent,
+                                  const QString &explanation, const QString &buttonCaption, int icon,
+                                  const QString &alternateCaption);
+
 // One "OK" button: a sheet on the parent, the panel without one.
 void MsgBox(const QString &message, fw::ui::Window *parent = nullptr);
 void FMsgBox(const QString &message, fw::ui::Window *parent = nullptr);

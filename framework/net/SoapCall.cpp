@@ -46,6 +46,33 @@ QByteArray SoapCall::envelope() const
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
+    if (typedEnvelope) {
+        const QString xsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
+        const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+        w.writeStartDocument();
+        w.writeNamespace(envelopeNs, QStringLiteral("SOAP"));
+        w.writeNamespace(xsd, QStringLiteral("xsd"));
+        w.writeNamespace(xsi, QStringLiteral("xsi"));
+        w.writeNamespace(QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/"), QStringLiteral("ENC"));
+        w.writeNamespace(QStringLiteral("http://soapinterop.org/xsd"), QStringLiteral("si"));
+        w.writeStartElement(envelopeNs, QStringLiteral("Envelope"));
+        w.writeStartElement(envelopeNs, QStringLiteral("Body"));
+        // Written with their prefixes as given, so that the method's namespace is bound to
+        // "ns1" on the method element itself.
+        w.writeStartElement(QStringLiteral("ns1:") + method);
+        w.writeAttribute(QStringLiteral("xmlns:ns1"), methodNamespace);
+        for (const auto &[name, value] : parameters) {
+            w.writeStartElement(QStringLiteral("ns1:") + name);
+            w.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("xsd:string"));
+            w.writeCharacters(value);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndDocument();
+        return out;
+    }
     w.writeStartDocument();
     w.writeNamespace(envelopeNs, QStringLiteral("soap"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
@@ -80,6 +107,7 @@ HttpRequest SoapCall::toRequest() const
     r.connectTimeoutSeconds = std::max(1, timeoutSeconds);
     r.stallTimeoutSeconds = std::max(1, timeoutSeconds);
     r.maxRedirects = 0;
+    r.maxBodyBytes = std::max<qint64>(0, maxBodyBytes);
     return r;
 }
 

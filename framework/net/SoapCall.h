@@ -38,7 +38,12 @@ struct SoapCall
     HeaderList extraHeaders;
     std::optional<QByteArray> soapAction;      // none: no SOAPAction header
     bool http10 = false;
-    int timeoutSeconds = 30;                   // never below 1
+    int timeoutSeconds = 30;                   // never below 1: connect and every stall
+    // The typed envelope some services want: prefixes "SOAP" (with "xsd", "xsi", "ENC" and
+    // "si" declared on the envelope), the method as "ns1:<method>" declaring "ns1", and each
+    // parameter as "ns1:<name>" with xsi:type="xsd:string".
+    bool typedEnvelope = false;
+    qint64 maxBodyBytes = 8 * 1024 * 1024;     // a longer answer is a Transport failure
     bool carriesCredential = false;
 
     void addParameter(const QString &name, const QString &value) { parameters.append({name, value}); }

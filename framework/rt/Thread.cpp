@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FW_ASAN_FIBERS 1
@@ -67,6 +68,8 @@ struct Thread::Impl
     bool killRequested = false;
     bool unparkPending = false;
     int loopLevel = 0; // the event loop's nesting when the thread was last resumed
+    // How the nested waits the thread is in now are ended, innermost last (NestedWait).
+    std::vector<std::function<void()>> cancelWaits;
     bool entered = false; // the body's frame has been entered on the thread's own stack
     std::unique_ptr<Timer> wakeTimer;
 #if defined(FW_ASAN_FIBERS)
@@ -368,6 +371,12 @@ void Thread::kill()
         impl->killRequested = true;
         if (ThreadScheduler::calledFromTheBody(*impl))
             throw KillUnwind{};
+        // A thread waiting in a modal window of its own: the window closes, its loop returns
+        // and the thread unwinds at the checkpoint after it.
+        if (!impl->cancelWaits.empty()) {
+            const std::function<void()> cancel = impl->cancelWaits.back();
+            cancel();
+        }
         return;
     }
     ThreadScheduler::unwind(impl);
@@ -380,7 +389,9 @@ void Thread::suspend()
         return;
     impl->state = State::Suspended;
     impl->wakeTimer.reset();
-    if (s_current == impl.get())
+    // From the thread's own code it stops at once; from a handler inside a nested loop that
+    // the thread holds (a button of its modal window) it stops once that loop has returned.
+    if (ThreadScheduler::calledFromTheBody(*impl))
         ThreadScheduler::switchOut(impl.get());
 }
 
@@ -470,6 +481,32 @@ void yield()
     if (owned)
         ThreadScheduler::postTurn(owned);
     ThreadScheduler::switchOut(impl);
+}
+
+NestedWait::NestedWait(std::function<void()> cancel)
+{
+    if (!s_current || !s_current->owner)
+        return;
+    m_impl = ThreadScheduler::implOf(*s_current->owner);
+    if (m_impl)
+        m_impl->cancelWaits.push_back(std::move(cancel));
+}
+
+NestedWait::~NestedWait()
+{
+    if (m_impl && !m_impl->cancelWaits.empty())
+        m_impl->cancelWaits.pop_back();
+}
+
+void checkpoint()
+{
+    Thread::Impl *impl = s_current;
+    if (!impl)
+        return;
+    if (impl->killRequested)
+        throw KillUnwind{};
+    if (impl->state == Thread::State::Suspended)
+        ThreadScheduler::switchOut(impl);
 }
 
 void sleepCurrent(int milliseconds)

@@ -53,7 +53,8 @@ public:
     // Ends the body (see above). Nothing happens to a thread that is not running.
     void kill();
     // A suspended thread takes no turns until resumed. A thread may suspend itself (it then
-    // yields at once) or another thread.
+    // yields at once; from a handler inside a nested loop it holds, once that loop returns)
+    // or another thread.
     void suspend();
     void resume();
     // Sleeps the calling thread, which must be this one, for the given time (fw::Clock).
@@ -94,6 +95,27 @@ private:
     int m_priority = 5;
     int m_stackSize = 0;
 };
+
+// A wait of the running thread in a nested loop of its own (a modal window): while the
+// object lives, kill() of that thread ends the wait through `cancel` (the window closes), so
+// that the loop returns and the thread's stack unwinds at once instead of at the user's
+// next answer. On the main stack it does nothing.
+class NestedWait
+{
+public:
+    explicit NestedWait(std::function<void()> cancel);
+    ~NestedWait();
+    NestedWait(const NestedWait &) = delete;
+    NestedWait &operator=(const NestedWait &) = delete;
+
+private:
+    std::shared_ptr<Thread::Impl> m_impl;
+};
+
+// In a thread, after a nested loop has returned: a kill that came meanwhile unwinds the
+// stack now, and a suspension takes hold now (the thread goes no further until resumed).
+// On the main stack, or with neither, nothing happens.
+void checkpoint();
 
 // From inside a thread: lets the event loop and the other threads run, and comes back on a
 // later turn. On the main stack: processes the waiting events (fw::doEvents()).

@@ -392,6 +392,14 @@ int luaMethod(lua_State *L)
     return results;
 }
 
+// A library table called as a function: the context's method of the same name, without the
+// table itself as its first argument (table("scores") is the context's "table" method).
+int luaLibraryCall(lua_State *L)
+{
+    lua_remove(L, 1);
+    return luaMethod(L);
+}
+
 bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, bool assign)
 {
     if (!d->context)
@@ -514,6 +522,17 @@ int openSandbox(lua_State *L)
                              "rawget", "rawlen", "rawset", "select", "setmetatable", "tonumber",
                              "type", "_VERSION", "table", "math", "utf8"})
         copyGlobal(L, base, name);
+    // `table` stays Lua's library; called, it is the context's "table" (when it has one). Its
+    // metatable is closed to scripts.
+    lua_getfield(L, base, "table");
+    lua_createtable(L, 0, 2);
+    lua_pushliteral(L, "table");
+    lua_pushcclosure(L, luaLibraryCall, 1);
+    lua_setfield(L, -2, "__call");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
     lua_pushcfunction(L, luaToString);
     lua_setfield(L, base, "tostring");
     lua_pushcfunction(L, luaPcall);

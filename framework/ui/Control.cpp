@@ -62,12 +62,17 @@ Control::~Control()
 
 void Control::setBounds(int left, int top, int width, int height)
 {
+    const bool hadArea = width_ > 0 && height_ > 0;
     left_ = left;
     top_ = top;
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
+    // The logical size is kept as given, 0 or below included (a splitter may shrink a control
+    // past nothing and bring it back); such a control shows no widget.
+    width_ = width;
+    height_ = height;
     if (widget_)
-        widget_->setGeometry(left_, top_, width_, height_);
+        widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+    if (hadArea != (width_ > 0 && height_ > 0))
+        applyShown();
 }
 
 void Control::setLocks(bool left, bool top, bool right, bool bottom)
@@ -133,10 +138,19 @@ void Control::updateMembers()
             m->applyShown();
 }
 
+std::vector<Control *> Control::containerMembers() const
+{
+    std::vector<Control *> out;
+    for (const QPointer<Control> &m : members_)
+        if (m)
+            out.push_back(m.data());
+    return out;
+}
+
 void Control::applyShown()
 {
     if (widget_)
-        widget_->setVisible(isShown());
+        widget_->setVisible(isShown() && (width_ > 0 && height_ > 0));
     updateMembers();
 }
 

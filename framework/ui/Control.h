@@ -51,6 +51,7 @@ public:
     void setTop(int v) { setBounds(left_, v, width_, height_); }
     void setWidth(int v) { setBounds(left_, top_, v, height_); }
     void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    // Sizes of 0 or below are kept as given; the control's widget is hidden while it has no area.
     void setBounds(int left, int top, int width, int height);
 
     bool lockLeft() const { return lockLeft_; }
@@ -111,6 +112,8 @@ protected:
     // shown itself). Containers call updateMembers() when that answer may have changed.
     virtual bool showsMember(const Control &member) const;
     void updateMembers();
+    // The controls put in this one, in the order they were put there (closed ones left out).
+    std::vector<Control *> containerMembers() const;
     // Controls with their own handling of the base events override these.
     virtual void applyTextStyle();
     virtual void focusIn() { GotFocus(); }

@@ -327,6 +327,15 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { canvas->mouseEnter(); }
     void leaveEvent(QEvent *) override { canvas->mouseExit(); }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        const QPoint steps = e->angleDelta() / 120;
+        const QPoint pt = e->position().toPoint();
+        if (canvas->enabled() && canvas->MouseWheel(pt.x(), pt.y(), -steps.x(), -steps.y()))
+            e->accept();
+        else
+            e->ignore();
+    }
 
 private:
     bool taken_ = false;
@@ -399,10 +408,22 @@ void ProgressBar::setMaximum(int m)
 
 void ProgressBar::update()
 {
+    // The logical maximum and value are kept as set (a maximum of -1, a value past the
+    // maximum); the bar shows them held within its range. A maximum below 1 shows an empty
+    // bar, never the toolkit's busy indicator (a range of 0 to 0).
     auto *b = static_cast<QProgressBar *>(widget());
-    b->setRange(0, std::max(0, maximum_));
-    b->setValue(std::clamp(value_, 0, std::max(0, maximum_)));
+    if (maximum_ < 1) {
+        b->setRange(0, 1);
+        b->setValue(0);
+        return;
+    }
+    b->setRange(0, maximum_);
+    b->setValue(std::clamp(value_, 0, maximum_));
 }
+
+int ProgressBar::shownValue() const { return static_cast<QProgressBar *>(widget())->value(); }
+
+int ProgressBar::shownMaximum() const { return static_cast<QProgressBar *>(widget())->maximum(); }
 
 // ---- ListBox
 
@@ -414,6 +435,24 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(ListBox *list, QObject *parent) : QStyledItemDelegate(parent), list_(list) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        paintCell(painter, option, index);
+        const bool across = list_->gridLinesHorizontal() == ListBox::GridLines::ThinDotted;
+        const bool down = list_->gridLinesVertical() == ListBox::GridLines::ThinDotted;
+        if (!across && !down)
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.mid().color(), 1, Qt::DotLine));
+        const QRect r = option.rect;
+        if (across)
+            painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        if (down)
+            painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->restore();
+    }
+
+private:
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
     {
         const int w = option.rect.width(), h = option.rect.height();
         if (list_->CellBackgroundPaint.isHandled()) {
@@ -449,9 +488,11 @@ public:
         painter->translate(option.rect.topLeft());
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         Graphics g(painter, w, h);
+        // The handler may set the text colour and leave the drawing to the list.
+        g.setForeColor(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                              : option.palette.text().color());
         if (!list_->CellTextPaint(g, index.row(), index.column(), x, y)) {
-            painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
-                                                                   : option.palette.text().color());
+            painter->setPen(g.foreColor());
             painter->setFont(option.font);
             painter->drawText(x, y, text);
         }
@@ -465,7 +506,6 @@ public:
         return size;
     }
 
-private:
     ListBox *list_;
 };
 
@@ -476,6 +516,12 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
     auto *t = static_cast<QTreeWidget *>(widget());
     t->setItemDelegate(new CellDelegate(this, t));
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, this, [this] { DoubleClick(); });
+    QObject::connect(t, &QTreeWidget::itemChanged, this, [this, t](QTreeWidgetItem *item, int column) {
+        const int row = t->indexOfTopLevelItem(item);
+        if (row < 0 || !isCheckColumn(column))
+            return;
+        setCellCheck(row, column, item->checkState(column) == Qt::Checked);
+    });
     t->setRootIsDecorated(false);
     t->setHeaderHidden(true);
     t->setColumnCount(columns_);
@@ -495,6 +541,9 @@ ListBox::ListBox(Window *window) : Control(window, new QTreeWidget(window->widge
 void ListBox::setColumnCount(int n)
 {
     columns_ = std::max(1, n);
+    // Headings of columns that go would bring them back at the next setHeading.
+    while (headings_.size() > columns_)
+        headings_.removeLast();
     static_cast<QTreeWidget *>(widget())->setColumnCount(columns_);
     rebuild();
 }
@@ -507,8 +556,13 @@ void ListBox::insertRow(int row, const QStringList &cells)
     rows_.insert(rows_.begin() + row, cells);
     tags_.insert(tags_.begin() + row, std::vector<std::any>());
     rowTags_.insert(rowTags_.begin() + row, std::any());
+    checks_.insert(checks_.begin() + row, std::vector<bool>());
     auto *t = static_cast<QTreeWidget *>(widget());
-    t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
+    {
+        const QSignalBlocker block(t);
+        t->insertTopLevelItem(row, new QTreeWidgetItem(cells));
+    }
+    applyChecks(row);
     for (int c = 0; c < int(aligns_.size()); ++c)
         t->topLevelItem(row)->setTextAlignment(c, horizontal(aligns_[size_t(c)]) | Qt::AlignVCenter);
     if (listIndex_ >= row)
@@ -525,6 +579,7 @@ void ListBox::removeRow(int row)
     rows_.erase(rows_.begin() + row);
     tags_.erase(tags_.begin() + row);
     rowTags_.erase(rowTags_.begin() + row);
+    checks_.erase(checks_.begin() + row);
     const QSignalBlocker block(t);
     delete t->takeTopLevelItem(row);
     if (before == row)
@@ -537,6 +592,7 @@ void ListBox::deleteAllRows()
     rows_.clear();
     tags_.clear();
     rowTags_.clear();
+    checks_.clear();
     listIndex_ = -1;
     auto *t = static_cast<QTreeWidget *>(widget());
     {
@@ -598,6 +654,7 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
     rows_ = rows;
     tags_.assign(rows.size(), std::vector<std::any>());
     rowTags_.assign(rows.size(), std::any());
+    checks_.assign(rows.size(), std::vector<bool>());
     for (size_t i = 0; i < rows.size() && i < firstCellTags.size(); ++i)
         tags_[i].push_back(firstCellTags[i]);
     auto *t = static_cast<QTreeWidget *>(widget());
@@ -609,6 +666,9 @@ void ListBox::setRows(const std::vector<QStringList> &rows, const std::vector<st
     t->addTopLevelItems(items);
     for (int c = 0; c < int(aligns_.size()); ++c)
         applyAlignment(c);
+    if (!types_.empty())
+        for (int r = 0; r < listCount(); ++r)
+            applyChecks(r);
 }
 
 std::any ListBox::cellTag(int row, int column) const
@@ -650,6 +710,8 @@ void ListBox::rebuild()
         t->clear();
         for (const QStringList &r : rows_)
             t->addTopLevelItem(new QTreeWidgetItem(r));
+        for (int r = 0; r < listCount(); ++r)
+            applyChecks(r);
         if (listIndex_ >= 0)
             t->setCurrentItem(t->topLevelItem(listIndex_));
     }
@@ -771,6 +833,18 @@ void ListBox::setScrollBars(bool horizontalBar, bool verticalBar)
     t->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+void ListBox::setGridLinesHorizontal(GridLines g)
+{
+    gridH_ = g;
+    static_cast<QTreeWidget *>(widget())->viewport()->update();
+}
+
+void ListBox::setGridLinesVertical(GridLines g)
+{
+    gridV_ = g;
+    static_cast<QTreeWidget *>(widget())->viewport()->update();
+}
+
 void ListBox::setSortedColumn(int column)
 {
     sortedColumn_ = column >= 0 && column < columns_ ? column : -1;
@@ -832,23 +906,89 @@ void ListBox::moveRows(const std::vector<int> &order)
     std::vector<QStringList> rows;
     std::vector<std::vector<std::any>> tags;
     std::vector<std::any> rowTags;
+    std::vector<std::vector<bool>> checks;
     int selected = -1;
     for (size_t i = 0; i < order.size(); ++i) {
         const size_t from = size_t(order[i]);
         rows.push_back(rows_[from]);
         tags.push_back(tags_[from]);
         rowTags.push_back(rowTags_[from]);
+        checks.push_back(checks_[from]);
         if (int(from) == listIndex_)
             selected = int(i);
     }
     rows_ = std::move(rows);
     tags_ = std::move(tags);
     rowTags_ = std::move(rowTags);
+    checks_ = std::move(checks);
     const int before = listIndex_;
     listIndex_ = selected;
     rebuild();
     if (before != listIndex_)
         Change();
+}
+
+bool ListBox::isCheckColumn(int column) const
+{
+    return column >= 0 && size_t(column) < types_.size() && types_[size_t(column)] == CellType::CheckBox;
+}
+
+ListBox::CellType ListBox::columnType(int column) const
+{
+    return column >= 0 && size_t(column) < types_.size() ? types_[size_t(column)] : CellType::Default;
+}
+
+void ListBox::setColumnType(int column, CellType type)
+{
+    if (column < 0)
+        return;
+    if (types_.size() <= size_t(column))
+        types_.resize(size_t(column) + 1, CellType::Default);
+    types_[size_t(column)] = type;
+    for (int r = 0; r < listCount(); ++r)
+        applyChecks(r);
+}
+
+// Shows the row's check boxes as the model holds them (no CellAction).
+void ListBox::applyChecks(int row)
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    QTreeWidgetItem *item = t->topLevelItem(row);
+    if (!item)
+        return;
+    const QSignalBlocker block(t);
+    bool anyCheck = false;
+    for (int c = 0; c < columns_; ++c) {
+        if (isCheckColumn(c)) {
+            anyCheck = true;
+            item->setCheckState(c, cellCheck(row, c) ? Qt::Checked : Qt::Unchecked);
+        } else if (item->data(c, Qt::CheckStateRole).isValid()) {
+            item->setData(c, Qt::CheckStateRole, QVariant());
+        }
+    }
+    item->setFlags(anyCheck ? item->flags() | Qt::ItemIsUserCheckable : item->flags() & ~Qt::ItemIsUserCheckable);
+}
+
+bool ListBox::cellCheck(int row, int column) const
+{
+    if (row < 0 || row >= listCount() || column < 0)
+        return false;
+    const std::vector<bool> &r = checks_[size_t(row)];
+    return size_t(column) < r.size() && r[size_t(column)];
+}
+
+void ListBox::setCellCheck(int row, int column, bool ticked)
+{
+    if (row < 0 || row >= listCount() || column < 0)
+        return;
+    std::vector<bool> &r = checks_[size_t(row)];
+    if (r.size() <= size_t(column))
+        r.resize(size_t(column) + 1, false);
+    const bool changed = r[size_t(column)] != ticked;
+    r[size_t(column)] = ticked;
+    applyChecks(row);
+    if (changed)
+        CellAction(row, column);
 }
 
 void ListBox::invalidateCell(int row, int column)

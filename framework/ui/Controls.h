@@ -152,6 +152,9 @@ public:
     Event<void(int x, int y)> MouseMove;
     Event<void()> MouseEnter;
     Event<void()> MouseExit;
+    // The wheel over the canvas: x, y in the canvas, deltas in rows (down positive); true
+    // takes the wheel, false passes it on to the window.
+    Event<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
 
     // The handlers the widget calls; subclasses override to handle an event themselves.
     virtual void paint(Graphics &g) { Paint(g); }
@@ -172,6 +175,8 @@ private:
     bool contextual_ = false;
 };
 
+// A progress bar. It keeps its maximum and value as set, also a maximum of -1 or a value
+// past the maximum, and shows them held within its range.
 class ProgressBar : public Control {
     Q_OBJECT
 public:
@@ -180,6 +185,10 @@ public:
     void setValue(int v);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
 
 private:
     void update();
@@ -243,6 +252,12 @@ public:
     int rowHeight() const { return rowHeight_; }
     // Which scroll bars the list may show (hidden while not needed).
     void setScrollBars(bool horizontal, bool vertical);
+    // Grid lines between the rows (horizontal) and between the columns (vertical).
+    enum class GridLines { None, ThinDotted };
+    GridLines gridLinesHorizontal() const { return gridH_; }
+    GridLines gridLinesVertical() const { return gridV_; }
+    void setGridLinesHorizontal(GridLines g);
+    void setGridLinesVertical(GridLines g);
 
     // Sorting: the sorted column (-1 none) and each column's direction (1 ascending, -1
     // descending). A pressed heading raises HeaderPressed; unless it returns true the list
@@ -258,6 +273,14 @@ public:
     // Presses a heading as the user would.
     void pressHeader(int column);
 
+    // Column types: a check-box column shows a check box before each cell's text. The ticks
+    // move with their rows; CellAction fires when a tick really changes, by the user or by code.
+    enum class CellType { Default = 0, Normal = 1, CheckBox = 2 };
+    CellType columnType(int column) const;
+    void setColumnType(int column, CellType type);
+    bool cellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool ticked);
+
     // Marks one cell (or, with -1, every cell) for redrawing.
     void invalidateCell(int row, int column);
     // The row and column at a point of the list (-1 when none).
@@ -272,12 +295,15 @@ public:
     // list draws the cell's highlight and text afterwards either way.
     Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
     // A cell's text is drawn at x, y (its base line) in the cell's graphics; true when the
-    // handler drew it, so the list draws no text of its own.
+    // handler drew it, so the list draws no text of its own; false: the list draws the text in
+    // the graphics' fore colour (the list's text colour unless the handler changed it).
     Event<bool(Graphics &g, int row, int column, int x, int y)> CellTextPaint;
     // A click on a cell (x, y in the cell); true keeps the list from selecting the row.
     Event<bool(int row, int column, int x, int y)> CellClick;
     // A heading pressed; true keeps the list from sorting itself.
     Event<bool(int column)> HeaderPressed;
+    // A cell's check box changed.
+    Event<void(int row, int column)> CellAction;
     Event<bool(int row1, int row2, int column, int &result)> CompareRows;
     // The wheel over the list (deltas in rows, down positive); true keeps the list from
     // scrolling.
@@ -291,7 +317,11 @@ private:
     void applyWidths();
     void applyAlignment(int column);
     void moveRows(const std::vector<int> &order);
+    void applyChecks(int row);
+    bool isCheckColumn(int column) const;
     int columns_ = 1;
+    std::vector<CellType> types_;
+    std::vector<std::vector<bool>> checks_;
     std::vector<QStringList> rows_;
     std::vector<std::vector<std::any>> tags_;
     std::vector<std::any> rowTags_;
@@ -302,6 +332,8 @@ private:
     std::vector<int> directions_;
     int sortedColumn_ = -1;
     int rowHeight_ = 0;
+    GridLines gridH_ = GridLines::None;
+    GridLines gridV_ = GridLines::None;
 };
 
 // A vertical or horizontal scroll bar. ValueChanged fires whenever the value changes, also
@@ -314,6 +346,10 @@ public:
     void setMinimum(int m);
     int maximum() const { return maximum_; }
     void setMaximum(int m);
+    // What the bar shows: the value held within 0 and the maximum (an empty bar for a
+    // maximum below 1). value() and maximum() keep what was set.
+    int shownValue() const;
+    int shownMaximum() const;
     int value() const { return value_; }
     void setValue(int v);
     void setLineStep(int s);

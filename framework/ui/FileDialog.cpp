@@ -7,12 +7,16 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include <optional>
+
 namespace fw::ui {
 
 FolderItem OpenFileDialog::showModal() { return run(nullptr); }
 FolderItem OpenFileDialog::showModalWithin(Window *parent) { return run(parent); }
 
-QString OpenFileDialog::filterText() const
+namespace {
+
+QString filterLines(const std::vector<FileType> &filter)
 {
     QStringList lines;
     for (const FileType &type : filter)
@@ -20,22 +24,68 @@ QString OpenFileDialog::filterText() const
     return lines.join(QStringLiteral(";;"));
 }
 
-FolderItem OpenFileDialog::run(Window *parent)
+// The run through the hook; nullopt when no hook took it, a null item for no choice.
+std::optional<FolderItem> hookedRun(Window *parent, const QString &title, const QString &prompt,
+                                    const QString &suggested, const FolderItem &start, const QString &accept,
+                                    bool suggestedWhenEmpty)
 {
     ModalRun r;
     r.kind = ModalRun::Kind::FileDialog;
     r.parent = parent;
     r.title = title;
-    r.message = promptText;
-    r.explanation = suggestedFileName;
-    r.buttons = {QStringLiteral("Open"), QStringLiteral("Cancel")};
-    if (ModalHook::dispatch(r)) {
-        if (!r.answered() || r.chosenButton != QLatin1String("Open") || r.typedText.isEmpty())
-            return {};
-        if (QDir::isAbsolutePath(r.typedText) || initialFolder.isNull())
-            return FolderItem(r.typedText);
-        return initialFolder.child(r.typedText);
+    r.message = prompt;
+    r.explanation = suggested;
+    r.buttons = {accept, QStringLiteral("Cancel")};
+    if (!ModalHook::dispatch(r))
+        return std::nullopt;
+    QString typed = r.typedText;
+    if (typed.isEmpty() && suggestedWhenEmpty)
+        typed = suggested;
+    if (!r.answered() || r.chosenButton != accept || typed.isEmpty())
+        return FolderItem();
+    if (QDir::isAbsolutePath(typed) || start.isNull())
+        return FolderItem(typed);
+    return start.child(typed);
+}
+
+} // namespace
+
+QString OpenFileDialog::filterText() const { return filterLines(filter); }
+QString SaveFileDialog::filterText() const { return filterLines(filter); }
+
+FolderItem SaveFileDialog::showModal() { return run(nullptr); }
+FolderItem SaveFileDialog::showModalWithin(Window *parent) { return run(parent); }
+
+FolderItem SaveFileDialog::run(Window *parent)
+{
+    if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder, QStringLiteral("Save"), true))
+        return *hooked;
+
+    QFileDialog dialog(parent ? parent->widget() : nullptr, title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!initialFolder.isNull())
+        dialog.setDirectory(initialFolder.path());
+    if (!promptText.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, promptText);
+    if (!suggestedFileName.isEmpty())
+        dialog.selectFile(suggestedFileName);
+    if (!filter.empty()) {
+        dialog.setNameFilter(filterText());
+        dialog.setDefaultSuffix(filter.front().extension);
     }
+    if (left >= 0 && top >= 0)
+        dialog.move(left, top);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return FolderItem(dialog.selectedFiles().constFirst());
+}
+
+FolderItem OpenFileDialog::run(Window *parent)
+{
+    if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder, QStringLiteral("Open"), false))
+        return *hooked;
 
     QFileDialog dialog(parent ? parent->widget() : nullptr, title);
     dialog.setFileMode(QFileDialog::ExistingFile);

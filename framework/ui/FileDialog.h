@@ -1,9 +1,9 @@
 #pragma once
-// The open-file dialog: a start folder, a prompt, a suggested name, a title and a filter of
-// file types. Its run passes through ModalHook (kind FileDialog, buttons "Open" and
-// "Cancel"); a test answers it by typing a path (ModalRun::type) and pressing "Open" or
-// Return, or by pressing "Cancel" or Escape. A path typed without a folder is taken in the
-// start folder.
+// The open-file and save-file dialogs: a start folder, a prompt, a suggested name, a title and
+// a filter of file types. Their runs pass through ModalHook (kind FileDialog, buttons "Open"
+// or "Save", then "Cancel"); a test answers one by typing a path (ModalRun::type) and pressing
+// "Open"/"Save" or Return, or by pressing "Cancel" or Escape. A path typed without a folder is
+// taken in the start folder. The save dialog takes its suggested name when nothing is typed.
 #include "framework/io/FolderItem.h"
 
 #include <QString>
@@ -35,6 +35,27 @@ public:
     FolderItem showModalWithin(Window *parent);
 
     // The filter in the form the system dialog reads ("Name (*.ext)", one per line).
+    QString filterText() const;
+
+private:
+    FolderItem run(Window *parent);
+};
+
+// The save-file dialog: the same fields; the chosen file need not exist. The system dialog
+// asks before an existing file is replaced; a test's answer is taken as given.
+class SaveFileDialog {
+public:
+    FolderItem initialFolder;
+    QString promptText;
+    QString suggestedFileName;
+    QString title;
+    std::vector<FileType> filter;
+    int left = -1;
+    int top = -1;
+
+    // The file to write, or a null item when the dialog was cancelled.
+    FolderItem showModal();
+    FolderItem showModalWithin(Window *parent);
     QString filterText() const;
 
 private:

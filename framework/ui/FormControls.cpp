@@ -211,12 +211,37 @@ void LinkLabel::click(int x, int y)
         (void)MouseDown(x, y);
 }
 
+void LinkLabel::setHoverColors(const QColor &normal, const QColor &hover)
+{
+    normal_ = normal;
+    hover_ = hover;
+    setTextColor(normal);
+}
+
+void LinkLabel::enter()
+{
+    if (!enabled())
+        return;
+    if (hover_.isValid())
+        setTextColor(hover_);
+    MouseEnter();
+}
+
+void LinkLabel::exit()
+{
+    if (!enabled())
+        return;
+    if (normal_.isValid())
+        setTextColor(normal_);
+    MouseExit();
+}
+
 bool LinkLabel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == widget() && enabled()) {
         switch (event->type()) {
-        case QEvent::Enter: MouseEnter(); break;
-        case QEvent::Leave: MouseExit(); break;
+        case QEvent::Enter: enter(); break;
+        case QEvent::Leave: exit(); break;
         case QEvent::MouseButtonPress: {
             const auto *m = static_cast<QMouseEvent *>(event);
             (void)MouseDown(int(m->position().x()), int(m->position().y()));

@@ -76,13 +76,19 @@ public:
 };
 
 // A label that acts as a link: MouseEnter and MouseExit as the pointer comes and goes,
-// MouseDown for a press (x, y in the label); a disabled label raises none of them.
+// MouseDown for a press (x, y in the label); a disabled label raises none of them. With hover
+// colours set, the text takes the hover colour while the pointer is over the label and the
+// normal colour when it leaves (before the events run).
 class LinkLabel : public Label {
     Q_OBJECT
 public:
     explicit LinkLabel(Window *window);
     // A press made by code.
     void click(int x = 1, int y = 1);
+    void setHoverColors(const QColor &normal, const QColor &hover);
+    // The pointer coming onto or leaving the label, as made by code.
+    void enter();
+    void exit();
 
     Event<void()> MouseEnter;
     Event<void()> MouseExit;
@@ -90,6 +96,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QColor normal_, hover_;
 };
 
 } // namespace fw::ui

@@ -15,8 +15,26 @@ Graphics::Graphics(QImage *target) : image_(target), width_(target->width()), he
 
 Graphics::Graphics(QPainter *active, int width, int height) : active_(active), width_(width), height_(height) {}
 
+namespace {
+// Fonts the system's windows name that Linux desktops rarely have: the nearest of what
+// fontconfig offers, in order (a family missing here falls to fontconfig's own choice).
+void installFontSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"),
+                                   {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                    QStringLiteral("DejaVu Sans Condensed")});
+        QFont::insertSubstitutions(QStringLiteral("Geneva"),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Nimbus Sans")});
+        return true;
+    }();
+    (void)done;
+}
+} // namespace
+
 QFont Graphics::makeFont(const QString &family, double size, bool bold, bool italic, bool underline)
 {
+    installFontSubstitutes();
     QFont f = QApplication::font();
     if (!family.isEmpty() && !fw::equals(family, QStringLiteral("System"))
         && !fw::equals(family, QStringLiteral("SmallSystem")))

@@ -101,7 +101,7 @@ bool ModalRun::pressReturn()
             }
     }
     if (kind == Kind::FileDialog) {
-        chosenButton = QStringLiteral("Open");
+        chosenButton = buttons.isEmpty() ? QStringLiteral("Open") : buttons.constFirst();
         answered_ = true;
         return true;
     }

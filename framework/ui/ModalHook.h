@@ -39,7 +39,8 @@ public:
     // For a message dialog or pop-up menu: the caption chosen (set by press/pressReturn/...).
     QString chosenButton;
     // For a file dialog (title, message = prompt, explanation = suggested name): the path
-    // typed with type(); "Open" or Return chooses it, "Cancel" or Escape cancels.
+    // typed with type(); "Open" (a save dialog's "Save") or Return chooses it, "Cancel" or
+    // Escape cancels.
     QString typedText;
 
 private:

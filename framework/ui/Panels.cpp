@@ -3,11 +3,13 @@
 #include "framework/ui/Window.h"
 
 #include <QFont>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -44,6 +46,19 @@ bool PagePanel::showsMember(const Control &member) const
 {
     return isShown() && (member.containerPanel() < 0 || member.containerPanel() == value_);
 }
+
+GroupBox::GroupBox(Window *window) : Control(window, new QGroupBox(window->widget()))
+{
+    widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupBox::setCaption(const QString &c)
+{
+    caption_ = c;
+    static_cast<QGroupBox *>(widget())->setTitle(literalCaption(c));
+}
+
+std::vector<Control *> GroupBox::members() const { return containerMembers(); }
 
 TabPanel::TabPanel(Window *window) : Control(window, new QWidget(window->widget()))
 {
@@ -201,6 +216,99 @@ void Line::place()
     const int left = std::min(x1_, x2_), top = std::min(y1_, y2_);
     setBounds(left, top, std::abs(x2_ - x1_) + lineWidth_, std::abs(y2_ - y1_) + lineWidth_);
     refresh();
+}
+
+// ---- Rectangle
+
+Rectangle::Rectangle(Window *window) : Control(window, new QWidget(window->widget()))
+{
+    widget()->installEventFilter(this);
+}
+
+void Rectangle::setFillColor(const QColor &c)
+{
+    fill_ = c;
+    refresh();
+}
+
+void Rectangle::setBorderColor(const QColor &c)
+{
+    topLeft_ = bottomRight_ = c;
+    refresh();
+}
+
+void Rectangle::setTopLeftColor(const QColor &c)
+{
+    topLeft_ = c;
+    refresh();
+}
+
+void Rectangle::setBottomRightColor(const QColor &c)
+{
+    bottomRight_ = c;
+    refresh();
+}
+
+void Rectangle::setBorderWidth(int w)
+{
+    borderWidth_ = std::max(0, w);
+    refresh();
+}
+
+void Rectangle::paintFrame(QPainter &p, const QRect &r)
+{
+    p.fillRect(r, fill_);
+    for (int i = 0; i < borderWidth_; ++i) {
+        const QRect e = r.adjusted(i, i, -i - 1, -i - 1);
+        p.setPen(topLeft_);
+        p.drawLine(e.topLeft(), e.topRight());
+        p.drawLine(e.topLeft(), e.bottomLeft());
+        p.setPen(bottomRight_);
+        p.drawLine(e.bottomLeft(), e.bottomRight());
+        p.drawLine(e.topRight(), e.bottomRight());
+    }
+}
+
+bool Rectangle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget()) {
+        if (event->type() == QEvent::Paint) {
+            QPainter p(widget());
+            paintFrame(p, widget()->rect());
+            return true;
+        }
+        if (event->type() == QEvent::Wheel) {
+            const auto *e = static_cast<QWheelEvent *>(event);
+            const QPoint steps = e->angleDelta() / 120;
+            const QPoint at = e->position().toPoint();
+            if (MouseWheel(at.x(), at.y(), -steps.x(), -steps.y()))
+                return true;
+        }
+    }
+    return Control::eventFilter(watched, event);
+}
+
+// ---- RoundRectangle
+
+RoundRectangle::RoundRectangle(Window *window) : Rectangle(window) {}
+
+void RoundRectangle::setOval(int width, int height)
+{
+    ovalW_ = std::max(0, width);
+    ovalH_ = std::max(0, height);
+    refresh();
+}
+
+void RoundRectangle::paintFrame(QPainter &p, const QRect &r)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill_);
+    if (borderWidth_ > 0)
+        p.setPen(QPen(topLeft_, borderWidth_));
+    else
+        p.setPen(Qt::NoPen);
+    const double half = borderWidth_ / 2.0;
+    p.drawRoundedRect(QRectF(r).adjusted(half, half, -half, -half), ovalW_ / 2.0, ovalH_ / 2.0);
 }
 
 } // namespace fw::ui

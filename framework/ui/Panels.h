@@ -1,12 +1,16 @@
 #pragma once
 // Controls that group or frame others: the page panel (numbered pages, one shown at a time),
 // the up-down arrows of a number entry, the bevel button (a caption or icon button with a
-// pressed state) and the line.
+// pressed state), the line, and the plain and rounded rectangles that frame a group.
 #include "framework/ui/Control.h"
 #include "framework/ui/Event.h"
 #include "framework/ui/Picture.h"
 
+class QPainter;
+class QRect;
+
 class QTabBar;
+class QGroupBox;
 
 namespace fw::ui {
 
@@ -56,6 +60,22 @@ protected:
 private:
     QTabBar *tabs_;
     int value_ = 0;
+};
+
+// A framed box with a caption along its top edge that groups the controls put in it
+// (Control::setContainer(box)): they stay in window coordinates and show while the box shows.
+// Create the box before its members so that it lies beneath them.
+class GroupBox : public Control {
+    Q_OBJECT
+public:
+    explicit GroupBox(Window *window);
+    QString caption() const { return caption_; }
+    void setCaption(const QString &c);
+    // The controls put in the box, in the order they were put there (closed ones left out).
+    std::vector<Control *> members() const;
+
+private:
+    QString caption_;
 };
 
 // Two small arrow buttons, one above the other; clicks raise Up or Down.
@@ -115,6 +135,55 @@ private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int lineWidth_ = 1;
+};
+
+// A filled rectangle with a border (top-left and bottom-right edges each in their own colour,
+// a width of 0 draws none). Controls may lie inside it (Control::setContainer). MouseWheel
+// reports the wheel over it in rows (down positive); a disabled rectangle gets none.
+class Rectangle : public Control {
+    Q_OBJECT
+public:
+    explicit Rectangle(Window *window);
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor &c);
+    QColor borderColor() const { return topLeft_; }
+    // Both edges in one colour.
+    void setBorderColor(const QColor &c);
+    QColor topLeftColor() const { return topLeft_; }
+    void setTopLeftColor(const QColor &c);
+    QColor bottomRightColor() const { return bottomRight_; }
+    void setBottomRightColor(const QColor &c);
+    int borderWidth() const { return borderWidth_; }
+    void setBorderWidth(int w);
+
+    // x, y in the rectangle; deltas in rows. True takes the wheel.
+    Event<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void paintFrame(QPainter &p, const QRect &r);
+
+    QColor fill_ = Qt::white;
+    QColor topLeft_ = Qt::black;
+    QColor bottomRight_ = Qt::black;
+    int borderWidth_ = 1;
+};
+
+// A rectangle with rounded corners (the corners' ovals ovalWidth x ovalHeight); one border
+// colour.
+class RoundRectangle : public Rectangle {
+    Q_OBJECT
+public:
+    explicit RoundRectangle(Window *window);
+    int ovalWidth() const { return ovalW_; }
+    int ovalHeight() const { return ovalH_; }
+    void setOval(int width, int height);
+
+protected:
+    void paintFrame(QPainter &p, const QRect &r) override;
+
+private:
+    int ovalW_ = 16, ovalH_ = 16;
 };
 
 } // namespace fw::ui

@@ -1,5 +1,7 @@
 #include "framework/ui/Window.h"
 
+#include "framework/rt/Thread.h"
+
 #include "framework/core/Text.h"
 
 #include "framework/ui/Control.h"
@@ -357,9 +359,17 @@ void Window::runModal(Window *parent)
     // The window may be destroyed while it runs (the destructor ends the run); nothing of it
     // may be touched afterwards then.
     const QPointer<Window> alive(this);
+    // A thread that waits here and is killed meanwhile has this window closed, and unwinds
+    // (or, suspended meanwhile, stops) once the run has ended.
+    fw::NestedWait wait([alive] {
+        if (alive && !alive->close())
+            alive->hide();
+    });
     if (ModalHook::dispatch(run)) {
-        if (!alive)
+        if (!alive) {
+            fw::checkpoint();
             return;
+        }
         // An unanswered run ends without a button.
         if (visible() && !close())
             hide();
@@ -367,8 +377,10 @@ void Window::runModal(Window *parent)
         QEventLoop loop;
         modalLoop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
-        if (!alive)
+        if (!alive) {
+            fw::checkpoint();
             return;
+        }
         modalLoop_ = nullptr;
     }
     widget_->setWindowModality(Qt::NonModal);
@@ -378,6 +390,7 @@ void Window::runModal(Window *parent)
         applyFlags();
     }
     modalParent_ = nullptr;
+    fw::checkpoint();
 }
 
 void Window::adopt(std::unique_ptr<Control> c, const QString &name, int left, int top, int width, int height,
@@ -391,6 +404,18 @@ void Window::adopt(std::unique_ptr<Control> c, const QString &name, int left, in
     controlOrder_.push_back(raw);
     if (opened_)
         raw->open();
+}
+
+void Window::removeControl(Control *control)
+{
+    auto it = std::find_if(owned_.begin(), owned_.end(), [control](const std::unique_ptr<Control> &c) { return c.get() == control; });
+    if (it == owned_.end())
+        return;
+    control->close();
+    std::erase(controlOrder_, control);
+    std::unique_ptr<Control> gone = std::move(*it);
+    owned_.erase(it);
+    gone.reset();
 }
 
 Control *Window::control(const QString &name, int index) const

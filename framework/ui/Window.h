@@ -138,7 +138,11 @@ public:
         adopt(std::move(c), name, left, top, width, height, index);
         return raw;
     }
+    // The window's controls in window order (creation order), every kind.
     const std::vector<Control *> &controls() const { return controlOrder_; }
+    // Closes a control and removes it from the window (the control object is deleted; guarded
+    // pointers to it become null).
+    void removeControl(Control *control);
     Control *control(const QString &name, int index = -1) const;
     template <class T> T *find(const QString &name, int index = -1) const
     {

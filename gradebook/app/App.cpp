@@ -3,10 +3,20 @@
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/cms/GradeExporter.h"
 #include "gradebook/course/PicMover.h"
+#include "gradebook/sidewindows/ModGeneral.h"
+#include "gradebook/sidewindows/SideServices.h"
+#include "gradebook/sidewindows/modLanguage.h"
+#include "gradebook/sidewindows/winChooseSession.h"
+#include "gradebook/sidewindows/winExportOptions.h"
+#include "gradebook/sidewindows/winGridHelp.h"
+#include "gradebook/sidewindows/winNewExportOptions.h"
+#include "gradebook/sidewindows/winReportInfo.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/HelpLinks.h"
+#include "common/ui/modHelp.h"
 #include "common/ui/winProgress.h"
 
 #include "framework/core/Text.h"
@@ -114,19 +124,52 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         if (window)
             window->createRosterSocketFile();
     };
+    ui.exportOptions = [] { return runExportOptions(); };
+    ui.saveFileDialog = [this](const QString &extension, const QString &typeName, const QString &suggested,
+                               const QString &title, const QString &prompt) {
+        return ModGeneral::ShowFileSaveAsDialog(extension, typeName, suggested, title, prompt, context.lastSavedFolder,
+                                                context.rootFolder());
+    };
+    // The cancel control of a cancellable loop (the session save) shows, and stops the loop
+    // through this course's abort flag.
+    ui.progressCancellable = [] {
+        winProgress &p = winProgress::shared();
+        p.cmdCancelProcess->setVisible(true);
+        p.cmdCancelProcess->setEnabled(true);
+    };
+
+    RegistrationServices r;
+    r.sessions = &sessions;
+    r.table = &registrations;
+    r.fillData = [this] {
+        if (window)
+            window->FillData();
+    };
+    r.netvottleEnabled = [&app] { return app.isNetvottleEnabled(); };
+    r.launchDoc = [&app](const QString &kind) { app.LaunchDoc(kind); };
+    registration = std::make_unique<RegistrationWindows>(r);
+    registration->supportEmail = app.supportEmail;
+    ui.showDuplicateRemotes = [this](const std::vector<DuplicateRemoteRow> &rows) { registration->showDuplicateRemotes(rows); };
 }
 
 App::App(Hooks hooks) : m_hooks(std::move(hooks))
 {
     g_app = this;
+    modHelp::setProfile(modHelp::HelpProfile::gradebook([this] { return helpFolder; }));
+    modLanguage::setCourseLanguage([] { return prefsText(QStringLiteral("Language"), QString()); });
     Preferences::configure(Preferences::SettingsProfile::gradebook(), [this] { return settingsFile(RootFolder); });
     winProgress::bindAbortFlag(&blnAbortProcess);
+    sessionwindow::winScreenShot::bindShowingFlag(&blnShowingScreenShot);
 }
 
 App::~App()
 {
+    gradebook::sessionwindow::winScreenShot::bindShowingFlag(nullptr);
+    wSD.reset();
     if (m_course && m_course->window)
         m_course->window->hide();
+    sideServices() = SideServices();
+    winProgress::bindAbortFlag(nullptr);
     m_course.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -159,6 +202,8 @@ void App::ReLoadApp()
 {
     if (m_course && m_course->window)
         m_course->window->hide();
+    sideServices() = SideServices();
+    winProgress::bindAbortFlag(&blnAbortProcess);
     m_course.reset();
     (void)openCourse(false);
 }
@@ -179,6 +224,9 @@ bool App::openCourse(bool checkRegistrations)
 
     m_course = std::make_unique<Course>(*this, RootFolder);
     Course &c = *m_course;
+    // The progress window's cancel control stops the course's loops (the session save, the
+    // deletion of votes), which watch the course's flag.
+    winProgress::bindAbortFlag(&c.context.abortProcess);
     PicMover::RelocateJPGs(RootFolder);
     if (checkRegistrations) {
         const auto ask = [this](const modRegistrationCheck::Question &q) {
@@ -190,6 +238,7 @@ bool App::openCourse(bool checkRegistrations)
     c.sessions.loadSessions();
     c.window = fw::ui::Window::create<winNewSummary>(c.sessions, c.reports, summaryServices());
     MenuBar1::instance().attach(c.window.get());
+    fillSideServices();
     if (m_hooks.showMainWindow)
         c.window->show();
     return true;
@@ -205,9 +254,45 @@ SummaryServices App::summaryServices()
     s.refCols = &blnRefCols;
     s.setting = [](const QString &key, const QString &defaultValue) { return prefsText(key, defaultValue); };
     s.displayCaption = [this] {
-        return m_course ? StudentRoster::cmsNameForSetting(prefsText(QStringLiteral("CMS"), QStringLiteral("General")))
-                        : QStringLiteral("General");
+        ModGeneral::CaptionServices c;
+        c.cmsSetting = prefsText(QStringLiteral("CMS"), QStringLiteral("General"));
+        c.courseFolder = RootFolder;
+        c.syncProgram = syncProgram();
+        c.parent = mainWindow();
+        c.createRosterSocketFile = [this] {
+            if (mainWindow())
+                mainWindow()->createRosterSocketFile();
+        };
+        c.launch = [](const fw::FolderItem &program) { return bool(fw::startProgram(program)); };
+        return ModGeneral::GetDisplayCaption(c);
     };
+    s.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
+    s.chooseExportSessions = [] {
+        // Shown without waiting, its movable modal frame keeps the other windows from input.
+        winChooseSession &chooser = winChooseSession::accessor();
+        chooser.widget()->setWindowModality(Qt::ApplicationModal);
+        chooser.show();
+    };
+    s.showSearch = [this](const QStringList &) {
+        if (!m_course)
+            return;
+        if (!m_course->search || m_course->search->isClosed())
+            m_course->search = fw::ui::Window::create<winSearch>(
+                [this] { return mainWindow() ? mainWindow()->sortedStudentID() : QStringList(); });
+        m_course->search->showModal();
+    };
+    s.showGridHelp = [] { winGridHelp::accessor().show(); };
+    s.reportOptions = [this] {
+        if (!m_course)
+            return false;
+        auto dialog = fw::ui::Window::create<winExportOptions>(m_course->reports);
+        dialog->showModal();
+        const bool go = !dialog->clickedCancel;
+        if (!dialog->isClosed())
+            dialog->close();
+        return go;
+    };
+    s.showReportInfo = [] { winReportInfo::accessor().show(); };
     s.rosterStudentCount = [this] { return m_course ? m_course->roster.studentCount() : 0; };
     s.showAdvanceSync = [this] { return ShowAdvanceSync(); };
     s.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
@@ -219,9 +304,92 @@ SummaryServices App::summaryServices()
     s.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     s.updateHost = updateHost;
     s.updateCaFile = updateCaFile;
+    s.openRemoteEditor = [this](const QString &tag) {
+        if (m_course)
+            m_course->registration->openDetails(tag);
+    };
+    s.openStudentEditor = s.openRemoteEditor;
+    s.showUnregistered = [this] {
+        if (m_course)
+            m_course->registration->showUnregistered();
+    };
+    s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
+    s.showSessionDetail = [this] { showSessionDetail(); };
+    s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);
+    m_showHelp = s.showHelp;
     return s;
+}
+
+void App::fillSideServices()
+{
+    SideServices &side = sideServices();
+    side = SideServices();
+    side.rootFolder = [this] { return RootFolder; };
+    side.setting = [](const QString &key, const QString &defaultValue) { return prefsText(key, defaultValue); };
+    side.setSetting = [](const QString &key, const QString &value) { Preferences::PrefsSetValue(key, fw::Variant(value)); };
+    side.saveSettings = [] { (void)Preferences::PrefsSave(); };
+    side.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
+    side.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    side.packageInfo = thisPackageInfo;
+    if (!m_course)
+        return;
+    side.sessions = &m_course->sessions;
+    side.roster = &m_course->roster;
+    side.registrations = &m_course->registrations;
+    side.mainWindow = m_course->window.get();
+    side.cmsType = [this] { return m_course ? m_course->roster.type() : 0; };
+    side.handleExport = [this](const std::vector<ChooserRow> &rows, bool sapling) {
+        if (mainWindow())
+            mainWindow()->HandleExport(rows, sapling);
+    };
+}
+
+fw::FolderItem App::syncProgram() const
+{
+    QString program = m_course ? m_course->reports.GetPontivoAppName() : QStringLiteral("Pontivo");
+    if (program.endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
+        program.chop(4);
+    if (programFolder().child(program).exists())
+        return programFolder().child(program);
+    if (GetResourcesFolder().child(program).exists())
+        return GetResourcesFolder().child(program);
+    return {};
+}
+
+void App::openSessionDetail(Lecture &lecture)
+{
+    wSD.reset();
+    sessionwindow::SessionWindowServices services;
+    services.displayName = [this](Lecture &l, bool dateForm) {
+        return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();
+    };
+    // Once the window has closed after Set and Close or a removal: the session as its file
+    // now holds it (none when deleted), and the main grid rebuilt.
+    services.reload = [this](Lecture &l) {
+        if (!m_course)
+            return;
+        m_course->sessions.reloadSession(&l);
+        if (m_course->window)
+            m_course->window->FillData();
+    };
+    services.showHelp = [this](const QString &topic) {
+        if (m_showHelp)
+            m_showHelp(topic);
+    };
+    services.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };
+    wSD = fw::ui::Window::create<sessionwindow::frmSessionDetail>(lecture, std::move(services));
+    ModGeneral::blnSetScoresDisplayed = true;
+    wSD->showModalWithin(mainWindow());
+}
+
+void App::showSessionDetail()
+{
+    if (!wSD || wSD->isClosed())
+        return;
+    sessionwindow::moveToCenter(*wSD);
+    wSD->show();
 }
 
 fw::FolderItem App::GetResourcesFolder() const { return programFolder().child(QStringLiteral("Resources")); }

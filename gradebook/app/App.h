@@ -9,8 +9,10 @@
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
 #include "gradebook/course/StudentRosterSource.h"
+#include "gradebook/registration/RegistrationWindows.h"
 #include "gradebook/reports/Reports_General.h"
 #include "gradebook/summary/winNewSummary.h"
+#include "gradebook/sidewindows/winSearch.h"
 
 #include "common/roster/RegistrationCheck.h"
 #include "common/roster/RemoteTranslation.h"
@@ -25,6 +27,10 @@
 #include <optional>
 
 namespace gradebook {
+
+namespace sessionwindow {
+class frmSessionDetail;
+}
 
 class App
 {
@@ -57,6 +63,10 @@ public:
         Sessions sessions;
         Reports_General reports;
         std::unique_ptr<winNewSummary> window;
+        // The search window, kept between openings while it is only hidden.
+        std::unique_ptr<winSearch> search;
+        // The registration windows (details, unregistered IDs, duplicate warning).
+        std::unique_ptr<RegistrationWindows> registration;
     };
 
     explicit App(Hooks hooks);
@@ -117,9 +127,22 @@ public:
     // The folder that holds the program.
     fw::FolderItem programFolder() const;
 
+    // The session window the main window opened last (wSD): opened modal to the main window
+    // for one session; the call returns when it has closed.
+    void openSessionDetail(Lecture &lecture);
+    sessionwindow::frmSessionDetail *sessionWindow() const { return wSD.get(); }
+
 private:
     bool openCourse(bool checkRegistrations);
     SummaryServices summaryServices();
+    // The side windows' services for the open course (none open: only the program's).
+    void fillSideServices();
+    // The sync program beside the gradebook or in its Resources; null when absent.
+    fw::FolderItem syncProgram() const;
+    void showSessionDetail();
+
+    std::unique_ptr<sessionwindow::frmSessionDetail> wSD;
+    std::function<void(const QString &topic)> m_showHelp;
 
     Hooks m_hooks;
     std::unique_ptr<Course> m_course;

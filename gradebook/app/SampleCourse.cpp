@@ -1,6 +1,7 @@
 #include "gradebook/app/SampleCourse.h"
 
-#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/CourseArgument.h"
+#include "common/ui/CourseList.h"
 
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/Lecture.h"
@@ -100,14 +101,14 @@ fw::IoStatus write(const fw::FolderItem &course)
 
 bool createIfNoCourse(const fw::FolderItem &classes)
 {
-    if (!CourseChooser::courseNames(classes).isEmpty())
+    if (!CourseList::courseRows(classes, {}).empty())
         return false;
     if (!classes.exists() && !classes.createFolder(true))
         return false;
     const fw::FolderItem course = classes.child(QString::fromLatin1(courseName));
     if (!write(course))
         return false;
-    (void)CourseChooser::rememberCourse(classes, QString::fromLatin1(courseName));
+    (void)rememberCourse(classes, QString::fromLatin1(courseName));
     return true;
 }
 

@@ -291,17 +291,17 @@ void Sessions::remove(const QString &remote, const QString &student)
     }
 }
 
-void Sessions::save()
+void Sessions::save(bool cancellable)
 {
     m_context->abortProcess = false;
-    if (m_context->ui.progressCancellable)
+    if (cancellable && m_context->ui.progressCancellable)
         m_context->ui.progressCancellable();
     m_context->progressShow();
     const int n = int(mLectures.size());
     for (int i = 0; i < n; ++i) {
         m_context->progressValue(QStringLiteral("Saving Session"), i + 1, n);
         mLectures[size_t(i)]->Save();
-        if (m_context->abortProcess) {
+        if (cancellable && m_context->abortProcess) {
             m_context->msgBox(QStringLiteral("Process aborted.... '") + QString::number(i + 1)
                               + QStringLiteral("' Session(s) updated."));
             break;

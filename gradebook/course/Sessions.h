@@ -61,7 +61,10 @@ public:
     double maximumPoints();
     void changeStudentID(const QString &oldID, const QString &newID);
     void remove(const QString &remote, const QString &student);
-    void save();
+    // Writes every loaded session back. With cancellable, the progress window offers its cancel
+    // control and a cancel stops after the session being written; without it, every session is
+    // written (a change that must reach all sessions or none).
+    void save(bool cancellable = true);
     // The remotes (without "#") not yet listed for the student and session in the warning.
     QString GetRemotesToAdd(const QString &remotes, const QString &student, const QString &sessionName);
     void startParticipantList(QStringList &remotes, QStringList &students);

@@ -1,4 +1,5 @@
 #include "gradebook/summary/winNewSummary.h"
+#include "gradebook/widgets/SmartSplitter.h"
 
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
@@ -165,8 +166,12 @@ winNewSummary::winNewSummary(Sessions &sessions, Reports_General &reports, Summa
     Canvas1->setBackdrop(toolbarPicture(QStringLiteral("help2_22"), 22, 22));
     PopupArrow1 = add<Canvas>(QStringLiteral("PopupArrow1"), 120, y + 95, 10, 10);
     PopupArrow1->setBackdrop(toolbarPicture(QStringLiteral("arrow"), 10, 10));
-    SmartSplitter1 = add<Separator>(QStringLiteral("SmartSplitter1"), 290, y + 122, 7, 277);
+    SmartSplitter1 = add<SmartSplitter>(QStringLiteral("SmartSplitter1"), 290, y + 122, 7, 277);
     SmartSplitter1->setLocks(true, true, false, true);
+    SmartSplitter1->MinLimit = 50;
+    SmartSplitter1->MinLimitOffset = 50;
+    SmartSplitter1->StopAtMinOffset = true;
+    SmartSplitter1->StopAtMaxOffset = true;
 
     for (ListBox *list : {lstFix, lstGrade}) {
         list->setRowHeight(24);

@@ -27,6 +27,7 @@ namespace gradebook {
 
 class Lecture;
 class Reports_General;
+class SmartSplitter;
 class Sessions;
 
 // One row of the export chooser: its tick and the session in its row tag (none possible).
@@ -137,7 +138,7 @@ public:
     fw::ui::Separator *Separator2 = nullptr;
     fw::ui::Canvas *Canvas1 = nullptr;
     fw::ui::Canvas *PopupArrow1 = nullptr;
-    fw::ui::Separator *SmartSplitter1 = nullptr;
+    SmartSplitter *SmartSplitter1 = nullptr;
     fw::Timer tmrScrollCols;
     fw::Timer tmrGridHelp;
     fw::Timer tmrAutoClose;

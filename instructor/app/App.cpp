@@ -4,6 +4,8 @@
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/HelpLinks.h"
+#include "common/ui/modGraphics.h"
+#include "common/ui/modHelp.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/Places.h"
@@ -37,6 +39,8 @@ void plainMessageBox(const QString &text)
 App::App()
 {
     g_app = this;
+    modHelp::setProfile(modHelp::HelpProfile::instructor([] { return App::instance().helpFolder; }));
+    modGraphics::setSecondScreenTest([] { return App::exists() && App::instance().blnDisplayedOnSecondScreen; });
 }
 
 App::~App()

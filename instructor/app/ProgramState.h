@@ -73,7 +73,7 @@ struct ProgramState {
     // ---- poll control and web polling (modGeneralFunctions) ----
     bool blnPollStart = false;
     bool blnPlayAsSat = false;
-    std::int32_t gIntPollQuestionIdx = 0;
+    std::int32_t gIntPollQuestionIdx = -1; // the host poll a satellite follows; -1 none yet
     QString gSatSessionID;
 
     // An older-generation base is connected (below firmware 36) and the program runs with a base.

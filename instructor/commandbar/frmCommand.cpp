@@ -714,6 +714,8 @@ void frmCommand::Event_Open()
 
 void frmCommand::Event_Close()
 {
+    if (App::instance().state().Registering && closingDuringRollCallHook())
+        closingDuringRollCallHook()();
     unbindPollControl();
     App::instance().state().blnShowingCommandBar = false;
     ThreadAsyncWithBase->kill();

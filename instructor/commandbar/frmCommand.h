@@ -67,6 +67,10 @@ public:
     static PollControl *pollControl();
     // Shows the start window when a class session ends (set by the program).
     static std::function<void()> &showStartWindowHook();
+    // Run when the bar closes while roll call is open: roll call ends with it.
+    static std::function<void()> &closingDuringRollCallHook();
+    // The register timer: while on, it asks the base for votes and reads them (roll call).
+    void setRegisterTimer(bool on);
     // Rebuilds the bar for its size and the poll control's state.
     void makeGraphicChanges();
     // The display the open bar stands on, for the question's screen picture: 1 when its
@@ -321,7 +325,7 @@ public:
     virtual void thNetvottle_Run() {}
     virtual void tmrCheckPolling_Action();
     virtual void cmdPostTotals_Action() {}
-    virtual void TimerRegister_Action() {}
+    virtual void TimerRegister_Action();
     virtual void btnSlicing_Action() {}
     virtual void cmdClose_Action();
     virtual void cmdMinimize_Action() {}

@@ -151,6 +151,31 @@ std::function<void()> &frmCommand::showStartWindowHook()
     return hook;
 }
 
+std::function<void()> &frmCommand::closingDuringRollCallHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void frmCommand::setRegisterTimer(bool on)
+{
+    if (on) {
+        if (PollControl *pc = pollControl())
+            pc->heartbeat().iter = 0;
+    }
+    TimerRegister->setEnabled(on);
+}
+
+void frmCommand::TimerRegister_Action()
+{
+    // Asks the base for votes and reads them, and hands what was read to the routing: the
+    // bar's turns may be idle while roll call or the loan window takes presses.
+    if (PollControl *pc = pollControl(); pc && !closedDown_) {
+        pc->heartbeat().TimerRegister_Action();
+        pc->routeQueuedVotes();
+    }
+}
+
 void frmCommand::ThreadAsyncWithBase_Run()
 {
     while (!closedDown_) {

@@ -1,6 +1,7 @@
 #include "instructor/courses/winDebugOptions.h"
 
-#include "common/base/CSV.h"
+#include "common/base/CourseOptions.h"
+#include "common/ui/CourseList.h"
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -19,7 +20,7 @@
 #include "instructor/courses/CourseWindows.h"
 #include "instructor/courses/CourseScaffold.h"
 #include "instructor/courses/winCreateFolder.h"
-#include "instructor/ui/HelpButton.h"
+#include "common/ui/HelpButton.h"
 #include "instructor/ui/WindowLinks.h"
 #include "instructor/ui/modGraphics.h"
 #include "instructor/web/modGeneralFunctions.h"
@@ -234,36 +235,20 @@ fw::FolderItem winDebugOptions::classesFolder()
 
 fw::FolderItem winDebugOptions::debugOptionsFile() { return classesFolder().child(QStringLiteral("Options.csv")); }
 
-fw::Dictionary &winDebugOptions::optionDict()
+CourseOptions &winDebugOptions::options()
 {
-    if (!mOptionDict) {
-        mOptionDict.emplace();
-        const fw::FolderItem file = debugOptionsFile();
-        if (file.exists()) {
-            const fw::IoResult<QByteArray> bytes = fw::readBytes(file);
-            if (bytes) {
-                CSV::setCSVString(*mOptionDict, fw::decodeText(bytes.value()).text);
-            } else {
-                // Never written over: what cannot be read now may be readable later.
-                m_optionsUnreadable = true;
-                LogFileUtils::LogError(QStringLiteral("The remembered course could not be read: ") + bytes.errorMessage());
-            }
-        }
-    }
-    return *mOptionDict;
+    if (!mOptions)
+        mOptions.emplace(classesFolder());
+    return *mOptions;
 }
+
+fw::Dictionary &winDebugOptions::optionDict() { return options().dict(); }
 
 void winDebugOptions::SaveLastSelectedClass()
 {
-    const fw::FolderItem classes = fw::places::classesFolder();
-    if (!classes.isFolder())
+    if (!fw::places::classesFolder().isFolder())
         return;
-    fw::Dictionary &dict = optionDict();
-    if (m_optionsUnreadable)
-        return;
-    const fw::IoStatus s = fw::writeText(debugOptionsFile(), CSV::CSVString(dict), {.permissions = 0600});
-    if (!s)
-        LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: ") + s.message());
+    (void)options().save();
 }
 
 // ---- the list ----------------------------------------------------------------------------
@@ -275,12 +260,7 @@ QString winDebugOptions::courseNameOf(const QString &rowText)
     return fw::trim(t);
 }
 
-fw::FolderItem winDebugOptions::selectedRowFolder() const
-{
-    const std::any tag = lstClasses->cellTag(lstClasses->listIndex(), 0);
-    const fw::FolderItem *folder = std::any_cast<fw::FolderItem>(&tag);
-    return folder ? *folder : fw::FolderItem();
-}
+fw::FolderItem winDebugOptions::selectedRowFolder() const { return CourseList::rowFolder(*lstClasses, lstClasses->listIndex()); }
 
 void winDebugOptions::CheckDisableButtons()
 {
@@ -292,43 +272,9 @@ void winDebugOptions::CheckDisableButtons()
 void winDebugOptions::loadClasses(const QString &courseName)
 {
     lstClasses->deleteAllRows();
-    struct Row {
-        QString text;
-        fw::FolderItem folder;
-    };
-    std::vector<Row> rows;
-    for (const fw::FolderItem &item : classesFolder().items()) {
-        if (!item.isFolder() || item.name().startsWith(QLatin1Char('.')))
-            continue;
-        const bool web = modGeneralFunctions::CheckConfigFile(
-            item.child(QStringLiteral("SessionData")).child(QStringLiteral("config.csv")));
-        rows.push_back({web ? item.name() + webMark : item.name(), item});
-    }
-    // Ascending by text without regard to case; equal texts keep their order.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row &a, const Row &b) { return fw::compare(a.text, b.text) < 0; });
-    std::vector<QStringList> texts;
-    std::vector<std::any> tags;
-    texts.reserve(rows.size());
-    tags.reserve(rows.size());
-    for (const Row &r : rows) {
-        texts.push_back({r.text});
-        tags.emplace_back(r.folder);
-    }
-    lstClasses->setRows(texts, tags);
-
-    const QString wanted = fw::upper(fw::trim(fw::trim(courseName).isEmpty()
-                                                  ? optionDict().value(selectedClassKey, QString()).toText()
-                                                  : courseName));
-    int selected = -1;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        QString key = rows[size_t(i)].text;
-        const qsizetype mark = key.indexOf(QStringLiteral(" (*)"));
-        if (mark >= 0)
-            key.remove(mark, 4);
-        if (fw::upper(fw::trim(key)) == wanted)
-            selected = i;
-    }
+    const std::vector<CourseList::Row> rows = CourseList::courseRows(classesFolder(), {modGeneralFunctions::CheckConfigFile});
+    CourseList::fill(*lstClasses, rows);
+    int selected = CourseList::rowNamed(rows, fw::trim(courseName).isEmpty() ? options().selectedClass() : courseName);
     if (selected < 0 && !rows.empty())
         selected = 0;
     if (selected >= 0)
@@ -364,7 +310,7 @@ void winDebugOptions::lstClasses_Change()
     cmdDeleteCourse->setEnabled(true);
     selectedFolder = folder;
     App::instance().RootFolder = folder;
-    optionDict().setValue(selectedClassKey, folder.name());
+    options().setSelectedClass(folder.name());
 }
 
 void winDebugOptions::lstClasses_DoubleClick()
@@ -380,12 +326,7 @@ void winDebugOptions::lstClasses_DoubleClick()
 
 bool winDebugOptions::lstClasses_CellBackgroundPaint(Graphics &g, int row, int column)
 {
-    (void)column;
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-    }
-    return false;
+    return modGraphics::listCellBackgroundPaint(*lstClasses, g, row, column);
 }
 
 bool winDebugOptions::lstClasses_KeyDown(const QString &key)
@@ -394,17 +335,7 @@ bool winDebugOptions::lstClasses_KeyDown(const QString &key)
         showHelp();
         return false;
     }
-    const QString wanted = fw::upper(fw::trim(key));
-    if (wanted.isEmpty())
-        return false;
-    for (int i = 0; i < lstClasses->listCount(); ++i) {
-        if (fw::upper(fw::trim(lstClasses->list(i).left(1))) == wanted) {
-            lstClasses->setScrollPosition(i);
-            lstClasses->setListIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return CourseList::typeAhead(*lstClasses, key);
 }
 
 // ---- window events -------------------------------------------------------------------------
@@ -483,7 +414,7 @@ void winDebugOptions::handleChoose_Push()
     app.strCurrentCourseName = courseNameOf(lstClasses->list(lstClasses->listIndex()));
     selectedFolder = folder;
     app.RootFolder = folder;
-    optionDict().setValue(selectedClassKey, folder.name());
+    options().setSelectedClass(folder.name());
     storeStartWindowPosition();
     if (fw::upper(fw::trim(cmdExit->caption())) == QLatin1String("C&ANCEL")) {
         hide();

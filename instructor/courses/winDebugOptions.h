@@ -7,6 +7,8 @@
 //
 // The chooser acts on the folder held in a row's tag, never on a folder name rebuilt from
 // the row's text. "Options.csv" in "Classes" remembers the last chosen course.
+#include "common/base/CourseOptions.h"
+#include "common/ui/CourseList.h"
 #include "framework/core/Dictionary.h"
 #include "framework/io/FolderItem.h"
 #include "framework/ui/MenuBar.h"
@@ -32,7 +34,7 @@ public:
     ~winDebugOptions() override;
 
     static inline const QString placeholderText = QStringLiteral("[Click the New button to create a new course.]");
-    static inline const QString webMark = QStringLiteral("  (*)");
+    static inline const QString webMark = CourseList::webMark;
 
     // The shared instance (created, and so opened, on first use) and whether one exists.
     static winDebugOptions &instance();
@@ -105,8 +107,8 @@ private:
     void switchWebAnsweringOff(const fw::FolderItem &course);
 
     bool blnStartAppNow = false;
-    std::optional<fw::Dictionary> mOptionDict;
-    bool m_optionsUnreadable = false;
+    CourseOptions &options();
+    std::optional<CourseOptions> mOptions;
 };
 
 // The start-up choice: a fresh chooser, shown modally; what it leaves behind.

@@ -237,6 +237,8 @@ std::int32_t PollControl::countDownTime() const
 void PollControl::sessionOpened()
 {
     ProgramState &app = m_voting.context();
+    if (services.getQuestionList)
+        services.getQuestionList();
     app.blnPollStart = false;
     app.blnShowingCommandBar = true;
     app.blnFreqChanged = false;
@@ -792,6 +794,12 @@ void PollControl::resetVoteQueue()
     m_voting.context().packetcount = 0;
 }
 
+void PollControl::routeQueuedVotesThenReset()
+{
+    drainQueue();
+    resetVoteQueue();
+}
+
 void PollControl::drainQueue()
 {
     while (m_voting.handOnNextQueued()) {
@@ -921,6 +929,9 @@ void PollControl::clkOKPush()
     if (is(setting(QStringLiteral("ShowQuestionBox"), QStringLiteral("false")), "TRUE") && app.blnPollStart
         && is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webStartPoll)
         services.webStartPoll(s->pollIndex + 1);
+    // The question being asked is tied to the poll just started.
+    if (demographics.questionIndex >= 0 && services.demographicAsked)
+        services.demographicAsked(demographics.questionIndex, s->pollIndex);
     ++ctx.QuestionIDX;
     blnAnonymousPolling = false;
 }
@@ -1022,6 +1033,8 @@ void PollControl::tmrCheckPolling_Action()
         if (view.armCheckPolling)
             view.armCheckPolling(false);
         handleClose_Push();
+        return;
+    case HostPoll::State::Unchanged:
         return;
     case HostPoll::State::NotPolling:
         // The host stopped: so does this station.
@@ -1613,10 +1626,11 @@ void PollControl::cmmFuncAction(const QString &tag)
         blnBringToFront() = false;
         break;
     case FuncCommand::RollCall:
-        // Roll call takes multiple-choice presses into an empty queue.
+        // Roll call takes multiple-choice presses into an empty queue; what was queued before
+        // is routed first, never dropped.
         if (!baseless()) {
             switchToMultipleChoice();
-            resetVoteQueue();
+            routeQueuedVotesThenReset();
         }
         blnBringToFront() = false;
         break;

@@ -159,6 +159,10 @@ public:
         std::function<void(const QString &caption)> setDemographicViewerCaption;
         // Writes the answers of the survey's current question into the demographics file.
         std::function<void(int questionIndex, int pollIndex)> saveDemographicResults;
+        // A poll started while demographic question questionIndex is asked: the question's poll.
+        std::function<void(int questionIndex, int pollIndex)> demographicAsked;
+        // The bar opened around a session: the course's demographic questions are read.
+        std::function<void()> getQuestionList;
         // The alert sheet on the bar with one "OK" button (the survey's end).
         std::function<void(const QString &message)> demographicsSheet;
 
@@ -381,6 +385,11 @@ public:
     void cmmFuncAction(const QString &tag);
 
     // ---- the heartbeat and the delayed restore ----
+    // Hands every queued vote to the routing, then empties the queue (the registration
+    // windows start from an empty queue without losing a press).
+    void routeQueuedVotesThenReset();
+    // Hands every queued vote to the routing (the register timer's reads, between turns).
+    void routeQueuedVotes() { drainQueue(); }
     PollingHeartbeat &heartbeat() { return *m_heartbeat; }
     BaseDisplayQueue &display() { return *m_display; }
     BaseDisplayComposer &composer() { return *m_composer; }

@@ -311,7 +311,9 @@ void PollingHeartbeat::HandleTimerTick(bool)
             const session::VoteRecord *known = poll->Participants.find(key);
             if (known && fw::upper(fw::trim(known->vote)) == fw::upper(fw::trim(record.Vote)))
                 continue;
-            session->recordVote(record.Vote, remote, fw::val(record.nTries), -1, 0, 0);
+            // Recorded under the web ID it was looked up by, so an unchanged answer is not
+            // recorded again at the next tick.
+            session->recordVote(fw::trim(record.Vote), key, fw::val(record.nTries), -1, 0, 0);
             if (grid && hooks.gridRecordVote)
                 hooks.gridRecordVote(record.Vote, remote);
             if (hooks.repaintCounter)

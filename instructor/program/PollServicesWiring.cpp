@@ -8,6 +8,15 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/questions/Questions.h"
+#include "instructor/questions/modDemographic.h"
+#include "instructor/questionwindows/frmQuestionViewer.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
+
+#include <QPointer>
+
+#include <memory>
 #include "instructor/questions/qlQuestionList.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/SelfPacedSheets.h"
@@ -108,5 +117,79 @@ void bindQuestionListReader(App &app)
                                  {q.PointsA, q.PointsB, q.PointsC, q.PointsD, q.PointsE},
                                  std::vector<double>(q.CorrectAnswersV2Points.begin(), q.CorrectAnswersV2Points.end())});
         return questions;
+    };
+}
+
+void releaseSurveyQuestion(PollControl &control)
+{
+    if (!control.demographics.autoPoll && !control.demographics.allButNotAuto)
+        control.demographics.questionIndex = -1;
+}
+
+void bindDemographicSurvey(PollControl &control, modDemographic &demographics, Voting &voting)
+{
+    PollControl *pc = &control;
+    modDemographic *demo = &demographics;
+    demographics.services.listChanged = [pc, demo] {
+        pc->demographicTitles = demo->titles();
+        pc->demographics.timer = demo->strTimer;
+    };
+    demographics.services.answersOf = [&voting, pc](std::uintptr_t id) -> std::optional<modDemographic::PollAnswers> {
+        // The poll asked the question: in the session, or kept aside while the session is saved.
+        const auto answersOf = [](const instructor::PollData &poll) {
+            modDemographic::PollAnswers answers;
+            answers.anonymous = poll.AnonymousPolling;
+            for (const session::VoteRecord &record : poll.Participants)
+                answers.votes.emplace_back(record.remoteID, record.vote);
+            return answers;
+        };
+        const auto matches = [id](const instructor::PollData *poll) {
+            return poll && reinterpret_cast<std::uintptr_t>(poll) == id && poll->isDemographic;
+        };
+        if (instructor::Lecture *session = voting.CurrentSession(false))
+            for (const auto &poll : session->polls)
+                if (matches(poll.get()))
+                    return answersOf(*poll);
+        for (const instructor::PollData *poll : pc->tempPolls)
+            if (matches(poll))
+                return answersOf(*poll);
+        return std::nullopt;
+    };
+    control.services.getQuestionList = [demo] { demo->getQuestionList(); };
+    control.services.demographicAsked = [demo](int question, int pollIndex) { demo->questionAsked(question, pollIndex); };
+    control.services.saveDemographicResults = [pc, demo](int question, int) {
+        if (demo->SaveResults(question) == modDemographic::SaveOutcome::Saved)
+            releaseSurveyQuestion(*pc);
+    };
+    // The survey's viewer: a new one for each question, kept while it is open.
+    auto viewer = std::make_shared<QPointer<frmQuestionViewer>>();
+    control.services.showDemographicQuestion = [pc, demo, viewer](int index) {
+        const clsDemographic *question = demo->question(index);
+        if (!question)
+            return false;
+        frmQuestionViewer::Services services;
+        services.setting = [](const QString &key, const QString &fallback) {
+            return Preferences::PrefsValue(key, fw::Variant(fallback)).toText();
+        };
+        services.autoPoll = [pc] { return pc->demographics.autoPoll; };
+        services.endDemographics = [pc] { pc->endDemographicSurvey(); };
+        services.closed = [pc] { pc->demographics.viewerShown = false; };
+        frmQuestionViewer *window = fw::ui::Window::createReleased<frmQuestionViewer>(services);
+        window->taDisplay->setText(modDemographic::questionText(*question));
+        window->setTitle(QStringLiteral("Question Viewer"));
+        window->lblIndex->setVisible(pc->demographics.autoPoll);
+        if (pc->demographics.autoPoll)
+            window->lblIndex->setText(demo->counterText(index));
+        window->show();
+        *viewer = window;
+        return true;
+    };
+    control.services.closeDemographicViewer = [viewer] {
+        if (*viewer)
+            (*viewer)->close();
+    };
+    control.services.setDemographicViewerCaption = [viewer](const QString &caption) {
+        if (*viewer)
+            (*viewer)->btnClose->setCaption(caption);
     };
 }

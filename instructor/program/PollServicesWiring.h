@@ -24,3 +24,15 @@ PollControl::Services composePollServices(const PollServicesParts &parts);
 
 // The application shell's reader of question lists (its points check): the list loader.
 void bindQuestionListReader(App &app);
+
+class modDemographic;
+class Voting;
+
+// The demographic survey joined to poll control: the questions' titles and auto-advance time
+// follow the list, the bar's opening reads the list, each question's viewer shows its text, a
+// started poll is tied to the question asked, and a stop stores the answers (a question asked
+// on its own is released once they are stored). The viewer is the program's question viewer.
+void bindDemographicSurvey(PollControl &control, modDemographic &demographics, Voting &voting);
+// A choice in the results chart's filter menu: the question asked on its own is released; a
+// survey run keeps its place.
+void releaseSurveyQuestion(PollControl &control);

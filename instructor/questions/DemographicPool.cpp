@@ -137,14 +137,19 @@ fw::FolderItem DemographicPool::questionListFile(const fw::FolderItem &courseFol
     return courseFolder.child(QLatin1String(FileName));
 }
 
-std::optional<DemographicPool::Parsed> DemographicPool::parse(const QByteArray &bytes, QString *error)
+std::optional<fw::xml::Document> DemographicPool::parseDocument(const QByteArray &bytes, QString *error)
 {
     if (hasDoctype(bytes)) {
         if (error)
             *error = QStringLiteral("a DOCTYPE is not accepted");
         return std::nullopt;
     }
-    std::optional<fw::xml::Document> document = fw::xml::Document::parse(bytes, error);
+    return fw::xml::Document::parse(bytes, error);
+}
+
+std::optional<DemographicPool::Parsed> DemographicPool::parse(const QByteArray &bytes, QString *error)
+{
+    std::optional<fw::xml::Document> document = parseDocument(bytes, error);
     if (!document)
         return std::nullopt;
     const fw::xml::NodePtr root = document->root();

@@ -24,6 +24,7 @@
 
 #include "framework/io/FolderItem.h"
 #include "framework/io/IoResult.h"
+#include "framework/xml/Dom.h"
 
 #include <QByteArray>
 #include <QString>
@@ -107,6 +108,8 @@ public:
         QString autoAdvance; // trimmed
     };
     static std::optional<Parsed> parse(const QByteArray &bytes, QString *error = nullptr);
+    // The document itself under the same refusals (the survey edits it in place).
+    static std::optional<fw::xml::Document> parseDocument(const QByteArray &bytes, QString *error = nullptr);
 
     // Fills both lists from the file. No file: nothing changes. A file that cannot be read or
     // parsed: nothing changes and the result says why. eachQuestion runs after each row.

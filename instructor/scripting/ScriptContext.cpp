@@ -142,6 +142,80 @@ int propsPairs(lua_State *L)
     return 3;
 }
 
+// A script table seen from Lua: reads and writes go to the table by name (keys case-blind).
+ScriptContext *tableOwner(lua_State *L)
+{
+    return static_cast<ScriptContext *>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+QString tableName(lua_State *L)
+{
+    size_t len = 0;
+    const char *s = lua_tolstring(L, lua_upvalueindex(2), &len);
+    return QString::fromUtf8(s, static_cast<qsizetype>(len));
+}
+
+int tableIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    pushVariant(L, key.isNil() ? fw::Variant() : tableOwner(L)->tables().tableValue(tableName(L), key.toText()));
+    return 1;
+}
+
+int tableNewIndex(lua_State *L)
+{
+    fw::Variant key = scalar(L, 2);
+    if (!key.isNil())
+        tableOwner(L)->tables().setTableValue(tableName(L), key.toText(), scalar(L, 3));
+    return 0;
+}
+
+int tablePairs(lua_State *L)
+{
+    const fw::Dictionary &dict = tableOwner(L)->tables().table(tableName(L));
+    lua_getglobal(L, "next");
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, [](lua_State *S) -> int {
+            lua_settop(S, 2);
+            return lua_next(S, 1) ? 2 : (lua_pushnil(S), 1);
+        });
+    }
+    lua_createtable(L, 0, static_cast<int>(dict.count()));
+    for (qsizetype i = 0; i < dict.count(); ++i) {
+        pushVariant(L, dict.key(i));
+        pushVariant(L, dict.valueAt(i));
+        lua_rawset(L, -3);
+    }
+    lua_pushnil(L);
+    return 3;
+}
+
+void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    lua_newtable(L);
+    lua_createtable(L, 0, 3);
+    const std::pair<const char *, lua_CFunction> events[] = {
+        {"__index", tableIndex}, {"__newindex", tableNewIndex}, {"__pairs", tablePairs}};
+    for (const auto &[event, function] : events) {
+        lua_pushlightuserdata(L, context);
+        lua_pushlstring(L, utf8.constData(), static_cast<size_t>(utf8.size()));
+        lua_pushcclosure(L, function, 2);
+        lua_setfield(L, -2, event);
+    }
+    lua_setmetatable(L, -2);
+}
+
+// Names of environment entries whose values never reach the debug log.
+bool secretName(const QString &name)
+{
+    for (const char *word : {"KEY", "TOKEN", "SECRET", "PASS"})
+        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void pushPropsProxy(lua_State *L, ScriptContext *context)
 {
     lua_newtable(L);
@@ -160,7 +234,11 @@ void pushPropsProxy(lua_State *L, ScriptContext *context)
 
 } // namespace
 
-ScriptContext::ScriptContext(const ScriptServices *services) : m_services(services)
+ScriptContext::ScriptContext(const ScriptServices *services, ScriptTables *tables, ScriptShells *shells)
+    : m_services(services)
+    , m_ownTables(tables ? nullptr : std::make_unique<ScriptTables>(services))
+    , m_tables(tables ? tables : m_ownTables.get())
+    , m_shells(shells ? shells : &m_ownShells)
 {
     bind();
 }
@@ -228,6 +306,79 @@ void ScriptContext::bind()
     });
     addMethod("FileDelete", 1, none([this](const Values &a) { FileDelete(text(a[0])); }));
     addMethod("timestamp", 0, [](const Values &) { return Values{timestamp()}; });
+    // The environment and the script tables.
+    addRawMethod("env", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        if (lua_gettop(L) < 1)
+            throw fw::script::ScriptException("wrong number of arguments to 'env'");
+        const QString name = textArgument(L, 1, "env");
+        QStringList values;
+        for (int i = 2; i <= lua_gettop(L); ++i)
+            values << textArgument(L, i, "env");
+        const fw::Variant value = env(name, values);
+        lua_settop(L, 0);
+        pushVariant(L, value);
+        return 1;
+    });
+    addRawMethod("ExecuteCommand", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "ExecuteCommand");
+        QString output;
+        const int status = ExecuteCommand(textArgument(L, 1, "ExecuteCommand"), output);
+        lua_settop(L, 0);
+        lua_pushinteger(L, status);
+        const QByteArray bytes = output.toUtf8();
+        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+        return 2;
+    });
+    addMethod("QueueCommand", 2, none([this](const Values &a) { QueueCommand(text(a[0]), text(a[1])); }));
+    addMethod("setEnv", 2, none([this](const Values &a) { setEnv(text(a[0]), a[1]); }));
+    addMethod("saveEnv", 0, none([this](const Values &) { saveEnv(); }));
+    addRawMethod("table", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 0, 1, "table");
+        const QString name = lua_gettop(L) == 1 ? textArgument(L, 1, "table") : QString();
+        (void)m_tables->table(name); // read now, as a first use does
+        lua_settop(L, 0);
+        pushTableProxy(L, this, ScriptTables::normalisedName(name));
+        return 1;
+    });
+    addMethod("tableFile", 1, [this](const Values &a) { return Values{m_tables->tableFile(text(a[0])).path()}; });
+    addMethod("tableReset", 1, none([this](const Values &a) { m_tables->tableReset(text(a[0])); }));
+    addMethod("tableValue", 2, [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]))}; });
+    addMethod("tableValue", 3,
+              [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]), a[2])}; });
+    addMethod("setTableValue", 3,
+              none([this](const Values &a) { m_tables->setTableValue(text(a[0]), text(a[1]), a[2]); }));
+    addMethod("tableString", 1, [this](const Values &a) { return Values{m_tables->tableString(text(a[0]))}; });
+    const auto save = [this](const Values &a) {
+        if (!m_tables->saveTable(text(a[0])))
+            throw fw::script::ScriptException(QStringLiteral("The table could not be saved in the Sandbox folder."));
+        return Values{};
+    };
+    addMethod("saveTable", 1, save);
+    addMethod("revertTableData", 1, save);
+    addRawMethod("substituteVariables", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 1, "substituteVariables");
+        if (lua_type(L, 1) != LUA_TTABLE)
+            throw fw::script::ScriptException("bad argument #1 to 'substituteVariables' (table expected)");
+        fw::Dictionary dict;
+        lua_pushnil(L);
+        while (lua_next(L, 1)) {
+            const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
+            if (!key.isNil())
+                dict.setValue(key.toText(), value);
+            lua_pop(L, 1);
+        }
+        ScriptTables::substituteVariables(dict);
+        for (qsizetype i = 0; i < dict.count(); ++i) {
+            pushVariant(L, dict.key(i));
+            pushVariant(L, dict.valueAt(i));
+            lua_settable(L, 1);
+        }
+        return 0;
+    });
     addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
     // scriptProps: a proxy of the properties, case-blind; a table assigned to it replaces them.
     indexGlobal = [this](void *state, const QString &name) {
@@ -360,13 +511,75 @@ QString ScriptContext::scriptPropsString() const
 
 void ScriptContext::DebugLog(int level, const QString &message)
 {
-    // The level plus the "Debugging" entry of the environment must reach 0; without an
-    // environment table the entry counts as 0.
-    const int debugging = 0;
-    if (static_cast<long long>(level) + debugging < 0)
+    // Written when the level plus the environment's "Debugging" reaches 0 (level > ~Debugging).
+    const std::int32_t debugging = env(QStringLiteral("Debugging")).toInt32();
+    if (static_cast<long long>(level) <= static_cast<long long>(~debugging))
         return;
     if (m_services && m_services->debugLog)
         m_services->debugLog(level, timestamp() + QLatin1Char('\t') + message + QLatin1Char('\n'));
+}
+
+fw::Variant ScriptContext::env(const QString &name, const QStringList &values)
+{
+    fw::Variant value = m_tables->tableValue(QStringLiteral("Environment"), name, fw::Variant(QString()));
+    if (values.isEmpty())
+        return value;
+    QString filled = text(value);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        filled.replace(QLatin1Char('@') + QString::number(i + 1), values.at(i));
+    return fw::Variant(filled);
+}
+
+void ScriptContext::setEnv(const QString &name, const fw::Variant &value)
+{
+    // Keys, tokens, secrets and passwords stay out of the log.
+    DebugLog(1, name + QLatin1Char('=') + (secretName(name) ? QStringLiteral("********") : text(value)));
+    m_tables->setTableValue(QStringLiteral("Environment"), name, value);
+}
+
+void ScriptContext::saveEnv()
+{
+    if (!m_tables->saveTable(QStringLiteral("Environment")))
+        throw fw::script::ScriptException(QStringLiteral("The environment could not be saved in the Sandbox folder."));
+}
+
+fw::rt::Environment ScriptContext::environmentVariables()
+{
+    fw::rt::Environment variables;
+    const fw::Dictionary &environment = m_tables->table(QString());
+    for (qsizetype i = 0; i < environment.count(); ++i)
+        variables.emplace_back(environment.key(i).toText(), text(environment.valueAt(i)));
+    return variables;
+}
+
+void ScriptContext::requireOutsideCalls(const char *call) const
+{
+    if (!outsideAllowed())
+        throw fw::script::ScriptException(
+            QStringLiteral("%1: this course's scripts may not reach outside the program").arg(QLatin1String(call)));
+}
+
+int ScriptContext::ExecuteCommand(const QString &command, QString &output)
+{
+    requireOutsideCalls("ExecuteCommand");
+    const fw::rt::ShellResult result = fw::rt::runShellCommand(command, environmentVariables());
+    output = QString::fromUtf8(result.output);
+    return result.status;
+}
+
+fw::rt::LongLivedShell &ScriptContext::qShell(const QString &shellName)
+{
+    const QString key = fw::script::valueText(fw::Variant(shellName)).trimmed().toCaseFolded();
+    auto found = m_shells->find(key);
+    if (found == m_shells->end())
+        found = m_shells->emplace(key, std::make_unique<fw::rt::LongLivedShell>(environmentVariables())).first;
+    return *found->second;
+}
+
+void ScriptContext::QueueCommand(const QString &command, const QString &shellName)
+{
+    requireOutsideCalls("QueueCommand");
+    (void)qShell(shellName).writeLine(command);
 }
 
 QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
@@ -394,7 +607,7 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
     QString key = eventName.toCaseFolded();
     auto it = m_instances.find(key);
     if (it == m_instances.end())
-        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services)).first;
+        it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
     return *it->second;
 }
 

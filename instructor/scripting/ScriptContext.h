@@ -9,6 +9,8 @@
 #include "framework/core/Variant.h"
 #include "framework/io/FolderItem.h"
 #include "framework/script/Script.h"
+#include "instructor/scripting/ScriptTables.h"
+#include "framework/rt/Shell.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,10 +44,15 @@ struct ScriptServices {
     std::function<void(int level, const QString &text)> debugLog;
 };
 
+// The long-lived shells of QueueCommand by name (trimmed, case-blind), shared by every script.
+using ScriptShells = std::map<QString, std::unique_ptr<fw::rt::LongLivedShell>>;
+
 class ScriptContext : public fw::script::Context
 {
 public:
-    explicit ScriptContext(const ScriptServices *services);
+    // The tables are shared by every context (none: each context keeps its own).
+    explicit ScriptContext(const ScriptServices *services, ScriptTables *tables = nullptr,
+                           ScriptShells *shells = nullptr);
 
     fw::Dictionary scriptProps;
 
@@ -73,6 +80,16 @@ public:
     static QStringList splitStr(const QString &text, const QString &separator);
     QString scriptPropsString() const;
     void DebugLog(int level, const QString &text);
+    // The environment: the table "Environment"; "@1", "@2", ... in a value take the further
+    // arguments in turn.
+    fw::Variant env(const QString &name, const QStringList &values = {});
+    void setEnv(const QString &name, const fw::Variant &value);
+    void saveEnv();
+    ScriptTables &tables() { return *m_tables; }
+    // Shell commands, with the environment's entries as variables (never in the command text).
+    int ExecuteCommand(const QString &command, QString &output);
+    void QueueCommand(const QString &command, const QString &shellName);
+    fw::rt::LongLivedShell &qShell(const QString &shellName);
     // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
     QByteArray FileRead(const QString &name, qint64 start = 0) const;
     qint64 FileSize(const QString &name) const;
@@ -92,6 +109,13 @@ private:
     }
 
     const ScriptServices *m_services;
+    fw::rt::Environment environmentVariables();
+    void requireOutsideCalls(const char *call) const;
+
+    std::unique_ptr<ScriptTables> m_ownTables;
+    ScriptTables *m_tables;
+    ScriptShells m_ownShells;
+    ScriptShells *m_shells;
 };
 
 // The registry of context objects by event name (matched without regard to case).
@@ -102,6 +126,9 @@ public:
     ScriptContext &instance(const QString &eventName);
 
     ScriptServices services;
+    // The script tables and named shells every context shares, for the life of the program.
+    ScriptTables tables{&services};
+    ScriptShells shells;
 
 private:
     std::map<QString, std::unique_ptr<ScriptContext>> m_instances;

@@ -8,7 +8,7 @@
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 
 using namespace fw::ui;
 using namespace DemographicColumns;

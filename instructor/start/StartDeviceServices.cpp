@@ -1,5 +1,7 @@
 #include "instructor/start/StartDeviceServices.h"
 
+#include "instructor/web/WebClient.h"
+
 #include "framework/ui/Controls.h"
 #include "instructor/app/App.h"
 #include "instructor/start/winWelcome.h"
@@ -62,4 +64,9 @@ void StartDeviceServices::setProgressLabel(const QString &text)
 {
     if (fw::ui::Label *label = App::instance().StaticTextPointer)
         label->setText(text);
+}
+
+void StartDeviceServices::sendSatelliteVotes(const QString &question, const QString &session, const QString &votes)
+{
+    (void)modGeneralFunctions::WsSendSatelliteVotes(question, session, votes);
 }

@@ -16,6 +16,8 @@ public:
     void setBusyPointer(bool busy) override;
     QString progressLabel() override;
     void setProgressLabel(const QString &text) override;
+    // A satellite station's votes go to the host's session through the web polling client.
+    void sendSatelliteVotes(const QString &question, const QString &session, const QString &votes) override;
 
 private:
     bool m_busy = false;

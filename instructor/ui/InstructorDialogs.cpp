@@ -45,30 +45,6 @@ void afterRun(AlertWindow &alert, bool sheet)
         CommandBarLink::setAlertSheet(nullptr);
 }
 
-MessageDialog::Icon iconFor(int icon)
-{
-    switch (icon) {
-    case 1: return MessageDialog::Icon::Caution;
-    case 2: return MessageDialog::Icon::Stop;
-    case 3: return MessageDialog::Icon::Question;
-    default: return MessageDialog::Icon::Note;
-    }
-}
-
-bool matches(const QString &defaultCaption, const QString &caption)
-{
-    const QString d = defaultCaption.trimmed();
-    return !d.isEmpty() && d.compare(caption.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-void makeDefault(MessageDialog &d, fw::ui::MessageDialogButton &b)
-{
-    d.actionButton.isDefault = false;
-    d.cancelButton.isDefault = false;
-    d.alternateButton.isDefault = false;
-    b.isDefault = true;
-}
-
 fw::ui::MessageDialogButton *run(MessageDialog &d, Window *parent)
 {
     return parent ? d.showModalWithin(parent) : d.showModal();
@@ -98,57 +74,6 @@ void ShowMessage(const QString &message, const QString &title, Window *parent, c
     run(d, parent);
 }
 
-int ShowMessageResult(const QString &message, const QString &title, Window *parent, const QString &explanation,
-                      const QString &cancelCaption, const QString &actionCaption, int icon,
-                      const QString &alternateCaption, const QString &defaultCaption)
-{
-    MessageDialog d;
-    if (icon > 0)
-        d.icon = iconFor(icon);
-    d.title = title.trimmed();
-    d.cancelButton.visible = true;
-    d.cancelButton.caption = cancelCaption.trimmed();
-    if (matches(defaultCaption, d.cancelButton.caption))
-        makeDefault(d, d.cancelButton);
-    d.actionButton.caption = actionCaption.trimmed();
-    if (matches(defaultCaption, d.actionButton.caption))
-        makeDefault(d, d.actionButton);
-    const QString alternate = alternateCaption.trimmed();
-    if (!alternate.isEmpty()) {
-        d.alternateButton.visible = true;
-        d.alternateButton.caption = alternate;
-        if (matches(defaultCaption, alternate))
-            makeDefault(d, d.alternateButton);
-    } else {
-        d.alternateButton.visible = false;
-    }
-    d.message = message.trimmed();
-    d.explanation = explanation.trimmed();
-    fw::ui::MessageDialogButton *b = run(d, parent);
-    if (b == &d.actionButton)
-        return 1;
-    if (b == &d.alternateButton)
-        return 2;
-    return 0;
-}
-
-int ShowMessageResultSingleButton(const QString &message, const QString &title, Window *parent,
-                                  const QString &explanation, const QString &buttonCaption, int icon,
-                                  const QString &alternateCaption)
-{
-    MessageDialog d;
-    if (icon > 0)
-        d.icon = iconFor(icon);
-    d.title = title.trimmed();
-    d.cancelButton.visible = false;
-    d.actionButton.caption = buttonCaption.trimmed();
-    const QString alternate = alternateCaption.trimmed();
-    d.alternateButton.visible = !alternate.isEmpty();
-    d.alternateButton.caption = alternate;
-    d.message = message.trimmed();
-    d.explanation = explanation.trimmed();
-    return run(d, parent) == &d.actionButton ? 1 : 0;
-}
 
 int MsgBoxHideOriginatingWindow(const QString &message, Window *window)
 {

@@ -33,13 +33,7 @@ void useInstructorDialogs();
 // button; either closes it.
 void ShowMessage(const QString &message, const QString &title, fw::ui::Window *parent, const QString &explanation,
                  const QString &cancelCaption);
-// icon > 0: 1 caution, 2 stop, 3 question; 0 or less keeps the dialog's own icon.
-int ShowMessageResult(const QString &message, const QString &title, fw::ui::Window *parent,
-                      const QString &explanation, const QString &cancelCaption, const QString &actionCaption, int icon,
-                      const QString &alternateCaption, const QString &defaultCaption);
-int ShowMessageResultSingleButton(const QString &message, const QString &title, fw::ui::Window *parent,
-                                  const QString &explanation, const QString &buttonCaption, int icon,
-                                  const QString &alternateCaption);
+// ShowMessageResult and ShowMessageResultSingleButton are the shared ones (DialogUtils.h).
 
 // An "OK" panel centred over the window, which it hides (the caller shows it again).
 int MsgBoxHideOriginatingWindow(const QString &message, fw::ui::Window *window);

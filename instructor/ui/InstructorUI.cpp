@@ -6,7 +6,7 @@
 #include "instructor/ui/BugReporting.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/PicMover.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 
 namespace InstructorUI {
 

@@ -7,7 +7,7 @@
 #include "framework/ui/Screen.h"
 #include "framework/ui/Window.h"
 #include "instructor/app/App.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 
 #include <QFile>
 #include <QPainter>
@@ -123,46 +123,6 @@ int HandleHistogram()
 }
 
 void setHistogramWidth(std::function<int()> width) { histogramWidth() = std::move(width); }
-
-void MoveToCenter(Window &window)
-{
-    if (App::instance().blnDisplayedOnSecondScreen && fw::ui::screenCount() > 1) {
-        const ScreenInfo s1 = fw::ui::screen(1);
-        const int top = int(s1.height / 2.0 - window.height() / 2.0);
-        int left = int(s1.width / 2.0 - window.width() / 2.0);
-        if (IsSecondaryOnLeft())
-            left += s1.left;
-        else
-            left += fw::ui::screen(0).width;
-        window.setTop(top);
-        window.setLeft(left);
-        return;
-    }
-    MoveToCenterScreenZero(window);
-}
-
-void MoveToCenterScreenZero(Window &window)
-{
-    const ScreenInfo s0 = fw::ui::screen(0);
-    window.setTop(int(s0.height / 2.0 - window.height() / 2.0));
-    window.setLeft(int(s0.width / 2.0 - window.width() / 2.0));
-}
-
-bool IsDualScreen() { return fw::ui::screenCount() > 1; }
-
-bool IsSecondaryOnLeft() { return fw::ui::screenCount() > 1 && fw::ui::screen(1).left < 0; }
-
-bool listCellBackgroundPaint(fw::ui::ListBox &list, fw::ui::Graphics &g, int row, int column)
-{
-    (void)column;
-    if (row == list.listIndex())
-        return false;
-    if (row % 2 == 0)
-        return false;
-    const QColor colour(239, 243, 245);
-    g.paint([&](QPainter &p) { p.fillRect(0, 0, g.width(), g.height(), colour); });
-    return true;
-}
 
 void DeleteRows(fw::ui::ListBox &list, const std::function<fw::Variant(int row)> &rowTag,
                 const std::function<void(int row)> &removeTag)

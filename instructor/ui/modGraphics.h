@@ -8,6 +8,7 @@
 // Screens are fw::ui's list: screen 0 is the main display. A point belongs to a screen when
 // left <= x < left + width and top <= y < top + height (right and bottom edges outside).
 // Halves of sizes are computed as reals and the fraction dropped towards zero.
+#include "common/ui/modGraphics.h"
 #include "framework/core/Variant.h"
 #include "framework/io/FolderItem.h"
 
@@ -42,14 +43,9 @@ int HandleHistogram();
 // Where HandleHistogram learns the histogram window's width (set by the results windows).
 void setHistogramWidth(std::function<int()> width);
 
-void MoveToCenter(fw::ui::Window &window);
-void MoveToCenterScreenZero(fw::ui::Window &window);
-bool IsDualScreen();
-bool IsSecondaryOnLeft();
-
-// Cell background of lists: odd rows that are not selected get a light grey-blue; true when
-// it painted.
-bool listCellBackgroundPaint(fw::ui::ListBox &list, fw::ui::Graphics &g, int row, int column);
+// MoveToCenter (on the second display while App::blnDisplayedOnSecondScreen says the program
+// is there), MoveToCenterScreenZero, IsDualScreen, IsSecondaryOnLeft and
+// listCellBackgroundPaint are the shared ones (common/ui/modGraphics.h).
 // Removes the rows whose tag, as text and trimmed, is "Delete" (any case). The list's row
 // tags are given by rowTag; removeTag (when set) is told of each row removed, bottom first.
 void DeleteRows(fw::ui::ListBox &list, const std::function<fw::Variant(int row)> &rowTag,

@@ -11,6 +11,7 @@ struct HostPoll
         NoAnswer,    // the host did not answer whether it polls
         NotPolling,  // no poll runs at the host
         Polling,     // the host polls its question `question`
+        Unchanged,   // the service's answer could not be read this time: nothing changes
     };
     State state = State::NoAnswer;
     int question = 0;

@@ -36,9 +36,14 @@ expect 2 'unknown argument "extra" for Scorva' scorva --course A extra
 expect 0 "Vottle " 
 expect 0 "Vottle --simulated-base" --simulated-base
 expect 0 "Vottle --simulated-base" vottle --simulated-base
+expect 0 "Vottle --simulated-base (web-sim)" --simulated-base --web-sim
+expect 2 'unknown argument "--web-sim" for Scorva' scorva --web-sim
 expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
 expect 0 "Pontivo " pontivo
 expect 0 "Pontivo --sim" pontivo --sim
+expect 0 "PontivoAdmin " pontivo-admin
+expect 0 "PontivoAdmin --sim" pontivo-admin --sim
+expect 2 'unknown argument "--course" for PontivoAdmin' pontivo-admin --course A
 
 [ "$failures" -eq 0 ] && echo "run.sh arguments: all cases pass"
 exit $((failures > 0))

@@ -1,5 +1,9 @@
 #include "sync/app/App.h"
 
+#include "sync/errorreport/frmErrorReport.h"
+
+#include "framework/core/Text.h"
+
 #include "sync/app/MenuOptions.h"
 
 #include "sync/app/winGrades.h"
@@ -42,6 +46,7 @@ public:
     bool hasRosterDownload() const override { return true; }
     bool GetEnrolment(const QString &courseId) override { return service().GetEnrolment(courseId); }
     bool hasGradeUpload() const override { return true; }
+    QString GetEnrolmentReport() override { return service().GetEnrolmentReport(); }
     void FetchDataToUpload() override
     {
         ModDataUpload::Upload::Links links;
@@ -203,10 +208,18 @@ void App::showErrorReport()
         m_hooks.showErrorReport();
         return;
     }
-    showMessage(QStringLiteral("Some scores were not taken by your LMS."),
-                QStringLiteral("The transmission report is saved in the folder \"Uploaded/Transmission Reports\" of the course "
-                               "folder:\r") + TransmissionReport::reportsFolder(GetAbsPath()).path(),
-                m_grades, -1);
+    ErrorReportLinks links;
+    links.state = m_state.get();
+    // The course as the popup shows it: its rows keep a name's "&" doubled for the menu.
+    links.courseName = [this] {
+        return m_grades ? fw::trim(m_grades->cmbCourse->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
+    };
+    links.fetchEnrolment = [this] { return courseSystem().GetEnrolmentReport(); };
+    links.baseFolder = [this] { return GetAbsPath(); };
+    links.courseFolder = [this] { return GetWorkingFolderPath(); };
+    links.quit = [this](int code) { quit(code); };
+    frmErrorReport &report = frmErrorReport::frmErrorReport_(links);
+    report.show(); // in front of the course window, which stays open
 }
 
 void App::quit(int code)

@@ -45,7 +45,7 @@ public:
         // The grade upload of the chosen course. Empty: the course system's own.
         std::function<void()> fetchDataToUpload;
         // Opens the upload error report over the course window (the report is gTransDescrip).
-        // Empty: a message that names the saved report.
+        // Empty: the error report window (frmErrorReport).
         std::function<void()> showErrorReport;
         // The secret store of the settings (null: the desktop's).
         fw::crypto::SecretStore *secrets = nullptr;

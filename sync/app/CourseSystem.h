@@ -29,6 +29,8 @@ public:
     virtual bool hasGradeUpload() const { return false; }
     // One whole grade upload of the chosen course (the course window's upload thread).
     virtual void FetchDataToUpload() {}
+    // The chosen course's class list as the upload's error report reads it ("" when none).
+    virtual QString GetEnrolmentReport() { return {}; }
 };
 
 } // namespace pontivo

@@ -43,6 +43,8 @@ StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
     p.keyServiceClient = ini.value(QStringLiteral("KeyServiceClient"), p.keyServiceClient).toString().trimmed();
     p.d2lAppId = ini.value(QStringLiteral("D2LAppID"), p.d2lAppId).toString().trimmed();
     p.d2lAppKey = ini.value(QStringLiteral("D2LAppKey"), p.d2lAppKey).toString().trimmed();
+    p.d2lAuthServiceUrl = ini.value(QStringLiteral("D2LAuthServiceURL"), p.d2lAuthServiceUrl).toString().trimmed();
+    p.d2lServiceNamespace = ini.value(QStringLiteral("D2LServiceNamespace"), p.d2lServiceNamespace).toString().trimmed();
     return p;
 }
 
@@ -280,16 +282,39 @@ SaveResult ModXML::RegisterNewCMS(const Registration &r)
         return result;
     result.entryFound = true;
     const NodePtr root = doc->root();
-    root->setAttribute("wsURL", fw::trim(r.wsURL));
-    root->setAttribute("wsNameSpace", fw::trim(r.wsNameSpace));
+    // An attribute the file lacks is added (in the order of the wizard's default document);
+    // a blank service address or namespace leaves the earlier registration's.
+    const auto setRoot = [&](const char *name, const QString &value, bool onlyWhenGiven) {
+        if (!onlyWhenGiven || !value.isEmpty() || !root->hasAttribute(name))
+            root->setAttribute(name, onlyWhenGiven && value.isEmpty() ? root->attribute(name) : value);
+    };
+    setRoot("wsURL", fw::trim(r.wsURL), true);
+    setRoot("wsNameSpace", fw::trim(r.wsNameSpace), true);
     root->setAttribute("AuthUser", fw::trim(r.authUser));
     root->setAttribute("AuthPwd", fw::trim(r.authPwd));
     root->setAttribute("AuthFlag", r.authFlag ? QStringLiteral("True") : QStringLiteral("False"));
 
     const QString type = fw::trim(r.type);
     const QString code = fw::upper(type);
+    // The new Key: the count of entries with this one; when a hand edit left that number
+    // taken, one more than the highest number in use.
+    qint64 count = 1;
+    qint64 highest = 0;
+    QSet<QString> taken;
+    for (const NodePtr &e : info->elements()) {
+        if (e->name() != u"CMS")
+            continue;
+        ++count;
+        const QString k = fw::trim(e->attribute("Key"));
+        taken.insert(k);
+        bool numeric = false;
+        const qint64 n = k.toLongLong(&numeric);
+        if (numeric && n > highest)
+            highest = n;
+    }
+    const qint64 newKey = taken.contains(QString::number(count)) ? highest + 1 : count;
     const NodePtr entry = info->appendChild(Node::element("CMS"));
-    entry->setAttribute("Key", QString::number(info->elementCount()));
+    entry->setAttribute("Key", QString::number(newKey));
     entry->setAttribute("Type", type);
     const QString sharedKey = fw::trim(r.sharedKey);
     if (code == QLatin1String("D2L")) {
@@ -540,6 +565,27 @@ QString ModXML::GetConfig_D2L_Student_DisplayName()
 }
 
 QString ModXML::fetchURL_OLD() { return configValue("WebServiceURL_OLD"); }
+
+bool ModXML::CheckActivateSSO(const QString &typeCode)
+{
+    if (bDontUseSSO)
+        return false;
+    const QString list = configValue("ActivateSSO");
+    if (list.isEmpty())
+        return false;
+    const QString wanted = fw::upper(fw::trim(typeCode));
+    for (const QString &item : fw::split(list, QStringLiteral(",")))
+        if (fw::upper(fw::trim(item)) == wanted)
+            return true;
+    return false;
+}
+
+bool ModXML::FetchAuthFlag() { return readsTrue(configValue("AuthFlag")); }
+QString ModXML::FetchAuthUserName() { return configValue("AuthUserName"); }
+QString ModXML::FetchAuthPwd() { return configValue("AuthPwd"); }
+QString ModXML::FetchDefaultWebServiceURL_D2L() { return configValue("authWebServiceURL_D2L"); }
+QString ModXML::FetchDefaultNameSpace_D2L() { return configValue("wsNameSpace_D2L"); }
+bool ModXML::getConfig_ShowUniversalToken() { return readsTrue(configValue("ShowUniversalToken")); }
 
 QString ModXML::FetchAngelPointsPossibleDefault()
 {

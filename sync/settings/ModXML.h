@@ -46,12 +46,16 @@ struct StoreProfile
     QString d2lAppKey;
     // The wizard's default document also carries AuthUser, AuthPwd and AuthFlag.
     bool wizardDefaultDocument = false;
+    // The address and namespace of the maker's Desire2Learn authentication service, which a
+    // Desire2Learn registration writes into the registry's root (installation settings).
+    QString d2lAuthServiceUrl = QString();
+    QString d2lServiceNamespace = QString();
     // The secret store's service name.
     QString secretService = QStringLiteral("Pontivo");
 
     // The installation's values from an INI file delivered with the program (for example
     // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, KeyServiceClient,
-    // D2LAppID, D2LAppKey.
+    // D2LAppID, D2LAppKey, D2LAuthServiceURL, D2LServiceNamespace.
     // Values the file does not give stay as they are.
     StoreProfile withInstallation(const fw::FolderItem &iniFile) const;
 };
@@ -125,7 +129,12 @@ public:
         QString d2lStudentRoleId; // Desire2Learn entries only
     };
     // Appends an entry (the Desire2Learn layout for type "D2L", else the general one) whose
-    // Key is the count of entries after the append; secrets are stored Base64 (76).
+    // Key is the count of entries after the append, or, when an entry already has that Key
+    // (a hand-edited file), the highest numeric Key plus one; secrets are stored Base64 (76).
+    // The service address and namespace replace the root's only when given, so an earlier
+    // registration's service is kept; the Basic authentication attributes always follow the
+    // options. entryFound is false when the registry could be neither read nor created:
+    // nothing is written then.
     SaveResult RegisterNewCMS(const Registration &registration);
 
     // ---- stored keys and course mappings ----
@@ -160,6 +169,20 @@ public:
     QString FetchCategory() { return FetchAngelCategoryDefault(); }
     // The wizard's write: only into an existing, readable file.
     fw::IoStatus setConfig_ShowSavePasswordOption(bool value);
+
+    // ---- the set-up wizard's readers of "Config.xml" ----
+    // The administrator answered "No" to single sign-on on the details page: the wizard's
+    // CheckActivateSSO then says no for every type.
+    bool bDontUseSSO = false;
+    // Whether the options list the type in "ActivateSSO" (comma-separated, trimmed,
+    // case-blind), unless bDontUseSSO.
+    bool CheckActivateSSO(const QString &typeCode);
+    bool FetchAuthFlag();
+    QString FetchAuthUserName();
+    QString FetchAuthPwd();
+    QString FetchDefaultWebServiceURL_D2L();
+    QString FetchDefaultNameSpace_D2L();
+    bool getConfig_ShowUniversalToken();
 
     // Base64 (76) as the registry keeps encoded values, and its reading.
     static QString encode76(const QString &value);

@@ -185,6 +185,16 @@ std::pair<QString, QString> headerItem(const QString &cell, const QString &defau
     return {clean(cell), defaultPoints};
 }
 
+// The name and points possible of every header cell, worked out once per file.
+std::vector<std::pair<QString, QString>> headerItems(const QStringList &header, const QString &defaultPoints)
+{
+    std::vector<std::pair<QString, QString>> out;
+    out.reserve(size_t(header.size()));
+    for (const QString &cell : header)
+        out.push_back(headerItem(cell, defaultPoints));
+    return out;
+}
+
 } // namespace
 
 QString Upload::readBlackboard(const fw::FolderItem &file)
@@ -228,6 +238,7 @@ QString Upload::readBlackboard(const fw::FolderItem &file)
     if (firstScore < 0)
         firstScore = idColumn + 1;
 
+    const auto items = headerItems(header, defaultPoints);
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -243,7 +254,7 @@ QString Upload::readBlackboard(const fw::FolderItem &file)
                     for (int k = firstScore; k < row.size(); ++k) {
                         if (blankCell(row[k]) || k >= header.size())
                             continue;
-                        const auto [name, points] = headerItem(header[k], defaultPoints);
+                        const auto &[name, points] = items[size_t(k)];
                         user.items.push_back({name, points, category, numberText(row[k])});
                         yield();
                     }
@@ -281,6 +292,7 @@ QString Upload::readAngel(const fw::FolderItem &file)
     }
     const int s = t >= 0 ? t + 1 : h + 2;
 
+    const auto items = headerItems(header, defaultPoints);
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -294,14 +306,14 @@ QString Upload::readAngel(const fw::FolderItem &file)
                     if (s < header.size()) {
                         for (int k = s; k < header.size(); ++k) {
                             if (k + 1 < row.size() && !blankCell(row[k + 1])) {
-                                const auto [name, points] = headerItem(header[k], defaultPoints);
+                                const auto &[name, points] = items[size_t(k)];
                                 user.items.push_back({name, points, category, numberText(row[k + 1])});
                             }
                             yield();
                         }
                     } else if (s - 1 >= 0 && s - 1 < header.size() && !blankCell(row[s])) {
                         // One session: its column follows the id column.
-                        const auto [name, points] = headerItem(header[s - 1], defaultPoints);
+                        const auto &[name, points] = items[size_t(s - 1)];
                         user.items.push_back({name, points, category, numberText(row[s])});
                     }
                     users.push_back(std::move(user));
@@ -339,6 +351,7 @@ QString Upload::readWebCT(const fw::FolderItem &file)
     if (first < 0)
         first = idColumn + 1;
 
+    const auto items = headerItems(header, defaultPoints);
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -353,7 +366,7 @@ QString Upload::readWebCT(const fw::FolderItem &file)
                     user.id = id;
                     for (int k = first; k < row.size() && k < header.size(); ++k) {
                         if (!blankCell(row[k])) {
-                            const auto [name, points] = headerItem(header[k], defaultPoints);
+                            const auto &[name, points] = items[size_t(k)];
                             user.items.push_back({name, points, category, numberText(row[k])});
                         }
                         yield();
@@ -393,6 +406,7 @@ QString Upload::readMoodle(const fw::FolderItem &file)
     if (first < 0)
         first = idColumn + 1;
 
+    const auto items = headerItems(header, defaultPoints);
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -406,7 +420,7 @@ QString Upload::readMoodle(const fw::FolderItem &file)
                     user.id = clean(row[idColumn]);
                     for (int k = first; k < header.size(); ++k) {
                         if (k < row.size() && !blankCell(row[k])) {
-                            const auto [name, points] = headerItem(header[k], defaultPoints);
+                            const auto &[name, points] = items[size_t(k)];
                             user.items.push_back({name, points, category, numberText(row[k])});
                         }
                         yield();
@@ -451,6 +465,7 @@ QString Upload::readSakai(const fw::FolderItem &file)
         columns.append(header.size() - 1);
     }
 
+    const auto items = headerItems(header, defaultPoints);
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -464,7 +479,7 @@ QString Upload::readSakai(const fw::FolderItem &file)
                     user.id = clean(row[0]);
                     for (const int j : columns) {
                         if (j + 1 < row.size() && !blankCell(row[j + 1])) {
-                            const auto [name, points] = headerItem(header[j], defaultPoints);
+                            const auto &[name, points] = items[size_t(j)];
                             user.items.push_back({name, points, category, clean(row[j + 1])});
                         }
                         yield();
@@ -516,6 +531,16 @@ QString Upload::readD2L(const fw::FolderItem &file)
         return text.remove(QStringLiteral("Points Grade"), Qt::CaseInsensitive);
     };
 
+    // Each column's name and points possible, worked out once.
+    std::vector<std::pair<QString, QString>> items(size_t(header.size()));
+    for (const int k : columns) {
+        const QString &h = header[k];
+        const qsizetype bar = h.indexOf(u'|');
+        if (bar >= 0)
+            items[size_t(k)] = {clean(fw::trim(dropPointsGrade(h.left(bar)))), clean(h.mid(bar + 1))};
+        else
+            items[size_t(k)] = {fw::trim(dropPointsGrade(clean(h))), defaultPoints};
+    }
     std::vector<UploadUser> users;
     {
         Progress progress(*this, lines->size());
@@ -529,16 +554,9 @@ QString Upload::readD2L(const fw::FolderItem &file)
                     for (const int k : columns) {
                         const bool used = single ? (k < row.size() && !blankCell(row[k])) : k + 1 < row.size();
                         if (used) {
-                            const QString &h = header[k];
-                            const qsizetype bar = h.indexOf(u'|');
                             UploadLineItem item;
-                            if (bar >= 0) {
-                                item.name = clean(fw::trim(dropPointsGrade(h.left(bar))));
-                                item.pointsPossible = clean(h.mid(bar + 1));
-                            } else {
-                                item.name = fw::trim(dropPointsGrade(clean(h)));
-                                item.pointsPossible = defaultPoints;
-                            }
+                            item.name = items[size_t(k)].first;
+                            item.pointsPossible = items[size_t(k)].second;
                             item.type = single ? category : QString();
                             item.score = numberText(row[k]);
                             user.items.push_back(std::move(item));
@@ -581,6 +599,9 @@ QString Upload::readCanvas(const fw::FolderItem &file)
     const int first = section >= 0 ? section + 1 : idColumn + 2;
     const QStringList points = splitCells(lines->at(1));
     const int lastItem = header.size() - 3;
+    std::vector<std::pair<QString, QString>> items(size_t(qMax(0, lastItem + 1)));
+    for (int col = qMax(0, first); col <= lastItem; ++col)
+        items[size_t(col)] = {clean(header[col]), fw::trim(clean(points.value(col)))};
 
     std::vector<UploadUser> users;
     {
@@ -597,7 +618,7 @@ QString Upload::readCanvas(const fw::FolderItem &file)
                     user.id = clean(row[idColumn + 1]);
                     for (int col = first; col <= lastItem; ++col) {
                         if (col + 1 < row.size()) {
-                            user.items.push_back({clean(header[col]), fw::trim(clean(points.value(col))), category,
+                            user.items.push_back({items[size_t(col)].first, items[size_t(col)].second, category,
                                                   numberText(row[col + 1])});
                         }
                         yield();

@@ -16,13 +16,58 @@ bool xmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void appendAttribute(QString &out, const char *name, const QString &value)
+// A value that needs no entity and holds no character XML cannot carry goes in as it is.
+bool plain(const QString &value)
 {
-    out += QLatin1Char(' ');
-    out += QLatin1String(name);
-    out += QLatin1String("=\"");
-    out += encode(value);
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'"' || u == u'<' || u == u'>' || u < 0x20 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
+void appendEncoded(QString &out, const QString &value)
+{
+    if (plain(value))
+        out += value;
+    else
+        out += encode(value);
+}
+
+void appendAttribute(QString &out, QLatin1String name, const QString &value)
+{
+    out += name;
+    appendEncoded(out, value);
     out += QLatin1Char('"');
+}
+
+void appendUsers(QString &out, const std::vector<UploadUser> &users)
+{
+    for (const UploadUser &u : users) {
+        out += QLatin1String("<user id=\"");
+        appendEncoded(out, u.id);
+        out += QLatin1String("\" usertype=\"S\">");
+        for (const UploadLineItem &item : u.items) {
+            appendAttribute(out, QLatin1String("<lineitem name=\""), item.name);
+            appendAttribute(out, QLatin1String(" pointspossible=\""), item.pointsPossible);
+            appendAttribute(out, QLatin1String(" type=\""), item.type);
+            appendAttribute(out, QLatin1String(" score=\""), item.score);
+            out += QLatin1String("/>");
+        }
+        out += QLatin1String("</user>");
+    }
+}
+
+qsizetype estimate(const std::vector<UploadUser> &users)
+{
+    qsizetype n = 256;
+    for (const UploadUser &u : users) {
+        n += 40 + u.id.size();
+        for (const UploadLineItem &item : u.items)
+            n += 60 + item.name.size() + item.pointsPossible.size() + item.type.size() + item.score.size();
+    }
+    return n;
 }
 
 } // namespace
@@ -58,23 +103,11 @@ QString head(const QString &courseId)
         + QStringLiteral("\">");
 }
 
-QString users(const std::vector<UploadUser> &users)
+QString users(const std::vector<UploadUser> &list)
 {
     QString out;
-    for (const UploadUser &u : users) {
-        out += QLatin1String("<user id=\"");
-        out += encode(u.id);
-        out += QLatin1String("\" usertype=\"S\">");
-        for (const UploadLineItem &item : u.items) {
-            out += QLatin1String("<lineitem");
-            appendAttribute(out, "name", item.name);
-            appendAttribute(out, "pointspossible", item.pointsPossible);
-            appendAttribute(out, "type", item.type);
-            appendAttribute(out, "score", item.score);
-            out += QLatin1String("/>");
-        }
-        out += QLatin1String("</user>");
-    }
+    out.reserve(estimate(list));
+    appendUsers(out, list);
     return out;
 }
 
@@ -82,7 +115,12 @@ QString build(const QString &courseId, const std::vector<UploadUser> &list)
 {
     if (list.empty())
         return {};
-    return head(courseId) + users(list) + QStringLiteral("</coursegradebook>");
+    QString out;
+    out.reserve(estimate(list) + courseId.size());
+    out += head(courseId);
+    appendUsers(out, list);
+    out += QLatin1String("</coursegradebook>");
+    return out;
 }
 
 QString numberText(const QString &cell)

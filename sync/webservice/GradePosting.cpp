@@ -83,8 +83,9 @@ QString ModWebService::SwapUserID(const QString &document)
     S.gUploadEnrolment = fw::trim(roster);
     if (fw::trim(roster).isEmpty())
         throw Failure{noClassListMessage};
+    // Only a class list: an error page that happens to be XML matches nobody.
     const auto rosterDoc = Document::parse(roster.toUtf8());
-    if (!rosterDoc || !rosterDoc->root())
+    if (!rosterDoc || !rosterDoc->root() || !fw::equals(rosterDoc->root()->name(), QStringLiteral("courseenrollment")))
         throw Failure{noClassListMessage};
     auto upload = Document::parse(document.toUtf8());
     if (!upload || !upload->root())
@@ -320,8 +321,9 @@ std::vector<SessionItem> lineItems(const Document &doc)
     return out;
 }
 
-// The assignments of one JSON answer (a list, or one object); false when it is neither.
-bool readAssignments(const QString &answer, QStringList &index)
+} // namespace
+
+bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index)
 {
     std::shared_ptr<fw::Dictionary> parsed;
     try {
@@ -353,6 +355,8 @@ bool readAssignments(const QString &answer, QStringList &index)
     return false;
 }
 
+namespace {
+
 QString firstField(const QString &record)
 {
     return fw::upper(fw::trim(record.section(u'|', 0, 0)));
@@ -375,7 +379,7 @@ bool ModWebService::checkAssignments(const QString &document)
         : QStringList{answer};
     QStringList index;
     for (const QString &page : pages) {
-        if (page.size() > maxAnswerBytes || !readAssignments(page, index))
+        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index))
             throw Failure{unreadableAnswerMessage};
         yieldNow();
     }
@@ -448,7 +452,7 @@ bool ModWebService::checkAssignments(const QString &document)
             reply = m_http.putData_Canvas_postGrade(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
         }
         requireAnswer(changed);
-        if (reply.size() > maxAnswerBytes || !readAssignments(reply, index))
+        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index))
             throw Failure{QStringLiteral("Canvas did not take the assignment \"%1\".").arg(fw::trim(fields.value(0)))};
         yieldNow();
     }

@@ -162,6 +162,9 @@ public:
     // Moves the score file (strScoreFileName) of the course folder into "Uploaded/CSV" under
     // the upload stamp, never over another file. The archived file, or a null item.
     fw::FolderItem archiveScoreFile();
+    // Appends "name|id|points possible" for each assignment of a Canvas answer (a list, or one
+    // object); false when it is neither or an assignment lacks one of the three keys.
+    static bool readCanvasAssignments(const QString &answer, QStringList &index);
 
     static const QString postFailedLead;
     static const QString noAnswerMessage;

@@ -367,6 +367,11 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
         if (r.path.startsWith(route.prefix))
             return applyFault(route.name, route.handler(r));
 
+    {
+        QString route;
+        if (auto reply = grades(r, &route))
+            return applyFault(route, *reply);
+    }
     const QByteArray p = r.path;
     if (p.startsWith("/middleware/"))
         return applyFault(QStringLiteral("middleware"), middleware(r));
@@ -893,6 +898,304 @@ QStringList CourseSystemSim::sampleLogins() const
     return lines;
 }
 
+// ---- grades ----
+
+bool CourseSystemSim::enrolled(const QString &studentId) const
+{
+    bool ok = false;
+    const int n = studentId.trimmed().toInt(&ok) - 2000;
+    return ok && n >= 1 && n <= m_institution.students.size();
+}
+
+QMap<QString, QList<HeldScore>> CourseSystemSim::heldScores(const QString &system, const QString &courseId) const
+{
+    return m_scores.value(system.trimmed().toUpper() + u'|' + courseId.trimmed());
+}
+
+QStringList CourseSystemSim::scoreLines() const
+{
+    QStringList out;
+    for (auto course = m_scores.cbegin(); course != m_scores.cend(); ++course) {
+        const QString system = course.key().section(u'|', 0, 0);
+        const QString id = course.key().section(u'|', 1);
+        for (auto student = course->cbegin(); student != course->cend(); ++student)
+            for (const HeldScore &h : *student)
+                out << QStringLiteral("%1 course %2: %3 %4=%5/%6")
+                           .arg(system, id, student.key(), h.item, QString::number(h.score), QString::number(h.pointsPossible));
+    }
+    return out;
+}
+
+void CourseSystemSim::showScores(const QString &system, const QString &courseId, const QString &student)
+{
+    if (!m_console)
+        return;
+    QStringList parts;
+    for (const HeldScore &h : heldScores(system, courseId).value(student))
+        parts << QStringLiteral("%1=%2/%3").arg(h.item, QString::number(h.score), QString::number(h.pointsPossible));
+    m_console(QStringLiteral("grades %1 course %2: %3 %4").arg(system, courseId, student, parts.join(u' ')));
+}
+
+QString CourseSystemSim::takeGrades(const QString &system, const QString &courseId, const QByteArray &document, bool *readable)
+{
+    *readable = false;
+    struct Item { QString name, points, score; };
+    struct User { QString id; QList<Item> items; };
+    QList<User> users;
+    QXmlStreamReader x(document);
+    int depth = 0;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            const auto a = x.attributes();
+            if (depth == 1 && x.name() != u"coursegradebook")
+                return {};
+            if (depth == 2)
+                users.append({a.value(QLatin1String("id")).toString().trimmed(), {}});
+            else if (depth == 3 && !users.isEmpty())
+                users.last().items.append({a.value(QLatin1String("name")).toString().trimmed(), a.value(QLatin1String("pointspossible")).toString().trimmed(),
+                                           a.value(QLatin1String("score")).toString().trimmed()});
+        } else if (t == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (x.hasError() || depth != 0)
+        return {};
+    *readable = true;
+    const QString key = system + u'|' + courseId;
+    QString scoreErrors, pointErrors, unknown;
+    const auto line = [](const QString &id, const Item &i) {
+        return QStringLiteral("<user id='%1' usertype='S'><lineitem name='%2' pointspossible='%3' type='Quiz' score='%4' /></user>")
+            .arg(xmlEscape(id), xmlEscape(i.name), xmlEscape(i.points), xmlEscape(i.score));
+    };
+    for (const User &u : users) {
+        if (!enrolled(u.id)) {
+            unknown += QStringLiteral("<user id='%1'></user>").arg(xmlEscape(u.id));
+            continue;
+        }
+        QList<HeldScore> &held = m_scores[key][u.id];
+        for (const Item &i : u.items) {
+            const double score = i.score.toDouble();
+            const double points = i.points.toDouble();
+            HeldScore *found = nullptr;
+            for (HeldScore &h : held)
+                if (same(h.item, i.name))
+                    found = &h;
+            if (found && score < found->score) {
+                scoreErrors += line(u.id, i);
+                continue;
+            }
+            if (score > points) {
+                pointErrors += line(u.id, i);
+                continue;
+            }
+            if (found) {
+                found->score = score;
+                found->pointsPossible = points;
+            } else {
+                held.append({i.name, score, points});
+            }
+        }
+        showScores(system, courseId, u.id);
+    }
+    if (scoreErrors.isEmpty() && pointErrors.isEmpty() && unknown.isEmpty())
+        return {};
+    QString doc = QStringLiteral("<?xml version='1.0' encoding='utf-8'?> <errors courseid='%1'> ").arg(xmlEscape(courseId));
+    if (!scoreErrors.isEmpty())
+        doc += QStringLiteral("<SCOREUPDATEERRORS>") + scoreErrors + QStringLiteral("</SCOREUPDATEERRORS>");
+    if (!pointErrors.isEmpty())
+        doc += QStringLiteral("<pointspossibleupdateerrors>") + pointErrors + QStringLiteral("</pointspossibleupdateerrors>");
+    if (!unknown.isEmpty())
+        doc += QStringLiteral("<Userdoesnotexisterrors>") + unknown + QStringLiteral("</Userdoesnotexisterrors>");
+    return doc + QStringLiteral(" </errors>");
+}
+
+std::optional<Reply> CourseSystemSim::grades(const RecordedRequest &r, QString *route)
+{
+    const QByteArray p = r.path;
+    if (p == "/bb91/" + bbRest + "putGrades.jsp") {
+        *route = QStringLiteral("bb91-grades");
+        if (r.method != "POST")
+            return Reply::text(405, {});
+        const auto form = formOf(r);
+        const auto answer = [](const QString &text) { return xmlReply(200, b64(text).toLatin1(), "text/plain"); };
+        const QString user = unb64(form.value(QStringLiteral("username")));
+        const QString secret = unb64(form.value(QStringLiteral("password")));
+        const Teacher *t = m_institution.teacher(QStringLiteral("BB91"), user);
+        if (form.value(QStringLiteral("key")) != sha1Hex(m_institution.adminSharedKey) || !t || secret.isEmpty()
+            || (secret != t->password && secret != t->ssoKey))
+            return answer(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid credentials</error>"));
+        const QByteArray document = fw::net::base64Decode(form.value(QStringLiteral("xml")).toLatin1());
+        QXmlStreamReader head(document);
+        while (!head.atEnd() && head.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const QString course = head.attributes().value(QLatin1String("courseid")).toString().trimmed();
+        bool readable = false;
+        const QString errors = takeGrades(QStringLiteral("BB91"), course, document, &readable);
+        if (!readable)
+            return answer(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>The grades could not be read.</error>"));
+        return answer(errors.isEmpty() ? successMarker : errors);
+    }
+    QByteArray sakaiPath = p;
+    if (sakaiPath.startsWith("/sakai//"))
+        sakaiPath.remove(6, 1);
+    const QByteArray moodleGrades = "/moodle/blocks/Vottle/rest.php/gradebook/";
+    const QByteArray sakaiGrades = "/sakai/Vottle/rest/gradebook/";
+    if (p.startsWith(moodleGrades) || sakaiPath.startsWith(sakaiGrades)) {
+        const bool moodle = p.startsWith(moodleGrades);
+        const QString system = moodle ? QStringLiteral("MOODLE") : QStringLiteral("SAKAI");
+        *route = moodle ? QStringLiteral("moodle-grades") : QStringLiteral("sakai-grades");
+        if (r.method != "POST")
+            return Reply::text(405, {});
+        const QString course = urlDecodedSegment(moodle ? p.mid(moodleGrades.size()) : sakaiPath.mid(sakaiGrades.size()));
+        const auto form = formOf(r);
+        const bool sso = form.contains(QStringLiteral("_key"));
+        const Teacher *t = m_institution.teacher(system, form.value(QStringLiteral("_login")).trimmed());
+        const QString secret = form.value(QStringLiteral("_password"));
+        bool keyOk = true;
+        if (sso) {
+            const qint64 ts = form.value(QStringLiteral("_key")).section(u'|', 1).toLongLong();
+            keyOk = timeStampedKey(m_institution.adminSharedKey, ts) == form.value(QStringLiteral("_key"));
+        }
+        if (!keyOk || !t || secret.isEmpty() || secret != (sso ? t->ssoKey : t->password))
+            return Reply::text(200, "ERROR: invalid login");
+        bool readable = false;
+        const QString errors = takeGrades(system, course, form.value(QStringLiteral("_xml")).toUtf8(), &readable);
+        if (!readable)
+            return xmlReply(200, "<html><body><p>Exception - the gradebook could not be read</p></body></html>", "text/html");
+        return errors.isEmpty() ? Reply::text(200, "TRUE") : xmlReply(200, errors.toUtf8());
+    }
+    if (p.startsWith("/middleware/") && r.body.contains("PostGradeBookForCourseMAC")) {
+        *route = QStringLiteral("middleware-grades");
+        const auto call = readSoapRequest(r.body);
+        if (!call)
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The request could not be read.")));
+        const QString user = unb64(call->parameters.value(QStringLiteral("sUserName")));
+        const QString password = unb64(call->parameters.value(QStringLiteral("sPassword")));
+        const QString type = unb64(call->parameters.value(QStringLiteral("sLMSType"))).trimmed().toUpper();
+        const Teacher *t = m_institution.teacher(type, user);
+        if (!t || password.isEmpty() || (password != t->password && password != t->ssoKey))
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("Invalid user name or password.")));
+        const QByteArray document = fw::net::base64Decode(call->parameters.value(QStringLiteral("sGrades")).toLatin1());
+        QXmlStreamReader head(document);
+        while (!head.atEnd() && head.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const QString course = head.attributes().value(QLatin1String("courseid")).toString().trimmed();
+        bool readable = false;
+        const QString errors = takeGrades(type, course, document, &readable);
+        if (!readable)
+            return xmlReply(500, soapFault(QStringLiteral("soap:Client"), QStringLiteral("The grades could not be read.")));
+        return xmlReply(200, soapAnswer(call->method, b64(errors.isEmpty() ? QStringLiteral("TRUE") : errors)));
+    }
+    if (p.startsWith("/canvas/api/v1/courses/") && p.contains("/assignments"))
+        return canvasGrades(r, p.mid(8), route);
+    return std::nullopt;
+}
+
+// Canvas: the assignments of a course (listed, created, changed) and their submissions.
+Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &rest, QString *route)
+{
+    const QByteArray auth = r.header("Authorization");
+    const Teacher *owner = nullptr;
+    for (const Teacher &t : m_institution.teachers)
+        if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
+            owner = &t;
+    const QByteArray path = rest;
+    const QList<QByteArray> parts = path.split('/'); // api v1 courses C assignments [A [submissions U]]
+    *route = parts.size() >= 8 ? QStringLiteral("canvas-submissions") : QStringLiteral("canvas-assignments");
+    if (!owner)
+        return jsonReply(401, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "Invalid access token."}}}}}));
+    const QString course = urlDecodedSegment(parts.value(3));
+    if (!courseOf(*owner, course))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<CanvasAssignment> &list = m_assignments[course];
+    if (list.isEmpty()) {
+        for (const GradeItem &g : m_institution.gradeItems)
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible});
+    }
+    const auto json = [](const CanvasAssignment &a) {
+        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", "points"}};
+    };
+    const auto formValues = [&r] {
+        QMap<QString, QString> out;
+        for (const auto &[k, v] : QUrlQuery(QString::fromUtf8(r.body)).queryItems(QUrl::FullyDecoded))
+            out.insert(QString(k).replace(u'+', u' '), QString(v).replace(u'+', u' '));
+        return out;
+    };
+    if (parts.size() == 5) {
+        if (r.method == "GET") {
+            QJsonArray all;
+            for (const CanvasAssignment &a : list)
+                all.append(json(a));
+            const Fault fault = m_faults.value(QStringLiteral("canvas-assignments"));
+            const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + course + QStringLiteral("/assignments")).toUtf8();
+            return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 100, self);
+        }
+        if (r.method == "POST") {
+            const auto form = formValues();
+            if (form.contains(QStringLiteral("Authorization")))
+                return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "A token in the form."}}}}}));
+            CanvasAssignment a{m_nextAssignment++, form.value(QStringLiteral("assignment[name]")),
+                               form.value(QStringLiteral("assignment[points_possible]")).toDouble()};
+            list.append(a);
+            return jsonReply(201, QJsonDocument(json(a)));
+        }
+        return Reply::text(405, {});
+    }
+    const qint64 id = parts.value(5).toLongLong();
+    CanvasAssignment *assignment = nullptr;
+    for (CanvasAssignment &a : list)
+        if (a.id == id)
+            assignment = &a;
+    if (!assignment)
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    if (parts.size() == 6) {
+        if (r.method != "PUT")
+            return Reply::text(405, {});
+        const auto form = formValues();
+        if (form.contains(QStringLiteral("assignment[name]")))
+            assignment->name = form.value(QStringLiteral("assignment[name]"));
+        if (form.contains(QStringLiteral("assignment[points_possible]")))
+            assignment->pointsPossible = form.value(QStringLiteral("assignment[points_possible]")).toDouble();
+        return jsonReply(200, QJsonDocument(json(*assignment)));
+    }
+    const QString student = urlDecodedSegment(parts.value(7));
+    if (!enrolled(student))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"error_report_id", 28070271},
+                                                        {"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<HeldScore> &held = m_scores[QStringLiteral("CANVAS|") + course][student];
+    HeldScore *found = nullptr;
+    for (HeldScore &h : held)
+        if (same(h.item, assignment->name))
+            found = &h;
+    const auto submission = [&] {
+        QJsonObject o{{"id", 80000 + student.toInt()}, {"user_id", student.toInt()}, {"assignment_id", assignment->id},
+                      {"workflow_state", found ? "graded" : "unsubmitted"}};
+        o.insert(QStringLiteral("score"), found ? QJsonValue(found->score) : QJsonValue());
+        return o;
+    };
+    if (r.method == "GET")
+        return jsonReply(200, QJsonDocument(submission()));
+    if (r.method != "PUT")
+        return Reply::text(405, {});
+    *route = QStringLiteral("canvas-grade");
+    const auto form = formValues();
+    bool number = false;
+    const double score = form.value(QStringLiteral("submission[posted_grade]")).toDouble(&number);
+    if (!number)
+        return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "posted_grade is no number"}}}}}));
+    if (found)
+        found->score = score;
+    else
+        held.append({assignment->name, score, assignment->pointsPossible});
+    found = &held.last();
+    for (HeldScore &h : held)
+        if (same(h.item, assignment->name))
+            found = &h;
+    showScores(QStringLiteral("CANVAS"), course, student);
+    return jsonReply(200, QJsonDocument(submission()));
+}
 
 // ---- Desire2Learn Valence ----
 

@@ -106,6 +106,14 @@ struct Institution
     QList<Course> coursesOf(const Teacher &teacher) const;
 };
 
+// A score the simulator holds: one student's score in one grade item of one course.
+struct HeldScore
+{
+    QString item;
+    double score = 0;
+    double pointsPossible = 0;
+};
+
 struct Fault
 {
     int status = 0;          // answer with this status (and the route's normal body unless malformed)
@@ -165,6 +173,17 @@ public:
     // The sample logins, one line each, for the console.
     QStringList sampleLogins() const;
 
+    // ---- grades ----
+    // The scores held for a course of a system ("BB91", "MOODLE", ...): student id -> scores,
+    // in the order they were first taken. Grades posted to a course are kept, so a second
+    // upload meets them: a lower score is refused (Scoreupdateerrors), a score above the
+    // points possible too (pointspossibleupdateerrors), an unknown student as well
+    // (Userdoesnotexisterrors). Canvas assignments: the institution's grade items, then those
+    // created; paged at 100 by default.
+    QMap<QString, QList<HeldScore>> heldScores(const QString &system, const QString &courseId) const;
+    // Every held score, one console line each: "SYSTEM course ID: student item=score/points".
+    QStringList scoreLines() const;
+
     // The time-stamped key the plug-ins accept: SHA-1 of "<admin key>:<time>", "|", time.
     static QString timeStampedKey(const QString &adminKey, qint64 unixSeconds);
 
@@ -214,6 +233,25 @@ private:
     // with the remote the campus knows. Moodle names the role userType; Sakai gives userid
     // in place of id.
     QString classListDocument(const Teacher &teacher, const Course &course, const QString &flavour) const;
+
+    // The grade roads: nullopt when the request is not one of them.
+    std::optional<testserver::Reply> grades(const testserver::RecordedRequest &r, QString *route);
+    // Takes the users of an upload document; "" when every score was taken, else the errors
+    // document of those refused.
+    QString takeGrades(const QString &system, const QString &courseId, const QByteArray &document, bool *readable);
+    testserver::Reply canvasGrades(const testserver::RecordedRequest &r, const QByteArray &rest, QString *route);
+    bool enrolled(const QString &studentId) const;
+    void showScores(const QString &system, const QString &courseId, const QString &student);
+
+    struct CanvasAssignment
+    {
+        qint64 id = 0;
+        QString name;
+        double pointsPossible = 0;
+    };
+    QMap<QString, QList<CanvasAssignment>> m_assignments; // course -> assignments
+    qint64 m_nextAssignment = 7000;
+    QMap<QString, QMap<QString, QList<HeldScore>>> m_scores; // "SYSTEM|course" -> student -> scores
 
     testserver::TestServer m_server;
     Institution m_institution;

@@ -22,7 +22,6 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
 
 namespace {
 
-const char *bufferProperty = "testserver_buffer";
 
 QByteArray reason(int status)
 {
@@ -96,15 +95,20 @@ void TestServer::incomingConnection(qintptr socketDescriptor)
     }
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onReadable(socket); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
 }
 
 void TestServer::onReadable(QTcpSocket *socket)
 {
-    QByteArray buffer = socket->property(bufferProperty).toByteArray() + socket->readAll();
-    socket->setProperty(bufferProperty, buffer);
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    Pending &pending = m_pending[socket];
+    const qsizetype before = pending.data.size();
+    pending.data.append(socket->readAll());
+    if (pending.headEnd < 0)
+        pending.headEnd = pending.data.indexOf("\r\n\r\n", qMax<qsizetype>(0, before - 3));
+    const qsizetype headEnd = pending.headEnd;
     if (headEnd < 0)
         return;
+    const QByteArray &buffer = pending.data;
     const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     RecordedRequest request;
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -127,7 +131,7 @@ void TestServer::onReadable(QTcpSocket *socket)
         return;
     request.body = buffer.mid(headEnd + 4, length);
     request.tls = m_tls;
-    socket->setProperty(bufferProperty, QByteArray());
+    m_pending.remove(socket);
     disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
     m_requests.append(request);
     answer(socket, request);

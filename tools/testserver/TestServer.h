@@ -9,6 +9,7 @@
 #include "tools/testserver/TestCa.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -83,6 +84,15 @@ protected:
 private:
     void onReadable(class QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
+
+    // What a connection has sent so far of its request: appended in place, the head's end
+    // searched only in what is new, so a large body arrives in linear time.
+    struct Pending
+    {
+        QByteArray data;
+        qsizetype headEnd = -1;
+    };
+    QHash<QTcpSocket *, Pending> m_pending;
 
     bool m_tls = false;
     IssuedCertificate m_certificate;

@@ -34,3 +34,31 @@ TEST(OpenFileDialog, AnsweredThroughTheModalHook)
     EXPECT_EQ(answers.shown()[0].explanation, QStringLiteral("QuestionList.csv"));
     EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Open", "Cancel"}));
 }
+
+TEST(SaveFileDialog, TakesTheSuggestedNameUnlessAnotherIsTypedAndCancelGivesNone)
+{
+    fw::testing::TempDir dir;
+    SaveFileDialog d;
+    d.initialFolder = fw::FolderItem(dir.path());
+    d.suggestedFileName = QStringLiteral("UploadFile.csv");
+    d.title = QStringLiteral("Save Export File:");
+    d.filter = {{QStringLiteral("Comma Seperated Values"), QStringLiteral("csv")}};
+
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("Save"))
+        .then(ScriptedAnswers::Return, QStringLiteral("Grades.csv"))
+        .then(QStringLiteral("Cancel"), QStringLiteral("Grades.csv"))
+        .then(ScriptedAnswers::Escape)
+        .then(QStringLiteral("Open")); // not a button of this dialog
+    const fw::FolderItem folder(dir.path());
+    EXPECT_EQ(d.showModal().path(), folder.child(QStringLiteral("UploadFile.csv")).path());
+    EXPECT_EQ(d.showModal().path(), folder.child(QStringLiteral("Grades.csv")).path());
+    EXPECT_TRUE(d.showModal().isNull());
+    EXPECT_TRUE(d.showModal().isNull());
+    EXPECT_TRUE(d.showModal().isNull());
+    EXPECT_TRUE(d.showModal().isNull()); // unanswered
+    ASSERT_EQ(answers.shown().size(), 6u);
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Save", "Cancel"}));
+    EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Save Export File:"));
+    EXPECT_EQ(answers.shown()[0].explanation, QStringLiteral("UploadFile.csv"));
+}

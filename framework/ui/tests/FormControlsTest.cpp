@@ -132,3 +132,40 @@ TEST(FormControlsTest, ADisabledLinkIgnoresPresses)
     link->click();
     EXPECT_EQ(presses, 1);
 }
+
+TEST(FormControlsTest, ALinkTakesItsHoverColourWhileThePointerIsOverIt)
+{
+    Window w;
+    auto *link = w.add<LinkLabel>(QStringLiteral("link"), 0, 0, 100, 20);
+    auto *other = w.add<LinkLabel>(QStringLiteral("other"), 0, 30, 100, 20);
+    const QColor navy(0, 0, 128), blue(0, 0, 255);
+    link->setHoverColors(navy, blue);
+    other->setHoverColors(navy, blue);
+    QColor seenInEnter;
+    link->MouseEnter = [&] { seenInEnter = link->textColor(); };
+    EXPECT_EQ(link->textColor(), navy);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(link->widget(), &enter);
+    EXPECT_EQ(link->textColor(), blue);
+    EXPECT_EQ(seenInEnter, blue);
+    EXPECT_EQ(other->textColor(), navy);
+    link->exit();
+    EXPECT_EQ(link->textColor(), navy);
+}
+
+TEST(ProgressBarTest, KeepsItsLogicalMaximumAndValueAndShowsThemInRange)
+{
+    auto w = fw::ui::Window::create<fw::ui::Window>();
+    auto *bar = w->add<fw::ui::ProgressBar>(QStringLiteral("bar"), 0, 0, 100, 20);
+    const struct {
+        int maximum, value, shownMaximum, shownValue;
+    } cases[] = {{-1, 1, 1, 0}, {0, 0, 1, 0}, {2, 3, 2, 2}, {10, 4, 10, 4}, {5, -2, 5, 0}};
+    for (const auto &c : cases) {
+        bar->setMaximum(c.maximum);
+        bar->setValue(c.value);
+        EXPECT_EQ(bar->maximum(), c.maximum);
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_EQ(bar->shownMaximum(), c.shownMaximum) << c.maximum;
+        EXPECT_EQ(bar->shownValue(), c.shownValue) << c.maximum << ' ' << c.value;
+    }
+}

@@ -4,6 +4,8 @@
 #include "framework/ui/Picture.h"
 #include "framework/ui/Window.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -102,4 +104,16 @@ TEST(Canvas, PaintsThroughItsEventIntoAPicture)
     EXPECT_EQ(paints, 1);
     EXPECT_EQ(shot.pixel(5, 10), QColor(Qt::green));
     EXPECT_EQ(qAlpha(shot.composed().pixel(20, 10)), 0);
+}
+
+TEST(Graphics, FontsTheSystemsWindowsNameFallToTheirNearestSubstitute)
+{
+    const QFont trebuchet = fw::ui::Graphics::makeFont(QStringLiteral("Trebuchet MS"), 13, false);
+    if (QFontDatabase::hasFamily(QStringLiteral("Nimbus Sans")) && !QFontDatabase::hasFamily(QStringLiteral("Trebuchet MS"))) {
+        EXPECT_TRUE(QFontInfo(trebuchet).family().startsWith(QStringLiteral("Nimbus Sans")));
+    }
+    const QFont geneva = fw::ui::Graphics::makeFont(QStringLiteral("Geneva"), 9, true);
+    if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")) && !QFontDatabase::hasFamily(QStringLiteral("Geneva"))) {
+        EXPECT_TRUE(QFontInfo(geneva).family().startsWith(QStringLiteral("DejaVu Sans")));
+    }
 }

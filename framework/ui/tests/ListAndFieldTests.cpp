@@ -45,6 +45,20 @@ TEST(ListBox, TagsMoveWithTheirRowsAndSetRowsFillsInOneStep)
     EXPECT_FALSE(w->list->cellTag(0, 0).has_value());
 }
 
+TEST(ListBox, FewerColumnsLeaveNoOldHeadingBehind)
+{
+    auto w = Window::create<ListWindow>();
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    w->list->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        w->list->setHeading(c, QStringLiteral("H%1").arg(c));
+    w->list->setColumnCount(3);
+    w->list->setHeading(0, QStringLiteral("Name"));
+    EXPECT_EQ(tree->columnCount(), 3);
+    EXPECT_EQ(w->list->heading(3), QString());
+    EXPECT_EQ(w->list->heading(2), QStringLiteral("H2"));
+}
+
 TEST(ListBox, DoubleClickKeysAndScrolling)
 {
     auto w = Window::create<ListWindow>();
@@ -280,3 +294,71 @@ TEST(Canvas, AFocusedCanvasShowsItsFocusRing)
 }
 
 } // namespace
+
+TEST(ListBox, CheckBoxCellsMoveWithTheirRowsAndReportEveryRealChange)
+{
+    auto w = Window::create<ListWindow>();
+    std::vector<std::pair<int, int>> actions;
+    w->list->CellAction = [&](int row, int column) { actions.emplace_back(row, column); };
+    w->list->setColumnType(0, ListBox::CellType::CheckBox);
+    for (const char *t : {"c", "a", "b"})
+        w->list->addRow(QString::fromLatin1(t));
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    w->list->setCellCheck(0, 0, true);
+    w->list->setCellCheck(0, 0, true); // no change, no event
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{0, 0}}));
+
+    // The user's tick reaches the model and raises the event.
+    tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(w->list->cellCheck(2, 0));
+    EXPECT_EQ(actions.size(), 2u);
+
+    // Sorting and removing keep each tick with its row; selecting ticks nothing.
+    w->list->setSortedColumn(0);
+    w->list->sort();
+    EXPECT_EQ(w->list->list(0), QStringLiteral("a"));
+    EXPECT_FALSE(w->list->cellCheck(0, 0));
+    EXPECT_TRUE(w->list->cellCheck(1, 0));
+    EXPECT_TRUE(w->list->cellCheck(2, 0));
+    EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Checked);
+    w->list->setListIndex(0);
+    EXPECT_FALSE(w->list->cellCheck(0, 0));
+    w->list->removeRow(0);
+    w->list->insertRow(0, {"new"});
+    EXPECT_FALSE(w->list->cellCheck(0, 0));
+    EXPECT_TRUE(w->list->cellCheck(1, 0));
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(w->list->cellCheck(7, 0));
+
+    // A normal column shows no box.
+    w->list->setColumnType(0, ListBox::CellType::Normal);
+    EXPECT_FALSE(tree->topLevelItem(1)->data(0, Qt::CheckStateRole).isValid());
+}
+
+struct GroupWindow : Window {
+    GroupWindow() : Window(FrameKind::Document, 300, 200)
+    {
+        box = add<GroupBox>("GroupBox1", 10, 10, 200, 100);
+        box->setCaption("Student && Data");
+        inside = add<Label>("lblInside", 20, 30, 100, 20);
+        inside->setContainer(box);
+    }
+    GroupBox *box;
+    Label *inside;
+};
+
+TEST(GroupBox, ItsMembersShowWithItAndKeepWindowCoordinates)
+{
+    auto w = Window::create<GroupWindow>();
+    w->show();
+    EXPECT_EQ(w->box->caption(), QStringLiteral("Student && Data"));
+    ASSERT_EQ(w->box->members().size(), 1u);
+    EXPECT_EQ(w->box->members()[0], w->inside);
+    EXPECT_EQ(w->inside->widget()->geometry(), QRect(20, 30, 100, 20));
+    w->box->setVisible(false);
+    EXPECT_FALSE(w->inside->isShown());
+    w->box->setVisible(true);
+    EXPECT_TRUE(w->inside->isShown());
+}

@@ -1,9 +1,13 @@
 // Start-up of the gradebook: one instance, the course chooser (Exit touches no course
 // file), a course that opens and fills its grid, and the application's small services.
 #include "gradebook/app/App.h"
-#include "gradebook/app/CourseChooser.h"
+#include "gradebook/app/CourseArgument.h"
+#include "gradebook/sidewindows/winDebugOptions.h"
+#include "common/base/CourseOptions.h"
+#include "framework/ui/Controls.h"
 #include "gradebook/app/MenuBar1.h"
 #include "gradebook/app/SampleCourse.h"
+#include "gradebook/session_window/frmSessionDetail.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
@@ -85,7 +89,7 @@ TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
 {
     ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
     EXPECT_FALSE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder())); // a course is there now
-    EXPECT_EQ(gradebook::CourseChooser::rememberedCourse(fw::places::classesFolder()), QStringLiteral("Sample Course"));
+    EXPECT_EQ(CourseOptions(fw::places::classesFolder()).selectedClass(), QStringLiteral("Sample Course"));
     root.write(QStringLiteral("Classes/Sample Course/SessionData/L2409091000_C1.jpg"), "picture");
     App::Hooks h = hooks();
     h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
@@ -103,6 +107,46 @@ TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
+TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    const gradebook::winNewSummary &w = *app.mainWindow();
+    const auto column = [&w] {
+        QStringList cells;
+        for (int r = 0; r < w.lstGrade->listCount(); ++r)
+            cells << w.lstGrade->cell(r, 4);
+        return cells;
+    };
+    const QStringList before = column();
+
+    // The window is modal within the main window: the hook plays the teacher. Session 1's
+    // first question gets B as its only answer, worth 9.
+    QString title;
+    fw::ui::ModalHook::install([&](fw::ui::ModalRun &run) {
+        auto *detail = dynamic_cast<gradebook::sessionwindow::frmSessionDetail *>(run.window);
+        if (!detail)
+            return (void)run.pressReturn();
+        title = run.title;
+        EXPECT_TRUE(gradebook::ModGeneral::blnSetScoresDisplayed);
+        detail->Chk(1)->push();
+        detail->txtPoints(1)->setText(QStringLiteral("9"));
+        EXPECT_TRUE(run.press(QStringLiteral("Set and Close")));
+    });
+    app.openSessionDetail(*app.course()->sessions.session(1));
+    fw::ui::ModalHook::uninstall();
+    EXPECT_EQ(title, QStringLiteral("Session Summary"));
+    ASSERT_NE(app.sessionWindow(), nullptr);
+    EXPECT_TRUE(app.sessionWindow()->isClosed());
+    EXPECT_FALSE(gradebook::ModGeneral::blnSetScoresDisplayed);
+    EXPECT_EQ(app.course()->sessions.session(1)->poll(0)->qCorrectAnswer(), QStringLiteral("B"));
+    EXPECT_NE(column(), before); // the students who answered B gain 9
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
 TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
 {
     root.write(QStringLiteral("Classes/Options.csv"), "Other,1\r\nSelectedClass,Zoology\r\n");
@@ -110,15 +154,15 @@ TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
         root.write(QStringLiteral("Classes/") + QLatin1String(name) + QStringLiteral("/SessionData/Config.csv"), "");
     fw::ui::ScriptedAnswers script;
     script.then([](fw::ui::ModalRun &run) {
-        auto *chooser = dynamic_cast<gradebook::CourseChooser *>(run.window);
+        auto *chooser = dynamic_cast<gradebook::winDebugOptions *>(run.window);
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->lstClasses->listCount(), 3);
         EXPECT_EQ(chooser->lstClasses->list(0), QStringLiteral("algebra"));
         EXPECT_EQ(chooser->lstClasses->listIndex(), 2); // the remembered one
         chooser->lstClasses->setListIndex(1);
-        run.press(QStringLiteral("Start"));
+        run.press(QStringLiteral("Choose"));
     });
-    auto chooser = fw::ui::Window::create<gradebook::CourseChooser>();
+    auto chooser = fw::ui::Window::create<gradebook::winDebugOptions>();
     chooser->showModal();
     EXPECT_FALSE(chooser->blnQuitApp);
     EXPECT_EQ(chooser->selectedFolder.name(), QStringLiteral("Biology"));
@@ -126,7 +170,7 @@ TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
     EXPECT_TRUE(root.read(QStringLiteral("Classes/Options.csv")).contains("Other"));
 
     script.then(fw::ui::ScriptedAnswers::Escape);
-    auto again = fw::ui::Window::create<gradebook::CourseChooser>();
+    auto again = fw::ui::Window::create<gradebook::winDebugOptions>();
     again->showModal();
     EXPECT_TRUE(again->blnQuitApp);
     EXPECT_EQ(gradebook::courseArgument({QStringLiteral("Scorva"), QStringLiteral("--course"), QStringLiteral("Bio")}),

@@ -537,6 +537,13 @@ TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
     answers[0].Vote = QStringLiteral("C");
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(poll->rawVoteCount(), 2);
+    // A short web ID is recorded under "#ID", the key it is looked up by: once, not at every tick.
+    answers.push_back({QStringLiteral("2"), 1, QStringLiteral("W7"), QStringLiteral("E")});
+    heartbeat.HandleTimerTick(true);
+    heartbeat.HandleTimerTick(true);
+    EXPECT_EQ(poll->rawVoteCount(), 3);
+    EXPECT_NE(poll->Participants.find(QStringLiteral("#W7")), nullptr);
+    answers.pop_back();
 
     // Off, or a satellite station: neither merging nor fetching.
     calls.clear();
@@ -552,7 +559,7 @@ TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
     answers[0].Vote = QStringLiteral("D");
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(calls, QStringList({"web"}));
-    EXPECT_EQ(poll->rawVoteCount(), 2);
+    EXPECT_EQ(poll->rawVoteCount(), 3);
 }
 
 TEST_F(HeartbeatTest, ChartRedrawnOncePerFlag)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 using instructor::EventScripts;
 using instructor::ScriptContexts;
@@ -312,4 +315,133 @@ TEST(ScriptContextCalls, ScriptPropsIsACaseBlindProxyThatAssignmentReplaces)
     EXPECT_EQ(f.logged[2], "1:PollStart\t1");
     EXPECT_EQ(f.logged[3], "1:n=2.5,only=this");
     EXPECT_EQ(f.contexts.instance("pollstart").scriptProps.value("ONLY").toText(), "this");
+}
+
+TEST(ScriptTables, FileFormatCacheResetAndTheSettingsName)
+{
+    Fixture f;
+    fw::Dictionary settings;
+    settings.setValue("CourseName", "Physics 101");
+    f.contexts.services.settingsValue = [&](const QString &k, const fw::Variant &d) { return settings.value(k, d); };
+    f.dir.write("Course/Sandbox/scores.csv", "\"a\",\"x\"\r\nb, 2\n\"c\",\"1\",\"more\"\rd\r\n\"a2\",1\r\n\"a2\",2\r\n\"n\",NULL\r\n");
+    instructor::ScriptTables &t = f.contexts.tables;
+    EXPECT_EQ(t.tableValue("scores", "A").toText(), "x");
+    EXPECT_EQ(t.tableValue(" scores ", "b").type(), fw::Variant::Type::Int32);
+    EXPECT_EQ(t.tableValue("scores", "c").toText(), "1");
+    EXPECT_TRUE(t.tableValue("scores", "d", "none").toText() == "none");
+    EXPECT_EQ(t.tableValue("scores", "a2").toInt32(), 2);
+    EXPECT_TRUE(t.tableValue("scores", "n", "default").isNil());
+    EXPECT_EQ(t.tableValue("settings", "CourseName").toText(), "Physics 101");
+    // Quotes and line breaks read back as written.
+    t.setTableValue("scores", "say \"hi\"", "line 1\r\nline \"2\"");
+    ASSERT_TRUE(t.saveTable("scores"));
+    t.tableReset("scores");
+    EXPECT_EQ(t.tableValue("scores", "say \"hi\"").toText(), "line 1\r\nline \"2\"");
+    EXPECT_EQ(t.tableValue("scores", "n", "x").isNil(), true);
+    // An unsaved change goes with a reset; "" and "environment" are one table.
+    t.setTableValue("scores", "a", "changed");
+    t.tableReset("scores");
+    EXPECT_EQ(t.tableValue("scores", "a").toText(), "x");
+    t.setTableValue("", "k", "v");
+    EXPECT_EQ(t.tableValue("  environment ", "K").toText(), "v");
+    EXPECT_EQ(t.tableFile("x/b").path(), t.tableFile("b").path());
+    // A table never read and without a file saves as an empty file.
+    ASSERT_TRUE(t.saveTable("empty"));
+    EXPECT_EQ(f.dir.read("Course/Sandbox/empty.csv"), QByteArray());
+    fw::Dictionary two;
+    two.setValue("a", "x");
+    two.setValue("b", 2);
+    instructor::ScriptTables::readFileText(two, instructor::ScriptTables::fileText(two));
+    EXPECT_EQ(instructor::ScriptTables::fileText(two), "\"a\",\"x\"\r\n\"b\",2\r\n");
+}
+
+TEST(ScriptTables, EnvironmentReferencesResolveOnceAndStopOnCycles)
+{
+    struct Case {
+        QStringList entries; // name=value, in file order
+        QString name;
+        QString expected;
+    } cases[] = {
+        {{"ROOT=/Users/t", "LOGS=$root/logs"}, "LOGS", "/Users/t/logs"},
+        {{"A=$B", "B=$C", "C=z"}, "A", "z"},
+        {{"C=z", "B=$C", "A=$B"}, "A", "z"},
+        {{"X=$NOPE"}, "X", "$NOPE"},
+        {{"PATH=$PATH:/bin"}, "PATH", "$PATH:/bin:/bin:/bin:/bin"}, // bounded: two passes
+    };
+    for (const Case &c : cases) {
+        fw::Dictionary d;
+        for (const QString &e : c.entries)
+            d.setValue(e.section('=', 0, 0), e.section('=', 1));
+        instructor::ScriptTables::substituteVariables(d);
+        EXPECT_EQ(d.value(c.name).toText(), c.expected) << c.entries.join(' ').toStdString();
+    }
+    // A value never grows past the limit.
+    fw::Dictionary big;
+    big.setValue("A", QString(40000, 'a') + "$A");
+    instructor::ScriptTables::substituteVariables(big);
+    EXPECT_LE(big.value("A").toText().size(), instructor::ScriptTables::maxSubstitutedValue);
+}
+
+TEST(ScriptTables, ScriptsReachTablesAndTheEnvironmentAndDebuggingSetsTheLevel)
+{
+    Fixture f;
+    f.dir.write("Course/Sandbox/Environment.csv", "\"ROOT\",\"/srv\"\r\n\"LOGS\",\"$root/logs\"\r\n\"GREET\",\"Hello @1, @2 votes\"\r\n");
+    f.write(plist(entry("PollStart",
+                        "print(env('logs'), env('greet', 'Ann', 3), env('missing', 'x'))\n"
+                        "local t = table('scores') t.Alice = 3 t.bob = 'x'\n"
+                        "print(t.alice, tableValue('scores', 'BOB'), table.concat({1, 2}, '+'))\n"
+                        "saveTable('scores')\n"
+                        "setEnv('API_TOKEN', 'abc123') setEnv('Debugging', -3)\n"
+                        "DebugLog(2, 'hidden') DebugLog(3, 'shown') saveEnv()")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged, (QStringList{"1:/srv/logs\tHello Ann, 3 votes\t", "1:3\tx\t1+2", "1:API_TOKEN=********",
+                                     "1:Debugging=-3", "3:shown"}))
+        << f.logged.join('\n').toStdString() << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.dir.read("Course/Sandbox/scores.csv"), "\"Alice\",3\r\n\"bob\",\"x\"\r\n");
+    EXPECT_TRUE(f.dir.read("Course/Sandbox/Environment.csv").contains("\"LOGS\",\"/srv/logs\"\r\n"));
+}
+
+TEST(ScriptShell, CommandsSeeTheEnvironmentAsVariablesOnlyAndQueuesKeepOneShellPerName)
+{
+    Fixture f;
+    const QString dir = f.dir.file("work");
+    QDir().mkpath(dir);
+    f.dir.write("Course/Sandbox/Environment.csv",
+                ("\"GREETING\",\"hello world\"\r\n\"EVIL\",\"$(touch " + dir + "/pwned)\"\r\n\"WORK\",\"" + dir + "\"\r\n")
+                    .toUtf8());
+    f.write(plist(entry("PollStart",
+                        "local s, out = ExecuteCommand('echo \"$GREETING\"; echo \"$EVIL\"; exit 3')\n"
+                        "print(s, out)\n"
+                        "QueueCommand('cd \"$WORK\"', 'build')\n"
+                        "QueueCommand('echo one > order.txt', '  build')\n"
+                        "QueueCommand('echo \"$GREETING\" >> order.txt', 'BUILD')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    ASSERT_EQ(f.logged.size(), 1) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged[0], "1:3\thello world\n$(touch " + dir + "/pwned)\n");
+    EXPECT_EQ(f.contexts.shells.size(), 1u);
+    for (int i = 0; i < 200 && !QFile::exists(dir + "/order.txt"); ++i)
+        QThread::msleep(10);
+    QThread::msleep(50);
+    EXPECT_EQ(f.dir.read("work/order.txt"), "one\nhello world\n");
+    EXPECT_FALSE(QFile::exists(dir + "/pwned"));
+
+    // Without the teacher's consent the call ends the run with a runtime error.
+    f.consent = false;
+    f.write(plist(entry("PollStart", "ExecuteCommand('true')")), 5);
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+}
+
+TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
+{
+    QTemporaryDir dir;
+    const fw::rt::ShellResult r = fw::rt::runShellCommand(
+        QStringLiteral("(sleep 1; touch '%1/late') & echo started; sleep 30").arg(dir.path()), {}, 300);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.output, "started\n");
+    QThread::msleep(1300);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/late"));
+    const fw::rt::ShellResult capped = fw::rt::runShellCommand(QStringLiteral("yes | head -c 100000"), {}, 5000, 1000);
+    EXPECT_EQ(capped.status, 0);
+    EXPECT_EQ(capped.output.size(), 1000);
 }

@@ -4,7 +4,7 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
-#include "instructor/ui/HelpButton.h"
+#include "common/ui/HelpButton.h"
 
 #include <QImage>
 

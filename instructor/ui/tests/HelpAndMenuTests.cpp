@@ -6,7 +6,7 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 #include "instructor/ui/MenuBarWelcomeScreen.h"
-#include "instructor/ui/modHelp.h"
+#include "common/ui/modHelp.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "framework/io/Places.h"
 #include "framework/ui/Window.h"
-#include "instructor/ui/HelpButton.h"
+#include "common/ui/HelpButton.h"
 
 #include <QImage>
 #include <optional>

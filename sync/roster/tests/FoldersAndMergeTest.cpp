@@ -2,6 +2,8 @@
 
 #include "sync/roster/CourseFolders.h"
 
+#include "common/base/CourseOptions.h"
+
 #include "framework/io/IoFault.h"
 #include "framework/ui/ModalHook.h"
 
@@ -122,4 +124,20 @@ TEST(RegistrationMerge, UnreadableOrUnwritableTableKeepsItsRegistrations)
     ASSERT_GE(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown().back().message, "Registrations Not Merged");
     EXPECT_TRUE(answers.shown().back().explanation.contains(file.path()));
+}
+
+// The choosers' "Options.csv" (common/base) keeps the chosen course on its first line, where
+// the sync program reads it, whatever other entries the file held before.
+TEST(ChooserOptions, TheSyncProgramFindsTheCourseTheChoosersRemembered)
+{
+    fw::testing::TempDir dir;
+    dir.write(QStringLiteral("Classes/Other,1.txt"), "");
+    dir.write(QStringLiteral("Classes/Options.csv"), "\"Kept\",\"yes\"\r\n\"SelectedClass\",\"Zoology\"\r\n");
+    QDir().mkpath(dir.file(QStringLiteral("Classes/Biology 101")));
+    CourseOptions options(fw::FolderItem(dir.file(QStringLiteral("Classes"))));
+    options.setSelectedClass(QStringLiteral("Biology 101"));
+    ASSERT_TRUE(options.save());
+    const fw::FolderItem base(dir.path());
+    EXPECT_EQ(courseFolderName(base), QStringLiteral("Biology 101"));
+    EXPECT_EQ(courseFolder(base).name(), QStringLiteral("Biology 101"));
 }

@@ -9,6 +9,7 @@
 #include "framework/crypto/SecretStore.h"
 #include "framework/net/Encoding.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,6 +102,8 @@ protected:
         links.windows = &windows;
         links.connectionTimeOutSeconds = timeout;
         links.caFile = caFile;
+        // The plug-ins take a time-stamped key of the real time, also under a virtual clock.
+        links.unixSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
         ws = std::make_unique<ModWebService>(links);
     }
 

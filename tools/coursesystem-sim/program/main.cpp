@@ -1,10 +1,11 @@
-// coursesystem-sim [--port P] [--setup FOLDER] [--fault ROUTE=SPEC ...] [--students N] [--items M]
+// coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
 //                  [--clock-skew S]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
 // logins; then one line per request (method and path only). --setup writes "Config.xml" and
 // "Pontivo.xml" into the folder where they are missing. Ends on SIGINT or SIGTERM.
+#include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
 #include "framework/io/Places.h"
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("fault"), QStringLiteral("A scripted fault: route=kind[:value],... (repeatable)."), QStringLiteral("spec")});
     parser.addOption({QStringLiteral("students"), QStringLiteral("Students in every roster."), QStringLiteral("N"), QStringLiteral("12")});
     parser.addOption({QStringLiteral("items"), QStringLiteral("Grade items per course."), QStringLiteral("M"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("shared-key"),
+                      QStringLiteral("The campus's single-sign-on shared key (for example one the set-up wizard generated)."),
+                      QStringLiteral("key")});
     parser.addOption({QStringLiteral("clock-skew"),
                       QStringLiteral("Seconds the Desire2Learn server's clock runs ahead (negative: behind)."), QStringLiteral("S"),
                       QStringLiteral("0")});
@@ -70,6 +74,9 @@ int main(int argc, char **argv)
         }
         sim.fault(fault->first, fault->second);
     }
+    if (parser.isSet(QStringLiteral("shared-key")))
+        sim.institution().adminSharedKey = parser.value(QStringLiteral("shared-key")).trimmed();
+    coursesim::installAdminRoutes(sim);
     const quint16 port = static_cast<quint16>(parser.value(QStringLiteral("port")).toUInt());
     if (!sim.start(port)) {
         out(QStringLiteral("coursesystem-sim: cannot listen on 127.0.0.1:%1").arg(port));
@@ -96,6 +103,8 @@ int main(int argc, char **argv)
     }
     out(QStringLiteral("Sample logins:"));
     for (const QString &line : sim.sampleLogins())
+        out(QStringLiteral("  ") + line);
+    for (const QString &line : coursesim::administratorLogins(sim))
         out(QStringLiteral("  ") + line);
     sim.setConsole([](const QString &line) { out(line); });
 

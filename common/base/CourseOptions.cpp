@@ -1,0 +1,59 @@
+#include "common/base/CourseOptions.h"
+
+#include "common/base/CSV.h"
+#include "common/base/LogFileUtils.h"
+#include "framework/core/Text.h"
+#include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
+
+CourseOptions::CourseOptions(fw::FolderItem classesFolder) : classes_(std::move(classesFolder)) {}
+
+fw::Dictionary &CourseOptions::dict()
+{
+    if (!dict_) {
+        dict_.emplace();
+        const fw::FolderItem f = file();
+        if (f.exists()) {
+            const fw::IoResult<QByteArray> bytes = fw::readBytes(f);
+            if (bytes) {
+                CSV::setCSVString(*dict_, fw::decodeText(bytes.value()).text);
+            } else {
+                unreadable_ = true;
+                LogFileUtils::LogError(QStringLiteral("The remembered course could not be read: ") + bytes.errorMessage());
+            }
+        }
+    }
+    return *dict_;
+}
+
+QString CourseOptions::selectedClass() { return dict().value(selectedClassKey, QString()).toText(); }
+
+void CourseOptions::setSelectedClass(const QString &folderName)
+{
+    // The course's entry stays the file's first line: the sync program reads only that one.
+    fw::Dictionary &d = dict();
+    fw::Dictionary ordered;
+    ordered.setValue(fw::Variant(selectedClassKey), fw::Variant(folderName));
+    for (qsizetype i = 0; i < d.count(); ++i)
+        if (!fw::equals(d.key(i).toText(), selectedClassKey))
+            ordered.setValue(d.key(i), d.valueAt(i));
+    d = ordered;
+}
+
+bool CourseOptions::save()
+{
+    fw::Dictionary &d = dict();
+    if (unreadable_)
+        return false;
+    if (!classes_.isFolder()) {
+        LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: no courses folder ")
+                               + classes_.path());
+        return false;
+    }
+    const fw::IoStatus s = fw::writeText(file(), CSV::CSVString(d), {.permissions = 0600});
+    if (!s) {
+        LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: ") + s.message());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// "Options.csv" in "Classes": the programs' shared memory of small choices, above all the
+// course chosen last ("SelectedClass"). Read whole on first use (one entry per line, key and
+// value as CSV fields; shorter lines skipped); written whole, atomically, on save, one line
+// per entry ending in CR LF ("SelectedClass","Algebra-101").
+//
+// A file that exists but cannot be read is never written over (what cannot be read now may be
+// readable later); a failed write is logged and the program goes on.
+#include "framework/core/Dictionary.h"
+#include "framework/io/FolderItem.h"
+
+#include <optional>
+
+class CourseOptions {
+public:
+    static inline const QString fileName = QStringLiteral("Options.csv");
+    static inline const QString selectedClassKey = QStringLiteral("SelectedClass");
+
+    explicit CourseOptions(fw::FolderItem classesFolder);
+
+    fw::FolderItem file() const { return classes_.child(fileName); }
+    // The entries, read from the file on first use.
+    fw::Dictionary &dict();
+    void setDict(const fw::Dictionary &d) { dict_ = d; }
+    bool unreadable() const { return unreadable_; }
+    QString selectedClass();
+    // Sets "SelectedClass", which stays the first entry (the sync program reads line 1 only).
+    void setSelectedClass(const QString &folderName);
+    // Writes the whole dictionary back; false (and logged) when it was not written.
+    bool save();
+
+private:
+    fw::FolderItem classes_;
+    std::optional<fw::Dictionary> dict_;
+    bool unreadable_ = false;
+};

@@ -1,0 +1,117 @@
+#include "framework/rt/Shell.h"
+
+#include "framework/rt/Events.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace fw::rt {
+
+namespace {
+
+QProcessEnvironment environmentWith(const Environment &variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables) {
+        // A name the shell cannot hold as a variable is left out.
+        if (name.isEmpty() || name.contains(QLatin1Char('=')) || name.contains(QChar(0)))
+            continue;
+        env.insert(name, value);
+    }
+    return env;
+}
+
+void ownProcessGroup(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+} // namespace
+
+ShellResult runShellCommand(const QString &command, const Environment &variables, int timeLimitMs,
+                            qsizetype outputCap)
+{
+    ShellResult result;
+    QProcess process;
+    process.setProcessEnvironment(environmentWith(variables));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setInputChannelMode(QProcess::ManagedInputChannel);
+    ownProcessGroup(process);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!process.waitForStarted(10000))
+        return result;
+    process.closeWriteChannel();
+    const auto take = [&] {
+        const QByteArray more = process.readAll();
+        if (result.output.size() < outputCap)
+            result.output += more.left(outputCap - result.output.size());
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!process.waitForFinished(20)) {
+        take();
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (elapsed.elapsed() > timeLimitMs) {
+            // The command and everything it started.
+            const qint64 pid = process.processId();
+            if (pid > 0)
+                ::kill(-static_cast<pid_t>(pid), SIGKILL);
+            process.waitForFinished(2000);
+            take();
+            result.timedOut = true;
+            return result;
+        }
+        fw::doEvents(0);
+    }
+    take();
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.status = process.exitCode();
+    return result;
+}
+
+LongLivedShell::LongLivedShell(const Environment &variables)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessEnvironment(environmentWith(variables));
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    ownProcessGroup(*m_process);
+    QProcess *p = m_process.get();
+    QObject::connect(p, &QProcess::readyReadStandardOutput, p, [p] { (void)p->readAll(); });
+    m_process->start(QStringLiteral("/bin/sh"), {});
+    m_process->waitForStarted(10000);
+}
+
+LongLivedShell::~LongLivedShell()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        const qint64 pid = m_process->processId();
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGTERM);
+        if (!m_process->waitForFinished(1000))
+            m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+bool LongLivedShell::running() const
+{
+    return m_process->state() == QProcess::Running;
+}
+
+bool LongLivedShell::writeLine(const QString &line)
+{
+    if (!running())
+        return false;
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    if (m_process->write(bytes) != bytes.size())
+        return false;
+    // Handed to the shell now, not at the event loop's next turn.
+    return m_process->waitForBytesWritten(1000) || m_process->bytesToWrite() == 0;
+}
+
+} // namespace fw::rt

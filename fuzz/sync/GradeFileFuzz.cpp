@@ -1,0 +1,63 @@
+// Grade files: every reader takes any file without crashing, and whatever document it builds
+// is well-formed XML.
+#include "sync/upload/ModDataUpload.h"
+#include "sync/roster/ModGeneralDeclarations.h"
+#include "sync/settings/ModXML.h"
+
+#include "framework/ui/ModalHook.h"
+#include "framework/xml/Dom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_sync_grade_file";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    static bool hooked = [] {
+        fw::ui::ModalHook::install([](fw::ui::ModalRun &run) { run.pressReturn(); });
+        return true;
+    }();
+    (void)hooked;
+    static QTemporaryDir dir;
+    static pontivo::ModXML store{fw::FolderItem(dir.path())};
+    static pontivo::ModGeneralDeclarations state{[] {
+        pontivo::ModGeneralDeclarations::Links l;
+        l.baseFolder = fw::FolderItem(dir.path());
+        l.settings = &store;
+        return l;
+    }()};
+    state.gCourseID = QStringLiteral("C&1");
+    state.gCmsType = QStringLiteral("BB70");
+    QFile file(dir.filePath(QStringLiteral("UploadFile.csv")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    file.close();
+    pontivo::ModDataUpload::Upload::Links links;
+    links.state = &state;
+    links.settings = &store;
+    pontivo::ModDataUpload::Upload upload(links);
+    using Reader = QString (pontivo::ModDataUpload::Upload::*)(const fw::FolderItem &);
+    const Reader readers[] = {&pontivo::ModDataUpload::Upload::readBlackboard, &pontivo::ModDataUpload::Upload::readAngel,
+                              &pontivo::ModDataUpload::Upload::readWebCT,      &pontivo::ModDataUpload::Upload::readMoodle,
+                              &pontivo::ModDataUpload::Upload::readSakai,      &pontivo::ModDataUpload::Upload::readD2L,
+                              &pontivo::ModDataUpload::Upload::readCanvas};
+    for (const Reader reader : readers) {
+        const QString document = (upload.*reader)(fw::FolderItem(file.fileName()));
+        if (document.isEmpty())
+            continue;
+        const auto parsed = fw::xml::Document::parse(document.toUtf8());
+        if (!parsed || !parsed->root())
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the registration windows take from the gradebook around them: the loaded sessions
+// (with their context: roster, dialogs, progress window, abort flag), the course's
+// registration table, and the main window's refill. The program shell fills one object per
+// open course; tests fill it with a course of their own.
+#include "gradebook/course/Sessions.h"
+
+#include "common/roster/RemoteTranslation.h"
+
+#include "framework/ui/Window.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace gradebook {
+
+struct RegistrationServices
+{
+    Sessions *sessions = nullptr;
+    RemoteTranslation *table = nullptr;
+    // Rebuilds the main window's grade grid (winNewSummary.FillData); unset: nothing.
+    std::function<void()> fillData;
+    // Whether web answering is on for the course (App.isNetvottleEnabled).
+    std::function<bool()> netvottleEnabled;
+    // Opens a help topic; unset: nothing.
+    std::function<void(const QString &topic)> showHelp;
+    // App.LaunchDoc ("User", "Support").
+    std::function<void(const QString &kind)> launchDoc;
+    // A two-button question within a window (the action button is the default): 1 for the
+    // action button, 0 otherwise. Unset: the framework's message dialog.
+    std::function<int(fw::ui::Window *parent, const QString &message, const QString &title,
+                      const QString &explanation, const QString &cancelCaption, const QString &actionCaption)>
+        showMessageResult;
+
+    GradebookContext &context() const { return sessions->context(); }
+    void refill() const
+    {
+        if (fillData)
+            fillData();
+    }
+    void help(const QString &topic) const
+    {
+        if (showHelp)
+            showHelp(topic);
+    }
+    int ask(fw::ui::Window *parent, const QString &message, const QString &title, const QString &explanation,
+            const QString &cancelCaption, const QString &actionCaption) const;
+};
+
+// Centres the window on the main screen (half the screen less half the window, whole pixels).
+void moveToCenter(fw::ui::Window &window);
+
+} // namespace gradebook

@@ -1,0 +1,299 @@
+// The grade posting on every road against the simulated campus: ids swapped, scores taken,
+// the report and the archive, a second upload meeting the held scores, and the faults that
+// must never count as grades taken.
+#include "sync/webservice/tests/CampusFixture.h"
+#include "sync/webservice/TransmissionReport.h"
+
+#include "framework/core/Clock.h"
+#include "framework/net/Encoding.h"
+#include "framework/rt/Thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+using namespace campustest;
+using coursesim::Fault;
+
+namespace {
+
+// An upload document of (id, [(session, points, score)]) users.
+QString uploadDocument(const QString &course, const QList<QPair<QString, QList<QStringList>>> &users)
+{
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"%1\">").arg(course);
+    for (const auto &[id, items] : users) {
+        doc += QStringLiteral("<user id=\"%1\" usertype=\"S\">").arg(id);
+        for (const QStringList &i : items)
+            doc += QStringLiteral("<lineitem name=\"%1\" pointspossible=\"%2\" type=\"Quiz\" score=\"%3\"/>").arg(i[0], i[1], i[2]);
+        doc += QStringLiteral("</user>");
+    }
+    return doc + QStringLiteral("</coursegradebook>");
+}
+
+class Posting : public Campus
+{
+protected:
+    void SetUp() override
+    {
+        Campus::SetUp();
+        QDir(dir.path()).mkpath(QStringLiteral("SessionData"));
+    }
+    // Runs the posting on a thread of its own, as the upload thread does.
+    bool post(const QString &document)
+    {
+        bool done = false, posted = false;
+        fw::Thread thread([&] {
+            posted = ws->PostGrades(document);
+            done = true;
+        });
+        thread.run();
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(done);
+        return posted;
+    }
+    void writeScoreFile(const QString &name = QStringLiteral("UploadFile.csv"))
+    {
+        QFile f(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("scores");
+        state->strScoreFileName = name;
+    }
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(QDir(dir.path()).filePath(folder)).entryList(QDir::Files, QDir::Name);
+    }
+    QString read(const QString &path) const
+    {
+        QFile f(QDir(dir.path()).filePath(path));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString heldText(const QString &system, const QString &course) const
+    {
+        QStringList out;
+        const auto held = sim.heldScores(system, course);
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            for (const coursesim::HeldScore &h : *it)
+                out << it.key() + u' ' + h.item + u'=' + QString::number(h.score);
+        return out.join(QStringLiteral(", "));
+    }
+};
+
+} // namespace
+
+TEST_F(Posting, EveryDocumentRoadPostsSwapsIdsAndMeetsTheHeldScores)
+{
+    struct Road { Entry entry; const char *user; const char *secret; const char *system; const char *course; bool sso; };
+    const Road roads[] = {
+        {BB91, "bbteacher", "bb-pass", "BB91", "1001", false},
+        {BB91, "bbteacher", "BBSSO-1", "BB91", "1002", true},
+        {Moodle, "mteacher", "m-pass", "MOODLE", "1005", false},
+        {Moodle, "mteacher", "MSSO-1", "MOODLE", "1006", true},
+        {Sakai, "steacher", "s-pass", "SAKAI", "1009", false},
+        {BB70, "bb7teacher", "bb7-pass", "BB70", "1021", false},
+        {Angel, "angteacher", "a-pass", "ANGEL7.2", "1025", false},
+        {WebCtVista, "vistateacher", "v-pass", "WEBCTVISTA", "1029", false},
+    };
+    fw::ScopedVirtualClock clock; // 2024-01-15 09:00:00
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.system);
+        setConfig(road.sso ? QStringLiteral("ActivateSSO=\"%1\"").arg(QLatin1String(road.system)) : QString());
+        choose(road.entry, road.user, road.secret, road.sso);
+        state->gCourseID = road.course;
+        writeScoreFile();
+        // The ids as the score file gives them: case and blanks do not matter; "Q&A" and an
+        // unknown id travel as they are.
+        const QString first = uploadDocument(road.course, {{" STUDENT1@example.edu ", {{"Quiz", "10", "7"}, {"Q&amp;A", "5", "5"}}},
+                                                           {"student2@example.edu", {{"Quiz", "10", "4"}}}});
+        ASSERT_TRUE(post(first)) << state->strCMSError.toStdString();
+        EXPECT_EQ(heldText(road.system, road.course), "2001 Quiz=7, 2001 Q&A=5, 2002 Quiz=4");
+        EXPECT_EQ(state->gTransDescrip, "");
+        EXPECT_TRUE(state->gUploadEnrolment.contains("student1@example.edu"));
+        EXPECT_EQ(filesIn("Uploaded/CSV"), QStringList{"1_15_2024_9_0_0_UploadFile.csv"});
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("UploadFile.csv")));
+
+        // A second upload: a lower score and an unknown student are refused, the rest taken;
+        // the report is saved and held, the score file stays where it is.
+        writeScoreFile();
+        const QString second = uploadDocument(road.course, {{"student1@example.edu", {{"Quiz", "10", "6"}}},
+                                                            {"student2@example.edu", {{"Quiz", "10", "9"}}},
+                                                            {"nobody", {{"Quiz", "10", "1"}}}});
+        ASSERT_TRUE(post(second)) << state->strCMSError.toStdString();
+        EXPECT_EQ(heldText(road.system, road.course), "2001 Quiz=7, 2001 Q&A=5, 2002 Quiz=9");
+        EXPECT_TRUE(state->gTransDescrip.contains("<SCOREUPDATEERRORS><user id='2001'")) << state->gTransDescrip.toStdString();
+        EXPECT_TRUE(state->gTransDescrip.contains("<Userdoesnotexisterrors><user id='nobody'></user>"));
+        EXPECT_EQ(read("Uploaded/Transmission Reports/Error_UploadFile_1_15_2024_9_0_0.Xml"), state->gTransDescrip);
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("UploadFile.csv")));
+
+        // A third, clean upload in the same second: the archive takes a second name.
+        const QString third = uploadDocument(road.course, {{"student2@example.edu", {{"Quiz", "10", "9"}}}});
+        ASSERT_TRUE(post(third));
+        EXPECT_EQ(filesIn("Uploaded/CSV"), (QStringList{"1_15_2024_9_0_0_2_UploadFile.csv", "1_15_2024_9_0_0_UploadFile.csv"}));
+        QDir(QDir(dir.path()).filePath("Uploaded")).removeRecursively();
+    }
+}
+
+TEST_F(Posting, NoAnswerAnErrorStatusOrAnUnreadableAnswerIsAFailureAndKeepsTheFile)
+{
+    remake(1);
+    struct Case { const char *what; Entry entry; const char *user; const char *secret; const char *course; const char *route; Fault fault; };
+    Fault silence;
+    silence.silence = true;
+    Fault emptyError;
+    emptyError.status = 500;
+    emptyError.body = QByteArray();
+    Fault malformed;
+    malformed.malformed = true;
+    Fault soapFault;
+    soapFault.status = 500;
+    soapFault.body = QByteArray("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>Database down</faultstring>"
+                                "</soap:Fault></soap:Body></soap:Envelope>");
+    Fault emptyOk;
+    emptyOk.body = QByteArray();
+    const Case cases[] = {
+        {"moodle silence", Moodle, "mteacher", "m-pass", "1005", "moodle-grades", silence},
+        {"sakai 500 with an empty body", Sakai, "steacher", "s-pass", "1009", "sakai-grades", emptyError},
+        {"bb91 500 with an empty body", BB91, "bbteacher", "bb-pass", "1001", "bb91-grades", emptyError},
+        {"bb91 not Base64", BB91, "bbteacher", "bb-pass", "1001", "bb91-grades", malformed},
+        {"middleware SOAP fault", BB70, "bb7teacher", "bb7-pass", "1021", "middleware-grades", soapFault},
+        {"middleware error page", Angel, "angteacher", "a-pass", "1025", "middleware-grades", malformed},
+        {"the class list silent", Sakai, "steacher", "s-pass", "1009", "sakai-roster", silence},
+        {"the class list unreadable", Moodle, "mteacher", "m-pass", "1005", "moodle-roster", malformed},
+        {"canvas assignments not JSON", Canvas, "cteacher@example.edu", "CKEY-1", "1013", "canvas-assignments", malformed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.clearFaults();
+        sim.fault(QString::fromLatin1(c.route), c.fault);
+        choose(c.entry, c.user, c.secret);
+        if (c.entry == Canvas)
+            state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+        state->gCourseID = c.course;
+        state->gTransDescrip = QStringLiteral("before");
+        writeScoreFile();
+        EXPECT_FALSE(post(uploadDocument(c.course, {{"student1@example.edu", {{"Quiz", "10", "7"}}}})));
+        EXPECT_TRUE(state->strCMSError.startsWith(ModWebService::postFailedLead)) << state->strCMSError.toStdString();
+        EXPECT_EQ(state->gTransDescrip, "before");
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("UploadFile.csv")));
+        EXPECT_FALSE(QDir(dir.path()).exists("Uploaded"));
+    }
+    // A completed 2xx exchange with an empty body is a clean Moodle upload, as before.
+    sim.clearFaults();
+    sim.fault(QStringLiteral("moodle-grades"), emptyOk);
+    choose(Moodle, "mteacher", "m-pass");
+    state->gCourseID = QStringLiteral("1005");
+    EXPECT_TRUE(post(uploadDocument("1005", {{"student1@example.edu", {{"Quiz", "10", "7"}}}})));
+    EXPECT_EQ(state->gTransDescrip, "");
+    EXPECT_EQ(filesIn("Uploaded/CSV").size(), 1);
+}
+
+TEST_F(Posting, CanvasCreatesRaisesAndGradesItsAssignments)
+{
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    ASSERT_TRUE(state->gURL.endsWith(u'/')); // the address ends in "/": the paths still get single slashes
+    state->gCourseID = QStringLiteral("1013");
+    writeScoreFile();
+    // "Session 1" exists with 10 points: raised to 20. "Quiz" is created. A score of 0 is not sent.
+    const QString first = uploadDocument("1013", {{"student1@example.edu", {{"Session 1", "20", "15"}, {"Quiz", "5", "4"}}},
+                                                  {"student2@example.edu", {{"Quiz", "5", "0"}}},
+                                                  {"stranger", {{"Quiz", "5", "2"}}}});
+    ASSERT_TRUE(post(first)) << state->strCMSError.toStdString();
+    EXPECT_EQ(heldText("CANVAS", "1013"), "2001 Session 1=15, 2001 Quiz=4");
+    // The stranger is not enrolled: the report says so.
+    EXPECT_TRUE(state->gTransDescrip.contains("<Userdoesnotexisterrors><user id='stranger'></user></Userdoesnotexisterrors>"))
+        << state->gTransDescrip.toStdString();
+    for (const auto &r : sim.requests()) {
+        EXPECT_FALSE(r.path.contains("//")) << r.path.constData();
+        if (r.method == "POST" || r.method == "PUT") {
+            EXPECT_FALSE(r.body.contains("Authorization")) << r.body.constData();
+            EXPECT_FALSE(r.body.contains("canvas-token")) << r.body.constData();
+        }
+    }
+    const QStringList details = ws->canvas_AssignmentDetails;
+    EXPECT_TRUE(details.contains("Session 1|501|20")) << details.join(' ').toStdString();
+    EXPECT_TRUE(details.contains("Quiz|7000|5")) << details.join(' ').toStdString();
+
+    // A lower score than the held one and a score above the points possible are refused,
+    // with the assignment id as the session.
+    sim.clearRequests();
+    const QString second = uploadDocument("1013", {{"student1@example.edu", {{"Quiz", "5", "3"}, {"Session 1", "20", "25"}}}});
+    ASSERT_TRUE(post(second));
+    EXPECT_EQ(state->gTransDescrip,
+              "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <Scoreupdateerrors><user id='2001' usertype='S'>"
+              "<lineitem name='7000' pointspossible='5' type='Quiz' score='3' /></user></Scoreupdateerrors>"
+              "<pointspossibleupdateerrors><user id='2001' usertype='S'><lineitem name='501' pointspossible='20' type='Quiz' "
+              "score='25' /></user></pointspossibleupdateerrors> </errors>");
+
+    // Canvas asking for more points than the session offers stops the upload before any grade.
+    sim.clearRequests();
+    const QString third = uploadDocument("1013", {{"student2@example.edu", {{"Session 2", "5", "3"}}}});
+    ASSERT_TRUE(post(third));
+    EXPECT_EQ(state->gTransDescrip,
+              "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <pointspossibleposterrors><user id='2002' "
+              "usertype='S'><lineitem name='Session 2' pointspossible='5' type='Quiz' score='3' /></user>"
+              "</pointspossibleposterrors> </errors>");
+    for (const auto &r : sim.requests())
+        if (r.path.startsWith("/canvas/")) {
+            EXPECT_EQ(r.method, "GET") << r.path.constData();
+        }
+}
+
+TEST_F(Posting, CanvasWritesThatFailAreReportedNotTakenForSuccess)
+{
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1014");
+    Fault refused;
+    refused.status = 403;
+    sim.fault(QStringLiteral("canvas-grade"), refused);
+    ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "4"}}}})));
+    EXPECT_TRUE(state->gTransDescrip.contains("<genericerrors><error Message='Canvas did not take the score 4 of 2001 for "
+                                              "&quot;Session 1&quot; (error 403).'/></genericerrors>"))
+        << state->gTransDescrip.toStdString();
+    // A submission that is not JSON: nothing written, the case reported.
+    sim.clearFaults();
+    Fault garbage;
+    garbage.malformed = true;
+    sim.fault(QStringLiteral("canvas-submissions"), garbage);
+    sim.clearRequests();
+    ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "5"}}}})));
+    EXPECT_TRUE(state->gTransDescrip.contains("<genericerrors>")) << state->gTransDescrip.toStdString();
+    for (const auto &r : sim.requests())
+        EXPECT_NE(r.method, "PUT") << r.path.constData();
+}
+
+// The Canvas decisions, one session each against an assignment of 10 points.
+TEST_F(Posting, CanvasAssignmentDecisions)
+{
+    struct Case { const char *session; const char *points; const char *score; const char *change; bool refused; };
+    const Case cases[] = {
+        {"A1", "10", "5", "", false},                       // same points: nothing to change
+        {" a2 ", "20", "5", "PUT assignments/702", false},  // more points (names case- and blank-blind): raised
+        {"A3", "20", "0", "", false},                       // a score of 0 settles it: unchanged
+        {"A4", "5", "3", "", true},                         // fewer points with a score: refused
+        {"A5", "5", "0", "", false},                        // fewer points, score 0: nothing
+        {"New", "5", "0", "POST assignments", false},       // no such assignment: created, even for a 0
+    };
+    sim.institution().gradeItems.clear();
+    for (int i = 1; i <= 5; ++i)
+        sim.institution().gradeItems.append({QString::number(700 + i), QStringLiteral("A%1").arg(i), 10});
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1015");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.session);
+        sim.clearRequests();
+        state->gTransDescrip.clear();
+        ASSERT_TRUE(post(uploadDocument("1015", {{"student1@example.edu", {{c.session, c.points, c.score}}}})));
+        QStringList changes;
+        for (const auto &r : sim.requests())
+            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET")
+                changes << QString::fromLatin1(r.method + ' ' + r.path.mid(r.path.indexOf("assignments")));
+        EXPECT_EQ(changes.join(u','), QLatin1String(c.change));
+        EXPECT_EQ(state->gTransDescrip.contains("<pointspossibleposterrors>"), c.refused) << state->gTransDescrip.toStdString();
+    }
+}

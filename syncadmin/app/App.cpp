@@ -1,0 +1,137 @@
+#include "syncadmin/app/App.h"
+
+#include "syncadmin/app/D2LBrowserLogin.h"
+#include "syncadmin/app/winDetails.h"
+#include "syncadmin/app/winDetails_D2L.h"
+#include "syncadmin/app/winMessage.h"
+#include "syncadmin/app/winWelcome.h"
+
+#include "common/ui/DialogUtils.h"
+
+#include "framework/io/Places.h"
+#include "framework/ui/MessageDialog.h"
+#include "framework/ui/Screen.h"
+
+#include <QCoreApplication>
+
+namespace pontivoadmin {
+
+namespace {
+
+App *g_app = nullptr;
+
+fw::FolderItem folderOf(const App::Hooks &h) { return h.programFolder.isNull() ? fw::places::installRoot() : h.programFolder; }
+
+pontivo::StoreProfile wizardProfile(pontivo::StoreProfile p)
+{
+    p.wizardDefaultDocument = true;
+    return p;
+}
+
+} // namespace
+
+App::App(Hooks hooks)
+    : m_hooks(std::move(hooks)), m_programFolder(folderOf(m_hooks)), m_settings(m_programFolder, wizardProfile(m_hooks.profile))
+{
+    g_app = this;
+}
+
+App::~App()
+{
+    fw::ui::Window::setLastWindowClosedAction({});
+    for (fw::ui::Window *w : std::initializer_list<fw::ui::Window *>{m_welcome, m_details, m_d2l, m_message})
+        delete w;
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App *App::instance() { return g_app; }
+
+bool App::Event_Open()
+{
+    m_mutex = std::make_unique<fw::NamedMutex>(QStringLiteral("PontivoAdmin"));
+    if (!m_mutex->tryEnter()) {
+        fw::ui::MessageDialog d;
+        d.message = QStringLiteral("PontivoAdmin is already running.  Only one instance of PontivoAdmin can run at a time.");
+        d.showModal();
+        quit(0);
+        return false;
+    }
+    (void)welcomePage();
+    // Closing the final page (the only page with a close box) leaves no window: the wizard
+    // ends rather than run on unseen, holding its lock.
+    fw::ui::Window::setLastWindowClosedAction([this] { quit(0); });
+    return true;
+}
+
+std::unique_ptr<D2LBrowserLogin> App::newD2LLogin()
+{
+    return m_hooks.d2lLogin ? m_hooks.d2lLogin() : valenceBrowserLogin(m_hooks.web.caFile, m_hooks.web.timeoutSeconds);
+}
+
+template <class Page> Page &App::page(QPointer<Page> &slot)
+{
+    if (slot && !slot->isClosed())
+        return *slot;
+    if (slot)
+        slot->deleteLater();
+    slot = new Page(*this);
+    slot->show();
+    return *slot;
+}
+
+winWelcome &App::welcomePage() { return page(m_welcome); }
+winDetails &App::detailsPage() { return page(m_details); }
+winDetails_D2L &App::d2lPage() { return page(m_d2l); }
+winMessage &App::messagePage() { return page(m_message); }
+
+namespace {
+template <class Page> Page *openPage(const QPointer<Page> &p) { return p && !p->isClosed() ? p.data() : nullptr; }
+} // namespace
+
+winWelcome *App::openWelcomePage() const { return openPage(m_welcome); }
+winDetails *App::openDetailsPage() const { return openPage(m_details); }
+winDetails_D2L *App::openD2LPage() const { return openPage(m_d2l); }
+winMessage *App::openMessagePage() const { return openPage(m_message); }
+
+void App::showMessage(const QString &message, const QString &explanation, fw::ui::Window *page)
+{
+    DialogUtils::ShowMessage(message, thisApplicationName, page, explanation);
+}
+
+bool App::registerCms(const pontivo::ModXML::Registration &registration, fw::ui::Window *page)
+{
+    const pontivo::SaveResult saved = m_settings.RegisterNewCMS(registration);
+    if (saved.entryFound && saved.file.ok())
+        return true;
+    const QString file = m_settings.registryFile().path();
+    const QString why = saved.entryFound ? saved.file.message()
+                                         : QStringLiteral("the file could not be read as a configuration file");
+    showMessage(QStringLiteral("The course system could not be registered."),
+                QStringLiteral("\"%1\" could not be written: %2. Nothing has been written; mend or move the file and press "
+                               "Finish again.")
+                    .arg(file, why),
+                page);
+    return false;
+}
+
+void App::quit(int code)
+{
+    if (m_hooks.quit)
+        m_hooks.quit(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+namespace modGraphics {
+
+void MoveToCenter(fw::ui::Window &window)
+{
+    const fw::ui::ScreenInfo s = fw::ui::screen(0);
+    window.setTop(int(s.height / 2.0 - window.height() / 2.0));
+    window.setLeft(int(s.width / 2.0 - window.width() / 2.0));
+}
+
+} // namespace modGraphics
+
+} // namespace pontivoadmin

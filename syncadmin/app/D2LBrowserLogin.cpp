@@ -1,0 +1,57 @@
+#include "syncadmin/app/D2LBrowserLogin.h"
+
+#include "sync/d2l/D2LValence.h"
+#include "sync/d2l/HTTPServer.h"
+
+#include "framework/rt/Launch.h"
+
+namespace pontivoadmin {
+
+namespace {
+
+class ValenceLogin : public D2LBrowserLogin
+{
+public:
+    ValenceLogin(const QString &caFile, int timeoutSeconds)
+    {
+        m_sdk.caFile = caFile;
+        m_sdk.connectionTimeOutSeconds = timeoutSeconds;
+        m_sdk.numRetry = 2; // three sends at most
+    }
+
+    bool start(const Server &server, Callback onCallback, QString *error) override
+    {
+        m_sdk.setServer(server.address);
+        m_sdk.appID = server.appId;
+        m_sdk.appKey = server.appKey;
+        m_server = std::make_unique<D2LValence::HTTPServer>(std::move(onCallback));
+        if (!m_server->Listen()) {
+            if (error)
+                *error = QStringLiteral("Server Error: ") + QString::number(m_server->errorCode());
+            return false;
+        }
+        fw::openUrl(m_sdk.CreateURLForAuthentication(m_server->callbackAddress()));
+        return true;
+    }
+
+    QString getRoles(const QString &userId, const QString &userKey) override
+    {
+        const D2LValence::Answer answer = m_sdk.GetRoles(userId, userKey);
+        if (answer.text == D2LValence::SDK::tooManySkewErrors)
+            return QStringLiteral("Too many clock skew errors: TimeStampOutOfRange");
+        return answer.text;
+    }
+
+private:
+    D2LValence::SDK m_sdk;
+    std::unique_ptr<D2LValence::HTTPServer> m_server;
+};
+
+} // namespace
+
+std::unique_ptr<D2LBrowserLogin> valenceBrowserLogin(const QString &caFile, int timeoutSeconds)
+{
+    return std::make_unique<ValenceLogin>(caFile, timeoutSeconds);
+}
+
+} // namespace pontivoadmin

@@ -1,0 +1,40 @@
+// The Desire2Learn browser login the wizard's Desire2Learn page starts: the Valence login
+// page opened in the default browser, with the one-use, state-checked callback on the
+// loopback interface, and the signed roles request made with what the callback brought.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace pontivoadmin {
+
+class D2LBrowserLogin
+{
+public:
+    struct Server
+    {
+        QString address;  // the page's address field: scheme, host (and port), path
+        QString appId;
+        QString appKey;
+    };
+    using Callback = std::function<void(const QString &userId, const QString &userKey)>;
+
+    virtual ~D2LBrowserLogin() = default;
+    // Listens for the callback and opens the login page in the browser; the callback comes
+    // at most once. False with a message when the login could not start.
+    virtual bool start(const Server &server, Callback onCallback, QString *error) = 0;
+    // The signed GET of "/d2l/api/lp/1.0/roles/" (at most three sends after clock-skew
+    // answers, 30 s each): the answer's body, "" when none came, or a text holding
+    // "TimeStampOutOfRange" after three clock-skew answers.
+    virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
+};
+
+// The Valence client's login (D2LValence::SDK and its callback server): a new callback
+// address with a one-use state for every start, the login page in the default browser; the
+// roles request signed with the callback's values, sent at most three times after clock-skew
+// answers, each waiting at most timeoutSeconds.
+std::unique_ptr<D2LBrowserLogin> valenceBrowserLogin(const QString &caFile, int timeoutSeconds = 30);
+
+} // namespace pontivoadmin
