@@ -411,3 +411,19 @@ TEST_F(D2LCampus, ClassListUsersBecomeRosterUsersWithNamesFromTheirDisplayNames)
     EXPECT_EQ(names(3), QStringLiteral("Ann|Lee|al")); // two blanks: an empty middle word
     EXPECT_TRUE(client.convert_ToRosterXML(QStringLiteral("[]")).isEmpty());
 }
+
+TEST_F(D2LCampus, UploadSwapsLoginsForDesire2LearnIdsAndReportsStudentsTheCourseDoesNotKnow)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID = QStringLiteral("110");
+    state->gCourseID = kCourse;
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("OK");
+    ASSERT_TRUE(ws->PostGrades(upload(student("Student1@example.edu", "Session 1", "10", "6")
+                                      + student("nobody@example.edu", "Session 1", "10", "4"))))
+        << state->strCMSError.toStdString();
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3001")), 6);
+    EXPECT_TRUE(state->gTransDescrip.contains(
+        QStringLiteral("<Userdoesnotexisterrors><user id='nobody@example.edu'></user></Userdoesnotexisterrors>")))
+        << state->gTransDescrip.toStdString();
+}
