@@ -37,7 +37,7 @@ struct Answer
     fw::net::TransportError error = fw::net::TransportError::None;
     // A completed exchange with a 2xx status.
     bool ok() const { return error == fw::net::TransportError::None && status >= 200 && status < 300; }
-    operator const QString &() const { return text; }
+    operator QString() const { return text; } // a copy: never a reference into a temporary answer
 };
 
 // What the routes that sign with the current login and act on the chosen course read.

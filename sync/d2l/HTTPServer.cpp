@@ -75,8 +75,11 @@ fw::net::LoopbackReply HTTPServer::handle(const fw::net::LoopbackRequest &reques
     // The page goes out first; the login goes on from the event loop.
     std::weak_ptr<bool> alive = m_alive;
     QTimer::singleShot(0, [this, alive, userId, userKey] {
-        if (alive.lock() && *alive.lock() && m_onCallback)
-            m_onCallback(userId, userKey);
+        if (!alive.lock() || !*alive.lock() || !m_onCallback)
+            return;
+        // A copy: the login it starts may start another, which replaces this server.
+        const Callback callback = m_onCallback;
+        callback(userId, userKey);
     });
     fw::net::LoopbackReply page;
     page.contentType = "text/html";

@@ -24,6 +24,9 @@ namespace TR = TransmissionReport;
 const QString D2LClient::noAnswerLead = QStringLiteral("The Desire2Learn server did not answer as expected");
 const QString D2LClient::repeatedPageMessage =
     QStringLiteral("The Desire2Learn server kept sending further pages of courses; the course list was not taken.");
+const QString D2LClient::applicationMissingMessage =
+    QStringLiteral("The Desire2Learn application ID and key are not set. Ask your administrator to set D2L_appID and "
+                   "D2L_appKey in Config.xml.");
 const QString D2LClient::browserMessage = QStringLiteral("Open this address in your web browser to log in to Desire2Learn:");
 
 namespace {
@@ -167,6 +170,9 @@ void D2LClient::setD2L_Variables()
     m_sdk = std::make_unique<D2LValence::SDK>();
     m_sdk->appID = X.fetchD2L_appID();
     m_sdk->appKey = X.fetchD2L_appKey();
+    // Settings of the installation, never built in: without them nothing can be signed.
+    if (fw::trim(m_sdk->appID).isEmpty() || fw::trim(m_sdk->appKey).isEmpty())
+        throw NotExpected{applicationMissingMessage};
     QString address = fw::trim(S.gURL);
     if (address.isEmpty())
         address = fw::trim(X.FetchURL(fw::trim(S.CmsID)));

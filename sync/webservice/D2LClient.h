@@ -51,6 +51,7 @@ public:
     static const QString noAnswerLead;
     static const QString repeatedPageMessage;
     static const QString browserMessage;
+    static const QString applicationMissingMessage;
 
 private:
     D2LValence::SDK &sdk();

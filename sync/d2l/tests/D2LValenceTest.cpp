@@ -1,5 +1,6 @@
 #include "sync/d2l/D2LValence.h"
 
+#include "framework/core/Clock.h"
 #include "framework/net/Encoding.h"
 #include "tools/testserver/TestServer.h"
 
@@ -72,6 +73,19 @@ TEST(D2LValence, AddressesAreSignedByteForByte)
               QStringLiteral("http://127.0.0.1:5000/d2l/auth/api/token?x_a=") + kAppId
                   + "&x_b=Id1W2dd3_kqL0ppTxr2LToT6ZYDAw3CI92PbnIaRNQ4"
                     "&x_target=http%3A%2F%2F127.0.0.1%3A5000%2Fsecret%3Fstate%3Dab");
+}
+
+TEST(D2LValence, StampsFollowTheProgramsClock)
+{
+    fw::ScopedVirtualClock clock;
+    SDK sdk;
+    const qint64 start = fw::unixSecondsNow();
+    EXPECT_EQ(sdk.GetAdjustedTime(), start);
+    clock.advance(90 * 1000);
+    sdk.timeSkew = -30;
+    EXPECT_EQ(sdk.GetAdjustedTime(), start + 60);
+    EXPECT_TRUE(sdk.CreateAuthenticatedURL(QStringLiteral("GET"), QStringLiteral("/p"), {}, kUserId, kUserKey)
+                    .endsWith(QStringLiteral("&x_t=") + QString::number(start + 60)));
 }
 
 TEST(D2LValence, ServerComesFromTheAddressParsed)

@@ -196,6 +196,19 @@ TEST_F(D2LCampus, ABrowserThatCannotBeOpenedGivesTheAddressToOpenByHand)
     EXPECT_TRUE(answers.shown()[0].explanation.contains(sim.baseUrl() + QStringLiteral("/d2l/auth/api/token?x_a=")));
 }
 
+TEST_F(D2LCampus, WithoutTheApplicationsIdAndKeyNothingIsSentAndTheLoginSaysWhy)
+{
+    setConfig({}); // a "Config.xml" without D2L_appID and D2L_appKey, and no installation default
+    chooseD2L(false);
+    int opened = 0;
+    const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &) { return ++opened, true; });
+    EXPECT_FALSE(ws->Authenticate());
+    fw::setOpenUrlHook(previous);
+    EXPECT_EQ(state->strCMSError, D2LClient::applicationMissingMessage);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
 TEST_F(D2LCampus, RefusedOrUnreadableRoleListsLeaveTheRoleUnknown)
 {
     struct Case { const char *body; int status; const char *role; };
@@ -397,4 +410,20 @@ TEST_F(D2LCampus, ClassListUsersBecomeRosterUsersWithNamesFromTheirDisplayNames)
     EXPECT_EQ(names(2), QStringLiteral("Mary Ann|OLee|m<3\"&"));
     EXPECT_EQ(names(3), QStringLiteral("Ann|Lee|al")); // two blanks: an empty middle word
     EXPECT_TRUE(client.convert_ToRosterXML(QStringLiteral("[]")).isEmpty());
+}
+
+TEST_F(D2LCampus, UploadSwapsLoginsForDesire2LearnIdsAndReportsStudentsTheCourseDoesNotKnow)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID = QStringLiteral("110");
+    state->gCourseID = kCourse;
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("OK");
+    ASSERT_TRUE(ws->PostGrades(upload(student("Student1@example.edu", "Session 1", "10", "6")
+                                      + student("nobody@example.edu", "Session 1", "10", "4"))))
+        << state->strCMSError.toStdString();
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3001")), 6);
+    EXPECT_TRUE(state->gTransDescrip.contains(
+        QStringLiteral("<Userdoesnotexisterrors><user id='nobody@example.edu'></user></Userdoesnotexisterrors>")))
+        << state->gTransDescrip.toStdString();
 }
