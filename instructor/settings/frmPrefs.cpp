@@ -125,6 +125,7 @@ void frmPrefs::CreateControls()
         (*f.field)->DictionaryKey = QString::fromLatin1(f.key);
         (*f.field)->setLimitText(8);
         (*f.field)->sourceDictionary = [] { return &Preferences::store().PrefsDictionary(); };
+        (*f.field)->StoresWhenLoaded = true;
         auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 20);
         note->setText(QString::fromUtf8(f.note));
         for (Control *c : std::initializer_list<Control *>{label, *f.field, note})
@@ -173,14 +174,17 @@ void frmPrefs::CreateControls()
             button->setGroupName(key);
             onGeneral(button);
             boundRadios.push_back({button, b.array, b.index, key, b.value, group->defaultValue});
-            const BoundRadio bound = boundRadios.back();
-            button->Action = [this, bound] {
+            const std::size_t at = boundRadios.size() - 1;
+            button->Action = [this, at] {
+                // Read at the click: the Blackboard button's value follows the version list.
+                const BoundRadio &bound = boundRadios[at];
                 Preferences::store().PrefsDictionary().setValue(bound.key, bound.value);
                 if (bound.array == QLatin1String("optPref"))
                     optPref_Action(bound.index);
             };
         }
     }
+    CreateSettingTabs();
 
     // Demographics tab (page 7).
     const auto onPage = [this](Control *c) { c->setContainer(TabPanel1, 7); };
@@ -259,15 +263,7 @@ fw::ui::RadioButton *frmPrefs::radio(const QString &array, int index) const
     return nullptr;
 }
 
-void frmPrefs::optPref_Action(int index)
-{
-    // The response grid's ID choice only matters while the grid is shown.
-    if (index == 0 || index == 1) {
-        for (int member : {2, 3})
-            if (RadioButton *b = radio(QStringLiteral("optPref"), member))
-                b->setEnabled(index == 1);
-    }
-}
+void frmPrefs::optPref_Action(int index) { applyDependentRules(index); }
 
 void frmPrefs::Open()
 {
@@ -283,6 +279,7 @@ void frmPrefs::Open()
         + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();
     chkAdvance->setValue(fw::trim(store.PrefsValue(QStringLiteral("AutoAdvanceCheck"), fw::Variant("FALSE")).toText()).toUpper()
                          == QLatin1String("TRUE"));
+    fillSettingTabs();
     cancelCopy = store.PrefsDictionary();
 
     // Registration source: hidden, and reset, without the sync program beside this one.
@@ -446,7 +443,14 @@ void frmPrefs::TabPanel1_Change()
         check_VottleGO();
         break;
     case 3:
+        if (cmbPollingTimer->listIndex() < 0)
+            cmbPollingTimer->setListIndex(1);
+        PushButton2->setEnabled(true);
+        break;
     case 4:
+        if (Preferences::store().PrefsValue(QStringLiteral("PerformanceMaxPoints"), fw::Variant("")).toText().toUpper()
+            == QLatin1String("-1"))
+            DictionaryEditField4->setText(QString());
         PushButton2->setEnabled(true);
         break;
     case 7:
@@ -475,15 +479,19 @@ bool frmPrefs::KeyDown(const QString &key)
 
 bool frmPrefs::checksPass(SettingsModel::Button button)
 {
-    // The course-system version check comes with the LMS/Reg tab.
-    const std::optional<SettingsModel::CheckFailure> failure =
-        SettingsModel::checkBeforeApply(button, txtPref8->text(), false, 0);
+    const RadioButton *blackboard = radio(QStringLiteral("optPref"), 46);
+    const std::optional<SettingsModel::CheckFailure> failure = SettingsModel::checkBeforeApply(
+        button, txtPref8->text(), blackboard && blackboard->value(), pCmsOptions->listIndex());
     if (!failure)
         return true;
-    lastkeypressed = 13;
+    if (failure->focus == QLatin1String("txtPref8"))
+        lastkeypressed = 13;
     DialogUtils::MsgBoxHideOriginatingWindow(failure->message, this);
     show();
-    txtPref8->setFocus();
+    if (failure->focus == QLatin1String("pCmsOptions"))
+        pCmsOptions->setFocus();
+    else
+        txtPref8->setFocus();
     return false;
 }
 
@@ -518,22 +526,10 @@ void frmPrefs::HandleButtonAction(int button)
     SettingsModel::ApplyInput input;
     input.button = which;
     input.cmsAtOpening = CMS;
-    input.generalChosen = true;
     input.cancelCopy = cancelCopy;
-    input.controls.advanceSettingsTag = popAdvanceSettings->rowTag(popAdvanceSettings->listIndex());
-    if (input.controls.advanceSettingsTag.isEmpty())
-        input.controls.advanceSettingsTag = QStringLiteral("0");
-    input.controls.autoAdvance = chkAdvance->value();
-    // The other unbound controls keep their stored values until their tabs exist.
-    input.controls.registrationFirst = store.PrefsString(QStringLiteral("CLASSREGISTRATIONFirst")).trimmed().toUpper() == "TRUE";
-    input.controls.registrationLast = store.PrefsString(QStringLiteral("CLASSREGISTRATIONLast")).trimmed().toUpper() == "TRUE";
-    input.controls.registrationStudentID =
-        store.PrefsString(QStringLiteral("CLASSREGISTRATIONStudentID")).trimmed().toUpper() == "TRUE";
-    input.controls.onlyRegistered = store.PrefsString(QStringLiteral("OnlyRegistered")).trimmed().toUpper() == "TRUE";
-    input.controls.transparencyText = store.PrefsValue(QStringLiteral("Transparency"), fw::Variant("Low")).toText();
-    input.controls.deviation = store.PrefsString(QStringLiteral("ShowStandardDeviation")).trimmed().toUpper() == "TRUE";
-    input.controls.sessionPoints =
-        store.PrefsValue(QStringLiteral("SessionPoints"), fw::Variant("MAX")).toText().trimmed().toUpper() == "MAX";
+    input.controls = unboundControls();
+    const RadioButton *general = radio(QStringLiteral("optPref"), 39);
+    input.generalChosen = general && general->value();
     const SettingsModel::ApplyResult result = SettingsModel::apply(store, input);
     if (!result.closed) {
         show();
