@@ -517,10 +517,14 @@ void frmPrefs::HandleButtonAction(int button)
     const auto which = SettingsModel::Button(button);
     if (which != SettingsModel::Button::Cancel) {
         const QString oldPair = services().oldFrequency ? services().oldFrequency() : QString();
+        const bool baseless = services().runBaseless && services().runBaseless();
         const SettingsModel::FrequencyAction action =
-            SettingsModel::frequencyAction(false, SettingsModel::heldFrequencyPair(store), oldPair, false);
+            SettingsModel::frequencyAction(!winFrom.isNull(), SettingsModel::heldFrequencyPair(store), oldPair, baseless);
         if (action == SettingsModel::FrequencyAction::ResetBase && services().resetBase)
             services().resetBase();
+        // "Yes" to the frequency question: the window stays so that another pair can be chosen.
+        if (action == SettingsModel::FrequencyAction::Search && searchedBaseKeepsWindow())
+            return;
     }
     hide();
     SettingsModel::ApplyInput input;
@@ -541,8 +545,37 @@ void frmPrefs::HandleButtonAction(int button)
     close();
 }
 
+bool frmPrefs::searchedBaseKeepsWindow()
+{
+    StaticText78->setVisible(true);
+    StaticText78->refresh(true);
+    for (PushButton *b : {PushButton1, PushButton2, PushButton3})
+        b->setEnabled(false);
+    const bool otherBase = services().searchBase && services().searchBase();
+    bool keep = false;
+    if (otherBase)
+        keep = DialogUtils::ShowMessageResult(QLatin1String(SettingsModel::BaseFoundMessage),
+                                              QLatin1String(SettingsModel::BaseFoundTitle), this,
+                                              SettingsModel::baseFoundExplanation(), QStringLiteral("No"),
+                                              QStringLiteral("Yes"), 1, QString(), QStringLiteral("Yes"))
+            == 1;
+    for (PushButton *b : {PushButton1, PushButton2, PushButton3})
+        b->setEnabled(true);
+    // Set for Session stays off on the Demographics tab.
+    if (TabPanel1->value() == 7)
+        PushButton2->setEnabled(false);
+    StaticText78->setVisible(false);
+    return keep;
+}
+
 void frmPrefs::Close()
 {
+    if (winFrom) {
+        // Opened during a class: the class resumes and the bar comes back.
+        if (services().resumeFromBar)
+            services().resumeFromBar(this, bOpenedOnZeroQuestionsDoNotResume);
+        return;
+    }
     Preferences::SettingsStore &store = Preferences::store();
     const QString pair = store.PrefsValue(QStringLiteral("Frequency1"), fw::Variant("A")).toText()
         + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();

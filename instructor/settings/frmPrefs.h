@@ -12,6 +12,8 @@
 #include "instructor/questions/DemographicPool.h"
 #include "instructor/settings/SettingsModel.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class frmPrefs : public fw::ui::Window {
@@ -32,6 +34,14 @@ public:
         std::function<void(int requirement, double points)> applyParticipation;
         // The old frequency pair the command bar noted (App::strOldFrequency).
         std::function<QString()> oldFrequency;
+        // ---- opened from the command bar (winFrom set) ----
+        // The program runs without a base (App::RunBaseless).
+        std::function<bool()> runBaseless;
+        // Acquires the base afresh with the held pair; true when another base nearby uses the
+        // same pair (the finding is consumed).
+        std::function<bool()> searchBase;
+        // The window closes: the class resumes, the bar comes back (the flag is read and reset).
+        std::function<void(frmPrefs *window, bool &openedOnZeroQuestions)> resumeFromBar;
     };
     static Services &services();
 
@@ -43,6 +53,9 @@ public:
     bool KeyDown(const QString &key) override;
 
     // Properties of the window.
+    // The command bar when the window was opened during a class; none otherwise.
+    QPointer<fw::ui::Window> winFrom;
+    bool bOpenedOnZeroQuestionsDoNotResume = false;
     fw::Dictionary cancelCopy;
     QString CMS;
     QString startFreq;
@@ -144,6 +157,9 @@ public:
     void PushButton2_Action();
     void PushButton3_Action();
     void HandleButtonAction(int button);
+    // The search for other bases on a changed pair (opened from the bar): true when another
+    // base was found and the teacher chose to change the pair, so the window stays open.
+    bool searchedBaseKeepsWindow();
 
     void cmdAdd_Action();
     void cmdRemove_Action();

@@ -228,3 +228,63 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
 }
 
 } // namespace
+
+namespace {
+
+// Opened from the command bar: a changed pair searches for other bases ("Base Found": Yes keeps
+// the window, No goes on); closing resumes the class instead of showing the start window.
+TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
+{
+    config({{"Frequency1", "A"}, {"Frequency2", "B"}});
+    int searches = 0, resumes = 0;
+    bool otherBase = true;
+    frmPrefs::Services &s = frmPrefs::services();
+    s.oldFrequency = [] { return QStringLiteral("AB"); };
+    s.searchBase = [&] {
+        ++searches;
+        return otherBase;
+    };
+    s.resumeFromBar = [&](frmPrefs *, bool &zero) {
+        ++resumes;
+        EXPECT_TRUE(zero);
+        zero = false;
+    };
+    fw::ui::ScriptedAnswers answers;
+    answers.then("Yes").then("No");
+    fw::ui::Window bar;
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->winFrom = &bar;
+    w->bOpenedOnZeroQuestionsDoNotResume = true;
+
+    w->PushButton2->push(); // unchanged pair: no search
+    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(openerShown, 0);
+
+    auto again = fw::ui::Window::create<frmPrefs>();
+    again->winFrom = &bar;
+    again->bOpenedOnZeroQuestionsDoNotResume = true;
+    again->radio("optPrefsc2", 2)->setValue(true); // "AC"
+    again->PushButton1->push();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].title, "Base Found");
+    EXPECT_EQ(answers.shown()[0].message, "Another base is using this frequency!");
+    EXPECT_TRUE(again->PushButton1->enabled());
+    EXPECT_FALSE(again->StaticText78->visible());
+    EXPECT_EQ(resumes, 1); // "Yes": still open
+    again->PushButton1->push(); // "No": applied with that pair
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(resumes, 2);
+    EXPECT_TRUE(file().contains("\"Frequency2\",\"C\""));
+
+    // Without a base nothing is searched.
+    s.runBaseless = [] { return true; };
+    auto baseless = fw::ui::Window::create<frmPrefs>();
+    baseless->winFrom = &bar;
+    baseless->bOpenedOnZeroQuestionsDoNotResume = true;
+    baseless->radio("optPrefsc2", 3)->setValue(true);
+    baseless->PushButton2->push();
+    EXPECT_EQ(searches, 2);
+}
+
+} // namespace
