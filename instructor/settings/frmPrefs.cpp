@@ -519,7 +519,7 @@ void frmPrefs::HandleButtonAction(int button)
         const QString oldPair = services().oldFrequency ? services().oldFrequency() : QString();
         const bool baseless = services().runBaseless && services().runBaseless();
         const SettingsModel::FrequencyAction action =
-            SettingsModel::frequencyAction(!winFrom.isNull(), SettingsModel::heldFrequencyPair(store), oldPair, baseless);
+            SettingsModel::frequencyAction(winFrom == Opener::CommandBar, SettingsModel::heldFrequencyPair(store), oldPair, baseless);
         if (action == SettingsModel::FrequencyAction::ResetBase && services().resetBase)
             services().resetBase();
         // "Yes" to the frequency question: the window stays so that another pair can be chosen.
@@ -570,7 +570,7 @@ bool frmPrefs::searchedBaseKeepsWindow()
 
 void frmPrefs::Close()
 {
-    if (winFrom) {
+    if (winFrom == Opener::CommandBar) {
         // Opened during a class: the class resumes and the bar comes back.
         if (services().resumeFromBar)
             services().resumeFromBar(this, bOpenedOnZeroQuestionsDoNotResume);

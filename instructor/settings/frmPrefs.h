@@ -12,8 +12,6 @@
 #include "instructor/questions/DemographicPool.h"
 #include "instructor/settings/SettingsModel.h"
 
-#include <QPointer>
-
 #include <functional>
 
 class frmPrefs : public fw::ui::Window {
@@ -53,8 +51,11 @@ public:
     bool KeyDown(const QString &key) override;
 
     // Properties of the window.
-    // The command bar when the window was opened during a class; none otherwise.
-    QPointer<fw::ui::Window> winFrom;
+    // Who opened the window: the command bar during a class, or the start window (or the
+    // self-paced window). The bar closes itself, and is gone, while the window is open, so
+    // the opener is recorded by kind, not held.
+    enum class Opener { StartWindow, CommandBar };
+    Opener winFrom = Opener::StartWindow;
     bool bOpenedOnZeroQuestionsDoNotResume = false;
     fw::Dictionary cancelCopy;
     QString CMS;

@@ -251,9 +251,8 @@ TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
     };
     fw::ui::ScriptedAnswers answers;
     answers.then("Yes").then("No");
-    fw::ui::Window bar;
     auto w = fw::ui::Window::create<frmPrefs>();
-    w->winFrom = &bar;
+    w->winFrom = frmPrefs::Opener::CommandBar;
     w->bOpenedOnZeroQuestionsDoNotResume = true;
 
     w->PushButton2->push(); // unchanged pair: no search
@@ -262,7 +261,7 @@ TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
     EXPECT_EQ(openerShown, 0);
 
     auto again = fw::ui::Window::create<frmPrefs>();
-    again->winFrom = &bar;
+    again->winFrom = frmPrefs::Opener::CommandBar;
     again->bOpenedOnZeroQuestionsDoNotResume = true;
     again->radio("optPrefsc2", 2)->setValue(true); // "AC"
     again->PushButton1->push();
@@ -280,7 +279,7 @@ TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
     // Without a base nothing is searched.
     s.runBaseless = [] { return true; };
     auto baseless = fw::ui::Window::create<frmPrefs>();
-    baseless->winFrom = &bar;
+    baseless->winFrom = frmPrefs::Opener::CommandBar;
     baseless->bOpenedOnZeroQuestionsDoNotResume = true;
     baseless->radio("optPrefsc2", 3)->setValue(true);
     baseless->PushButton2->push();
