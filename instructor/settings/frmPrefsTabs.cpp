@@ -129,7 +129,7 @@ void frmPrefs::CreateSettingTabs()
                          "down automatically stops polling when the timer reaches zero."));
     addBoundRadios(QStringLiteral("TimerMode"), 3, [](int index) { return index == 0 ? QPoint(57, 225) : QPoint(57, 263); }, 139);
     radio(QStringLiteral("radioCount"), 0)->setWidth(184);
-    label("StaticText9", QStringLiteral("Polling does not end until manually stopped."), 76, 243, 249, 3);
+    label("StaticText9", QStringLiteral("Polling does not end until manually stopped."), 76, 243, 320, 3)->setTextSize(10);
     cmbPollingTimer = combo("cmbPollingTimer", 197, 263, 80, 3, {}, -1);
     cmbPollingTimer->setAutoComplete(false);
     label("StaticText47", QStringLiteral("(min:sec)"), 286, 266, 60, 3)->setTextSize(10);
@@ -167,10 +167,11 @@ void frmPrefs::CreateSettingTabs()
                    },
                    118);
     {
-        Label *note = add<Label>(QStringLiteral("StaticText14"), 69, 102, 178, 54);
+        Label *note = add<Label>(QStringLiteral("StaticText14"), 69, 102, 178, 66);
         note->setText(QStringLiteral("Select this option if you are not using a CMS to get your roster, collect remote ID "
                                      "registration information, or import session data."));
         note->setMultiline(true);
+        note->setTextSize(10);
         note->setContainer(TabPanel1, 2);
     }
     pCmsOptions = add<PopupMenuControl>(QStringLiteral("pCmsOptions"), 405, 99, 197, 20);
@@ -191,8 +192,8 @@ void frmPrefs::CreateSettingTabs()
     label("StaticText21", QStringLiteral("Results display"), 39, 412, 300, 2, true,
           QStringLiteral("Select the option below if you want Vottle to display results from registered remotes only."));
     chkOnlyRegistered = check("chkOnlyRegistered", QStringLiteral("Only display results from registered remotes"), 53, 442, 305, 2);
-    label("StaticText22", QStringLiteral("(affects Vottle displays only. Scorva includes all results.)"), 358, 444, 270, 2)
-        ->setTextSize(10);
+    label("StaticText22", QStringLiteral("(affects Vottle displays only. Scorva includes all results.)"), 358, 444, 290, 2)
+        ->setTextSize(9);
     pCmsOptions->Change = [this] { pCmsOptions_Change(); };
 
     // ---- Scoring (page 4) ----
@@ -214,7 +215,8 @@ void frmPrefs::CreateSettingTabs()
     DictionaryEditField2 = addBoundField(QStringLiteral("DictionaryEditField2"), 223, 183, 80, 22, 4, true);
     label("StaticText29", QStringLiteral("Points for correct response:"), 40, 219, 178, 4)->setAlignment(TextAlign::Right);
     DictionaryEditField3 = addBoundField(QStringLiteral("DictionaryEditField3"), 223, 217, 80, 22, 4, true);
-    label("StaticText30", QStringLiteral("} Each question is worth the total of the point values below."), 315, 200, 320, 4);
+    label("StaticText30", QStringLiteral("} Each question is worth the total of the point values below."), 315, 200, 338, 4)
+        ->setTextSize(10);
     chkSessionPoints = check("chkSessionPoints",
                              QStringLiteral("Limit the total performance points earned in a session to a maximum of:"), 43, 256,
                              483, 4);

@@ -6,6 +6,8 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -284,6 +286,38 @@ TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
     baseless->radio("optPrefsc2", 3)->setValue(true);
     baseless->PushButton2->push();
     EXPECT_EQ(searches, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Every control of the five tabs lies inside the tab panel, and the tab shows when chosen. With
+// SETTINGS_SNAPSHOT_DIR set, each tab is saved there as a picture ("settings-<tab>.png").
+TEST_F(frmPrefsTabsTest, EveryTabFitsItsPanel)
+{
+    config({{"CMS", "BB80"}});
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->show();
+    const QRect panel(w->TabPanel1->left(), w->TabPanel1->top(), w->TabPanel1->width(), w->TabPanel1->height());
+    const QByteArray folder = qgetenv("SETTINGS_SNAPSHOT_DIR");
+    for (int tab : {2, 3, 4, 5, 6}) {
+        w->TabPanel1->setValue(tab);
+        int shown = 0;
+        for (fw::ui::Control *c : w->controls()) {
+            if (c->container() != w->TabPanel1 || c->containerPanel() != tab || !c->visible())
+                continue;
+            ++shown;
+            EXPECT_TRUE(panel.contains(QRect(c->left(), c->top(), c->width(), c->height())))
+                << tab << " " << c->name().toStdString();
+            EXPECT_TRUE(c->isShown()) << c->name().toStdString();
+        }
+        EXPECT_GT(shown, 5) << tab;
+        if (!folder.isEmpty()) {
+            const QString file = QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("settings-%1.png").arg(tab));
+            EXPECT_TRUE(w->widget()->grab().save(file));
+        }
+    }
 }
 
 } // namespace
