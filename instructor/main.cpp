@@ -419,6 +419,10 @@ int main(int argc, char **argv)
     WindowLinks::setEditCourse(editCourseFolder);
     // The settings window from the start window and from the command bar.
     bindSettingsWindow(voting, pollControl, welcome, showStartWindow);
+    frmPrefs::services().closeResponseGrid = [&responseGrid] {
+        if (responseGrid.isOpen() && responseGrid.window().visible())
+            responseGrid.close();
+    };
 
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {

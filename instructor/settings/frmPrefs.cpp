@@ -527,6 +527,9 @@ void frmPrefs::HandleButtonAction(int button)
             return;
     }
     hide();
+    if (const RadioButton *hideGrid = radio(QStringLiteral("optPref"), 0);
+        hideGrid && hideGrid->value() && services().closeResponseGrid)
+        services().closeResponseGrid();
     SettingsModel::ApplyInput input;
     input.button = which;
     input.cmsAtOpening = CMS;

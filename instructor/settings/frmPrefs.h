@@ -38,6 +38,8 @@ public:
         // Acquires the base afresh with the held pair; true when another base nearby uses the
         // same pair (the finding is consumed).
         std::function<bool()> searchBase;
+        // "Hide response grid" was applied: the response grid window closes when shown.
+        std::function<void()> closeResponseGrid;
         // The window closes: the class resumes, the bar comes back (the flag is read and reset).
         std::function<void(frmPrefs *window, bool &openedOnZeroQuestions)> resumeFromBar;
     };

@@ -199,6 +199,8 @@ TEST_F(frmPrefsTabsTest, BlackboardWithoutAVersionStopsSetForCourseOnly)
 TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
 {
     config({{"CMS", "Moodle"}, {"NumBins", "4"}, {"CommandBarTop", "300"}});
+    int gridClosed = 0; // "Hide response grid" is the default: every button closes the grid
+    frmPrefs::services().closeResponseGrid = [&] { ++gridClosed; };
     {
         auto w = fw::ui::Window::create<frmPrefs>();
         EXPECT_EQ(held("CMS"), "General"); // the hidden version list at row 0, until a button
@@ -227,6 +229,7 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
     EXPECT_EQ(held("NumBins"), "4");
     EXPECT_EQ(held("CommandBarTop"), "300"); // the copy taken at opening
     EXPECT_TRUE(file().contains("\"CommandBarTop\",20")); // Reset Location wrote at once
+    EXPECT_EQ(gridClosed, 2);
 }
 
 } // namespace
