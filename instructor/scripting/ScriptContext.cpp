@@ -342,6 +342,14 @@ void ScriptContext::bind()
         lua_pushlstring(L, page.constData(), static_cast<size_t>(page.size()));
         return 1;
     });
+    addRawMethod("instance", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 1, "instance");
+        ScriptContext *other = instanceOf ? instanceOf(textArgument(L, 1, "instance")) : this;
+        lua_settop(L, 0);
+        fw::script::pushContextObject(L, other);
+        return 1;
+    });
     addRawMethod("setProps", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 1, "setProps");
@@ -661,8 +669,10 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
 {
     QString key = eventName.toCaseFolded();
     auto it = m_instances.find(key);
-    if (it == m_instances.end())
+    if (it == m_instances.end()) {
         it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
+        it->second->instanceOf = [this](const QString &name) { return &instance(name); };
+    }
     return *it->second;
 }
 

@@ -89,6 +89,8 @@ public:
     void setEnv(const QString &name, const fw::Variant &value);
     void saveEnv();
     ScriptTables &tables() { return *m_tables; }
+    // The context of another event (the registry's; this one when it has none).
+    std::function<ScriptContext *(const QString &eventName)> instanceOf;
     // Shell commands, with the environment's entries as variables (never in the command text).
     int ExecuteCommand(const QString &command, QString &output);
     void QueueCommand(const QString &command, const QString &shellName);

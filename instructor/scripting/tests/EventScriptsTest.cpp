@@ -481,3 +481,12 @@ TEST(ScriptContextCalls, SetPropsMergesAndKeepsTheRest)
     EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
     EXPECT_EQ(f.logged, QStringList{"1:1\t2"});
 }
+
+TEST(ScriptContextCalls, InstanceGivesAnotherEventsContextUsedWithColon)
+{
+    Fixture f;
+    f.contexts.instance("Vote").scriptProps.setValue("receivedVote", "B");
+    f.write(plist(entry("PollStart", "local v = instance('VOTE') print(v:receivedVote(), v == instance('vote'))")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged, QStringList{"1:B\tfalse"});
+}
