@@ -320,7 +320,8 @@ public:
     virtual void tmrDelayedClose_Action();
     virtual void cmdOnTheFly_Action() {}
     virtual void cmdPrefs_Action() {}
-    virtual void cmdLog_Action() {}
+    // The hidden "Log" button: the function menu's "Log" command (the student login list).
+    virtual void cmdLog_Action();
     virtual void cmdStartPolling_Action() {}
     virtual void thNetvottle_Run() {}
     virtual void tmrCheckPolling_Action();

@@ -690,3 +690,9 @@ bool frmCommand::btnDisplayHistogramLarge_MouseDown(int, int)
     noteCall(QStringLiteral("btnDisplayHistogramLarge_MouseDown"));
     return resultsPressed();
 }
+
+void frmCommand::cmdLog_Action()
+{
+    if (PollControl *pc = pollControl())
+        pc->cmmFuncAction(QStringLiteral("Log"));
+}
