@@ -367,8 +367,7 @@ int main(int argc, char **argv)
         context.blnPlayAsSat = modGeneralFunctions::blnPlayAsSat;
         context.gIntPollQuestionIdx = -1;
     });
-    pollControl.setWindowOpener(QStringLiteral("Log"),
-                                [&pollControl](const QString &) { winLoginStatus::showFromBar(pollControl.blnBringToFront()); });
+    frmCommand::loginStatusHook() = [&pollControl] { winLoginStatus::showFromBar(pollControl.blnBringToFront()); };
     webClient.follower().satSessionID = &context.gSatSessionID;
     webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
     webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };

@@ -691,8 +691,14 @@ bool frmCommand::btnDisplayHistogramLarge_MouseDown(int, int)
     return resultsPressed();
 }
 
+std::function<void()> &frmCommand::loginStatusHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void frmCommand::cmdLog_Action()
 {
-    if (PollControl *pc = pollControl())
-        pc->cmmFuncAction(QStringLiteral("Log"));
+    if (loginStatusHook())
+        loginStatusHook()();
 }

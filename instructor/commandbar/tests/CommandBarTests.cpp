@@ -257,6 +257,17 @@ TEST_F(CommandBarTest, TimersStartInTheirModesAndOpeningSwitchesThemOff)
     EXPECT_TRUE(bar.handlerCalls().empty());
 }
 
+TEST_F(CommandBarTest, TheHiddenLogButtonShowsTheLoginStatusWindow)
+{
+    frmCommand &bar = frmCommand::instance();
+    bar.cmdLog->push(); // nothing set: nothing happens
+    int shown = 0;
+    frmCommand::loginStatusHook() = [&shown] { ++shown; };
+    bar.cmdLog->push();
+    frmCommand::loginStatusHook() = nullptr;
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(CommandBarTest, PaneChildLinksAreWeakAndIndexesAreKept)
 {
     CommandBarTimer loose;
