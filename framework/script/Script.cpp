@@ -392,6 +392,43 @@ int luaMethod(lua_State *L)
     return results;
 }
 
+// A method of another context, bound to it (upvalue 1 the name, 2 the context; the first
+// argument, the proxy itself, is dropped): `instance("vote"):scriptPropsString()`.
+int luaForeignMethod(lua_State *L)
+{
+    Script::Impl *d = Script::Impl::of(L);
+    if (d->aborted)
+        return luaL_error(L, "script timed out");
+    if (lua_gettop(L) >= 1 && lua_type(L, 1) == LUA_TTABLE)
+        lua_remove(L, 1);
+    Context *own = d->context;
+    d->context = static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(2)));
+    const int results = callMethod(L, d);
+    d->context = own;
+    if (results < 0) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+        return lua_error(L);
+    }
+    return results;
+}
+
+int foreignIndex(lua_State *L)
+{
+    Context *target = static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(1)));
+    size_t len = 0;
+    const char *name = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &len) : nullptr;
+    if (!name || !target->has(QString::fromUtf8(name, static_cast<qsizetype>(len)))) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_pushlightuserdata(L, target);
+    lua_pushcclosure(L, luaForeignMethod, 2);
+    return 1;
+}
+
 // A library table called as a function: the context's method of the same name, without the
 // table itself as its first argument (table("scores") is the context's "table" method).
 int luaLibraryCall(lua_State *L)
@@ -399,6 +436,23 @@ int luaLibraryCall(lua_State *L)
     lua_remove(L, 1);
     return luaMethod(L);
 }
+
+} // namespace
+
+void pushContextObject(void *luaState, Context *target)
+{
+    auto *L = static_cast<lua_State *>(luaState);
+    lua_newtable(L);
+    lua_createtable(L, 0, 2);
+    lua_pushlightuserdata(L, target);
+    lua_pushcclosure(L, foreignIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+}
+
+namespace {
 
 bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, bool assign)
 {

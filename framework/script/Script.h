@@ -84,6 +84,10 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Pushes (from a raw method) a value standing for another context: its methods are called
+// with ":" (`other:method(...)`) and run on that context. The context must outlive the runs.
+void pushContextObject(void *luaState, Context *target);
+
 class Script
 {
 public:

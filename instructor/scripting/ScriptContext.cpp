@@ -1,6 +1,7 @@
 #include "instructor/scripting/ScriptContext.h"
 
 #include "common/base/CSV.h"
+#include "common/net/PageFetch.h"
 #include "framework/core/Date.h"
 #include "instructor/scripting/Sandbox.h"
 #include "instructor/device/InstructorRemoteID.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace instructor {
 
@@ -331,6 +333,39 @@ void ScriptContext::bind()
         lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
         return 2;
     });
+    addRawMethod("HTTPRequest", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "HTTPRequest");
+        const int retries = lua_gettop(L) == 2 ? static_cast<int>(lua_tointeger(L, 2)) : -1;
+        const QByteArray page = HTTPRequest(textArgument(L, 1, "HTTPRequest"), retries);
+        lua_settop(L, 0);
+        lua_pushlstring(L, page.constData(), static_cast<size_t>(page.size()));
+        return 1;
+    });
+    addRawMethod("instance", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 1, "instance");
+        ScriptContext *other = instanceOf ? instanceOf(textArgument(L, 1, "instance")) : this;
+        lua_settop(L, 0);
+        fw::script::pushContextObject(L, other);
+        return 1;
+    });
+    addRawMethod("setProps", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 1, "setProps");
+        if (lua_type(L, 1) != LUA_TTABLE)
+            return 0; // no dictionary: nothing changes
+        fw::Dictionary entries;
+        lua_pushnil(L);
+        while (lua_next(L, 1)) {
+            const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
+            if (!key.isNil() && !value.isNil())
+                entries.setValue(key.toText(), value);
+            lua_pop(L, 1);
+        }
+        setProps(&entries);
+        return 0;
+    });
     addMethod("QueueCommand", 2, none([this](const Values &a) { QueueCommand(text(a[0]), text(a[1])); }));
     addMethod("setEnv", 2, none([this](const Values &a) { setEnv(text(a[0]), a[1]); }));
     addMethod("saveEnv", 0, none([this](const Values &) { saveEnv(); }));
@@ -582,6 +617,34 @@ void ScriptContext::QueueCommand(const QString &command, const QString &shellNam
     (void)qShell(shellName).writeLine(command);
 }
 
+QString ScriptContext::maskedUrl(const QString &url)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid())
+        return QStringLiteral("(an address that does not read)");
+    parsed.setUserInfo(QString());
+    if (parsed.hasQuery()) {
+        QUrlQuery query(parsed);
+        QList<std::pair<QString, QString>> items = query.queryItems();
+        for (auto &item : items)
+            item.second = QStringLiteral("***");
+        query.setQueryItems(items);
+        parsed.setQuery(query);
+    }
+    return parsed.toString();
+}
+
+QByteArray ScriptContext::HTTPRequest(const QString &url, int retries)
+{
+    requireOutsideCalls("HTTPRequest");
+    DebugLog(2, QStringLiteral("HTTPRequest\t") + maskedUrl(url));
+    PageFetch::Options options;
+    options.maxBodyBytes = 32 * 1024 * 1024;
+    if (m_services && m_services->caFile)
+        options.caFile = m_services->caFile();
+    return PageFetch::GetHTMLFromURL(url, std::max(retries, 0), options);
+}
+
 QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
 {
     return Sandbox::read(course(), Sandbox::reducedName(name), start);
@@ -606,8 +669,10 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
 {
     QString key = eventName.toCaseFolded();
     auto it = m_instances.find(key);
-    if (it == m_instances.end())
+    if (it == m_instances.end()) {
         it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
+        it->second->instanceOf = [this](const QString &name) { return &instance(name); };
+    }
     return *it->second;
 }
 

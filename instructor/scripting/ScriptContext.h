@@ -40,6 +40,9 @@ struct ScriptServices {
     // Whether the teacher let this course's scripts reach outside (keys, votes); checked by
     // every such call. Empty: allowed.
     std::function<bool()> outsideCallsAllowed;
+    // A CA file that HTTPRequest trusts besides the system's (the simulators' in trials and
+    // tests); empty: the system's store only.
+    std::function<QString()> caFile;
     // Appends a whole line (stamped, with its line feed) to the scripts' "debug.log".
     std::function<void(int level, const QString &text)> debugLog;
 };
@@ -86,10 +89,16 @@ public:
     void setEnv(const QString &name, const fw::Variant &value);
     void saveEnv();
     ScriptTables &tables() { return *m_tables; }
+    // The context of another event (the registry's; this one when it has none).
+    std::function<ScriptContext *(const QString &eventName)> instanceOf;
     // Shell commands, with the environment's entries as variables (never in the command text).
     int ExecuteCommand(const QString &command, QString &output);
     void QueueCommand(const QString &command, const QString &shellName);
     fw::rt::LongLivedShell &qShell(const QString &shellName);
+    // A GET of the address: the page, or a line beginning "Error: ". retries -1: one attempt.
+    QByteArray HTTPRequest(const QString &url, int retries = -1);
+    // The address as the debug log shows it: no user name or password, query values masked.
+    static QString maskedUrl(const QString &url);
     // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
     QByteArray FileRead(const QString &name, qint64 start = 0) const;
     qint64 FileSize(const QString &name) const;

@@ -4,6 +4,7 @@
 
 #include "framework/core/Clock.h"
 #include "framework/testing/TempDir.h"
+#include "tools/testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +445,48 @@ TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
     const fw::rt::ShellResult capped = fw::rt::runShellCommand(QStringLiteral("yes | head -c 100000"), {}, 5000, 1000);
     EXPECT_EQ(capped.status, 0);
     EXPECT_EQ(capped.output.size(), 1000);
+}
+
+TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
+{
+    Fixture f;
+    testserver::TestCa ca;
+    testserver::TestServer tls(ca);
+    ASSERT_TRUE(tls.start());
+    const QString caFile = ca.writeCertificate(f.dir.path());
+    f.contexts.services.caFile = [caFile] { return caFile; };
+    tls.setHandler([](const testserver::RecordedRequest &r) {
+        return r.path.startsWith("/page") ? testserver::Reply::text(200, "hello") : testserver::Reply::text(404, "no");
+    });
+    const QString base = tls.url(QString());
+    f.write(plist(entry("PollStart",
+                        ("print(HTTPRequest('" + base + "/page?token=s3cret&x=1'))\n"
+                         "print(HTTPRequest('" + base + "/missing', 0))\n")
+                            .toUtf8())));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    ASSERT_EQ(f.logged.size(), 4) << f.logged.join('\n').toStdString();
+    EXPECT_TRUE(f.logged[0].startsWith("2:HTTPRequest\t")) << f.logged[0].toStdString();
+    EXPECT_FALSE(f.logged[0].contains("s3cret"));
+    EXPECT_TRUE(f.logged[0].contains("token=***"));
+    EXPECT_EQ(f.logged[1], "1:hello");
+    EXPECT_EQ(f.logged[3], "1:Error: Recieved HTTPS status 404");
+    EXPECT_EQ(instructor::ScriptContext::maskedUrl("https://ann:pw@host.example/a?key=1"),
+              "https://host.example/a?key=***");
+}
+
+TEST(ScriptContextCalls, SetPropsMergesAndKeepsTheRest)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart", "scriptProps.a = 0 scriptProps.b = 2 setProps({a = 1}) print(scriptProps.a, scriptProps.b)")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged, QStringList{"1:1\t2"});
+}
+
+TEST(ScriptContextCalls, InstanceGivesAnotherEventsContextUsedWithColon)
+{
+    Fixture f;
+    f.contexts.instance("Vote").scriptProps.setValue("receivedVote", "B");
+    f.write(plist(entry("PollStart", "local v = instance('VOTE') print(v:receivedVote(), v == instance('vote'))")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.logged, QStringList{"1:B\tfalse"});
 }
