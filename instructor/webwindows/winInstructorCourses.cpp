@@ -26,12 +26,13 @@ winInstructorCourses::winInstructorCourses() : Window(FrameKind::Document, 431, 
     lstCourses = add<ListBox>(QStringLiteral("lstCourses"), 20, 77, 391, 171);
     lstCourses->setScrollBars(true, true);
     lstCourses->setColumnResizable(0, true);
-    cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 188, 260, 80, 20);
-    cmdCancel->setCaption(QStringLiteral("Cancel"));
-    cmdCancel->setCancel(true);
+    // Tab goes from the list to Disable, then Cancel (the order of creation).
     cmdDisable = add<PushButton>(QStringLiteral("cmdDisable"), 280, 260, 131, 20);
     cmdDisable->setCaption(QStringLiteral("Disable Course(s)"));
     cmdDisable->setDefault(true);
+    cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 188, 260, 80, 20);
+    cmdCancel->setCaption(QStringLiteral("Cancel"));
+    cmdCancel->setCancel(true);
     cmdDisable->Action = [this] { cmdDisable_Action(); };
     cmdCancel->Action = [this] { cmdCancel_Action(); };
 }
