@@ -25,6 +25,7 @@
 #include "instructor/web/WebClient.h"
 #include "instructor/webwindows/frmInstructorRegistration.h"
 #include "instructor/webwindows/winJoin.h"
+#include "instructor/webwindows/winLoginStatus.h"
 #include "instructor/webwindows/winCollectFinalVotes.h"
 #include "instructor/web/modGeneralFunctions.h"
 #include "framework/io/Places.h"
@@ -367,6 +368,7 @@ int main(int argc, char **argv)
         context.blnPlayAsSat = modGeneralFunctions::blnPlayAsSat;
         context.gIntPollQuestionIdx = -1;
     });
+    frmCommand::loginStatusHook() = [&pollControl] { winLoginStatus::showFromBar(pollControl.blnBringToFront()); };
     webClient.follower().satSessionID = &context.gSatSessionID;
     webClient.follower().pollQuestionIdx = &context.gIntPollQuestionIdx;
     webClient.follower().tell = [](const QString &message) { DialogUtils::MsgBox(message); };

@@ -250,9 +250,15 @@ struct HttpClient::Engine
     void endStalled()
     {
         std::vector<CURL *> stalled;
-        for (const auto &[easy, t] : transfers)
+        for (const auto &[easy, t] : transfers) {
+            // Connected and the request on its way: from here on only the stall time counts
+            // (a silent server is given up at the stall limit, not at connect plus stall).
+            curl_off_t pretransfer = 0;
+            if (!t->moved && curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0)
+                t->progressed();
             if (t->pastDeadline() || t->stalled())
                 stalled.push_back(easy);
+        }
         for (CURL *easy : stalled) {
             auto node = transfers.extract(easy);
             curl_multi_remove_handle(multi, easy);

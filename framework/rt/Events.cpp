@@ -1,6 +1,7 @@
 #include "framework/rt/Events.h"
 
 #include "framework/core/Clock.h"
+#include "framework/rt/Thread.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,10 +9,10 @@
 
 namespace fw {
 
-void doEvents(int milliseconds)
+namespace {
+
+void handOut(int milliseconds)
 {
-    if (!QCoreApplication::instance())
-        return;
     Clock &clock = Clock::instance();
     if (milliseconds <= 0 || clock.isVirtual()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -29,6 +30,19 @@ void doEvents(int milliseconds)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(milliseconds);
     loop.exec(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+void doEvents(int milliseconds)
+{
+    if (!QCoreApplication::instance())
+        return;
+    // A kill that comes while the events are handed out (a handler ends this thread's owner,
+    // say) unwinds the thread on return, before its code goes on.
+    HandingOutEvents handing;
+    handOut(milliseconds);
+    handing.done();
 }
 
 } // namespace fw

@@ -8,6 +8,7 @@ namespace fw {
 // On a virtual clock the wait does not take real time: the pending events are processed and
 // the clock is advanced by the time (timers due within it fire), so that code that waits for
 // a time-out behaves as it would, without the wait.
+// From inside a thread, a kill of that thread that comes meanwhile unwinds it on return.
 void doEvents(int milliseconds = 0);
 
 } // namespace fw

@@ -69,6 +69,7 @@ struct Thread::Impl
     bool turnPosted = false;
     bool killRequested = false;
     bool unparkPending = false;
+    int handingOutEvents = 0; // fw::doEvents calls of the thread under way (HandingOutEvents)
     int loopLevel = 0; // the event loop's nesting when the thread was last resumed
     // How the nested waits the thread is in now are ended, innermost last (NestedWait).
     std::vector<std::function<void()>> cancelWaits;
@@ -393,8 +394,10 @@ void Thread::kill()
         // Ends at once when the thread kills itself; otherwise (it holds a nested loop
         // under the caller) at its next yield point.
         impl->killRequested = true;
-        if (ThreadScheduler::calledFromTheBody(*impl))
+        if (ThreadScheduler::calledFromTheBody(*impl) && impl->handingOutEvents == 0)
             throw KillUnwind{};
+        if (impl->handingOutEvents > 0)
+            return; // unwinds when its doEvents is done
         // A thread waiting in a modal window of its own: the window closes, its loop returns
         // and the thread unwinds at the checkpoint after it.
         if (!impl->cancelWaits.empty()) {
@@ -523,6 +526,28 @@ NestedWait::~NestedWait()
 {
     if (m_impl && !m_impl->cancelWaits.empty())
         m_impl->cancelWaits.pop_back();
+}
+
+HandingOutEvents::HandingOutEvents() : m_impl(s_current)
+{
+    if (m_impl)
+        ++m_impl->handingOutEvents;
+}
+
+HandingOutEvents::~HandingOutEvents()
+{
+    if (m_impl && !m_done)
+        --m_impl->handingOutEvents;
+}
+
+void HandingOutEvents::done()
+{
+    if (!m_impl || m_done)
+        return;
+    m_done = true;
+    --m_impl->handingOutEvents;
+    if (m_impl->killRequested && m_impl->handingOutEvents == 0 && s_current == m_impl && ThreadScheduler::mayPark(*m_impl))
+        throw KillUnwind{};
 }
 
 void checkpoint()

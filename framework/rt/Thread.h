@@ -121,6 +121,25 @@ void checkpoint();
 // later turn. On the main stack: processes the waiting events (fw::doEvents()).
 void yield();
 
+// Held by fw::doEvents while it hands out events from inside a thread: a kill of that thread
+// from a handler run meanwhile (a window's destructor, say) is recorded, not carried out under
+// the handler; the thread unwinds once the events are done (done()).
+class HandingOutEvents
+{
+public:
+    HandingOutEvents();
+    ~HandingOutEvents();
+    HandingOutEvents(const HandingOutEvents &) = delete;
+    HandingOutEvents &operator=(const HandingOutEvents &) = delete;
+    // The events are done: a kill recorded meanwhile unwinds the thread now, when this is
+    // its own code (not a handler of an outer dispatch on its stack).
+    void done();
+
+private:
+    Thread::Impl *m_impl;
+    bool m_done = false;
+};
+
 // Sleeps the current thread; on the main stack, a nested wait (fw::doEvents(milliseconds)).
 void sleepCurrent(int milliseconds);
 

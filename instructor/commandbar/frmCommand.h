@@ -69,6 +69,9 @@ public:
     static std::function<void()> &showStartWindowHook();
     // Run when the bar closes while roll call is open: roll call ends with it.
     static std::function<void()> &closingDuringRollCallHook();
+    // The "Log" command (the hidden cmdLog): shows the student login status window (set by
+    // the program; unset, nothing happens).
+    static std::function<void()> &loginStatusHook();
     // The register timer: while on, it asks the base for votes and reads them (roll call).
     void setRegisterTimer(bool on);
     // Rebuilds the bar for its size and the poll control's state.
@@ -320,7 +323,8 @@ public:
     virtual void tmrDelayedClose_Action();
     virtual void cmdOnTheFly_Action() {}
     virtual void cmdPrefs_Action() {}
-    virtual void cmdLog_Action() {}
+    // The hidden "Log" button: the student login status window (loginStatusHook).
+    virtual void cmdLog_Action();
     virtual void cmdStartPolling_Action() {}
     virtual void thNetvottle_Run() {}
     virtual void tmrCheckPolling_Action();

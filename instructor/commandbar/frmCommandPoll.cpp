@@ -690,3 +690,15 @@ bool frmCommand::btnDisplayHistogramLarge_MouseDown(int, int)
     noteCall(QStringLiteral("btnDisplayHistogramLarge_MouseDown"));
     return resultsPressed();
 }
+
+std::function<void()> &frmCommand::loginStatusHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void frmCommand::cmdLog_Action()
+{
+    if (loginStatusHook())
+        loginStatusHook()();
+}

@@ -301,19 +301,34 @@ void PollingHeartbeat::HandleTimerTick(bool)
         const bool grid = fw::upper(fw::trim(
                               m_voting.context().settingText(QStringLiteral("ShowGrid"), QStringLiteral("False"))))
                           == QLatin1String("TRUE");
+        if (poll != m_webTickPoll || poll->Participants.count() < m_webTickAnswers) {
+            for (instructor::webpolling &record : *answers)
+                record.recorded = false;
+            m_webTickPoll = poll;
+        }
         // The list is read afresh for each index: the fetch may add records meanwhile.
         for (size_t i = 0; i < answers->size(); ++i) {
+            if ((*answers)[i].recorded)
+                continue;
             const instructor::webpolling record = (*answers)[i];
             if (record.QuestionIDX != session->pollIndex + 1)
                 continue;
             const QString remote = fw::trim(record.RemoteID);
             const QString key = QLatin1Char('#') + QString(remote).remove(QLatin1Char('#'));
             const session::VoteRecord *known = poll->Participants.find(key);
-            if (known && fw::upper(fw::trim(known->vote)) == fw::upper(fw::trim(record.Vote)))
+            // Marked only while the fetch has not changed the answer meanwhile.
+            const auto markRecorded = [&] {
+                if (i < answers->size() && (*answers)[i].Vote == record.Vote && (*answers)[i].QuestionIDX == record.QuestionIDX)
+                    (*answers)[i].recorded = true;
+            };
+            if (known && fw::upper(fw::trim(known->vote)) == fw::upper(fw::trim(record.Vote))) {
+                markRecorded();
                 continue;
+            }
             // Recorded under the web ID it was looked up by, so an unchanged answer is not
             // recorded again at the next tick.
             session->recordVote(fw::trim(record.Vote), key, fw::val(record.nTries), -1, 0, 0);
+            markRecorded();
             if (grid && hooks.gridRecordVote)
                 hooks.gridRecordVote(record.Vote, remote);
             if (hooks.repaintCounter)
@@ -322,6 +337,8 @@ void PollingHeartbeat::HandleTimerTick(bool)
                 hooks.drawChart(session->pollIndex);
         }
     }
+    if (poll)
+        m_webTickAnswers = poll->Participants.count();
     if (hooks.startWebFetch)
         hooks.startWebFetch();
 }

@@ -16,6 +16,9 @@
 #include <functional>
 #include <vector>
 
+namespace instructor {
+class PollData;
+}
 class Voting;
 class BaseDisplayQueue;
 class BaseDisplayComposer;
@@ -141,6 +144,11 @@ private:
     bool secondTimeOutCheck();
     bool displaySection();
 
+    // The poll the web tick last recorded into and its number of answers then: another poll,
+    // or one holding fewer answers (a new poll in the old one's place, answers removed),
+    // starts the answers' marks afresh.
+    const instructor::PollData *m_webTickPoll = nullptr;
+    int m_webTickAnswers = 0;
     Voting &m_voting;
     BaseDisplayQueue &m_display;
     BaseDisplayComposer &m_composer;

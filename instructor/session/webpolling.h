@@ -13,6 +13,9 @@ struct webpolling
     std::int32_t QuestionIDX = 0; // the service's "IdX"
     QString RemoteID;             // the service's "StudentID"
     QString Vote;                 // the service's "Vote"
+    // The heartbeat's web tick has this answer in its poll (the merge clears it when the
+    // answer or its question changes), so the tick passes over it without a lookup.
+    bool recorded = false;
 };
 
 } // namespace instructor

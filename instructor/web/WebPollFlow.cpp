@@ -87,6 +87,8 @@ int mergeVotes(const QString &votesText, const QString &sessionID, int pollNumbe
         const QString key = fw::lower(remote);
         if (const auto it = where.constFind(key); it != where.constEnd()) {
             instructor::webpolling &known = pending[*it];
+            if (known.Vote != record.Vote || known.QuestionIDX != record.QuestionIDX)
+                known.recorded = false;
             known.nTries = record.nTries;
             known.Vote = record.Vote;
             known.QuestionIDX = record.QuestionIDX;

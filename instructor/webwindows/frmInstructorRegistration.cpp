@@ -1,4 +1,5 @@
 #include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/webwindows/winInstructorCourses.h"
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
@@ -256,8 +257,22 @@ void frmInstructorRegistration::cmdSyncData_Action()
 
 void frmInstructorRegistration::cmdEdit_Action()
 {
-    DialogUtils::ShowMessage(DialogUtils::notAvailableYet(QStringLiteral("The list of your other Vottle GO courses")),
-                             QStringLiteral("Vottle"), this, QString());
+    const auto info = readDocument(mg::strInstructorCourseInformation);
+    const auto header = info && info->root() ? info->root()->elementAt(0) : nullptr;
+    const QString current = fw::upper(fw::trim(App::instance().strCurrentCourseName));
+    bool other = false;
+    if (header)
+        for (const auto &course : header->elements())
+            if (fw::upper(fw::trim(course->attribute(QStringLiteral("CourseName")))) != current) {
+                other = true;
+                break;
+            }
+    if (!other) {
+        DialogUtils::ShowMessage(QStringLiteral("No other courses enabled for Vottle GO."), QStringLiteral("Vottle"), this, QString());
+        return;
+    }
+    auto courses = Window::create<winInstructorCourses>();
+    courses->showModal();
 }
 
 void frmInstructorRegistration::handle_CancelEvent() { close(); }

@@ -147,7 +147,7 @@ Store Store::sample(int students)
                     {QStringLiteral("Astronomy \"Night\""), QStringLiteral("02139"), QStringLiteral("Institut Polytechnique & Arts")}};
     s.accounts = {teacher, host};
     for (int i = 1; i <= students; ++i)
-        s.webStudents.append(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0')));
+        s.webStudents.append(QStringLiteral("W%1").arg(i, 11, 10, QLatin1Char('0'))); // a web ID: 12 characters
     return s;
 }
 

@@ -107,6 +107,25 @@ TEST(HttpClient, TransportFailuresAreNotAnswers)
     EXPECT_TRUE(foreign.requests().isEmpty());
 }
 
+TEST(HttpClient, ASilentServerIsGivenUpAtTheStallLimit)
+{
+    // Connected at once, then nothing: the connect time must not be added to the stall time.
+    FakeCourseServer slow;
+    ASSERT_TRUE(slow.start());
+    Reply silent;
+    silent.noAnswer = true;
+    slow.script("POST", "/silent", silent);
+    HttpClient client;
+    HttpRequest r = HttpRequest::formPost(slow.url("/silent"), "a=1");
+    r.stallTimeoutSeconds = 1;
+    r.connectTimeoutSeconds = 1;
+    QElapsedTimer took;
+    took.start();
+    const HttpResponse answer = client.sendAndWait(r);
+    EXPECT_EQ(answer.error, TransportError::TimedOut);
+    EXPECT_LT(took.elapsed(), 1700); // about 1 s; it was 2 s and more
+}
+
 TEST(HttpClient, ErrorStatusWithEmptyBodyIsCompletedButNotSucceeded)
 {
     FakeCourseServer server;

@@ -342,6 +342,36 @@ TEST(Thread, DestroyingAThreadKillsItAndNothingFiresAfter)
     EXPECT_EQ(afterSleep, 0);
 }
 
+// A thread that lets events through (fw::doEvents) may see its owner destroyed by one of
+// them: the owner's kill cannot unwind the thread under that handler (a throw out of a
+// destructor ends the program); the thread unwinds when doEvents returns, before its code
+// touches the owner again.
+TEST(Thread, AKillFromAnEventTheThreadLetThroughUnwindsItAfterwards)
+{
+    for (const int wait : {0, 20}) {
+        int destroyed = 0;
+        bool ownerGone = false;
+        bool wentOn = false;
+        auto owner = std::make_unique<fw::Thread>();
+        owner->setRunAction([&] {
+            Guard guard{&destroyed};
+            QTimer::singleShot(0, [&] {
+                owner.reset(); // ~Thread kills the thread that is running this handler
+                ownerGone = true;
+            });
+            for (int i = 0; i < 100 && !ownerGone; ++i)
+                fw::doEvents(wait);
+            wentOn = true;
+        });
+        ASSERT_TRUE(owner->run());
+        spin([&] { return destroyed > 0; });
+        EXPECT_TRUE(ownerGone) << wait;
+        EXPECT_EQ(destroyed, 1) << wait;
+        EXPECT_FALSE(wentOn) << wait;
+        EXPECT_EQ(fw::Thread::liveCount(), 0) << wait;
+    }
+}
+
 } // namespace
 
 // An event that a thread lets through (it processes events itself) may be handled by code

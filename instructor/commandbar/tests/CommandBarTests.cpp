@@ -2,6 +2,8 @@
 
 #include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
+#include "framework/rt/Thread.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Panels.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -53,6 +56,35 @@ public:
     void tmrDelayedClose_Action() override { ++delayedCloses; }
     void ThreadAsyncWithBase_Run() override { ++asyncRuns; }
 };
+
+// The base reader lets events through while it reads; one of them may destroy the bar that
+// owns the reader (the program quitting, say). The bar's end must not unwind the reader under
+// that event (the program aborted); the reader ends once the events are done, and never goes
+// back into the bar.
+std::unique_ptr<frmCommand> g_drainingBar;
+bool g_readerWentOn = false;
+
+class DrainingBar : public frmCommand {
+public:
+    void ThreadAsyncWithBase_Run() override
+    {
+        QTimer::singleShot(0, [] { g_drainingBar.reset(); });
+        for (int i = 0; i < 100; ++i)
+            fw::doEvents(0);
+        g_readerWentOn = true;
+    }
+};
+
+TEST_F(CommandBarTest, TheBarDestroyedWhileItsReaderLetsEventsThroughEndsTheReader)
+{
+    g_drainingBar = fw::ui::Window::create<DrainingBar>();
+    g_drainingBar->ThreadAsyncWithBase->run();
+    for (int i = 0; i < 1000 && (g_drainingBar || fw::Thread::liveCount() > 0); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(g_drainingBar, nullptr);
+    EXPECT_EQ(fw::Thread::liveCount(), 0);
+    EXPECT_FALSE(g_readerWentOn);
+}
 
 TEST_F(CommandBarTest, OneBarAtATimeAndAFreshOneAfterAClose)
 {
@@ -223,6 +255,17 @@ TEST_F(CommandBarTest, TimersStartInTheirModesAndOpeningSwitchesThemOff)
     clock.advance(1000);
     EXPECT_EQ(bar.timerTest->fireCount(), 5);
     EXPECT_TRUE(bar.handlerCalls().empty());
+}
+
+TEST_F(CommandBarTest, TheHiddenLogButtonShowsTheLoginStatusWindow)
+{
+    frmCommand &bar = frmCommand::instance();
+    bar.cmdLog->push(); // nothing set: nothing happens
+    int shown = 0;
+    frmCommand::loginStatusHook() = [&shown] { ++shown; };
+    bar.cmdLog->push();
+    frmCommand::loginStatusHook() = nullptr;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CommandBarTest, PaneChildLinksAreWeakAndIndexesAreKept)

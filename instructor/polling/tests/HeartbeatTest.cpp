@@ -524,21 +524,28 @@ TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
     heartbeat.hooks.drawChart = [&](int index) { drawn << QString::number(index); };
     heartbeat.hooks.repaintCounter = [&] { calls << QStringLiteral("counter"); };
     context.ShowingGraph = true;
-    answers.push_back({QStringLiteral("1"), 1, QStringLiteral(" ABCDEFGHJKLM "), QStringLiteral("b")});
-    answers.push_back({QStringLiteral("1"), 3, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("A")}); // another question
+    answers.push_back({QStringLiteral("1"), 1, QStringLiteral(" ABCDEFGHJKLM "), QStringLiteral("b"), false});
+    answers.push_back({QStringLiteral("1"), 3, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("A"), false}); // another question
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(poll->rawVoteCount(), 1);
     EXPECT_EQ(calls, QStringList({"counter", "web"}));
     EXPECT_EQ(drawn, QStringList({"0"}));
-    // The same answer in other case with blanks: not again; a new answer: recorded.
-    answers[0].Vote = QStringLiteral("B ");
+    EXPECT_TRUE(answers[0].recorded);
+    EXPECT_FALSE(answers[1].recorded);
+    // As the fetch changes them (the mark cleared): the same answer in other case with
+    // blanks: not again; a new answer: recorded.
+    const auto fetched = [&](const char *vote) {
+        answers[0].Vote = QString::fromLatin1(vote);
+        answers[0].recorded = false;
+    };
+    fetched("B ");
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(poll->rawVoteCount(), 1);
-    answers[0].Vote = QStringLiteral("C");
+    fetched("C");
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(poll->rawVoteCount(), 2);
     // A short web ID is recorded under "#ID", the key it is looked up by: once, not at every tick.
-    answers.push_back({QStringLiteral("2"), 1, QStringLiteral("W7"), QStringLiteral("E")});
+    answers.push_back({QStringLiteral("2"), 1, QStringLiteral("W7"), QStringLiteral("E"), false});
     heartbeat.HandleTimerTick(true);
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(poll->rawVoteCount(), 3);
@@ -560,6 +567,17 @@ TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
     heartbeat.HandleTimerTick(true);
     EXPECT_EQ(calls, QStringList({"web"}));
     EXPECT_EQ(poll->rawVoteCount(), 3);
+
+    // Another poll of the same number (the marks belong to the poll they were made in): its
+    // answers are looked up again.
+    answers[0].recorded = true;
+    voting.CurrentSession(false)->polls.clear();
+    PollData *again = runningPoll();
+    answers[0].QuestionIDX = voting.CurrentSession(false)->pollIndex + 1;
+    heartbeat.HandleTimerTick(true);
+    const session::VoteRecord *r = again->Participants.find(QStringLiteral("#ABCDEFGHJKLM"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->vote, QStringLiteral("D"));
 }
 
 TEST_F(HeartbeatTest, ChartRedrawnOncePerFlag)

@@ -18,8 +18,9 @@ using websim::WebPollingSim;
 TEST(WebPollFlow, MergeTable)
 {
     std::vector<instructor::webpolling> pending;
-    pending.push_back({QStringLiteral("1"), 1, QStringLiteral("Ann"), QStringLiteral("A")});
-    pending.push_back({QStringLiteral("1"), 1, QStringLiteral("Old"), QStringLiteral("B")});
+    // Both recorded by the heartbeat already: a changed answer loses its mark, a kept one not.
+    pending.push_back({QStringLiteral("1"), 1, QStringLiteral("Ann"), QStringLiteral("A"), true});
+    pending.push_back({QStringLiteral("1"), 1, QStringLiteral("Old"), QStringLiteral("B"), true});
     const QString doc = QStringLiteral(
         "  <Session ID=\"S1\">"
         "<Poll IdX=\"2\" StudentID=\"ann\" Vote=\" C \" Attempts=\"2\"/>"   // case-blind: Ann's record
@@ -35,7 +36,9 @@ TEST(WebPollFlow, MergeTable)
     EXPECT_EQ(pending[0].Vote, QStringLiteral("C"));
     EXPECT_EQ(pending[0].nTries, QStringLiteral("2"));
     EXPECT_EQ(pending[0].QuestionIDX, 2);
+    EXPECT_FALSE(pending[0].recorded);
     EXPECT_EQ(pending[1].Vote, QStringLiteral("B"));
+    EXPECT_TRUE(pending[1].recorded);
     EXPECT_EQ(pending[2].RemoteID, QStringLiteral("Bob"));
     EXPECT_EQ(pending[2].Vote, QStringLiteral("D"));
 
@@ -106,25 +109,25 @@ TEST_F(WebClassTest, APollOpensCollectsAndStopsWithTheLastAnswers)
     EXPECT_EQ(opened->polls[1].attributes.value(QStringLiteral("AnonPoll")), QStringLiteral("FALSE"));
 
     // A pass during the poll fills the pending list.
-    sim.command(QStringLiteral("answer W0001 B"));
-    sim.command(QStringLiteral("answer W0002 C"));
+    sim.command(QStringLiteral("answer W00000000001 B"));
+    sim.command(QStringLiteral("answer W00000000002 C"));
     client->collector().hooks.pollRunning = [] { return true; };
     client->collector().hooks.pollNumber = [&lecture] { return lecture.pollIndex + 1; };
     client->collector().thNetvottle_Run();
     ASSERT_EQ(mg::StudentWebPolling.size(), 2u);
     EXPECT_FALSE(mg::isThreadRunning);
 
-    // Recorded during the poll (as the heartbeat's tick does): W0001 only.
-    lecture.recordVote(QStringLiteral("B"), mg::webId(QStringLiteral("W0001")), 1, -1, 0, 0);
+    // Recorded during the poll (as the heartbeat's tick does): W00000000001 only.
+    lecture.recordVote(QStringLiteral("B"), mg::webId(QStringLiteral("W00000000001")), 1, -1, 0, 0);
     // A late change and a blank one arrive before the stop.
-    sim.command(QStringLiteral("answer W0003 A"));
-    sim.store().answer(*sim.store().session(mg::WsSessionID), 1, QStringLiteral("W0009"), QStringLiteral("  "));
+    sim.command(QStringLiteral("answer W00000000003 A"));
+    sim.store().answer(*sim.store().session(mg::WsSessionID), 1, QStringLiteral("W00000000009"), QStringLiteral("  "));
     const std::optional<int> recorded = client->endPoll(1);
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(*recorded, 2); // W0002 and W0003; W0001 unchanged, W0009 blank
+    EXPECT_EQ(*recorded, 2); // W00000000002 and W00000000003; W00000000001 unchanged, W00000000009 blank
     EXPECT_EQ(counted, 2);
     EXPECT_EQ(poll->uniqueVoteCount(), 3);
-    EXPECT_EQ(poll->Participants.find(QStringLiteral("#W0009")), nullptr);
+    EXPECT_EQ(poll->Participants.find(QStringLiteral("#W00000000009")), nullptr);
     EXPECT_FALSE(sim.store().session(mg::WsSessionID)->polls[1].open);
 
     // A refused end: none, nothing fetched.
@@ -135,14 +138,14 @@ TEST_F(WebClassTest, APollOpensCollectsAndStopsWithTheLastAnswers)
     // The end of the session keeps the ID, and its final collection brings in an answer that
     // came after the stop.
     const QString id = mg::WsSessionID;
-    sim.command(QStringLiteral("answer W0001 D")); // late
+    sim.command(QStringLiteral("answer W00000000001 D")); // late
     QList<bool> closing;
     client->context().closingWindow = [&](bool shown) { closing << shown; };
     client->endSession();
     EXPECT_EQ(closing, (QList<bool>{true, false}));
     EXPECT_EQ(mg::WsSessionID, id);
     EXPECT_FALSE(sim.store().session(id)->open);
-    EXPECT_EQ(poll->Participants.find(QStringLiteral("#W0001"))->vote, QStringLiteral("D"));
+    EXPECT_EQ(poll->Participants.find(QStringLiteral("#W00000000001"))->vote, QStringLiteral("D"));
 }
 
 TEST_F(WebClassTest, LateAnswersAndTotals)
@@ -152,7 +155,7 @@ TEST_F(WebClassTest, LateAnswersAndTotals)
     instructor::PollData *first = lecture.newPoll(QStringLiteral(" <Q1> & \"a\""), QString());
     context.blnPollStart = true;
     ASSERT_TRUE(client->startPoll(1));
-    sim.command(QStringLiteral("answer W0001 A"));
+    sim.command(QStringLiteral("answer W00000000001 A"));
     ASSERT_TRUE(client->endPoll(1));
     context.blnPollStart = false;
 
@@ -162,7 +165,7 @@ TEST_F(WebClassTest, LateAnswersAndTotals)
     EXPECT_TRUE(client->lateCollector().armed());
 
     // An answer that comes after the stop: recorded into its poll once; at most two collections.
-    sim.store().answer(*sim.store().session(mg::WsSessionID), 1, QStringLiteral("W0002"), QStringLiteral("E"));
+    sim.store().answer(*sim.store().session(mg::WsSessionID), 1, QStringLiteral("W00000000002"), QStringLiteral("E"));
     QList<bool> finished;
     client->lateCollector().currentSession = [&lecture] { return &lecture; };
     client->lateCollector().finished = [&](bool changed) { finished << changed; };

@@ -75,8 +75,8 @@ TEST_F(WebPollingSimTest, AWholeWebClassAndNoPasswordShown)
     ASSERT_TRUE(poll && poll->elementAt(0));
     EXPECT_EQ(poll->elementAt(0)->attribute(QStringLiteral("IdX")), QStringLiteral("1"));
 
-    EXPECT_EQ(sim.command(QStringLiteral("answer W0001 B")).size(), 1);
-    sim.command(QStringLiteral("answer W0001 C")); // a change counts an attempt
+    EXPECT_EQ(sim.command(QStringLiteral("answer W00000000001 B")).size(), 1);
+    sim.command(QStringLiteral("answer W00000000001 C")); // a change counts an attempt
     EXPECT_EQ(sim.answerAll({QStringLiteral("A"), QStringLiteral("D")}), 3);
 
     auto fetch = account();
@@ -84,14 +84,14 @@ TEST_F(WebPollingSimTest, AWholeWebClassAndNoPasswordShown)
     const auto votes = root(payload(QStringLiteral("FetchVotesMAC"), fetch));
     ASSERT_TRUE(votes);
     ASSERT_EQ(votes->elementCount(), 3);
-    EXPECT_EQ(votes->elementAt(0)->attribute(QStringLiteral("StudentID")), QStringLiteral("W0001"));
+    EXPECT_EQ(votes->elementAt(0)->attribute(QStringLiteral("StudentID")), QStringLiteral("W00000000001"));
     EXPECT_EQ(votes->elementAt(0)->attribute(QStringLiteral("Vote")), QStringLiteral("A"));
     EXPECT_EQ(votes->elementAt(0)->attribute(QStringLiteral("Attempts")), QStringLiteral("3"));
 
     EXPECT_TRUE(root(payload(QStringLiteral("EndPollingMAC"),
                              {{QStringLiteral("pVarCourseDtl"), QStringLiteral("<Session ID =\"%1\"><Poll IdX =\"1\"/></Session>").arg(id)}})));
     EXPECT_EQ(sim.store().session(id)->currentPoll, 0);
-    EXPECT_TRUE(sim.command(QStringLiteral("answer W0002 A")).value(0).endsWith(QStringLiteral("(late)")));
+    EXPECT_TRUE(sim.command(QStringLiteral("answer W00000000002 A")).value(0).endsWith(QStringLiteral("(late)")));
     auto end = start;
     EXPECT_EQ(root(payload(QStringLiteral("EndSessionMAC"), end))->attribute(QStringLiteral("ID")), id);
     EXPECT_FALSE(sim.store().session(id)->open);
