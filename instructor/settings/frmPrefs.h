@@ -112,6 +112,19 @@ public:
     void cmdUp_Action();
     void cmdDown_Action();
     void chkAdvance_Action();
+    // New, Edit, Delete and Import (frmPrefsDemographics.cpp).
+    void cmdNew_Action();
+    void cmdEdit_Action();
+    void cmdDelete_Action();
+    void cmdImport_Action();
+    // Dragging a question between the two lists: a drag start gives the drag text; a drop
+    // takes the dropped text (ours or another program's). The list box raises no row drag or
+    // text drop yet, so nothing calls these but tests.
+    QString DraggingFrom;
+    QString lstAvailable_DragRow();
+    QString lstSelected_DragRow();
+    void lstAvailable_DropObject(const QString &text);
+    void lstSelected_DropObject(const QString &text);
     bool popTimerValue_KeyDown(const QString &key);
 
     fw::FolderItem questionListFile() const;
@@ -124,4 +137,5 @@ public:
 
 private:
     void CreateControls();
+    std::optional<DemographicPool::Drag> m_drag;
 };
