@@ -102,10 +102,13 @@ void bindQuestionOnTheFly(PollControl &pollControl, Voting &voting)
         frmCommand *bar = frmCommand::existing();
         if (bar)
             bar->hide();
-        if (editor())
+        // Display's alert hides the editor for a moment, which ends a modal run: the editor
+        // that shows itself again is run modally again, until it closes.
+        while (editor() && !editor()->isClosed()) {
             editor()->showModal();
-        if (editor() && !editor()->isClosed() && !editor()->visible())
-            editor()->close();
+            if (editor() && !editor()->isClosed() && !editor()->visible())
+                editor()->close();
+        }
         pc->blnBringToFront() = true;
         if (bar && frmCommand::existing() == bar)
             bar->show();

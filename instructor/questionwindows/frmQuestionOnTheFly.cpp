@@ -61,7 +61,8 @@ frmQuestionOnTheFly::frmQuestionOnTheFly() : Window(FrameKind::Floating, 531, 43
     txtAnswer->setLocks(true, false, true, true);
     Separator1 = add<Separator>(QStringLiteral("Separator1"), 0, 370, 531, 4);
     Separator1->setLocks(true, false, true, true);
-    lblAnswers = add<Label>(QStringLiteral("lblAnswers"), 116, 379, 202, 20);
+    // Wider than laid out, so that the whole hint shows in the desktop's font.
+    lblAnswers = add<Label>(QStringLiteral("lblAnswers"), 116, 379, 300, 20);
     lblAnswers->setText(QStringLiteral("Separate multiple answers with a comma"));
     lblAnswers->setTextColor(QColor(85, 85, 85));
     lblAnswers->setTextSize(10);
