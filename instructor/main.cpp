@@ -38,6 +38,7 @@
 #include "instructor/program/PollServicesWiring.h"
 #include "instructor/program/RegistrationWiring.h"
 #include "instructor/program/OnTheFlyWiring.h"
+#include "instructor/program/SettingsWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -419,25 +420,8 @@ int main(int argc, char **argv)
                                  },
                                  showStartWindow});
     WindowLinks::setEditCourse(editCourseFolder);
-    // The settings window from the start window: a new window each time; closing it brings
-    // the start window back.
-    frmPrefs::Services &settings = frmPrefs::services();
-    settings.showOpener = showStartWindow;
-    settings.oldFrequency = [] { return App::instance().strOldFrequency; };
-    settings.resetBase = [] {
-        App::instance().state().strDuplicateBase.clear();
-        if (DaviderExtensions *link = DaviderExtensions::instance())
-            link->lastBase = {};
-    };
-    settings.frequencyChanged = [&voting] { voting.ShouldWarn = true; };
-    // A session in progress reads the participation level from the settings at each use.
-    welcome.openSettings = [](bool webTab) {
-        frmPrefs *prefs = fw::ui::Window::createReleased<frmPrefs>();
-        prefs->show();
-        if (webTab)
-            prefs->TabPanel1->setValue(1);
-        return true;
-    };
+    // The settings window from the start window and from the command bar.
+    bindSettingsWindow(voting, pollControl, welcome, showStartWindow);
 
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [&app] { app.Event_Close(); });
     QTimer::singleShot(0, &qapp, [&] {

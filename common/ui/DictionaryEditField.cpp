@@ -20,9 +20,12 @@ QString DictionaryEditField::dictionaryValue()
 void DictionaryEditField::load()
 {
     const QString v = dictionaryValue();
+    const bool changes = v != text();
     loading_ = true;
     setText(v);
     loading_ = false;
+    if (StoresWhenLoaded && changes)
+        save();
 }
 
 void DictionaryEditField::save()

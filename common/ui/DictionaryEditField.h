@@ -5,7 +5,9 @@
 // window can bind any number of fields to a dictionary of its choice. Without an answer the
 // field shows DictionaryDefault and its changes go nowhere.
 //
-// Loading the field does not store the shown text back: only changes after that do.
+// Loading the field does not store the shown text back: only changes after that do, unless
+// StoresWhenLoaded is set (the instructor's settings window): then a load that changes the
+// text stores it at once, so an absent key holds the field's default from the opening on.
 #include "framework/core/Dictionary.h"
 #include "framework/ui/Controls.h"
 
@@ -16,6 +18,7 @@ public:
 
     QString DictionaryKey;
     QString DictionaryDefault;
+    bool StoresWhenLoaded = false;
 
     // Answered by the owner: the dictionary to bind to, or nullptr.
     fw::ui::Event<fw::Dictionary *()> sourceDictionary;

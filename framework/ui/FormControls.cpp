@@ -4,6 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -151,6 +154,72 @@ void PopupMenuControl::setListIndex(int i)
         return;
     index_ = i;
     Change();
+}
+
+// ---- ComboBox
+
+ComboBox::ComboBox(Window *window) : PopupMenuControl(window)
+{
+    QComboBox *box = comboBox();
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->installEventFilter(this);
+    QObject::connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TextChange(); });
+}
+
+QLineEdit *ComboBox::lineEdit() const { return comboBox()->lineEdit(); }
+
+QString ComboBox::text() const { return lineEdit()->text(); }
+
+void ComboBox::setText(const QString &t) { lineEdit()->setText(t); }
+
+void ComboBox::setAutoComplete(bool on)
+{
+    autoComplete_ = on;
+    comboBox()->setCompleter(nullptr);
+    if (on) {
+        // Setting no completer drops the box's own; a fresh one over the rows takes its place.
+        auto *completer = new QCompleter(comboBox()->model(), comboBox());
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        comboBox()->setCompleter(completer);
+    }
+}
+
+void ComboBox::type(const QString &keys)
+{
+    for (QChar ch : keys) {
+        const QString key(ch);
+        if (keyDown(key))
+            continue;
+        switch (ch.unicode()) {
+        case 30: setListIndex(std::max(0, listIndex() - 1)); break;
+        case 31: setListIndex(std::min(listCount() - 1, listIndex() + 1)); break;
+        case 28: lineEdit()->cursorBackward(false); break;
+        case 29: lineEdit()->cursorForward(false); break;
+        case 8: lineEdit()->backspace(); break;
+        case 127: lineEdit()->del(); break;
+        default:
+            if (ch.unicode() >= 32)
+                lineEdit()->insert(key);
+            else
+                window()->handleWindowKey(key);
+        }
+    }
+}
+
+bool ComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        // A key typed into the field: KeyDown, then the box's own handling (the arrows move
+        // the row, the rest goes to the field), as for a key pressed on the box itself.
+        const QString key = keyText(static_cast<QKeyEvent *>(event));
+        if (!key.isEmpty() && keyDown(key))
+            return true;
+        static_cast<QObject *>(comboBox())->event(event);
+        return true;
+    }
+    return PopupMenuControl::eventFilter(watched, event);
 }
 
 // ---- ProgressWheel

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 
 namespace fw::ui {
 
@@ -66,6 +67,37 @@ private:
     QStringList tags_;
     int index_ = -1;
     bool filling_ = false;
+};
+
+// The combo box: a popup menu control whose text may also be typed. Its rows, tags, ListIndex
+// and Change are the popup's (Change fires for the user's choice, the up and down arrow keys and
+// code alike); Text is the text in its edit field, which choosing a row replaces with the row's
+// text and which typing changes without choosing a row. TextChange fires on every change of
+// the text, by the user or by code. KeyDown (of Control) sees each key first, typed into the
+// field or pressed on the box; true swallows it, so a list-only box answers true for all but
+// Tab, Return and the two arrows. Typed text is never added to the rows.
+class ComboBox : public PopupMenuControl {
+    Q_OBJECT
+public:
+    explicit ComboBox(Window *window);
+    QString text() const;
+    void setText(const QString &t);
+    // Completing typed text from the rows (on by default).
+    bool autoComplete() const { return autoComplete_; }
+    void setAutoComplete(bool on);
+    // Types keys as the user would: each passes KeyDown first; the up and down arrows (30, 31)
+    // move the chosen row, Backspace, Delete and the left and right arrows edit the field,
+    // other control keys go to the window.
+    void type(const QString &keys);
+    QLineEdit *lineEdit() const;
+
+    Event<void()> TextChange;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool autoComplete_ = true;
 };
 
 // The spinning wheel of a busy control: turns while visible.

@@ -126,6 +126,7 @@ void frmPrefs::CreateControls()
         (*f.field)->DictionaryKey = QString::fromLatin1(f.key);
         (*f.field)->setLimitText(8);
         (*f.field)->sourceDictionary = [] { return &Preferences::store().PrefsDictionary(); };
+        (*f.field)->StoresWhenLoaded = true;
         auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 20);
         note->setText(QString::fromUtf8(f.note));
         for (Control *c : std::initializer_list<Control *>{label, *f.field, note})
@@ -174,14 +175,17 @@ void frmPrefs::CreateControls()
             button->setGroupName(key);
             onGeneral(button);
             boundRadios.push_back({button, b.array, b.index, key, b.value, group->defaultValue});
-            const BoundRadio bound = boundRadios.back();
-            button->Action = [this, bound] {
+            const std::size_t at = boundRadios.size() - 1;
+            button->Action = [this, at] {
+                // Read at the click: the Blackboard button's value follows the version list.
+                const BoundRadio &bound = boundRadios[at];
                 Preferences::store().PrefsDictionary().setValue(bound.key, bound.value);
                 if (bound.array == QLatin1String("optPref"))
                     optPref_Action(bound.index);
             };
         }
     }
+    CreateSettingTabs();
 
     // Demographics tab (page 7).
     const auto onPage = [this](Control *c) { c->setContainer(TabPanel1, 7); };
@@ -262,15 +266,7 @@ fw::ui::RadioButton *frmPrefs::radio(const QString &array, int index) const
     return nullptr;
 }
 
-void frmPrefs::optPref_Action(int index)
-{
-    // The response grid's ID choice only matters while the grid is shown.
-    if (index == 0 || index == 1) {
-        for (int member : {2, 3})
-            if (RadioButton *b = radio(QStringLiteral("optPref"), member))
-                b->setEnabled(index == 1);
-    }
-}
+void frmPrefs::optPref_Action(int index) { applyDependentRules(index); }
 
 void frmPrefs::Open()
 {
@@ -286,6 +282,7 @@ void frmPrefs::Open()
         + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();
     chkAdvance->setValue(fw::trim(store.PrefsValue(QStringLiteral("AutoAdvanceCheck"), fw::Variant("FALSE")).toText()).toUpper()
                          == QLatin1String("TRUE"));
+    fillSettingTabs();
     cancelCopy = store.PrefsDictionary();
 
     // Registration source: hidden, and reset, without the sync program beside this one.
@@ -449,7 +446,14 @@ void frmPrefs::TabPanel1_Change()
         check_VottleGO();
         break;
     case 3:
+        if (cmbPollingTimer->listIndex() < 0)
+            cmbPollingTimer->setListIndex(1);
+        PushButton2->setEnabled(true);
+        break;
     case 4:
+        if (Preferences::store().PrefsValue(QStringLiteral("PerformanceMaxPoints"), fw::Variant("")).toText().toUpper()
+            == QLatin1String("-1"))
+            DictionaryEditField4->setText(QString());
         PushButton2->setEnabled(true);
         break;
     case 7:
@@ -478,15 +482,19 @@ bool frmPrefs::KeyDown(const QString &key)
 
 bool frmPrefs::checksPass(SettingsModel::Button button)
 {
-    // The course-system version check comes with the LMS/Reg tab.
-    const std::optional<SettingsModel::CheckFailure> failure =
-        SettingsModel::checkBeforeApply(button, txtPref8->text(), false, 0);
+    const RadioButton *blackboard = radio(QStringLiteral("optPref"), 46);
+    const std::optional<SettingsModel::CheckFailure> failure = SettingsModel::checkBeforeApply(
+        button, txtPref8->text(), blackboard && blackboard->value(), pCmsOptions->listIndex());
     if (!failure)
         return true;
-    lastkeypressed = 13;
+    if (failure->focus == QLatin1String("txtPref8"))
+        lastkeypressed = 13;
     DialogUtils::MsgBoxHideOriginatingWindow(failure->message, this);
     show();
-    txtPref8->setFocus();
+    if (failure->focus == QLatin1String("pCmsOptions"))
+        pCmsOptions->setFocus();
+    else
+        txtPref8->setFocus();
     return false;
 }
 
@@ -512,31 +520,23 @@ void frmPrefs::HandleButtonAction(int button)
     const auto which = SettingsModel::Button(button);
     if (which != SettingsModel::Button::Cancel) {
         const QString oldPair = services().oldFrequency ? services().oldFrequency() : QString();
+        const bool baseless = services().runBaseless && services().runBaseless();
         const SettingsModel::FrequencyAction action =
-            SettingsModel::frequencyAction(false, SettingsModel::heldFrequencyPair(store), oldPair, false);
+            SettingsModel::frequencyAction(winFrom == Opener::CommandBar, SettingsModel::heldFrequencyPair(store), oldPair, baseless);
         if (action == SettingsModel::FrequencyAction::ResetBase && services().resetBase)
             services().resetBase();
+        // "Yes" to the frequency question: the window stays so that another pair can be chosen.
+        if (action == SettingsModel::FrequencyAction::Search && searchedBaseKeepsWindow())
+            return;
     }
     hide();
     SettingsModel::ApplyInput input;
     input.button = which;
     input.cmsAtOpening = CMS;
-    input.generalChosen = true;
     input.cancelCopy = cancelCopy;
-    input.controls.advanceSettingsTag = popAdvanceSettings->rowTag(popAdvanceSettings->listIndex());
-    if (input.controls.advanceSettingsTag.isEmpty())
-        input.controls.advanceSettingsTag = QStringLiteral("0");
-    input.controls.autoAdvance = chkAdvance->value();
-    // The other unbound controls keep their stored values until their tabs exist.
-    input.controls.registrationFirst = store.PrefsString(QStringLiteral("CLASSREGISTRATIONFirst")).trimmed().toUpper() == "TRUE";
-    input.controls.registrationLast = store.PrefsString(QStringLiteral("CLASSREGISTRATIONLast")).trimmed().toUpper() == "TRUE";
-    input.controls.registrationStudentID =
-        store.PrefsString(QStringLiteral("CLASSREGISTRATIONStudentID")).trimmed().toUpper() == "TRUE";
-    input.controls.onlyRegistered = store.PrefsString(QStringLiteral("OnlyRegistered")).trimmed().toUpper() == "TRUE";
-    input.controls.transparencyText = store.PrefsValue(QStringLiteral("Transparency"), fw::Variant("Low")).toText();
-    input.controls.deviation = store.PrefsString(QStringLiteral("ShowStandardDeviation")).trimmed().toUpper() == "TRUE";
-    input.controls.sessionPoints =
-        store.PrefsValue(QStringLiteral("SessionPoints"), fw::Variant("MAX")).toText().trimmed().toUpper() == "MAX";
+    input.controls = unboundControls();
+    const RadioButton *general = radio(QStringLiteral("optPref"), 39);
+    input.generalChosen = general && general->value();
     const SettingsModel::ApplyResult result = SettingsModel::apply(store, input);
     if (!result.closed) {
         show();
@@ -548,8 +548,37 @@ void frmPrefs::HandleButtonAction(int button)
     close();
 }
 
+bool frmPrefs::searchedBaseKeepsWindow()
+{
+    StaticText78->setVisible(true);
+    StaticText78->refresh(true);
+    for (PushButton *b : {PushButton1, PushButton2, PushButton3})
+        b->setEnabled(false);
+    const bool otherBase = services().searchBase && services().searchBase();
+    bool keep = false;
+    if (otherBase)
+        keep = DialogUtils::ShowMessageResult(QLatin1String(SettingsModel::BaseFoundMessage),
+                                              QLatin1String(SettingsModel::BaseFoundTitle), this,
+                                              SettingsModel::baseFoundExplanation(), QStringLiteral("No"),
+                                              QStringLiteral("Yes"), 1, QString(), QStringLiteral("Yes"))
+            == 1;
+    for (PushButton *b : {PushButton1, PushButton2, PushButton3})
+        b->setEnabled(true);
+    // Set for Session stays off on the Demographics tab.
+    if (TabPanel1->value() == 7)
+        PushButton2->setEnabled(false);
+    StaticText78->setVisible(false);
+    return keep;
+}
+
 void frmPrefs::Close()
 {
+    if (winFrom == Opener::CommandBar) {
+        // Opened during a class: the class resumes and the bar comes back.
+        if (services().resumeFromBar)
+            services().resumeFromBar(this, bOpenedOnZeroQuestionsDoNotResume);
+        return;
+    }
     Preferences::SettingsStore &store = Preferences::store();
     const QString pair = store.PrefsValue(QStringLiteral("Frequency1"), fw::Variant("A")).toText()
         + store.PrefsValue(QStringLiteral("Frequency2"), fw::Variant("A")).toText();

@@ -32,6 +32,14 @@ public:
         std::function<void(int requirement, double points)> applyParticipation;
         // The old frequency pair the command bar noted (App::strOldFrequency).
         std::function<QString()> oldFrequency;
+        // ---- opened from the command bar (winFrom set) ----
+        // The program runs without a base (App::RunBaseless).
+        std::function<bool()> runBaseless;
+        // Acquires the base afresh with the held pair; true when another base nearby uses the
+        // same pair (the finding is consumed).
+        std::function<bool()> searchBase;
+        // The window closes: the class resumes, the bar comes back (the flag is read and reset).
+        std::function<void(frmPrefs *window, bool &openedOnZeroQuestions)> resumeFromBar;
     };
     static Services &services();
 
@@ -39,9 +47,16 @@ public:
 
     void Open() override;
     void Close() override;
+    void Activate() override;
     bool KeyDown(const QString &key) override;
 
     // Properties of the window.
+    // Who opened the window: the command bar during a class, or the start window (or the
+    // self-paced window). The bar closes itself, and is gone, while the window is open, so
+    // the opener is recorded by kind, not held.
+    enum class Opener { StartWindow, CommandBar };
+    Opener winFrom = Opener::StartWindow;
+    bool bOpenedOnZeroQuestionsDoNotResume = false;
     fw::Dictionary cancelCopy;
     QString CMS;
     QString startFreq;
@@ -100,12 +115,52 @@ public:
     fw::ui::CheckBox *chkAdvance = nullptr;
     fw::ui::PopupMenuControl *popTimerValue = nullptr;
 
+    // ---- Polling tab (page 3) ----
+    fw::ui::ComboBox *cmbCommandBarSize = nullptr, *cmbTrans = nullptr, *cmbPollingTimer = nullptr;
+    fw::ui::PushButton *btnReset = nullptr;
+    DictionaryEditField *CommandBarSize = nullptr, *txtTimer = nullptr, *txtTrans = nullptr; // parked
+    void cmbCommandBarSize_Change();
+    void cmbTrans_Change();
+    void cmbPollingTimer_Change();
+    bool cmbPollingTimer_KeyDown(const QString &key);
+    void btnReset_Action();
+    // ---- LMS/Reg tab (page 2) ----
+    fw::ui::PopupMenuControl *pCmsOptions = nullptr;
+    fw::ui::CheckBox *chkCLASSREGISTRATIONLast = nullptr, *chkCLASSREGISTRATIONFirst = nullptr,
+                     *chkCLASSREGISTRATIONStudentID = nullptr, *chkOnlyRegistered = nullptr;
+    DictionaryEditField *txtPref9 = nullptr; // WebCode
+    void pCmsOptions_Change();
+    // ---- Scoring tab (page 4) ----
+    DictionaryEditField *DictionaryEditField1 = nullptr, *DictionaryEditField2 = nullptr, *DictionaryEditField3 = nullptr,
+                        *DictionaryEditField4 = nullptr, *txtPercent = nullptr;
+    fw::ui::ComboBox *cmbPercent = nullptr;
+    fw::ui::CheckBox *chkSessionPoints = nullptr;
+    void cmbPercent_Change();
+    void chkSessionPoints_Action();
+    // ---- Results tab (page 5) ----
+    fw::ui::ComboBox *cmbNumSig = nullptr, *cmbNumBins = nullptr, *cmbAlphaSig = nullptr;
+    DictionaryEditField *txtNumSig = nullptr, *txtNumBins = nullptr, *txtAlphaSig = nullptr;
+    fw::ui::Label *StaticText1 = nullptr, *StaticText67 = nullptr;
+    fw::ui::CheckBox *chkDeviation = nullptr;
+    // ---- Base Display tab (page 6) ----
+    fw::ui::ComboBox *cmbBaseMultiple = nullptr, *cmbBaseNum1 = nullptr, *cmbBaseNum2 = nullptr,
+                     *cmbBaseAlpha1 = nullptr, *cmbBaseAlpha2 = nullptr;
+    DictionaryEditField *txtBaseMultiple = nullptr, *txtBaseNum1 = nullptr, *txtBaseNum2 = nullptr,
+                        *txtBaseAlpha1 = nullptr, *txtBaseAlpha2 = nullptr;
+    // Any list-only box: every key but Tab, Return and the up and down arrows is swallowed.
+    static bool listOnlyKey(const QString &key);
+    // The state of the unbound controls that the Set buttons store.
+    SettingsModel::UnboundControls unboundControls() const;
+
     void TabPanel1_Change();
     QString process_Help() const;
     void PushButton1_Action();
     void PushButton2_Action();
     void PushButton3_Action();
     void HandleButtonAction(int button);
+    // The search for other bases on a changed pair (opened from the bar): true when another
+    // base was found and the teacher chose to change the pair, so the window stays open.
+    bool searchedBaseKeepsWindow();
 
     void cmdAdd_Action();
     void cmdRemove_Action();
@@ -137,5 +192,17 @@ public:
 
 private:
     void CreateControls();
+    // The Polling, LMS/Reg, Scoring, Results and Base Display tabs and the parked holders.
+    void CreateSettingTabs();
+    // Opening steps of those tabs (before the copy for Cancel).
+    void fillSettingTabs();
+    // One bound field of the binding table, on a page (-1: parked or on the window).
+    DictionaryEditField *addBoundField(const QString &name, int left, int top, int width, int height, int page,
+                                       bool visible, int index = -1, const QString &laidOut = QString());
+    // The radio buttons of a key's group, placed by index.
+    void addBoundRadios(const QString &key, int page, const std::function<QPoint(int index)> &place, int width);
+    // A box that writes its chosen position into its hidden field (no row: nothing stored).
+    void wirePositionList(fw::ui::ComboBox *box, DictionaryEditField *field);
+    void applyDependentRules(int index);
     std::optional<DemographicPool::Drag> m_drag;
 };

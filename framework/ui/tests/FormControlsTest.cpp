@@ -1,4 +1,4 @@
-// The check box, the popup menu control and the link label: their events fire on real changes,
+// The check box, the popup menu control, the combo box and the link label: their events fire on real changes,
 // also when code sets a value, as in the framework; a check box's MouseDown may keep it as it is,
 // for the user's press and for code's; a popup row's "&&" shows one "&"; a disabled link is dead.
 #include "framework/ui/FormControls.h"
@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -168,4 +170,73 @@ TEST(ProgressBarTest, KeepsItsLogicalMaximumAndValueAndShowsThemInRange)
         EXPECT_EQ(bar->shownMaximum(), c.shownMaximum) << c.maximum;
         EXPECT_EQ(bar->shownValue(), c.shownValue) << c.maximum << ' ' << c.value;
     }
+}
+
+namespace {
+void pressKey(QWidget *target, int qtKey, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+} // namespace
+
+// An editable box: choosing a row (by code, by the arrow keys) fires Change and shows the row's
+// text; typing changes the text alone; TextChange follows every change of the text.
+TEST(FormControlsTest, ComboBoxTextAndRowsMoveTogetherOnlyWhenARowIsChosen)
+{
+    Window w;
+    auto *box = w.add<ComboBox>(QStringLiteral("cmbCommandBarSize"), 0, 0, 120, 20);
+    box->setAutoComplete(false);
+    QStringList seen;
+    box->Change = [&] { seen << QStringLiteral("change %1").arg(box->listIndex()); };
+    box->TextChange = [&] { seen << QStringLiteral("text %1").arg(box->text()); };
+    box->addRow(QStringLiteral("Small"));
+    box->addRow(QStringLiteral("Normal"));
+    box->setListIndex(0);
+    EXPECT_EQ(box->text(), "Small");
+    box->type(QString(QChar(31))); // down arrow
+    EXPECT_EQ(box->listIndex(), 1);
+    EXPECT_EQ(box->text(), "Normal");
+    box->type(QString(QChar(31))); // past the last row: stays
+    seen.clear();
+    box->type(QStringLiteral("\bX"));
+    EXPECT_EQ(box->text(), "NormaX");
+    EXPECT_EQ(box->listIndex(), 1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("text Norma"), QStringLiteral("text NormaX")}));
+    EXPECT_EQ(box->listCount(), 2); // typed text is never a row
+    pressKey(box->comboBox(), Qt::Key_Up);
+    EXPECT_EQ(box->listIndex(), 0);
+    EXPECT_EQ(box->text(), "Small");
+}
+
+// A list-only box swallows every key but Tab, Return and the arrows, typed or pressed.
+TEST(FormControlsTest, ComboBoxKeyDownSwallowsKeysOnEveryRoad)
+{
+    Window w;
+    auto *box = w.add<ComboBox>(QStringLiteral("cmbPercent"), 0, 0, 120, 20);
+    box->setAutoComplete(false);
+    for (const char *row : {"0:10", "0:20", "0:30"})
+        box->addRow(QString::fromLatin1(row));
+    QStringList keys;
+    box->KeyDown = [&](const QString &key) {
+        keys << QString::number(key.at(0).unicode());
+        const ushort c = key.at(0).unicode();
+        return !(c == 9 || c == 13 || c == 30 || c == 31);
+    };
+    box->setListIndex(1);
+    int changes = 0;
+    box->Change = [&] { ++changes; };
+    box->type(QStringLiteral("5:\b\x7f"));
+    box->type(QString(QChar(28)));
+    pressKey(box->comboBox(), Qt::Key_A, QStringLiteral("a"));
+    pressKey(box->lineEdit(), Qt::Key_Backspace);
+    pressKey(box->lineEdit(), Qt::Key_Left);
+    EXPECT_EQ(box->text(), "0:20");
+    EXPECT_EQ(changes, 0);
+    pressKey(box->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(box->listIndex(), 2);
+    EXPECT_EQ(box->text(), "0:30");
+    EXPECT_EQ(changes, 1);
+    // each key seen once, whichever widget it reached
+    EXPECT_EQ(keys, (QStringList{"53", "58", "8", "127", "28", "97", "8", "28", "31"}));
 }

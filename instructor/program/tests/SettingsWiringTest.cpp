@@ -1,0 +1,63 @@
+// The function menu's "Settings" during a class: the bar's one settings window opens (no "not
+// available yet"), noting the frequency pair and that the class has no polls yet, with the bar
+// as its opener; a second press while it is open finds the same window.
+#include "instructor/program/SettingsWiring.h"
+
+#include "common/base/Preferences.h"
+#include "framework/testing/TempDir.h"
+#include "instructor/app/App.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/program/PollServicesWiring.h"
+#include "instructor/settings/frmPrefs.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/InstructorUI.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsWiringTest, TheFunctionMenusSettingsOpensTheBarsSettingsWindow)
+{
+    fw::testing::TempDir dir;
+    dir.write("Course/SessionData/Config.csv", "\"Frequency1\",\" c\"\r\n\"Frequency2\",\"b\"\r\n");
+    const QString root = dir.file("Course");
+    Preferences::configure(Preferences::SettingsProfile::instructor(),
+                           [root] { return fw::FolderItem(root + "/SessionData/Config.csv"); });
+    instructor::InstructorContext context;
+    auto app = std::make_unique<App>();
+    app->setState(&context);
+    InstructorUI::install(*app);
+    context.RunBaseless = true;
+    app->RootFolder = fw::FolderItem(root);
+    context.rootFolder = app->RootFolder;
+    {
+        Voting voting(context);
+        PollControl::Services services = composePollServices({*app, nullptr, {}, {}});
+        QStringList messages;
+        services.showMessage = [&](const QString &m) { messages << m; };
+        PollControl control(voting, services);
+        WelcomeServices welcome;
+        bindSettingsWindow(voting, control, welcome, [] {});
+        frmPrefs::services().courseFolder = [root] { return fw::FolderItem(root); };
+
+        control.cmmFuncAction(QStringLiteral("Settings"));
+        frmPrefs *window = barSettingsWindowOpen();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(window->winFrom, frmPrefs::Opener::CommandBar);
+        EXPECT_TRUE(window->bOpenedOnZeroQuestionsDoNotResume);
+        EXPECT_EQ(app->strOldFrequency, "CB");
+        EXPECT_FALSE(control.blnBringToFront());
+        control.cmmFuncAction(QStringLiteral("Settings"));
+        EXPECT_EQ(barSettingsWindowOpen(), window);
+        frmPrefs::services().resumeFromBar = [](frmPrefs *, bool &) {}; // the class itself is not run here
+        window->close();
+        EXPECT_EQ(barSettingsWindowOpen(), nullptr);
+    }
+    frmPrefs::services() = {};
+    app->setState(nullptr);
+    Preferences::configure(Preferences::SettingsProfile::gradebook(), [] { return fw::FolderItem(); });
+}
+
+} // namespace
