@@ -237,6 +237,7 @@ void frmPrefs::CreateControls()
     cmdEdit->Action = [this] { cmdEdit_Action(); };
     cmdDelete->Action = [this] { cmdDelete_Action(); };
     cmdImport->Action = [this] { cmdImport_Action(); };
+    enableDemographicDrags();
     for (ListBox *list : {lstAvailable, lstSelected})
         list->CellBackgroundPaint = [list](Graphics &g, int row, int column) {
             return modGraphics::listCellBackgroundPaint(*list, g, row, column);

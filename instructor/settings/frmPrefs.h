@@ -174,12 +174,14 @@ public:
     void cmdImport_Action();
     // Dragging a question between the two lists: a drag start gives the drag text; a drop
     // takes the dropped text (ours or another program's). The list box raises no row drag or
-    // text drop yet, so nothing calls these but tests.
+    // text drop of its own: enableDemographicDrags joins them to the lists.
     QString DraggingFrom;
     QString lstAvailable_DragRow();
     QString lstSelected_DragRow();
     void lstAvailable_DropObject(const QString &text);
     void lstSelected_DropObject(const QString &text);
+    // Both lists start row drags and take dropped text (from the moment they exist).
+    void enableDemographicDrags();
     bool popTimerValue_KeyDown(const QString &key);
 
     fw::FolderItem questionListFile() const;

@@ -3,6 +3,7 @@
 
 #include "common/ui/DialogUtils.h"
 #include "framework/ui/FileDialog.h"
+#include "framework/ui/ListDrag.h"
 #include "instructor/app/App.h"
 #include "instructor/questionwindows/winQuestion.h"
 
@@ -121,4 +122,24 @@ void frmPrefs::lstAvailable_DropObject(const QString &text)
         return;
     if (pool.drop(false, text, m_drag) != DemographicPool::DropResult::Refused)
         showPool();
+}
+
+void frmPrefs::enableDemographicDrags()
+{
+    fw::ui::enableRowDragAndTextDrop(
+        *lstAvailable,
+        [this](int row) {
+            if (lstAvailable->listIndex() < 0)
+                lstAvailable->setListIndex(row);
+            return lstAvailable_DragRow();
+        },
+        [this](const QString &text) { lstAvailable_DropObject(text); });
+    fw::ui::enableRowDragAndTextDrop(
+        *lstSelected,
+        [this](int row) {
+            if (lstSelected->listIndex() < 0)
+                lstSelected->setListIndex(row);
+            return lstSelected_DragRow();
+        },
+        [this](const QString &text) { lstSelected_DropObject(text); });
 }

@@ -336,3 +336,39 @@ TEST_F(frmPrefsTest, AnInvalidInstructorRemoteStopsTheSetButtons)
 }
 
 } // namespace
+
+namespace {
+
+// Drops on the lists: our own drag moves its question (a drop on the available list asks
+// first); text from elsewhere adds questions and removes none.
+TEST_F(frmPrefsTest, DroppedQuestionsMoveBetweenTheLists)
+{
+    dir.write("Demographics.xml", kPool);
+    auto w = fw::ui::Window::create<frmPrefs>();
+    fw::ui::ScriptedAnswers answers;
+    w->lstAvailable->setListIndex(0); // "Zeta"
+    const QString text = w->lstAvailable_DragRow();
+    EXPECT_TRUE(text.startsWith("Zeta|"));
+    w->lstAvailable_DropObject(text); // its own list: nothing, nothing asked
+    w->lstSelected_DropObject(text);
+    ASSERT_EQ(w->lstSelected->listCount(), 2);
+    EXPECT_EQ(w->lstSelected->cell(1, 0), "Zeta");
+    EXPECT_EQ(w->lstAvailable->listCount(), 1);
+
+    w->lstSelected->setListIndex(0); // "Age", with answers
+    const QString back = w->lstSelected_DragRow();
+    answers.then("No").then("Yes").then("Yes");
+    w->lstAvailable_DropObject(back);
+    EXPECT_EQ(w->lstSelected->listCount(), 2);
+    w->lstAvailable_DropObject(back);
+    ASSERT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "Age");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA_Votes), "");
+    // The same text dropped again is no longer a drag of ours: a copy, nothing removed.
+    w->lstAvailable_DropObject(back);
+    EXPECT_EQ(w->lstAvailable->listCount(), 3);
+    EXPECT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(answers.pending(), 0);
+}
+
+} // namespace
