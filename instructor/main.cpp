@@ -38,6 +38,7 @@
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
 #include "instructor/program/RegistrationWiring.h"
+#include "instructor/program/OnTheFlyWiring.h"
 #include "instructor/program/SettingsWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
@@ -404,6 +405,8 @@ int main(int argc, char **argv)
     // Roll call and the loan window: the bar's commands, the start window's loan button and the
     // presses the routing hands them.
     bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
+    // The question typed on the fly and the viewer that shows it to the class.
+    bindQuestionOnTheFly(pollControl, voting);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

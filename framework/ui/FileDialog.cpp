@@ -106,4 +106,25 @@ FolderItem OpenFileDialog::run(Window *parent)
     return FolderItem(dialog.selectedFiles().constFirst());
 }
 
+FolderItem SelectFolderDialog::showModal() { return run(nullptr); }
+FolderItem SelectFolderDialog::showModalWithin(Window *parent) { return run(parent); }
+
+FolderItem SelectFolderDialog::run(Window *parent)
+{
+    if (auto hooked = hookedRun(parent, title, promptText, QString(), initialFolder, QStringLiteral("Choose"), false))
+        return *hooked;
+
+    QFileDialog dialog(parent ? parent->widget() : nullptr, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!initialFolder.isNull())
+        dialog.setDirectory(initialFolder.path());
+    if (!promptText.isEmpty())
+        dialog.setLabelText(QFileDialog::LookIn, promptText);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return FolderItem(dialog.selectedFiles().constFirst());
+}
+
 } // namespace fw::ui

@@ -62,4 +62,21 @@ private:
     FolderItem run(Window *parent);
 };
 
+// The folder chooser: a start folder, a prompt and a title. Through ModalHook its buttons are
+// "Choose" and "Cancel"; the typed path is the folder (taken in the start folder when it has
+// no folder of its own).
+class SelectFolderDialog {
+public:
+    FolderItem initialFolder;
+    QString promptText;
+    QString title;
+
+    // The chosen folder, or a null item when the dialog was cancelled.
+    FolderItem showModal();
+    FolderItem showModalWithin(Window *parent);
+
+private:
+    FolderItem run(Window *parent);
+};
+
 } // namespace fw::ui

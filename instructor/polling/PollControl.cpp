@@ -380,7 +380,9 @@ void PollControl::HandleStartPolling_Push()
         return;
     ButtonClickTick = pressedAt;
     if (PollData *p = currentPoll(); p && mode == 1) {
-        // The question chosen in the question-list panel, then a demographic question's title.
+        // A typed question's correct answer, the question chosen in the question-list panel,
+        // then a demographic question's title.
+        applyViewerAnswer(p);
         if (panel.shown)
             applyPanelQuestion(p);
         if (demographics.questionIndex != -1 && demographics.viewerShown
@@ -833,6 +835,10 @@ void PollControl::clkOKPush()
         view.resizeToPage(1);
     if (is(txtQuestion, "QLCSV"))
         txtQuestion = QStringLiteral("Question ") + QString::number(s->pollIndex + 1);
+    // A question shown in the bar's viewer is polled under its title.
+    if (services.viewerQuestion)
+        if (const auto shown = services.viewerQuestion(); shown && !fw::trim(shown->title).isEmpty())
+            txtQuestion = fw::trim(shown->title);
 
     PollData *poll = nullptr;
     if (!app.blnSelfPacedRunning) {
@@ -1720,6 +1726,30 @@ void PollControl::selectPanelQuestion(int index)
     }
     if (services.selectPanelQuestion)
         services.selectPanelQuestion(index);
+}
+
+void PollControl::applyViewerAnswer(PollData *poll)
+{
+    if (!services.viewerQuestion)
+        return;
+    const auto shown = services.viewerQuestion();
+    if (!shown || !shown->visible || shown->correctAnswer.isEmpty())
+        return;
+    const QString &answer = shown->correctAnswer; // not trimmed
+    const ProgramState &app = m_voting.context();
+    const auto textual = [](const QString &type) { return is(type, "NUMERIC") || is(type, "ALPHA"); };
+    if (textual(poll->PollType) || textual(app.VoteType)) {
+        for (const QString &piece : answer.split(QLatin1Char(','))) {
+            poll->CorrectAnswersV2.push_back(piece);
+            poll->CorrectAnswersV2Points.push_back(-1);
+        }
+        return;
+    }
+    static const QStringList letters = {"A", "B", "C", "D", "E"};
+    if (letters.contains(answer.toUpper())) {
+        poll->setCorrectAnswer(voteNumber(answer.toUpper()));
+        poll->showAnswer = true;
+    }
 }
 
 void PollControl::applyPanelQuestion(PollData *poll)

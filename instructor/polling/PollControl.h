@@ -116,6 +116,16 @@ public:
         // the base is not yet told. The results histogram takes the poll, the response grid
         // empties.
         std::function<void(int pollIndex)> questionStarted;
+        // The question viewer the bar keeps (QuestionViewer; empty or none: no viewer): the
+        // title and correct answer it holds, and whether it is visible. A question starts
+        // under its title; the start button takes its correct answers.
+        struct ViewerQuestion
+        {
+            QString title;
+            QString correctAnswer;
+            bool visible = false;
+        };
+        std::function<std::optional<ViewerQuestion>()> viewerQuestion;
         // The class session ends: the windows that belong to it (results chart, response
         // grid) close.
         std::function<void()> closeSessionWindows;
@@ -439,6 +449,8 @@ private:
     // Starts a demographic poll through the start road; marks only the poll it created.
     void startDemographicPoll();
     void applyPanelQuestion(instructor::PollData *poll);
+    // The correct answer typed for an on-the-fly question, from the bar's viewer.
+    void applyViewerAnswer(instructor::PollData *poll);
     void saveWithoutDemographicPolls(instructor::Lecture *s);
     void switchToMultipleChoice();
     void chooseQuestionList(bool checkPoints);

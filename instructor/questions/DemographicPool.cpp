@@ -5,6 +5,7 @@
 #include "framework/xml/Dom.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -159,6 +160,7 @@ std::optional<DemographicPool::Parsed> DemographicPool::parse(const QByteArray &
         DemographicQuestion row;
         row.votesFromFile = true;
         row.cells[iColTitle] = fw::trim(q->attribute(QStringLiteral("Title")));
+        row.fileTitle = row.cells[iColTitle];
         for (int column = iColDescrip; column <= iColE; ++column)
             row.cells[std::size_t(column)] = fw::trim(q->attribute(QLatin1String(kAttributes[std::size_t(column)].name)));
         for (const Attribute &a : kKeptWhenPresent)
@@ -293,6 +295,7 @@ DemographicQuestion movedCopy(const DemographicQuestion &source, bool trimTitle)
 {
     DemographicQuestion row;
     row.id = source.id;
+    row.fileTitle = source.fileTitle;
     row.cells[iColTitle] = trimTitle ? fw::trim(source.title()) : source.title();
     for (int column = iColDescrip; column <= iColE; ++column)
         row.cells[std::size_t(column)] = fw::trim(source.cells[std::size_t(column)]);
@@ -356,4 +359,185 @@ int DemographicPool::moveDown(int selectedRow)
     row.cells[iColTitle] = fw::trim(row.title());
     std::swap(selected[std::size_t(selectedRow)], selected[std::size_t(selectedRow + 1)]);
     return selectedRow + 1;
+}
+
+int DemographicPool::saveQuestion(int editIndex, const QString &title, const QString &question,
+                                  const std::array<QString, 5> &answers)
+{
+    if (editIndex < 0 || editIndex >= int(available.size())) {
+        available.push_back(newRow());
+        editIndex = int(available.size()) - 1;
+    }
+    DemographicQuestion &row = available[std::size_t(editIndex)];
+    row.cells[iColTitle] = fw::trim(title);
+    QString text = question;
+    text.replace(QLatin1String("\r\n"), QLatin1String("{/n}"));
+    text.replace(QLatin1Char('\r'), QLatin1String("{/n}"));
+    text.replace(QLatin1Char('\n'), QLatin1String("{/n}"));
+    row.cells[iColDescrip] = text;
+    for (std::size_t i = 0; i < 5; ++i)
+        row.cells[std::size_t(iColA) + i] = fw::trim(answers[i]);
+    row.cells[iColSavePolling] = QStringLiteral("True");
+    return editIndex;
+}
+
+QString DemographicPool::shownForEditing(const QString &cell)
+{
+    QString text = cell;
+    if (const qsizetype at = text.indexOf(QLatin1String("%3F")); at >= 0)
+        text.replace(at, 3, QLatin1Char('?'));
+    if (const qsizetype at = text.indexOf(QLatin1String("&apos;")); at >= 0)
+        text.replace(at, 6, QLatin1Char('\''));
+    return text;
+}
+
+DemographicPool::ImportStatus DemographicPool::importFrom(const fw::FolderItem &file)
+{
+    if (!file.exists())
+        return ImportStatus::NotFound;
+    fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+    if (!bytes)
+        return ImportStatus::Unreadable;
+    std::optional<fw::xml::Document> document = parseDocument(bytes.value());
+    if (!document)
+        return ImportStatus::Invalid;
+    available.clear();
+    selected.clear();
+    QSet<QString> seen;
+    for (const fw::xml::NodePtr &q : document->root()->elements()) {
+        const QString title = fw::trim(q->attribute(QStringLiteral("Title")));
+        const QString key = title.toCaseFolded();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const bool isSelected = fw::trim(q->attribute(QStringLiteral("Selected"))).toUpper() == QLatin1String("TRUE");
+        DemographicQuestion row = newRow();
+        row.cells[iColTitle] = title;
+        const QString descrip = fw::trim(q->attribute(QStringLiteral("Descrip")));
+        row.cells[iColDescrip] = isSelected ? shownForEditing(descrip) : descrip;
+        for (int column = iColA; column <= iColE; ++column)
+            row.cells[std::size_t(column)] = fw::trim(q->attribute(QLatin1String(kAttributes[std::size_t(column)].name)));
+        if (q->hasAttribute(QStringLiteral("SavePoll")))
+            row.cells[iColSavePolling] = fw::trim(q->attribute(QStringLiteral("SavePoll")));
+        (isSelected ? selected : available).push_back(std::move(row));
+    }
+    return ImportStatus::Imported;
+}
+
+fw::IoStatus DemographicPool::deleteAvailable(const std::vector<int> &availableRows, const fw::FolderItem &file)
+{
+    std::vector<int> rows = availableRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<QString> fromFile;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (*it < 0 || *it >= int(available.size()))
+            continue;
+        const DemographicQuestion &row = available[std::size_t(*it)];
+        if (!row.fileTitle.isEmpty() || row.votesFromFile)
+            fromFile.push_back(row.fileTitle);
+        available.erase(available.begin() + *it);
+    }
+    SortList();
+    if (fromFile.empty() || !file.exists())
+        return fw::IoStatus();
+    fw::IoResult<QByteArray> current = fw::readBytes(file);
+    if (!current)
+        return current.status();
+    std::optional<Parsed> parsed = parse(current.value());
+    if (!parsed)
+        return fw::IoStatus();
+    // The file's question of that title, an available one first.
+    bool changed = false;
+    for (const QString &title : fromFile) {
+        bool gone = false;
+        for (auto *list : {&parsed->available, &parsed->selected}) {
+            auto it = std::find_if(list->begin(), list->end(),
+                                   [&](const DemographicQuestion &q) { return q.title() == title; });
+            if (it != list->end()) {
+                list->erase(it);
+                gone = changed = true;
+                break;
+            }
+        }
+        (void)gone;
+    }
+    if (!changed)
+        return fw::IoStatus();
+    DemographicPool onDisk;
+    onDisk.selected = std::move(parsed->selected);
+    onDisk.available = std::move(parsed->available);
+    return fw::writeBytes(file, onDisk.toBytes(parsed->autoAdvance));
+}
+
+QString DemographicPool::dragLine(const DemographicQuestion &row)
+{
+    QString line;
+    for (const QString &cell : row.cells) {
+        if (fw::trim(line).isEmpty())
+            line = fw::trim(cell);
+        else
+            line += QLatin1Char('|') + fw::trim(cell);
+    }
+    return line;
+}
+
+DemographicPool::Drag DemographicPool::startDrag(bool fromSelected, const std::vector<int> &rows) const
+{
+    const std::vector<DemographicQuestion> &list = fromSelected ? selected : available;
+    Drag drag;
+    drag.fromSelected = fromSelected;
+    std::vector<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    for (int r : sorted) {
+        if (r < 0 || r >= int(list.size()))
+            continue;
+        const QString line = dragLine(list[std::size_t(r)]);
+        if (!fw::trim(line).isEmpty()) {
+            if (!fw::trim(drag.text).isEmpty())
+                drag.text += QLatin1String("[\\n]");
+            drag.text += line;
+        }
+        drag.ids.push_back(list[std::size_t(r)].id);
+    }
+    drag.text = fw::trim(drag.text);
+    return drag;
+}
+
+DemographicPool::DropResult DemographicPool::drop(bool ontoSelected, const QString &text, std::optional<Drag> &drag)
+{
+    if (drag && drag->fromSelected == ontoSelected)
+        return DropResult::Refused;
+    std::vector<DemographicQuestion> &target = ontoSelected ? selected : available;
+    std::vector<DemographicQuestion> &source = ontoSelected ? available : selected;
+    // The current drag's own text: its rows move by identity.
+    if (drag && !drag->ids.empty() && text == drag->text) {
+        bool moved = false;
+        for (quint64 id : drag->ids) {
+            auto it = std::find_if(source.begin(), source.end(), [id](const DemographicQuestion &q) { return q.id == id; });
+            if (it == source.end())
+                continue;
+            target.push_back(movedCopy(*it, true));
+            source.erase(it);
+            moved = true;
+        }
+        drag->ids.clear();
+        SortList();
+        return moved ? DropResult::Moved : DropResult::Nothing;
+    }
+    // Any other text is read as drag text: it adds questions and takes none away.
+    bool added = false;
+    for (const QString &line : text.split(QLatin1String("[\\n]"))) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (fields.size() <= iColE)
+            break;
+        DemographicQuestion row = newRow();
+        row.cells[iColTitle] = fw::trim(fields[iColTitle]);
+        for (int column = iColDescrip; column <= iColE; ++column)
+            row.cells[std::size_t(column)] = fields[column];
+        target.push_back(std::move(row));
+        added = true;
+    }
+    SortList();
+    return added ? DropResult::Added : DropResult::Nothing;
 }

@@ -64,6 +64,9 @@ struct DemographicQuestion
     quint64 id = 0;
     // The vote cells came from the file; the save takes them from the file as it then is.
     bool votesFromFile = false;
+    // The title the question has in the course's file (trimmed); empty for a question the
+    // file does not hold yet. A delete removes the file's question by it.
+    QString fileTitle;
 
     const QString &title() const { return cells[DemographicColumns::iColTitle]; }
     bool operator==(const DemographicQuestion &other) const = default;
@@ -142,6 +145,45 @@ public:
     // position when it cannot move, -1 for a position that is not a row.
     int moveUp(int selectedRow);
     int moveDown(int selectedRow);
+
+    // The demographics editor's save: the row at editIndex of the available list (a new row
+    // at its end when editIndex is -1 or not a row) gets the trimmed title, the question text
+    // with its line breaks as "{/n}", the trimmed answers and "True" to save polling; its vote
+    // cells stay. The row's position.
+    int saveQuestion(int editIndex, const QString &title, const QString &question, const std::array<QString, 5> &answers);
+    // A cell as the editor shows it: the first "%3F" becomes "?", then the first "&apos;" "'".
+    static QString shownForEditing(const QString &cell);
+
+    // Import from another course's file: both lists are replaced (only once the file parsed)
+    // by its questions in file order, a title repeating an earlier one (case-blind, trimmed)
+    // skipped; the vote cells stay empty. The auto-advance choice is not read.
+    enum class ImportStatus { NotFound, Invalid, Unreadable, Imported };
+    ImportStatus importFrom(const fw::FolderItem &file);
+
+    // Delete: the available rows at these positions leave the list, and the same questions
+    // leave the course's file as it stands now (replaced atomically); everything else in the
+    // file, and every other change in the lists, waits for a Set. No file, or a file that is
+    // not a valid pool: nothing is written. The list is then sorted.
+    fw::IoStatus deleteAvailable(const std::vector<int> &availableRows, const fw::FolderItem &file);
+
+    // Dragging between the lists. The drag text: a line per row, its 14 cells trimmed and
+    // joined by "|" (an empty cell at the start of a line leaves no field), lines joined by
+    // "[\n]". A drop of the current drag's own text moves its rows by identity, so a question
+    // text holding "|" or "[\n]" arrives whole; any other text (from another program, or an
+    // earlier drag that ended elsewhere) is parsed and adds rows but removes none.
+    struct Drag
+    {
+        bool fromSelected = false;
+        QString text;
+        std::vector<quint64> ids; // emptied once the move is done
+    };
+    Drag startDrag(bool fromSelected, const std::vector<int> &rows) const;
+    static QString dragLine(const DemographicQuestion &row);
+    enum class DropResult { Refused, Added, Moved, Nothing };
+    // A drop on the selected list (ontoSelected) or the available one: refused when the
+    // latest drag began in that list. Added rows keep title (trimmed), text and answers only;
+    // a line of fewer than seven fields ends the drop there. The available list is sorted.
+    DropResult drop(bool ontoSelected, const QString &text, std::optional<Drag> &drag);
 
 private:
     quint64 m_nextId = 1;

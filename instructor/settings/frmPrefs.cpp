@@ -6,6 +6,7 @@
 
 #include "common/base/Preferences.h"
 #include "framework/core/Text.h"
+#include "framework/ui/Graphics.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
@@ -232,11 +233,14 @@ void frmPrefs::CreateControls()
     cmdRemove->Action = [this] { cmdRemove_Action(); };
     cmdUp->Action = [this] { cmdUp_Action(); };
     cmdDown->Action = [this] { cmdDown_Action(); };
-    // The question editor and the import are windows of their own, not built yet.
-    for (BevelButton *b : {cmdNew, cmdEdit, cmdDelete, cmdImport})
-        b->Action = [this] {
-            DialogUtils::ShowMessage(DialogUtils::notAvailableYet(QStringLiteral("The demographics editor")),
-                                     QStringLiteral("Vottle"), this, QString(), QString());
+    cmdNew->Action = [this] { cmdNew_Action(); };
+    cmdEdit->Action = [this] { cmdEdit_Action(); };
+    cmdDelete->Action = [this] { cmdDelete_Action(); };
+    cmdImport->Action = [this] { cmdImport_Action(); };
+    enableDemographicDrags();
+    for (ListBox *list : {lstAvailable, lstSelected})
+        list->CellBackgroundPaint = [list](Graphics &g, int row, int column) {
+            return modGraphics::listCellBackgroundPaint(*list, g, row, column);
         };
     chkAdvance->Action = [this] { chkAdvance_Action(); };
     popTimerValue->KeyDown = [this](const QString &key) { return popTimerValue_KeyDown(key); };

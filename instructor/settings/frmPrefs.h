@@ -169,6 +169,21 @@ public:
     void cmdUp_Action();
     void cmdDown_Action();
     void chkAdvance_Action();
+    // New, Edit, Delete and Import (frmPrefsDemographics.cpp).
+    void cmdNew_Action();
+    void cmdEdit_Action();
+    void cmdDelete_Action();
+    void cmdImport_Action();
+    // Dragging a question between the two lists: a drag start gives the drag text; a drop
+    // takes the dropped text (ours or another program's). The list box raises no row drag or
+    // text drop of its own: enableDemographicDrags joins them to the lists.
+    QString DraggingFrom;
+    QString lstAvailable_DragRow();
+    QString lstSelected_DragRow();
+    void lstAvailable_DropObject(const QString &text);
+    void lstSelected_DropObject(const QString &text);
+    // Both lists start row drags and take dropped text (from the moment they exist).
+    void enableDemographicDrags();
     bool popTimerValue_KeyDown(const QString &key);
 
     fw::FolderItem questionListFile() const;
@@ -193,4 +208,5 @@ private:
     // A box that writes its chosen position into its hidden field (no row: nothing stored).
     void wirePositionList(fw::ui::ComboBox *box, DictionaryEditField *field);
     void applyDependentRules(int index);
+    std::optional<DemographicPool::Drag> m_drag;
 };

@@ -62,3 +62,19 @@ TEST(SaveFileDialog, TakesTheSuggestedNameUnlessAnotherIsTypedAndCancelGivesNone
     EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Save Export File:"));
     EXPECT_EQ(answers.shown()[0].explanation, QStringLiteral("UploadFile.csv"));
 }
+
+TEST(SelectFolderDialog, AnsweredThroughTheModalHook)
+{
+    fw::testing::TempDir dir;
+    SelectFolderDialog d;
+    d.initialFolder = fw::FolderItem(dir.path());
+    d.title = QStringLiteral("Select Folder");
+    d.promptText = QStringLiteral("Select the previous class");
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("Choose"), QStringLiteral("Biology")).then(QStringLiteral("Cancel"), QStringLiteral("x"));
+    EXPECT_EQ(d.showModal().path(), fw::FolderItem(dir.path()).child(QStringLiteral("Biology")).path());
+    EXPECT_TRUE(d.showModal().isNull());
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Select Folder"));
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{QStringLiteral("Choose"), QStringLiteral("Cancel")}));
+}

@@ -1,6 +1,7 @@
 // The list box's cell tags, double click, keys, scrolling and cell backgrounds; the text
 // field's insert filter; the focus ring of canvases.
 #include "framework/ui/Controls.h"
+#include "framework/ui/ListDrag.h"
 #include "framework/ui/Panels.h"
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
@@ -13,6 +14,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <gtest/gtest.h>
 
 using namespace fw::ui;
@@ -362,3 +365,36 @@ TEST(GroupBox, ItsMembersShowWithItAndKeepWindowCoordinates)
     w->box->setVisible(true);
     EXPECT_TRUE(w->inside->isShown());
 }
+
+namespace {
+
+// Text dropped on a list with row drags enabled reaches the drop handler once the drop has
+// ended; text of another kind is refused.
+TEST(ListDrag, DroppedTextReachesTheHandler)
+{
+    auto w = Window::create<ListWindow>();
+    ListBox *list = w->list;
+    QStringList dropped;
+    fw::ui::enableRowDragAndTextDrop(*list, [](int) { return QString(); },
+                                     [&dropped](const QString &text) { dropped << text; });
+    QWidget *viewport = static_cast<QTreeWidget *>(list->widget())->viewport();
+    QMimeData text;
+    text.setText(QStringLiteral("Gender|Your gender?|F|M|||"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(dropped.isEmpty()); // not while the drop is in progress
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dropped, QStringList{QStringLiteral("Gender|Your gender?|F|M|||")});
+
+    QMimeData image;
+    image.setData(QStringLiteral("image/png"), QByteArray("x"));
+    QDragEnterEvent other(QPoint(5, 5), Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    other.setAccepted(false);
+    QCoreApplication::sendEvent(viewport, &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+} // namespace

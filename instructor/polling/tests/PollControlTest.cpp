@@ -1205,3 +1205,50 @@ TEST_F(PollControlTest, TheCountdownStepIsTheProgramsIncrement)
 }
 
 } // namespace
+
+namespace {
+
+// A question shown in the bar's viewer is polled under the viewer's title; while the viewer
+// is visible, its correct answer marks the poll: one letter for multiple choice, the pieces
+// between commas for numeric and alphanumeric questions.
+TEST_F(PollControlTest, AQuestionShownInTheViewerTakesItsTitleAndCorrectAnswer)
+{
+    std::optional<PollControl::Services::ViewerQuestion> viewer;
+    control->services.viewerQuestion = [&viewer] { return viewer; };
+    QStringList opened;
+    control->setWindowOpener(QStringLiteral("AE"), [&](const QString &tag) { opened << tag + "/" + control->QOTFtype; });
+    control->cmmFuncAction(QStringLiteral("AE"));
+    EXPECT_EQ(opened, QStringList{"AE/AE"});
+
+    struct Case
+    {
+        const char *voteType, *title, *answer;
+        bool visible;
+        const char *name;
+        int correct;
+        QStringList answers;
+    };
+    const Case cases[] = {
+        {"Multiple", " Capital ", "c", true, "Capital", 3, {}},
+        {"Multiple", "Capital", "c ", true, "Capital", 0, {}},   // not one letter: no answer
+        {"Multiple", "Capital", "B", false, "Capital", 0, {}},   // hidden viewer: no answer
+        {"Numeric", "Speed", "3.5, 4", true, "Speed", 0, {"3.5", " 4"}},
+        {"Alpha", "   ", "Rome", true, nullptr, 0, {"Rome"}},
+    };
+    for (const Case &c : cases) {
+        context.VoteType = QLatin1String(c.voteType);
+        viewer = PollControl::Services::ViewerQuestion{QLatin1String(c.title), QLatin1String(c.answer), c.visible};
+        start();
+        PollData *p = voting.CurrentSession(false)->poll(-1);
+        ASSERT_TRUE(p);
+        if (c.name)
+            EXPECT_EQ(p->Name, QLatin1String(c.name)) << c.title;
+        else
+            EXPECT_NE(p->Name, QLatin1String(c.title));
+        EXPECT_EQ(p->correctAnswer(), c.correct) << c.answer;
+        EXPECT_EQ(p->CorrectAnswersV2, c.answers) << c.answer;
+        stop();
+    }
+}
+
+} // namespace

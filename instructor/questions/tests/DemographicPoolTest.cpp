@@ -294,3 +294,74 @@ TEST(DemographicPool, MovesKeepTheWholeQuestion)
 }
 
 } // namespace
+
+namespace {
+
+// Delete takes the question out of the file as it stands, found by the title the file gives
+// it, even when the window renamed it; a question the file never held writes nothing.
+TEST(DemographicPoolDelete, RemovesTheFilesQuestionAlone)
+{
+    fw::testing::TempDir dir;
+    dir.write("Demographics.xml", R"(<QuestionList AutoAdvance="False"><Q Title="Age" Selected="False"/><Q Title="Pets" A_Votes="R2" Selected="True"/></QuestionList>)");
+    const fw::FolderItem file(dir.path() + "/Demographics.xml");
+    DemographicPool pool;
+    ASSERT_EQ(pool.read(file).status, DemographicPool::ReadStatus::Read);
+    pool.saveQuestion(0, "Years", "Renamed, not saved", {"a", "", "", "", ""});
+    pool.saveQuestion(-1, "New", "Never saved", {"a", "", "", "", ""});
+    pool.SortList();
+    const QByteArray before = dir.read("Demographics.xml");
+    ASSERT_TRUE(pool.deleteAvailable({0}, file).ok()); // "New" (sorted first)
+    EXPECT_EQ(dir.read("Demographics.xml"), before);
+    ASSERT_TRUE(pool.deleteAvailable({0}, file).ok()); // "Years", once "Age"
+    EXPECT_TRUE(pool.available.empty());
+    const QByteArray after = dir.read("Demographics.xml");
+    EXPECT_FALSE(after.contains("Age"));
+    EXPECT_TRUE(after.contains(R"(Title="Pets" Descrip="" A="" B="" C="" D="" E="" A_Votes="R2")"));
+    // A file that is no pool is left alone.
+    dir.write("Demographics.xml", "<broken");
+    pool.available.push_back(pool.newRow());
+    pool.available.back().fileTitle = "Pets";
+    EXPECT_TRUE(pool.deleteAvailable({0}, file).ok());
+    EXPECT_EQ(dir.read("Demographics.xml"), "<broken");
+}
+
+} // namespace
+
+namespace {
+
+// Dragging between the lists: the drag text's form, a move by identity that keeps a question
+// text holding "|" whole, refused drops, and foreign text that adds but never removes.
+TEST(DemographicPoolDrag, TextMovesAndForeignDrops)
+{
+    DemographicPool pool;
+    pool.saveQuestion(-1, "Gender", "Your gender?", {"Female", "Male", "", "", ""});
+    pool.saveQuestion(-1, "Pipe", "a|b[\\n]c", {"x", "", "", "", ""});
+    pool.SortList();
+    std::optional<DemographicPool::Drag> drag = pool.startDrag(false, {0});
+    EXPECT_EQ(drag->text, "Gender|Your gender?|Female|Male||||||||||True");
+    EXPECT_EQ(drag->text.count('|'), 13);
+
+    // Onto its own list: refused. Onto the other: moved, without results.
+    EXPECT_EQ(pool.drop(false, drag->text, drag), DemographicPool::DropResult::Refused);
+    EXPECT_EQ(pool.drop(true, drag->text, drag), DemographicPool::DropResult::Moved);
+    ASSERT_EQ(pool.selected.size(), 1u);
+    EXPECT_EQ(pool.selected[0].cells[DemographicColumns::iColSavePolling], "");
+    EXPECT_EQ(pool.available.size(), 1u);
+
+    // A question text with the separators arrives whole.
+    drag = pool.startDrag(false, {0});
+    EXPECT_EQ(pool.drop(true, drag->text, drag), DemographicPool::DropResult::Moved);
+    EXPECT_EQ(pool.selected[1].cells[DemographicColumns::iColDescrip], "a|b[\\n]c");
+    EXPECT_EQ(pool.selected[1].cells[DemographicColumns::iColA], "x");
+
+    // A drag that ended outside the lists, then text from elsewhere: rows added, none removed.
+    drag = pool.startDrag(true, {0});
+    EXPECT_EQ(pool.drop(false, "Zoo|Animals?|Yes|No|||[\\n]Bus|Ride?|Yes|No|||[\\n]short|line", drag),
+              DemographicPool::DropResult::Added);
+    EXPECT_EQ(pool.selected.size(), 2u);
+    ASSERT_EQ(pool.available.size(), 2u);
+    EXPECT_EQ(pool.available[0].title(), "Bus");
+    EXPECT_EQ(pool.drop(false, "too|few|fields", drag), DemographicPool::DropResult::Nothing);
+}
+
+} // namespace

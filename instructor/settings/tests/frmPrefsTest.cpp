@@ -2,6 +2,7 @@
 // setting when it opens, the tabs' effect on "Set for Session", the help topics, and what
 // each of the three buttons leaves in "Config.csv" and "Demographics.xml".
 #include "instructor/settings/frmPrefs.h"
+#include "instructor/questionwindows/winQuestion.h"
 
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
@@ -171,18 +172,105 @@ TEST_F(frmPrefsTest, DemographicsTabMovesQuestions)
     EXPECT_TRUE(demographics().contains(R"(<QuestionList AutoAdvance="False"><Q Title="Zeta")"));
 }
 
-TEST_F(frmPrefsTest, TheQuestionEditorsButtonsSayTheyAreNotBuiltYet)
+TEST_F(frmPrefsTest, NewAndEditWriteTheAvailableListThroughTheEditor)
 {
-    fw::ui::ScriptedAnswers answers;
-    for (int i = 0; i < 4; ++i)
-        answers.then("OK");
+    dir.write("Demographics.xml", R"(<QuestionList AutoAdvance="False"><Q Title="Why%3F" Descrip="a%3Fb%3F &amp;apos;" A="x" A_Votes="R1" Selected="False"/></QuestionList>)");
     auto w = fw::ui::Window::create<frmPrefs>();
     w->TabPanel1->setValue(7);
-    for (fw::ui::BevelButton *b : {w->cmdNew, w->cmdEdit, w->cmdDelete, w->cmdImport})
-        b->push();
-    ASSERT_EQ(answers.shown().size(), 4u);
-    for (const auto &shown : answers.shown())
-        EXPECT_EQ(shown.message, "The demographics editor is not available yet.");
+    fw::ui::ScriptedAnswers answers;
+    bool hidden = false;
+    // New: two questions with "Save and New", then Close with nothing typed.
+    answers.then([&](fw::ui::ModalRun &run) {
+        auto *q = dynamic_cast<winQuestion *>(run.window);
+        ASSERT_TRUE(q);
+        hidden = !w->visible();
+        EXPECT_TRUE(q->cmdSaveAndNew->visible());
+        for (const char *title : {"Pets", "Age"}) {
+            q->txtTitle->type(QString::fromLatin1(title));
+            q->txtQuestion->type("Line one\rline two");
+            q->options[2]->type("  C only ");
+            q->cmdSaveAndNew->push();
+            EXPECT_EQ(q->txtTitle->text(), "");
+        }
+        q->cmdCancel->push();
+    });
+    w->cmdNew->push();
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(w->visible());
+    ASSERT_EQ(w->lstAvailable->listCount(), 3);
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "Age"); // sorted after the dialog
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColDescrip), "Line one{/n}line two");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA), "");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColC), "C only");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColSavePolling), "True");
+
+    // Edit: only the first "%3F" and "&apos;" show as characters; the save keeps the votes.
+    w->lstAvailable->setListIndex(2);
+    answers.then([&](fw::ui::ModalRun &run) {
+        auto *q = dynamic_cast<winQuestion *>(run.window);
+        ASSERT_TRUE(q);
+        EXPECT_FALSE(q->cmdSaveAndNew->visible());
+        EXPECT_EQ(q->txtTitle->text(), "Why?");
+        EXPECT_EQ(q->txtQuestion->text(), "a?b%3F '");
+        q->txtTitle->setText("About");
+        q->cmdSave->push();
+    });
+    w->cmdEdit->push();
+    ASSERT_EQ(w->lstAvailable->listCount(), 3);
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "About");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA_Votes), "R1");
+
+    // Edit with nothing chosen in the available list.
+    w->lstAvailable->setListIndex(-1);
+    answers.then("OK");
+    w->cmdEdit->push();
+    EXPECT_EQ(answers.shown().back().message, "No question selected.");
+    EXPECT_EQ(answers.pending(), 0);
+}
+
+TEST_F(frmPrefsTest, DeleteTakesTheQuestionOutOfTheFileAloneAndImportWaitsForSet)
+{
+    dir.write("Demographics.xml", R"(<QuestionList AutoAdvance="00:40"><Q Title="Age" A_Votes="R9" Selected="True"/><Q Title="Pets" Selected="False"/><Q Title="Zoo" Selected="False"/></QuestionList>)");
+    dir.write("Other/Demographics.xml", R"(<QuestionList><Q Title="Colour" Selected=" true " Descrip="a%3F%3F"/><Q Title=" colour" Selected="False"/><Q Title="Bus" SavePoll="True" A_Votes="R1"/></QuestionList>)");
+    dir.write("Empty/x.txt", "");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->TabPanel1->setValue(7);
+    fw::ui::ScriptedAnswers answers;
+
+    // Delete: "No" changes nothing; "Yes" removes "Pets" from the file as it stands, while
+    // the unsaved move of "Zoo" waits for Set.
+    w->lstAvailable->setListIndex(1); // "Zoo"
+    w->cmdAdd->push();
+    w->lstAvailable->setListIndex(0); // "Pets"
+    answers.then("No").then("Yes");
+    w->cmdDelete->push();
+    EXPECT_EQ(w->lstAvailable->listCount(), 1);
+    w->cmdDelete->push();
+    EXPECT_EQ(w->lstAvailable->listCount(), 0);
+    EXPECT_EQ(demographics(), R"(<?xml version="1.0" encoding="UTF-8"?><QuestionList AutoAdvance="00:40"><Q Title="Age" Descrip="" A="" B="" C="" D="" E="" A_Votes="R9" B_Votes="" C_Votes="" D_Votes="" E_Votes="" SavePoll="True" Selected="True"/><Q Title="Zoo" Descrip="" A="" B="" C="" D="" E="" A_Votes="" B_Votes="" C_Votes="" D_Votes="" E_Votes="" SavePoll="True" Selected="False"/></QuestionList>)");
+
+    // Import: cancelled, then a folder without a pool, then another course.
+    answers.then("Cancel");
+    w->cmdImport->push();
+    EXPECT_EQ(answers.shown().back().title, "Select Folder");
+    EXPECT_EQ(answers.shown().back().message, "Select the previous class to import the question list from");
+    answers.then("Choose", dir.path() + "/Empty").then("OK");
+    w->cmdImport->push();
+    EXPECT_EQ(answers.shown().back().explanation, "Demographic question list not found.");
+    EXPECT_EQ(w->lstSelected->listCount(), 2);
+    answers.then("Choose", dir.path() + "/Other");
+    w->cmdImport->push();
+    EXPECT_TRUE(w->visible());
+    ASSERT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(w->lstSelected->cell(0, DemographicColumns::iColDescrip), "a?%3F");
+    ASSERT_EQ(w->lstAvailable->listCount(), 1); // the repeated title is skipped
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "Bus");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColSavePolling), "True");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA_Votes), "");
+    const QByteArray before = demographics();
+    w->PushButton3->push(); // Cancel: the import leaves the file alone
+    EXPECT_EQ(demographics(), before);
+    EXPECT_EQ(answers.pending(), 0);
 }
 
 } // namespace
@@ -245,6 +333,42 @@ TEST_F(frmPrefsTest, AnInvalidInstructorRemoteStopsTheSetButtons)
     w->txtPref8->setText("");
     w->PushButton2->push();
     EXPECT_EQ(openerShown, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Drops on the lists: our own drag moves its question (a drop on the available list asks
+// first); text from elsewhere adds questions and removes none.
+TEST_F(frmPrefsTest, DroppedQuestionsMoveBetweenTheLists)
+{
+    dir.write("Demographics.xml", kPool);
+    auto w = fw::ui::Window::create<frmPrefs>();
+    fw::ui::ScriptedAnswers answers;
+    w->lstAvailable->setListIndex(0); // "Zeta"
+    const QString text = w->lstAvailable_DragRow();
+    EXPECT_TRUE(text.startsWith("Zeta|"));
+    w->lstAvailable_DropObject(text); // its own list: nothing, nothing asked
+    w->lstSelected_DropObject(text);
+    ASSERT_EQ(w->lstSelected->listCount(), 2);
+    EXPECT_EQ(w->lstSelected->cell(1, 0), "Zeta");
+    EXPECT_EQ(w->lstAvailable->listCount(), 1);
+
+    w->lstSelected->setListIndex(0); // "Age", with answers
+    const QString back = w->lstSelected_DragRow();
+    answers.then("No").then("Yes").then("Yes");
+    w->lstAvailable_DropObject(back);
+    EXPECT_EQ(w->lstSelected->listCount(), 2);
+    w->lstAvailable_DropObject(back);
+    ASSERT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(w->lstAvailable->cell(0, 0), "Age");
+    EXPECT_EQ(w->lstAvailable->cell(0, DemographicColumns::iColA_Votes), "");
+    // The same text dropped again is no longer a drag of ours: a copy, nothing removed.
+    w->lstAvailable_DropObject(back);
+    EXPECT_EQ(w->lstAvailable->listCount(), 3);
+    EXPECT_EQ(w->lstSelected->listCount(), 1);
+    EXPECT_EQ(answers.pending(), 0);
 }
 
 } // namespace
