@@ -34,6 +34,7 @@
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
+#include "instructor/program/QuestionListWiring.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
 #include "instructor/program/RegistrationWiring.h"
@@ -334,6 +335,7 @@ int main(int argc, char **argv)
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     bindDemographicSurvey(pollControl, demographics, voting);
+    bindQuestionListPanel(pollControl, app, voting);
     pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
