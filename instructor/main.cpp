@@ -403,6 +403,7 @@ int main(int argc, char **argv)
     // Roll call and the loan window: the bar's commands, the start window's loan button and the
     // presses the routing hands them.
     bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
+    bindQuestionListEditor(welcome, app);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

@@ -11,6 +11,8 @@
 #include "instructor/questions/QuestionPanelRules.h"
 #include "instructor/questionwindows/frmQuestionViewer.h"
 #include "instructor/questionwindows/winQuestionInformation.h"
+#include "instructor/questionwindows/winQuestionlistEditor_NewAlphaNumeric.h"
+#include "instructor/start/winWelcome.h"
 #include "instructor/session/Lecture.h"
 
 #include <QPointer>
@@ -186,5 +188,22 @@ void bindQuestionListPanel(PollControl &control, App &app, Voting &voting)
             viewer->close();
         bar->QuestionViewer = nullptr;
         bar->bQuestionViewerOpen = false;
+    };
+}
+
+void bindQuestionListEditor(WelcomeServices &welcome, App &app)
+{
+    App *a = &app;
+    welcome.questionListEditor = [a] {
+        winQuestionlistEditor_NewAlphaNumeric::Services s;
+        s.chosenFile = [a] { return a->fiChosenQuestionList.isNull() ? QString() : a->fiChosenQuestionList.path(); };
+        s.setChosenFile = [a](const QString &path) {
+            a->fiChosenQuestionList = path.isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
+        };
+        s.courseFolder = [a] { return a->RootFolder.path(); };
+        s.figureMaxPoints = [a](const QString &path) { a->FigureMaxPoints(fw::FolderItem(path)); };
+        std::unique_ptr<winQuestionlistEditor_NewAlphaNumeric> editor =
+            fw::ui::Window::create<winQuestionlistEditor_NewAlphaNumeric>(std::move(s));
+        editor->showModal();
     };
 }
