@@ -179,6 +179,11 @@ void winQuestionInformation::cmbQuestion_Change()
 
 bool winQuestionInformation::txtAnswer_KeyDown(const QString &key)
 {
+    // Return is not typed into the field; it still reaches the panel's default button.
+    if (key.size() == 1 && (key.at(0).unicode() == 13 || key.at(0).unicode() == 3)) {
+        btnOK->push();
+        return true;
+    }
     return QuestionPanelRules::answerRefuses(key);
 }
 

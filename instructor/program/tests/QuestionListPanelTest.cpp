@@ -137,7 +137,8 @@ TEST_F(QuestionListPanelTest, ApplyOpensAViewerAndClosingAnAnonymousChoiceUndoes
 {
     winQuestionInformation &p = panel();
     EXPECT_EQ(p.cmbQuestion->listIndex(), 0); // no polls yet
-    p.btnOK_Action();
+    // Return in the answer field is not typed: it applies the question.
+    EXPECT_TRUE(p.txtAnswer->KeyDown(QStringLiteral("\r")));
     EXPECT_EQ(control->txtQuestion, "One  (1 of 3)");
     EXPECT_EQ(control->txtAnswer, "B");
     frmQuestionViewer *viewer = nullptr;
