@@ -35,6 +35,7 @@
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
+#include "instructor/program/QuestionListWiring.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/program/PollServicesWiring.h"
 #include "instructor/program/RegistrationWiring.h"
@@ -337,6 +338,7 @@ int main(int argc, char **argv)
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     bindDemographicSurvey(pollControl, demographics, voting);
+    bindQuestionListPanel(pollControl, app, voting);
     pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
@@ -407,6 +409,7 @@ int main(int argc, char **argv)
     bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);
     // The question typed on the fly and the viewer that shows it to the class.
     bindQuestionOnTheFly(pollControl, voting);
+    bindQuestionListEditor(welcome, app);
     CommandBarLink::setCommandBarFactory([] { return &frmCommand::instance(); });
     const auto showStartWindow = [] {
         winWelcome &start = winWelcome::instance();

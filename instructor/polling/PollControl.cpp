@@ -434,6 +434,11 @@ void PollControl::TogglePolling()
     ProgramState &app = m_voting.context();
     instructor::InstructorContext &ctx = m_voting.context();
 
+    // The question viewer the question-list panel opened for the class goes at every start
+    // and stop.
+    if (services.closeQuestionViewer)
+        services.closeQuestionViewer();
+
     // Entry.
     const QString multipleKey = is(app.VoteType, "ALPHA")     ? QStringLiteral("BaseAlpha2")
                                 : is(app.VoteType, "NUMERIC") ? QStringLiteral("BaseNum2")
@@ -1720,8 +1725,8 @@ void PollControl::selectPanelQuestion(int index)
     panel.selected = index;
     const ListQuestion &q = panel.questions[std::size_t(index)];
     panel.answerField = fw::trim(q.answer);
-    if (q.anonymous) {
-        blnAnonymousPolling = true;
+    if (q.anonymous != blnAnonymousPolling) {
+        blnAnonymousPolling = q.anonymous;
         refresh();
     }
     if (services.selectPanelQuestion)

@@ -180,6 +180,8 @@ public:
         std::function<void()> showQuestionListPanel;
         std::function<void()> closeQuestionListPanel;
         std::function<void(int index)> selectPanelQuestion;
+        // Closes the question viewer the panel opened, if it is still there.
+        std::function<void()> closeQuestionViewer;
         // The open-file dialog for a question list ("Open Question List File:"): the chosen
         // file's path, none when cancelled.
         std::function<std::optional<QString>()> chooseQuestionList;
