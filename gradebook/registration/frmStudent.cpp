@@ -2,6 +2,7 @@
 
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/modGraphics.h"
 #include "common/ui/Resources.h"
 
 #include "framework/core/Text.h"
@@ -125,15 +126,7 @@ QString frmStudent::studentID() const { return lblStudentID->text(); }
 
 bool frmStudent::lstDaviders_CellBackgroundPaint(Graphics &g, int row, int column)
 {
-    (void)column;
-    if (row == lstDaviders->listIndex())
-        return true;
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    return false;
+    return modGraphics::listCellBackgroundPaint(*lstDaviders, g, row, column, modGraphics::SelectedRow::Plain);
 }
 
 bool frmStudent::Canvas1_MouseDown(int, int)

@@ -2,6 +2,7 @@
 
 #include "gradebook/registration/RegistrationServices.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/Resources.h"
@@ -110,7 +111,7 @@ winAdvancedFind::winAdvancedFind(std::shared_ptr<fw::Dictionary> query, std::fun
     };
 }
 
-void winAdvancedFind::Open() { moveToCenter(*this); }
+void winAdvancedFind::Open() { modGraphics::MoveToCenter(*this); }
 
 bool winAdvancedFind::KeyDown(const QString &key)
 {

@@ -3,6 +3,7 @@
 #include "gradebook/registration/UnregisteredExport.h"
 #include "gradebook/reports/Unregistered.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/Resources.h"
 #include "common/ui/winProgress.h"
@@ -52,7 +53,7 @@ winUnregistered::winUnregistered(RegistrationServices services)
         l->setTextFont(QStringLiteral("Trebuchet MS"));
         l->setTextSize(13);
         l->setScrollBars(false, true);
-        l->CellBackgroundPaint = [this, l](Graphics &g, int row, int) { return list_CellBackgroundPaint(*l, g, row); };
+        l->CellBackgroundPaint = [this, l](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*l, g, row, 0, modGraphics::SelectedRow::Plain); };
         l->CellTextPaint = [this, l](Graphics &g, int row, int column, int x, int y) {
             return list_CellTextPaint(*l, g, row, column, x, y);
         };
@@ -123,7 +124,7 @@ void winUnregistered::Open()
     queryDict = std::make_shared<fw::Dictionary>();
     buildLists();
     loadTables();
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 bool winUnregistered::KeyDown(const QString &key)
@@ -188,17 +189,6 @@ bool winUnregistered::marked(int row) const { return lstRemotes->cellCheck(row, 
 
 void winUnregistered::setMarked(int row, bool on) { lstRemotes->setCellCheck(row, 0, on); }
 
-bool winUnregistered::list_CellBackgroundPaint(ListBox &list, Graphics &g, int row)
-{
-    if (row == list.listIndex())
-        return true;
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    return false;
-}
 
 bool winUnregistered::list_CellTextPaint(ListBox &list, Graphics &g, int row, int column, int x, int y)
 {
@@ -256,7 +246,7 @@ void winUnregistered::cmdDeleteLogs_Action()
         return;
     }
     refresh();
-    if (m_services.ask(this, QStringLiteral("Warning!"), kTitle, explanation, QStringLiteral("No"), QStringLiteral("Yes")) != 1)
+    if (DialogUtils::ShowMessageResult(QStringLiteral("Warning!"), kTitle, this, explanation, QStringLiteral("No"), QStringLiteral("Yes"), 3, QString(), QString()) != 1)
         return;
 
     // While the votes go, nothing else of this window may change the list or close it.

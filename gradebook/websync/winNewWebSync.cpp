@@ -4,6 +4,7 @@
 #include "gradebook/websync/BulkSync.h"
 #include "gradebook/websync/winConfirm.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/net/PageFetch.h"
 
 #include "framework/core/Text.h"
@@ -67,7 +68,7 @@ winNewWebSync::~winNewWebSync() { Thread1.kill(); }
 void winNewWebSync::Open()
 {
     PagePanel1->setValue(0);
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 void winNewWebSync::Close()
