@@ -88,7 +88,7 @@ frmStudent::frmStudent(RegistrationServices services, const QString &student)
     cmdSave = add<PushButton>(QStringLiteral("cmdSave"), 157, 237, 80, 20);
     cmdSave->setCaption(QStringLiteral("Save"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 15, 236, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
 
     clkCancel->Action.connect(this, &frmStudent::clkCancel_Action);
     clkRemove->Action.connect(this, &frmStudent::clkRemove_Action);

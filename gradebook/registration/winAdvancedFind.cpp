@@ -90,7 +90,7 @@ winAdvancedFind::winAdvancedFind(std::shared_ptr<fw::Dictionary> query, std::fun
     cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 354, 448, 80, 20);
     cmdCancel->setCaption(QStringLiteral("Cancel"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 448, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
     Canvas1->setLocks(true, false, false, true);
 
     cmdClear->Action.connect(this, &winAdvancedFind::cmdClear_Action);
