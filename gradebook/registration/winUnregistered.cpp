@@ -8,6 +8,7 @@
 #include "common/ui/Resources.h"
 #include "common/ui/winProgress.h"
 
+#include "framework/core/Clock.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -86,7 +87,7 @@ winUnregistered::winUnregistered(RegistrationServices services)
     cmdExit = add<PushButton>(QStringLiteral("cmdExit"), 504, 501, 80, 20);
     cmdExit->setCaption(QStringLiteral("Exit"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 499, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
     Canvas1->setLocks(true, false, false, true);
 
     TabPanel1->Change.connect(this, &winUnregistered::TabPanel1_Change);
@@ -264,19 +265,38 @@ void winUnregistered::cmdDeleteLogs_Action()
     c.abortProcess = false;
     int counter = 0;
     bool cancelled = false;
+    double lastDrawn = 0;
+    double lastRemoved = fw::microseconds();
+    QStringList batch;
     for (int r = 0; r < lstRemotes->listCount(); ++r) {
         if (!marked(r))
             continue;
         ++counter;
         const QString id = lstRemotes->cell(r, 0);
-        m_progress->update(QStringLiteral("Deleting ") + id, counter, total);
-        sessions.remove(id, QString());
-        pause(10);
+        // The progress is drawn for the first and the last remote and a few times a second
+        // between: a redraw for every one of a thousand remotes would cost more than the save.
+        const double now = fw::microseconds();
+        if (counter == 1 || counter == total || now - lastDrawn >= 50000) {
+            m_progress->update(QStringLiteral("Deleting ") + id, counter, total);
+            lastDrawn = now;
+        }
+        // The remotes go from the sessions in batches (one pass over each poll per batch);
+        // a batch ends with the last remote, a cancel, or every tenth of a second.
+        batch << id;
+        if (counter == total || now - lastRemoved >= 100000) {
+            sessions.remove(batch);
+            batch.clear();
+            lastRemoved = fw::microseconds();
+        }
+        // Pending events (a click on the cancel area) are handled after each remote; waiting
+        // on top of that would make a long deletion many times slower than the save after it.
+        pause(0);
         if (c.abortProcess) {
             cancelled = true;
             break;
         }
     }
+    sessions.remove(batch); // every remote processed so far loses its votes
     m_progress->close();
     m_progress.reset();
     sessions.save();
