@@ -87,6 +87,15 @@ QString winNewWebSync::BulkRegistrationURL() const
     return QStringLiteral("https://") + fw::trim(m_services.registrationHost) + QStringLiteral("/getRegisteredBulk.aspx?c=");
 }
 
+QString winNewWebSync::noAddressReason() const
+{
+    if (fw::trim(m_services.registrationHost).isEmpty())
+        return QStringLiteral("Error: No registration host is set");
+    return QStringLiteral("Error: This version (%1.%2) cannot download registrations in bulk; 6.3 or later can")
+        .arg(m_services.versionMajor)
+        .arg(m_services.versionMinor);
+}
+
 void winNewWebSync::DisplayMessage(const QString &detail, const QString &status)
 {
     lblDetail->setText(fw::trim(detail));
@@ -109,7 +118,7 @@ void winNewWebSync::FetchDataForGroups()
                            + QString::number(last));
         if (fw::trim(strDaviderBulk.at(i)).isEmpty())
             continue;
-        const QString reply = base.isEmpty() ? QStringLiteral("Error: No registration host is set")
+        const QString reply = base.isEmpty() ? noAddressReason()
                                              : QString::fromUtf8(m_services.get(base + QString::fromLatin1(QUrl::toPercentEncoding(
                                                                                            fw::trim(strDaviderBulk.at(i)), ",")),
                                                                                 WebSyncServices::kBatchCap));
