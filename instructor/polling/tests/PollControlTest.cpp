@@ -861,7 +861,7 @@ TEST_F(DemographicTest, AnAutomaticSurveyPollsEachQuestionAndEndsAfterTheLastIsS
 // stopped last back, votes and all; a poll the session no longer holds is never taken.
 TEST_F(DemographicTest, ASessionEmptiedOfItsSurveyTakesBackTheStoppedPoll)
 {
-    control->demographicTitles = {QStringLiteral("Age")};
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral("true");
     control->cmmFuncAction(QStringLiteral("Auto"));
     Lecture *s = voting.CurrentSession(false);
     PollData *age = s->poll(-1);
