@@ -245,6 +245,10 @@ int main(int argc, char **argv)
         if (pollControlLink)
             releaseSurveyQuestion(*pollControlLink);
     };
+    chartServices.adoptStoppedPoll = [&pollControlLink] {
+        if (pollControlLink)
+            pollControlLink->adoptStoppedPoll();
+    };
     chartServices.winChartsisOpen = &app.winChartsisOpen;
     chartServices.blnChartIsUpdating = &app.blnChartIsUpdating;
     chartServices.blnCheckedChart = &app.blnCheckedChart;

@@ -479,6 +479,10 @@ private:
         const int textWidth = metrics.horizontalAdvance(text);
         const Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         int x = 4;
+        // A check-box cell's text starts past its box, as the list draws it.
+        if (bare.features & QStyleOptionViewItem::HasCheckIndicator)
+            x += style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &bare, widget).right() + 1
+                 - option.rect.left();
         if (align & Qt::AlignHCenter)
             x = (w - textWidth) / 2;
         else if (align & Qt::AlignRight)

@@ -150,6 +150,10 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
     };
     r.netvottleEnabled = [&app] { return app.isNetvottleEnabled(); };
     r.launchDoc = [&app](const QString &kind) { app.LaunchDoc(kind); };
+    r.showHelp = [&app](const QString &topic) {
+        if (app.m_showHelp)
+            app.m_showHelp(topic);
+    };
     registration = std::make_unique<RegistrationWindows>(r);
     registration->supportEmail = app.supportEmail;
     ui.showDuplicateRemotes = [this](const std::vector<DuplicateRemoteRow> &rows) { registration->showDuplicateRemotes(rows); };

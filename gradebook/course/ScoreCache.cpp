@@ -84,8 +84,13 @@ double ScoreCache::lectureAverage(Lecture &lecture)
 
 double ScoreCache::termTotal(const QString &id)
 {
+    // Loading the course (on first use) forgets every figure, so it comes before the lookup.
+    const int count = m_sessions->sessionCount(true);
+    const fw::CaseBlindText key = fw::caseBlindKey(id);
+    if (const auto found = m_terms.constFind(key); found != m_terms.constEnd())
+        return *found;
     double total = 0;
-    for (int i = 0; i < m_sessions->sessionCount(true); ++i) {
+    for (int i = 0; i < count; ++i) {
         Lecture *lecture = m_sessions->session(i);
         if (!lecture)
             continue;
@@ -93,6 +98,7 @@ double ScoreCache::termTotal(const QString &id)
         if (score > 0)
             total += score;
     }
+    m_terms.insert(key, total);
     return total;
 }
 
@@ -108,6 +114,7 @@ void ScoreCache::reset()
 {
     m_scores.clear();
     m_sums.clear();
+    m_terms.clear();
     m_lastLecture = nullptr;
     m_lastID.clear();
     m_lastScores = nullptr;

@@ -34,7 +34,7 @@ public:
     double lectureSum(Lecture &lecture);
     // lectureSum over the session's participant count; 0 without participants.
     double lectureAverage(Lecture &lecture);
-    // The participant's positive scores over every loaded session.
+    // The participant's positive scores over every loaded session (kept until reset).
     double termTotal(const QString &id);
     // termTotal over the number of loaded sessions; 0 without sessions.
     double termAverage(const QString &id);
@@ -61,6 +61,7 @@ private:
     // Session ID without regard to case -> its scores; a node's scores keep their place.
     std::unordered_map<QString, SessionScores, fw::CaseBlindHash, fw::CaseBlindEqual> m_scores;
     QHash<QString, double> m_sums; // case key of session ID
+    QHash<fw::CaseBlindText, double> m_terms; // term totals, ID without regard to case
     // The session asked last, and its scores: a grid asks one session for many IDs.
     const Lecture *m_lastLecture = nullptr;
     QString m_lastID;

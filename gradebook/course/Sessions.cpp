@@ -291,6 +291,21 @@ void Sessions::remove(const QString &remote, const QString &student)
     }
 }
 
+void Sessions::remove(const QStringList &remotes)
+{
+    if (remotes.isEmpty())
+        return;
+    QList<std::pair<QString, QString>> pairs;
+    pairs.reserve(remotes.size());
+    for (const QString &remote : remotes)
+        pairs.append({remote, QString()});
+    for (int i = 0; i < sessionCount(true); ++i) {
+        if (Lecture *lecture = session(i))
+            lecture->remove(pairs);
+        m_context->yield();
+    }
+}
+
 void Sessions::save(bool cancellable)
 {
     m_context->abortProcess = false;

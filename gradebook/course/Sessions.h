@@ -61,6 +61,8 @@ public:
     double maximumPoints();
     void changeStudentID(const QString &oldID, const QString &newID);
     void remove(const QString &remote, const QString &student);
+    // The votes of every remote of the list leave every loaded session, one pass per poll.
+    void remove(const QStringList &remotes);
     // Writes every loaded session back. With cancellable, the progress window offers its cancel
     // control and a cancel stops after the session being written; without it, every session is
     // written (a change that must reach all sessions or none).

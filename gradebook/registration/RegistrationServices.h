@@ -27,11 +27,6 @@ struct RegistrationServices
     std::function<void(const QString &topic)> showHelp;
     // App.LaunchDoc ("User", "Support").
     std::function<void(const QString &kind)> launchDoc;
-    // A two-button question within a window (the action button is the default): 1 for the
-    // action button, 0 otherwise. Unset: the framework's message dialog.
-    std::function<int(fw::ui::Window *parent, const QString &message, const QString &title,
-                      const QString &explanation, const QString &cancelCaption, const QString &actionCaption)>
-        showMessageResult;
 
     GradebookContext &context() const { return sessions->context(); }
     void refill() const
@@ -44,11 +39,6 @@ struct RegistrationServices
         if (showHelp)
             showHelp(topic);
     }
-    int ask(fw::ui::Window *parent, const QString &message, const QString &title, const QString &explanation,
-            const QString &cancelCaption, const QString &actionCaption) const;
 };
-
-// Centres the window on the main screen (half the screen less half the window, whole pixels).
-void moveToCenter(fw::ui::Window &window);
 
 } // namespace gradebook

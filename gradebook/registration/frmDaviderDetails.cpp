@@ -1,5 +1,6 @@
 #include "gradebook/registration/frmDaviderDetails.h"
 
+#include "common/ui/modGraphics.h"
 #include "gradebook/registration/RegistrationServices.h"
 
 
@@ -64,7 +65,7 @@ void frmDaviderDetails::fill(const std::vector<DuplicateRemoteRow> &rows)
 
 void frmDaviderDetails::Open()
 {
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 } // namespace gradebook

@@ -149,8 +149,7 @@ void frmRemote::clkClose_Action(int index)
             "recorded while the clicker was loaned to a student. It will be permanently deleted and cannot be retrieved. "
             "Please make sure that these clickers were never loaned to any student and that all of your students are "
             "registered before proceeding.");
-        if (m_services.ask(this, QStringLiteral("Confirm Delete."), kTitle, warning, QStringLiteral("No"),
-                           QStringLiteral("Yes"))
+        if (DialogUtils::ShowMessageResult(QStringLiteral("Confirm Delete."), kTitle, this, warning, QStringLiteral("No"), QStringLiteral("Yes"), 3, QString(), QString())
             != 1)
             return;
     }

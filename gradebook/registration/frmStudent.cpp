@@ -2,6 +2,7 @@
 
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/modGraphics.h"
 #include "common/ui/Resources.h"
 
 #include "framework/core/Text.h"
@@ -87,7 +88,7 @@ frmStudent::frmStudent(RegistrationServices services, const QString &student)
     cmdSave = add<PushButton>(QStringLiteral("cmdSave"), 157, 237, 80, 20);
     cmdSave->setCaption(QStringLiteral("Save"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 15, 236, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
 
     clkCancel->Action.connect(this, &frmStudent::clkCancel_Action);
     clkRemove->Action.connect(this, &frmStudent::clkRemove_Action);
@@ -125,15 +126,7 @@ QString frmStudent::studentID() const { return lblStudentID->text(); }
 
 bool frmStudent::lstDaviders_CellBackgroundPaint(Graphics &g, int row, int column)
 {
-    (void)column;
-    if (row == lstDaviders->listIndex())
-        return true;
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    return false;
+    return modGraphics::listCellBackgroundPaint(*lstDaviders, g, row, column, modGraphics::SelectedRow::Plain);
 }
 
 bool frmStudent::Canvas1_MouseDown(int, int)

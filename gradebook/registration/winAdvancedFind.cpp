@@ -2,6 +2,7 @@
 
 #include "gradebook/registration/RegistrationServices.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/Resources.h"
@@ -89,7 +90,7 @@ winAdvancedFind::winAdvancedFind(std::shared_ptr<fw::Dictionary> query, std::fun
     cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 354, 448, 80, 20);
     cmdCancel->setCaption(QStringLiteral("Cancel"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 448, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
     Canvas1->setLocks(true, false, false, true);
 
     cmdClear->Action.connect(this, &winAdvancedFind::cmdClear_Action);
@@ -110,7 +111,7 @@ winAdvancedFind::winAdvancedFind(std::shared_ptr<fw::Dictionary> query, std::fun
     };
 }
 
-void winAdvancedFind::Open() { moveToCenter(*this); }
+void winAdvancedFind::Open() { modGraphics::MoveToCenter(*this); }
 
 bool winAdvancedFind::KeyDown(const QString &key)
 {

@@ -28,7 +28,7 @@ winDaviderAlert::winDaviderAlert(std::function<void(const QString &)> showHelp)
     cmdCancel = add<PushButton>(QStringLiteral("cmdCancel"), 235, 82, 80, 20);
     cmdCancel->setCaption(QStringLiteral("Cancel"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 81, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
     Canvas1->setLocks(true, false, false, true);
 
     cmdOk->Action.connect(this, &winDaviderAlert::cmdOk_Action);

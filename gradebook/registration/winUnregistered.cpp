@@ -3,10 +3,12 @@
 #include "gradebook/registration/UnregisteredExport.h"
 #include "gradebook/reports/Unregistered.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/ui/DialogUtils.h"
 #include "common/ui/Resources.h"
 #include "common/ui/winProgress.h"
 
+#include "framework/core/Clock.h"
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -52,7 +54,7 @@ winUnregistered::winUnregistered(RegistrationServices services)
         l->setTextFont(QStringLiteral("Trebuchet MS"));
         l->setTextSize(13);
         l->setScrollBars(false, true);
-        l->CellBackgroundPaint = [this, l](Graphics &g, int row, int) { return list_CellBackgroundPaint(*l, g, row); };
+        l->CellBackgroundPaint = [this, l](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*l, g, row, 0, modGraphics::SelectedRow::Plain); };
         l->CellTextPaint = [this, l](Graphics &g, int row, int column, int x, int y) {
             return list_CellTextPaint(*l, g, row, column, x, y);
         };
@@ -85,7 +87,7 @@ winUnregistered::winUnregistered(RegistrationServices services)
     cmdExit = add<PushButton>(QStringLiteral("cmdExit"), 504, 501, 80, 20);
     cmdExit->setCaption(QStringLiteral("Exit"));
     Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 499, 22, 22);
-    Canvas1->setBackdrop(Resources::ThemePicture(QString(), QStringLiteral("help2_22")));
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("help2_22.png")));
     Canvas1->setLocks(true, false, false, true);
 
     TabPanel1->Change.connect(this, &winUnregistered::TabPanel1_Change);
@@ -123,7 +125,7 @@ void winUnregistered::Open()
     queryDict = std::make_shared<fw::Dictionary>();
     buildLists();
     loadTables();
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 bool winUnregistered::KeyDown(const QString &key)
@@ -188,17 +190,6 @@ bool winUnregistered::marked(int row) const { return lstRemotes->cellCheck(row, 
 
 void winUnregistered::setMarked(int row, bool on) { lstRemotes->setCellCheck(row, 0, on); }
 
-bool winUnregistered::list_CellBackgroundPaint(ListBox &list, Graphics &g, int row)
-{
-    if (row == list.listIndex())
-        return true;
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    return false;
-}
 
 bool winUnregistered::list_CellTextPaint(ListBox &list, Graphics &g, int row, int column, int x, int y)
 {
@@ -256,7 +247,7 @@ void winUnregistered::cmdDeleteLogs_Action()
         return;
     }
     refresh();
-    if (m_services.ask(this, QStringLiteral("Warning!"), kTitle, explanation, QStringLiteral("No"), QStringLiteral("Yes")) != 1)
+    if (DialogUtils::ShowMessageResult(QStringLiteral("Warning!"), kTitle, this, explanation, QStringLiteral("No"), QStringLiteral("Yes"), 3, QString(), QString()) != 1)
         return;
 
     // While the votes go, nothing else of this window may change the list or close it.
@@ -274,19 +265,38 @@ void winUnregistered::cmdDeleteLogs_Action()
     c.abortProcess = false;
     int counter = 0;
     bool cancelled = false;
+    double lastDrawn = 0;
+    double lastRemoved = fw::microseconds();
+    QStringList batch;
     for (int r = 0; r < lstRemotes->listCount(); ++r) {
         if (!marked(r))
             continue;
         ++counter;
         const QString id = lstRemotes->cell(r, 0);
-        m_progress->update(QStringLiteral("Deleting ") + id, counter, total);
-        sessions.remove(id, QString());
-        pause(10);
+        // The progress is drawn for the first and the last remote and a few times a second
+        // between: a redraw for every one of a thousand remotes would cost more than the save.
+        const double now = fw::microseconds();
+        if (counter == 1 || counter == total || now - lastDrawn >= 50000) {
+            m_progress->update(QStringLiteral("Deleting ") + id, counter, total);
+            lastDrawn = now;
+        }
+        // The remotes go from the sessions in batches (one pass over each poll per batch);
+        // a batch ends with the last remote, a cancel, or every tenth of a second.
+        batch << id;
+        if (counter == total || now - lastRemoved >= 100000) {
+            sessions.remove(batch);
+            batch.clear();
+            lastRemoved = fw::microseconds();
+        }
+        // Pending events (a click on the cancel area) are handled after each remote; waiting
+        // on top of that would make a long deletion many times slower than the save after it.
+        pause(0);
         if (c.abortProcess) {
             cancelled = true;
             break;
         }
     }
+    sessions.remove(batch); // every remote processed so far loses its votes
     m_progress->close();
     m_progress.reset();
     sessions.save();

@@ -51,7 +51,6 @@ public:
 
     void TabPanel1_Change();
     bool lstRemotes_CellClick(int row, int column, int x, int y);
-    bool list_CellBackgroundPaint(fw::ui::ListBox &list, fw::ui::Graphics &g, int row);
     bool list_CellTextPaint(fw::ui::ListBox &list, fw::ui::Graphics &g, int row, int column, int x, int y);
     void cmdSelectAll_Action();
     void cmdSelectNone_Action();

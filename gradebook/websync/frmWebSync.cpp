@@ -2,6 +2,7 @@
 
 #include "gradebook/registration/RegistrationServices.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/ui/DialogUtils.h"
 
@@ -97,7 +98,7 @@ void frmWebSync::Open()
     lstWeb->setHeading(0, QStringLiteral("Registration"));
     lstRoster->setHasHeading(true);
     lstRoster->setHeading(0, QStringLiteral("Roster"));
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 void frmWebSync::Close()

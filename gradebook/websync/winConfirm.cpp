@@ -5,6 +5,7 @@
 
 #include "common/roster/RemoteTranslation.h"
 #include "common/ui/DialogUtils.h"
+#include "common/ui/modGraphics.h"
 
 #include "framework/core/Text.h"
 #include "framework/ui/Graphics.h"
@@ -12,25 +13,6 @@
 using namespace fw::ui;
 
 namespace gradebook {
-
-namespace {
-
-bool paintRow(ListBox &list, Graphics &g, int row)
-{
-    if (row == list.listIndex()) {
-        g.setForeColor(QColor(183, 219, 255));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    if (row % 2 == 1) {
-        g.setForeColor(QColor(239, 243, 245));
-        g.fillRect(0, 0, g.width(), g.height());
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 winConfirm::winConfirm(const QStringList &record, winNewWebSync &parent, GradebookContext &context, RemoteTranslation &table)
     : Window(FrameKind::Document, 730, 370), wParentWindow(&parent), m_table(&table)
@@ -68,8 +50,8 @@ winConfirm::winConfirm(const QStringList &record, winNewWebSync &parent, Gradebo
     BevelButton2->Action.connect(this, &winConfirm::BevelButton2_Action);
     PushButton2->Action.connect(this, &winConfirm::PushButton2_Action);
     cmdCancel->Action.connect(this, &winConfirm::cmdCancel_Action);
-    lstWebReg->CellBackgroundPaint = [this](Graphics &g, int row, int) { return paintRow(*lstWebReg, g, row); };
-    lstRoster->CellBackgroundPaint = [this](Graphics &g, int row, int) { return paintRow(*lstRoster, g, row); };
+    lstWebReg->CellBackgroundPaint = [this](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*lstWebReg, g, row, 0, modGraphics::SelectedRow::Painted); };
+    lstRoster->CellBackgroundPaint = [this](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*lstRoster, g, row, 0, modGraphics::SelectedRow::Painted); };
 
     if (record.size() > iStudentIDX) {
         sWebData = record;

@@ -4,6 +4,7 @@
 #include "gradebook/websync/BulkSync.h"
 #include "gradebook/websync/winConfirm.h"
 
+#include "common/ui/modGraphics.h"
 #include "common/net/PageFetch.h"
 
 #include "framework/core/Text.h"
@@ -67,7 +68,7 @@ winNewWebSync::~winNewWebSync() { Thread1.kill(); }
 void winNewWebSync::Open()
 {
     PagePanel1->setValue(0);
-    moveToCenter(*this);
+    modGraphics::MoveToCenter(*this);
 }
 
 void winNewWebSync::Close()
@@ -84,6 +85,15 @@ QString winNewWebSync::BulkRegistrationURL() const
     if (!BulkSync::versionHasBulk(m_services.versionMajor, m_services.versionMinor) || fw::trim(m_services.registrationHost).isEmpty())
         return QString();
     return QStringLiteral("https://") + fw::trim(m_services.registrationHost) + QStringLiteral("/getRegisteredBulk.aspx?c=");
+}
+
+QString winNewWebSync::noAddressReason() const
+{
+    if (fw::trim(m_services.registrationHost).isEmpty())
+        return QStringLiteral("Error: No registration host is set");
+    return QStringLiteral("Error: This version (%1.%2) cannot download registrations in bulk; 6.3 or later can")
+        .arg(m_services.versionMajor)
+        .arg(m_services.versionMinor);
 }
 
 void winNewWebSync::DisplayMessage(const QString &detail, const QString &status)
@@ -108,7 +118,7 @@ void winNewWebSync::FetchDataForGroups()
                            + QString::number(last));
         if (fw::trim(strDaviderBulk.at(i)).isEmpty())
             continue;
-        const QString reply = base.isEmpty() ? QStringLiteral("Error: No registration host is set")
+        const QString reply = base.isEmpty() ? noAddressReason()
                                              : QString::fromUtf8(m_services.get(base + QString::fromLatin1(QUrl::toPercentEncoding(
                                                                                            fw::trim(strDaviderBulk.at(i)), ",")),
                                                                                 WebSyncServices::kBatchCap));

@@ -68,6 +68,8 @@ protected:
     void Close() override;
 
 private:
+    // Why there is no bulk address: no host set, or a version before 6.3.
+    QString noAddressReason() const;
     WebSyncServices m_services;
     RemoteTranslation::Snapshot m_snapshot;
     bool m_saved = false;

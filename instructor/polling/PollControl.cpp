@@ -621,6 +621,22 @@ void PollControl::TogglePolling()
     }
 }
 
+bool PollControl::adoptStoppedPoll()
+{
+    Lecture *s = session();
+    if (!s || s->pollCount() > 0 || !tempPoll)
+        return false;
+    // The bar's pointer is only compared: the poll is taken back only while the session
+    // still owns it, so a poll that is gone is never touched.
+    auto &released = s->releasedPolls;
+    const auto it = std::find_if(released.begin(), released.end(), [this](const auto &p) { return p.get() == tempPoll; });
+    if (it == released.end())
+        return false;
+    s->polls.push_back(std::move(*it));
+    released.erase(it);
+    return true;
+}
+
 void PollControl::stopForLostBase()
 {
     ProgramState &app = m_voting.context();

@@ -317,7 +317,12 @@ public:
     bool timerArrowsVisible = false;
     QString gCurrGridPref;
     std::vector<instructor::PollData *> tempPolls;
+    // The poll the bar stopped last (a demographic question), or none.
     instructor::PollData *tempPoll = nullptr;
+    // The chart-type menu's fix-up: a session left without polls takes back the poll the bar
+    // stopped last, when the session still holds it aside (Lecture::releasedPolls). True
+    // when the poll was appended.
+    bool adoptStoppedPoll();
     bool blnCheckNetwork_inPolling = false;
     bool questionListPanelOpen = false;
     PollClock clock;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace instructor {
 
@@ -133,8 +134,9 @@ bool Lecture::runningPoll() const
 
 void Lecture::RemoveDemographicQuestions()
 {
-    polls.erase(std::remove_if(polls.begin(), polls.end(), [](const auto &p) { return p->isDemographic; }),
-                polls.end());
+    const auto kept = std::stable_partition(polls.begin(), polls.end(), [](const auto &p) { return !p->isDemographic; });
+    std::move(kept, polls.end(), std::back_inserter(releasedPolls));
+    polls.erase(kept, polls.end());
     if (!icontext().blnSelfPacedRunning)
         pollIndex = int(polls.size()) - 1;
     if (pollIndex == -1)

@@ -56,7 +56,12 @@ public:
     PollData *newPoll(const QString &name, const QString &answer);
     // While a self-paced test runs, true whenever there is a current poll.
     bool runningPoll() const override;
+    // Takes every demographic poll out of the list (into releasedPolls), moves the current
+    // poll to the last one left (unless a self-paced test runs) and saves.
     void RemoveDemographicQuestions();
+    // Demographic polls taken out of the list stay alive here while the session lives: the
+    // command bar may still hold the poll it stopped last and hand it back (never saved).
+    std::vector<std::unique_ptr<PollData>> releasedPolls;
 
     // Hands one vote to the right poll: the current one, or during a self-paced test the
     // question's (1-based; 0 or less the first).

@@ -18,6 +18,8 @@
 #include <QDropEvent>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace fw::ui;
 
 namespace {
@@ -113,6 +115,26 @@ TEST(ListBox, CellBackgroundIsPaintedBehindTheText)
     const QImage shot = tree->viewport()->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(second.center().x(), second.center().y())), QColor(239, 243, 245));
     EXPECT_NE(QColor(shot.pixel(first.center().x(), first.center().y())), QColor(239, 243, 245));
+}
+
+// A handler that draws a cell's text gets a place past the check box of a check-box column.
+TEST(ListBox, TextPaintedByAHandlerStartsPastTheCheckBox)
+{
+    auto w = Window::create<ListWindow>();
+    w->list->setColumnCount(2);
+    w->list->setColumnType(0, ListBox::CellType::CheckBox);
+    w->list->setRows({{QStringLiteral("#00000101"), QStringLiteral("1.00")}});
+    std::map<int, int> textLeft;
+    w->list->CellTextPaint = [&textLeft](Graphics &, int, int column, int x, int) {
+        textLeft[column] = x;
+        return false;
+    };
+    w->show();
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    (void)tree->viewport()->grab();
+    ASSERT_EQ(textLeft.size(), 2u);
+    EXPECT_EQ(textLeft[1], 4);
+    EXPECT_GT(textLeft[0], 4 + 8); // the box is wider than a few pixels in every style
 }
 
 TEST(ListBox, WidthNotationAndHeadingsThatSort)

@@ -3,6 +3,9 @@
 // bytes; the report run to its links; the student search and its file; the instructions.
 #include "gradebook/app/App.h"
 #include "gradebook/app/SampleCourse.h"
+#include "gradebook/registration/frmStudent.h"
+#include "gradebook/registration/winUnregistered.h"
+#include "gradebook/summary/winNewSummary.h"
 #include "gradebook/sidewindows/SideServices.h"
 #include "gradebook/sidewindows/winChooseSession.h"
 #include "gradebook/sidewindows/winExportOptions.h"
@@ -309,6 +312,54 @@ TEST(CourseSystemExportRoad, ExportWritesTheGradeFileAndStartsTheSyncProgram)
         EXPECT_TRUE(fw::markers::exists(QStringLiteral("UploadGrades.socket")));
         EXPECT_EQ(launched, QStringList{QStringLiteral("Pontivo")});
     }
+    fw::places::setInstallRoot({});
+    qputenv(fw::places::rootVariable, oldRoot);
+}
+
+// The help icons of the registration windows open their topics through the program's help.
+TEST(RegistrationHelpRoad, HelpIconsOpenTheirTopics)
+{
+    fw::testing::TempDir root;
+    fw::testing::ScopedRuntimeFolder runtime;
+    const QByteArray oldRoot = qgetenv(fw::places::rootVariable);
+    qputenv(fw::places::rootVariable, root.path().toUtf8());
+    fw::places::setInstallRoot(fw::FolderItem(root.path()));
+    SampleCourse::createIfNoCourse(fw::places::classesFolder());
+    QStringList topics;
+    {
+        App::Hooks h;
+        h.msgBox = [](const QString &) {};
+        h.quit = [] {};
+        h.showMainWindow = false;
+        h.chooseCourse = [] { return std::optional<fw::FolderItem>(fw::places::classesFolder().child(QStringLiteral("Sample Course"))); };
+        h.services = [&topics](SummaryServices &s) { s.showHelp = [&topics](const QString &topic) { topics << topic; }; };
+        App app(h);
+        ASSERT_TRUE(app.Event_Open());
+
+        bool sawUnregistered = false;
+        fw::ui::ModalHook::install([&](ModalRun &run) {
+            if (auto *w = dynamic_cast<winUnregistered *>(run.window)) {
+                sawUnregistered = true;
+                w->Canvas1->mouseDown(5, 5);
+                EXPECT_TRUE(run.press(QStringLiteral("Exit")));
+                return;
+            }
+            run.pressEscape();
+        });
+        app.mainWindow()->clkUnregistered_MouseDown();
+        fw::ui::ModalHook::uninstall();
+        EXPECT_TRUE(sawUnregistered);
+
+        const QStringList students = app.course()->sessions.context().rosterStudentIDs();
+        ASSERT_FALSE(students.isEmpty());
+        app.course()->registration->showDetails = [](fw::ui::Window &) {};
+        app.course()->registration->openDetails(students.first());
+        auto *student = dynamic_cast<frmStudent *>(app.course()->registration->wRemote());
+        ASSERT_NE(student, nullptr);
+        student->Canvas1->mouseDown(5, 5);
+        student->close();
+    }
+    EXPECT_EQ(topics, (QStringList{QStringLiteral("winUnregistered"), QStringLiteral("Scorva_assignRemote")}));
     fw::places::setInstallRoot({});
     qputenv(fw::places::rootVariable, oldRoot);
 }

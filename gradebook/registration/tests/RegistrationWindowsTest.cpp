@@ -5,6 +5,13 @@
 #include "gradebook/registration/frmDaviderDetails.h"
 #include "gradebook/registration/frmRemote.h"
 #include "gradebook/registration/frmStudent.h"
+#include "gradebook/registration/winAdvancedFind.h"
+#include "gradebook/registration/winDaviderAlert.h"
+#include "gradebook/registration/winUnregistered.h"
+
+#include "framework/testing/TempDir.h"
+
+#include <QImage>
 
 using namespace fw::ui;
 using regtest::remote;
@@ -59,6 +66,39 @@ TEST_F(RegistrationWindowsTest, DuplicateWarningListsTheLoadsRowsAndClosesWithRe
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], (QStringList{QStringLiteral("S1"), QStringLiteral("00000101,00000202"), QStringLiteral("Class 04")}));
     EXPECT_EQ(shown[1][2], QStringLiteral("Class 05"));
+}
+
+// Every window's help icon shows the program's "help2_22.png" and opens its topic.
+TEST_F(RegistrationWindowsTest, HelpIconsShowThePictureAndOpenTheirTopics)
+{
+    fw::testing::TempDir pictures;
+    QImage icon(22, 22, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    ASSERT_TRUE(icon.save(pictures.path() + QStringLiteral("/help2_22.png")));
+    const QString oldFolder = Picture::resourcesFolder();
+    Picture::setResourcesFolder(pictures.path());
+    Picture::clearNamedCache();
+    roster.names = {{QStringLiteral("S1"), QStringLiteral("Ann Lee")}};
+    const auto help = [this](const QString &topic) { helpTopics << topic; };
+    const std::pair<std::unique_ptr<Window>, Canvas *(*)(Window &)> windows[] = {
+        {Window::create<gradebook::winUnregistered>(services),
+         [](Window &w) -> Canvas * { return static_cast<gradebook::winUnregistered &>(w).Canvas1; }},
+        {Window::create<gradebook::frmStudent>(services, QStringLiteral("S1")),
+         [](Window &w) -> Canvas * { return static_cast<gradebook::frmStudent &>(w).Canvas1; }},
+        {Window::create<gradebook::winAdvancedFind>(std::make_shared<fw::Dictionary>(), help),
+         [](Window &w) -> Canvas * { return static_cast<gradebook::winAdvancedFind &>(w).Canvas1; }},
+        {Window::create<gradebook::winDaviderAlert>(help),
+         [](Window &w) -> Canvas * { return static_cast<gradebook::winDaviderAlert &>(w).Canvas1; }},
+    };
+    for (const auto &[window, canvas] : windows) {
+        Canvas *c = canvas(*window);
+        EXPECT_FALSE(c->backdrop().isNull()) << window->title().toStdString();
+        c->mouseDown(5, 5);
+    }
+    EXPECT_EQ(helpTopics, (QStringList{QStringLiteral("winUnregistered"), QStringLiteral("Scorva_assignRemote"),
+                                       QStringLiteral("Unregistered_Search"), QStringLiteral("frmSummary")}));
+    Picture::setResourcesFolder(oldFolder);
+    Picture::clearNamedCache();
 }
 
 } // namespace

@@ -134,7 +134,12 @@ TEST_F(BulkSyncTest, FailedBatchesAreSaid)
     web.versionMajor = 6;
     server.clearRequests();
     auto old = run();
-    EXPECT_EQ(old->lblStatus->text(), QStringLiteral("Error: No registration host is set"));
+    EXPECT_EQ(old->lblStatus->text(), QStringLiteral("Error: This version (6.0) cannot download registrations in bulk; 6.3 or later can"));
+    EXPECT_TRUE(requested().isEmpty());
+    web.versionMinor = 3;
+    web.registrationHost.clear();
+    auto unset = run();
+    EXPECT_EQ(unset->lblStatus->text(), QStringLiteral("Error: No registration host is set"));
     EXPECT_TRUE(requested().isEmpty());
 }
 

@@ -857,6 +857,33 @@ TEST_F(DemographicTest, AnAutomaticSurveyPollsEachQuestionAndEndsAfterTheLastIsS
     EXPECT_EQ(saved.poll(0)->Name, QStringLiteral("Question 1"));
 }
 
+// The chart-type menu on a session whose survey polls were all taken out gets the poll the bar
+// stopped last back, votes and all; a poll the session no longer holds is never taken.
+TEST_F(DemographicTest, ASessionEmptiedOfItsSurveyTakesBackTheStoppedPoll)
+{
+    settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral("true");
+    control->cmmFuncAction(QStringLiteral("Auto"));
+    Lecture *s = voting.CurrentSession(false);
+    PollData *age = s->poll(-1);
+    ASSERT_TRUE(age && age->isDemographic);
+    onStop = [this] { queued(0x100004, QStringLiteral("B")); };
+    control->HandleStopPolling_Push();
+    ASSERT_EQ(control->tempPoll, age);
+    EXPECT_FALSE(control->adoptStoppedPoll()); // the session still has it
+
+    s->RemoveDemographicQuestions();
+    ASSERT_EQ(s->pollCount(), 0);
+    EXPECT_TRUE(control->adoptStoppedPoll());
+    ASSERT_EQ(s->pollCount(), 1);
+    EXPECT_EQ(s->poll(0), age);
+    EXPECT_EQ(age->uniqueVoteCount(), 1);
+    EXPECT_TRUE(s->releasedPolls.empty());
+
+    s->polls.clear(); // gone for good: the bar's pointer no longer names a poll of the session
+    EXPECT_FALSE(control->adoptStoppedPoll());
+    EXPECT_EQ(s->pollCount(), 0);
+}
+
 TEST_F(DemographicTest, EndingTheSurveyFromItsViewerStopsThePollAndRestoresTheTimerMode)
 {
     settings[QStringLiteral("AutoAdvanceCheck")] = QStringLiteral("TRUE");
