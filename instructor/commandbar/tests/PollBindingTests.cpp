@@ -16,6 +16,8 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorUI.h"
 
+#include "instructor/ui/UIDeclares.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -41,6 +43,7 @@ struct PollBindingTest : ::testing::Test {
         context.RunBaseless = true;
         fw::ui::setScreensOverride(std::vector<fw::ui::ScreenInfo>{{0, 0, 1440, 900, 0, 22, 1440, 878}});
         InstructorUI::install(*app);
+        UIDeclares::setAnimationDuration(0);
         CommandBarLink::setCommandBar(nullptr);
         size(QStringLiteral("Normal"));
         voting = std::make_unique<Voting>(context);
@@ -63,6 +66,7 @@ struct PollBindingTest : ::testing::Test {
         frmCommand::setMUITimer(nullptr);
         CommandBarLink::setCommandBar(nullptr);
         fw::ui::setScreensOverride(std::nullopt);
+        UIDeclares::setAnimationDuration(120);
         control.reset();
         app->setState(nullptr);
         app.reset();
@@ -87,8 +91,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(5000);
     frmCommand &bar = frmCommand::instance();
     EXPECT_TRUE(context.blnShowingCommandBar);
-    EXPECT_FALSE(bar.btnStop->enabled());
-    EXPECT_TRUE(bar.btnPlay->enabled());
+    EXPECT_FALSE(bar.btnStop->visible());
+    EXPECT_TRUE(bar.btnPlay->visible() && bar.btnPlay->enabled());
     EXPECT_TRUE(bar.btnCloseMedium->visible());
     shot(bar, QStringLiteral("medium-idle"));
 
@@ -96,9 +100,11 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     bar.btnPlay->MouseDown(10, 10);
     EXPECT_EQ(control->mode, 1);
     EXPECT_TRUE(context.blnPollStart);
-    EXPECT_TRUE(bar.btnStop->enabled());
-    EXPECT_FALSE(bar.btnPlay->enabled());
-    EXPECT_FALSE(bar.btnCloseMedium->visible()); // no closing while a poll runs
+    EXPECT_TRUE(bar.btnStop->visible());
+    EXPECT_FALSE(bar.btnPlay->visible());
+    EXPECT_EQ(bar.btnStop->left(), 45); // in the start button's place
+    EXPECT_EQ(bar.width(), 412);
+    EXPECT_FALSE(bar.btnCloseMedium->enabled()); // no closing while a poll runs
     EXPECT_EQ(scripts, QStringList({"PollStart"}));
     EXPECT_EQ(bar.txtQuestion->text(), QStringLiteral("Question 1"));
     EXPECT_TRUE(bar.cvsClockMedium->running());
@@ -112,7 +118,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(2000);
     bar.btnStop->MouseDown(5, 5);
     EXPECT_EQ(control->mode, -1);
-    EXPECT_FALSE(bar.btnStop->enabled());
+    EXPECT_FALSE(bar.btnStop->visible());
+    EXPECT_EQ(bar.width(), 217);
     EXPECT_EQ(scripts, QStringList({"PollStart", "PollEnd"}));
 
     // The small bar, the same state machine.
@@ -125,7 +132,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(3000);
     bar.btnPlaySmall->MouseDown(5, 5);
     EXPECT_EQ(control->mode, 1);
-    EXPECT_TRUE(bar.btnStopSmall->enabled());
+    EXPECT_TRUE(bar.btnStopSmall->visible());
+    EXPECT_EQ(bar.width(), 340);
     shot(bar, QStringLiteral("small-polling"));
     clock.advance(3000);
     bar.btnStopSmall->MouseDown(5, 5);
