@@ -210,6 +210,18 @@ int keepOnDisplay(int left, int width, int displayWidth)
     return left;
 }
 
+int collapsedWidth(int minimiseLeft, int minimiseWidth)
+{
+    return minimiseLeft + minimiseWidth + 8;
+}
+
+int resizedTop(int top, int height, int newHeight, int displayBottom)
+{
+    if (height < newHeight)
+        return displayBottom - newHeight < top ? displayBottom - newHeight : top;
+    return displayBottom - height <= top ? displayBottom - newHeight : top;
+}
+
 QString resultsPicture(BarSize size, bool selfPaced)
 {
     if (size == BarSize::Small)

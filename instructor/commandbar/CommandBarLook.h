@@ -68,6 +68,13 @@ void trimForSelfPaced(BarGeometry &bar);
 // lies past that width while the left edge lies inside it.
 int keepOnDisplay(int left, int width, int displayWidth);
 
+// The collapsed bar ends 8 pixels after its minimise button.
+int collapsedWidth(int minimiseLeft, int minimiseWidth);
+// The bar's top after a height change: a taller bar that would reach below the display's
+// bottom moves up; a bar docked at the bottom stays docked. displayBottom: the bottom edge of
+// the display the bar stands on, in global coordinates.
+int resizedTop(int top, int height, int newHeight, int displayBottom);
+
 // The results buttons' resting skins.
 QString resultsPicture(BarSize size, bool selfPaced);
 

@@ -771,15 +771,9 @@ fw::ui::Label *frmCommand::getStopMessageObject() const
         return false;                                                                                                  \
     }
 
-TAKES_CLICK(cmdMinLarge1_MouseDown)
-TAKES_CLICK(cmdMinLarge_MouseDown)
 TAKES_CLICK(btnMenuGoLarge_MouseDown)
-TAKES_CLICK(btnMinimizeMedium1_MouseDown)
 TAKES_CLICK(btnMenuGo_MouseDown)
-TAKES_CLICK(btnMinimizeMedium_MouseDown)
-TAKES_CLICK(cmdMinSmall1_MouseDown)
 TAKES_CLICK(btnMenuGoSmall_MouseDown)
-TAKES_CLICK(cmdMinSmall_MouseDown)
 NOTES_MOUSE(btnPlay_MouseMove)
 NOTES_MOUSE(btnPlaySmall_MouseMove)
 KEY_NOT_TAKEN(btnPlayLarge_KeyDown)

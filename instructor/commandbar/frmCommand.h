@@ -276,6 +276,13 @@ public:
     // The one-pixel frame around the bar.
     void makeCommandBar_BORDERS();
     void RefreshDesktop() {}
+    // The minimise buttons: refused (false) while a demographics alert sheet is attached.
+    bool handle_this_ToggleMinimize();
+    void this_ToggleMinimize();
+    // A height change, kept for the delayed close while "Polling stopped!" shows.
+    void ResizeToHeight(int height);
+    // The question page for a poll state (-1 idle, 0 preparing, 1 polling).
+    void ResizeToPage(int page);
     // The transparency levels at the pointer; a choice sets the bar's opacity for this run.
     void popupTransparencyMenu();
 
@@ -344,7 +351,7 @@ public:
     virtual void TimerRegister_Action();
     virtual void btnSlicing_Action() {}
     virtual void cmdClose_Action();
-    virtual void cmdMinimize_Action() {}
+    virtual void cmdMinimize_Action();
     virtual void tmrAutoDemo_Action();
     virtual bool Canvas3_MouseDown(int x, int y);
     virtual void tmrQuestionInformation_Action();

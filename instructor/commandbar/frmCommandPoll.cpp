@@ -14,6 +14,7 @@
 #include "instructor/app/winDebug.h"
 
 #include <QEvent>
+#include <QWidget>
 
 #include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
@@ -61,7 +62,10 @@ void frmCommand::bindPollControl()
         return;
     PollControl::View v;
     v.refresh = [this] { makeGraphicChanges(); };
-    v.resizeToPage = [this](int) { makeGraphicChanges(); };
+    v.resizeToPage = [this](int page) {
+        ResizeToPage(page);
+        makeGraphicChanges();
+    };
     v.clockStarted = [this](std::int32_t duration, std::int32_t elapsed) {
         for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
             c->start(duration, elapsed);
@@ -276,6 +280,12 @@ void frmCommand::tmrDelayedClose_Action()
     if (!pc)
         return;
     tmrDelayedClose->setMode(fw::Timer::Mode::Off);
+    if (newHeight > 0 && pc->restorePending) {
+        const int h = newHeight;
+        newHeight = 0;
+        delayClose = false;
+        ResizeToHeight(h);
+    }
     // A hidden bar waits: the timer is armed again and the turn returns.
     if (!pc->DelayedClose()) {
         tmrDelayedClose->setPeriod(100);
@@ -834,6 +844,94 @@ bool frmCommand::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return FadeWindow::eventFilter(watched, event);
+}
+
+// ---- minimising and height ------------------------------------------------------------------
+
+bool frmCommand::handle_this_ToggleMinimize()
+{
+    PollControl *pc = pollControl();
+    if (winAlertShhhheet || (pc && pc->winAlertSheetOpen))
+        return false;
+    blnThis_Minimized = !blnThis_Minimized;
+    this_ToggleMinimize();
+    return true;
+}
+
+void frmCommand::this_ToggleMinimize()
+{
+    if (!blnThis_Minimized) {
+        for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinLarge, cmdMinSmall})
+            c->setHelpTag(QStringLiteral("Minimize toolbar"));
+        makeGraphicChanges();
+        btnMinimizeMedium->setBackdrop(pictureNamed(QStringLiteral("btn_Min_on")));
+        cmdMinSmall->setBackdrop(pictureNamed(QStringLiteral("btn24_Min_on")));
+        return;
+    }
+    fw::ui::Canvas *minimise = getMinimizeObject();
+    const int collapsed = commandbar::collapsedWidth(minimise->left(), minimise->width());
+    if (minWidth() > collapsed)
+        setMinimumSize(collapsed, minHeight());
+    UIDeclares::SmoothMovement(*this, top(), left(), commandbar::collapsedWidth(minimise->left(), minimise->width()),
+                               height());
+    lineRight->setPoints(width() - 1, 0, width() - 1, PagePanel2->height());
+    for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinSmall})
+        c->setHelpTag(QStringLiteral("Maximize toolbar"));
+    btnMinimizeMedium->setBackdrop(pictureNamed(QStringLiteral("btn_Max_on")));
+    cmdMinSmall->setBackdrop(pictureNamed(QStringLiteral("btn24_Max_on")));
+}
+
+#define MINIMISE_BUTTON(method)                                                                                        \
+    bool frmCommand::method(int, int)                                                                                  \
+    {                                                                                                                  \
+        noteCall(QStringLiteral(#method));                                                                             \
+        return handle_this_ToggleMinimize();                                                                           \
+    }
+MINIMISE_BUTTON(btnMinimizeMedium_MouseDown)
+MINIMISE_BUTTON(btnMinimizeMedium1_MouseDown)
+MINIMISE_BUTTON(cmdMinSmall_MouseDown)
+MINIMISE_BUTTON(cmdMinSmall1_MouseDown)
+MINIMISE_BUTTON(cmdMinLarge_MouseDown)
+MINIMISE_BUTTON(cmdMinLarge1_MouseDown)
+#undef MINIMISE_BUTTON
+
+// The window manager's own minimise ("the Dock" of the original platform is the task bar).
+void frmCommand::cmdMinimize_Action()
+{
+    noteCall(QStringLiteral("cmdMinimize_Action"));
+    if (QWidget *w = widget())
+        w->showMinimized();
+}
+
+void frmCommand::ResizeToHeight(int h)
+{
+    if (delayClose || showingMessage()) {
+        newHeight = h; // the delayed close applies the last one asked for
+        return;
+    }
+    // The display the bar stands on, not always the main one.
+    fw::ui::ScreenInfo display = fw::ui::screen(0);
+    for (int i = 0; i < fw::ui::screenCount(); ++i) {
+        const fw::ui::ScreenInfo s = fw::ui::screen(i);
+        if (left() >= s.left && left() < s.left + s.width && top() >= s.top && top() < s.top + s.height) {
+            display = s;
+            break;
+        }
+    }
+    const int t = commandbar::resizedTop(top(), height(), h, display.top + display.height);
+    UIDeclares::SmoothMovement(*this, t, left(), width(), h);
+}
+
+void frmCommand::ResizeToPage(int page)
+{
+    if (page == -1) {
+        if (height() != PagePanel1->top())
+            ResizeToHeight(height());
+        return;
+    }
+    PagePanel1->setValue(page);
+    if (page == 1)
+        getUpDownArrowObject()->setVisible(true);
 }
 
 // ---- hover ------------------------------------------------------------------------------------

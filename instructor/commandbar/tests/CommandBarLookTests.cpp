@@ -224,6 +224,16 @@ TEST(CommandBarLook, OldBaseKeepsTheButtonsAndSpacesTheBarApart)
     EXPECT_EQ(small.clock.left, small.results.right() + 4);
 }
 
+TEST(CommandBarLook, CollapseAndHeightChanges)
+{
+    EXPECT_EQ(collapsedWidth(20, 14), 42);
+    EXPECT_EQ(resizedTop(760, 34, 100, 800), 700); // growing past the bottom moves up
+    EXPECT_EQ(resizedTop(766, 34, 20, 800), 780);  // docked at the bottom stays docked
+    EXPECT_EQ(resizedTop(100, 34, 20, 800), 100);
+    EXPECT_EQ(resizedTop(100, 34, 100, 800), 100);
+    EXPECT_EQ(resizedTop(1766, 34, 20, 1800), 1780); // a second display's bottom, below the main one
+}
+
 TEST(CommandBarLook, KeepOnDisplayPullsOnlyABarStraddlingTheEdge)
 {
     EXPECT_EQ(keepOnDisplay(1300, 217, 1440), 1223);

@@ -2,6 +2,8 @@
 // bar, and a closed bar ends its class session once. With VOTTLE_BAR_SHOTS set to a folder the
 // bar is saved there at each size, idle and polling.
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/frmCommandHelper.h"
+#include "framework/ui/ModalHook.h"
 
 #include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
@@ -226,6 +229,129 @@ TEST_F(PollBindingTest, TheBarsButtonsShowTheirHelpTags)
         EXPECT_FALSE(c->helpTag().isEmpty()) << c->name().toStdString();
         EXPECT_EQ(c->widget()->toolTip(), c->helpTag());
     }
+}
+
+} // namespace
+
+namespace {
+
+struct BarLookTest : PollBindingTest {
+    void countDownFrom(const QString &timer)
+    {
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(timer));
+        context.settings = [](const QString &key) -> std::optional<QString> {
+            const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
+            return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
+        };
+    }
+    void TearDown() override
+    {
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
+        PollBindingTest::TearDown();
+    }
+};
+
+// The arrows and the question page's buttons step the running countdown by their own rules; the
+// poll's clock follows, so the time-out comes when the bar's clock says.
+TEST_F(BarLookTest, ArrowsStepTheCountdownTheBarShows)
+{
+    fw::ScopedVirtualClock clock;
+    countDownFrom(QStringLiteral("1:00"));
+    clock.advance(5000);
+    frmCommand &bar = frmCommand::instance();
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    ASSERT_EQ(bar.cvsClockMedium->duration, 60);
+    bar.UpDownArrowsMedium_Down();
+    EXPECT_EQ(bar.cvsClockMedium->duration, 40);
+    bar.clkDec_Action();
+    EXPECT_EQ(bar.cvsClockMedium->duration, 35);
+    bar.UpDownArrowsLarge_Up(); // any size's arrows act on the current size's clock
+    EXPECT_EQ(bar.cvsClockMedium->duration, 55);
+    EXPECT_EQ(control->clock.duration(), 55);
+    bar.clkInc_Action();
+    EXPECT_EQ(control->clock.duration(), 75);
+
+    // Counting up, only a self-paced test lets the arrows act; the page's buttons never.
+    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral(" up ")));
+    bar.UpDownArrowsMedium_Up();
+    bar.clkInc_Action();
+    EXPECT_EQ(control->clock.duration(), 75);
+    context.blnSelfPacedRunning = true;
+    bar.UpDownArrowsSmall_Down();
+    bar.clkDec_Action();
+    EXPECT_EQ(control->clock.duration(), 55);
+    context.blnSelfPacedRunning = false;
+}
+
+TEST_F(BarLookTest, MinimiseCollapsesToTheButtonAndAnAlertSheetRefuses)
+{
+    size(QStringLiteral("Small"));
+    frmCommand &bar = frmCommand::instance();
+    ASSERT_EQ(bar.width(), 160);
+    EXPECT_TRUE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_TRUE(bar.blnThis_Minimized);
+    EXPECT_EQ(bar.width(), bar.cmdMinSmall->left() + bar.cmdMinSmall->width() + 8);
+    EXPECT_EQ(bar.cmdMinSmall->helpTag(), QStringLiteral("Maximize toolbar"));
+    control->winAlertSheetOpen = true;
+    EXPECT_FALSE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_TRUE(bar.blnThis_Minimized);
+    control->winAlertSheetOpen = false;
+    EXPECT_TRUE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_FALSE(bar.blnThis_Minimized);
+    EXPECT_EQ(bar.width(), 160);
+    EXPECT_EQ(bar.cmdMinSmall->helpTag(), QStringLiteral("Minimize toolbar"));
+}
+
+// The bar opens where it was left; moves are saved only once the pointer has been over it.
+TEST_F(BarLookTest, TheBarOpensWhereItWasLeft)
+{
+    Preferences::PrefsSetValue("CommandBarLeft", fw::Variant(QStringLiteral("300")));
+    Preferences::PrefsSetValue("CommandBarTop", fw::Variant(QStringLiteral("890")));
+    frmCommand &bar = frmCommand::instance();
+    EXPECT_EQ(bar.left(), 300);
+    EXPECT_EQ(bar.top(), 20); // it would hang below the screen
+    bar.mouseDown(100, 10); // a drag before the pointer has moved over the bar is not kept
+    bar.mouseDrag(120, 30);
+    EXPECT_EQ((std::pair{bar.left(), bar.top()}), (std::pair{320, 40}));
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarLeft", fw::Variant()).toText(), QStringLiteral("300"));
+    bar.mouseMove(100, 10);
+    bar.mouseDown(100, 10);
+    bar.mouseDrag(110, 20);
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarLeft", fw::Variant()).toText(), QStringLiteral("330"));
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarTop", fw::Variant()).toText(), QStringLiteral("50"));
+    EXPECT_TRUE(bar.bRefreshDesktop);
+    bar.close();
+    QCoreApplication::processEvents();
+
+    frmCommand &again = frmCommand::instance();
+    EXPECT_EQ((std::pair{again.left(), again.top()}), (std::pair{330, 50}));
+    ASSERT_NE(frmCommandHelper::existing(), nullptr);
+    EXPECT_EQ(frmCommandHelper::existing()->title(), QStringLiteral("Vottle 6"));
+    EXPECT_GT(frmCommandHelper::existing()->top(), 878);
+    again.close();
+    EXPECT_EQ(frmCommandHelper::existing(), nullptr);
+    Preferences::PrefsSetValue("CommandBarLeft", fw::Variant(QStringLiteral("0")));
+    Preferences::PrefsSetValue("CommandBarTop", fw::Variant(QStringLiteral("20")));
+}
+
+// The contextual click offers the ten levels; a choice applies at once and is marked next time.
+TEST_F(BarLookTest, ContextClickOffersTheTransparencyLevels)
+{
+    frmCommand &bar = frmCommand::instance();
+    fw::ui::ScriptedAnswers answers;
+    answers.then(QStringLiteral("30%")).then(fw::ui::ScriptedAnswers::Escape);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QCoreApplication::sendEvent(bar.widget(), &event);
+    EXPECT_NEAR(bar.fw::ui::Window::alpha(), 0.7, 0.01);
+    EXPECT_EQ(control->strTransparentLimit, QStringLiteral("0.7"));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].buttons.size(), 10);
+    bar.Canvas3->MouseDown(1, 1); // dismissed: nothing changes
+    EXPECT_NEAR(bar.fw::ui::Window::alpha(), 0.7, 0.01);
+    EXPECT_EQ(control->strTransparentLimit, QStringLiteral("0.7"));
 }
 
 } // namespace
