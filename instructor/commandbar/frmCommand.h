@@ -427,7 +427,7 @@ private:
     void ProcessScreenPosition();
     void unbindPollControl();
     void syncDelayedClose();
-    bool stopPressed();
+    bool stopPressed(fw::ui::Canvas *button);
     bool resultsPressed();
     bool closePressed();
     void openFunctionMenu();

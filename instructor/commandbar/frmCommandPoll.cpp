@@ -14,6 +14,7 @@
 #include "instructor/app/winDebug.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "common/base/Preferences.h"
@@ -36,9 +37,15 @@ PollControl *&boundControl()
     return control;
 }
 
+// A skin by its name; "x24_" and "x48_" pictures are stored as "24x24_" and "48x48_" files.
 fw::ui::Picture pictureNamed(const QString &name)
 {
-    return fw::ui::Picture::named(name + QStringLiteral(".png"));
+    QString file = name;
+    if (file.startsWith(QLatin1String("x24_")))
+        file = QStringLiteral("24x24_") + file.mid(4);
+    else if (file.startsWith(QLatin1String("x48_")))
+        file = QStringLiteral("48x48_") + file.mid(4);
+    return fw::ui::Picture::named(file + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -525,7 +532,7 @@ void frmCommand::HandleGraphButton()
         btnDisplayHistogram->setBackdrop(pictureNamed(commandbar::resultsPicture(commandbar::BarSize::Medium, selfPaced)));
     if (btnDisplayHistogramLarge->visible())
         btnDisplayHistogramLarge->setBackdrop(
-            pictureNamed(selfPaced ? QStringLiteral("48x48_sppDataButton") : QStringLiteral("48x48_graphButton")));
+            pictureNamed(selfPaced ? QStringLiteral("x48_sppDataButton") : QStringLiteral("x48_graphButton")));
     if (btnDisplayHistogramSmall->visible())
         btnDisplayHistogramSmall->setBackdrop(pictureNamed(commandbar::resultsPicture(commandbar::BarSize::Small, selfPaced)));
 }
@@ -666,12 +673,25 @@ bool frmCommand::btnPlayLargealpha_MouseDown(int, int)
     return true;
 }
 
-bool frmCommand::stopPressed()
+// Every stop button: poll control stops the poll (or, confirmed, the self-paced test); then
+// the plain start button of a multiple-choice-only course lights, and the small bar gives up
+// the focus. A stop that ended the class has closed the bar: nothing of it is touched then.
+bool frmCommand::stopPressed(fw::ui::Canvas *button)
 {
     PollControl *pc = pollControl();
-    if (!pc || !App::instance().state().blnPollStart)
+    if (!pc)
         return true;
+    const QPointer<frmCommand> alive(this);
     pc->stopButton();
+    if (!alive || closedDown_ || button == btnStopLarge)
+        return true;
+    fw::ui::Canvas *play = button == btnStopSmall ? btnPlaySmall : btnPlay;
+    if (play->visible() && pc->blnMCOnly)
+        play->setBackdrop(pictureNamed(button == btnStopSmall ? QStringLiteral("btn24_Start_on")
+                                                              : QStringLiteral("btn_Start_on")));
+    if (button == btnStopSmall)
+        if (QWidget *w = widget())
+            w->setFocus();
     return true;
 }
 
@@ -686,19 +706,19 @@ void frmCommand::TimerRunPopup_Action()
 bool frmCommand::btnStop_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStop_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStop);
 }
 
 bool frmCommand::btnStopSmall_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStopSmall_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStopSmall);
 }
 
 bool frmCommand::btnStopLarge_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStopLarge_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStopLarge);
 }
 
 bool frmCommand::closePressed()
