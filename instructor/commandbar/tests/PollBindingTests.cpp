@@ -10,6 +10,7 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Panels.h"
+#include "framework/ui/Picture.h"
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CountdownClock.h"
@@ -47,6 +48,8 @@ struct PollBindingTest : ::testing::Test {
         fw::ui::setScreensOverride(std::vector<fw::ui::ScreenInfo>{{0, 0, 1440, 900, 0, 22, 1440, 878}});
         InstructorUI::install(*app);
         UIDeclares::setAnimationDuration(0);
+        // The program's own skins, so that the bar is drawn as it ships.
+        fw::ui::Picture::setResourcesFolder(QStringLiteral(TEST_DATA_DIR "/../../../Resources"));
         CommandBarLink::setCommandBar(nullptr);
         size(QStringLiteral("Normal"));
         voting = std::make_unique<Voting>(context);
@@ -70,6 +73,7 @@ struct PollBindingTest : ::testing::Test {
         CommandBarLink::setCommandBar(nullptr);
         fw::ui::setScreensOverride(std::nullopt);
         UIDeclares::setAnimationDuration(120);
+        fw::ui::Picture::setResourcesFolder(QString());
         control.reset();
         app->setState(nullptr);
         app.reset();
@@ -335,6 +339,38 @@ TEST_F(BarLookTest, TheBarOpensWhereItWasLeft)
     EXPECT_EQ(frmCommandHelper::existing(), nullptr);
     Preferences::PrefsSetValue("CommandBarLeft", fw::Variant(QStringLiteral("0")));
     Preferences::PrefsSetValue("CommandBarTop", fw::Variant(QStringLiteral("20")));
+}
+
+// Every skin a layout or the pointer gives the buttons is one of the program's pictures.
+TEST_F(BarLookTest, ButtonsShowTheProgramsSkinsAndLightUnderThePointer)
+{
+    auto skin = [](const char *name) { return fw::ui::Picture::named(QString::fromLatin1(name) + ".png"); };
+    for (const char *setting : {"Normal", "Small"}) {
+        size(QString::fromLatin1(setting));
+        frmCommand &bar = frmCommand::instance();
+        const bool small = QString::fromLatin1(setting) == QLatin1String("Small");
+        fw::ui::Canvas *menu = small ? bar.btnMenuGoSmall : bar.btnMenuGo;
+        for (fw::ui::Canvas *c : {bar.getPlayObject(), bar.getCloseObject(), bar.getMinimizeObject(), menu,
+                                  small ? bar.btnDisplayHistogramSmall : bar.btnDisplayHistogram})
+            EXPECT_FALSE(c->backdrop().isNull()) << setting << " " << c->name().toStdString();
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC" : "btn_Start_MC"));
+        menu->MouseMove(4, 4);
+        EXPECT_EQ(menu->backdrop(), skin(small ? "btn24_Settings_on" : "btn_Settings_on"));
+        EXPECT_EQ(bar.lastx, 4);
+        menu->MouseExit();
+        EXPECT_EQ(bar.lastx, -1);
+        bar.getPlayObject()->MouseDown(5, 5); // a poll: the stop button and the greyed skins
+        fw::ui::Canvas *stop = small ? bar.btnStopSmall : bar.btnStop;
+        EXPECT_EQ(stop->backdrop(), skin(small ? "btn24_Stop" : "btn_Stop"));
+        EXPECT_EQ(bar.getCloseObject()->backdrop(), skin(small ? "btn24_Close_off" : "btn_Close_off"));
+        EXPECT_FALSE(bar.getCloseObject()->backdrop().isNull());
+        EXPECT_FALSE(menu->backdrop().isNull());
+        menu->MouseMove(4, 4); // no lighting while polling
+        EXPECT_EQ(bar.lastx, -1);
+        stop->MouseDown(5, 5);
+        bar.close();
+        QCoreApplication::processEvents();
+    }
 }
 
 // The contextual click offers the ten levels; a choice applies at once and is marked next time.
