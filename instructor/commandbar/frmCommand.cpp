@@ -1,5 +1,6 @@
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/commandbar/frmCommandHelper.h"
+#include "instructor/commandbar/frmLoan.h"
 
 #include "common/base/Preferences.h"
 #include "framework/core/Text.h"
@@ -718,6 +719,9 @@ void frmCommand::Event_Close()
 {
     if (App::instance().state().Registering && closingDuringRollCallHook())
         closingDuringRollCallHook()();
+    // A loan dialog waiting for a remote closes with the bar.
+    if (App::instance().state().AssigningRemote)
+        frmLoan::closeShared();
     unbindPollControl();
     if (frmCommandHelper *helper = frmCommandHelper::existing())
         helper->close();
