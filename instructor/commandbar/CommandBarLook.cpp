@@ -273,6 +273,55 @@ HoverResult hoverExit(HoverButton button, BarSize size, const HoverState &state,
     return {restingPicture(button, size, state), -1};
 }
 
+namespace {
+QString startBase(BarSize size, const StartHoverState &state)
+{
+    const QString prefix = size == BarSize::Small ? QStringLiteral("btn24_Start") : QStringLiteral("btn_Start");
+    if (state.mcOnly)
+        return prefix;
+    const QString type = state.voteType.trimmed();
+    if (type.compare(QLatin1String("Alpha"), Qt::CaseInsensitive) == 0)
+        return prefix + QStringLiteral("_Alpha");
+    if (type.compare(QLatin1String("Numeric"), Qt::CaseInsensitive) == 0)
+        return prefix + QStringLiteral("_Num");
+    return prefix + QStringLiteral("_MC");
+}
+} // namespace
+
+HoverResult startHoverMove(BarSize size, const StartHoverState &state, int lastx, int x, const QString &current)
+{
+    if (state.oldBase)
+        return {std::nullopt, lastx};
+    const QString base = startBase(size, state);
+    if (state.mcOnly) {
+        if (lastx > 0)
+            return {std::nullopt, lastx};
+        return {base + QStringLiteral("_on"), x};
+    }
+    const int b = size == BarSize::Small ? 50 : 66;
+    if (lastx > 0 && (x < b) == (lastx < b))
+        return {std::nullopt, lastx};
+    HoverResult r;
+    r.lastx = x;
+    if (x >= b) {
+        const QString strip = base + QStringLiteral("_menu");
+        if (current.compare(strip, Qt::CaseInsensitive) != 0)
+            r.picture = strip;
+    } else {
+        r.picture = base + QStringLiteral("_on");
+    }
+    return r;
+}
+
+HoverResult startHoverExit(BarSize size, const StartHoverState &state, int lastx)
+{
+    if (state.oldBase)
+        return {std::nullopt, lastx};
+    if (!state.visible)
+        return {std::nullopt, -1};
+    return {startBase(size, state), -1};
+}
+
 bool countsUp(const std::optional<QString> &timerMode)
 {
     return (timerMode ? timerMode->trimmed().toUpper() : QStringLiteral("UP")) == QLatin1String("UP");

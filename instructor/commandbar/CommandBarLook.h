@@ -97,6 +97,18 @@ HoverResult hoverMove(HoverButton button, BarSize size, const HoverState &state,
 // Leaving puts the resting picture back and clears the marker.
 HoverResult hoverExit(HoverButton button, BarSize size, const HoverState &state, int lastx);
 
+// The start buttons: a start zone left of B (66 medium, 50 small) and the type menu's strip from
+// B on. A picture changes when the pointer enters (lastx not above 0) or crosses B; the strip's
+// picture is not set again when the button already shows it (current: its picture's name).
+struct StartHoverState {
+    bool oldBase = false;
+    bool mcOnly = false;
+    QString voteType;
+    bool visible = true;
+};
+HoverResult startHoverMove(BarSize size, const StartHoverState &state, int lastx, int x, const QString &current);
+HoverResult startHoverExit(BarSize size, const StartHoverState &state, int lastx);
+
 // ---- countdown arrows --------------------------------------------------------------------
 
 enum class TimeStep { ArrowUp, ArrowDown, Increase, Decrease };

@@ -778,8 +778,6 @@ fw::ui::Label *frmCommand::getStopMessageObject() const
 TAKES_CLICK(btnMenuGoLarge_MouseDown)
 TAKES_CLICK(btnMenuGo_MouseDown)
 TAKES_CLICK(btnMenuGoSmall_MouseDown)
-NOTES_MOUSE(btnPlay_MouseMove)
-NOTES_MOUSE(btnPlaySmall_MouseMove)
 KEY_NOT_TAKEN(btnPlayLarge_KeyDown)
 KEY_NOT_TAKEN(btnPlayLargeAE_KeyDown)
 KEY_NOT_TAKEN(btnPlayLarge123_KeyDown)

@@ -324,7 +324,7 @@ public:
     virtual bool btnPlay_KeyDown(const QString &key);
     virtual void btnPlay_MouseUp(int x, int y);
     virtual void btnPlay_MouseMove(int x, int y);
-    virtual void btnPlay_MouseExit() {}
+    virtual void btnPlay_MouseExit();
     virtual bool btnCloseMedium_MouseDown(int x, int y);
     virtual void btnCloseMedium_MouseExit();
     virtual void btnCloseMedium_MouseMove(int x, int y);
@@ -370,7 +370,7 @@ public:
     virtual bool btnPlaySmall_MouseDown(int x, int y);
     virtual bool btnPlaySmall_KeyDown(const QString &key);
     virtual void btnPlaySmall_MouseMove(int x, int y);
-    virtual void btnPlaySmall_MouseExit() {}
+    virtual void btnPlaySmall_MouseExit();
     virtual void btnPlaySmall_MouseUp(int x, int y);
     virtual bool cmdCloseSmall_MouseDown(int x, int y);
     virtual void cmdCloseSmall_MouseExit();
@@ -437,6 +437,7 @@ private:
     bool rebuilding_ = false;
     bool rebuildAgain_ = false;
     void hover(fw::ui::Canvas *button, int kind, std::optional<int> x); // x none: the pointer left
+    void startHover(fw::ui::Canvas *button, std::optional<int> x);
     void keepOnOwnDisplay();
     void Layout();
     void CreateControls();

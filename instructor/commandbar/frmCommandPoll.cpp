@@ -999,6 +999,43 @@ HOVER_BUTTON(cmdMinSmall, Minimise)
 
 #undef HOVER_BUTTON
 
+void frmCommand::startHover(fw::ui::Canvas *button, std::optional<int> x)
+{
+    const ProgramState &app = App::instance().state();
+    PollControl *pc = pollControl();
+    commandbar::StartHoverState state;
+    state.oldBase = app.IsOldBase();
+    state.mcOnly = pc ? pc->blnMCOnly : App::instance().blnMCOnly;
+    state.voteType = app.VoteType;
+    state.visible = button->visible();
+    const auto size = button == btnPlaySmall ? commandbar::BarSize::Small : commandbar::BarSize::Medium;
+    // The strip's picture is compared by identity, as the pictures are shared.
+    QString current;
+    if (x) {
+        const QString strip = commandbar::startHoverMove(size, state, -1, 1000, QString()).picture.value_or(QString());
+        if (!strip.isEmpty() && button->backdrop() == pictureNamed(strip))
+            current = strip;
+    }
+    const commandbar::HoverResult r = x ? commandbar::startHoverMove(size, state, lastx, *x, current)
+                                        : commandbar::startHoverExit(size, state, lastx);
+    if (r.picture)
+        button->setBackdrop(pictureNamed(*r.picture));
+    lastx = r.lastx;
+}
+
+void frmCommand::btnPlay_MouseMove(int x, int)
+{
+    noteCall(QStringLiteral("btnPlay_MouseMove"));
+    startHover(btnPlay, x);
+}
+void frmCommand::btnPlay_MouseExit() { startHover(btnPlay, std::nullopt); }
+void frmCommand::btnPlaySmall_MouseMove(int x, int)
+{
+    noteCall(QStringLiteral("btnPlaySmall_MouseMove"));
+    startHover(btnPlaySmall, x);
+}
+void frmCommand::btnPlaySmall_MouseExit() { startHover(btnPlaySmall, std::nullopt); }
+
 // ---- capture, menus and notices ---------------------------------------------------------------
 
 std::uint32_t frmCommand::captureDisplay()

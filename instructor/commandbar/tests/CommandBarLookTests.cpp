@@ -289,6 +289,41 @@ TEST(CommandBarLook, HoverLightsOncePerEntryAndLeavingClearsTheMarker)
     EXPECT_EQ(hoverExit(HoverButton::Stop, BarSize::Medium, hidden, 5).lastx, -1);
 }
 
+TEST(CommandBarLook, StartButtonLightsItsZoneOrItsMenuStrip)
+{
+    StartHoverState numeric;
+    numeric.voteType = QStringLiteral("Numeric");
+    HoverResult r = startHoverMove(BarSize::Medium, numeric, -1, 70, QStringLiteral("btn_Start_Num"));
+    EXPECT_EQ(r.picture, QStringLiteral("btn_Start_Num_menu"));
+    r = startHoverMove(BarSize::Medium, numeric, r.lastx, 30, QStringLiteral("btn_Start_Num_menu"));
+    EXPECT_EQ(r.picture, QStringLiteral("btn_Start_Num_on"));
+    r = startHoverMove(BarSize::Medium, numeric, r.lastx, 40, QStringLiteral("btn_Start_Num_on"));
+    EXPECT_EQ(r.picture, std::nullopt); // same side of the strip: nothing changes, the marker neither
+    EXPECT_EQ(r.lastx, 30);
+    r = startHoverExit(BarSize::Medium, numeric, r.lastx);
+    EXPECT_EQ((std::pair{r.picture, r.lastx}), (std::pair{std::optional<QString>("btn_Start_Num"), -1}));
+
+    // Entering on the strip while it already shows the strip changes nothing but the marker.
+    StartHoverState empty;
+    r = startHoverMove(BarSize::Small, empty, -1, 55, QStringLiteral("btn24_Start_MC_menu"));
+    EXPECT_EQ((std::pair{r.picture, r.lastx}), (std::pair{std::optional<QString>{}, 55}));
+    EXPECT_EQ(startHoverMove(BarSize::Small, empty, -1, 49, {}).picture, QStringLiteral("btn24_Start_MC_on"));
+
+    StartHoverState mcOnly;
+    mcOnly.mcOnly = true;
+    EXPECT_EQ(startHoverMove(BarSize::Medium, mcOnly, -1, 75, {}).picture, QStringLiteral("btn_Start_on"));
+    EXPECT_EQ(startHoverMove(BarSize::Medium, mcOnly, 10, 75, {}).picture, std::nullopt);
+    EXPECT_EQ(startHoverExit(BarSize::Small, mcOnly, 10).picture, QStringLiteral("btn24_Start"));
+
+    StartHoverState oldBase;
+    oldBase.oldBase = true;
+    EXPECT_EQ(startHoverMove(BarSize::Medium, oldBase, -1, 5, {}).lastx, -1);
+    EXPECT_EQ(startHoverExit(BarSize::Medium, oldBase, 7).lastx, 7);
+    StartHoverState hidden;
+    hidden.visible = false;
+    EXPECT_EQ(startHoverExit(BarSize::Medium, hidden, 7).picture, std::nullopt);
+}
+
 TEST(CommandBarLook, CountdownSteps)
 {
     auto run = [](TimeStep step, int from, int presses) {

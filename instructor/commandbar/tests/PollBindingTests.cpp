@@ -359,6 +359,12 @@ TEST_F(BarLookTest, ButtonsShowTheProgramsSkinsAndLightUnderThePointer)
         EXPECT_EQ(bar.lastx, 4);
         menu->MouseExit();
         EXPECT_EQ(bar.lastx, -1);
+        bar.getPlayObject()->MouseMove(small ? 55 : 70, 4); // the type menu's strip
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC_menu" : "btn_Start_MC_menu"));
+        bar.getPlayObject()->MouseMove(5, 4);
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC_on" : "btn_Start_MC_on"));
+        EXPECT_FALSE(bar.getPlayObject()->backdrop().isNull());
+        bar.getPlayObject()->MouseExit();
         bar.getPlayObject()->MouseDown(5, 5); // a poll: the stop button and the greyed skins
         fw::ui::Canvas *stop = small ? bar.btnStopSmall : bar.btnStop;
         EXPECT_EQ(stop->backdrop(), skin(small ? "btn24_Stop" : "btn_Stop"));
