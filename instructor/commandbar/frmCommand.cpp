@@ -86,7 +86,7 @@ frmCommand *frmCommand::existing()
     return bar && !bar->isClosed() ? bar : nullptr;
 }
 
-frmCommand::frmCommand() : FadeWindow(fw::ui::FrameKind::GlobalFloating, 180, 64, true)
+frmCommand::frmCommand() : FadeWindow(fw::ui::FrameKind::GlobalFloating, 180, 48, true)
 {
     Layout();
     CreateControls();

@@ -110,7 +110,7 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     EXPECT_TRUE(bar.btnStop->visible());
     EXPECT_FALSE(bar.btnPlay->visible());
     EXPECT_EQ(bar.btnStop->left(), 45); // in the start button's place
-    EXPECT_EQ(bar.width(), 412);
+    EXPECT_EQ((std::pair{bar.width(), bar.height()}), (std::pair{412, 48}));
     EXPECT_FALSE(bar.btnCloseMedium->enabled()); // no closing while a poll runs
     EXPECT_EQ(scripts, QStringList({"PollStart"}));
     EXPECT_EQ(bar.txtQuestion->text(), QStringLiteral("Question 1"));
