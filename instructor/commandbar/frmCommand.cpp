@@ -1,4 +1,6 @@
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/frmCommandHelper.h"
+#include "instructor/commandbar/frmLoan.h"
 
 #include "common/base/Preferences.h"
 #include "framework/core/Text.h"
@@ -84,7 +86,7 @@ frmCommand *frmCommand::existing()
     return bar && !bar->isClosed() ? bar : nullptr;
 }
 
-frmCommand::frmCommand() : FadeWindow(fw::ui::FrameKind::GlobalFloating, 180, 64, true)
+frmCommand::frmCommand() : FadeWindow(fw::ui::FrameKind::GlobalFloating, 180, 48, true)
 {
     Layout();
     CreateControls();
@@ -710,13 +712,19 @@ void frmCommand::Event_Open()
     PagePanel1->setVisible(false);
     mode = -1;
     bindPollControl();
+    frmCommandHelper::instance().showOutOfSight();
 }
 
 void frmCommand::Event_Close()
 {
     if (App::instance().state().Registering && closingDuringRollCallHook())
         closingDuringRollCallHook()();
+    // A loan dialog waiting for a remote closes with the bar.
+    if (App::instance().state().AssigningRemote)
+        frmLoan::closeShared();
     unbindPollControl();
+    if (frmCommandHelper *helper = frmCommandHelper::existing())
+        helper->close();
     App::instance().state().blnShowingCommandBar = false;
     ThreadAsyncWithBase->kill();
 }
@@ -767,28 +775,9 @@ fw::ui::Label *frmCommand::getStopMessageObject() const
         return false;                                                                                                  \
     }
 
-TAKES_CLICK(cmdMinLarge1_MouseDown)
-TAKES_CLICK(cmdMinLarge_MouseDown)
 TAKES_CLICK(btnMenuGoLarge_MouseDown)
-TAKES_CLICK(btnMinimizeMedium1_MouseDown)
 TAKES_CLICK(btnMenuGo_MouseDown)
-TAKES_CLICK(btnMinimizeMedium_MouseDown)
-TAKES_CLICK(Canvas3_MouseDown)
-TAKES_CLICK(cmdMinSmall1_MouseDown)
 TAKES_CLICK(btnMenuGoSmall_MouseDown)
-TAKES_CLICK(cmdMinSmall_MouseDown)
-NOTES_MOUSE(btnMenuGo_MouseMove)
-NOTES_MOUSE(btnDisplayHistogram_MouseMove)
-NOTES_MOUSE(btnStop_MouseMove)
-NOTES_MOUSE(btnPlay_MouseMove)
-NOTES_MOUSE(btnCloseMedium_MouseMove)
-NOTES_MOUSE(btnMinimizeMedium_MouseMove)
-NOTES_MOUSE(btnMenuGoSmall_MouseMove)
-NOTES_MOUSE(btnDisplayHistogramSmall_MouseMove)
-NOTES_MOUSE(btnPlaySmall_MouseMove)
-NOTES_MOUSE(cmdCloseSmall_MouseMove)
-NOTES_MOUSE(cmdMinSmall_MouseMove)
-NOTES_MOUSE(btnStopSmall_MouseMove)
 KEY_NOT_TAKEN(btnPlayLarge_KeyDown)
 KEY_NOT_TAKEN(btnPlayLargeAE_KeyDown)
 KEY_NOT_TAKEN(btnPlayLarge123_KeyDown)

@@ -265,11 +265,34 @@ public:
     fw::ui::Canvas *getCountObject() const;
     fw::ui::Label *getPollingStopped_Object() const;
     fw::ui::Label *getStopMessageObject() const;
+    // The polling-stopped label's offset from the clock's left edge (-4 small, -3 "Normal",
+    // -15 for any other setting).
+    int getStopMessageSpacing() const;
+    // "CommandBarSize" as stored ("Small" when absent), read afresh at every use.
+    static std::optional<QString> storedToolbarSize();
+    // "Polling stopped!" stands in the clock's place until the delayed close fires.
+    bool showingMessage() const;
+    // Shows the "AP" marker of the current size while anonymous polling is on.
+    void PaintMe();
+    // The results buttons' resting skins (progress during a self-paced test).
+    void HandleGraphButton();
+    // The one-pixel frame around the bar.
+    void makeCommandBar_BORDERS();
+    void RefreshDesktop() {}
+    // The minimise buttons: refused (false) while a demographics alert sheet is attached.
+    bool handle_this_ToggleMinimize();
+    void this_ToggleMinimize();
+    // A height change, kept for the delayed close while "Polling stopped!" shows.
+    void ResizeToHeight(int height);
+    // The question page for a poll state (-1 idle, 0 preparing, 1 polling).
+    void ResizeToPage(int page);
+    // The transparency levels at the pointer; a choice sets the bar's opacity for this run.
+    void popupTransparencyMenu();
 
     // Control event handlers. The bodies belong to the poll control, the vote intake loop
     // and the web polling flow; here they do nothing (a mouse-down takes the click).
-    virtual void UpDownArrowsLarge_Up() {}
-    virtual void UpDownArrowsLarge_Down() {}
+    virtual void UpDownArrowsLarge_Up();
+    virtual void UpDownArrowsLarge_Down();
     virtual bool cmdCloseLarge1_MouseDown(int x, int y);
     virtual bool cmdMinLarge1_MouseDown(int x, int y);
     virtual bool cmdCloseLarge_MouseDown(int x, int y);
@@ -293,24 +316,24 @@ public:
     virtual void btnMenuGo_MouseUp(int x, int y);
     virtual bool btnMenuGo_MouseDown(int x, int y);
     virtual void btnMenuGo_MouseMove(int x, int y);
-    virtual void btnMenuGo_MouseExit() {}
+    virtual void btnMenuGo_MouseExit();
     virtual bool btnDisplayHistogram_MouseDown(int x, int y);
     virtual void btnDisplayHistogram_MouseMove(int x, int y);
-    virtual void btnDisplayHistogram_MouseExit() {}
+    virtual void btnDisplayHistogram_MouseExit();
     virtual bool btnStop_MouseDown(int x, int y);
-    virtual void btnStop_MouseExit() {}
+    virtual void btnStop_MouseExit();
     virtual void btnStop_MouseMove(int x, int y);
     virtual bool btnPlay_MouseDown(int x, int y);
     virtual bool btnPlay_KeyDown(const QString &key);
     virtual void btnPlay_MouseUp(int x, int y);
     virtual void btnPlay_MouseMove(int x, int y);
-    virtual void btnPlay_MouseExit() {}
+    virtual void btnPlay_MouseExit();
     virtual bool btnCloseMedium_MouseDown(int x, int y);
-    virtual void btnCloseMedium_MouseExit() {}
+    virtual void btnCloseMedium_MouseExit();
     virtual void btnCloseMedium_MouseMove(int x, int y);
     virtual bool btnMinimizeMedium_MouseDown(int x, int y);
     virtual void btnMinimizeMedium_MouseMove(int x, int y);
-    virtual void btnMinimizeMedium_MouseExit() {}
+    virtual void btnMinimizeMedium_MouseExit();
     virtual void UpDownArrowsMedium_Up();
     virtual void UpDownArrowsMedium_Down();
     virtual void clkInc_Action();
@@ -332,7 +355,7 @@ public:
     virtual void TimerRegister_Action();
     virtual void btnSlicing_Action() {}
     virtual void cmdClose_Action();
-    virtual void cmdMinimize_Action() {}
+    virtual void cmdMinimize_Action();
     virtual void tmrAutoDemo_Action();
     virtual bool Canvas3_MouseDown(int x, int y);
     virtual void tmrQuestionInformation_Action();
@@ -343,25 +366,25 @@ public:
     virtual bool cmdMinSmall1_MouseDown(int x, int y);
     virtual bool btnMenuGoSmall_MouseDown(int x, int y);
     virtual void btnMenuGoSmall_MouseUp(int x, int y);
-    virtual void btnMenuGoSmall_MouseExit() {}
+    virtual void btnMenuGoSmall_MouseExit();
     virtual void btnMenuGoSmall_MouseMove(int x, int y);
     virtual bool btnDisplayHistogramSmall_MouseDown(int x, int y);
-    virtual void btnDisplayHistogramSmall_MouseExit() {}
+    virtual void btnDisplayHistogramSmall_MouseExit();
     virtual void btnDisplayHistogramSmall_MouseMove(int x, int y);
     virtual bool btnPlaySmall_MouseDown(int x, int y);
     virtual bool btnPlaySmall_KeyDown(const QString &key);
     virtual void btnPlaySmall_MouseMove(int x, int y);
-    virtual void btnPlaySmall_MouseExit() {}
+    virtual void btnPlaySmall_MouseExit();
     virtual void btnPlaySmall_MouseUp(int x, int y);
     virtual bool cmdCloseSmall_MouseDown(int x, int y);
-    virtual void cmdCloseSmall_MouseExit() {}
+    virtual void cmdCloseSmall_MouseExit();
     virtual void cmdCloseSmall_MouseMove(int x, int y);
     virtual bool cmdMinSmall_MouseDown(int x, int y);
-    virtual void cmdMinSmall_MouseExit() {}
+    virtual void cmdMinSmall_MouseExit();
     virtual void cmdMinSmall_MouseMove(int x, int y);
     virtual bool btnStopSmall_MouseDown(int x, int y);
     virtual void btnStopSmall_MouseMove(int x, int y);
-    virtual void btnStopSmall_MouseExit() {}
+    virtual void btnStopSmall_MouseExit();
     virtual bool cvsClockLarge_MouseDown(int x, int y);
     virtual void clkFuncMenu_Action(int index);
     virtual bool cvsClockSmall_MouseDown(int x, int y);
@@ -385,7 +408,15 @@ public:
     // How many times each handler ran, by name (for tests and diagnostics).
     const std::map<QString, int> &handlerCalls() const { return calls_; }
 
+    // Window events: a move is saved once the pointer has been over the bar, the first paint
+    // applies the top recorded at opening, the help key opens the bar's help.
+    void Moved() override;
+    bool KeyDown(const QString &key) override;
+    void onMouseMove(int x, int y) override;
+    void onPaint(fw::ui::Graphics &g) override;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void Activate() override;
     void onOpen() override;
     void onClose() override;
@@ -400,11 +431,18 @@ private:
     void ProcessScreenPosition();
     void unbindPollControl();
     void syncDelayedClose();
-    bool stopPressed();
+    bool stopPressed(fw::ui::Canvas *button);
     bool resultsPressed();
     bool closePressed();
     void openFunctionMenu();
-    void moreTime(bool more); // one countdown step more or less
+    void moreTime(int step); // a press of the countdown arrows or buttons (commandbar::TimeStep)
+    void showPollState();
+    void rebuildOnce();
+    bool rebuilding_ = false;
+    bool rebuildAgain_ = false;
+    void hover(fw::ui::Canvas *button, int kind, std::optional<int> x); // x none: the pointer left
+    void startHover(fw::ui::Canvas *button, std::optional<int> x);
+    void keepOnOwnDisplay();
     void Layout();
     void CreateControls();
     void _CreateControls0();

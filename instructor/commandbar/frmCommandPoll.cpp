@@ -6,6 +6,16 @@
 #include "instructor/app/App.h"
 #include "instructor/app/CountdownClock.h"
 #include "instructor/polling/PollControl.h"
+#include "instructor/commandbar/CommandBarLook.h"
+#include "instructor/ui/UIDeclares.h"
+#include "common/ui/modGraphics.h"
+#include "common/ui/modHelp.h"
+#include "instructor/commandbar/frmCommandHelper.h"
+#include "instructor/app/winDebug.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
@@ -27,15 +37,15 @@ PollControl *&boundControl()
     return control;
 }
 
+// A skin by its name; "x24_" and "x48_" pictures are stored as "24x24_" and "48x48_" files.
 fw::ui::Picture pictureNamed(const QString &name)
 {
-    return fw::ui::Picture::named(name + QStringLiteral(".png"));
-}
-
-void place(fw::ui::Control *c, int left, int top, int width, int height, bool visible = true)
-{
-    c->setBounds(left, top, width, height);
-    c->setVisible(visible);
+    QString file = name;
+    if (file.startsWith(QLatin1String("x24_")))
+        file = QStringLiteral("24x24_") + file.mid(4);
+    else if (file.startsWith(QLatin1String("x48_")))
+        file = QStringLiteral("48x48_") + file.mid(4);
+    return fw::ui::Picture::named(file + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -59,7 +69,10 @@ void frmCommand::bindPollControl()
         return;
     PollControl::View v;
     v.refresh = [this] { makeGraphicChanges(); };
-    v.resizeToPage = [this](int) { makeGraphicChanges(); };
+    v.resizeToPage = [this](int page) {
+        ResizeToPage(page);
+        makeGraphicChanges();
+    };
     v.clockStarted = [this](std::int32_t duration, std::int32_t elapsed) {
         for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
             c->start(duration, elapsed);
@@ -119,18 +132,65 @@ void frmCommand::Activate()
 // The bar's place from "CommandBarLeft" and "CommandBarTop", kept on the screens.
 void frmCommand::ProcessScreenPosition()
 {
-    int barLeft = fw::toInt32(fw::val(Preferences::PrefsValue(QStringLiteral("CommandBarLeft"), fw::Variant(0)).toText()));
-    int barTop = fw::toInt32(fw::val(Preferences::PrefsValue(QStringLiteral("CommandBarTop"), fw::Variant(20)).toText()));
-    if (barTop < 0) {
-        barTop = 20;
-        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarTop"), fw::Variant(QString::number(barTop)));
+    auto stored = [](const char *key) -> std::optional<QString> {
+        const fw::Variant v = Preferences::PrefsValue(QString::fromLatin1(key), fw::Variant());
+        if (v.isNil())
+            return std::nullopt;
+        return v.toText();
+    };
+    commandbar::PlacementInput in;
+    for (int i = 0; i < fw::ui::screenCount(); ++i) {
+        const fw::ui::ScreenInfo s = fw::ui::screen(i);
+        in.screens.push_back({s.left, s.top, s.width, s.height, s.availableLeft, s.availableTop, s.availableWidth,
+                              s.availableHeight});
     }
-    const fw::ui::ScreenInfo main = fw::ui::screen(0);
-    if (fw::ui::screenCount() <= 1 && (barLeft > main.availableWidth - width() || barLeft < 0)) {
-        barLeft = 0;
-        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarLeft"), fw::Variant(QString::number(barLeft)));
+    in.savedLeft = stored("CommandBarLeft");
+    in.savedTop = stored("CommandBarTop");
+    in.barWidth = width();
+    in.barHeight = height();
+    in.debug = commandbar::debugOn(stored("showdebug"));
+    in.displayedOnSecondScreen = App::instance().blnDisplayedOnSecondScreen;
+    in.secondaryOnLeft = in.screens.size() > 1 && modGraphics::IsSecondaryOnLeft();
+    const commandbar::Placement p = commandbar::placeBar(in);
+    if (p.saveTop)
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarTop"), fw::Variant(QString::number(*p.saveTop)));
+    if (p.saveLeft)
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarLeft"), fw::Variant(QString::number(*p.saveLeft)));
+    for (const QString &line : p.debugLines)
+        winDebug::instance().lstVotes->addRow(line);
+    setBounds(p.left, p.top, width(), height());
+}
+
+void frmCommand::Moved()
+{
+    UIDeclares::MakeFloat(*this, false);
+    UIDeclares::SetLevel(*this, 51);
+    bRefreshDesktop = true;
+    if (doneOpening) {
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarTop"), fw::Variant(QString::number(top())));
+        Preferences::PrefsSaveSingleValue(QStringLiteral("CommandBarLeft"), fw::Variant(QString::number(left())));
     }
-    setBounds(barLeft, barTop, width(), height());
+}
+
+void frmCommand::onMouseMove(int, int)
+{
+    doneOpening = true;
+}
+
+void frmCommand::onPaint(fw::ui::Graphics &)
+{
+    if (NotScrewedUpTop > 0) {
+        const int recorded = NotScrewedUpTop;
+        NotScrewedUpTop = 0;
+        setTop(recorded);
+    }
+}
+
+bool frmCommand::KeyDown(const QString &key)
+{
+    if (key == App::keyF1())
+        modHelp::showHelp(QStringLiteral("frmWelcome"));
+    return false;
 }
 
 void frmCommand::unbindPollControl()
@@ -227,6 +287,12 @@ void frmCommand::tmrDelayedClose_Action()
     if (!pc)
         return;
     tmrDelayedClose->setMode(fw::Timer::Mode::Off);
+    if (newHeight > 0 && pc->restorePending) {
+        const int h = newHeight;
+        newHeight = 0;
+        delayClose = false;
+        ResizeToHeight(h);
+    }
     // A hidden bar waits: the timer is armed again and the turn returns.
     if (!pc->DelayedClose()) {
         tmrDelayedClose->setPeriod(100);
@@ -268,110 +334,240 @@ void frmCommand::tmrQuestionInformation_Action()
 
 // ---- the look ------------------------------------------------------------------------------
 
-// The bar for its size and the model's state: one row of buttons, then the clock, its arrows
-// and the vote counter (or the "Polling stopped!" notice in their place).
+namespace {
+
+// One control of the current size and the field of the look's geometry that stands for it.
+struct Binding {
+    fw::ui::Control *control;
+    commandbar::Ctl commandbar::BarGeometry::*field;
+};
+
+commandbar::Ctl readCtl(const fw::ui::Control *c)
+{
+    return commandbar::Ctl{c->left(), c->top(), c->width(), c->height(), c->visible(), c->enabled(), {}};
+}
+
+void writeCtl(fw::ui::Control *c, const commandbar::Ctl &v)
+{
+    if (c->left() != v.left || c->top() != v.top || c->width() != v.width || c->height() != v.height)
+        c->setBounds(v.left, v.top, v.width, v.height);
+    c->setVisible(v.visible);
+    c->setEnabled(v.enabled);
+    if (!v.picture.isEmpty())
+        if (auto *canvas = dynamic_cast<fw::ui::Canvas *>(c))
+            canvas->setBackdrop(pictureNamed(v.picture));
+}
+
+} // namespace
+
+std::optional<QString> frmCommand::storedToolbarSize()
+{
+    return Preferences::PrefsValue(QStringLiteral("CommandBarSize"), fw::Variant(QStringLiteral("Small"))).toText();
+}
+
+int frmCommand::getStopMessageSpacing() const
+{
+    return commandbar::stopMessageSpacing(storedToolbarSize());
+}
+
+bool frmCommand::showingMessage() const
+{
+    return tmrDelayedClose && tmrDelayedClose->mode() == fw::Timer::Mode::Single && tmrDelayedClose->isEnabled();
+}
+
+// Rebuilds the bar for its size and the poll state: the anonymous marker, the toolbar of the
+// size, the self-paced trimming, the frame and the bar kept on its display. While "Polling
+// stopped!" shows only the stop button's skin is reset: the bar keeps its width.
 void frmCommand::makeGraphicChanges()
 {
-    PollControl *pc = pollControl();
-    if (!pc || closedDown_)
+    if (closedDown_ || !tmrDelayedClose)
         return;
-    const ProgramState &app = App::instance().state();
-    const bool small = smallToolbar();
-    const bool polling = app.blnPollStart;
-    const int h = small ? 34 : 44;
-    const int btn = small ? 24 : 32;
-    const int playWidth = small ? 64 : 80;
-    const int top = (h - btn) / 2;
-
-    PagePanelLarge->setVisible(false);
-    PagePanel1->setVisible(false);
-    PagePanel2->setVisible(!small);
-    PagePanelSmall->setVisible(small);
-    canvasBackground->setVisible(false);
-    for (fw::ui::Canvas *c : {leftSpacerLarge, leftSpacerSmall, leftSpacerMedium, cvsCountLarge})
-        c->setVisible(false);
-    cvsClockLarge->setVisible(false);
-
-    fw::ui::Canvas *play = small ? btnPlaySmall : btnPlay;
-    fw::ui::Canvas *stop = small ? btnStopSmall : btnStop;
-    fw::ui::Canvas *results = small ? btnDisplayHistogramSmall : btnDisplayHistogram;
-    fw::ui::Canvas *menu = small ? btnMenuGoSmall : btnMenuGo;
-    fw::ui::Canvas *closeBox = small ? cmdCloseSmall : btnCloseMedium;
-    fw::ui::Canvas *minBox = small ? cmdMinSmall : btnMinimizeMedium;
-    fw::ui::Canvas *divider = small ? dividerSmall : divider32;
-    fw::ui::UpDownArrows *arrowsCtl = getUpDownArrowObject();
-    CountdownClock *clockCtl = getClockObject();
-    fw::ui::Canvas *count = getCountObject();
-    fw::ui::Label *stopped = getStopMessageObject();
-    fw::ui::Label *ap = getMessageObject();
-    for (fw::ui::Control *other : std::initializer_list<fw::ui::Control *>{
-             small ? static_cast<fw::ui::Control *>(cvsClockMedium) : cvsClockSmall,
-             small ? static_cast<fw::ui::Control *>(cvsCountMedium) : cvsCountSmall,
-             small ? static_cast<fw::ui::Control *>(txtStoppedMedium) : txtStoppedSmall})
-        other->setVisible(false);
-    txtStoppedLarge->setVisible(false);
-
-    const QString prefix = small ? QStringLiteral("btn24_") : QStringLiteral("btn_");
-    int x = 4;
-    place(closeBox, x, 2, small ? 12 : 14, small ? 12 : 14, !polling);
-    place(minBox, x, small ? 18 : 22, small ? 12 : 14, small ? 12 : 14, !polling);
-    closeBox->setBackdrop(pictureNamed(prefix + QStringLiteral("Close")));
-    minBox->setBackdrop(pictureNamed(prefix + QStringLiteral("Min")));
-    x += small ? 18 : 22;
-    place(ap, x, 0, 17, 10, pc->blnAnonymousPolling);
-    place(play, x, top, playWidth, btn);
-    const QString startName = pc->startPicture();
-    play->setBackdrop(pictureNamed(small ? QString(startName).replace(QStringLiteral("btn_"), prefix) : startName));
-    play->setEnabled(pc->playEnabled && !polling);
-    x += playWidth + 4;
-    place(stop, x, top, btn, btn);
-    stop->setBackdrop(pictureNamed(prefix + (polling && !pc->stopMessageShown ? QStringLiteral("Stop")
-                                                                               : QStringLiteral("Stop_off"))));
-    stop->setEnabled(polling);
-    x += btn + 4;
-    place(results, x, top, btn, btn);
-    results->setBackdrop(pictureNamed(prefix + QStringLiteral("Results")));
-    x += btn + 4;
-    place(menu, x, top, btn, btn);
-    menu->setBackdrop(pictureNamed(prefix + QStringLiteral("Settings")));
-    menu->setEnabled(!polling);
-    x += btn + 6;
-    place(divider, x, top, 2, btn);
-    x += 8;
-
-    const int clockWidth = small ? 70 : 77;
-    const int countWidth = 60;
-    const int textHeight = small ? 23 : 26;
-    const int textTop = (h - textHeight) / 2;
-    const bool stoppedShown = pc->stopMessageShown;
-    place(arrowsCtl, x, (h - 24) / 2, 13, 24, pc->timerArrowsVisible && polling && !stoppedShown);
-    // The notice takes the place of the arrows, the clock and the counter, wider when needed.
-    const int stoppedWidth = small ? 170 : 195;
-    place(stopped, x, textTop, stoppedWidth, textHeight, stoppedShown);
-    stopped->setText(QStringLiteral("Polling stopped!"));
-    const int stoppedEnd = x + stoppedWidth + 6;
-    x += 15;
-    place(clockCtl, x, textTop, clockWidth, textHeight, !stoppedShown);
-    place(count, x + clockWidth + 4, textTop, countWidth, textHeight, !stoppedShown);
-    x += clockWidth + countWidth + 10;
-    if (stoppedShown)
-        x = std::max(x, stoppedEnd);
-    clockCtl->refresh();
-    count->refresh();
-
-    // The question-entry page's fields show the model's texts whole.
-    txtQuestion->setText(pc->txtQuestion);
-    txtAnswer->setText(pc->txtAnswer);
-
-    if (width() != x || height() != h) {
-        setMinimumSize(std::min(x, 180), h);
-        setBounds(left(), this->top(), x, h);
+    // The animated resize lets the event loop run; a rebuild asked for meanwhile runs once
+    // this one has finished, never inside it.
+    if (rebuilding_) {
+        rebuildAgain_ = true;
+        return;
     }
-    linetop->setPoints(0, 0, x, 0);
-    linebottom->setPoints(0, h - 1, x, h - 1);
-    lineRight->setPoints(x - 1, 0, x - 1, h);
-    lineLeft->setPoints(0, 0, 0, h);
+    rebuilding_ = true;
+    do {
+        rebuildAgain_ = false;
+        rebuildOnce();
+    } while (rebuildAgain_ && !closedDown_);
+    rebuilding_ = false;
+}
+
+void frmCommand::rebuildOnce()
+{
+    PollControl *pc = pollControl();
+    if (pc)
+        syncDelayedClose();
+    ProgramState &app = App::instance().state();
+    const commandbar::BarSize size = commandbar::barSize(storedToolbarSize());
+    const bool small = size == commandbar::BarSize::Small;
+    PaintMe();
+    const bool message = showingMessage();
+    PagePanel1->setVisible(false);
+    if (message) {
+        (small ? btnStopSmall : btnStop)->setBackdrop(pictureNamed(small ? QStringLiteral("btn24_Stop_off")
+                                                                         : QStringLiteral("btn_Stop_off")));
+        (small ? btnStopSmall : btnStop)->refresh();
+    } else {
+        using G = commandbar::BarGeometry;
+        const std::vector<Binding> bindings = small
+            ? std::vector<Binding>{{btnPlaySmall, &G::start}, {btnStopSmall, &G::stop},
+                                   {btnDisplayHistogramSmall, &G::results}, {btnMenuGoSmall, &G::menu},
+                                   {cmdCloseSmall, &G::close}, {cmdMinSmall, &G::minimise},
+                                   {cvsClockSmall, &G::clock}, {UpDownArrowsSmall, &G::arrows},
+                                   {cvsCountSmall, &G::counter}, {dividerSmall, &G::divider},
+                                   {leftSpacerSmall, &G::endPiece}, {lblMsgSmall, &G::message},
+                                   {PagePanelSmall, &G::panel}, {PagePanel2, &G::mediumPanel}}
+            : std::vector<Binding>{{btnPlay, &G::start}, {btnStop, &G::stop},
+                                   {btnDisplayHistogram, &G::results}, {btnMenuGo, &G::menu},
+                                   {btnCloseMedium, &G::close}, {btnMinimizeMedium, &G::minimise},
+                                   {cvsClockMedium, &G::clock}, {UpDownArrowsMedium, &G::arrows},
+                                   {cvsCountMedium, &G::counter}, {divider32, &G::divider},
+                                   {leftSpacerMedium, &G::endPiece}, {lblMsgMedium, &G::message},
+                                   {PagePanel2, &G::panel}};
+        commandbar::BarGeometry bar;
+        for (const Binding &b : bindings)
+            bar.*b.field = readCtl(b.control);
+        fw::ui::PagePanel *panel = small ? PagePanelSmall : PagePanel2;
+        bar.panelPage = panel->value();
+        bar.windowLeft = left();
+        bar.windowTop = top();
+        bar.windowWidth = width();
+        bar.windowHeight = height();
+        commandbar::LayoutState state;
+        state.polling = app.blnPollStart;
+        state.selfPaced = app.blnSelfPacedRunning;
+        state.mcOnly = pc ? pc->blnMCOnly : App::instance().blnMCOnly;
+        state.oldBase = app.IsOldBase();
+        state.singleButton = blnSingleButtonToolbar;
+        state.voteType = app.VoteType;
+        commandbar::layout(size, bar, state);
+        app.VoteType = state.voteType;
+        if (app.blnSelfPacedRunning) {
+            for (fw::ui::Canvas *c : {btnDisplayHistogramSmall, btnDisplayHistogramLarge, btnDisplayHistogram})
+                c->setHelpTag(QStringLiteral("Display/Hide progress"));
+            commandbar::trimForSelfPaced(bar);
+        }
+        for (const Binding &b : bindings)
+            writeCtl(b.control, bar.*b.field);
+        panel->setValue(bar.panelPage);
+        if (pc)
+            (small ? btnPlaySmall : btnPlay)->setEnabled(pc->playEnabled);
+        if (!small) {
+            cmdClose->setEnabled(bar.cmdButtonsEnabled);
+            cmdMinimize->setEnabled(bar.cmdButtonsEnabled);
+        }
+        // The other sizes' pieces stay out of sight.
+        for (fw::ui::Control *c : std::initializer_list<fw::ui::Control *>{
+                 canvasBackground, cvsCountLarge, PagePanelLarge, leftSpacerLarge, cvsClockLarge, txtStoppedLarge,
+                 small ? static_cast<fw::ui::Control *>(leftSpacerMedium) : leftSpacerSmall,
+                 small ? static_cast<fw::ui::Control *>(cvsCountMedium) : cvsCountSmall,
+                 small ? static_cast<fw::ui::Control *>(cvsClockMedium) : cvsClockSmall,
+                 small ? static_cast<fw::ui::Control *>(txtStoppedMedium) : txtStoppedSmall})
+            c->setVisible(false);
+        if (small)
+            PagePanel2->setVisible(false);
+        else
+            PagePanelSmall->setVisible(false);
+        if (bar.windowWidth != width() || bar.windowHeight != height()) {
+            setMinimumSize(std::min(bar.windowWidth, 100), std::min(bar.windowHeight, 30));
+            UIDeclares::SmoothMovement(*this, top(), left(), bar.windowWidth, bar.windowHeight);
+        }
+        makeCommandBar_BORDERS();
+        keepOnOwnDisplay();
+        refresh();
+    }
+    showPollState();
+    if (!app.blnPollStart)
+        fw::ui::setApplicationCursor(fw::ui::MouseCursor::Arrow);
+    HandleGraphButton();
+    // The question-entry page's fields show the model's texts whole.
+    if (pc) {
+        txtQuestion->setText(pc->txtQuestion);
+        txtAnswer->setText(pc->txtAnswer);
+    }
     refresh();
+}
+
+// What the vote loop shows of a poll: the arrows beside a running countdown, and once the time
+// is out "Polling stopped!" at the clock's place instead of the clock, arrows and counter.
+void frmCommand::showPollState()
+{
+    PollControl *pc = pollControl();
+    const bool polling = App::instance().state().blnPollStart;
+    const bool stopped = pc && pc->stopMessageShown;
+    CountdownClock *clockCtl = getClockObject();
+    fw::ui::Label *label = getStopMessageObject();
+    if (stopped) {
+        label->setText(smallToolbar() ? QStringLiteral(" Polling stopped!") : QStringLiteral("Polling stopped!"));
+        label->setBounds(clockCtl->left() + getStopMessageSpacing(), clockCtl->top(), label->width(), label->height());
+        label->setVisible(true);
+        clockCtl->setVisible(false);
+        getUpDownArrowObject()->setVisible(false);
+        getCountObject()->setVisible(false);
+    } else {
+        label->setVisible(false);
+        clockCtl->setVisible(true);
+        getUpDownArrowObject()->setVisible(polling && pc && pc->timerArrowsVisible);
+        if (App::instance().state().blnSelfPacedRunning)
+            getCountObject()->setVisible(false);
+    }
+    clockCtl->refresh();
+    getCountObject()->refresh();
+}
+
+void frmCommand::PaintMe()
+{
+    PollControl *pc = pollControl();
+    getMessageObject()->setVisible(pc && pc->blnAnonymousPolling);
+}
+
+void frmCommand::HandleGraphButton()
+{
+    const bool selfPaced = App::instance().state().blnSelfPacedRunning;
+    if (btnDisplayHistogram->visible())
+        btnDisplayHistogram->setBackdrop(pictureNamed(commandbar::resultsPicture(commandbar::BarSize::Medium, selfPaced)));
+    if (btnDisplayHistogramLarge->visible())
+        btnDisplayHistogramLarge->setBackdrop(
+            pictureNamed(selfPaced ? QStringLiteral("x48_sppDataButton") : QStringLiteral("x48_graphButton")));
+    if (btnDisplayHistogramSmall->visible())
+        btnDisplayHistogramSmall->setBackdrop(pictureNamed(commandbar::resultsPicture(commandbar::BarSize::Small, selfPaced)));
+}
+
+// The one-pixel frame, with the medium page panel as the reference in both sizes.
+void frmCommand::makeCommandBar_BORDERS()
+{
+    const int w = width();
+    const int h = height();
+    const int pl = PagePanel2->left();
+    linetop->setPoints(pl, 0, pl + w, 0);
+    PagePanel2->setHeight(h);
+    linebottom->setPoints(pl, PagePanel2->height() - 1, pl + w, PagePanel2->height() - 1);
+    lineRight->setPoints(w - 1, 0, w - 1, PagePanel2->height());
+    lineLeft->setPoints(0, 0, 0, PagePanel2->height());
+}
+
+// A bar straddling its display's right edge is pulled back onto it. The display is the one
+// the bar stands on (its left edge inside it), so a bar on a second display is kept there.
+void frmCommand::keepOnOwnDisplay()
+{
+    const int screens = fw::ui::screenCount();
+    int index = App::instance().blnDisplayedOnSecondScreen && screens > 1 ? 1 : 0;
+    for (int i = 0; i < screens; ++i) {
+        const fw::ui::ScreenInfo s = fw::ui::screen(i);
+        if (left() >= s.left && left() < s.left + s.width && top() >= s.top && top() < s.top + s.height) {
+            index = i;
+            break;
+        }
+    }
+    const fw::ui::ScreenInfo display = fw::ui::screen(index);
+    const int edge = display.left + display.width;
+    const int newLeft = commandbar::keepOnDisplay(left(), width(), edge);
+    if (newLeft != left())
+        setBounds(newLeft, top(), width(), height());
 }
 
 // ---- the controls ------------------------------------------------------------------------------
@@ -477,12 +673,25 @@ bool frmCommand::btnPlayLargealpha_MouseDown(int, int)
     return true;
 }
 
-bool frmCommand::stopPressed()
+// Every stop button: poll control stops the poll (or, confirmed, the self-paced test); then
+// the plain start button of a multiple-choice-only course lights, and the small bar gives up
+// the focus. A stop that ended the class has closed the bar: nothing of it is touched then.
+bool frmCommand::stopPressed(fw::ui::Canvas *button)
 {
     PollControl *pc = pollControl();
-    if (!pc || !App::instance().state().blnPollStart)
+    if (!pc)
         return true;
+    const QPointer<frmCommand> alive(this);
     pc->stopButton();
+    if (!alive || closedDown_ || button == btnStopLarge)
+        return true;
+    fw::ui::Canvas *play = button == btnStopSmall ? btnPlaySmall : btnPlay;
+    if (play->visible() && pc->blnMCOnly)
+        play->setBackdrop(pictureNamed(button == btnStopSmall ? QStringLiteral("btn24_Start_on")
+                                                              : QStringLiteral("btn_Start_on")));
+    if (button == btnStopSmall)
+        if (QWidget *w = widget())
+            w->setFocus();
     return true;
 }
 
@@ -497,19 +706,19 @@ void frmCommand::TimerRunPopup_Action()
 bool frmCommand::btnStop_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStop_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStop);
 }
 
 bool frmCommand::btnStopSmall_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStopSmall_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStopSmall);
 }
 
 bool frmCommand::btnStopLarge_MouseDown(int, int)
 {
     noteCall(QStringLiteral("btnStopLarge_MouseDown"));
-    return stopPressed();
+    return stopPressed(btnStopLarge);
 }
 
 bool frmCommand::closePressed()
@@ -596,18 +805,236 @@ void frmCommand::clkOK_Action()
         pc->clkOKPush();
 }
 
-void frmCommand::moreTime(bool more)
+// Every press changes the length of the clock of the current size, at once; the rest of the
+// poll follows the poll control's clock, which takes the same length.
+void frmCommand::moreTime(int step)
 {
+    using commandbar::TimeStep;
+    const auto kind = static_cast<TimeStep>(step);
+    const bool countUp = commandbar::countsUp(
+        Preferences::PrefsValue(QStringLiteral("TimerMode"), fw::Variant(QStringLiteral("Up"))).toText());
+    if (!commandbar::timeStepActs(kind, countUp, App::instance().state().blnSelfPacedRunning))
+        return;
+    CountdownClock *shown = getClockObject();
+    const int length = commandbar::steppedLength(kind, shown->duration, App::instance().intCountDownIncValue);
+    for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
+        c->duration = length;
     if (PollControl *pc = pollControl())
-        pc->stepCountdown(more);
+        pc->clock.setDuration(length);
+    shown->refresh(true);
 }
 
-void frmCommand::clkInc_Action() { moreTime(true); }
-void frmCommand::clkDec_Action() { moreTime(false); }
-void frmCommand::UpDownArrowsMedium_Up() { moreTime(true); }
-void frmCommand::UpDownArrowsMedium_Down() { moreTime(false); }
-void frmCommand::UpDownArrowsSmall_Up() { moreTime(true); }
-void frmCommand::UpDownArrowsSmall_Down() { moreTime(false); }
+void frmCommand::clkInc_Action() { moreTime(int(commandbar::TimeStep::Increase)); }
+void frmCommand::clkDec_Action() { moreTime(int(commandbar::TimeStep::Decrease)); }
+void frmCommand::UpDownArrowsMedium_Up() { moreTime(int(commandbar::TimeStep::ArrowUp)); }
+void frmCommand::UpDownArrowsMedium_Down() { moreTime(int(commandbar::TimeStep::ArrowDown)); }
+void frmCommand::UpDownArrowsSmall_Up() { moreTime(int(commandbar::TimeStep::ArrowUp)); }
+void frmCommand::UpDownArrowsSmall_Down() { moreTime(int(commandbar::TimeStep::ArrowDown)); }
+void frmCommand::UpDownArrowsLarge_Up() { moreTime(int(commandbar::TimeStep::ArrowUp)); }
+void frmCommand::UpDownArrowsLarge_Down() { moreTime(int(commandbar::TimeStep::ArrowDown)); }
+
+// The ten opacity levels; the bar shows no control for them, so its contextual click opens
+// them as the transparency ball would.
+void frmCommand::popupTransparencyMenu()
+{
+    PollControl *pc = pollControl();
+    const QString limit = pc ? pc->strTransparentLimit : QString();
+    std::vector<PollMenuItem> items;
+    for (const commandbar::TransparencyEntry &e : commandbar::transparencyEntries(limit))
+        items.push_back(PollMenuItem{e.text, e.tag, true, e.checked, {}});
+    const std::optional<QString> chosen = popupMenu(items);
+    if (!chosen)
+        return;
+    if (pc)
+        pc->strTransparentLimit = chosen->trimmed();
+    setAlpha(commandbar::opacityForTag(*chosen));
+}
+
+bool frmCommand::Canvas3_MouseDown(int, int)
+{
+    noteCall(QStringLiteral("Canvas3_MouseDown"));
+    popupTransparencyMenu();
+    return true;
+}
+
+bool frmCommand::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::ContextMenu && !closedDown_) {
+        popupTransparencyMenu();
+        return true;
+    }
+    return FadeWindow::eventFilter(watched, event);
+}
+
+// ---- minimising and height ------------------------------------------------------------------
+
+bool frmCommand::handle_this_ToggleMinimize()
+{
+    PollControl *pc = pollControl();
+    if (winAlertShhhheet || (pc && pc->winAlertSheetOpen))
+        return false;
+    blnThis_Minimized = !blnThis_Minimized;
+    this_ToggleMinimize();
+    return true;
+}
+
+void frmCommand::this_ToggleMinimize()
+{
+    if (!blnThis_Minimized) {
+        for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinLarge, cmdMinSmall})
+            c->setHelpTag(QStringLiteral("Minimize toolbar"));
+        makeGraphicChanges();
+        btnMinimizeMedium->setBackdrop(pictureNamed(QStringLiteral("btn_Min_on")));
+        cmdMinSmall->setBackdrop(pictureNamed(QStringLiteral("btn24_Min_on")));
+        return;
+    }
+    fw::ui::Canvas *minimise = getMinimizeObject();
+    const int collapsed = commandbar::collapsedWidth(minimise->left(), minimise->width());
+    if (minWidth() > collapsed)
+        setMinimumSize(collapsed, minHeight());
+    UIDeclares::SmoothMovement(*this, top(), left(), commandbar::collapsedWidth(minimise->left(), minimise->width()),
+                               height());
+    lineRight->setPoints(width() - 1, 0, width() - 1, PagePanel2->height());
+    for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinSmall})
+        c->setHelpTag(QStringLiteral("Maximize toolbar"));
+    btnMinimizeMedium->setBackdrop(pictureNamed(QStringLiteral("btn_Max_on")));
+    cmdMinSmall->setBackdrop(pictureNamed(QStringLiteral("btn24_Max_on")));
+}
+
+#define MINIMISE_BUTTON(method)                                                                                        \
+    bool frmCommand::method(int, int)                                                                                  \
+    {                                                                                                                  \
+        noteCall(QStringLiteral(#method));                                                                             \
+        return handle_this_ToggleMinimize();                                                                           \
+    }
+MINIMISE_BUTTON(btnMinimizeMedium_MouseDown)
+MINIMISE_BUTTON(btnMinimizeMedium1_MouseDown)
+MINIMISE_BUTTON(cmdMinSmall_MouseDown)
+MINIMISE_BUTTON(cmdMinSmall1_MouseDown)
+MINIMISE_BUTTON(cmdMinLarge_MouseDown)
+MINIMISE_BUTTON(cmdMinLarge1_MouseDown)
+#undef MINIMISE_BUTTON
+
+// The window manager's own minimise ("the Dock" of the original platform is the task bar).
+void frmCommand::cmdMinimize_Action()
+{
+    noteCall(QStringLiteral("cmdMinimize_Action"));
+    if (QWidget *w = widget())
+        w->showMinimized();
+}
+
+void frmCommand::ResizeToHeight(int h)
+{
+    if (delayClose || showingMessage()) {
+        newHeight = h; // the delayed close applies the last one asked for
+        return;
+    }
+    // The display the bar stands on, not always the main one.
+    fw::ui::ScreenInfo display = fw::ui::screen(0);
+    for (int i = 0; i < fw::ui::screenCount(); ++i) {
+        const fw::ui::ScreenInfo s = fw::ui::screen(i);
+        if (left() >= s.left && left() < s.left + s.width && top() >= s.top && top() < s.top + s.height) {
+            display = s;
+            break;
+        }
+    }
+    const int t = commandbar::resizedTop(top(), height(), h, display.top + display.height);
+    UIDeclares::SmoothMovement(*this, t, left(), width(), h);
+}
+
+void frmCommand::ResizeToPage(int page)
+{
+    if (page == -1) {
+        if (height() != PagePanel1->top())
+            ResizeToHeight(height());
+        return;
+    }
+    PagePanel1->setValue(page);
+    if (page == 1)
+        getUpDownArrowObject()->setVisible(true);
+}
+
+// ---- hover ------------------------------------------------------------------------------------
+
+// The buttons light up under the pointer; one marker for the whole bar, so a picture changes
+// once on entering and once on leaving, not at every movement.
+void frmCommand::hover(fw::ui::Canvas *button, int kind, std::optional<int> x)
+{
+    const ProgramState &app = App::instance().state();
+    const bool small = button == btnMenuGoSmall || button == btnDisplayHistogramSmall || button == btnStopSmall
+                       || button == cmdCloseSmall || button == cmdMinSmall;
+    commandbar::HoverState state;
+    state.polling = app.blnPollStart;
+    state.oldBase = app.IsOldBase();
+    state.selfPaced = app.blnSelfPacedRunning;
+    state.minimised = blnThis_Minimized;
+    state.visible = button->visible();
+    const auto size = small ? commandbar::BarSize::Small : commandbar::BarSize::Medium;
+    const auto which = static_cast<commandbar::HoverButton>(kind);
+    const commandbar::HoverResult r = x ? commandbar::hoverMove(which, size, state, lastx, *x)
+                                        : commandbar::hoverExit(which, size, state, lastx);
+    if (r.picture)
+        button->setBackdrop(pictureNamed(*r.picture));
+    lastx = r.lastx;
+}
+
+#define HOVER_BUTTON(control, kind)                                                                                    \
+    void frmCommand::control##_MouseMove(int x, int)                                                                   \
+    {                                                                                                                  \
+        noteCall(QStringLiteral(#control "_MouseMove"));                                                               \
+        hover(control, int(commandbar::HoverButton::kind), x);                                                         \
+    }                                                                                                                  \
+    void frmCommand::control##_MouseExit() { hover(control, int(commandbar::HoverButton::kind), std::nullopt); }
+
+HOVER_BUTTON(btnMenuGo, Menu)
+HOVER_BUTTON(btnDisplayHistogram, Results)
+HOVER_BUTTON(btnStop, Stop)
+HOVER_BUTTON(btnCloseMedium, Close)
+HOVER_BUTTON(btnMinimizeMedium, Minimise)
+HOVER_BUTTON(btnMenuGoSmall, Menu)
+HOVER_BUTTON(btnDisplayHistogramSmall, Results)
+HOVER_BUTTON(btnStopSmall, Stop)
+HOVER_BUTTON(cmdCloseSmall, Close)
+HOVER_BUTTON(cmdMinSmall, Minimise)
+
+#undef HOVER_BUTTON
+
+void frmCommand::startHover(fw::ui::Canvas *button, std::optional<int> x)
+{
+    const ProgramState &app = App::instance().state();
+    PollControl *pc = pollControl();
+    commandbar::StartHoverState state;
+    state.oldBase = app.IsOldBase();
+    state.mcOnly = pc ? pc->blnMCOnly : App::instance().blnMCOnly;
+    state.voteType = app.VoteType;
+    state.visible = button->visible();
+    const auto size = button == btnPlaySmall ? commandbar::BarSize::Small : commandbar::BarSize::Medium;
+    // The strip's picture is compared by identity, as the pictures are shared.
+    QString current;
+    if (x) {
+        const QString strip = commandbar::startHoverMove(size, state, -1, 1000, QString()).picture.value_or(QString());
+        if (!strip.isEmpty() && button->backdrop() == pictureNamed(strip))
+            current = strip;
+    }
+    const commandbar::HoverResult r = x ? commandbar::startHoverMove(size, state, lastx, *x, current)
+                                        : commandbar::startHoverExit(size, state, lastx);
+    if (r.picture)
+        button->setBackdrop(pictureNamed(*r.picture));
+    lastx = r.lastx;
+}
+
+void frmCommand::btnPlay_MouseMove(int x, int)
+{
+    noteCall(QStringLiteral("btnPlay_MouseMove"));
+    startHover(btnPlay, x);
+}
+void frmCommand::btnPlay_MouseExit() { startHover(btnPlay, std::nullopt); }
+void frmCommand::btnPlaySmall_MouseMove(int x, int)
+{
+    noteCall(QStringLiteral("btnPlaySmall_MouseMove"));
+    startHover(btnPlaySmall, x);
+}
+void frmCommand::btnPlaySmall_MouseExit() { startHover(btnPlaySmall, std::nullopt); }
 
 // ---- capture, menus and notices ---------------------------------------------------------------
 

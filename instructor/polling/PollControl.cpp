@@ -1246,8 +1246,10 @@ bool PollControl::btnStopClick()
         }
         m_heartbeat->blnTerminateSPP = true;
         if (Lecture *s = session())
+            // A poll that was stopped keeps the time it stopped at.
             for (auto &p : s->polls)
-                p->StopDate = fw::Date::now();
+                if (!p->StopDate)
+                    p->StopDate = fw::Date::now();
         HandleStopPolling_Push();
         return true;
     }
@@ -1309,8 +1311,10 @@ void PollControl::stopButton()
     if (selfPaced) {
         m_heartbeat->blnTerminateSPP = true;
         if (Lecture *s = session())
+            // A poll that was stopped keeps the time it stopped at.
             for (auto &p : s->polls)
-                p->StopDate = fw::Date::now();
+                if (!p->StopDate)
+                    p->StopDate = fw::Date::now();
     }
     HandleStopPolling_Push();
     if (m_voting.context().blnSelfPacedRunning)

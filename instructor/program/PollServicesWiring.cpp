@@ -6,6 +6,7 @@
 #include "framework/ui/FileDialog.h"
 #include "instructor/app/App.h"
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/winBaseFrequency.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/questions/Questions.h"
 #include "instructor/questions/modDemographic.h"
@@ -63,13 +64,12 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
     pollServices.hostPoll = [] { return modGeneralFunctions::service().hostPoll(); };
     pollServices.serverMilliseconds = [] { return modGeneralFunctions::service().serverMilliseconds(); };
     pollServices.quitProgram = parts.quitProgram;
-    // The base-frequency warning as an alert until its own window exists: the second button
-    // stands for clearing its check box.
-    pollServices.frequencyWarning = [](const QString &pair, int) {
-        return DialogUtils::RunAlertPanel(QStringLiteral("Vottle"), QStringLiteral("Base frequency set to ") + pair,
-                                          QStringLiteral("OK"), QStringLiteral("Don't Warn Again"))
-               != 2;
+    // The base-frequency notice: modal, closing itself when the course says; its check box
+    // answers whether to warn again. The remote's start key closes it.
+    pollServices.frequencyWarning = [](const QString &pair, int closeAfter) {
+        return winBaseFrequency::run(pair, closeAfter);
     };
+    pollServices.closeFrequencyWarning = [] { winBaseFrequency::closeOpen(); };
     // The question list chosen from the function menu: the open-file dialog within the bar,
     // starting in the course folder; a cancel forgets the list chosen before.
     pollServices.chooseQuestionList = [&app]() -> std::optional<QString> {

@@ -8,6 +8,7 @@
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/frmLoan.h"
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
@@ -175,6 +176,30 @@ void bindRegistrationWindows(Voting &voting, PollControl &pollControl, CourseReg
     };
     assign.setting = setting;
     assign.saveRemotes = [&registrations] { return saveRemotes(registrations, frmAssign::existing()); };
+
+    // The small "Loan Davider" dialog shares the tables; no command opens it yet (the function
+    // menu's "Register" and the start window's loan button open frmAssign).
+    frmLoan::Links &small = frmLoan::links();
+    small.model.tables = assign;
+    small.model.tables.ask = [](const QString &question) {
+        return DialogUtils::ShowMessageResult(QString(), QStringLiteral("Vottle"), frmLoan::existing(), question,
+                                              QStringLiteral("No"), QStringLiteral("Yes"), 3, QString(), QString())
+               == 1;
+    };
+    small.model.tables.showMessage = [](const QString &message, const QString &explanation) {
+        DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), frmLoan::existing(), explanation);
+    };
+    small.model.tables.saveRemotes = [&registrations] { return saveRemotes(registrations, frmLoan::existing()); };
+    small.model.tables.checkRemotesFile = [&registrations] { return registrations.checkRemotesFile(); };
+    small.model.confirm = [](const QString &question) { return !DialogUtils::AnsweredCancel(question, frmLoan::existing()); };
+    small.model.haveSession = [&voting] { return voting.haveSession(); };
+    small.setAssigningRemote = [&app](bool on) { app.AssigningRemote = on; };
+    small.showStartWindow = [] {
+        winWelcome &start = winWelcome::instance();
+        start.show();
+        start.activate();
+    };
+    small.showHelp = [](const QString &topic) { modHelp::showHelp(topic); };
 
     frmAssign::Links &loan = frmAssign::links();
     loan.model = assign;

@@ -14,6 +14,8 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorUI.h"
 
+#include "instructor/ui/UIDeclares.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -31,6 +33,7 @@ struct CommandBarTest : ::testing::Test {
         app = std::make_unique<App>();
         fw::ui::setScreensOverride(std::vector<fw::ui::ScreenInfo>{{0, 0, 1440, 900, 0, 22, 1440, 878}});
         InstructorUI::install(*app);
+        UIDeclares::setAnimationDuration(0);
         CommandBarLink::setCommandBar(nullptr);
         Preferences::PrefsSetValue("CommandBarSize", fw::Variant(QStringLiteral("Small")));
     }
@@ -42,6 +45,7 @@ struct CommandBarTest : ::testing::Test {
         frmCommand::setMUITimer(nullptr);
         CommandBarLink::setCommandBar(nullptr);
         fw::ui::setScreensOverride(std::nullopt);
+        UIDeclares::setAnimationDuration(120);
         app.reset();
     }
 };

@@ -2,12 +2,15 @@
 // bar, and a closed bar ends its class session once. With VOTTLE_BAR_SHOTS set to a folder the
 // bar is saved there at each size, idle and polling.
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/frmCommandHelper.h"
+#include "framework/ui/ModalHook.h"
 
 #include "common/base/Preferences.h"
 #include "framework/core/Clock.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/Panels.h"
+#include "framework/ui/Picture.h"
 #include "framework/ui/Screen.h"
 #include "instructor/app/App.h"
 #include "instructor/app/CountdownClock.h"
@@ -16,8 +19,11 @@
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorUI.h"
 
+#include "instructor/ui/UIDeclares.h"
+
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
@@ -41,6 +47,9 @@ struct PollBindingTest : ::testing::Test {
         context.RunBaseless = true;
         fw::ui::setScreensOverride(std::vector<fw::ui::ScreenInfo>{{0, 0, 1440, 900, 0, 22, 1440, 878}});
         InstructorUI::install(*app);
+        UIDeclares::setAnimationDuration(0);
+        // The program's own skins, so that the bar is drawn as it ships.
+        fw::ui::Picture::setResourcesFolder(QStringLiteral(TEST_DATA_DIR "/../../../Resources"));
         CommandBarLink::setCommandBar(nullptr);
         size(QStringLiteral("Normal"));
         voting = std::make_unique<Voting>(context);
@@ -63,6 +72,8 @@ struct PollBindingTest : ::testing::Test {
         frmCommand::setMUITimer(nullptr);
         CommandBarLink::setCommandBar(nullptr);
         fw::ui::setScreensOverride(std::nullopt);
+        UIDeclares::setAnimationDuration(120);
+        fw::ui::Picture::setResourcesFolder(QString());
         control.reset();
         app->setState(nullptr);
         app.reset();
@@ -87,8 +98,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(5000);
     frmCommand &bar = frmCommand::instance();
     EXPECT_TRUE(context.blnShowingCommandBar);
-    EXPECT_FALSE(bar.btnStop->enabled());
-    EXPECT_TRUE(bar.btnPlay->enabled());
+    EXPECT_FALSE(bar.btnStop->visible());
+    EXPECT_TRUE(bar.btnPlay->visible() && bar.btnPlay->enabled());
     EXPECT_TRUE(bar.btnCloseMedium->visible());
     shot(bar, QStringLiteral("medium-idle"));
 
@@ -96,9 +107,11 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     bar.btnPlay->MouseDown(10, 10);
     EXPECT_EQ(control->mode, 1);
     EXPECT_TRUE(context.blnPollStart);
-    EXPECT_TRUE(bar.btnStop->enabled());
-    EXPECT_FALSE(bar.btnPlay->enabled());
-    EXPECT_FALSE(bar.btnCloseMedium->visible()); // no closing while a poll runs
+    EXPECT_TRUE(bar.btnStop->visible());
+    EXPECT_FALSE(bar.btnPlay->visible());
+    EXPECT_EQ(bar.btnStop->left(), 45); // in the start button's place
+    EXPECT_EQ((std::pair{bar.width(), bar.height()}), (std::pair{412, 48}));
+    EXPECT_FALSE(bar.btnCloseMedium->enabled()); // no closing while a poll runs
     EXPECT_EQ(scripts, QStringList({"PollStart"}));
     EXPECT_EQ(bar.txtQuestion->text(), QStringLiteral("Question 1"));
     EXPECT_TRUE(bar.cvsClockMedium->running());
@@ -112,7 +125,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(2000);
     bar.btnStop->MouseDown(5, 5);
     EXPECT_EQ(control->mode, -1);
-    EXPECT_FALSE(bar.btnStop->enabled());
+    EXPECT_FALSE(bar.btnStop->visible());
+    EXPECT_EQ(bar.width(), 217);
     EXPECT_EQ(scripts, QStringList({"PollStart", "PollEnd"}));
 
     // The small bar, the same state machine.
@@ -125,7 +139,8 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     clock.advance(3000);
     bar.btnPlaySmall->MouseDown(5, 5);
     EXPECT_EQ(control->mode, 1);
-    EXPECT_TRUE(bar.btnStopSmall->enabled());
+    EXPECT_TRUE(bar.btnStopSmall->visible());
+    EXPECT_EQ(bar.width(), 340);
     shot(bar, QStringLiteral("small-polling"));
     clock.advance(3000);
     bar.btnStopSmall->MouseDown(5, 5);
@@ -218,6 +233,167 @@ TEST_F(PollBindingTest, TheBarsButtonsShowTheirHelpTags)
         EXPECT_FALSE(c->helpTag().isEmpty()) << c->name().toStdString();
         EXPECT_EQ(c->widget()->toolTip(), c->helpTag());
     }
+}
+
+} // namespace
+
+namespace {
+
+struct BarLookTest : PollBindingTest {
+    void countDownFrom(const QString &timer)
+    {
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(timer));
+        context.settings = [](const QString &key) -> std::optional<QString> {
+            const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
+            return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
+        };
+    }
+    void TearDown() override
+    {
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
+        PollBindingTest::TearDown();
+    }
+};
+
+// The arrows and the question page's buttons step the running countdown by their own rules; the
+// poll's clock follows, so the time-out comes when the bar's clock says.
+TEST_F(BarLookTest, ArrowsStepTheCountdownTheBarShows)
+{
+    fw::ScopedVirtualClock clock;
+    countDownFrom(QStringLiteral("1:00"));
+    clock.advance(5000);
+    frmCommand &bar = frmCommand::instance();
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    ASSERT_EQ(bar.cvsClockMedium->duration, 60);
+    bar.UpDownArrowsMedium_Down();
+    EXPECT_EQ(bar.cvsClockMedium->duration, 40);
+    bar.clkDec_Action();
+    EXPECT_EQ(bar.cvsClockMedium->duration, 35);
+    bar.UpDownArrowsLarge_Up(); // any size's arrows act on the current size's clock
+    EXPECT_EQ(bar.cvsClockMedium->duration, 55);
+    EXPECT_EQ(control->clock.duration(), 55);
+    bar.clkInc_Action();
+    EXPECT_EQ(control->clock.duration(), 75);
+
+    // Counting up, only a self-paced test lets the arrows act; the page's buttons never.
+    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral(" up ")));
+    bar.UpDownArrowsMedium_Up();
+    bar.clkInc_Action();
+    EXPECT_EQ(control->clock.duration(), 75);
+    context.blnSelfPacedRunning = true;
+    bar.UpDownArrowsSmall_Down();
+    bar.clkDec_Action();
+    EXPECT_EQ(control->clock.duration(), 55);
+    context.blnSelfPacedRunning = false;
+}
+
+TEST_F(BarLookTest, MinimiseCollapsesToTheButtonAndAnAlertSheetRefuses)
+{
+    size(QStringLiteral("Small"));
+    frmCommand &bar = frmCommand::instance();
+    ASSERT_EQ(bar.width(), 160);
+    EXPECT_TRUE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_TRUE(bar.blnThis_Minimized);
+    EXPECT_EQ(bar.width(), bar.cmdMinSmall->left() + bar.cmdMinSmall->width() + 8);
+    EXPECT_EQ(bar.cmdMinSmall->helpTag(), QStringLiteral("Maximize toolbar"));
+    control->winAlertSheetOpen = true;
+    EXPECT_FALSE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_TRUE(bar.blnThis_Minimized);
+    control->winAlertSheetOpen = false;
+    EXPECT_TRUE(bar.cmdMinSmall->MouseDown(3, 3));
+    EXPECT_FALSE(bar.blnThis_Minimized);
+    EXPECT_EQ(bar.width(), 160);
+    EXPECT_EQ(bar.cmdMinSmall->helpTag(), QStringLiteral("Minimize toolbar"));
+}
+
+// The bar opens where it was left; moves are saved only once the pointer has been over it.
+TEST_F(BarLookTest, TheBarOpensWhereItWasLeft)
+{
+    Preferences::PrefsSetValue("CommandBarLeft", fw::Variant(QStringLiteral("300")));
+    Preferences::PrefsSetValue("CommandBarTop", fw::Variant(QStringLiteral("890")));
+    frmCommand &bar = frmCommand::instance();
+    EXPECT_EQ(bar.left(), 300);
+    EXPECT_EQ(bar.top(), 20); // it would hang below the screen
+    bar.mouseDown(100, 10); // a drag before the pointer has moved over the bar is not kept
+    bar.mouseDrag(120, 30);
+    EXPECT_EQ((std::pair{bar.left(), bar.top()}), (std::pair{320, 40}));
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarLeft", fw::Variant()).toText(), QStringLiteral("300"));
+    bar.mouseMove(100, 10);
+    bar.mouseDown(100, 10);
+    bar.mouseDrag(110, 20);
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarLeft", fw::Variant()).toText(), QStringLiteral("330"));
+    EXPECT_EQ(Preferences::PrefsValue("CommandBarTop", fw::Variant()).toText(), QStringLiteral("50"));
+    EXPECT_TRUE(bar.bRefreshDesktop);
+    bar.close();
+    QCoreApplication::processEvents();
+
+    frmCommand &again = frmCommand::instance();
+    EXPECT_EQ((std::pair{again.left(), again.top()}), (std::pair{330, 50}));
+    ASSERT_NE(frmCommandHelper::existing(), nullptr);
+    EXPECT_EQ(frmCommandHelper::existing()->title(), QStringLiteral("Vottle 6"));
+    EXPECT_GT(frmCommandHelper::existing()->top(), 878);
+    again.close();
+    EXPECT_EQ(frmCommandHelper::existing(), nullptr);
+    Preferences::PrefsSetValue("CommandBarLeft", fw::Variant(QStringLiteral("0")));
+    Preferences::PrefsSetValue("CommandBarTop", fw::Variant(QStringLiteral("20")));
+}
+
+// Every skin a layout or the pointer gives the buttons is one of the program's pictures.
+TEST_F(BarLookTest, ButtonsShowTheProgramsSkinsAndLightUnderThePointer)
+{
+    auto skin = [](const char *name) { return fw::ui::Picture::named(QString::fromLatin1(name) + ".png"); };
+    for (const char *setting : {"Normal", "Small"}) {
+        size(QString::fromLatin1(setting));
+        frmCommand &bar = frmCommand::instance();
+        const bool small = QString::fromLatin1(setting) == QLatin1String("Small");
+        fw::ui::Canvas *menu = small ? bar.btnMenuGoSmall : bar.btnMenuGo;
+        for (fw::ui::Canvas *c : {bar.getPlayObject(), bar.getCloseObject(), bar.getMinimizeObject(), menu,
+                                  small ? bar.btnDisplayHistogramSmall : bar.btnDisplayHistogram})
+            EXPECT_FALSE(c->backdrop().isNull()) << setting << " " << c->name().toStdString();
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC" : "btn_Start_MC"));
+        menu->MouseMove(4, 4);
+        EXPECT_EQ(menu->backdrop(), skin(small ? "btn24_Settings_on" : "btn_Settings_on"));
+        EXPECT_EQ(bar.lastx, 4);
+        menu->MouseExit();
+        EXPECT_EQ(bar.lastx, -1);
+        bar.getPlayObject()->MouseMove(small ? 55 : 70, 4); // the type menu's strip
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC_menu" : "btn_Start_MC_menu"));
+        bar.getPlayObject()->MouseMove(5, 4);
+        EXPECT_EQ(bar.getPlayObject()->backdrop(), skin(small ? "btn24_Start_MC_on" : "btn_Start_MC_on"));
+        EXPECT_FALSE(bar.getPlayObject()->backdrop().isNull());
+        bar.getPlayObject()->MouseExit();
+        bar.getPlayObject()->MouseDown(5, 5); // a poll: the stop button and the greyed skins
+        fw::ui::Canvas *stop = small ? bar.btnStopSmall : bar.btnStop;
+        EXPECT_EQ(stop->backdrop(), skin(small ? "btn24_Stop" : "btn_Stop"));
+        EXPECT_EQ(bar.getCloseObject()->backdrop(), skin(small ? "btn24_Close_off" : "btn_Close_off"));
+        EXPECT_FALSE(bar.getCloseObject()->backdrop().isNull());
+        EXPECT_FALSE(menu->backdrop().isNull());
+        menu->MouseMove(4, 4); // no lighting while polling
+        EXPECT_EQ(bar.lastx, -1);
+        stop->MouseDown(5, 5);
+        bar.close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The contextual click offers the ten levels; a choice applies at once and is marked next time.
+TEST_F(BarLookTest, ContextClickOffersTheTransparencyLevels)
+{
+    frmCommand &bar = frmCommand::instance();
+    fw::ui::ScriptedAnswers answers;
+    answers.then(QStringLiteral("30%")).then(fw::ui::ScriptedAnswers::Escape);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QCoreApplication::sendEvent(bar.widget(), &event);
+    EXPECT_NEAR(bar.fw::ui::Window::alpha(), 0.7, 0.01);
+    EXPECT_EQ(control->strTransparentLimit, QStringLiteral("0.7"));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].buttons.size(), 10);
+    bar.Canvas3->MouseDown(1, 1); // dismissed: nothing changes
+    EXPECT_NEAR(bar.fw::ui::Window::alpha(), 0.7, 0.01);
+    EXPECT_EQ(control->strTransparentLimit, QStringLiteral("0.7"));
 }
 
 } // namespace

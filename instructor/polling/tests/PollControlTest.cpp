@@ -1278,4 +1278,35 @@ TEST_F(PollControlTest, AQuestionShownInTheViewerTakesItsTitleAndCorrectAnswer)
     }
 }
 
+// Ending a self-paced session stamps the polls still open; one stopped earlier keeps its time.
+TEST_F(PollControlTest, EndingASelfPacedSessionKeepsEarlierStopTimes)
+{
+    control->services.confirmEndSelfPaced = [](const QString &, const QString &) { return true; };
+    start();
+    clock.advance(3000);
+    control->btnStopClick();
+    Lecture *session = voting.CurrentSession(false);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->poll(0)->StopDate.has_value());
+    const fw::Date first = *session->poll(0)->StopDate;
+    clock.advance(60000);
+    start();
+    context.blnSelfPacedRunning = true;
+    clock.advance(3000);
+    // Looked at as the base is told to stop, before the class ends with the test.
+    std::optional<fw::Date> firstAtEnd, secondAtEnd;
+    control->services.stopAcceptingVotes = [&] {
+        if (session->pollCount() >= 2) {
+            firstAtEnd = session->poll(0)->StopDate;
+            secondAtEnd = session->poll(1)->StopDate;
+        }
+        return true;
+    };
+    control->btnStopClick();
+    ASSERT_TRUE(firstAtEnd.has_value());
+    EXPECT_EQ(firstAtEnd->totalSeconds(), first.totalSeconds());
+    EXPECT_TRUE(secondAtEnd.has_value());
+    context.blnSelfPacedRunning = false;
+}
+
 } // namespace
