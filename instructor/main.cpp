@@ -61,6 +61,9 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatorControl.h"
 
+#include "instructor/device/QuizLimits.h"
+#include "instructor/selfpaced/frmSelfPacedPolling.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -334,6 +337,7 @@ int main(int argc, char **argv)
     bindInstructorRemote(voting, pollControl);
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     bindDemographicSurvey(pollControl, demographics, voting);
+    bindSelfPacedRun(App::instance(), &link, voting, pollControl);
     pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
@@ -398,6 +402,25 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    welcome.selfPacedSettings = [&context, &link] {
+        instructor::SelfPacedStartServices s;
+        s.setBaseFrequency = [&link] {
+            const VTDWrapperRef base = link.DaviderBase(true);
+            if (!base)
+                return false;
+            (void)link.SetBaseFrequency(base);
+            return true;
+        };
+        s.refuseQuestionCount = [](int questions) -> std::optional<QString> {
+            if (const auto notice = quizlimits::questionCountNotice(questions))
+                return notice->first + QLatin1Char(' ') + notice->second;
+            return std::nullopt;
+        };
+        s.resultsChartOpen = [] { return App::instance().winChartsisOpen; };
+        s.closeResultsChart = [] { instructor::results::ChartWindows::closeAll(); };
+        s.answerKeyFiles = &App::instance().answerkey;
+        fw::ui::Window::create<frmSelfPacedPolling>(context, s)->showModal();
+    };
     // Roll call and the loan window: the bar's commands, the start window's loan button and the
     // presses the routing hands them.
     bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);

@@ -160,7 +160,7 @@ public:
     bool ShowingStatistics = false;
 
     // ---- self-paced tests ----
-    std::shared_ptr<void> SelfPacedObject;
+    // (The test itself is the session context's SelfPacedObject.)
 
     // ---- windows and placement ----
     int WinWelcomeLeft = -3000;

@@ -11,6 +11,10 @@
 #include "common/ui/Resources.h"
 #include "framework/ui/Screen.h"
 #include "instructor/ui/CommandBarLink.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/session/InstructorContext.h"
+#include "common/session/SelfPaced.h"
 
 #include <optional>
 #include <tuple>
@@ -710,6 +714,14 @@ void frmCommand::Event_Open()
     PagePanel1->setVisible(false);
     mode = -1;
     bindPollControl();
+    // A prepared self-paced test starts as the bar opens.
+    if (PollControl *pc = pollControl()) {
+        std::unique_ptr<session::SelfPaced> &test = pc->voting().context().SelfPacedObject;
+        if (test && test->blnStartAsSoonAsPossible) {
+            test->blnStartAsSoonAsPossible = false;
+            test->Run();
+        }
+    }
 }
 
 void frmCommand::Event_Close()

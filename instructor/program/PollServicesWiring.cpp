@@ -18,6 +18,8 @@
 
 #include <memory>
 #include "instructor/questions/qlQuestionList.h"
+#include "instructor/selfpaced/SelfPacedTest.h"
+#include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/SelfPacedSheets.h"
 #include "instructor/ui/modGraphics.h"
@@ -192,4 +194,22 @@ void bindDemographicSurvey(PollControl &control, modDemographic &demographics, V
         if (*viewer)
             (*viewer)->btnClose->setCaption(caption);
     };
+}
+
+void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollControl &control)
+{
+    instructor::SelfPacedRunServices s;
+    s.setVoteType = [&app](const QString &type) { app.state().VoteType = type; };
+    s.runBaseless = [&app] { return app.state().RunBaseless; };
+    s.enableQuiz = [&app, link](int questions, int) {
+        // The link draws its own random number and reads the count from the program's state.
+        app.state().selfPacedQuestions = questions;
+        if (link)
+            (void)link->EnableAlphaNumericQuiz(link->DaviderBase(true));
+    };
+    s.setSelfPacedRunning = [&app](bool running) { app.state().blnSelfPacedRunning = running; };
+    s.currentSession = [&voting] { return voting.CurrentSession(true); };
+    s.answerKeyCount = [&app] { return int(app.answerkey.size()); };
+    s.startPolling = [&control] { control.HandleStartPolling_Push(); };
+    instructor::installSelfPacedRun(std::move(s));
 }
