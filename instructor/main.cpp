@@ -338,6 +338,7 @@ int main(int argc, char **argv)
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     bindDemographicSurvey(pollControl, demographics, voting);
     bindSelfPacedRun(App::instance(), &link, voting, pollControl);
+    bindSelfPacedProgressWindow(App::instance(), voting, pollControl, registrations);
     pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);

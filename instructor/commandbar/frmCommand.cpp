@@ -728,6 +728,8 @@ void frmCommand::Event_Close()
 {
     if (App::instance().state().Registering && closingDuringRollCallHook())
         closingDuringRollCallHook()();
+    if (closingWithStatisticsHook())
+        closingWithStatisticsHook()();
     unbindPollControl();
     App::instance().state().blnShowingCommandBar = false;
     ThreadAsyncWithBase->kill();

@@ -69,6 +69,8 @@ public:
     static std::function<void()> &showStartWindowHook();
     // Run when the bar closes while roll call is open: roll call ends with it.
     static std::function<void()> &closingDuringRollCallHook();
+    // Run as the bar closes: the self-paced progress window, when open, keeps its figures.
+    static std::function<void()> &closingWithStatisticsHook();
     // The register timer: while on, it asks the base for votes and reads them (roll call).
     void setRegisterTimer(bool on);
     // Rebuilds the bar for its size and the poll control's state.

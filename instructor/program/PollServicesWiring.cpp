@@ -19,6 +19,11 @@
 #include <memory>
 #include "instructor/questions/qlQuestionList.h"
 #include "instructor/selfpaced/SelfPacedTest.h"
+#include "instructor/selfpaced/winSelfPacedStatistics.h"
+#include "instructor/polling/CourseRegistrations.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/SelfPacedSheets.h"
+#include "framework/rt/Events.h"
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/SelfPacedSheets.h"
@@ -212,4 +217,55 @@ void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollCon
     s.answerKeyCount = [&app] { return int(app.answerkey.size()); };
     s.startPolling = [&control] { control.HandleStartPolling_Push(); };
     instructor::installSelfPacedRun(std::move(s));
+}
+
+void bindSelfPacedProgressWindow(App &app, Voting &voting, PollControl &control, CourseRegistrations &registrations)
+{
+    static QPointer<winSelfPacedStatistics> window;
+    auto open = [&app, &voting, &registrations]() -> winSelfPacedStatistics & {
+        if (!window || window->isClosed()) {
+            winSelfPacedStatistics::Services s;
+            s.currentSession = [&voting] { return voting.CurrentSession(true); };
+            s.test = [&voting]() -> const session::SelfPaced * { return voting.context().SelfPacedObject.get(); };
+            s.lookups.studentForRemote = [&registrations](const QString &r) { return registrations.studentForRemote(r); };
+            s.lookups.studentName = [&registrations](const QString &id) { return registrations.roster().studentName(id); };
+            s.setBarShowingStatistics = [](bool on) {
+                if (frmCommand *bar = frmCommand::existing())
+                    bar->ShowingStatistics = on;
+            };
+            s.setAppShowingStatistics = [&app](bool on) { app.ShowingStatistics = on; };
+            s.showWelcome = [] { winWelcome::instance().show(); };
+            window = fw::ui::Window::createReleased<winSelfPacedStatistics>(std::move(s));
+        }
+        window->show();
+        return *window;
+    };
+    auto isOpen = [] { return window && !window->isClosed(); };
+    control.services.showingStatistics = isOpen;
+    control.services.selfPacedStatistics = [open, isOpen](bool show) {
+        if (show)
+            open();
+        else if (isOpen())
+            window->close();
+    };
+    SelfPacedProgressWindow hooks;
+    hooks.showAndFill = [open] { open().ProcessDataandDisplay(); };
+    hooks.close = [isOpen] {
+        if (isOpen())
+            window->close();
+    };
+    hooks.pause = [](int ms) { fw::doEvents(ms); };
+    setSelfPacedProgressWindow(std::move(hooks));
+    winWelcome::services().selfPacedStatisticsToFront = [isOpen] {
+        if (isOpen())
+            window->show();
+    };
+    // The bar closing while the window is open freezes it with its figures.
+    frmCommand::closingWithStatisticsHook() = [&app, isOpen] {
+        if (!isOpen())
+            return;
+        window->KillCalculating = true;
+        window->ShowWelcomeOnClose = true;
+        app.ShowingStatistics = true;
+    };
 }
