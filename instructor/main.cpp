@@ -63,6 +63,7 @@
 
 #include "instructor/device/QuizLimits.h"
 #include "instructor/selfpaced/frmSelfPacedPolling.h"
+#include "instructor/selfpaced/winCreateAnswerKeyPart2.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -403,6 +404,20 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    // The answer key editor: "Open Answer Key" loads into an editor not yet shown, which the
+    // next show takes; "New Answer Key" makes a fresh one.
+    static std::unique_ptr<winCreateAnswerKeyPart2> pendingKeyEditor;
+    welcome.loadAnswerKey = [](fw::ui::Window *parent) {
+        pendingKeyEditor = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+        return pendingKeyEditor->LoadAnswerKey(parent);
+    };
+    welcome.closeAnswerKeyEditor = [] { pendingKeyEditor.reset(); };
+    welcome.answerKeyEditor = [] {
+        std::unique_ptr<winCreateAnswerKeyPart2> editor = std::move(pendingKeyEditor);
+        if (!editor)
+            editor = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+        editor->showModal();
+    };
     welcome.selfPacedSettings = [&context, &link] {
         instructor::SelfPacedStartServices s;
         s.setBaseFrequency = [&link] {
