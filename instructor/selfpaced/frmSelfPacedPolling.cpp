@@ -24,7 +24,9 @@ using namespace fw::ui;
 std::function<QString(int, int)> &frmSelfPacedPolling::shortTimeText()
 {
     static std::function<QString(int, int)> text = [](int hour, int minute) {
-        return QLocale::system().toString(QTime(hour, minute), QLocale::ShortFormat);
+        // Hours, a colon and two minute digits, with AM or PM where the system's clock has them.
+        const bool twelveHour = QLocale::system().timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
+        return QTime(hour, minute).toString(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("H:mm"));
     };
     return text;
 }
