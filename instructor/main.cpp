@@ -434,7 +434,7 @@ int main(int argc, char **argv)
         };
         s.resultsChartOpen = [] { return App::instance().winChartsisOpen; };
         s.closeResultsChart = [] { instructor::results::ChartWindows::closeAll(); };
-        s.answerKeyFiles = &App::instance().answerkey;
+        s.answerKeyFiles = &context.answerkey;
         fw::ui::Window::create<frmSelfPacedPolling>(context, s)->showModal();
     };
     // Roll call and the loan window: the bar's commands, the start window's loan button and the

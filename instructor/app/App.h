@@ -119,7 +119,6 @@ public:
     QString strDownloadURL = QStringLiteral("https://www.vottle.example/downloads");
     QString thisPackageInfo;
     fw::FolderItem fiChosenQuestionList;
-    std::vector<fw::FolderItem> answerkey;
     // The course chooser's choice: its name (web mark removed, trimmed).
     QString strCurrentCourseName;
     // DontSavePrefs is the settings store's flag: Preferences::store().DontSavePrefs.

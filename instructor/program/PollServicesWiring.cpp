@@ -214,7 +214,7 @@ void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollCon
     };
     s.setSelfPacedRunning = [&app](bool running) { app.state().blnSelfPacedRunning = running; };
     s.currentSession = [&voting] { return voting.CurrentSession(true); };
-    s.answerKeyCount = [&app] { return int(app.answerkey.size()); };
+    s.answerKeyCount = [&voting] { return int(voting.context().answerkey.size()); };
     s.startPolling = [&control] { control.HandleStartPolling_Push(); };
     instructor::installSelfPacedRun(std::move(s));
 }

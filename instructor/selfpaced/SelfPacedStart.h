@@ -37,7 +37,7 @@ struct SelfPacedStartServices
     std::function<std::optional<QString>(int questions)> refuseQuestionCount;
     std::function<void()> closeResultsChart; // called only while it is open
     std::function<bool()> resultsChartOpen;
-    std::vector<fw::FolderItem> *answerKeyFiles = nullptr; // App.answerkey
+    std::vector<fw::FolderItem> *answerKeyFiles = nullptr; // the context's answerkey
 };
 
 // The clock time of a stop-time text: the hour before the first ":", the minute in the two

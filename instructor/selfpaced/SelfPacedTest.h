@@ -28,7 +28,7 @@ struct SelfPacedRunServices
     std::function<void(bool running)> setSelfPacedRunning;
     // The session the test's polls join; none leaves the test without polls.
     std::function<Lecture *()> currentSession;
-    // How many answer-key files the program has read (App.answerkey); the polls' `key` is
+    // How many answer-key files the program has read (the context's answerkey); the polls' `key` is
     // the last one's position, -1 with none.
     std::function<int()> answerKeyCount;
     // The command bar's start button.
