@@ -65,6 +65,10 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatorControl.h"
 
+#include "instructor/device/QuizLimits.h"
+#include "instructor/selfpaced/frmSelfPacedPolling.h"
+#include "instructor/selfpaced/winCreateAnswerKeyPart2.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -343,6 +347,8 @@ int main(int argc, char **argv)
     instructor::results::bindResultWindows(pollControl, voting, histogram, resultsChart, responseGrid);
     bindDemographicSurvey(pollControl, demographics, voting);
     bindQuestionListPanel(pollControl, app, voting);
+    bindSelfPacedRun(App::instance(), &link, voting, pollControl);
+    bindSelfPacedProgressWindow(App::instance(), voting, pollControl, registrations);
     pollControlLink = &pollControl;
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
@@ -408,6 +414,39 @@ int main(int argc, char **argv)
     WelcomeServices &welcome = winWelcome::services();
     welcome.voting = &voting;
     welcome.context = &context;
+    // The answer key editor: "Open Answer Key" loads into an editor not yet shown, which the
+    // next show takes; "New Answer Key" makes a fresh one.
+    static std::unique_ptr<winCreateAnswerKeyPart2> pendingKeyEditor;
+    welcome.loadAnswerKey = [](fw::ui::Window *parent) {
+        pendingKeyEditor = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+        return pendingKeyEditor->LoadAnswerKey(parent);
+    };
+    welcome.closeAnswerKeyEditor = [] { pendingKeyEditor.reset(); };
+    welcome.answerKeyEditor = [] {
+        std::unique_ptr<winCreateAnswerKeyPart2> editor = std::move(pendingKeyEditor);
+        if (!editor)
+            editor = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+        editor->showModal();
+    };
+    welcome.selfPacedSettings = [&context, &link] {
+        instructor::SelfPacedStartServices s;
+        s.setBaseFrequency = [&link] {
+            const VTDWrapperRef base = link.DaviderBase(true);
+            if (!base)
+                return false;
+            (void)link.SetBaseFrequency(base);
+            return true;
+        };
+        s.refuseQuestionCount = [](int questions) -> std::optional<QString> {
+            if (const auto notice = quizlimits::questionCountNotice(questions))
+                return notice->first + QLatin1Char(' ') + notice->second;
+            return std::nullopt;
+        };
+        s.resultsChartOpen = [] { return App::instance().winChartsisOpen; };
+        s.closeResultsChart = [] { instructor::results::ChartWindows::closeAll(); };
+        s.answerKeyFiles = &context.answerkey;
+        fw::ui::Window::create<frmSelfPacedPolling>(context, s)->showModal();
+    };
     // Roll call and the loan window: the bar's commands, the start window's loan button and the
     // presses the routing hands them.
     bindRegistrationWindows(voting, pollControl, registrations, &link, welcome);

@@ -213,6 +213,42 @@ AnswerKeyFile read(const QString &text)
     return key;
 }
 
+std::optional<KeyLines> readLines(const QString &text, RowRule rule)
+{
+    const QStringList lines = SessionFile::lines(text, false);
+    if (lines.isEmpty())
+        return std::nullopt;
+    QString header = lines.first();
+    header.remove(QLatin1Char('"'));
+    if (fw::upper(fw::trim(header)) != QStringLiteral("AKCSV"))
+        return std::nullopt;
+    KeyLines key;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = SessionFile::cells(lines.at(i));
+        if (cells.isEmpty())
+            continue;
+        const QString number = fw::trim(cells.at(0));
+        KeyLine row;
+        if (cells.size() == 1) {
+            if (!fw::isNumeric(number))
+                continue;
+            row.AnswerNumber = fw::toInt32(fw::val(number));
+        } else {
+            const QString answer = fw::trim(cells.at(1));
+            if (number.isEmpty() || answer.isEmpty())
+                continue;
+            row.AnswerNumber = wholeNumberOrZero(number);
+            if (rule == RowRule::Editor && row.AnswerNumber == 0)
+                row.AnswerNumber = std::int32_t(qMin<qsizetype>(key.Answers.size() + 1, INT32_MAX));
+            row.AnswerText = answer;
+            if (cells.size() >= 3 && fw::isNumeric(fw::trim(cells.at(2))))
+                row.AnswerPoints = fw::val(fw::trim(cells.at(2)));
+        }
+        key.Answers.push_back(row);
+    }
+    return key;
+}
+
 QString write(const AnswerKeyFile &key, const QString &lineEnd)
 {
     QString out = QStringLiteral("\"AKCSV\"") + lineEnd;

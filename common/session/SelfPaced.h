@@ -14,6 +14,8 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace session {
@@ -50,9 +52,29 @@ struct AnswerKeyFile
     const AnswerRow *row(int version, int position) const;
 };
 
+// One question line of an answer-key file as the instructor program reads it: the points keep
+// their fraction.
+struct KeyLine
+{
+    std::int32_t AnswerNumber = 0;
+    QString AnswerText; // trimmed; empty for a line that holds only a number
+    double AnswerPoints = 0;
+};
+
+struct KeyLines
+{
+    std::vector<KeyLine> Answers; // in file order: line j is question j + 1
+};
+
 class SelfPaced
 {
 public:
+    // The instructor's test: whether a key was read to its end, whether the command bar is
+    // to start the test when it opens, and the test's key (none for a test without one).
+    bool blnHasKey = false;
+    bool blnStartAsSoonAsPossible = false;
+    std::optional<KeyLines> Key;
+
     std::vector<AnswerKeyFile> AnswerKeyFiles;
     LectureCore *CurrentSession = nullptr; // not owned
     std::int32_t NumberofQuestions = 0;
@@ -77,7 +99,13 @@ public:
     // Copies answers and points of version 0 of Versions into the rows of the other versions
     // with the same question number.
     void MatchAllVersionsToPrimaryVersion();
-    void Run() {}
+    // Starts the test through the handler the instructor program installs (nothing without).
+    void Run()
+    {
+        if (RunHandler)
+            RunHandler(*this);
+    }
+    static inline std::function<void(SelfPaced &)> RunHandler;
 
     // Appends one answer key read from the file (see AnswerKeyCodec).
     void LoadAnswerKey(const fw::FolderItem &file);
@@ -111,6 +139,18 @@ AnswerKeyFile read(const QString &text);
 // removed), so that the rows behind it keep their places. An answer that holds a comma is
 // written in double quotes; double quotes, CR, LF and NUL are left out of answers.
 QString write(const AnswerKeyFile &key, const QString &lineEnd = QStringLiteral("\r\n"));
+
+// The row rules of the instructor program's two readers of an answer-key file (no versions:
+// every question line goes into the one key). Both need the header "AKCSV" (quotes removed,
+// blanks trimmed, any case) and skip blank lines, lines with one field that is no number and
+// lines whose number or answer field is blank.
+//   TestObject: a line of one number is a question without an answer; a number field that is
+//     no number gives 0.
+//   Editor: as TestObject, but a question number that reads as 0 becomes the number of rows
+//     read so far plus 1.
+// None when the text is empty or the header is missing.
+enum class RowRule { TestObject, Editor };
+std::optional<KeyLines> readLines(const QString &text, RowRule rule);
 
 } // namespace AnswerKeyCodec
 

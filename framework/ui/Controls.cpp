@@ -575,6 +575,7 @@ void ListBox::insertRow(int row, const QStringList &cells)
 
 void ListBox::removeRow(int row)
 {
+    closeCellEditor();
     if (row < 0 || row >= listCount())
         return;
     auto *t = static_cast<QTreeWidget *>(widget());
@@ -592,6 +593,7 @@ void ListBox::removeRow(int row)
 
 void ListBox::deleteAllRows()
 {
+    closeCellEditor();
     const bool hadSelection = listIndex_ >= 0;
     rows_.clear();
     tags_.clear();
@@ -623,6 +625,15 @@ void ListBox::setCell(int row, int column, const QString &text)
         r << QString();
     r[column] = text;
     static_cast<QTreeWidget *>(widget())->topLevelItem(row)->setText(column, text);
+    if (row == editRow_ && column == editColumn_ && editor_) {
+        if (editor_->text() != text) {
+            const bool was = settingEditorText_;
+            settingEditorText_ = true;
+            editor_->setText(text);
+            settingEditorText_ = was;
+        }
+        CellTextChange(row, column);
+    }
 }
 
 void ListBox::setListIndex(int i)
@@ -907,6 +918,7 @@ void ListBox::sort()
 
 void ListBox::moveRows(const std::vector<int> &order)
 {
+    closeCellEditor();
     std::vector<QStringList> rows;
     std::vector<std::vector<std::any>> tags;
     std::vector<std::any> rowTags;
@@ -1016,6 +1028,133 @@ int ListBox::columnFromXY(int x, int y) const
     return t->header()->logicalIndexAt(x);
 }
 
+void ListBox::placeEditor()
+{
+    auto *t = static_cast<QTreeWidget *>(widget());
+    QTreeWidgetItem *item = t->topLevelItem(editRow_);
+    if (!item)
+        return;
+    t->scrollToItem(item);
+    editor_->setGeometry(t->visualItemRect(item).intersected(t->viewport()->rect()).isEmpty()
+                             ? QRect()
+                             : QRect(t->header()->sectionViewportPosition(editColumn_), t->visualItemRect(item).top(),
+                                     t->header()->sectionSize(editColumn_), t->visualItemRect(item).height()));
+}
+
+void ListBox::editCell(int row, int column)
+{
+    if (row < 0 || row >= listCount() || column < 0 || column >= columns_)
+        return;
+    auto *t = static_cast<QTreeWidget *>(widget());
+    const quint64 generation = ++editGeneration_;
+    if (editRow_ >= 0 && (editRow_ != row || editColumn_ != column)) {
+        const int oldRow = editRow_, oldColumn = editColumn_;
+        CellLostFocus(oldRow, oldColumn);
+        if (generation != editGeneration_)
+            return; // the handler opened another cell
+    }
+    if (!editor_) {
+        editor_ = new QLineEdit(t->viewport());
+        editor_->setFrame(false);
+        editor_->installEventFilter(this);
+        QObject::connect(editor_, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (settingEditorText_ || editRow_ < 0)
+                return;
+            rows_[size_t(editRow_)][editColumn_] = text;
+            static_cast<QTreeWidget *>(widget())->topLevelItem(editRow_)->setText(editColumn_, text);
+            CellTextChange(editRow_, editColumn_);
+        });
+    }
+    QStringList &r = rows_[size_t(row)];
+    while (r.size() <= column)
+        r << QString();
+    editRow_ = row;
+    editColumn_ = column;
+    {
+        const bool was = settingEditorText_;
+        settingEditorText_ = true;
+        editor_->setText(r[column]);
+        settingEditorText_ = was;
+    }
+    placeEditor();
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->selectAll();
+    CellGotFocus(row, column);
+}
+
+void ListBox::closeCellEditor()
+{
+    if (editRow_ < 0)
+        return;
+    ++editGeneration_;
+    const int row = editRow_, column = editColumn_;
+    editRow_ = editColumn_ = -1;
+    if (editor_)
+        editor_->hide();
+    if (row < listCount())
+        CellLostFocus(row, column);
+}
+
+void ListBox::setCellSelection(int start, int length)
+{
+    if (editor_ && editRow_ >= 0)
+        editor_->setSelection(std::clamp(start, 0, int(editor_->text().size())), std::max(0, length));
+}
+
+int ListBox::cellSelectionStart() const
+{
+    if (!editor_ || editRow_ < 0)
+        return 0;
+    return editor_->hasSelectedText() ? editor_->selectionStart() : editor_->cursorPosition();
+}
+
+int ListBox::cellSelectionLength() const { return editor_ && editRow_ >= 0 ? int(editor_->selectedText().size()) : 0; }
+
+void ListBox::typeInCell(const QString &key)
+{
+    if (!editor_ || editRow_ < 0 || key.isEmpty())
+        return;
+    int code = Qt::Key_unknown;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    QString text = key;
+    switch (key.at(0).unicode()) {
+    case 8: code = Qt::Key_Backspace; break;
+    case 9: code = Qt::Key_Tab; break;
+    case 13: code = Qt::Key_Return; break;
+    case 27: code = Qt::Key_Escape; break;
+    case 127: code = Qt::Key_Delete; break;
+    case 28: code = Qt::Key_Left; break;
+    case 29: code = Qt::Key_Right; break;
+    case 30: code = Qt::Key_Up; break;
+    case 31: code = Qt::Key_Down; break;
+    case 22: code = Qt::Key_V; mods = Qt::ControlModifier; break;
+    default: break;
+    }
+    QKeyEvent e(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(editor_, &e);
+}
+
+bool ListBox::editorKey(QKeyEvent *e)
+{
+    QString key = keyText(e);
+    if (e->key() == Qt::Key_Backtab)
+        key = QString(QChar(9));
+    else if (e->key() == Qt::Key_V && (e->modifiers() & Qt::ControlModifier))
+        key = QString(QChar(22));
+    if (key.isEmpty() || editRow_ < 0)
+        return false;
+    if (CellKeyDown(editRow_, editColumn_, key))
+        return true;
+    if (editRow_ < 0)
+        return true; // the handler closed the cell
+    // Tab and the arrows never leave the list on their own.
+    const ushort c = key.at(0).unicode();
+    if (c == 9 || (c >= 28 && c <= 31 && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)))
+        return true;
+    return false;
+}
+
 void ListBox::clickCell(int row, int column, int x, int y)
 {
     if (row < 0 || row >= listCount())
@@ -1027,6 +1166,11 @@ void ListBox::clickCell(int row, int column, int x, int y)
 bool ListBox::eventFilter(QObject *watched, QEvent *event)
 {
     auto *t = static_cast<QTreeWidget *>(widget());
+    if (editor_ && watched == editor_ && event->type() == QEvent::KeyPress) {
+        // A key the handler lets through goes to the cell open now (the one editor, moved).
+        if (editorKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (t && watched == t->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *e = static_cast<QMouseEvent *>(event);

@@ -13,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class QLineEdit;
+class QKeyEvent;
 class QProgressBar;
 class QTreeWidget;
 
@@ -289,8 +290,32 @@ public:
     // Clicks a cell as the user would (row, column, in the cell's coordinates).
     void clickCell(int row, int column, int x = 1, int y = 1);
 
+    // Cell editing. A cell never opens by itself: only code opens one (editCell), and at most
+    // one is open at a time. Opening a cell while another is open stores nothing extra (the
+    // open cell's text is the cell's text all along) and raises CellLostFocus for the old cell,
+    // then CellGotFocus for the new one. The handlers may open other cells; the call that was
+    // overtaken does nothing further. A key pressed in the open cell goes to CellKeyDown
+    // before the editor: true keeps it from the editor; otherwise the key goes to the cell
+    // that is open once the handler has returned. CellTextChange fires whenever the open
+    // cell's text changes, by typing or by code (setCell), also from within its own handler.
+    void editCell(int row, int column);
+    void closeCellEditor();
+    bool isEditingCell() const { return editRow_ >= 0; }
+    int editRow() const { return editRow_; }
+    int editColumn() const { return editColumn_; }
+    void setCellSelection(int start, int length);
+    int cellSelectionStart() const;
+    int cellSelectionLength() const;
+    // Presses a key in the open cell as the user would (a character, or a control code of
+    // Window's key texts: 8 Backspace, 9 Tab, 127 Delete, 28 to 31 arrows, 22 Control-V).
+    void typeInCell(const QString &key);
+
     Event<void()> Change;
     Event<void()> DoubleClick;
+    Event<bool(int row, int column, const QString &key)> CellKeyDown;
+    Event<void(int row, int column)> CellTextChange;
+    Event<void(int row, int column)> CellGotFocus;
+    Event<void(int row, int column)> CellLostFocus;
     // A cell's background is drawn: the graphics cover the cell. The result is passed on; the
     // list draws the cell's highlight and text afterwards either way.
     Event<bool(Graphics &g, int row, int column)> CellBackgroundPaint;
@@ -319,6 +344,13 @@ private:
     void moveRows(const std::vector<int> &order);
     void applyChecks(int row);
     bool isCheckColumn(int column) const;
+    void placeEditor();
+    bool editorKey(QKeyEvent *e);
+    QLineEdit *editor_ = nullptr;
+    int editRow_ = -1;
+    int editColumn_ = -1;
+    quint64 editGeneration_ = 0;
+    bool settingEditorText_ = false;
     int columns_ = 1;
     std::vector<CellType> types_;
     std::vector<std::vector<bool>> checks_;

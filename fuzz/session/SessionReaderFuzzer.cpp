@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     gradebook::Lecture lecture(context, QStringLiteral("L2401010000"));
     lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();
     lecture.SelfPacedObject->AnswerKeyFiles.push_back(session::AnswerKeyCodec::read(text));
+    // The instructor's two row rules read the same bytes.
+    for (auto rule : {session::AnswerKeyCodec::RowRule::TestObject, session::AnswerKeyCodec::RowRule::Editor})
+        (void)session::AnswerKeyCodec::readLines(text, rule);
     lecture.loadSessionText(text);
     for (const QString &remote : lecture.participants.list())
         (void)lecture.score(remote, -1);

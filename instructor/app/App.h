@@ -119,7 +119,6 @@ public:
     QString strDownloadURL = QStringLiteral("https://www.vottle.example/downloads");
     QString thisPackageInfo;
     fw::FolderItem fiChosenQuestionList;
-    std::vector<fw::FolderItem> answerkey;
     // The course chooser's choice: its name (web mark removed, trimmed).
     QString strCurrentCourseName;
     // DontSavePrefs is the settings store's flag: Preferences::store().DontSavePrefs.
@@ -160,7 +159,7 @@ public:
     bool ShowingStatistics = false;
 
     // ---- self-paced tests ----
-    std::shared_ptr<void> SelfPacedObject;
+    // (The test itself is the session context's SelfPacedObject.)
 
     // ---- windows and placement ----
     int WinWelcomeLeft = -3000;

@@ -13,6 +13,10 @@
 #include "common/ui/Resources.h"
 #include "framework/ui/Screen.h"
 #include "instructor/ui/CommandBarLink.h"
+#include "instructor/polling/PollControl.h"
+#include "instructor/polling/Voting.h"
+#include "instructor/session/InstructorContext.h"
+#include "common/session/SelfPaced.h"
 
 #include <optional>
 #include <tuple>
@@ -713,6 +717,14 @@ void frmCommand::Event_Open()
     mode = -1;
     bindPollControl();
     frmCommandHelper::instance().showOutOfSight();
+    // A prepared self-paced test starts as the bar opens.
+    if (PollControl *pc = pollControl()) {
+        std::unique_ptr<session::SelfPaced> &test = pc->voting().context().SelfPacedObject;
+        if (test && test->blnStartAsSoonAsPossible) {
+            test->blnStartAsSoonAsPossible = false;
+            test->Run();
+        }
+    }
 }
 
 void frmCommand::Event_Close()
@@ -722,6 +734,8 @@ void frmCommand::Event_Close()
     // A loan dialog waiting for a remote closes with the bar.
     if (App::instance().state().AssigningRemote)
         frmLoan::closeShared();
+    if (closingWithStatisticsHook())
+        closingWithStatisticsHook()();
     unbindPollControl();
     if (frmCommandHelper *helper = frmCommandHelper::existing())
         helper->close();

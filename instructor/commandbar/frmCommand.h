@@ -72,6 +72,8 @@ public:
     // The "Log" command (the hidden cmdLog): shows the student login status window (set by
     // the program; unset, nothing happens).
     static std::function<void()> &loginStatusHook();
+    // Run as the bar closes: the self-paced progress window, when open, keeps its figures.
+    static std::function<void()> &closingWithStatisticsHook();
     // The register timer: while on, it asks the base for votes and reads them (roll call).
     void setRegisterTimer(bool on);
     // Rebuilds the bar for its size and the poll control's state.

@@ -211,6 +211,12 @@ std::function<void()> &frmCommand::showStartWindowHook()
     return hook;
 }
 
+std::function<void()> &frmCommand::closingWithStatisticsHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::function<void()> &frmCommand::closingDuringRollCallHook()
 {
     static std::function<void()> hook;

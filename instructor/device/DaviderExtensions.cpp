@@ -1,4 +1,5 @@
 #include "instructor/device/DaviderExtensions.h"
+#include "instructor/device/QuizLimits.h"
 
 #include "common/base/LogFileUtils.h"
 #include "framework/core/Clock.h"
@@ -1006,18 +1007,25 @@ bool DaviderExtensions::EnableAlphaNumeric(const VTDWrapperRef &base)
 
 bool DaviderExtensions::quizRefused() const
 {
-    return m_app.blnSelfPacedRunning && m_app.selfPacedQuestions > 255;
+    return m_app.blnSelfPacedRunning && m_app.selfPacedQuestions > quizlimits::kMaxQuizQuestions;
+}
+
+std::optional<std::pair<QString, QString>> quizlimits::questionCountNotice(int questions)
+{
+    if (questions <= kMaxQuizQuestions)
+        return std::nullopt;
+    return std::pair{QStringLiteral("This self-paced test has %1 questions.").arg(questions),
+                     QStringLiteral("The base station can run at most 255 questions in one self-paced test. "
+                                    "Split the test into parts of 255 questions or fewer.")};
 }
 
 bool DaviderExtensions::EnableAlphaNumericQuiz(const VTDWrapperRef &base)
 {
     const int random = int(QRandomGenerator::global()->bounded(100));
     const int questions = m_app.selfPacedQuestions >= 1 ? m_app.selfPacedQuestions : 1;
-    if (questions > 255) {
+    if (const auto notice = quizlimits::questionCountNotice(questions)) {
         // The base counts the questions in one byte: 300 would become 44.
-        m_services.notice(QStringLiteral("This self-paced test has %1 questions.").arg(questions),
-                          QStringLiteral("The base station can run at most 255 questions in one self-paced test. "
-                                         "Split the test into parts of 255 questions or fewer."));
+        m_services.notice(notice->first, notice->second);
         return false;
     }
     return SentMessage(base, bp::answerModeCommand(bp::ModeQuiz, questions, random), true);

@@ -290,6 +290,7 @@ public:
     void closeFrequencyWarning();
 
     PollControl(Voting &voting, Services services, View view = {});
+    Voting &voting() { return m_voting; }
     ~PollControl();
     PollControl(const PollControl &) = delete;
     PollControl &operator=(const PollControl &) = delete;

@@ -19,6 +19,13 @@
 
 #include <memory>
 #include "instructor/questions/qlQuestionList.h"
+#include "instructor/selfpaced/SelfPacedTest.h"
+#include "instructor/selfpaced/winSelfPacedStatistics.h"
+#include "instructor/polling/CourseRegistrations.h"
+#include "instructor/start/winWelcome.h"
+#include "instructor/ui/SelfPacedSheets.h"
+#include "framework/rt/Events.h"
+#include "instructor/device/DaviderExtensions.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/SelfPacedSheets.h"
 #include "instructor/ui/modGraphics.h"
@@ -191,5 +198,74 @@ void bindDemographicSurvey(PollControl &control, modDemographic &demographics, V
     control.services.setDemographicViewerCaption = [viewer](const QString &caption) {
         if (*viewer)
             (*viewer)->btnClose->setCaption(caption);
+    };
+}
+
+void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollControl &control)
+{
+    instructor::SelfPacedRunServices s;
+    s.setVoteType = [&app](const QString &type) { app.state().VoteType = type; };
+    s.runBaseless = [&app] { return app.state().RunBaseless; };
+    s.enableQuiz = [&app, link](int questions, int) {
+        // The link draws its own random number and reads the count from the program's state.
+        app.state().selfPacedQuestions = questions;
+        if (link)
+            (void)link->EnableAlphaNumericQuiz(link->DaviderBase(true));
+    };
+    s.setSelfPacedRunning = [&app](bool running) { app.state().blnSelfPacedRunning = running; };
+    s.currentSession = [&voting] { return voting.CurrentSession(true); };
+    s.answerKeyCount = [&voting] { return int(voting.context().answerkey.size()); };
+    s.startPolling = [&control] { control.HandleStartPolling_Push(); };
+    instructor::installSelfPacedRun(std::move(s));
+}
+
+void bindSelfPacedProgressWindow(App &app, Voting &voting, PollControl &control, CourseRegistrations &registrations)
+{
+    static QPointer<winSelfPacedStatistics> window;
+    auto open = [&app, &voting, &registrations]() -> winSelfPacedStatistics & {
+        if (!window || window->isClosed()) {
+            winSelfPacedStatistics::Services s;
+            s.currentSession = [&voting] { return voting.CurrentSession(true); };
+            s.test = [&voting]() -> const session::SelfPaced * { return voting.context().SelfPacedObject.get(); };
+            s.lookups.studentForRemote = [&registrations](const QString &r) { return registrations.studentForRemote(r); };
+            s.lookups.studentName = [&registrations](const QString &id) { return registrations.roster().studentName(id); };
+            s.setBarShowingStatistics = [](bool on) {
+                if (frmCommand *bar = frmCommand::existing())
+                    bar->ShowingStatistics = on;
+            };
+            s.setAppShowingStatistics = [&app](bool on) { app.ShowingStatistics = on; };
+            s.showWelcome = [] { winWelcome::instance().show(); };
+            window = fw::ui::Window::createReleased<winSelfPacedStatistics>(std::move(s));
+        }
+        window->show();
+        return *window;
+    };
+    auto isOpen = [] { return window && !window->isClosed(); };
+    control.services.showingStatistics = isOpen;
+    control.services.selfPacedStatistics = [open, isOpen](bool show) {
+        if (show)
+            open();
+        else if (isOpen())
+            window->close();
+    };
+    SelfPacedProgressWindow hooks;
+    hooks.showAndFill = [open] { open().ProcessDataandDisplay(); };
+    hooks.close = [isOpen] {
+        if (isOpen())
+            window->close();
+    };
+    hooks.pause = [](int ms) { fw::doEvents(ms); };
+    setSelfPacedProgressWindow(std::move(hooks));
+    winWelcome::services().selfPacedStatisticsToFront = [isOpen] {
+        if (isOpen())
+            window->show();
+    };
+    // The bar closing while the window is open freezes it with its figures.
+    frmCommand::closingWithStatisticsHook() = [&app, isOpen] {
+        if (!isOpen())
+            return;
+        window->KillCalculating = true;
+        window->ShowWelcomeOnClose = true;
+        app.ShowingStatistics = true;
     };
 }

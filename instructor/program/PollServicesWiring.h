@@ -36,3 +36,13 @@ void bindDemographicSurvey(PollControl &control, modDemographic &demographics, V
 // A choice in the results chart's filter menu: the question asked on its own is released; a
 // survey run keeps its place.
 void releaseSurveyQuestion(PollControl &control);
+
+// The self-paced test's start (`SelfPaced::Run`, called by the bar when it opens on a prepared
+// test): the base's quiz command over the link, the polls in the current session, the bar's start.
+void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollControl &control);
+
+class CourseRegistrations;
+// The self-paced progress window: opened and closed by the bar and the end-of-test sheet, frozen
+// when the bar closes (it then shows the start window when it closes), brought to the front by
+// the start window.
+void bindSelfPacedProgressWindow(App &app, Voting &voting, PollControl &control, CourseRegistrations &registrations);

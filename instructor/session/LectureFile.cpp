@@ -852,9 +852,18 @@ void Lecture::afterSave(QByteArrayView written)
         }
         // The copy replaces the old one in one step: when the key cannot be copied (or is
         // the copy itself, as after a resume) the old copy stays.
+        // The key copied is the one the test's polls name (the program's list holds every key
+        // read in this run); polls that name none take the first.
         const fw::FolderItem copy = answerKeyFile(0);
-        if (!ctx.answerkey.empty() && !ctx.answerkey.front().isNull())
-            (void)ctx.answerkey.front().copyTo(copy, fw::FolderItem::Existing::Replace);
+        size_t named = 0;
+        for (int k = 0; k < pollCount(); ++k) {
+            if (const PollData *p = poll(k); p && p->key >= 0) {
+                named = size_t(p->key);
+                break;
+            }
+        }
+        if (named < ctx.answerkey.size() && !ctx.answerkey[named].isNull())
+            (void)ctx.answerkey[named].copyTo(copy, fw::FolderItem::Existing::Replace);
         else
             (void)fw::writeBytes(copy, QByteArray());
     }

@@ -278,7 +278,8 @@ void winWelcome::Open()
 {
     App &app = App::instance();
     app.state().blnSelfPacedRunning = false;
-    app.SelfPacedObject.reset();
+    if (services().context)
+        services().context->SelfPacedObject.reset();
     app.state().intQuestionCounter = 0;
     if (app.bClassSelectionIsClosing) {
         close();
@@ -1016,7 +1017,7 @@ bool winWelcome::_SelfPacedPollingStartSelfPacedPoll_Action()
     }
     clickedStart = true;
     s.selfPacedSettings();
-    if (!app.SelfPacedObject) {
+    if (!s.context || !s.context->SelfPacedObject) {
         // No test was set up: the close box must end the program again.
         clickedStart = false;
         return true;
@@ -1025,7 +1026,7 @@ bool winWelcome::_SelfPacedPollingStartSelfPacedPoll_Action()
         (void)lookForBase(false);
         st.blnBaseIsLost = false;
     }
-    if (s.selfPacedStartNow && s.selfPacedStartNow())
+    if (s.context->SelfPacedObject->blnStartAsSoonAsPossible || (s.selfPacedStartNow && s.selfPacedStartNow()))
         return HandleStartSessionPush();
     clickedStart = false;
     return true;

@@ -47,6 +47,7 @@ struct WelcomeServices {
     // The self-paced settings window, modal; afterwards whether the test it set up is to
     // start now (its blnStartAsSoonAsPossible).
     std::function<void()> selfPacedSettings;
+    // True also when the context's test is marked to start as soon as possible.
     std::function<bool()> selfPacedStartNow;
     // Brings the self-paced progress window to the front.
     std::function<void()> selfPacedStatisticsToFront;

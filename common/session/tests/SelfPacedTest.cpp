@@ -162,3 +162,41 @@ TEST_F(SelfPacedTest, SavingWritesEveryKeyBeforeTheSessionFile)
 }
 
 } // namespace
+
+namespace {
+
+QString describe(const std::optional<session::KeyLines> &key)
+{
+    if (!key)
+        return QStringLiteral("none");
+    QStringList rows;
+    for (const session::KeyLine &r : key->Answers)
+        rows << QStringLiteral("%1|%2|%3").arg(r.AnswerNumber).arg(r.AnswerText).arg(r.AnswerPoints);
+    return rows.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(AnswerKeyRowRules, TestObjectAndEditorReadTheSameLinesTheirOwnWay)
+{
+    using session::AnswerKeyCodec::RowRule;
+    struct Case {
+        const char *text;
+        const char *testObject;
+        const char *editor;
+    };
+    const Case cases[] = {
+        {"", "none", "none"},
+        {"QLCSV\n1,A,1", "none", "none"},
+        {" \"akcsv\" ", "", ""},
+        // one number alone, blank fields, a lone word and blank lines are the rules' cases
+        {"AKCSV\r5\r\n,D,1\n4,,1\nx\n\n---\n1,A", "5||0 1|A|0", "5||0 1|A|0"},
+        {"AKCSV\nx,B,y\n4,\"A,B\",1.5,extra", "0|B|0 4|A,B|1.5", "1|B|0 4|A,B|1.5"},
+        {"AKCSV\n6, E ,1\r3,C\r\n5,E,abc", "6|E|1 3|C|0 5|E|0", "6|E|1 3|C|0 5|E|0"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(describe(session::AnswerKeyCodec::readLines(text, RowRule::TestObject)), c.testObject) << c.text;
+        EXPECT_EQ(describe(session::AnswerKeyCodec::readLines(text, RowRule::Editor)), c.editor) << c.text;
+    }
+}

@@ -419,4 +419,86 @@ TEST(ListDrag, DroppedTextReachesTheHandler)
     EXPECT_FALSE(other.isAccepted());
 }
 
+// A grid whose handlers keep a log of what the list raised.
+struct EditGrid : ListWindow {
+    EditGrid()
+    {
+        list->setColumnCount(3);
+        for (int r = 0; r < 3; ++r)
+            list->addRow(QStringList{QString::number(r + 1), QString(), QString()});
+        list->CellGotFocus = [this](int row, int column) {
+            log << QStringLiteral("in %1,%2").arg(row).arg(column);
+            if (column == 0)
+                list->editCell(row, 1);
+        };
+        list->CellLostFocus = [this](int row, int column) { log << QStringLiteral("out %1,%2").arg(row).arg(column); };
+    }
+    QStringList log;
+};
+
 } // namespace
+
+TEST(ListBoxCellEditing, OnlyCodeOpensACellAndAHandlerMayRedirectIt)
+{
+    EditGrid w;
+    w.show();
+    w.list->clickCell(1, 1);
+    EXPECT_FALSE(w.list->isEditingCell());
+
+    w.list->editCell(0, 2);
+    w.list->editCell(2, 0); // the focus handler passes column 0 on to column 1
+    EXPECT_EQ(w.log, (QStringList{"in 0,2", "out 0,2", "in 2,0", "out 2,0", "in 2,1"}));
+    EXPECT_EQ(w.list->editRow(), 2);
+    EXPECT_EQ(w.list->editColumn(), 1);
+
+    w.list->editCell(7, 1); // no such row: nothing changes
+    EXPECT_EQ(w.list->editRow(), 2);
+    w.list->removeRow(2);
+    EXPECT_FALSE(w.list->isEditingCell());
+}
+
+TEST(ListBoxCellEditing, KeysMeetCellKeyDownFirstAndTextChangesAreReportedReentrantly)
+{
+    EditGrid w;
+    w.show();
+    int changes = 0;
+    bool changing = false;
+    w.list->CellKeyDown = [&](int row, int column, const QString &key) {
+        if (key == QString(QChar(9))) { // Tab moves to the next cell
+            w.list->editCell(row, column + 1);
+            return true;
+        }
+        return !key.at(0).isDigit() && key.at(0).unicode() >= 32;
+    };
+    w.list->CellTextChange = [&](int row, int column) {
+        ++changes;
+        if (changing)
+            return;
+        changing = true;
+        // A handler that rewrites the cell raises the event again within itself.
+        if (w.list->cell(row, column).size() > 3)
+            w.list->setCell(row, column, w.list->cell(row, column).left(3));
+        changing = false;
+    };
+
+    w.list->editCell(0, 1);
+    for (const char *key : {"1", "x", "2"})
+        w.list->typeInCell(QString::fromLatin1(key));
+    EXPECT_EQ(w.list->cell(0, 1), "12");
+    EXPECT_EQ(changes, 2);
+
+    w.list->typeInCell(QString(QChar(9)));
+    EXPECT_EQ(w.list->editColumn(), 2);
+    EXPECT_EQ(w.list->cell(0, 1), "12"); // the tab was not typed anywhere
+
+    for (const char *key : {"9", "8", "7", "6"})
+        w.list->typeInCell(QString::fromLatin1(key));
+    EXPECT_EQ(w.list->cell(0, 2), "987"); // the fourth digit was cut by the handler
+    changes = 0;
+    w.list->setCell(0, 2, "5"); // code changes of the open cell are reported too
+    EXPECT_EQ(changes, 1);
+    w.list->typeInCell(QString(QChar(8)));
+    EXPECT_EQ(w.list->cell(0, 2), "");
+    w.list->setCell(1, 2, "4"); // a closed cell raises nothing
+    EXPECT_EQ(changes, 2);
+}

@@ -1,6 +1,7 @@
 // The command bar bound to poll control: clicks call the model, the model's state shows on the
 // bar, and a closed bar ends its class session once. With VOTTLE_BAR_SHOTS set to a folder the
 // bar is saved there at each size, idle and polling.
+#include "common/session/SelfPaced.h"
 #include "instructor/commandbar/frmCommand.h"
 #include "instructor/commandbar/frmCommandHelper.h"
 #include "framework/ui/ModalHook.h"
@@ -394,6 +395,21 @@ TEST_F(BarLookTest, ContextClickOffersTheTransparencyLevels)
     bar.Canvas3->MouseDown(1, 1); // dismissed: nothing changes
     EXPECT_NEAR(bar.fw::ui::Window::alpha(), 0.7, 0.01);
     EXPECT_EQ(control->strTransparentLimit, QStringLiteral("0.7"));
+}
+
+TEST_F(PollBindingTest, TheBarsOpeningRunsAPreparedSelfPacedTestOnce)
+{
+    int runs = 0;
+    session::SelfPaced::RunHandler = [&](session::SelfPaced &) { ++runs; };
+    context.SelfPacedObject = std::make_unique<session::SelfPaced>();
+    frmCommand::instance().close();
+    EXPECT_EQ(runs, 0); // a test that is not marked to start waits
+
+    context.SelfPacedObject->blnStartAsSoonAsPossible = true;
+    frmCommand::instance();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(context.SelfPacedObject->blnStartAsSoonAsPossible);
+    session::SelfPaced::RunHandler = nullptr;
 }
 
 } // namespace

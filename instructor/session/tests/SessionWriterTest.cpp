@@ -287,6 +287,13 @@ TEST_F(SessionWriterTest, AfterSaveSteps)
     context.answerkey = {fw::FolderItem(dir.path() + "/gone.csv")};
     ASSERT_TRUE(lecture.Save());
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+
+    // A later test of the same run: its polls name the second key, which is the one copied.
+    const QString second = dir.write("second.spp", "AKCSV\r\n1,B,2\r\n");
+    context.answerkey = {fw::FolderItem(keyPath), fw::FolderItem(second)};
+    lecture.poll(0)->key = lecture.poll(1)->key = 1;
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,B,2\r\n"));
 }
 
 // ---- mended faults ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "instructor/start/OpenCourse.h"
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/ui/CommandBarLink.h"
+#include "common/session/SelfPaced.h"
 #include "instructor/ui/WindowLinks.h"
 
 using namespace fw::ui;
@@ -187,7 +188,7 @@ TEST_F(StartLinkTest, CancelledSelfPacedSettingsLeaveTheCloseBoxEndingTheProgram
     bool created = false;
     winWelcome::services().selfPacedSettings = [&] {
         if (created)
-            App::instance().SelfPacedObject = std::make_shared<int>(1);
+            start.context.SelfPacedObject = std::make_unique<session::SelfPaced>();
     };
     winWelcome::services().selfPacedStartNow = [] { return true; };
     winWelcome &w = winWelcome::instance();

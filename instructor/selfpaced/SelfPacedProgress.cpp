@@ -1,0 +1,86 @@
+#include "instructor/selfpaced/SelfPacedProgress.h"
+
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
+
+#include "common/session/SelfPaced.h"
+
+#include "framework/core/Number.h"
+#include "framework/core/Text.h"
+
+#include <cmath>
+
+namespace instructor {
+
+QString percentText(int count, int questions)
+{
+    if (questions <= 0)
+        return QStringLiteral("0%");
+    const double share = double(count) * 100.0 / double(questions);
+    return QString::number(qint64(std::floor(share + 0.5))) + QLatin1Char('%');
+}
+
+ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *test, const ProgressLookups &lookups)
+{
+    ProgressFigures figures;
+    const int polls = lecture.pollCount();
+    int n = 0;
+    if (polls > 0) {
+        const std::int32_t lastKey = lecture.poll(polls - 1)->key;
+        for (int i = 0; i < polls; ++i)
+            if (lecture.poll(i)->key == lastKey)
+                ++n;
+    }
+    const int questions = test ? test->NumberofQuestions : 0;
+    const bool hasKey = test && test->blnHasKey;
+    // The key's answers in the form they are compared in, once per refresh.
+    QStringList keyAnswers;
+    if (test && test->Key)
+        for (const session::KeyLine &row : test->Key->Answers)
+            keyAnswers << fw::upper(fw::trim(row.AnswerText));
+
+    qint64 scoreTotal = 0, completeTotal = 0;
+    for (const QString &remote : lecture.participants.list()) {
+        int answered = 0, correct = 0;
+        for (int q = 0; q < n; ++q) {
+            const session::VoteRecord *record = lecture.poll(q)->Participants.find(remote);
+            if (!record)
+                continue;
+            ++answered;
+            if (q < keyAnswers.size() && keyAnswers.at(q) == fw::upper(fw::trim(record->vote)))
+                ++correct;
+        }
+        ProgressRow row;
+        row.username = remote;
+        if (questions > 0) {
+            row.complete = percentText(answered, questions);
+            row.score = hasKey ? percentText(correct, questions) : QStringLiteral("NA");
+        } else {
+            row.complete = row.score = QStringLiteral("0%");
+        }
+        const QString student = lookups.studentForRemote ? lookups.studentForRemote(remote) : QString();
+        if (!student.isEmpty()) {
+            row.username = student;
+            QString name = lookups.studentName ? lookups.studentName(student) : QString();
+            const qsizetype blank = name.indexOf(QLatin1Char(' '));
+            if (blank >= 0)
+                name.replace(blank, 1, QStringLiteral(", "));
+            row.name = name;
+        }
+        for (auto [cell, total] : {std::pair{&row.score, &scoreTotal}, std::pair{&row.complete, &completeTotal}}) {
+            const QString number = QString(*cell).remove(QLatin1Char('%'));
+            if (fw::isNumeric(number))
+                *total += qint64(fw::val(number));
+        }
+        figures.rows.push_back(std::move(row));
+    }
+    if (!figures.rows.empty()) {
+        const qint64 rows = qint64(figures.rows.size());
+        figures.classAverage = hasKey ? QStringLiteral("Class Average:  %1%").arg(scoreTotal / rows)
+                                      : QStringLiteral("Class Average:  NA");
+        figures.averageComplete = QStringLiteral("Average Complete:  %1%").arg(completeTotal / rows);
+    }
+    return figures;
+}
+
+} // namespace instructor
