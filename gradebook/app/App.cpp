@@ -12,6 +12,7 @@
 #include "gradebook/sidewindows/winNewExportOptions.h"
 #include "gradebook/sidewindows/winReportInfo.h"
 #include "gradebook/session_window/frmSessionDetail.h"
+#include "gradebook/websync/BulkSync.h"
 #include "gradebook/websync/WebSyncWindows.h"
 #include "gradebook/websync/modNetvottle.h"
 
@@ -168,8 +169,8 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
     webSync.webHost = app.webHost;
     webSync.caFile = app.webCaFile;
     webSync.runAlternateRemoteIdProcess = &session.runAlternateRemoteIdProcess;
-    webSync.versionMajor = app.versionMajor;
-    webSync.versionMinor = app.versionMinor;
+    webSync.versionMajor = BulkSync::kClientLevelMajor;
+    webSync.versionMinor = BulkSync::kClientLevelMinor;
     const modNetvottle::Lookup lookup{app.programFolder(), app.webCaFile, app.iGblConnectionTimeOut};
     webSync.webAnswering = [lookup] { return modNetvottle::GetXmlFile(lookup).exists(); };
     webSync.getRegisteredStudent = [lookup](const QString &id, QString &wsError) {

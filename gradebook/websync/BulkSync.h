@@ -27,6 +27,10 @@ QStringList createGroups(const QStringList &participants, int limit = kMaxDavide
 QString cleanReply(const QString &reply);
 // Whether the program's version has the bulk address: (major, minor) at least (6, 3).
 bool versionHasBulk(int major, int minor);
+// The level of the registration client this program is: its bulk download is built, so it
+// meets the test (the program's own release number counts from 0.1 and is another thing).
+inline constexpr int kClientLevelMajor = 6;
+inline constexpr int kClientLevelMinor = 3;
 // The record's fields (line ends removed); fewer than five: empty.
 QStringList recordFields(const QString &record);
 
