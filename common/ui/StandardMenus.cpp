@@ -4,7 +4,7 @@ using fw::ui::MenuItem;
 
 namespace StandardMenus {
 
-std::unique_ptr<MenuItem> EditMenu()
+std::unique_ptr<MenuItem> EditMenu(bool withQuit)
 {
     auto m = std::make_unique<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
     m->append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"));
@@ -15,7 +15,15 @@ std::unique_ptr<MenuItem> EditMenu()
     m->append(QStringLiteral("EditClear"), QStringLiteral("&Delete"));
     m->appendSeparator(QStringLiteral("UntitledMenu0"));
     m->append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"));
-    m->append(QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
+    if (withQuit)
+        m->append(QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
+    return m;
+}
+
+std::unique_ptr<MenuItem> FileMenu()
+{
+    auto m = std::make_unique<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    m->append(QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
     return m;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The Edit menu both programs put on their menu bars: Undo, Cut, Copy, Paste, Delete,
-// Select All and Quit, with their names, captions and shortcuts.
+// The standard menus of the programs' menu bars, with their names, captions and shortcuts:
+// the Edit menu (Undo, Cut, Copy, Paste, Delete, Select All, and Quit for programs without a
+// File menu) and the sync programs' File menu (Quit).
 #include "framework/ui/MenuBar.h"
 
 #include <memory>
 
 namespace StandardMenus {
 
-std::unique_ptr<fw::ui::MenuItem> EditMenu();
+std::unique_ptr<fw::ui::MenuItem> EditMenu(bool withQuit = true);
+std::unique_ptr<fw::ui::MenuItem> FileMenu();
 
 } // namespace StandardMenus

@@ -1,5 +1,7 @@
 #include "sync/app/MenuOptions.h"
 
+#include "common/ui/StandardMenus.h"
+
 using fw::ui::MenuItem;
 
 namespace pontivo {
@@ -19,23 +21,12 @@ MenuOptions &MenuOptions::instance()
 
 void MenuOptions::Untitled0()
 {
-    auto m = std::make_unique<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("&File"));
-    m->append(QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
-    append(std::move(m));
+    append(StandardMenus::FileMenu());
 }
 
 void MenuOptions::Untitled1()
 {
-    auto m = std::make_unique<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    m->append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"));
-    m->appendSeparator(QStringLiteral("UntitledMenu1"));
-    m->append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"));
-    m->append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"));
-    m->append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"));
-    m->append(QStringLiteral("EditClear"), QStringLiteral("&Delete"));
-    m->appendSeparator(QStringLiteral("UntitledMenu0"));
-    m->append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"));
-    append(std::move(m));
+    append(StandardMenus::EditMenu(false));
 }
 
 void MenuOptions::Untitled2()

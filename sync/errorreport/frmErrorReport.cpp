@@ -1,5 +1,7 @@
 #include "sync/errorreport/frmErrorReport.h"
 
+#include "common/ui/StandardMenus.h"
+
 #include "sync/roster/ModGeneralDeclarations.h"
 
 #include "framework/core/Text.h"
@@ -54,23 +56,12 @@ mnuExportOptions &mnuExportOptions::instance()
 
 void mnuExportOptions::Untitled0()
 {
-    auto m = std::make_unique<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("&File"));
-    m->append(QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"), MenuItem::Kind::Quit);
-    append(std::move(m));
+    append(StandardMenus::FileMenu());
 }
 
 void mnuExportOptions::Untitled1()
 {
-    auto m = std::make_unique<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    m->append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"));
-    m->appendSeparator(QStringLiteral("UntitledMenu1"));
-    m->append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"));
-    m->append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"));
-    m->append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"));
-    m->append(QStringLiteral("EditClear"), QStringLiteral("&Delete"));
-    m->appendSeparator(QStringLiteral("UntitledMenu0"));
-    m->append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"));
-    append(std::move(m));
+    append(StandardMenus::EditMenu(false));
 }
 
 void mnuExportOptions::Untitled2()
