@@ -105,6 +105,9 @@ frmCommand::~frmCommand()
         t->setMode(fw::Timer::Mode::Off);
     if (openBar() == this)
         openBar() = nullptr;
+    // A bar destroyed without closing (from an event, say) leaves the heartbeat's list too.
+    if (FadeTimer *heartbeat = sharedTimer().get())
+        heartbeat->removeFromUpdateList(this);
 }
 
 FadeTimer *frmCommand::mUITimer()

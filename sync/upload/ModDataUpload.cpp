@@ -215,18 +215,9 @@ QString Upload::readBlackboard(const fw::FolderItem &file)
         composite = true;
     }
     int idColumn = -1, firstScore = -1;
-    for (int i = 0; i < header.size() && idColumn < 0; ++i) {
-        if (fw::upper(header[i]).contains(QLatin1String("STUDENT ID")))
-            idColumn = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && firstScore < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "TOTAL"))
-            firstScore = i + 1;
-        else
-            yield();
-    }
+    idColumn = findColumn(header, [](const QString &cell) { return fw::upper(cell).contains(QLatin1String("STUDENT ID")); });
+    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
+        firstScore = at + 1;
     if (idColumn < 0) {
         for (int i = 0; i < header.size(); ++i) {
             if (equalsCaseBlind(clean(header[i]), "USERNAME")) {
@@ -278,18 +269,8 @@ QString Upload::readAngel(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = splitCells(lines->at(0));
     int h = -1, t = -1;
-    for (int i = 0; i < header.size() && h < 0; ++i) {
-        if (fw::upper(fw::trim(header[i])).contains(QLatin1String("USER ID")))
-            h = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && t < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "TOTAL"))
-            t = i;
-        else
-            yield();
-    }
+    h = findColumn(header, [](const QString &cell) { return fw::upper(fw::trim(cell)).contains(QLatin1String("USER ID")); });
+    t = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
     const int s = t >= 0 ? t + 1 : h + 2;
 
     const auto items = headerItems(header, defaultPoints);
@@ -326,6 +307,16 @@ QString Upload::readAngel(const fw::FolderItem &file)
     return finish(users, Copy::Grades);
 }
 
+int Upload::findColumn(const QStringList &header, const std::function<bool(const QString &)> &matches) const
+{
+    for (int i = 0; i < header.size(); ++i) {
+        if (matches(header[i]))
+            return i;
+        yield();
+    }
+    return -1;
+}
+
 QString Upload::readWebCT(const fw::FolderItem &file)
 {
     const auto lines = openLines(file);
@@ -336,18 +327,9 @@ QString Upload::readWebCT(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = splitCells(lines->at(0));
     int idColumn = -1, first = -1;
-    for (int i = 0; i < header.size() && idColumn < 0; ++i) {
-        if (equalsCaseBlind(fw::trim(header[i]), "USER ID"))
-            idColumn = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && first < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "TOTAL"))
-            first = i + 1;
-        else
-            yield();
-    }
+    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USER ID"); });
+    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
+        first = at + 1;
     if (first < 0)
         first = idColumn + 1;
 
@@ -391,18 +373,9 @@ QString Upload::readMoodle(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = lines->at(0).split(u'\t');
     int idColumn = -1, first = -1;
-    for (int i = 0; i < header.size() && idColumn < 0; ++i) {
-        if (equalsCaseBlind(fw::trim(header[i]), "ID NUMBER"))
-            idColumn = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && first < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "TOTAL"))
-            first = i + 1;
-        else
-            yield();
-    }
+    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID NUMBER"); });
+    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
+        first = at + 1;
     if (first < 0)
         first = idColumn + 1;
 
@@ -445,12 +418,8 @@ QString Upload::readSakai(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = splitCells(lines->at(0));
     int first = -1;
-    for (int i = 0; i < header.size() && first < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "Cumulative"))
-            first = i + 1;
-        else
-            yield();
-    }
+    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Cumulative"); }); at >= 0)
+        first = at + 1;
     if (first < 0) {
         first = header.size() >= 3 && equalsCaseBlind(fw::trim(header[0]), "STUDENT ID")
                     && equalsCaseBlind(fw::trim(header[1]), "STUDENT NAME")
@@ -504,18 +473,9 @@ QString Upload::readD2L(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = splitCells(lines->at(0));
     int userColumn = -1, first = -1;
-    for (int i = 0; i < header.size() && userColumn < 0; ++i) {
-        if (equalsCaseBlind(fw::trim(header[i]), "USERNAME"))
-            userColumn = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && first < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "Total Points Grade"))
-            first = i + 1;
-        else
-            yield();
-    }
+    userColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USERNAME"); });
+    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Total Points Grade"); }); at >= 0)
+        first = at + 1;
     if (first < 0)
         first = 1;
     const int last = header.size() - 1;
@@ -584,18 +544,8 @@ QString Upload::readCanvas(const fw::FolderItem &file)
     const QString category = m_links.settings->FetchCategory();
     const QStringList header = splitCells(lines->at(0));
     int section = -1, idColumn = -1;
-    for (int i = 0; i < header.size() && section < 0; ++i) {
-        if (equalsCaseBlind(clean(header[i]), "Section"))
-            section = i;
-        else
-            yield();
-    }
-    for (int i = 0; i < header.size() && idColumn < 0; ++i) {
-        if (equalsCaseBlind(fw::trim(header[i]), "ID"))
-            idColumn = i;
-        else
-            yield();
-    }
+    section = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Section"); });
+    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID"); });
     const int first = section >= 0 ? section + 1 : idColumn + 2;
     const QStringList points = splitCells(lines->at(1));
     const int lastItem = header.size() - 3;

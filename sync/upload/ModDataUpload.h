@@ -83,6 +83,8 @@ private:
     std::optional<QStringList> openLines(const fw::FolderItem &file);
     QString finish(const std::vector<UploadUser> &users, Copy copy);
     void yield() const;
+    // The first header cell that matches (-1: none), yielding after each cell passed over.
+    int findColumn(const QStringList &header, const std::function<bool(const QString &)> &matches) const;
     class Progress;
 
     Links m_links;
