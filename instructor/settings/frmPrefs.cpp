@@ -162,6 +162,7 @@ void frmPrefs::CreateControls()
     };
     txtWelcomeMessage->LostFocus = [this] { txtWelcomeMessage->setText(txtWelcomeMessage->text().toUpper()); };
     txtPref8->LostFocus = [this] { txtPref_LostFocus(8); };
+    txtWelcomeMessage->KeyDown = [](const QString &key) { return App::instance().HandleKeyPressAlphaNumericAndSpace(key); };
     auto *frequencyHeading = add<Label>(QStringLiteral("StaticText8"), 41, 126, 200, 20);
     frequencyHeading->setText(QStringLiteral("Frequency Code"));
     frequencyHeading->setBold(true);

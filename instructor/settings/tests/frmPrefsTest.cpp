@@ -295,6 +295,9 @@ TEST_F(frmPrefsTest, GeneralTabFrequencyAndResponseGrid)
     EXPECT_FALSE(w->radio("optPref", 2)->value() || w->radio("optPref", 3)->value()); // no button stands for "maybe"
     EXPECT_EQ(Preferences::store().PrefsString("ShowGridVotes"), "maybe");
     EXPECT_TRUE(w->radio("optPref", 2)->enabled());
+    EXPECT_TRUE(w->txtWelcomeMessage->KeyDown(".")); // the welcome message takes letters, digits and blanks
+    EXPECT_TRUE(w->txtWelcomeMessage->KeyDown("_"));
+    EXPECT_FALSE(w->txtWelcomeMessage->KeyDown("a"));
 
     w->radio("optPref", 0)->setValue(true);
     EXPECT_EQ(Preferences::store().PrefsString("ShowGrid"), "False");
