@@ -86,6 +86,17 @@ PushButton::PushButton(Window *window) : Control(window, new QPushButton(window-
     QObject::connect(b, &QPushButton::clicked, this, [this] { Action(); });
 }
 
+bool PushButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget()) {
+        if (event->type() == QEvent::Enter)
+            mouseEnter();
+        else if (event->type() == QEvent::Leave)
+            mouseExit();
+    }
+    return Control::eventFilter(watched, event);
+}
+
 void PushButton::setCaption(const QString &c)
 {
     caption_ = c;

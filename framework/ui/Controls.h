@@ -60,8 +60,16 @@ public:
     void setMnemonic(bool m);
     // A click made by code: raises Action when the button is enabled.
     void push();
+    // The pointer comes onto or leaves the button (raised by the widget, or by code).
+    void mouseEnter() { MouseEnter(); }
+    void mouseExit() { MouseExit(); }
 
     Event<void()> Action;
+    Event<void()> MouseEnter;
+    Event<void()> MouseExit;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString caption_;

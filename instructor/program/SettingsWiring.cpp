@@ -44,6 +44,12 @@ void bindSettingsWindow(Voting &voting, PollControl &pollControl, WelcomeService
     };
     settings.frequencyChanged = [&voting] { voting.ShouldWarn = true; };
     settings.runBaseless = [] { return App::instance().state().RunBaseless; };
+    // A Set button during a class: the session in progress takes the participation points
+    // (its participation level is read from the settings at each use).
+    settings.applyParticipation = [&voting](int, double points) {
+        if (instructor::Lecture *session = voting.CurrentSession(false))
+            session->participationPoints = points;
+    };
     settings.searchBase = [] {
         DaviderExtensions *link = DaviderExtensions::instance();
         if (!link)

@@ -4,6 +4,7 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SettingsModel {
@@ -203,6 +204,31 @@ QString blackboardCode(int row)
 QString shownCourseName(const QString &fullName)
 {
     return fullName.size() > 70 ? fullName.left(70) + QStringLiteral("...") : fullName;
+}
+
+CourseNameRow courseNameRow(int labelLeft, int shownCharacters)
+{
+    const int editLeft = std::min(labelLeft + 12 * shownCharacters, 600);
+    return {editLeft, std::max(editLeft - labelLeft - 10, 0)};
+}
+
+bool remoteIdCheckReports(const QString &text, std::int32_t now, std::int32_t &buttonClickTick, int &lastkeypressed,
+                          bool cancelPressed)
+{
+    if (text.isEmpty())
+        return false;
+    // At most one check each 2 seconds (the message's own closing counts as a check).
+    if (std::int64_t(now) - buttonClickTick < 120)
+        return false;
+    buttonClickTick = now;
+    if (DaviderChecksum::isValidRemoteID(fw::trim(text)))
+        return false;
+    // Return pushed "Set for Course", or a button has reported it already.
+    if (lastkeypressed == 13) {
+        lastkeypressed = 0;
+        return false;
+    }
+    return !cancelPressed;
 }
 
 std::optional<int> storedPosition(const QString &text, int rowCount)

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -98,6 +99,20 @@ QString blackboardCode(int row);
 
 // The course name as the label shows it: 70 characters and "..." when longer.
 QString shownCourseName(const QString &fullName);
+// The course-name row: the "Edit" button follows the label's text (12 pixels a character
+// from the label's left edge, never past 600) and the label ends 10 pixels before it (never
+// narrower than nothing).
+struct CourseNameRow
+{
+    int editLeft;
+    int labelWidth;
+};
+CourseNameRow courseNameRow(int labelLeft, int shownCharacters);
+
+// The instructor-remote field is left: whether its check reports the ID. `buttonClickTick`
+// and `lastkeypressed` are the window's and change as the check runs; `now` in 1/60 s ticks.
+bool remoteIdCheckReports(const QString &text, std::int32_t now, std::int32_t &buttonClickTick, int &lastkeypressed,
+                          bool cancelPressed);
 
 // The row that a stored list position chooses: none for an empty or non-numeric text,
 // otherwise its whole-number value kept within the list.

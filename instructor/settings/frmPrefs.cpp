@@ -9,7 +9,11 @@
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Picture.h"
 #include "framework/ui/Screen.h"
+#include "framework/core/Clock.h"
+#include "framework/io/Places.h"
 #include "instructor/app/App.h"
+#include "instructor/courses/winDebugOptions.h"
+#include "instructor/courses/winEditFolder.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
@@ -17,6 +21,23 @@
 
 using namespace fw::ui;
 using namespace DemographicColumns;
+
+namespace {
+
+// The program's course edit dialog, shown modally.
+std::optional<QString> editCourseNameDialog(const fw::FolderItem &classes, const QString &name)
+{
+    auto dialog = Window::create<winEditFolder>();
+    dialog->Load(classes, name);
+    dialog->showModal();
+    std::optional<QString> result;
+    if (!dialog->cancel)
+        result = dialog->cName;
+    dialog->close();
+    return result;
+}
+
+} // namespace
 
 frmPrefs::Services &frmPrefs::services()
 {
@@ -114,6 +135,9 @@ void frmPrefs::CreateControls()
     courseLabel->setText(QStringLiteral("Course Name:"));
     stCourseName = add<Label>(QStringLiteral("stCourseName"), 139, 55, 446, 20);
     stCourseName->setText(QStringLiteral("[Insert Course Name Here]"));
+    cmdEditCourseNameOnMySettingsScreen = add<PushButton>(QStringLiteral("cmdEditCourseNameOnMySettingsScreen"), 606, 55, 36, 20);
+    cmdEditCourseNameOnMySettingsScreen->setCaption(QStringLiteral("Edit"));
+    onGeneral(cmdEditCourseNameOnMySettingsScreen);
     struct Field { DictionaryEditField **field; const char *name, *key, *label, *note; int top; };
     for (const Field &f : {Field{&txtPref8, "txtPref", "InstructorRemote", "Instructor's Remote ID:",
                                  "(Eight character code on back of remote)", 88},
@@ -137,6 +161,8 @@ void frmPrefs::CreateControls()
         return false;
     };
     txtWelcomeMessage->LostFocus = [this] { txtWelcomeMessage->setText(txtWelcomeMessage->text().toUpper()); };
+    txtPref8->LostFocus = [this] { txtPref_LostFocus(8); };
+    txtWelcomeMessage->KeyDown = [](const QString &key) { return App::instance().HandleKeyPressAlphaNumericAndSpace(key); };
     auto *frequencyHeading = add<Label>(QStringLiteral("StaticText8"), 41, 126, 200, 20);
     frequencyHeading->setText(QStringLiteral("Frequency Code"));
     frequencyHeading->setBold(true);
@@ -147,6 +173,19 @@ void frmPrefs::CreateControls()
     sub1->setText(QStringLiteral("Subfrequency Code 1:"));
     auto *sub2 = add<Label>(QStringLiteral("StaticText11"), 47, 178, 150, 20);
     sub2->setText(QStringLiteral("Subfrequency Code 2:"));
+    auto *alertLine = add<Label>(QStringLiteral("StaticText12"), 47, 205, 560, 20);
+    alertLine->setText(QStringLiteral("When the frequency code is not set to default value AA, show an alert message:"));
+    onGeneral(alertLine);
+    cmbFrequenceAlert = add<ComboBox>(QStringLiteral("cmbFrequenceAlert"), 55, 231, 168, 20);
+    for (const QString &row : SettingsModel::frequencyAlertRows())
+        cmbFrequenceAlert->addRow(row);
+    cmbFrequenceAlert->setListIndex(0);
+    cmbFrequenceAlert->setAutoComplete(false);
+    cmbFrequenceAlert->KeyDown = [](const QString &key) { return listOnlyKey(key); };
+    onGeneral(cmbFrequenceAlert);
+    txtFrequencyAlert = addBoundField(QStringLiteral("txtFrequencyAlert"), 484, 171, 80, 22, 0, false);
+    // Wired after the layout's row: the layout stores nothing.
+    cmbFrequenceAlert->Change = [this] { cmbFrequenceAlert_Change(); };
     auto *gridHeading = add<Label>(QStringLiteral("StaticText9"), 41, 276, 200, 20);
     gridHeading->setText(QStringLiteral("Response Grid"));
     gridHeading->setBold(true);
@@ -248,6 +287,9 @@ void frmPrefs::CreateControls()
     PushButton1->Action = [this] { PushButton1_Action(); };
     PushButton2->Action = [this] { PushButton2_Action(); };
     PushButton3->Action = [this] { PushButton3_Action(); };
+    PushButton3->MouseEnter = [this] { PushButton3_MouseEnter(); };
+    PushButton3->MouseExit = [this] { PushButton3_MouseExit(); };
+    cmdEditCourseNameOnMySettingsScreen->Action = [this] { cmdEditCourseNameOnMySettingsScreen_Action(); };
     Canvas3->MouseDown = [this](int, int) {
         modHelp::showHelp(process_Help());
         return false;
@@ -515,6 +557,67 @@ void frmPrefs::PushButton2_Action()
 
 void frmPrefs::PushButton3_Action() { HandleButtonAction(2); }
 
+void frmPrefs::PushButton3_MouseEnter() { CancelPressed = true; }
+
+void frmPrefs::PushButton3_MouseExit() { CancelPressed = false; }
+
+// ---- the General tab ----
+
+void frmPrefs::cmbFrequenceAlert_Change()
+{
+    const QString code = SettingsModel::frequencyAlertCode(cmbFrequenceAlert->listIndex());
+    if (!code.isEmpty())
+        txtFrequencyAlert->setText(code);
+}
+
+void frmPrefs::txtPref_LostFocus(int index)
+{
+    if (index != 8)
+        return;
+    if (!SettingsModel::remoteIdCheckReports(txtPref8->text(), fw::ticks(), ButtonClickTick, lastkeypressed, CancelPressed))
+        return;
+    DialogUtils::MsgBoxHideOriginatingWindow(
+        QStringLiteral("This is an invalid Remote ID.  Please enter a valid Remote ID or leave this field blank."), this);
+    show();
+    ButtonClickTick = fw::ticks();
+    txtPref8->setFocus();
+}
+
+void frmPrefs::layoutCourseNameRow()
+{
+    const SettingsModel::CourseNameRow row =
+        SettingsModel::courseNameRow(stCourseName->left(), int(stCourseName->text().size()));
+    cmdEditCourseNameOnMySettingsScreen->setLeft(row.editLeft);
+    stCourseName->setWidth(row.labelWidth);
+}
+
+void frmPrefs::cmdEditCourseNameOnMySettingsScreen_Action()
+{
+    QString name = FullCourseName;
+    name.remove(QStringLiteral("(*)"));
+    const fw::FolderItem classes = fw::places::classesFolder();
+    hide();
+    const std::optional<QString> edited =
+        services().editCourseName ? services().editCourseName(classes, fw::trim(name)) : editCourseNameDialog(classes, fw::trim(name));
+    show();
+    if (!edited)
+        return;
+    const QString n = fw::trim(*edited);
+    FullCourseName = n;
+    stCourseName->setText(SettingsModel::shownCourseName(n));
+    layoutCourseNameRow();
+    activate();
+    if (n.isEmpty())
+        return;
+    // The course's folder under its new name first: the settings file is found through it.
+    App &app = App::instance();
+    app.RootFolder = classes.child(FullCourseName);
+    if (winDebugOptions::resetSessionFolders())
+        winDebugOptions::resetSessionFolders()();
+    Preferences::PrefsSaveSingleValue(QStringLiteral("CourseName"), fw::Variant(n));
+    app.strCurrentCourseName = n;
+}
+
 void frmPrefs::HandleButtonAction(int button)
 {
     Preferences::SettingsStore &store = Preferences::store();
@@ -617,12 +720,19 @@ void frmPrefs::check_VottleGO()
     cmdEnableNetvottle->setEnabled(d.editEnabled);
     if (!d.message.isEmpty())
         DialogUtils::ShowMessage(d.message, QStringLiteral("Vottle"), this, d.explanation);
-    if (d.switchOff) {
-        Preferences::PrefsSetValue(QStringLiteral("EnableWebVoting"), fw::Variant(QStringLiteral("FALSE")));
-        Preferences::PrefsSetValue(QStringLiteral("EnableRemoteVoting"), fw::Variant(QStringLiteral("FALSE")));
-        Preferences::PrefsSave();
-    }
+    if (d.switchOff)
+        switchWebAnsweringOff();
     ProgressWheel1->setVisible(false);
+}
+
+void frmPrefs::switchWebAnsweringOff()
+{
+    // The two keys reach "Config.csv" alone, one at a time: the other tabs' edits still wait
+    // for the buttons. Cancel keeps the switch off.
+    for (const QString &key : {QStringLiteral("EnableWebVoting"), QStringLiteral("EnableRemoteVoting")}) {
+        Preferences::PrefsSaveSingleValue(key, fw::Variant(QStringLiteral("FALSE")));
+        cancelCopy.setValue(key, QStringLiteral("FALSE"));
+    }
 }
 
 void frmPrefs::cmdEnableNetvottle_Action()

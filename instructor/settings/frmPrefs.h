@@ -12,7 +12,9 @@
 #include "instructor/questions/DemographicPool.h"
 #include "instructor/settings/SettingsModel.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class frmPrefs : public fw::ui::Window {
     Q_OBJECT
@@ -42,6 +44,11 @@ public:
         std::function<void()> closeResponseGrid;
         // The window closes: the class resumes, the bar comes back (the flag is read and reset).
         std::function<void(frmPrefs *window, bool &openedOnZeroQuestions)> resumeFromBar;
+        // ---- the course rename ----
+        // The course edit dialog over the courses folder and the name: nullopt when it was
+        // cancelled, else its new folder name (empty when nothing was renamed). Unset: the
+        // program's own dialog.
+        std::function<std::optional<QString>(const fw::FolderItem &classes, const QString &name)> editCourseName;
     };
     static Services &services();
 
@@ -86,14 +93,29 @@ public:
     fw::ui::ProgressWheel *ProgressWheel1 = nullptr;
     // Asks the service for the course's registration and shows it (when the tab is chosen).
     void check_VottleGO();
+    // The service does not list the course: web answering is switched off for it.
+    void switchWebAnsweringOff();
     // "Edit Vottle GO Settings": the account window over this course's settings file.
     void cmdEnableNetvottle_Action();
     fw::ui::PopupMenuControl *popAdvanceSettings = nullptr;
     // General tab.
     QString FullCourseName;
     fw::ui::Label *stCourseName = nullptr;
+    fw::ui::PushButton *cmdEditCourseNameOnMySettingsScreen = nullptr;
     DictionaryEditField *txtPref8 = nullptr; // InstructorRemote
     DictionaryEditField *txtWelcomeMessage = nullptr;
+    fw::ui::ComboBox *cmbFrequenceAlert = nullptr;
+    DictionaryEditField *txtFrequencyAlert = nullptr; // FrequencyAlert, hidden
+    // Ticks (1/60 s) of the remote-ID check's last run or its message's closing.
+    std::int32_t ButtonClickTick = 0;
+    void cmbFrequenceAlert_Change();
+    // The remote-ID check when a txtPref member (8 or 9) loses the focus.
+    void txtPref_LostFocus(int index);
+    void cmdEditCourseNameOnMySettingsScreen_Action();
+    // The "Edit" button follows the course name's length.
+    void layoutCourseNameRow();
+    void PushButton3_MouseEnter();
+    void PushButton3_MouseExit();
     // The Set buttons' checks; false (after the message) when the button must stop.
     bool checksPass(SettingsModel::Button button);
     // Bound radio buttons by array name and member index ("optPrefsc1", 2).

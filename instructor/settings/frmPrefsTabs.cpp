@@ -361,6 +361,7 @@ void frmPrefs::applyDependentRules(int index)
 
 void frmPrefs::Activate()
 {
+    layoutCourseNameRow();
     if (RadioButton *hide = radio(QStringLiteral("optPref"), 0); hide && hide->value())
         applyDependentRules(0);
     else if (RadioButton *show = radio(QStringLiteral("optPref"), 1); show && show->value())
@@ -433,6 +434,11 @@ void frmPrefs::fillSettingTabs()
     };
     chooseByText(cmbCommandBarSize, CommandBarSize, stored("CommandBarSize"));
     chooseByText(cmbTrans, txtTrans, stored("Transparency"));
+
+    // 10. Frequency alert: the field gets the stored code; a code of no row chooses nothing.
+    txtFrequencyAlert->setText(stored("FrequencyAlert"));
+    if (const std::optional<int> row = SettingsModel::frequencyAlertRow(txtFrequencyAlert->text()))
+        cmbFrequenceAlert->setListIndex(*row);
 
     // 9. Participation requirement.
     txtPercent->setText(stored("ParticipationRequirement"));

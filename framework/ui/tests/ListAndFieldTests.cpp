@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -302,6 +303,20 @@ TEST(PushButton, ADisabledButtonLooksDisabledAndAMnemonicCaptionMarksItsLetter)
     b->setTextColor(Qt::black);
     EXPECT_NE(b->widget()->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
     EXPECT_EQ(b->widget()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+}
+
+TEST(PushButton, ThePointerComingAndGoingRaisesMouseEnterAndExit)
+{
+    auto w = Window::create<FieldWindow>();
+    auto *b = w->add<PushButton>("cmdGo", 0, 80, 80, 24);
+    QStringList seen;
+    b->MouseEnter = [&] { seen << "enter"; };
+    b->MouseExit = [&] { seen << "exit"; };
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b->widget(), &enter);
+    QApplication::sendEvent(b->widget(), &leave);
+    EXPECT_EQ(seen, QStringList({"enter", "exit"}));
 }
 
 TEST(Canvas, AFocusedCanvasShowsItsFocusRing)

@@ -2,6 +2,7 @@
 // available yet"), noting the frequency pair and that the class has no polls yet, with the bar
 // as its opener; a second press while it is open finds the same window.
 #include "instructor/program/SettingsWiring.h"
+#include "instructor/session/Lecture.h"
 
 #include "common/base/Preferences.h"
 #include "framework/testing/TempDir.h"
@@ -52,7 +53,12 @@ TEST(SettingsWiringTest, TheFunctionMenusSettingsOpensTheBarsSettingsWindow)
         control.cmmFuncAction(QStringLiteral("Settings"));
         EXPECT_EQ(barSettingsWindowOpen(), window);
         frmPrefs::services().resumeFromBar = [](frmPrefs *, bool &) {}; // the class itself is not run here
-        window->close();
+        // Set for Session: the class in progress takes the participation points.
+        Preferences::store().PrefsDictionary().setValue("ParticipationPoints", "2.5");
+        window->PushButton2->push();
+        const instructor::Lecture *session = voting.CurrentSession(false);
+        ASSERT_NE(session, nullptr);
+        EXPECT_DOUBLE_EQ(session->participationPoints, 2.5);
         EXPECT_EQ(barSettingsWindowOpen(), nullptr);
     }
     frmPrefs::services() = {};

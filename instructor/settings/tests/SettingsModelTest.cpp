@@ -207,4 +207,47 @@ TEST_F(ApplyTest, FailedWriteKeepsTheWindowAndTheEdits)
     EXPECT_EQ(store->PrefsString("Transparency"), "MEDIUM");
 }
 
+// The "Edit" button follows the name: 12 pixels a character from the label's left, at most 600.
+TEST(SettingsModel, CourseNameRowFollowsTheShownName)
+{
+    const struct { int characters, editLeft, labelWidth; } cases[] = {
+        {3, 175, 26}, {38, 595, 446}, {39, 600, 451}, {73, 600, 451}, {0, 139, 0},
+    };
+    for (const auto &c : cases) {
+        const CourseNameRow row = courseNameRow(139, c.characters);
+        EXPECT_EQ(row.editLeft, c.editLeft) << c.characters;
+        EXPECT_EQ(row.labelWidth, c.labelWidth) << c.characters;
+    }
+    EXPECT_EQ(shownCourseName(QString(80, 'n')).size(), 73);
+}
+
+// Leaving the instructor-remote field: which leavings report the ID, and what the check leaves.
+TEST(SettingsModel, RemoteIdCheckOnLeavingTheField)
+{
+    const struct {
+        const char *text;
+        std::int32_t now, tick;
+        int key;
+        bool cancel, reports;
+        std::int32_t tickAfter;
+        int keyAfter;
+    } cases[] = {
+        {"", 1000, 0, 0, false, false, 0, 0},             // empty is allowed
+        {"  ", 1000, 0, 0, false, true, 1000, 0},         // blanks count as filled
+        {"#1234567", 1000, 0, 0, false, true, 1000, 0},   // "#" and seven characters
+        {"0a1b2c3d", 1000, 0, 0, false, false, 1000, 0},  // lower-case hex, matching check digits
+        {"ZZ", 1000, 900, 0, false, false, 900, 0},       // within 2 seconds: no check
+        {"ZZ", 1020, 900, 0, false, true, 1020, 0},       // 120 ticks later
+        {"ZZ", 1000, 0, 13, false, false, 1000, 0},       // after Return: skipped once, mark cleared
+        {"ZZ", 1000, 0, 65, true, false, 1000, 65},       // pointer over Cancel
+    };
+    for (const auto &c : cases) {
+        std::int32_t tick = c.tick;
+        int key = c.key;
+        EXPECT_EQ(remoteIdCheckReports(QString::fromLatin1(c.text), c.now, tick, key, c.cancel), c.reports) << c.text << c.now;
+        EXPECT_EQ(tick, c.tickAfter) << c.text << c.now;
+        EXPECT_EQ(key, c.keyAfter) << c.text << c.now;
+    }
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include "instructor/settings/frmPrefs.h"
 #include "instructor/questionwindows/winQuestion.h"
 
+#include "framework/core/Clock.h"
+#include "framework/io/Places.h"
 #include "framework/testing/TempDir.h"
+#include "instructor/app/App.h"
 #include "framework/ui/ModalHook.h"
 
 #include <QTabBar>
@@ -292,6 +295,9 @@ TEST_F(frmPrefsTest, GeneralTabFrequencyAndResponseGrid)
     EXPECT_FALSE(w->radio("optPref", 2)->value() || w->radio("optPref", 3)->value()); // no button stands for "maybe"
     EXPECT_EQ(Preferences::store().PrefsString("ShowGridVotes"), "maybe");
     EXPECT_TRUE(w->radio("optPref", 2)->enabled());
+    EXPECT_TRUE(w->txtWelcomeMessage->KeyDown(".")); // the welcome message takes letters, digits and blanks
+    EXPECT_TRUE(w->txtWelcomeMessage->KeyDown("_"));
+    EXPECT_FALSE(w->txtWelcomeMessage->KeyDown("a"));
 
     w->radio("optPref", 0)->setValue(true);
     EXPECT_EQ(Preferences::store().PrefsString("ShowGrid"), "False");
@@ -369,6 +375,119 @@ TEST_F(frmPrefsTest, DroppedQuestionsMoveBetweenTheLists)
     EXPECT_EQ(w->lstAvailable->listCount(), 3);
     EXPECT_EQ(w->lstSelected->listCount(), 1);
     EXPECT_EQ(answers.pending(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The frequency alert list shows the stored code's row and stores the code, not the position.
+TEST_F(frmPrefsTest, FrequencyAlertShowsAndStoresItsCode)
+{
+    Preferences::store().PrefsDictionary().setValue("FrequencyAlert", "1");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    EXPECT_EQ(w->cmbFrequenceAlert->listIndex(), 3); // "for 5 seconds"
+    for (auto [row, code] : {std::pair{1, "3"}, std::pair{4, "-1"}, std::pair{0, "0"}}) {
+        w->cmbFrequenceAlert->setListIndex(row);
+        EXPECT_EQ(Preferences::store().PrefsString("FrequencyAlert"), code) << row;
+    }
+    w->PushButton3->push();
+
+    Preferences::store().PrefsDictionary().setValue("FrequencyAlert", "5");
+    auto odd = fw::ui::Window::create<frmPrefs>();
+    EXPECT_EQ(odd->txtFrequencyAlert->text(), "5");
+    EXPECT_EQ(odd->cmbFrequenceAlert->listIndex(), 0); // as laid out
+    EXPECT_EQ(Preferences::store().PrefsString("FrequencyAlert"), "5");
+}
+
+// Leaving the remote-ID field with an invalid ID reports it, at most once each 2 seconds, not
+// after Return and not while the pointer is over Cancel; the field keeps the text.
+TEST_F(frmPrefsTest, LeavingAnInvalidRemoteIdReportsIt)
+{
+    fw::ScopedVirtualClock clock;
+    clock.advance(10'000);
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("OK");
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->txtPref8->setText("ZZ");
+    w->txtPref8->LostFocus();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message,
+              "This is an invalid Remote ID.  Please enter a valid Remote ID or leave this field blank.");
+    EXPECT_TRUE(w->visible());
+    w->txtPref8->LostFocus(); // at once again: no check
+    clock.advance(3000);
+    w->PushButton3->mouseEnter();
+    w->txtPref8->LostFocus();
+    w->PushButton3->mouseExit();
+    EXPECT_FALSE(w->CancelPressed);
+    clock.advance(3000);
+    w->txtPref8->KeyDown("\r");
+    w->txtPref8->LostFocus(); // Return: the default button reports it
+    EXPECT_EQ(answers.shown().size(), 1u);
+    clock.advance(3000);
+    w->txtPref8->LostFocus();
+    EXPECT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(Preferences::store().PrefsString("InstructorRemote"), "ZZ");
+}
+
+// "Edit" renames the course through the course dialog: the label, the "Edit" button, the
+// course folder and the stored name follow; a cancelled or empty answer stores nothing.
+TEST_F(frmPrefsTest, EditRenamesTheCourse)
+{
+    App &app = App::instance();
+    const fw::FolderItem rootBefore = app.RootFolder;
+    const QString currentBefore = app.strCurrentCourseName;
+    Preferences::store().PrefsDictionary().setValue("CourseName", " Chem-101-2  (*)");
+    QStringList handed;
+    std::vector<std::optional<QString>> answers = {std::nullopt, QString(80, 'n'), QString("Bio"), QString()};
+    std::size_t next = 0;
+    frmPrefs::services().editCourseName = [&](const fw::FolderItem &, const QString &name) {
+        handed << name;
+        return answers.at(next++);
+    };
+    auto w = fw::ui::Window::create<frmPrefs>();
+    w->cmdEditCourseNameOnMySettingsScreen->push(); // cancelled
+    EXPECT_EQ(handed.value(0), "Chem-101-2");
+    EXPECT_EQ(w->FullCourseName, "Chem-101-2  (*)");
+    EXPECT_EQ(app.RootFolder, rootBefore);
+    EXPECT_EQ(Preferences::store().PrefsString("CourseName"), " Chem-101-2  (*)");
+
+    w->cmdEditCourseNameOnMySettingsScreen->push();
+    EXPECT_EQ(w->stCourseName->text(), QString(70, 'n') + "...");
+    EXPECT_EQ(w->cmdEditCourseNameOnMySettingsScreen->left(), 600);
+    EXPECT_EQ(w->stCourseName->width(), 451);
+    EXPECT_EQ(app.RootFolder, fw::places::classesFolder().child(QString(80, 'n')));
+    EXPECT_EQ(app.strCurrentCourseName, QString(80, 'n'));
+    EXPECT_TRUE(dir.read("SessionData/Config.csv").contains(QString(80, 'n').toUtf8())); // written at once
+
+    w->cmdEditCourseNameOnMySettingsScreen->push();
+    EXPECT_EQ(w->cmdEditCourseNameOnMySettingsScreen->left(), 175);
+    EXPECT_EQ(w->stCourseName->width(), 26);
+    w->cmdEditCourseNameOnMySettingsScreen->push(); // empty, not cancelled
+    EXPECT_EQ(w->FullCourseName, "");
+    EXPECT_EQ(w->stCourseName->text(), "");
+    EXPECT_EQ(Preferences::store().PrefsString("CourseName"), "Bio");
+    app.RootFolder = rootBefore;
+    app.strCurrentCourseName = currentBefore;
+}
+
+// The service not listing the course switches web answering off: its two keys reach the file
+// alone (other tabs' edits wait for the buttons) and Cancel does not switch it back on.
+TEST_F(frmPrefsTest, SwitchingWebAnsweringOffWritesItsKeysAlone)
+{
+    dir.write("SessionData/Config.csv", "\"NumSig\",\"3\"\r\n\"EnableWebVoting\",\"TRUE\"\r\n\"EnableRemoteVoting\",\"TRUE\"\r\n");
+    Preferences::store().PrefsRevert();
+    auto w = fw::ui::Window::create<frmPrefs>();
+    Preferences::store().PrefsDictionary().setValue("NumSig", "5");
+    w->switchWebAnsweringOff();
+    const QByteArray file = dir.read("SessionData/Config.csv");
+    EXPECT_TRUE(file.contains("\"EnableWebVoting\",\"FALSE\"")) << file.constData();
+    EXPECT_TRUE(file.contains("\"EnableRemoteVoting\",\"FALSE\"")) << file.constData();
+    EXPECT_TRUE(file.contains("\"NumSig\",\"3\"")) << file.constData();
+    w->PushButton3->push();
+    EXPECT_EQ(Preferences::store().PrefsString("EnableWebVoting"), "FALSE");
+    EXPECT_EQ(Preferences::store().PrefsString("NumSig"), "3");
 }
 
 } // namespace
