@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -56,6 +57,12 @@ std::vector<TextRun> literalRuns(const QString &text);
 
 // "arialbd.ttf" is the bold face, "arialbi.ttf" the bold oblique; "" the plain default face.
 QFont kitFont(const QString &fontName, double size);
+
+// Draws the line from a to b with the pen, as QPainter::drawLine would. A one-pixel, opaque, solid line
+// along an axis on an unscaled, aliased painter is filled as the rectangle of pixels it covers: the
+// raster engine hands a long line's rows to its fill threads, and waking them costs far more than the
+// fill (a lying chart of 200 bins has grid lines 8,000 rows long).
+void drawAxisLine(QPainter &p, QPointF a, QPointF b, const QPen &pen);
 
 struct TextStyle
 {
