@@ -267,7 +267,25 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
 QImage BaseChart::makeChartPicture()
 {
     QImage image(m_width, m_height, QImage::Format_ARGB32);
-    image.fill(colour(m_background, Qt::transparent));
+    const QColor background = colour(m_background, Qt::transparent);
+    const QRect body = opaqueBody() & image.rect();
+    if (body.isEmpty()) {
+        image.fill(background);
+    } else {
+        // A tall lying chart is mostly plot area: fill only what the body leaves showing.
+        QImage one(1, 1, image.format());
+        one.fill(background);
+        const QRgb pixel = reinterpret_cast<const QRgb *>(one.constScanLine(0))[0];
+        for (int y = 0; y < m_height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            if (y < body.top() || y > body.bottom()) {
+                std::fill(row, row + m_width, pixel);
+            } else {
+                std::fill(row, row + body.left(), pixel);
+                std::fill(row + body.right() + 1, row + m_width, pixel);
+            }
+        }
+    }
     m_labels.clear();
     m_hotSpots.clear();
     QPainter p(&image);
@@ -387,6 +405,13 @@ void XYChart::scale(int items)
     y.step = step;
     y.low = std::floor(lo / step) * step;
     y.high = std::ceil(hi / step) * step;
+}
+
+QRect XYChart::opaqueBody() const
+{
+    if (m_plotBg == kTransparent || colour(m_plotBg).alpha() != 255)
+        return {};
+    return m_plot;
 }
 
 void XYChart::drawBody(QPainter &p)

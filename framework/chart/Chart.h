@@ -19,6 +19,7 @@
 #include <QPointF>
 #include <QPen>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -239,6 +240,8 @@ protected:
         QString label;
     };
     virtual void drawBody(QPainter &p) = 0;
+    // The part of the picture the body paints over with an opaque fill before anything else.
+    virtual QRect opaqueBody() const { return {}; }
     virtual void legendEntries(std::vector<std::pair<QString, QColor>> &) const {}
     QColor colour(KitColour c, const QColor &fallback = Qt::transparent) const;
     void drawText(QPainter &p, const QString &text, const std::vector<TextRun> &runs, const TextStyle &style,
@@ -278,6 +281,7 @@ public:
 
 protected:
     void drawBody(QPainter &p) override;
+    QRect opaqueBody() const override;
     void legendEntries(std::vector<std::pair<QString, QColor>> &out) const override;
 
 private:

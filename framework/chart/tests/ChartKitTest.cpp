@@ -160,6 +160,26 @@ TEST(ChartKit, AxisLinesMatchThePaintersLines)
     EXPECT_EQ(mismatches, 0);
 }
 
+// The chart's background shows everywhere around an opaque plot area, up to its very edge, and through
+// a see-through one.
+TEST(XYChartKit, BackgroundAroundAndThroughThePlotArea)
+{
+    const QColor page = QColor(0x12, 0x34, 0x56);
+    for (const KitColour plotBg : {KitColour(0x336699), kTransparent, RGB(0x33, 0x66, 0x99, 0x80)}) {
+        XYChart chart(200, 150, 0x123456, kTransparent, 0);
+        chart.setPlotArea(20, 10, 160, 100, plotBg, kTransparent, kTransparent, kTransparent, kTransparent);
+        const QImage image = chart.makeChartPicture();
+        const QColor inside = plotBg == 0x336699 ? QColor(0x33, 0x66, 0x99) : plotBg == kTransparent ? page : QColor();
+        for (const QPoint p : {QPoint(19, 50), QPoint(180, 50), QPoint(100, 9), QPoint(100, 111), QPoint(0, 0),
+                               QPoint(199, 149), QPoint(199, 0), QPoint(0, 149)})
+            EXPECT_EQ(image.pixelColor(p), page) << p.x() << "," << p.y() << " plot " << plotBg;
+        if (!inside.isValid())
+            continue;
+        for (const QPoint p : {QPoint(179, 50), QPoint(100, 10), QPoint(21, 50), QPoint(100, 108)})
+            EXPECT_EQ(image.pixelColor(p), inside) << p.x() << "," << p.y() << " plot " << plotBg;
+    }
+}
+
 TEST(PieChartKit, SectorsInDataOrderClockwiseFromTwelve)
 {
     PieChart chart(200, 200);
