@@ -116,6 +116,28 @@ QFont kitFont(const QString &fontName, double size)
     return font;
 }
 
+void drawAxisLine(QPainter &p, QPointF a, QPointF b, const QPen &pen)
+{
+    const bool hairline = pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.color().alpha() == 255 &&
+                          pen.brush().style() == Qt::SolidPattern;
+    const bool plain = p.transform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
+                       p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool upright = a.x() == b.x(), lying = a.y() == b.y();
+    if (!hairline || !plain || !(upright || lying)) {
+        p.setPen(pen);
+        p.drawLine(a, b);
+        return;
+    }
+    // The square cap reaches half a pixel past each end, and a pixel is covered when its centre is.
+    auto cells = [](double from, double to) {
+        const int first = int(std::floor(std::min(from, to)));
+        return std::pair{first, int(std::floor(std::max(from, to) + 1.0)) - first};
+    };
+    const int across = int(std::floor(upright ? a.x() : a.y()));
+    const auto [first, count] = cells(upright ? a.y() : a.x(), upright ? b.y() : b.x());
+    p.fillRect(upright ? QRect(across, first, 1, count) : QRect(first, across, count, 1), pen.color());
+}
+
 TextBox &Axis::setLabelStyle(const QString &font, double size, KitColour colour, double angle)
 {
     labelBox.style = TextStyle{font, size, colour, angle};
@@ -245,7 +267,25 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
 QImage BaseChart::makeChartPicture()
 {
     QImage image(m_width, m_height, QImage::Format_ARGB32);
-    image.fill(colour(m_background, Qt::transparent));
+    const QColor background = colour(m_background, Qt::transparent);
+    const QRect body = opaqueBody() & image.rect();
+    if (body.isEmpty()) {
+        image.fill(background);
+    } else {
+        // A tall lying chart is mostly plot area: fill only what the body leaves showing.
+        QImage one(1, 1, image.format());
+        one.fill(background);
+        const QRgb pixel = reinterpret_cast<const QRgb *>(one.constScanLine(0))[0];
+        for (int y = 0; y < m_height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            if (y < body.top() || y > body.bottom()) {
+                std::fill(row, row + m_width, pixel);
+            } else {
+                std::fill(row, row + body.left(), pixel);
+                std::fill(row + body.right() + 1, row + m_width, pixel);
+            }
+        }
+    }
     m_labels.clear();
     m_hotSpots.clear();
     QPainter p(&image);
@@ -367,6 +407,13 @@ void XYChart::scale(int items)
     y.high = std::ceil(hi / step) * step;
 }
 
+QRect XYChart::opaqueBody() const
+{
+    if (m_plotBg == kTransparent || colour(m_plotBg).alpha() != 255)
+        return {};
+    return m_plot;
+}
+
 void XYChart::drawBody(QPainter &p)
 {
     m_bars.clear();
@@ -398,11 +445,10 @@ void XYChart::drawBody(QPainter &p)
     for (double v = y.low; v <= y.high + y.step / 2; v += y.step) {
         const double a = along(v);
         if (auto g = resolveColour(m_hGrid)) {
-            p.setPen(*g);
             if (m_swap)
-                p.drawLine(QPointF(plot.left() + a, plot.top()), QPointF(plot.left() + a, plot.bottom()));
+                drawAxisLine(p, QPointF(plot.left() + a, plot.top()), QPointF(plot.left() + a, plot.bottom()), QPen(*g));
             else
-                p.drawLine(QPointF(plot.left(), plot.bottom() - a), QPointF(plot.right(), plot.bottom() - a));
+                drawAxisLine(p, QPointF(plot.left(), plot.bottom() - a), QPointF(plot.right(), plot.bottom() - a), QPen(*g));
         }
         const QString t = QString::number(v, 'g', 10);
         if (m_swap)
@@ -479,16 +525,16 @@ void XYChart::drawBody(QPainter &p)
     // The kit lists its bars from the last item to the first.
     std::reverse(m_hotSpots.begin(), m_hotSpots.end());
     // Axis lines.
-    p.setPen(QPen(Qt::black, m_xAxis.width));
+    const QPen xPen(Qt::black, m_xAxis.width), yPen(Qt::black, m_yAxis.width);
     if (m_swap)
-        p.drawLine(plot.topLeft(), plot.bottomLeft());
+        drawAxisLine(p, plot.topLeft(), plot.bottomLeft(), xPen);
     else
-        p.drawLine(plot.bottomLeft(), plot.bottomRight());
-    p.setPen(QPen(Qt::black, m_yAxis.width));
+        drawAxisLine(p, plot.bottomLeft(), plot.bottomRight(), xPen);
     if (m_swap)
-        p.drawLine(plot.bottomLeft(), plot.bottomRight());
+        drawAxisLine(p, plot.bottomLeft(), plot.bottomRight(), yPen);
     else
-        p.drawLine(plot.topLeft(), plot.bottomLeft());
+        drawAxisLine(p, plot.topLeft(), plot.bottomLeft(), yPen);
+    p.setPen(yPen);
     if (auto e = resolveColour(m_plotEdge)) {
         p.setBrush(Qt::NoBrush);
         p.setPen(*e);

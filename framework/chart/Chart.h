@@ -17,7 +17,9 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QPen>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,12 @@ std::vector<TextRun> literalRuns(const QString &text);
 
 // "arialbd.ttf" is the bold face, "arialbi.ttf" the bold oblique; "" the plain default face.
 QFont kitFont(const QString &fontName, double size);
+
+// Draws the line from a to b with the pen, as QPainter::drawLine would. A one-pixel, opaque, solid line
+// along an axis on an unscaled, aliased painter is filled as the rectangle of pixels it covers: the
+// raster engine hands a long line's rows to its fill threads, and waking them costs far more than the
+// fill (a lying chart of 200 bins has grid lines 8,000 rows long).
+void drawAxisLine(QPainter &p, QPointF a, QPointF b, const QPen &pen);
 
 struct TextStyle
 {
@@ -232,6 +240,8 @@ protected:
         QString label;
     };
     virtual void drawBody(QPainter &p) = 0;
+    // The part of the picture the body paints over with an opaque fill before anything else.
+    virtual QRect opaqueBody() const { return {}; }
     virtual void legendEntries(std::vector<std::pair<QString, QColor>> &) const {}
     QColor colour(KitColour c, const QColor &fallback = Qt::transparent) const;
     void drawText(QPainter &p, const QString &text, const std::vector<TextRun> &runs, const TextStyle &style,
@@ -271,6 +281,7 @@ public:
 
 protected:
     void drawBody(QPainter &p) override;
+    QRect opaqueBody() const override;
     void legendEntries(std::vector<std::pair<QString, QColor>> &out) const override;
 
 private:

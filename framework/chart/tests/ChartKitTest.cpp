@@ -2,6 +2,8 @@
 // and the hot-spot numbering of the image maps that click handling relies on.
 #include "framework/chart/Chart.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace fw::chart;
@@ -121,6 +123,61 @@ TEST(XYChartKit, StackedLyingBarsGiveOneHotSpotPerWholeBar)
     EXPECT_EQ(handler.getHotSpot(bars[0].rect.center().x(), bars[0].rect.center().y()), 2);
     EXPECT_EQ(handler.getHotSpot(bars[1].rect.center().x(), bars[1].rect.center().y()), 2);
     EXPECT_EQ(handler.getHotSpot(bars[2].rect.center().x(), bars[2].rect.center().y()), 1);
+}
+
+// Axis and grid lines filled as rectangles cover exactly the pixels Qt's own line would, at every
+// fractional position, either way round, however long; other pens fall back to the painter.
+TEST(ChartKit, AxisLinesMatchThePaintersLines)
+{
+    auto picture = [](bool viaKit, QPointF a, QPointF b, const QPen &pen) {
+        QImage image(40, 140, QImage::Format_ARGB32);
+        image.fill(QColor(0xF8, 0xF8, 0xF8));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        if (viaKit) {
+            drawAxisLine(p, a, b, pen);
+        } else {
+            p.setPen(pen);
+            p.drawLine(a, b);
+        }
+        return image;
+    };
+    const QPen pens[] = {QPen(QColor(0xCC, 0xCC, 0xCC)), QPen(Qt::black, 1), QPen(Qt::black, 2), QPen(Qt::black, 0),
+                         QPen(QColor(0, 0, 255, 128)), QPen(Qt::red, 1, Qt::DashLine)};
+    int mismatches = 0;
+    for (const QPen &pen : pens)
+        for (int fx = 0; fx < 8; ++fx)
+            for (int f1 = 0; f1 < 8; ++f1)
+                for (int f2 = 0; f2 < 8; ++f2) {
+                    const double x = 10 + fx / 8.0, y1 = 3 + f1 / 8.0, y2 = 130 + f2 / 8.0;
+                    const std::pair<QPointF, QPointF> lines[] = {{{x, y1}, {x, y2}}, {{x, y2}, {x, y1}},
+                                                                 {{y1 / 4, x}, {y2 / 4, x}}, {{y2 / 4, x}, {y1 / 4, x}}};
+                    for (const auto &[a, b] : lines)
+                        if (picture(true, a, b, pen) != picture(false, a, b, pen) && ++mismatches < 5)
+                            ADD_FAILURE() << "pen width " << pen.widthF() << " from (" << a.x() << "," << a.y()
+                                          << ") to (" << b.x() << "," << b.y() << ")";
+                }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The chart's background shows everywhere around an opaque plot area, up to its very edge, and through
+// a see-through one.
+TEST(XYChartKit, BackgroundAroundAndThroughThePlotArea)
+{
+    const QColor page = QColor(0x12, 0x34, 0x56);
+    for (const KitColour plotBg : {KitColour(0x336699), kTransparent, RGB(0x33, 0x66, 0x99, 0x80)}) {
+        XYChart chart(200, 150, 0x123456, kTransparent, 0);
+        chart.setPlotArea(20, 10, 160, 100, plotBg, kTransparent, kTransparent, kTransparent, kTransparent);
+        const QImage image = chart.makeChartPicture();
+        const QColor inside = plotBg == 0x336699 ? QColor(0x33, 0x66, 0x99) : plotBg == kTransparent ? page : QColor();
+        for (const QPoint p : {QPoint(19, 50), QPoint(180, 50), QPoint(100, 9), QPoint(100, 111), QPoint(0, 0),
+                               QPoint(199, 149), QPoint(199, 0), QPoint(0, 149)})
+            EXPECT_EQ(image.pixelColor(p), page) << p.x() << "," << p.y() << " plot " << plotBg;
+        if (!inside.isValid())
+            continue;
+        for (const QPoint p : {QPoint(179, 50), QPoint(100, 10), QPoint(21, 50), QPoint(100, 108)})
+            EXPECT_EQ(image.pixelColor(p), inside) << p.x() << "," << p.y() << " plot " << plotBg;
+    }
 }
 
 TEST(PieChartKit, SectorsInDataOrderClockwiseFromTwelve)
