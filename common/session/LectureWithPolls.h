@@ -154,8 +154,11 @@ protected:
             if (!test)
                 test = std::make_unique<SelfPaced>();
             test->LoadAnswerKey(keyFile);
+            answerKeyRead(*test, keyFile);
         }
     }
+    // A program that also reads each key file by its own row rule does it here.
+    virtual void answerKeyRead(SelfPaced &, const fw::FolderItem &) {}
 
     // Empties the polls and the participants; the first poll becomes the current one.
     void clearPolls()

@@ -203,6 +203,13 @@ void bindDemographicSurvey(PollControl &control, modDemographic &demographics, V
 
 void bindSelfPacedRun(App &app, DaviderExtensions *link, Voting &voting, PollControl &control)
 {
+    // A loaded session's answer-key copies are read as the test reads its key; a refused copy
+    // leaves the test without one.
+    voting.context().loadAnswerKeyCopy = [&voting](const fw::FolderItem &copy) {
+        auto &ctx = voting.context();
+        if (ctx.SelfPacedObject)
+            (void)instructor::loadTestAnswerKey(*ctx.SelfPacedObject, copy, ctx.answerkey, nullptr);
+    };
     instructor::SelfPacedRunServices s;
     s.setVoteType = [&app](const QString &type) { app.state().VoteType = type; };
     s.runBaseless = [&app] { return app.state().RunBaseless; };

@@ -47,6 +47,23 @@ bool cleaned(QString &field)
 
 } // namespace
 
+bool QuestionListEditorModel::HandleKeyPress(const QString &character)
+{
+    static const QString special = QStringLiteral("><\\/|,=)(*&%$#@!~{}[]:;'?`\"");
+    const QString k = fw::upper(fw::trim(character));
+    return k.size() == 1 && special.contains(k.at(0));
+}
+
+QString QuestionListEditorModel::Unspecial(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!HandleKeyPress(QString(c)))
+            out += c;
+    return out;
+}
+
 bool QuestionListEditorModel::loadText(const QString &text)
 {
     rows.clear();

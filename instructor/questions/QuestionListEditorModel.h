@@ -62,6 +62,12 @@ public:
 
     static const QString specialCharactersMessage;
 
+    // The editor's special-character test: true when the character, trimmed and upper-cased,
+    // is one the field key filter refuses, "+" and "^" excepted (they may be pasted).
+    static bool HandleKeyPress(const QString &character);
+    // The text without the characters HandleKeyPress refuses; the rest keep their order.
+    static QString Unspecial(const QString &text);
+
     // Fills the rows from a file's text; false (and no rows) when the header is refused.
     bool loadText(const QString &text);
     // The shown question of a stored row; none for a row of fewer than two cells. Missing

@@ -239,18 +239,45 @@ winQuestionlistEditor_NewAlphaNumeric::winQuestionlistEditor_NewAlphaNumeric(Ser
     chkShowAnswer->Action = [this] { modified(); };
     onSettings(chkShowAnswer);
 
-    // Typed titles and labels lose the characters names may not hold.
-    for (TextField *f : {txtQuestionTitle, txt[0], txt[1], txt[2], txt[3], txt[4]})
-        f->KeyDown = [this](const QString &key) {
+    // The help icon.
+    Canvas1 = add<Canvas>(QStringLiteral("Canvas1"), 20, 492, 23, 24);
+    Canvas1->setBackdrop(Picture::named(QStringLiteral("helpIcon.png")));
+    Canvas1->setAcceptFocus(true);
+    Canvas1->MouseDown = [this](int, int) {
+        help();
+        return false;
+    };
+    Canvas1->KeyDown = [this](const QString &) {
+        help();
+        return false;
+    };
+
+    // Every key but the help key marks the question changed, a refused one too; titles and
+    // labels refuse the characters names may not hold, the points fields' masks limit theirs.
+    const auto keyRule = [this](TextField *f, bool filtered) {
+        f->KeyDown = [this, filtered](const QString &key) {
             if (key.size() == 1 && key.at(0).unicode() == 200) {
-                modHelp::showHelp(QStringLiteral("Question_List_Editor"));
+                help();
                 return true;
             }
-            return modGraphics::HandleKeyPress(key, nullptr);
+            if (!fw::trim(key).isEmpty())
+                modified();
+            return filtered && modGraphics::HandleKeyPress(key, nullptr);
         };
-    for (TextField *f : {txtQuestionTitle, txt[0], txt[1], txt[2], txt[3], txt[4], txtpoints[0], txtpoints[1],
-                         txtpoints[2], txtpoints[3], txtpoints[4]})
+    };
+    for (TextField *f : {txtQuestionTitle, txt[0], txt[1], txt[2], txt[3], txt[4]})
+        keyRule(f, true);
+    for (TextField *f : txtpoints)
+        keyRule(f, false);
+    // Titles and labels lose them also when pasted or loaded ("+" and "^" stay until the checks).
+    for (TextField *f : {txtQuestionTitle, txt[0], txt[1], txt[2], txt[3], txt[4]})
+        f->TextChange = [this, f] {
+            cleanField(f);
+            modified();
+        };
+    for (TextField *f : txtpoints)
         f->TextChange = [this] { modified(); };
+    txtAnswerToAdd->TextChange = [this] { cleanField(txtAnswerToAdd); };
 }
 
 void winQuestionlistEditor_NewAlphaNumeric::Open()
@@ -282,8 +309,34 @@ void winQuestionlistEditor_NewAlphaNumeric::Open()
 bool winQuestionlistEditor_NewAlphaNumeric::KeyDown(const QString &key)
 {
     if (key.size() == 1 && key.at(0).unicode() == 200)
-        modHelp::showHelp(QStringLiteral("Question_List_Editor"));
+        help();
     return false;
+}
+
+void winQuestionlistEditor_NewAlphaNumeric::help()
+{
+    if (m_services.showHelp)
+        m_services.showHelp(QStringLiteral("Question_List_Editor"));
+    else
+        modHelp::showHelp(QStringLiteral("Question_List_Editor"));
+}
+
+QString winQuestionlistEditor_NewAlphaNumeric::Unspecial(const QString &text)
+{
+    celltextchanging = true;
+    QString cleaned = QuestionListEditorModel::Unspecial(text);
+    celltextchanging = false;
+    return cleaned;
+}
+
+void winQuestionlistEditor_NewAlphaNumeric::cleanField(TextField *field)
+{
+    if (celltextchanging)
+        return;
+    const QString text = field->text();
+    const QString cleaned = Unspecial(text);
+    if (cleaned != text)
+        field->setText(cleaned);
 }
 
 void winQuestionlistEditor_NewAlphaNumeric::modified()

@@ -25,6 +25,8 @@ public:
         std::function<QString()> courseFolder;
         // The points check of the written list.
         std::function<void(const QString &path)> figureMaxPoints;
+        // Opens a help topic (modHelp::showHelp when unset).
+        std::function<void(const QString &topic)> showHelp;
     };
     explicit winQuestionlistEditor_NewAlphaNumeric(Services services);
 
@@ -63,6 +65,12 @@ public:
     fw::ui::RadioButton *radioMono;
     fw::ui::RadioButton *radioPie;
     fw::ui::CheckBox *chkShowAnswer;
+    fw::ui::Canvas *Canvas1;
+
+    // Set while Unspecial removes a character; the fields' cleaning waits meanwhile.
+    bool celltextchanging = false;
+    bool HandleKeyPress(const QString &character) const { return QuestionListEditorModel::HandleKeyPress(character); }
+    QString Unspecial(const QString &text);
 
     // The form's question, and the form showing one.
     EditorQuestion formQuestion() const;
@@ -89,6 +97,10 @@ protected:
 
 private:
     void modified();
+    void help();
+    // A field's text without the characters titles and labels may not hold, put back only
+    // when something was removed.
+    void cleanField(fw::ui::TextField *field);
     // Stores the form's question; false (with the checks' message shown) when refused.
     bool savePush();
     void reportRefused(const QuestionListEditorModel::Check &check);

@@ -83,6 +83,8 @@ struct InstructorContext : session::SessionContext, ProgramState
     std::function<QImage(int question)> drawChart;
     // Rebuilds a poll's answer bins (all kinds / numeric).
     std::function<void(PollData &poll)> calculateAggregates;
+    // Reads an answer-key copy of a loaded session into SelfPacedObject, as the test reads its key.
+    std::function<void(const fw::FolderItem &copy)> loadAnswerKeyCopy;
     std::function<void(PollData &poll)> calculateAggregatesNumeric;
 
     // ---- settings ---------------------------------------------------------------------------

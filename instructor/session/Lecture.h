@@ -135,6 +135,12 @@ protected:
     // Empties the polls, the participants and the loans.
     void emptyRecord() override;
     void loadLines(const QStringList &lines) override;
+    // The test object reads the key copy as it reads its key (Key, the program's key list).
+    void answerKeyRead(session::SelfPaced &, const fw::FolderItem &file) override
+    {
+        if (icontext().loadAnswerKeyCopy)
+            icontext().loadAnswerKeyCopy(file);
+    }
 
 private:
     // A reading's answer texts (each kept once) and what recording takes from each poll.

@@ -308,3 +308,27 @@ TEST(QuestionListEditorModel, CloseRoads)
 }
 
 } // namespace
+
+// The cleaning of pasted and loaded texts removes what the key filter refuses, but keeps "+"
+// and "^" (the checks before storing catch those) and letters with accents.
+TEST(QuestionListEditorModel, UnspecialRemovesTheRefusedCharactersOnly)
+{
+    const struct
+    {
+        const char *text;
+        const char *cleaned;
+    } cases[] = {
+        {"", ""},
+        {"Why?", "Why"},
+        {"a+b^2", "a+b^2"},
+        {"Élève à l'école", "Élève à lécole"},
+        {R"(<a href="x">|,=)(*&%$#@!~{}[]:;`\/)", "a hrefx"},
+        {"two  blanks ", "two  blanks "},
+        {"È", "È"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QuestionListEditorModel::Unspecial(QString::fromUtf8(c.text)), QString::fromUtf8(c.cleaned)) << c.text;
+    EXPECT_TRUE(QuestionListEditorModel::HandleKeyPress(QStringLiteral(" ? ")));
+    EXPECT_FALSE(QuestionListEditorModel::HandleKeyPress(QStringLiteral("+")));
+    EXPECT_FALSE(QuestionListEditorModel::HandleKeyPress(QStringLiteral(" ")));
+}

@@ -88,29 +88,25 @@ TEST(QuestionListEditorWindow, AnOpenedListIsEditedAndWrittenBackOnlyWhenTheWrit
     ASSERT_EQ(w.lstQuestion->listCount(), 1);
     EXPECT_EQ(w.lstQuestion->cell(0, 1), "Paris, France");
     w.lstQuestion_CellClick(0);
-    EXPECT_EQ(w.txtQuestionTitle->text(), "Paris, France");
+    // Shown without the comma a title may not hold; stored so at the next save.
+    EXPECT_EQ(w.txtQuestionTitle->text(), "Paris France");
     EXPECT_EQ(w.popAnswer->listIndex(), 2);
     EXPECT_TRUE(w.radioPie->value());
     EXPECT_EQ(w.cmbTime->listIndex(), -1);
     EXPECT_FALSE(w.model.bHasBeenModified);
     w.txt[2]->setText("C");
 
-    // The changed question is offered at Close. Its title's comma is refused (the field then
-    // shows it removed) and the window stays; stored at the next Close, a failed write keeps
-    // the file and the window.
+    // The changed question is offered at Close and stored; a failed write keeps the file and
+    // the window.
     {
         fw::ScopedIoFault fault(fw::FolderItem(file), fw::IoFault::Write);
         fw::ui::ScriptedAnswers answers;
-        answers.then("Save").then("OK").then("Save").then("OK");
+        answers.then("Save").then("OK");
         w.cmdClose_Action();
         ASSERT_EQ(answers.shown().size(), 2u);
         EXPECT_EQ(answers.shown()[0].title, "Unsaved Changes");
-        EXPECT_TRUE(answers.shown()[1].explanation.contains("special characters"));
-        EXPECT_EQ(w.txtQuestionTitle->text(), "Paris France");
-        EXPECT_FALSE(w.isClosed());
-        w.cmdClose_Action();
-        ASSERT_EQ(answers.shown().size(), 4u);
-        EXPECT_TRUE(answers.shown()[3].explanation.contains("List.csv"));
+        EXPECT_TRUE(answers.shown()[1].explanation.contains("List.csv"));
+        EXPECT_EQ(w.lstQuestion->cell(0, 1), "Paris France");
         EXPECT_FALSE(w.isClosed());
         EXPECT_EQ(readAll(file), original);
     }
@@ -137,6 +133,52 @@ TEST(QuestionListEditorWindow, AFileThatIsNoQuestionListIsNeitherShownNorWritten
     e.window->cmdClose_Action();
     EXPECT_TRUE(e.window->isClosed());
     EXPECT_EQ(readAll(file), "What is 6 x 7?,42\n");
+}
+
+} // namespace
+
+namespace {
+
+// A typed "?" is refused but marks the question; a pasted or loaded one goes at once while
+// "+" stays; the help key and the help icon open the editor's topic and mark nothing.
+TEST(QuestionListEditorWindow, FieldsRefuseAndCleanSpecialCharactersAndOpenHelp)
+{
+    fw::testing::TempDir dir;
+    Editor e(QString(), dir.path());
+    auto &w = *e.window;
+    QStringList topics;
+    // The window keeps its services; reach the help through a fresh editor with the hook.
+    winQuestionlistEditor_NewAlphaNumeric::Services s;
+    s.chosenFile = [] { return QString(); };
+    s.courseFolder = [&] { return dir.path(); };
+    s.showHelp = [&](const QString &topic) { topics << topic; };
+    auto helped = fw::ui::Window::create<winQuestionlistEditor_NewAlphaNumeric>(std::move(s));
+    helped->model.bHasBeenModified = false;
+    helped->txtQuestionTitle->type(QString(QChar(200)));
+    helped->Canvas1->mouseDown(3, 3);
+    helped->Canvas1->KeyDown(QStringLiteral(" "));
+    EXPECT_EQ(topics, QStringList(3, QStringLiteral("Question_List_Editor")));
+    EXPECT_TRUE(helped->txtQuestionTitle->text().isEmpty());
+    EXPECT_FALSE(helped->model.bHasBeenModified);
+    EXPECT_EQ(helped->Canvas1->left(), 20);
+    EXPECT_EQ(helped->Canvas1->top(), 492);
+
+    w.model.bHasBeenModified = false;
+    w.txt[0]->type(QStringLiteral("?"));
+    EXPECT_TRUE(w.txt[0]->text().isEmpty());
+    EXPECT_TRUE(w.model.bHasBeenModified);
+    w.txt[0]->type(QStringLiteral("+"));
+    EXPECT_TRUE(w.txt[0]->text().isEmpty());
+
+    for (fw::ui::TextField *f : {w.txtQuestionTitle, w.txt[1], w.txtAnswerToAdd}) {
+        f->setText(QStringLiteral("x+y=2?"));
+        EXPECT_EQ(f->text(), QStringLiteral("x+y2")) << f->name().toStdString();
+    }
+    w.txtQuestionTitle->setText(QStringLiteral("Élève?"));
+    EXPECT_EQ(w.txtQuestionTitle->text(), QStringLiteral("Élève"));
+    // A numeric answer keeps its "^" and "+".
+    w.txtAnswerToAdd->setText(QStringLiteral("+2^3"));
+    EXPECT_EQ(w.txtAnswerToAdd->text(), QStringLiteral("+2^3"));
 }
 
 } // namespace

@@ -296,6 +296,30 @@ TEST_F(SessionWriterTest, AfterSaveSteps)
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,B,2\r\n"));
 }
 
+// A loaded session reads back the key copies of its saves (n = 0, 1 ... while they exist),
+// making the test object first; without copies it makes none.
+TEST_F(SessionWriterTest, LoadingReadsTheAnswerKeyCopiesBackIntoTheTest)
+{
+    QStringList read;
+    context.loadAnswerKeyCopy = [&](const fw::FolderItem &copy) {
+        EXPECT_TRUE(context.SelfPacedObject != nullptr);
+        read << copy.name();
+    };
+    Lecture &lecture = newSession();
+    lecture.newPoll("Q1|MC", "");
+    ASSERT_TRUE(lecture.Save());
+    (void)reread();
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_FALSE(context.SelfPacedObject);
+
+    context.blnSelfPacedRunning = true;
+    context.answerkey = {fw::FolderItem(dir.write("key.spp", "AKCSV\r\n1,A,1\r\n"))};
+    ASSERT_TRUE(lecture.Save());
+    ASSERT_TRUE(fw::writeBytes(sessionData().child("L1103151030-1.spp"), "AKCSV\r\n1,B,2\r\n").ok());
+    (void)reread();
+    EXPECT_EQ(read, QStringList({"L1103151030-0.spp", "L1103151030-1.spp"}));
+}
+
 // ---- mended faults ------------------------------------------------------------------------
 
 TEST_F(SessionWriterTest, NoCurrentPollWritesNothing)
