@@ -1,5 +1,6 @@
 // Event scripts on the vote path: a trigger for an event without a script (the price every
-// vote pays), and a "vote" script that updates a table from 300 remotes.
+// vote pays), and "vote" scripts from 300 remotes: one counting in its properties, one
+// keeping a script table.
 #include "instructor/scripting/EventScripts.h"
 #include "instructor/scripting/ScriptContext.h"
 
@@ -63,6 +64,19 @@ void BM_VoteScriptCountsVotes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VoteScriptCountsVotes);
+
+// The same votes into a script table, as a teacher's tally would keep them: at 1,000 votes a
+// second a 5 ms heartbeat turn carries five of these.
+void BM_VoteScriptUpdatesATable(benchmark::State &state)
+{
+    Course course("local t = table('votes')\nt[votingRemote()] = receivedVote()");
+    int i = 0;
+    for (auto _ : state) {
+        QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
+    }
+}
+BENCHMARK(BM_VoteScriptUpdatesATable);
 
 } // namespace
 
