@@ -19,6 +19,7 @@
 //                              counters: the timer's lateness at p99 and at most (goal: p99
 //                              under 50 ms)
 #include "sync/upload/ModDataUpload.h"
+#include "bench/sync/SyncBenchCampus.h"
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
@@ -46,65 +47,12 @@ namespace {
 constexpr int kStudents = 5000;
 constexpr int kSessions = 40;
 
-struct Courses : CourseListWindow
+struct Campus : bench::SyncBenchCampus
 {
-    bool isVisible() const override { return true; }
-    fw::ui::Window *window() override { return nullptr; }
-    int progressValue() const override { return value; }
-    void setProgressValue(int v) override { value = v; }
-    int progressMaximum() const override { return maximum; }
-    void setProgressMaximum(int m) override { maximum = m; }
-    void setProgressVisible(bool) override {}
-    void updateMessage(const QString &) override {}
-    QString courseText() const override { return {}; }
-    void startRelaunchTimer() override {}
-    void endProgram() override {}
-    void clearCourses() override {}
-    void addCourse(const QString &, const QString &) override {}
-    int courseCount() const override { return 0; }
-    QString courseTextAt(int) const override { return {}; }
-    QString courseTagAt(int) const override { return {}; }
-    int value = 0, maximum = 0;
-};
-
-struct Windows : SyncWindows
-{
-    Courses courses;
-    LoginWindow *loginWindow() override { return nullptr; }
-    CourseListWindow *courseWindow() override { return &courses; }
-};
-
-struct Campus
-{
-    QTemporaryDir dir;
-    coursesim::CourseSystemSim sim;
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<ModXML> settings;
-    std::unique_ptr<ModGeneralDeclarations> state;
-    Windows windows;
-    std::unique_ptr<ModWebService> ws;
-
-    explicit Campus(int students) : sim(testserver::sharedTestCa().ca, coursesim::Institution::sample(students))
+    explicit Campus(int students) : SyncBenchCampus(coursesim::Institution::sample(students))
     {
-        sim.start();
-        sim.writeSetup(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("SessionData"));
-        StoreProfile profile;
-        profile.defaultNamespace = coursesim::CourseSystemSim::serviceNamespace();
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), profile);
-        settings->setSecretStore(&secrets);
-        ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        links.courseWindow = &windows.courses;
-        state = std::make_unique<ModGeneralDeclarations>(links);
-        WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        wl.windows = &windows;
-        wl.connectionTimeOutSeconds = 60;
-        wl.caFile = testserver::sharedTestCa().caFile;
-        ws = std::make_unique<ModWebService>(wl);
+        open(60, {}, true);
     }
     void choose(int key, const QString &user, const QString &secret)
     {

@@ -8,6 +8,7 @@
 //   SaveRoster/5000           saving a class list of 5,000 students, roster file included
 //                             (goal: 1 s), after a first save of the same login (merging)
 //   ParseClassList/5000       parsing that document alone
+#include "bench/sync/SyncBenchCampus.h"
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
@@ -24,64 +25,12 @@ using namespace pontivo;
 
 namespace {
 
-struct Courses : CourseListWindow
+struct Campus : bench::SyncBenchCampus
 {
-    bool isVisible() const override { return true; }
-    fw::ui::Window *window() override { return nullptr; }
-    int progressValue() const override { return 0; }
-    void setProgressValue(int) override {}
-    int progressMaximum() const override { return 0; }
-    void setProgressMaximum(int) override {}
-    void setProgressVisible(bool) override {}
-    void updateMessage(const QString &) override {}
-    QString courseText() const override { return {}; }
-    void startRelaunchTimer() override {}
-    void endProgram() override {}
-    void clearCourses() override {}
-    void addCourse(const QString &, const QString &) override {}
-    int courseCount() const override { return 0; }
-    QString courseTextAt(int) const override { return {}; }
-    QString courseTagAt(int) const override { return {}; }
-};
-
-struct Windows : SyncWindows
-{
-    Courses courses;
-    LoginWindow *loginWindow() override { return nullptr; }
-    CourseListWindow *courseWindow() override { return &courses; }
-};
-
-struct Campus
-{
-    QTemporaryDir dir;
-    coursesim::CourseSystemSim sim;
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<ModXML> settings;
-    std::unique_ptr<ModGeneralDeclarations> state;
-    Windows windows;
-    std::unique_ptr<ModWebService> ws;
-
-    explicit Campus(int students)
-        : sim(testserver::sharedTestCa().ca, coursesim::Institution::sample(students))
+    explicit Campus(int students) : SyncBenchCampus(coursesim::Institution::sample(students))
     {
         sim.institution().canvasNoLoginEvery = 0; // every user carries its login ID
-        sim.start();
-        sim.writeSetup(dir.path());
-        StoreProfile profile;
-        profile.defaultNamespace = coursesim::CourseSystemSim::serviceNamespace();
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), profile);
-        settings->setSecretStore(&secrets);
-        ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        state = std::make_unique<ModGeneralDeclarations>(links);
-        WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        wl.windows = &windows;
-        wl.connectionTimeOutSeconds = 30;
-        wl.caFile = testserver::sharedTestCa().caFile;
-        ws = std::make_unique<ModWebService>(wl);
+        open();
         state->CmsID = QStringLiteral("4");
         state->gCmsType = QStringLiteral("Canvas");
         state->gURL = sim.systemUrl(QStringLiteral("CANVAS"));

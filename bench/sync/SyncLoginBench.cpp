@@ -8,6 +8,7 @@
 //   ParseCourseList/10000   parsing that document alone
 //   TimerDuringSilentLogin  a 10 ms timer's lateness (p99, ms; goal: under 20 ms late) while a
 //                           login thread waits on a silent server
+#include "bench/sync/SyncBenchCampus.h"
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
@@ -29,27 +30,6 @@ using namespace pontivo;
 
 namespace {
 
-struct Popup : CourseListWindow
-{
-    int rows = 0;
-    bool isVisible() const override { return true; }
-    fw::ui::Window *window() override { return nullptr; }
-    int progressValue() const override { return 0; }
-    void setProgressValue(int) override {}
-    int progressMaximum() const override { return 0; }
-    void setProgressMaximum(int) override {}
-    void setProgressVisible(bool) override {}
-    void updateMessage(const QString &) override {}
-    QString courseText() const override { return {}; }
-    void startRelaunchTimer() override {}
-    void endProgram() override {}
-    void clearCourses() override { rows = 0; }
-    void addCourse(const QString &, const QString &) override { ++rows; }
-    int courseCount() const override { return rows; }
-    QString courseTextAt(int) const override { return {}; }
-    QString courseTagAt(int) const override { return {}; }
-};
-
 struct Login : LoginWindow
 {
     QString userNameText() const override { return QStringLiteral("angteacher"); }
@@ -59,26 +39,13 @@ struct Login : LoginWindow
     void closeWindow() override {}
 };
 
-struct Windows : SyncWindows
+struct Campus : bench::SyncBenchCampus
 {
-    Popup popup;
     Login login;
-    LoginWindow *loginWindow() override { return &login; }
-    CourseListWindow *courseWindow() override { return &popup; }
-};
-
-struct Campus
-{
-    QTemporaryDir dir;
-    coursesim::CourseSystemSim sim{testserver::sharedTestCa().ca};
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<ModXML> settings;
-    std::unique_ptr<ModGeneralDeclarations> state;
-    Windows windows;
-    std::unique_ptr<ModWebService> ws;
 
     explicit Campus(int extraCanvasCourses, int timeout = 30)
     {
+        windows.login = &login;
         for (int i = 0; i < extraCanvasCourses; ++i) {
             coursesim::Course c;
             c.system = QStringLiteral("CANVAS");
@@ -88,24 +55,9 @@ struct Campus
             c.teachers = {QStringLiteral("cteacher@example.edu")};
             sim.institution().courses.append(c);
         }
-        sim.start();
-        sim.writeSetup(dir.path());
         StoreProfile profile;
-        profile.defaultNamespace = coursesim::CourseSystemSim::serviceNamespace();
         profile.keyServiceClient = QString::fromLatin1(fw::net::base64Encode("simclnt1"));
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), profile);
-        settings->setSecretStore(&secrets);
-        ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        state = std::make_unique<ModGeneralDeclarations>(links);
-        WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        wl.windows = &windows;
-        wl.connectionTimeOutSeconds = timeout;
-        wl.caFile = testserver::sharedTestCa().caFile;
-        ws = std::make_unique<ModWebService>(wl);
+        open(timeout, profile);
     }
 
     void chooseCanvas()
@@ -128,7 +80,7 @@ void CanvasLogin(benchmark::State &st)
         if (!campus.ws->Authenticate() || !campus.ws->GetCourses(QStringLiteral("CKEY-1")))
             st.SkipWithError("login failed");
     }
-    st.counters["rows"] = campus.windows.popup.rows;
+    st.counters["rows"] = campus.windows.courses.rows;
 }
 BENCHMARK(CanvasLogin)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -165,7 +117,7 @@ void FillCourses(benchmark::State &st)
     const QString doc = bigCourseList(int(st.range(0)));
     for (auto _ : st)
         campus.ws->FillCourses(doc);
-    st.counters["rows"] = campus.windows.popup.rows;
+    st.counters["rows"] = campus.windows.courses.rows;
 }
 BENCHMARK(FillCourses)->Arg(10000)->Unit(benchmark::kMillisecond);
 

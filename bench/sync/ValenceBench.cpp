@@ -11,6 +11,7 @@
 //   D2LRequestsAlone/5000 the class list and the 5,000 enrolment requests, signed beforehand,
 //                        sent by HttpClient alone
 #include "sync/d2l/D2LValence.h"
+#include "bench/sync/SyncBenchCampus.h"
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
@@ -56,62 +57,11 @@ void HmacSha256Alone(benchmark::State &st)
 }
 BENCHMARK(HmacSha256Alone);
 
-struct Courses : CourseListWindow
+struct Campus : bench::SyncBenchCampus
 {
-    bool isVisible() const override { return true; }
-    fw::ui::Window *window() override { return nullptr; }
-    int progressValue() const override { return 0; }
-    void setProgressValue(int) override {}
-    int progressMaximum() const override { return 0; }
-    void setProgressMaximum(int) override {}
-    void setProgressVisible(bool) override {}
-    void updateMessage(const QString &) override {}
-    QString courseText() const override { return {}; }
-    void startRelaunchTimer() override {}
-    void endProgram() override {}
-    void clearCourses() override {}
-    void addCourse(const QString &, const QString &) override {}
-    int courseCount() const override { return 0; }
-    QString courseTextAt(int) const override { return {}; }
-    QString courseTagAt(int) const override { return {}; }
-};
-
-struct Windows : SyncWindows
-{
-    Courses courses;
-    LoginWindow *loginWindow() override { return nullptr; }
-    CourseListWindow *courseWindow() override { return &courses; }
-};
-
-struct Campus
-{
-    QTemporaryDir dir;
-    coursesim::CourseSystemSim sim;
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<ModXML> settings;
-    std::unique_ptr<ModGeneralDeclarations> state;
-    Windows windows;
-    std::unique_ptr<ModWebService> ws;
-
-    explicit Campus(int students) : sim(testserver::sharedTestCa().ca, coursesim::Institution::sample(students))
+    explicit Campus(int students) : SyncBenchCampus(coursesim::Institution::sample(students))
     {
-        sim.start();
-        sim.writeSetup(dir.path());
-        StoreProfile profile;
-        profile.defaultNamespace = coursesim::CourseSystemSim::serviceNamespace();
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), profile);
-        settings->setSecretStore(&secrets);
-        ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        state = std::make_unique<ModGeneralDeclarations>(links);
-        WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        wl.windows = &windows;
-        wl.connectionTimeOutSeconds = 30;
-        wl.caFile = testserver::sharedTestCa().caFile;
-        ws = std::make_unique<ModWebService>(wl);
+        open();
         state->CmsID = QStringLiteral("8");
         state->gCmsType = QStringLiteral("D2L");
         state->gURL = settings->FetchURL(state->CmsID);
