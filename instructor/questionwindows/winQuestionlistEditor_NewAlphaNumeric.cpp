@@ -278,6 +278,11 @@ winQuestionlistEditor_NewAlphaNumeric::winQuestionlistEditor_NewAlphaNumeric(Ser
     for (TextField *f : txtpoints)
         f->TextChange = [this] { modified(); };
     txtAnswerToAdd->TextChange = [this] { cleanField(txtAnswerToAdd); };
+    // New points are a number or nothing: anything else typed or pasted empties the field.
+    txtPointsToAdd->TextChange = [this] {
+        if (!txtPointsToAdd->text().isEmpty() && !fw::isNumeric(txtPointsToAdd->text()))
+            txtPointsToAdd->setText(QString());
+    };
 }
 
 void winQuestionlistEditor_NewAlphaNumeric::Open()

@@ -181,4 +181,25 @@ TEST(QuestionListEditorWindow, FieldsRefuseAndCleanSpecialCharactersAndOpenHelp)
     EXPECT_EQ(w.txtAnswerToAdd->text(), QStringLiteral("+2^3"));
 }
 
+// The new answer's points field holds a number or nothing: a text that is no number, typed
+// key by key or pasted whole, empties it at once; numbers stay as written.
+TEST(QuestionListEditorWindow, NewPointsThatAreNoNumberEmptyTheField)
+{
+    fw::testing::TempDir dir;
+    Editor e(QString(), dir.path());
+    auto &w = *e.window;
+    const struct
+    {
+        const char *text;
+        const char *kept;
+    } cases[] = {{"2", "2"}, {"1.5", "1.5"}, {"-3", "-3"}, {"abc", ""}, {"2x", ""}, {".", ""}, {"1e", ""}};
+    for (const auto &c : cases) {
+        w.txtPointsToAdd->setText(QLatin1String(c.text));
+        EXPECT_EQ(w.txtPointsToAdd->text(), QLatin1String(c.kept)) << c.text;
+    }
+    w.txtPointsToAdd->setText(QStringLiteral("12"));
+    w.txtPointsToAdd->type(QStringLiteral("a"));
+    EXPECT_TRUE(w.txtPointsToAdd->text().isEmpty());
+}
+
 } // namespace
