@@ -140,6 +140,8 @@ public:
     void setChart(int index, const QImage &picture) { setPollPic(QStringLiteral("C"), index, picture); }
     QImage screenCap(int index) { return pollPic(QStringLiteral("Q"), index); }
     void setScreenCap(int index, const QImage &picture) { setPollPic(QStringLiteral("Q"), index, picture); }
+    // A question picture as its file holds it (JPEG); empty when it cannot be encoded.
+    static QByteArray pollPicBytes(const QImage &picture);
 
 protected:
     // The picture of a question, or a null image when it is missing or unreadable.
@@ -147,6 +149,9 @@ protected:
     // Stores the picture (JPEG) as the question's file of that kind, replacing the old file
     // only once the new one is complete; a null image removes the file.
     void setPollPic(const QString &kind, int index, const QImage &picture);
+    // The same with the picture already encoded (pollPicBytes), for one picture stored under
+    // many questions; empty bytes are a picture that could not be encoded.
+    void setPollPicBytes(const QString &kind, int index, const QByteArray &jpeg);
     // Deletes the file and its sibling named as the file followed by the byte 19.
     virtual void cleanUpQuickTimesMess(const fw::FolderItem &file);
 

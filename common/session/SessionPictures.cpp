@@ -10,10 +10,7 @@
 
 namespace session {
 
-namespace {
-
-// The picture as JPEG bytes; empty when it cannot be encoded.
-QByteArray jpegBytes(const QImage &picture)
+QByteArray LectureCore::pollPicBytes(const QImage &picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -22,8 +19,6 @@ QByteArray jpegBytes(const QImage &picture)
         return {};
     return bytes;
 }
-
-} // namespace
 
 fw::FolderItem LectureCore::pollPicFile(const QString &kind, int index)
 {
@@ -58,10 +53,16 @@ void LectureCore::setPollPic(const QString &kind, int index, const QImage &pictu
             (void)file.remove();
         return;
     }
+    setPollPicBytes(kind, index, pollPicBytes(picture));
+}
 
+void LectureCore::setPollPicBytes(const QString &kind, int index, const QByteArray &bytes)
+{
+    const fw::FolderItem file = pollPicFile(kind, index);
+    if (file.isNull())
+        return;
     // First way: the new picture replaces the old file in one step, so that a failed save
     // leaves the old picture in place.
-    const QByteArray bytes = jpegBytes(picture);
     fw::IoStatus status = bytes.isEmpty()
                               ? fw::IoStatus::failure(-1, QStringLiteral("cannot encode the picture"))
                               : fw::writeBytes(file, bytes);

@@ -9,6 +9,7 @@
 #include "framework/core/Text.h"
 
 #include <cmath>
+#include <vector>
 
 namespace instructor {
 
@@ -39,17 +40,20 @@ ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *
         for (const session::KeyLine &row : test->Key->Answers)
             keyAnswers << fw::upper(fw::trim(row.AnswerText));
 
+    // One pass over the test's records (a lookup of every participant in every question would
+    // visit them all over memory, which with a full class costs more than the rest).
+    const QStringList &remotes = lecture.participants.list();
+    std::vector<int> answeredBy(size_t(remotes.size()), 0), correctBy(size_t(remotes.size()), 0);
+    lecture.forEachParticipantAnswer(n, [&](int participant, int q, const session::VoteRecord &record) {
+        ++answeredBy[size_t(participant)];
+        if (q < keyAnswers.size() && keyAnswers.at(q) == fw::upper(fw::trim(record.vote)))
+            ++correctBy[size_t(participant)];
+    });
+
     qint64 scoreTotal = 0, completeTotal = 0;
-    for (const QString &remote : lecture.participants.list()) {
-        int answered = 0, correct = 0;
-        for (int q = 0; q < n; ++q) {
-            const session::VoteRecord *record = lecture.poll(q)->Participants.find(remote);
-            if (!record)
-                continue;
-            ++answered;
-            if (q < keyAnswers.size() && keyAnswers.at(q) == fw::upper(fw::trim(record->vote)))
-                ++correct;
-        }
+    for (qsizetype p = 0; p < remotes.size(); ++p) {
+        const QString &remote = remotes.at(p);
+        const int answered = answeredBy[size_t(p)], correct = correctBy[size_t(p)];
         ProgressRow row;
         row.username = remote;
         if (questions > 0) {

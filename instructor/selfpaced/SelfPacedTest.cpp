@@ -48,13 +48,15 @@ void runSelfPaced(session::SelfPaced &test, const SelfPacedRunServices &s)
     test.offsetpoll = session ? session->pollCount() : 0;
     if (session) {
         const int keyIndex = (s.answerKeyCount ? s.answerKeyCount() : 0) - 1;
+        // Every question shows the same picture: encoded once.
+        const QByteArray picture = test.NumberofQuestions > 0 ? Lecture::pollPicBytes(selfPacedPicture()) : QByteArray();
         for (int i = 0; i < test.NumberofQuestions; ++i) {
             PollData *poll = session->newPoll(QString(), QString());
             if (!poll)
                 break;
             poll->PollType = alpha;
             poll->key = keyIndex < 0 ? -1 : keyIndex;
-            session->pollPicGlobal(QStringLiteral("Q"), i, selfPacedPicture());
+            session->pollPicGlobal(QStringLiteral("Q"), i, picture);
         }
         if (test.Key) {
             const auto &rows = test.Key->Answers;

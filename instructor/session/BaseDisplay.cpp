@@ -10,6 +10,7 @@
 #include "framework/core/Text.h"
 
 #include <cmath>
+#include <vector>
 
 namespace instructor {
 
@@ -164,17 +165,13 @@ void PollData::SetLCDDisplayStringProcessDataandDisplay()
             ++m;
     }
     const std::int32_t questions = ctx.SelfPacedObject ? ctx.SelfPacedObject->NumberofQuestions : 0;
-    long long sum = 0;
     const QStringList &remotes = session->participants.list();
-    for (const QString &remote : remotes) {
-        int answered = 0;
-        for (int i = 0; i < m; ++i) {
-            if (session->poll(i)->Participants.contains(remote))
-                ++answered;
-        }
-        if (questions > 0)
-            sum += fw::toInt64(fw::round(double(answered) / questions * 100.0));
-    }
+    std::vector<int> answered(size_t(remotes.size()), 0);
+    session->forEachParticipantAnswer(m, [&](int participant, int, const session::VoteRecord &) { ++answered[size_t(participant)]; });
+    long long sum = 0;
+    if (questions > 0)
+        for (const int count : answered)
+            sum += fw::toInt64(fw::round(double(count) / questions * 100.0));
     if (remotes.isEmpty()) {
         ctx.lcdLine2.clear();
         return;

@@ -5,6 +5,8 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -144,6 +146,24 @@ void Lecture::RemoveDemographicQuestions()
     save(QString(), QString());
 }
 
+void Lecture::forEachParticipantAnswer(
+    int polls, const std::function<void(int participant, int poll, const session::VoteRecord &answer)> &visit) const
+{
+    const QStringList &remotes = participants.list();
+    QHash<fw::CaseBlindText, int> positionOf;
+    positionOf.reserve(remotes.size());
+    for (qsizetype p = 0; p < remotes.size(); ++p)
+        positionOf.insert(fw::caseBlindKey(remotes.at(p)), int(p));
+    const int n = std::min(polls, pollCount());
+    for (int q = 0; q < n; ++q) {
+        for (const session::VoteRecord &record : poll(q)->Participants) {
+            const auto it = positionOf.constFind(fw::caseBlindKey(record.remoteID));
+            if (it != positionOf.constEnd())
+                visit(*it, q, record);
+        }
+    }
+}
+
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time, std::int32_t,
                          std::int32_t question, std::int32_t)
 {
@@ -244,6 +264,11 @@ double Lecture::sumScore() const
 void Lecture::pollPicGlobal(const QString &kind, int index, const QImage &picture)
 {
     setPollPic(fw::upper(kind), index, picture);
+}
+
+void Lecture::pollPicGlobal(const QString &kind, int index, const QByteArray &jpeg)
+{
+    setPollPicBytes(fw::upper(kind), index, jpeg);
 }
 
 bool Lecture::hasPollPic(const QString &kind, int index)

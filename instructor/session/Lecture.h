@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,14 @@ public:
     // Demographic polls taken out of the list stay alive here while the session lives: the
     // command bar may still hold the poll it stopped last and hand it back (never saved).
     std::vector<std::unique_ptr<PollData>> releasedPolls;
+
+    // Visits the answer of every participant to each of the first `polls` polls, poll by
+    // poll in the order the answers came: `participant` is the remote's position in
+    // participants. Answers of remotes that are not participants are left out. One pass over
+    // the records, so that a self-paced test's per-student figures need not look every
+    // participant up in every question.
+    void forEachParticipantAnswer(
+        int polls, const std::function<void(int participant, int poll, const session::VoteRecord &answer)> &visit) const;
 
     // Hands one vote to the right poll: the current one, or during a self-paced test the
     // question's (1-based; 0 or less the first).
@@ -123,6 +132,8 @@ public:
     // Stores (or, with a null picture, removes) a question's picture of the kind "C" or "Q"
     // (any case).
     void pollPicGlobal(const QString &kind, int index, const QImage &picture);
+    // The same with the picture already encoded (LectureCore::pollPicBytes).
+    void pollPicGlobal(const QString &kind, int index, const QByteArray &jpeg);
     bool hasPollPic(const QString &kind, int index);
     bool hasChart(int index) { return hasPollPic(QStringLiteral("C"), index); }
     bool hasScreenCap(int index) { return hasPollPic(QStringLiteral("Q"), index); }

@@ -82,6 +82,19 @@ TEST_F(SelfPacedProgressTest, KeylessEmptyAndShortKeyedTests)
     EXPECT_FALSE(f.classAverage.has_value());
 }
 
+// An answer filed under the remote in another case is the participant's; one of a remote
+// that is not a participant counts for nobody.
+TEST_F(SelfPacedProgressTest, AnswersAreMatchedToParticipantsWithoutRegardToCase)
+{
+    instructor::Lecture &lecture = testSession(2, {{"A", ""}});
+    lecture.poll(1)->Participants.addFirstVote(QStringLiteral("#0000010A"), QString(), 1, 1).vote = QStringLiteral("B");
+    lecture.participants.add(QStringLiteral("#0000010a"));
+    lecture.poll(0)->Participants.addFirstVote(QStringLiteral("#00000999"), QString(), 1, 1).vote = QStringLiteral("A");
+    const session::SelfPaced t = test(2, std::vector<const char *>{"A", "B"});
+    EXPECT_EQ(cells(instructor::scoreProgress(lecture, &t, {})),
+              (QStringList{"#00000100||50%|50%", "#0000010a||50%|50%"}));
+}
+
 TEST(SelfPacedPercent, RoundsHalvesUp)
 {
     const std::tuple<int, int, const char *> cases[] = {{1, 8, "13%"}, {2, 3, "67%"}, {1, 3, "33%"}, {3, 3, "100%"}, {0, 5, "0%"}, {4, 0, "0%"}};

@@ -54,6 +54,7 @@ TEST_F(SelfPacedRunTest, RunCreatesAlphaPollsWithPicturesAndTheKeysAnswersThenSt
         EXPECT_EQ(lecture.poll(i)->key, 0);
         EXPECT_EQ(lecture.poll(i)->CorrectAnswersV2, expected[i]) << i;
         EXPECT_EQ(lecture.poll(i)->CorrectAnswersV2Points, points[i]) << i;
+        EXPECT_FALSE(lecture.screenCap(i).isNull()) << "question " << i << " has no picture";
     }
 }
 
