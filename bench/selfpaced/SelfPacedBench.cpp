@@ -419,6 +419,10 @@ void BM_SelfPacedClass(benchmark::State &state)
         state.counters["refreshes_in_turns"] = double(refreshesInTurns);
         state.counters["refresh_p50_ms"] = percentile(refreshes, 0.5);
         state.counters["refresh_max_ms"] = percentile(refreshes, 1.0);
+        if (found != students.sent() || foundByGradebook != students.sent()) {
+            state.SkipWithError("answers sent are missing from the saved session");
+            break;
+        }
         state.ResumeTiming();
     }
 }
