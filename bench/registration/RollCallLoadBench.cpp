@@ -10,9 +10,10 @@
 // Counters: students bound (all 500), pages shown and the roster passes they took (one pass:
 // each page starts where the previous one stopped and the roll call never has to come round
 // again), roster positions read, presses sent at the base and presses that reached
-// processVote (equal: none lost on the way), virtual seconds, the wall time of the per-second
-// step that builds a page (FillList and the step around it; aim under 1 ms) and of a register
-// tick with its routing (aim p99 under 5 ms).
+// processVote (equal: none lost on the way), the window's redraws for the model's changes,
+// virtual seconds, the wall time of the per-second step that builds a page (FillList and the
+// step around it; aim under 1 ms) and of a register tick with its routing (aim p99 under
+// 5 ms; the work of the simulated class and base and a blink tick run inside it left out).
 #include "instructor/device/DaviderExtensions.h"
 #include "instructor/device/InstructorRemoteID.h"
 #include "instructor/polling/BaseDisplay.h"
@@ -25,6 +26,7 @@
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/Timer.h"
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
@@ -38,7 +40,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -226,6 +227,8 @@ void BM_RollCallOfAClass(benchmark::State &state)
         s.ticks = [] { return fw::ticks(); };
         registration::RollCallModel model(s);
 
+        std::int64_t refreshes = 0; // the window redrawn for the model's changes
+        model.changed = [&] { ++refreshes; };
         std::int64_t arrived = 0;
         voting.hooks.rollCallVote = [&](int letter, const QString &remote) {
             ++arrived;
@@ -264,39 +267,43 @@ void BM_RollCallOfAClass(benchmark::State &state)
         const auto remaining = [&] { return registrations.roster().remainingStudentsToRegister(registrations.remotes()); };
         const double start = fw::microseconds();
         const double limit = start + 3600e6;
-        double nextRegister = start + 200e3, nextBlink = start + 100e3;
+        // The two 200 ms timers of roll call on the virtual clock: they fire as it moves, also
+        // inside the waits of a base read (as the event loop runs them there). What runs nested
+        // in a register tick (the class, the base, a blink tick) is left out of its time.
+        qint64 blinkNanoseconds = 0;
+        QElapsedTimer blinkWall;
+        fw::Timer tmrBlink(fw::Timer::Mode::Multiple, 200, [&] {
+            const std::int32_t index = model.StudentIndex;
+            const std::int32_t left = model.TimeLeft;
+            blinkWall.start();
+            model.tmrBlink_Action();
+            const qint64 ns = blinkWall.nsecsElapsed();
+            blinkNanoseconds += ns;
+            if (left <= 1 && model.TimeLeft == model.TimeBetweenScreenChanges) {
+                fills.push_back(double(ns) / 1e6);
+                ++pages;
+                advanced += (model.StudentIndex - index + kStudents) % kStudents;
+            }
+        });
+        QElapsedTimer registerWall;
+        fw::Timer TimerRegister(fw::Timer::Mode::Multiple, 200, [&] {
+            const qint64 nestedBefore = students.ownNanoseconds + blinkNanoseconds;
+            registerWall.start();
+            heartbeat.TimerRegister_Action();
+            services.drainVoteQueue();
+            const qint64 nested = students.ownNanoseconds + blinkNanoseconds - nestedBefore;
+            ticks.push_back(double(registerWall.nsecsElapsed() - nested) / 1e6);
+        });
+        // The window arms both at once. A register tick that reads an idle base waits out its
+        // read (20 tries of 10 ms), so the ticks follow each other closely whatever their phase.
+        tmrBlink.setEnabled(true);
+        TimerRegister.setEnabled(true);
         state.ResumeTiming();
 
-        QElapsedTimer wall;
-        while (remaining() != -1 && fw::microseconds() < limit) {
-            const double due = std::min(nextRegister, nextBlink);
-            if (fw::microseconds() < due)
-                clock.advance(std::int64_t((due - fw::microseconds()) / 1000.0 + 0.5));
-            if (fw::microseconds() >= nextRegister) {
-                const qint64 classBefore = students.ownNanoseconds;
-                const std::int64_t arrivedBefore = arrived;
-                wall.start();
-                heartbeat.TimerRegister_Action();
-                services.drainVoteQueue();
-                ticks.push_back(double(wall.nsecsElapsed() - (students.ownNanoseconds - classBefore)) / 1e6);
-                if (qEnvironmentVariableIsSet("RC_DEBUG") && ticks.back() > 3)
-                    fprintf(stderr, "tick %.2f ms iter %d arrived %lld\n", ticks.back(), heartbeat.iter, (long long)(arrived - arrivedBefore));
-                nextRegister = std::max(nextRegister + 200e3, fw::microseconds());
-            }
-            if (fw::microseconds() >= nextBlink) {
-                const std::int32_t index = model.StudentIndex;
-                const std::int32_t left = model.TimeLeft;
-                wall.start();
-                model.tmrBlink_Action();
-                const double ms = double(wall.nsecsElapsed()) / 1e6;
-                if (left <= 1 && model.TimeLeft == model.TimeBetweenScreenChanges) {
-                    fills.push_back(ms);
-                    ++pages;
-                    advanced += (model.StudentIndex - index + kStudents) % kStudents;
-                }
-                nextBlink += 200e3;
-            }
-        }
+        while (remaining() != -1 && fw::microseconds() < limit)
+            clock.advance(1000);
+        TimerRegister.setEnabled(false);
+        tmrBlink.setEnabled(false);
         const double seconds = (fw::microseconds() - start) / 1e6;
         // The presses still on their way reach processVote.
         clock->removeListener(&students);
@@ -318,6 +325,7 @@ void BM_RollCallOfAClass(benchmark::State &state)
         state.counters["presses_sent"] = double(students.sent);
         state.counters["presses_at_processVote"] = double(arrived);
         state.counters["presses_lost"] = double(students.sent - arrived);
+        state.counters["window_refreshes"] = double(refreshes);
         state.counters["virtual_s"] = seconds;
         state.counters["fill_p50_ms"] = percentile(fills, 0.5);
         state.counters["fill_max_ms"] = percentile(fills, 1.0);
