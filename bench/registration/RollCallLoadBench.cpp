@@ -247,6 +247,7 @@ void BM_RollCallOfAClass(benchmark::State &state)
         heartbeat.hooks.readVotes = [&] { return link.ReadVotes(base); };
         heartbeat.hooks.acceptingVotes = [&] { return link.acceptingVotes(base); };
         heartbeat.hooks.reportsWaiting = [&] { return int(link.messagesWaiting(base)); };
+        heartbeat.hooks.baseExchangeUnderWay = [&] { return link.readingVotes(); };
 
         // The command bar's "Roll Call Registration": multiple choice, an empty vote queue;
         // then the window's open sequence.

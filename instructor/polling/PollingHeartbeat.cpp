@@ -132,6 +132,9 @@ void PollingHeartbeat::readWhileReportsWait()
 {
     if (m_voting.context().IsOldBase() || !hooks.reportsWaiting || !hooks.readVotes)
         return;
+    // Inside the waits of a request or read under way, that exchange takes what waits.
+    if (hooks.baseExchangeUnderWay && hooks.baseExchangeUnderWay())
+        return;
     const std::int64_t until = std::int64_t(fw::ticks()) + readBudgetTicks;
     while (hooks.reportsWaiting() > 0 && fw::ticks() <= until) {
         if (!hooks.readVotes()) {

@@ -530,10 +530,22 @@ TEST_F(HeartbeatTest, RegisterTimerReadsANewerBaseWhileReportsWait)
     EXPECT_EQ(calls, QStringList({"request", "read", "read", "read", "read", "read"}));
     EXPECT_EQ(waiting, 0);
 
+    // Inside the waits of a read under way, that read takes what waits.
+    bool exchanging = true;
+    heartbeat.hooks.baseExchangeUnderWay = [&] { return exchanging; };
+    waiting = 5;
+    calls.clear();
+    heartbeat.iter = 1;
+    heartbeat.TimerRegister_Action();
+    EXPECT_EQ(calls, QStringList({"read"}));
+    EXPECT_EQ(waiting, 4);
+    exchanging = false;
+
     // An older base is only asked and read on alternate ticks.
     context.BASEVERSION = 30;
     waiting = 5;
     calls.clear();
+    heartbeat.iter = 1;
     heartbeat.TimerRegister_Action();
     EXPECT_EQ(calls, QStringList({"read"}));
 }
