@@ -74,6 +74,18 @@ QString normalisedRemoteID(const QString& id)
 
 QString normalisedRemoteID(std::int32_t number)
 {
+    // A remote's 24-bit number (every press carries one): "#", its six hexadecimal digits and
+    // the check digits, the exclusive or of its three bytes, built without the text steps.
+    if (number >= 0 && number <= 0xFFFFFF) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const int sum = ((number >> 16) ^ (number >> 8) ^ number) & 0xFF;
+        const std::uint32_t all = (std::uint32_t(number) << 8) | std::uint32_t(sum);
+        QString id(9, QLatin1Char('#'));
+        QChar *out = id.data();
+        for (int i = 0; i < 8; ++i)
+            out[1 + i] = QLatin1Char(kHex[(all >> (28 - 4 * i)) & 0xF]);
+        return id;
+    }
     const QString digits = QString::number(static_cast<std::uint32_t>(number), 16).toUpper();
     return normalisedRemoteID(digits + checkDigits(digits));
 }

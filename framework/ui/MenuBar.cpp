@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -303,8 +304,74 @@ MenuItem *MenuBar::find(const QString &name) const
     return nullptr;
 }
 
+namespace {
+bool isEditItem(const QString &name)
+{
+    for (const char *edit : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        if (fw::equals(name, QString::fromLatin1(edit)))
+            return true;
+    return false;
+}
+
+MenuItem *itemForKeys(MenuItem *menu, const QKeySequence &keys)
+{
+    for (int i = 0; i < menu->count(); ++i) {
+        MenuItem *it = menu->item(i);
+        if (it->isSeparator())
+            continue;
+        if (it->count() > 0) {
+            if (MenuItem *found = itemForKeys(it, keys))
+                return found;
+        } else if (!it->shortcut().trimmed().isEmpty() && MenuItem::keySequence(it->shortcut()) == keys) {
+            return it;
+        }
+    }
+    return nullptr;
+}
+
+// The application's menu bar is the whole program's, not one window's: its shortcuts also
+// work in windows that show no menu bar (a tool bar, a palette), as they would with the bar
+// along the top of the screen. Windows that show it get the shortcuts from their own bar.
+// Text editing keys stay with the focused field.
+class ApplicationShortcuts : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !g_current || QApplication::activeModalWidget()
+            || QApplication::activePopupWidget())
+            return false;
+        auto *target = qobject_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!target || target != focus)
+            return false; // only once, where the key first arrives
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Control)
+            return false;
+        if (!target->window()->findChildren<QMenuBar *>(Qt::FindDirectChildrenOnly).isEmpty())
+            return false;
+        MenuItem *item = nullptr;
+        for (int i = 0; i < g_current->count() && !item; ++i)
+            item = itemForKeys(g_current->menu(i), QKeySequence(key->keyCombination()));
+        if (!item || isEditItem(item->name()))
+            return false;
+        g_current->choose(item->name());
+        return true;
+    }
+};
+} // namespace
+
 MenuBar *MenuBar::current() { return g_current; }
-void MenuBar::setCurrent(MenuBar *bar) { g_current = bar; }
+void MenuBar::setCurrent(MenuBar *bar)
+{
+    g_current = bar;
+    static QPointer<ApplicationShortcuts> filter;
+    if (bar && !filter && qApp) {
+        filter = new ApplicationShortcuts;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 void MenuBar::setApplicationHandler(std::function<bool(const QString &)> handler) { appHandler() = std::move(handler); }
 void MenuBar::setQuitAction(std::function<void()> action) { quitAction() = std::move(action); }
 

@@ -115,18 +115,7 @@ bool PollingHeartbeat::baseSchedule(bool &result)
                 return false;
             }
         }
-        // Back-pressure: a newer base sends up to a report per millisecond, far more than one
-        // read every other turn takes in; read while reports wait, within the budget.
-        if (!app.IsOldBase() && hooks.reportsWaiting && hooks.readVotes) {
-            const std::int64_t until = std::int64_t(fw::ticks()) + readBudgetTicks;
-            while (hooks.reportsWaiting() > 0 && fw::ticks() <= until) {
-                if (!hooks.readVotes()) {
-                    if (hooks.logAction)
-                        hooks.logAction(QStringLiteral("Error reading votes"));
-                    break;
-                }
-            }
-        }
+        readWhileReportsWait();
         // A base that is gone by now is dealt with by the next turn's base check: the
         // heartbeat goes on (it would otherwise stop for good with the poll still open).
         (void)m_display.refreshStep(iter, true);
@@ -134,6 +123,26 @@ bool PollingHeartbeat::baseSchedule(bool &result)
     if (!(hooks.registerTimerEnabled && hooks.registerTimerEnabled()))
         ++iter;
     return true;
+}
+
+// Back-pressure: a newer base sends up to a report per millisecond, far more than one read
+// every other turn (or every other register tick) takes in; read while reports wait, within
+// the budget.
+void PollingHeartbeat::readWhileReportsWait()
+{
+    if (m_voting.context().IsOldBase() || !hooks.reportsWaiting || !hooks.readVotes)
+        return;
+    // Inside the waits of a request or read under way, that exchange takes what waits.
+    if (hooks.baseExchangeUnderWay && hooks.baseExchangeUnderWay())
+        return;
+    const std::int64_t until = std::int64_t(fw::ticks()) + readBudgetTicks;
+    while (hooks.reportsWaiting() > 0 && fw::ticks() <= until) {
+        if (!hooks.readVotes()) {
+            if (hooks.logAction)
+                hooks.logAction(QStringLiteral("Error reading votes"));
+            break;
+        }
+    }
 }
 
 int PollingHeartbeat::voteLoop()
@@ -252,6 +261,8 @@ void PollingHeartbeat::TimerRegister_Action()
         if (!(hooks.readVotes && hooks.readVotes()) && hooks.logAction)
             hooks.logAction(QStringLiteral("Error reading votes"));
     }
+    // Roll call's presses come at the same rate as a poll's votes.
+    readWhileReportsWait();
     (void)m_display.refreshStep(iter, false);
     ++iter;
     if (hooks.triggerEvent)

@@ -108,7 +108,8 @@ public:
     // One turn; true asks for another.
     bool UIUpdate();
     // The roll-call register timer's tick (every 200 ms while registration is open): asks the
-    // base for votes or reads them, paces the display, mirrors a countdown on it.
+    // base for votes or reads them (a newer base's reports while they wait, as a turn does),
+    // paces the display, mirrors a countdown on it.
     void TimerRegister_Action();
     // Merges the web answers of the current question that are new or changed into the poll.
     void HandleTimerTick(bool fromHeartbeat);
@@ -140,6 +141,8 @@ private:
     void selfPacedCountsUp();
     // The base schedule; false when the turn is to end with `result`.
     bool baseSchedule(bool &result);
+    // A newer base's reports read while they wait, for at most readBudgetTicks.
+    void readWhileReportsWait();
     bool firstTimeOutCheck();
     bool secondTimeOutCheck();
     bool displaySection();

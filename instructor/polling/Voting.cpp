@@ -105,19 +105,27 @@ void Voting::ProcessVote(std::int32_t remote, const QString &vote, bool fromScri
                          std::int32_t version)
 {
     const QString remoteText = rid::normalisedRemoteID(remote);
-    const QStringList properties{QStringLiteral("votingRemote"), QString(remoteText).remove(QLatin1Char('#')),
-                                 QStringLiteral("receivedVote"), vote};
+    // The scripts' view of the press (only the instructor's commands and recorded votes raise
+    // an event).
+    const auto properties = [&] {
+        return QStringList{QStringLiteral("votingRemote"), QString(remoteText).remove(QLatin1Char('#')),
+                           QStringLiteral("receivedVote"), vote};
+    };
 
     // The instructor's own remote gives commands.
-    const std::int32_t instructorRemote =
-        rid::numericRemoteID(m_context.settingText(QStringLiteral("InstructorRemote"), QStringLiteral("00000000")));
+    const QString instructorSetting = m_context.settingText(QStringLiteral("InstructorRemote"), QStringLiteral("00000000"));
+    if (instructorSetting != m_instructorRemoteText) {
+        m_instructorRemoteText = instructorSetting;
+        m_instructorRemote = rid::numericRemoteID(instructorSetting);
+    }
+    const std::int32_t instructorRemote = m_instructorRemote;
     if (instructorRemote > 0 && instructorRemote == remote) {
         if (m_context.Registering)
             return;
         const std::int32_t code = commandCode(vote);
         bool scriptRan = false;
         if (!fromScript && hooks.triggerEvent)
-            scriptRan = hooks.triggerEvent(QStringLiteral("instructorVote"), properties);
+            scriptRan = hooks.triggerEvent(QStringLiteral("instructorVote"), properties());
         if (fromScript || !scriptRan)
             ProcessInstructorVote(code);
         return;
@@ -144,7 +152,7 @@ void Voting::ProcessVote(std::int32_t remote, const QString &vote, bool fromScri
             hooks.repaintCounter();
         // The vote is recorded whatever the script does.
         if (!fromScript && hooks.triggerEvent)
-            (void)hooks.triggerEvent(QStringLiteral("vote"), properties);
+            (void)hooks.triggerEvent(QStringLiteral("vote"), properties());
     }
     measureVoteRate();
 }

@@ -117,4 +117,8 @@ private:
 
     instructor::InstructorContext &m_context;
     std::unique_ptr<instructor::Lecture> m_session;
+    // The "InstructorRemote" setting as last read and its remote number (read again when the
+    // text changes).
+    QString m_instructorRemoteText;
+    std::int32_t m_instructorRemote = 0;
 };

@@ -28,6 +28,37 @@ QString firstTagField(const RollCallRow &row)
     return fw::trim(tagFields(row.tag).value(0));
 }
 
+// Presses come by the thousand a second: the tag walks read the fields in place.
+qsizetype tagFieldCount(const QString &tag)
+{
+    return tag.count(QLatin1Char(',')) + 1;
+}
+
+// A tag field, trimmed, equals the remote (case-blind).
+bool fieldIs(QStringView field, const QString &remote)
+{
+    field = field.trimmed();
+    return field.size() == remote.size() && fw::equals(field.toString(), remote);
+}
+
+bool lastTagFieldIs(const QString &tag, const QString &remote)
+{
+    return fieldIs(QStringView(tag).mid(tag.lastIndexOf(QLatin1Char(',')) + 1), remote);
+}
+
+bool anyTagFieldIs(const QString &tag, const QString &remote)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype comma = tag.indexOf(QLatin1Char(','), from);
+        if (fieldIs(QStringView(tag).mid(from, comma < 0 ? -1 : comma - from), remote))
+            return true;
+        if (comma < 0)
+            return false;
+        from = comma + 1;
+    }
+}
+
 // The "|" joins of a row's name text become ", " twice at most.
 QString joinBars(QString text)
 {
@@ -259,40 +290,37 @@ void RollCallModel::processVote(int choice, const QString &remoteID)
             clearDialogue(remoteID, at);
         return;
     }
-    lblClear.clear();
-    notifyChanged();
+    // The window is redrawn only when the blanking changed it.
+    if (!lblClear.isEmpty()) {
+        lblClear.clear();
+        notifyChanged();
+    }
 
     // The second letter binds the first row it matches.
     for (std::size_t k = 0; k < m_display.size(); ++k) {
         RollCallRow &row = m_display[k];
-        if (!row.hasTag)
+        if (!row.hasTag || tagFieldCount(row.tag) < 2)
             continue;
-        const QStringList fields = tagFields(row.tag);
-        if (fields.size() < 2)
-            continue;
-        if (fw::equals(fw::trim(row.cells[2]), letter) && !row.cells[2].isEmpty()
-            && fw::equals(fw::trim(fields.last()), remote)) {
+        if (fw::equals(fw::trim(row.cells[2]), letter) && !row.cells[2].isEmpty() && lastTagFieldIs(row.tag, remote)) {
+            const QString student = firstTagField(row);
             row.cells[0] = row.cells[0] + QStringLiteral(", ") + remote;
             row.marks = {kOrange, kOrange, kOrange};
             row.tag = row.tag + QLatin1Char(',') + letter + QLatin1Char(',') + remote;
             notifyChanged();
-            m_services.updateRemote(remoteID, fw::trim(fields[0]));
+            m_services.updateRemote(remoteID, student);
             recordPress(letter, remoteID, at);
             return;
         }
     }
     // A remote that holds rows of this page waits for its second letter.
     for (const RollCallRow &row : m_display) {
-        if (!row.hasTag)
-            continue;
-        const QStringList fields = tagFields(row.tag);
-        if (std::any_of(fields.begin(), fields.end(), [&](const QString &f) { return fw::equals(fw::trim(f), remote); }))
+        if (row.hasTag && anyTagFieldIs(row.tag, remote))
             return;
     }
     // The first letter claims every unclaimed row that shows it.
     for (std::size_t k = 0; k < m_display.size(); ++k) {
         RollCallRow &row = m_display[k];
-        if (!row.hasTag || tagFields(row.tag).size() != 1 || !fw::equals(fw::trim(row.cells[1]), letter))
+        if (!row.hasTag || tagFieldCount(row.tag) != 1 || !fw::equals(fw::trim(row.cells[1]), letter))
             continue;
         if (fw::isNumeric(txtTimeLeft) && k < secondsfirsthit.size())
             secondsfirsthit[k] = fw::toInt32(fw::val(txtTimeLeft));

@@ -311,10 +311,10 @@ QStringList EventScripts::outsideCalls(const QString &source)
 
 bool EventScripts::scriptsAllowed()
 {
-    fw::FolderItem file = scriptsFile();
+    // Asked before every run: while the file's date stands, one stat() and no folder lookup.
     double date = scriptModDate();
     if (date != m_digestDate || m_digest.isEmpty()) {
-        fw::IoResult<QByteArray> bytes = fw::readBytes(file);
+        fw::IoResult<QByteArray> bytes = fw::readBytes(scriptsFile());
         m_digest = fw::crypto::sha256(bytes ? bytes.value() : QByteArray()).toHex();
         m_digestDate = date;
     }
@@ -323,6 +323,7 @@ bool EventScripts::scriptsAllowed()
         return m_consentGiven;
     if (m_asking || !m_services.askConsent)
         return false;
+    fw::FolderItem file = scriptsFile();
     QString course = file.parent().path();
     QByteArray line = "\"" + course.toUtf8().replace('"', "\"\"") + "\",\"" + digest + "\"\r\n";
     fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();

@@ -76,6 +76,15 @@ TEST(DaviderChecksum, NormalisedRemoteIDNumberForm)
     EXPECT_EQ(DaviderChecksum::normalisedRemoteID(0x0A1B2C), QLatin1String("#0A1B2C3D"));
     EXPECT_EQ(DaviderChecksum::normalisedRemoteID(0xFFFFFF), QLatin1String("#FFFFFFFF"));
     EXPECT_EQ(DaviderChecksum::normalisedRemoteID(0x3A1B2C), QLatin1String("#3A1B2C0D"));
+    // The number form agrees with the text form's check digits across the 24-bit range, and
+    // numbers past it keep their own digits.
+    for (std::int32_t n = 0; n <= 0xFFFFFF; n += 0x010307) {
+        const QString digits = QString::number(n, 16).toUpper();
+        EXPECT_EQ(DaviderChecksum::normalisedRemoteID(n),
+                  DaviderChecksum::normalisedRemoteID(digits + DaviderChecksum::checkDigits(digits)))
+            << n;
+    }
+    EXPECT_EQ(DaviderChecksum::normalisedRemoteID(0x1000000), QLatin1String("#00000010"));
 }
 
 TEST(DaviderChecksum, NumericRemoteID)

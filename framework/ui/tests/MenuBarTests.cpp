@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,6 +126,47 @@ TEST(MenuBar, QuitItemRunsTheQuitAction)
     EXPECT_TRUE(bar.choose("FileQuit"));
     EXPECT_EQ(quits, 1);
     MenuBar::setQuitAction(nullptr);
+}
+
+// The program's menu bar works from windows that show none (the polling bar, palettes):
+// Cmd+Q quits and Cmd+O reaches the front window, once; text keys stay with the field; a
+// window that shows the bar gets its shortcuts from the bar itself, not twice.
+TEST(MenuBar, ItsShortcutsWorkInWindowsWithoutABar)
+{
+    TestBar bar;
+    MenuBar *before = MenuBar::current();
+    MenuBar::setCurrent(&bar);
+    int quits = 0;
+    MenuBar::setQuitAction([&] { ++quits; });
+    auto w = Window::create<winDoc>();
+    w->show();
+    QApplication::setActiveWindow(w->widget());
+    w->field->lineEdit()->setFocus();
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        GTEST_SKIP() << "no focus on this platform";
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        return e.isAccepted();
+    };
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w->opened, 1);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    press(Qt::Key_Q, Qt::NoModifier); // a plain letter is the field's
+    EXPECT_EQ(quits, 1);
+    w->field->setText("hello");
+    press(Qt::Key_A, Qt::ControlModifier); // select all: the field's own key
+    EXPECT_EQ(w->field->selText(), "hello");
+
+    bar.attach(w.get());
+    w->field->lineEdit()->setFocus();
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_LE(w->opened, 2);
+    MenuBar::setQuitAction(nullptr);
+    MenuBar::setCurrent(before);
+    w->close();
 }
 
 TEST(MenuBar, AttachedBarMirrorsTheItems)

@@ -513,6 +513,43 @@ TEST_F(HeartbeatTest, RegisterTimerTicks)
     EXPECT_EQ(heartbeat.iter, iter);
 }
 
+// Roll call's presses come as fast as a poll's votes: on a request tick (even iter) the
+// register timer still reads a newer base while its reports wait.
+TEST_F(HeartbeatTest, RegisterTimerReadsANewerBaseWhileReportsWait)
+{
+    context.Registering = true;
+    int waiting = 5;
+    heartbeat.hooks.reportsWaiting = [&] { return waiting; };
+    heartbeat.hooks.readVotes = [&] {
+        calls << QStringLiteral("read");
+        --waiting;
+        return true;
+    };
+    heartbeat.iter = 0;
+    heartbeat.TimerRegister_Action();
+    EXPECT_EQ(calls, QStringList({"request", "read", "read", "read", "read", "read"}));
+    EXPECT_EQ(waiting, 0);
+
+    // Inside the waits of a read under way, that read takes what waits.
+    bool exchanging = true;
+    heartbeat.hooks.baseExchangeUnderWay = [&] { return exchanging; };
+    waiting = 5;
+    calls.clear();
+    heartbeat.iter = 1;
+    heartbeat.TimerRegister_Action();
+    EXPECT_EQ(calls, QStringList({"read"}));
+    EXPECT_EQ(waiting, 4);
+    exchanging = false;
+
+    // An older base is only asked and read on alternate ticks.
+    context.BASEVERSION = 30;
+    waiting = 5;
+    calls.clear();
+    heartbeat.iter = 1;
+    heartbeat.TimerRegister_Action();
+    EXPECT_EQ(calls, QStringList({"read"}));
+}
+
 // ---- web answers and the chart -------------------------------------------------------------
 
 TEST_F(HeartbeatTest, WebAnswersOfTheCurrentQuestionAreMergedWhenNewOrChanged)
