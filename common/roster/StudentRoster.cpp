@@ -40,6 +40,7 @@ const RosterTable& StudentRoster::students()
     // leaves the roster empty for the rest of the run.
     m_loaded = true;
     m_sortedStudentIDs.clear();
+    m_idPositions.clear();
 
     const int kind = type();
     const QString path = rosterFile();
@@ -63,6 +64,7 @@ void StudentRoster::loadLists()
 {
     m_loaded = true;
     m_students.clear();
+    m_idPositions.clear();
     m_listNames.clear();
     m_remoteSlots.clear();
     const QString path = rosterFile();
@@ -108,12 +110,16 @@ const QStringList& StudentRoster::studentNames()
 
 int StudentRoster::indexOfStudent(const QString& id)
 {
+    // Looked up by hash: a progress list asks for every student's name on each refresh.
     const QStringList& ids = studentIDs();
-    for (int i = 0; i < ids.size(); ++i) {
-        if (fw::equals(ids.at(i), id))
-            return i;
+    if (m_idPositions.isEmpty() && !ids.isEmpty()) {
+        m_idPositions.reserve(ids.size());
+        // From the last, so that of equal IDs the first one's position stays.
+        for (int i = int(ids.size()) - 1; i >= 0; --i)
+            m_idPositions.insert(fw::caseBlindKey(ids.at(i)), i);
     }
-    return -1;
+    const auto it = m_idPositions.constFind(fw::caseBlindKey(id));
+    return it == m_idPositions.constEnd() ? -1 : *it;
 }
 
 int StudentRoster::remainingStudentsToRegister(RemoteTranslation& registrations)
@@ -131,6 +137,7 @@ void StudentRoster::RemoveRosterFromMemory()
     m_loaded = false;
     m_students.clear();
     m_sortedStudentIDs.clear();
+    m_idPositions.clear();
     m_listNames.clear();
     m_remoteSlots.clear();
     m_lastNamesBuilt = false;
@@ -148,6 +155,7 @@ const QStringList& StudentRoster::studentIDs()
     if (m_sortedStudentIDs.isEmpty() && !table.isEmpty()) {
         m_sortedStudentIDs = table.ids();
         fw::sortCaseBlind(m_sortedStudentIDs);
+        m_idPositions.clear();
     }
     return m_sortedStudentIDs;
 }

@@ -3,6 +3,9 @@
 #include "common/roster/RosterOptions.h"
 #include "common/roster/RosterTable.h"
 
+#include "framework/core/Text.h"
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -165,6 +168,9 @@ private:
     bool m_loaded = false;
     RosterTable m_students;
     QStringList m_sortedStudentIDs;
+    // The first position of each ID in m_sortedStudentIDs (case-blind), built by the first
+    // lookup after the list changed.
+    QHash<fw::CaseBlindText, int> m_idPositions;
     QStringList m_listNames;  // listsInNameOrder: names parallel to m_sortedStudentIDs
     QStringList m_remoteSlots;
     bool m_lastNamesBuilt = false;

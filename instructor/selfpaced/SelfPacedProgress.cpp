@@ -21,6 +21,29 @@ QString percentText(int count, int questions)
     return QString::number(qint64(std::floor(share + 0.5))) + QLatin1Char('%');
 }
 
+namespace {
+
+// Whether the answer, trimmed and in upper case, is the key's (already in that form); an ASCII
+// answer is compared as it stands, without making its upper-case copy.
+bool sameAnswer(const QString &key, const QString &answer)
+{
+    const QString trimmed = fw::trim(answer);
+    if (trimmed.size() != key.size())
+        return key == fw::upper(trimmed);
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        char16_t c = trimmed.at(i).unicode();
+        if (c >= 0x80)
+            return key == fw::upper(trimmed);
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c != key.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *test, const ProgressLookups &lookups)
 {
     ProgressFigures figures;
@@ -46,7 +69,7 @@ ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *
     std::vector<int> answeredBy(size_t(remotes.size()), 0), correctBy(size_t(remotes.size()), 0);
     lecture.forEachParticipantAnswer(n, [&](int participant, int q, const session::VoteRecord &record) {
         ++answeredBy[size_t(participant)];
-        if (q < keyAnswers.size() && keyAnswers.at(q) == fw::upper(fw::trim(record.vote)))
+        if (q < keyAnswers.size() && sameAnswer(keyAnswers.at(q), record.vote))
             ++correctBy[size_t(participant)];
     });
 

@@ -5,8 +5,6 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -146,22 +144,14 @@ void Lecture::RemoveDemographicQuestions()
     save(QString(), QString());
 }
 
-void Lecture::forEachParticipantAnswer(
-    int polls, const std::function<void(int participant, int poll, const session::VoteRecord &answer)> &visit) const
+QHash<fw::CaseBlindText, int> Lecture::participantPositions() const
 {
     const QStringList &remotes = participants.list();
-    QHash<fw::CaseBlindText, int> positionOf;
-    positionOf.reserve(remotes.size());
+    QHash<fw::CaseBlindText, int> positions;
+    positions.reserve(remotes.size());
     for (qsizetype p = 0; p < remotes.size(); ++p)
-        positionOf.insert(fw::caseBlindKey(remotes.at(p)), int(p));
-    const int n = std::min(polls, pollCount());
-    for (int q = 0; q < n; ++q) {
-        for (const session::VoteRecord &record : poll(q)->Participants) {
-            const auto it = positionOf.constFind(fw::caseBlindKey(record.remoteID));
-            if (it != positionOf.constEnd())
-                visit(*it, q, record);
-        }
-    }
+        positions.insert(fw::caseBlindKey(remotes.at(p)), int(p));
+    return positions;
 }
 
 void Lecture::recordVote(const QString &vote, const QString &remoteText, double time, std::int32_t,

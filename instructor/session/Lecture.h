@@ -15,10 +15,14 @@
 
 #include "framework/io/TextStreams.h"
 
+#include "framework/core/Text.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -69,8 +73,21 @@ public:
     // participants. Answers of remotes that are not participants are left out. One pass over
     // the records, so that a self-paced test's per-student figures need not look every
     // participant up in every question.
-    void forEachParticipantAnswer(
-        int polls, const std::function<void(int participant, int poll, const session::VoteRecord &answer)> &visit) const;
+    template <class Visit> // void(int participant, int poll, const session::VoteRecord &answer)
+    void forEachParticipantAnswer(int polls, Visit &&visit) const
+    {
+        const QHash<fw::CaseBlindText, int> positionOf = participantPositions();
+        const int n = std::min(polls, pollCount());
+        for (int q = 0; q < n; ++q) {
+            for (const session::VoteRecord &record : poll(q)->Participants) {
+                const auto it = positionOf.constFind(fw::caseBlindKey(record.remoteID));
+                if (it != positionOf.constEnd())
+                    visit(*it, q, record);
+            }
+        }
+    }
+    // Each participant's position in participants, by remote (case-blind).
+    QHash<fw::CaseBlindText, int> participantPositions() const;
 
     // Hands one vote to the right poll: the current one, or during a self-paced test the
     // question's (1-based; 0 or less the first).

@@ -199,8 +199,13 @@ TEST(InstructorRoster, NamePartsAndReloadAfterACourseChange)
 
     course.dir.write(QStringLiteral("Roster.txt"), QByteArray("a,b,c\n"));
     EXPECT_EQ(roster.studentCount(), 2); // kept until dropped
+    EXPECT_EQ(roster.indexOfStudent(QStringLiteral("jd123")), 0);
     roster.RemoveRosterFromMemory();
     EXPECT_EQ(roster.studentIDs(), QStringList({"c"}));
+    // Positions are those of the roster read now.
+    EXPECT_EQ(roster.indexOfStudent(QStringLiteral("C")), 0);
+    EXPECT_EQ(roster.indexOfStudent(QStringLiteral("jd123")), -1);
+    EXPECT_EQ(roster.studentName(QStringLiteral("c")), QStringLiteral("a b"));
 }
 
 TEST(InstructorRoster, RemainingStudentsToRegister)

@@ -82,6 +82,18 @@ TEST_F(SelfPacedProgressTest, KeylessEmptyAndShortKeyedTests)
     EXPECT_FALSE(f.classAverage.has_value());
 }
 
+// Answers are compared trimmed and in upper case, also where upper case changes a letter's
+// length ("ß" is "SS") or is no ASCII letter.
+TEST_F(SelfPacedProgressTest, UpperCaseOutsideAsciiCountsAsTheKeySays)
+{
+    instructor::Lecture &lecture =
+        testSession(2, {{"strasse", "é"}, {" straße", "E"}, {"STRAßE", " É "}, {"strase", "e"}});
+    const session::SelfPaced t = test(2, std::vector<const char *>{"Straße", "é"});
+    EXPECT_EQ(cells(instructor::scoreProgress(lecture, &t, {})),
+              (QStringList{"#00000100||100%|100%", "#00000101||50%|100%", "#00000102||100%|100%",
+                           "#00000103||0%|100%"}));
+}
+
 // An answer filed under the remote in another case is the participant's; one of a remote
 // that is not a participant counts for nobody.
 TEST_F(SelfPacedProgressTest, AnswersAreMatchedToParticipantsWithoutRegardToCase)
