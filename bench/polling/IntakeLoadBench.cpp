@@ -23,6 +23,9 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include "bench/common/BaseHeartbeat.h"
+#include "bench/common/SimulatedBaseBench.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -34,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+using benchbase::simulator;
+using benchbase::bindings;
 
 constexpr int kRemotes = 1000;
 
@@ -57,29 +63,6 @@ QString answerOf(int mode, std::int64_t i)
     case Text: return QStringLiteral("T") + QString::number(10 + i % 89);
     default: return QString(QLatin1Char(char('A' + (i / kRemotes) % 5)));
     }
-}
-
-basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
 }
 
 // Pushes one report of 12 votes at every virtual millisecond until the end, or until the base
@@ -202,18 +185,8 @@ void BM_IntakeAtTheLinkLimit(benchmark::State &state)
         else if (mode == Text)
             link.EnableAlphaNumeric(base);
 
-        BaseDisplayQueue display(context, {[&] { return bool(link.DaviderBase(true)); },
-                                           [&](const QString &text, int line) { return link.LCDWrite(base, text, line); },
-                                           [&] { return link.readingVotes(); }});
-        BaseDisplayComposer composer(context, display);
-        PollingHeartbeat heartbeat(voting, display, composer, {});
-        heartbeat.hooks.hasPlayButton = [] { return true; };
-        heartbeat.hooks.baseConnected = [&] { return bool(link.DaviderBase(true)); };
-        heartbeat.hooks.requestVotes = [&] { return link.RequestVotes(base); };
-        heartbeat.hooks.readVotes = [&] { return link.ReadVotes(base); };
-        heartbeat.hooks.acceptingVotes = [&] { return link.acceptingVotes(base); };
-        if (state.range(1))
-            heartbeat.hooks.reportsWaiting = [&] { return int(link.messagesWaiting(base)); };
+        benchbase::BaseHeartbeat wired(voting, context, link, base, state.range(1) != 0);
+        PollingHeartbeat &heartbeat = wired.heartbeat;
 
         const double seconds = double(state.range(0));
         // The base goes on pushing for a second past the stop.
@@ -306,11 +279,4 @@ BENCHMARK(BM_IntakeAtTheLinkLimit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchbase::runWithApplication(argc, argv); }

@@ -30,6 +30,9 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include "bench/common/BaseHeartbeat.h"
+#include "bench/common/SimulatedBaseBench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,43 +47,16 @@
 
 namespace {
 
+using benchbase::simulator;
+using benchbase::bindings;
+using benchbase::percentile;
+
 constexpr int kStudents = 500;
 constexpr std::int32_t kFirstRemote = 0x200000;
 constexpr int kVisibleRows = 5; // the page list shows five rows; the sixth opens the next page
 constexpr int kPressesPerReport = 12;
 
 QString studentOf(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
-
-basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
 
 // The class at their remotes: at every virtual millisecond each student looks at the visible
 // rows of the page and, when the own row asks for a letter, presses it; the base packs the
@@ -236,18 +212,8 @@ void BM_RollCallOfAClass(benchmark::State &state)
         };
 
         // The command bar's register timer: the heartbeat's base schedule and the routing.
-        BaseDisplayQueue display(context, {[&] { return bool(link.DaviderBase(true)); },
-                                           [&](const QString &text, int line) { return link.LCDWrite(base, text, line); },
-                                           [&] { return link.readingVotes(); }});
-        BaseDisplayComposer composer(context, display);
-        PollingHeartbeat heartbeat(voting, display, composer, {});
-        heartbeat.hooks.hasPlayButton = [] { return true; };
-        heartbeat.hooks.baseConnected = [&] { return bool(link.DaviderBase(true)); };
-        heartbeat.hooks.requestVotes = [&] { return link.RequestVotes(base); };
-        heartbeat.hooks.readVotes = [&] { return link.ReadVotes(base); };
-        heartbeat.hooks.acceptingVotes = [&] { return link.acceptingVotes(base); };
-        heartbeat.hooks.reportsWaiting = [&] { return int(link.messagesWaiting(base)); };
-        heartbeat.hooks.baseExchangeUnderWay = [&] { return link.readingVotes(); };
+        benchbase::BaseHeartbeat wired(voting, context, link, base);
+        PollingHeartbeat &heartbeat = wired.heartbeat;
 
         // The command bar's "Roll Call Registration": multiple choice, an empty vote queue;
         // then the window's open sequence.
@@ -341,11 +307,4 @@ BENCHMARK(BM_RollCallOfAClass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchbase::runWithApplication(argc, argv); }

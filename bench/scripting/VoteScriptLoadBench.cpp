@@ -25,6 +25,9 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include "bench/common/BaseHeartbeat.h"
+#include "bench/common/SimulatedBaseBench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,39 +42,12 @@
 
 namespace {
 
+using benchbase::simulator;
+using benchbase::bindings;
+using benchbase::percentile;
+
 constexpr int kRemotes = 300;
 constexpr std::int32_t kFirstRemote = 0x100000;
-
-basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
 
 std::int32_t remoteOf(std::int64_t i) { return kFirstRemote + std::int32_t(i % kRemotes); }
 char answerOf(std::int64_t i) { return char('A' + (i / kRemotes + i) % 5); }
@@ -192,17 +168,8 @@ void BM_VoteScriptUnderLoad(benchmark::State &state)
         context.blnShowingCommandBar = true;
         link.startedAcceptingVotes(base);
 
-        BaseDisplayQueue display(context, {[&] { return bool(link.DaviderBase(true)); },
-                                           [&](const QString &text, int line) { return link.LCDWrite(base, text, line); },
-                                           [&] { return link.readingVotes(); }});
-        BaseDisplayComposer composer(context, display);
-        PollingHeartbeat heartbeat(voting, display, composer, {});
-        heartbeat.hooks.hasPlayButton = [] { return true; };
-        heartbeat.hooks.baseConnected = [&] { return bool(link.DaviderBase(true)); };
-        heartbeat.hooks.requestVotes = [&] { return link.RequestVotes(base); };
-        heartbeat.hooks.readVotes = [&] { return link.ReadVotes(base); };
-        heartbeat.hooks.acceptingVotes = [&] { return link.acceptingVotes(base); };
-        heartbeat.hooks.reportsWaiting = [&] { return int(link.messagesWaiting(base)); };
+        benchbase::BaseHeartbeat wired(voting, context, link, base);
+        PollingHeartbeat &heartbeat = wired.heartbeat;
 
         const double start = fw::microseconds();
         Class votes(start, start + seconds * 1e6);
@@ -255,11 +222,4 @@ BENCHMARK(BM_VoteScriptUnderLoad)->Args({60, 1})->Args({60, 0})->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchbase::runWithApplication(argc, argv); }

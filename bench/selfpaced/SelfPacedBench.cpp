@@ -42,6 +42,8 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include "bench/common/SimulatedBaseBench.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -57,6 +59,10 @@
 #include <vector>
 
 namespace {
+
+using benchbase::simulator;
+using benchbase::bindings;
+using benchbase::percentile;
 
 constexpr int kStudents = 300;
 constexpr int kQuestions = 100;
@@ -88,37 +94,6 @@ void answerNumber(std::int64_t i, int *student, int *question)
 {
     *student = int(i % kStudents);
     *question = int((i / kStudents + *student) % kQuestions) + 1;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
-
-basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
 }
 
 // A course of 300 students with their remotes registered, the answer-key file of the test,

@@ -19,6 +19,8 @@
 #include "plugins/vottlehid/client/VottleHidClient.h"
 #include "plugins/vottlehid/sim/SimulatedBaseStation.h"
 
+#include "bench/common/SimulatedBaseBench.h"
+
 #include <QCoreApplication>
 #include <QMap>
 
@@ -28,28 +30,8 @@
 
 namespace {
 
-basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
-}
+using benchbase::simulator;
+using benchbase::bindings;
 
 // The course settings the start window's set-up reads: the defaults.
 struct Settings : DeviceServices {
@@ -125,11 +107,4 @@ BENCHMARK(BM_BaseSetUpOfSessionStart)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchbase::runWithApplication(argc, argv); }
