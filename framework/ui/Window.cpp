@@ -307,7 +307,15 @@ bool Window::close()
 
 void Window::setLastWindowClosedAction(std::function<void()> action) { lastWindowClosedAction() = std::move(action); }
 
-void Window::widgetCloseRequested() { close(); }
+void Window::widgetCloseRequested()
+{
+    // A window without a close box cannot be closed from the window system (a window
+    // manager's close or Alt+F4 still reach it on some desktops): only its own buttons,
+    // code or quitting close it.
+    if (!closeBox_)
+        return;
+    close();
+}
 
 void Window::activate()
 {

@@ -418,6 +418,12 @@ TEST(Window, TitleBarCloseTakesTheCloseRoadAndTheLastOneRunsTheQuitAction)
         QCoreApplication::sendEvent(w.widget(), &e);
     };
 
+    main->setCloseBox(false); // no close box: the window system cannot close it
+    titleBarClose(*main);
+    EXPECT_TRUE(main->visible());
+    EXPECT_FALSE(main->log.contains("Close"));
+    main->setCloseBox(true);
+
     main->refuseClose = true; // CancelClose refuses: the window stays
     titleBarClose(*main);
     EXPECT_TRUE(main->visible());
