@@ -481,7 +481,10 @@ void PollControl::TogglePolling()
         if (view.clockStopped)
             view.clockStopped();
     }
-    if (s->runningPoll())
+    // A self-paced test's questions all open at its start: its last question counts as
+    // running before the start, and stopping it there would stamp a stop time before its
+    // start time. The test's end stamps every question.
+    if (s->runningPoll() && !(starting && app.blnSelfPacedRunning))
         s->poll(-1)->stop();
     if (view.requestUIUpdates)
         view.requestUIUpdates();

@@ -10,6 +10,10 @@
 #include "instructor/ui/UIDeclares.h"
 #include "instructor/ui/modGraphics.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 using namespace fw::ui;
 
 namespace {
@@ -43,6 +47,26 @@ Label *makeMessageLabel(Window *w, const QString &text)
     l->setTextSize(12);
     l->setText(text);
     return l;
+}
+
+// The message label is laid out for two lines; where this desktop's font wraps the message
+// onto more, the label grows and what lies below it moves down with the window's bottom, so
+// no line is cut or hidden under the check box. Laid out from the original places each time.
+struct Below
+{
+    Control *control;
+    int top;
+};
+void fitMessage(Window &w, Label *label, int windowHeight, std::initializer_list<Below> below)
+{
+    constexpr int kLabelHeight = 39;
+    const QFontMetrics metrics(label->widget()->font());
+    const int needed = metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text()).height() + 2;
+    const int grow = std::max(0, needed - kLabelHeight);
+    label->setHeight(kLabelHeight + grow);
+    for (const Below &b : below)
+        b.control->setTop(b.top + grow);
+    w.setHeight(windowHeight + grow);
 }
 
 Canvas *makeIconSquare(Window *w)
@@ -97,6 +121,7 @@ winAlertSheetSelfPacedWarning::winAlertSheetSelfPacedWarning() : Window(FrameKin
     CheckBox1 = add<fw::ui::CheckBox>(QStringLiteral("CheckBox1"), 102, 51, 276, 20);
     CheckBox1->setCaption(QStringLiteral("Don't show this message again."));
     Canvas1 = makeIconSquare(this);
+    fitLayout();
 
     cmdButton->Action.connect(this, &winAlertSheetSelfPacedWarning::cmdButton_Action);
     Canvas1->Paint.connect(this, &winAlertSheetSelfPacedWarning::Canvas1_Paint);
@@ -117,7 +142,16 @@ void winAlertSheetSelfPacedWarning::setButtons(const QString &captions)
     cmdButton->setVisible(true);
 }
 
-void winAlertSheetSelfPacedWarning::setMessage(const QString &message) { lblMessage->setText(firstParagraph(message)); }
+void winAlertSheetSelfPacedWarning::setMessage(const QString &message)
+{
+    lblMessage->setText(firstParagraph(message));
+    fitLayout();
+}
+
+void winAlertSheetSelfPacedWarning::fitLayout()
+{
+    fitMessage(*this, lblMessage, 105, {{CheckBox1, 51}, {cmdButton, 72}});
+}
 
 void winAlertSheetSelfPacedWarning::cmdButton_Action()
 {
@@ -154,6 +188,7 @@ winAlertSheetSelfPacedWarningStop::winAlertSheetSelfPacedWarningStop() : Window(
     cmdNo->setCancel(true);
     cmdNo->setTextSize(12);
     cmdNo->setLocks(false, true, true, false);
+    fitLayout();
 
     cmdYes->Action.connect(this, &winAlertSheetSelfPacedWarningStop::cmdYes_Action);
     cmdNo->Action.connect(this, &winAlertSheetSelfPacedWarningStop::cmdNo_Action);
@@ -175,6 +210,12 @@ void winAlertSheetSelfPacedWarningStop::Close() { clearCommandBarSheet(from); }
 void winAlertSheetSelfPacedWarningStop::setMessage(const QString &message)
 {
     lblMessage->setText(firstParagraph(message));
+    fitLayout();
+}
+
+void winAlertSheetSelfPacedWarningStop::fitLayout()
+{
+    fitMessage(*this, lblMessage, 132, {{CheckBox1, 51}, {cmdYes, 95}, {cmdNo, 95}});
 }
 
 void winAlertSheetSelfPacedWarningStop::cmdYes_Action()

@@ -57,6 +57,7 @@ protected:
     bool CancelClose(bool) override { return false; }
 
 private:
+    void fitLayout();
     void cmdButton_Action();
     void Canvas1_Paint(fw::ui::Graphics &g);
 };
@@ -88,6 +89,7 @@ protected:
     bool CancelClose(bool) override { return false; }
 
 private:
+    void fitLayout();
     void cmdYes_Action();
     void cmdNo_Action();
     void Canvas1_Paint(fw::ui::Graphics &g);

@@ -1309,4 +1309,33 @@ TEST_F(PollControlTest, EndingASelfPacedSessionKeepsEarlierStopTimes)
     context.blnSelfPacedRunning = false;
 }
 
+// A test's questions are all open from its start: starting stamps no stop time on the last
+// one, and the end gives every question a stop time after its start.
+TEST_F(PollControlTest, ASelfPacedTestsLastQuestionStopsWithTheOthers)
+{
+    control->services.confirmEndSelfPaced = [](const QString &, const QString &) { return true; };
+    context.blnSelfPacedRunning = true;
+    Lecture *session = voting.CurrentSession(true);
+    for (int i = 0; i < 3; ++i)
+        session->newPoll(QString(), QString());
+    start();
+    for (int i = 0; i < session->pollCount(); ++i)
+        EXPECT_FALSE(session->poll(i)->StopDate.has_value()) << i;
+    clock.advance(60000);
+    // Looked at as the base is told to stop, before the class ends with the test.
+    std::vector<std::pair<std::optional<fw::Date>, std::optional<fw::Date>>> times;
+    control->services.stopAcceptingVotes = [&] {
+        for (int i = 0; i < session->pollCount(); ++i)
+            times.emplace_back(session->poll(i)->StartDate, session->poll(i)->StopDate);
+        return true;
+    };
+    control->btnStopClick();
+    ASSERT_EQ(times.size(), 3u);
+    for (size_t i = 0; i < times.size(); ++i) {
+        ASSERT_TRUE(times[i].first.has_value() && times[i].second.has_value()) << i;
+        EXPECT_GE(times[i].second->totalSeconds(), times[i].first->totalSeconds() + 60) << i;
+    }
+    context.blnSelfPacedRunning = false;
+}
+
 } // namespace

@@ -123,6 +123,33 @@ TEST_F(SelfPacedTest, WarningCheckBoxSwitchesItOff)
     EXPECT_TRUE(dir.read("SessionData/Config.csv").contains("\"SelfPacedStatsAlertShow\",\"FALSE\""));
 }
 
+// The program's own warning wraps onto three lines in a wide desktop font: the label grows
+// to show every line and the check box and button move down with the window's bottom.
+TEST_F(SelfPacedTest, ALongWarningKeepsEveryLineAboveTheCheckBox)
+{
+    ScriptedAnswers answers;
+    int labelBottom = 0, labelHeight = 0, boxTop = 0, buttonTop = 0, height = 0, needed = 0;
+    answers.then([&](ModalRun &run) {
+        auto *label = run.window->find<Label>("lblMessage");
+        const QFontMetrics metrics(label->widget()->font());
+        needed = metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text()).height();
+        labelBottom = label->top() + label->height();
+        labelHeight = label->height();
+        boxTop = box(run)->top();
+        buttonTop = run.window->find<PushButton>("cmdButton")->top();
+        height = run.window->height();
+        run.press("OK");
+    });
+    const QString text = QStringLiteral("You are about to display student data.  Make sure that your screen is not "
+                                        "viewable by students before continuing. ")
+                             .repeated(3);
+    DialogUtils::RunAlertSheetSelfPacedWarning("t", text, "OK", nullptr, false);
+    EXPECT_GE(labelHeight, needed);
+    EXPECT_GE(boxTop - labelBottom, 51 - (14 + 39)); // the two-line layout's own overlap
+    EXPECT_EQ(buttonTop - boxTop, 72 - 51);
+    EXPECT_EQ(height - buttonTop, 105 - 72);
+}
+
 TEST_F(SelfPacedTest, WarningSitsAboveALowCommandBar)
 {
     auto bar = Window::create<Window>(FrameKind::GlobalFloating, 600, 80);
