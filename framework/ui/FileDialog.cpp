@@ -11,9 +11,6 @@
 
 namespace fw::ui {
 
-FolderItem OpenFileDialog::showModal() { return run(nullptr); }
-FolderItem OpenFileDialog::showModalWithin(Window *parent) { return run(parent); }
-
 namespace {
 
 QString filterLines(const std::vector<FileType> &filter)
@@ -50,54 +47,29 @@ std::optional<FolderItem> hookedRun(Window *parent, const QString &title, const 
 
 } // namespace
 
-QString OpenFileDialog::filterText() const { return filterLines(filter); }
-QString SaveFileDialog::filterText() const { return filterLines(filter); }
+QString FileDialog::filterText() const { return filterLines(filter); }
 
-FolderItem SaveFileDialog::showModal() { return run(nullptr); }
-FolderItem SaveFileDialog::showModalWithin(Window *parent) { return run(parent); }
-
-FolderItem SaveFileDialog::run(Window *parent)
+FolderItem FileDialog::run(Window *parent, Mode mode) const
 {
-    if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder, QStringLiteral("Save"), true))
+    const bool save = mode == Mode::Save;
+    if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder,
+                                save ? QStringLiteral("Save") : QStringLiteral("Open"), save))
         return *hooked;
 
     QFileDialog dialog(parent ? parent->widget() : nullptr, title);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!initialFolder.isNull())
         dialog.setDirectory(initialFolder.path());
     if (!promptText.isEmpty())
-        dialog.setLabelText(QFileDialog::FileName, promptText);
+        dialog.setLabelText(save ? QFileDialog::FileName : QFileDialog::LookIn, promptText);
     if (!suggestedFileName.isEmpty())
         dialog.selectFile(suggestedFileName);
     if (!filter.empty()) {
         dialog.setNameFilter(filterText());
-        dialog.setDefaultSuffix(filter.front().extension);
+        if (save)
+            dialog.setDefaultSuffix(filter.front().extension);
     }
-    if (left >= 0 && top >= 0)
-        dialog.move(left, top);
-    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return FolderItem(dialog.selectedFiles().constFirst());
-}
-
-FolderItem OpenFileDialog::run(Window *parent)
-{
-    if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder, QStringLiteral("Open"), false))
-        return *hooked;
-
-    QFileDialog dialog(parent ? parent->widget() : nullptr, title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!initialFolder.isNull())
-        dialog.setDirectory(initialFolder.path());
-    if (!promptText.isEmpty())
-        dialog.setLabelText(QFileDialog::LookIn, promptText);
-    if (!suggestedFileName.isEmpty())
-        dialog.selectFile(suggestedFileName);
-    if (!filter.empty())
-        dialog.setNameFilter(filterText());
     if (left >= 0 && top >= 0)
         dialog.move(left, top);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -19,7 +19,9 @@ struct FileType {
     QString extension;
 };
 
-class OpenFileDialog {
+// What the open-file and save-file dialogs share: their fields and the one run of the system
+// dialog (or of a test's hook) in either mode.
+class FileDialog {
 public:
     FolderItem initialFolder;
     QString promptText;
@@ -30,36 +32,28 @@ public:
     int left = -1;
     int top = -1;
 
-    // The chosen file, or a null item when the dialog was cancelled.
-    FolderItem showModal();
-    FolderItem showModalWithin(Window *parent);
-
     // The filter in the form the system dialog reads ("Name (*.ext)", one per line).
     QString filterText() const;
 
-private:
-    FolderItem run(Window *parent);
+protected:
+    enum class Mode { Open, Save };
+    FolderItem run(Window *parent, Mode mode) const;
+};
+
+class OpenFileDialog : public FileDialog {
+public:
+    // The chosen file, or a null item when the dialog was cancelled.
+    FolderItem showModal() { return run(nullptr, Mode::Open); }
+    FolderItem showModalWithin(Window *parent) { return run(parent, Mode::Open); }
 };
 
 // The save-file dialog: the same fields; the chosen file need not exist. The system dialog
 // asks before an existing file is replaced; a test's answer is taken as given.
-class SaveFileDialog {
+class SaveFileDialog : public FileDialog {
 public:
-    FolderItem initialFolder;
-    QString promptText;
-    QString suggestedFileName;
-    QString title;
-    std::vector<FileType> filter;
-    int left = -1;
-    int top = -1;
-
     // The file to write, or a null item when the dialog was cancelled.
-    FolderItem showModal();
-    FolderItem showModalWithin(Window *parent);
-    QString filterText() const;
-
-private:
-    FolderItem run(Window *parent);
+    FolderItem showModal() { return run(nullptr, Mode::Save); }
+    FolderItem showModalWithin(Window *parent) { return run(parent, Mode::Save); }
 };
 
 // The folder chooser: a start folder, a prompt and a title. Through ModalHook its buttons are
