@@ -1,10 +1,8 @@
 // The roster files the sync program stores (kept once, in the shared test data, and checked
 // byte for byte by the sync program's own tests) read through each grade exporter: every
 // downloaded student gets a line with his score, under the name the course system knows.
-#include "gradebook/cms/GradeExporter.h"
 #include "common/base/CSV.h"
-#include "gradebook/course/tests/CourseTestSupport.h"
-#include "gradebook/reports/Reports_General.h"
+#include "gradebook/cms/tests/GradeFileCourse.h"
 
 #include <QFile>
 
@@ -15,26 +13,10 @@ using gradebooktest::remote;
 
 namespace {
 
-class SyncedRostersTest : public gradebooktest::CourseTest
+class SyncedRostersTest : public gradebooktest::GradeFileCourse
 {
 protected:
-    SyncedRostersTest() : reports(sessions)
-    {
-        context.appFolder = fw::FolderItem(dir.file(QStringLiteral("app")));
-        dir.write(QStringLiteral("app/.keep"), "");
-        gradebook::cms::registerGradeWriters(reports);
-        registration.add(remote(1), QStringLiteral("as1"));
-        registration.add(remote(2), QStringLiteral("bs2"));
-        registration.add(remote(3), QStringLiteral("co3"));
-        Question q;
-        q.name = QStringLiteral("Q");
-        q.points = {{QStringLiteral("A"), 4}, {QStringLiteral("B"), 1.5}, {QStringLiteral("C"), 3}};
-        q.votes = {{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")}, {remote(3), QStringLiteral("C")}};
-        addSession(QStringLiteral("L2403041000"), QStringLiteral("Quiz"), {q});
-        sessions.loadSessions();
-    }
-
-    gradebook::Reports_General reports;
+    SyncedRostersTest() : GradeFileCourse(QStringLiteral(".keep")) { sessions.loadSessions(); }
 };
 
 TEST_F(SyncedRostersTest, EveryExporterReadsTheSyncProgramsRoster)

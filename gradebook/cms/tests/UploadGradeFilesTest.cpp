@@ -3,9 +3,7 @@
 // carries its points), two sessions, one of them named with a comma and an ampersand. The
 // files are kept in the shared test data, where the sync program's readers read them back;
 // this test holds the exporters to those bytes. GRADE_FILES_WRITE=1 writes them anew.
-#include "gradebook/cms/GradeExporter.h"
-#include "gradebook/course/tests/CourseTestSupport.h"
-#include "gradebook/reports/Reports_General.h"
+#include "gradebook/cms/tests/GradeFileCourse.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,29 +13,16 @@ using gradebooktest::remote;
 
 namespace {
 
-class UploadGradeFilesTest : public gradebooktest::CourseTest
+class UploadGradeFilesTest : public gradebooktest::GradeFileCourse
 {
 protected:
-    UploadGradeFilesTest() : reports(sessions)
+    UploadGradeFilesTest() : GradeFileCourse(QStringLiteral("Pontivo"))
     {
-        context.appFolder = fw::FolderItem(dir.file(QStringLiteral("app")));
-        dir.write(QStringLiteral("app/Pontivo"), "");
-        gradebook::cms::registerGradeWriters(reports);
-        registration.add(remote(1), QStringLiteral("as1"));
-        registration.add(remote(2), QStringLiteral("bs2"));
-        registration.add(remote(3), QStringLiteral("co3"));
-        Question q;
-        q.name = QStringLiteral("Q");
-        q.points = {{QStringLiteral("A"), 4}, {QStringLiteral("B"), 1.5}, {QStringLiteral("C"), 3}};
-        q.votes = {{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")}, {remote(3), QStringLiteral("C")}};
-        addSession(QStringLiteral("L2403041000"), QStringLiteral("Quiz"), {q});
-        Question r = q;
+        Question r = quiz;
         r.votes = {{remote(1), QStringLiteral("C")}, {remote(3), QStringLiteral("A")}};
         addSession(QStringLiteral("L2403051000"), QStringLiteral("Q&A, part 2"), {r});
         sessions.loadSessions();
     }
-
-    gradebook::Reports_General reports;
 };
 
 TEST_F(UploadGradeFilesTest, EveryExporterWritesTheGradeFileTheSyncProgramReads)
