@@ -1,9 +1,9 @@
 #pragma once
-// What the sync program's benchmarks share: a course window that only counts its rows, the
-// windows interface over it, and the simulated campus with the program's settings, run state
-// and web service built over it in a temporary folder.
+// What the sync program's benchmarks share: the simulated campus with the program's settings,
+// run state, counting windows and web service built over it in a temporary folder.
 #include "framework/crypto/SecretStore.h"
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/tests/OfflineProgram.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 #include "tools/testserver/TestCa.h"
 
@@ -13,35 +13,6 @@
 
 namespace pontivo::bench {
 
-struct CountingCourses : CourseListWindow
-{
-    int rows = 0;
-    bool isVisible() const override { return true; }
-    fw::ui::Window *window() override { return nullptr; }
-    int progressValue() const override { return 0; }
-    void setProgressValue(int) override {}
-    int progressMaximum() const override { return 0; }
-    void setProgressMaximum(int) override {}
-    void setProgressVisible(bool) override {}
-    void updateMessage(const QString &) override {}
-    QString courseText() const override { return {}; }
-    void startRelaunchTimer() override {}
-    void endProgram() override {}
-    void clearCourses() override { rows = 0; }
-    void addCourse(const QString &, const QString &) override { ++rows; }
-    int courseCount() const override { return rows; }
-    QString courseTextAt(int) const override { return {}; }
-    QString courseTagAt(int) const override { return {}; }
-};
-
-struct BenchWindows : SyncWindows
-{
-    CountingCourses courses;
-    LoginWindow *login = nullptr;
-    LoginWindow *loginWindow() override { return login; }
-    CourseListWindow *courseWindow() override { return &courses; }
-};
-
 struct SyncBenchCampus
 {
     QTemporaryDir dir;
@@ -49,7 +20,7 @@ struct SyncBenchCampus
     fw::crypto::MemorySecretStore secrets;
     std::unique_ptr<ModXML> settings;
     std::unique_ptr<ModGeneralDeclarations> state;
-    BenchWindows windows;
+    offline::CountingWindows windows;
     std::unique_ptr<ModWebService> ws;
 
     explicit SyncBenchCampus(coursesim::Institution institution = coursesim::Institution::sample())

@@ -2,14 +2,10 @@
 // not read leaves the roster as it was; a saved roster holds no record without a student ID;
 // the unique-ID pass gives "" or a document whose every user has a uniqueid.
 #include "sync/webservice/ModWebService.h"
+#include "sync/webservice/tests/OfflineProgram.h"
 
-#include "framework/crypto/SecretStore.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/xml/Dom.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,32 +19,14 @@ void check(bool ok)
         std::abort();
 }
 
-struct Fixture
+struct Fixture : pontivo::offline::OfflineProgram
 {
-    QTemporaryDir dir;
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<pontivo::ModXML> settings;
-    std::unique_ptr<pontivo::ModGeneralDeclarations> state;
-    std::unique_ptr<pontivo::ModWebService> ws;
-
     Fixture()
+        : OfflineProgram("<CmsRoot><CmsInfo><CMS Key=\"1\" Type=\"Moodle\"/></CmsInfo></CmsRoot>", {}, false)
     {
-        QFile registry(QDir(dir.path()).filePath(QStringLiteral("Pontivo.xml")));
-        if (registry.open(QIODevice::WriteOnly))
-            registry.write("<CmsRoot><CmsInfo><CMS Key=\"1\" Type=\"Moodle\"/></CmsInfo></CmsRoot>");
-        settings = std::make_unique<pontivo::ModXML>(fw::FolderItem(dir.path()));
-        settings->setSecretStore(&secrets);
-        pontivo::ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        state = std::make_unique<pontivo::ModGeneralDeclarations>(links);
         state->CmsID = QStringLiteral("1");
         state->gCmsType = QStringLiteral("MOODLE");
         state->gURL = QStringLiteral("https://lms.example.edu/");
-        pontivo::WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        ws = std::make_unique<pontivo::ModWebService>(wl);
     }
 };
 

@@ -6,15 +6,11 @@
 #include "sync/helpers/Json.h"
 #include "sync/webservice/AnswerReading.h"
 #include "sync/webservice/D2LClient.h"
+#include "sync/webservice/tests/OfflineProgram.h"
 
 #include "framework/core/Exceptions.h"
-#include "framework/crypto/SecretStore.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/xml/Dom.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,34 +24,18 @@ void check(bool ok)
         std::abort();
 }
 
-struct Fixture
+struct Fixture : pontivo::offline::OfflineProgram
 {
-    QTemporaryDir dir;
-    fw::crypto::MemorySecretStore secrets;
-    std::unique_ptr<pontivo::ModXML> settings;
-    std::unique_ptr<pontivo::ModGeneralDeclarations> state;
-    std::unique_ptr<pontivo::ModWebService> ws;
     std::unique_ptr<pontivo::D2LClient> client;
 
     Fixture()
+        : OfflineProgram("<CmsRoot><CmsInfo><CMS Key=\"1\" Type=\"D2L\" URL=\"https://lms.example.edu/\"/></CmsInfo></CmsRoot>",
+                         {}, false)
     {
-        QFile registry(QDir(dir.path()).filePath(QStringLiteral("Pontivo.xml")));
-        if (registry.open(QIODevice::WriteOnly))
-            registry.write("<CmsRoot><CmsInfo><CMS Key=\"1\" Type=\"D2L\" URL=\"https://lms.example.edu/\"/></CmsInfo></CmsRoot>");
-        settings = std::make_unique<pontivo::ModXML>(fw::FolderItem(dir.path()));
-        settings->setSecretStore(&secrets);
-        pontivo::ModGeneralDeclarations::Links links;
-        links.baseFolder = fw::FolderItem(dir.path());
-        links.settings = settings.get();
-        state = std::make_unique<pontivo::ModGeneralDeclarations>(links);
         state->CmsID = QStringLiteral("1");
         state->gCmsType = QStringLiteral("D2L");
         state->gURL = QStringLiteral("https://lms.example.edu/");
         state->gCourseID = QStringLiteral("6606");
-        pontivo::WebServiceLinks wl;
-        wl.state = state.get();
-        wl.settings = settings.get();
-        ws = std::make_unique<pontivo::ModWebService>(wl);
         client = std::make_unique<pontivo::D2LClient>(*ws);
     }
 };
