@@ -4,9 +4,7 @@
 // includes this defines PLUGIN_DIR, the folder the plug-in is built into.
 #pragma once
 
-#include "framework/plugin/PluginHost.h"
-#include "plugins/vottlehid/client/VottleHidClient.h"
-#include "plugins/vottlehid/sim/SimulatedBaseStation.h"
+#include "plugins/vottlehid/sim/InProcessBase.h"
 
 #include <QCoreApplication>
 
@@ -17,28 +15,8 @@
 
 namespace benchbase {
 
-inline basesim::SimulatedBaseStation &simulator()
-{
-    static auto *station = [] {
-        auto *s = new basesim::SimulatedBaseStation;
-        fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-        return s;
-    }();
-    return *station;
-}
-
-inline const vottlehid::VottleHidBindings &bindings()
-{
-    static vottlehid::VottleHidBindings *b = [] {
-        simulator();
-        fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-        auto *bound = new vottlehid::VottleHidBindings;
-        fw::plugin::Binder binder;
-        bound->bind(binder);
-        return bound;
-    }();
-    return *b;
-}
+inline basesim::SimulatedBaseStation &simulator() { return basesim::inProcessStation(); }
+inline const vottlehid::VottleHidBindings &bindings() { return basesim::inProcessBindings(QStringLiteral(PLUGIN_DIR)); }
 
 // The sample at fraction p of the sorted samples (p 1 gives the largest); -1 for none.
 inline double percentile(std::vector<double> v, double p)

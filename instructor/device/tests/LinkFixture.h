@@ -4,10 +4,9 @@
 
 #include "common/base/LogFileUtils.h"
 #include "framework/core/Clock.h"
-#include "framework/plugin/PluginHost.h"
 #include "instructor/device/BaseProtocol.h"
 #include "instructor/device/DaviderExtensions.h"
-#include "plugins/vottlehid/sim/SimulatedBaseStation.h"
+#include "plugins/vottlehid/sim/InProcessBase.h"
 
 #include <gtest/gtest.h>
 
@@ -66,26 +65,10 @@ struct TestServices : DeviceServices {
 
 class LinkTest : public ::testing::Test {
 protected:
-    static basesim::SimulatedBaseStation &sim()
-    {
-        static auto *station = [] {
-            auto *s = new basesim::SimulatedBaseStation;
-            fw::plugin::PluginHost::instance().setService(QString::fromLatin1(vottlehid::kTransportService), s);
-            return s;
-        }();
-        return *station;
-    }
+    static basesim::SimulatedBaseStation &sim() { return basesim::inProcessStation(); }
     static const vottlehid::VottleHidBindings &bindings()
     {
-        static vottlehid::VottleHidBindings *b = [] {
-            sim();
-            fw::plugin::PluginHost::instance().loadFolder(QStringLiteral(PLUGIN_DIR));
-            auto *bound = new vottlehid::VottleHidBindings;
-            fw::plugin::Binder binder;
-            bound->bind(binder);
-            return bound;
-        }();
-        return *b;
+        return basesim::inProcessBindings(QStringLiteral(PLUGIN_DIR));
     }
 
     void SetUp() override
