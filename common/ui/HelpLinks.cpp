@@ -2,6 +2,7 @@
 
 #include "common/ui/DialogUtils.h"
 #include "framework/rt/Launch.h"
+#include "framework/ui/MenuBar.h"
 
 namespace HelpLinks {
 
@@ -27,6 +28,22 @@ bool openGuide(const fw::FolderItem &guide, fw::ui::Window *parent)
                             + guide.path(),
                         parent);
     return false;
+}
+
+void handleGuideItems(fw::ui::MenuHandlers &window, const QStringList &items,
+                      const std::function<void(const QString &keyword)> &openDocument)
+{
+    static const QList<std::pair<QString, QString>> kKeywords{{QStringLiteral("mnuUserGuide"), QStringLiteral("User")},
+                                                             {QStringLiteral("mnuQuickStartGuide"), QStringLiteral("Quick")},
+                                                             {QStringLiteral("mnuOnlineSuport"), QStringLiteral("Support")}};
+    for (const auto &[item, keyword] : kKeywords) {
+        if (!items.contains(item))
+            continue;
+        window.onMenu(item, [openDocument, keyword = keyword] {
+            openDocument(keyword);
+            return true;
+        });
+    }
 }
 
 } // namespace HelpLinks

@@ -5,9 +5,13 @@
 #include "framework/io/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace fw::ui {
 class Window;
+class MenuHandlers;
 }
 
 namespace HelpLinks {
@@ -17,5 +21,11 @@ bool openWebPage(const QString &address, fw::ui::Window *parent = nullptr);
 // Opens the guide with the desktop's viewer for its type; false (after the message) when
 // none could be started.
 bool openGuide(const fw::FolderItem &guide, fw::ui::Window *parent = nullptr);
+
+// The Help menu's guides in a window: each of the named items ("mnuUserGuide",
+// "mnuQuickStartGuide", "mnuOnlineSuport") opens its document through openDocument with its
+// keyword ("User", "Quick", "Support").
+void handleGuideItems(fw::ui::MenuHandlers &window, const QStringList &items,
+                      const std::function<void(const QString &keyword)> &openDocument);
 
 } // namespace HelpLinks

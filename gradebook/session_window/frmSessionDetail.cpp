@@ -1,5 +1,7 @@
 #include "gradebook/session_window/frmSessionDetail.h"
 
+#include "common/ui/HelpLinks.h"
+
 #include "gradebook/session_window/LabelFitting.h"
 #include "gradebook/session_window/QuestionScoring.h"
 #include "gradebook/sidewindows/ModGeneral.h"
@@ -691,23 +693,13 @@ void frmSessionDetail::_CreateControls4()
 
 void frmSessionDetail::AddMenuHandlers()
 {
-    onMenu(QStringLiteral("mnuOnlineSuport"), [this] {
+    const QStringList guides{QStringLiteral("mnuOnlineSuport"), QStringLiteral("mnuQuickStartGuide"), QStringLiteral("mnuUserGuide")};
+    HelpLinks::handleGuideItems(*this, guides, [this](const QString &keyword) {
         if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("Support"));
-        return true;
-    });
-    onMenu(QStringLiteral("mnuQuickStartGuide"), [this] {
-        if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("Quick"));
-        return true;
+            m_services.launchDoc(keyword);
     });
     onMenu(QStringLiteral("mnuRef"), [this] {
         Canvas21->push();
-        return true;
-    });
-    onMenu(QStringLiteral("mnuUserGuide"), [this] {
-        if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("User"));
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #include "gradebook/sidewindows/winDebugOptions.h"
 
+#include "common/ui/HelpLinks.h"
+
 #include "gradebook/sidewindows/ModGeneral.h"
 #include "gradebook/sidewindows/SideServices.h"
 #include "gradebook/sidewindows/modLanguage.h"
@@ -69,16 +71,12 @@ winDebugOptions::winDebugOptions()
         modHelp::showHelp(helpTopic);
         return true;
     });
-    onMenu(QStringLiteral("mnuUserGuide"), [] {
-        if (sideServices().launchDoc)
-            sideServices().launchDoc(QStringLiteral("User"));
-        return true;
-    });
-    onMenu(QStringLiteral("mnuOnlineSuport"), [] {
-        if (sideServices().launchDoc)
-            sideServices().launchDoc(QStringLiteral("Support"));
-        return true;
-    });
+    HelpLinks::handleGuideItems(
+        *this, {QStringLiteral("mnuUserGuide"), QStringLiteral("mnuOnlineSuport")},
+        [](const QString &keyword) {
+            if (sideServices().launchDoc)
+                sideServices().launchDoc(keyword);
+        });
     onMenu(QStringLiteral("mnuPackageInfo"), [this] {
         DialogUtils::ShowMessage(fw::trim(sideServices().packageInfo), QStringLiteral("About Scorva"), this, QString());
         return true;

@@ -1,5 +1,7 @@
 #include "gradebook/sidewindows/winNewExportOptions.h"
 
+#include "common/ui/HelpLinks.h"
+
 #include "gradebook/sidewindows/SideServices.h"
 #include "gradebook/sidewindows/winChooseSession.h"
 
@@ -81,16 +83,12 @@ winNewExportOptions::winNewExportOptions() : Window(FrameKind::MovableModal, 425
         Canvas213->push();
         return true;
     });
-    onMenu(QStringLiteral("mnuUserGuide"), [] {
-        if (sideServices().launchDoc)
-            sideServices().launchDoc(QStringLiteral("User"));
-        return true;
-    });
-    onMenu(QStringLiteral("mnuOnlineSuport"), [] {
-        if (sideServices().launchDoc)
-            sideServices().launchDoc(QStringLiteral("Support"));
-        return true;
-    });
+    HelpLinks::handleGuideItems(
+        *this, {QStringLiteral("mnuUserGuide"), QStringLiteral("mnuOnlineSuport")},
+        [](const QString &keyword) {
+            if (sideServices().launchDoc)
+                sideServices().launchDoc(keyword);
+        });
 }
 
 ExportChoices winNewExportOptions::choices() const

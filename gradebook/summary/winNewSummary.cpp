@@ -1,6 +1,8 @@
 #include "gradebook/summary/winNewSummary.h"
 #include "gradebook/widgets/SmartSplitter.h"
 
+#include "common/ui/HelpLinks.h"
+
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
 #include "gradebook/reports/Reports_General.h"
@@ -274,24 +276,14 @@ winNewSummary::winNewSummary(Sessions &sessions, Reports_General &reports, Summa
         showHelp(QStringLiteral("winDebugOptions_Scorva"));
         return true;
     });
-    onMenu(QStringLiteral("mnuUserGuide"), [this] {
+    const QStringList guides{QStringLiteral("mnuUserGuide"), QStringLiteral("mnuOnlineSuport"), QStringLiteral("mnuQuickStartGuide")};
+    HelpLinks::handleGuideItems(*this, guides, [this](const QString &keyword) {
         if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("User"));
-        return true;
-    });
-    onMenu(QStringLiteral("mnuOnlineSuport"), [this] {
-        if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("Support"));
-        return true;
+            m_services.launchDoc(keyword);
     });
     onMenu(QStringLiteral("mnuPackageInfo"), [this] {
         if (m_services.showMessage)
             m_services.showMessage(fw::trim(m_services.packageInfo), QStringLiteral("About Scorva"), QString());
-        return true;
-    });
-    onMenu(QStringLiteral("mnuQuickStartGuide"), [this] {
-        if (m_services.launchDoc)
-            m_services.launchDoc(QStringLiteral("Quick"));
         return true;
     });
     onMenu(QStringLiteral("mnuSoftwareUpdate"), [] { return true; });

@@ -3,6 +3,7 @@
 #include "common/ui/HelpLinks.h"
 #include "framework/rt/Launch.h"
 #include "framework/testing/TempDir.h"
+#include "framework/ui/MenuBar.h"
 #include "framework/ui/ModalHook.h"
 
 #include <gtest/gtest.h>
@@ -55,3 +56,18 @@ TEST_F(HelpLinksTest, NoBrowserOrViewerIsToldInAMessage)
 }
 
 } // namespace
+
+// Each listed guide item opens its document by keyword; an item not listed stays unhandled,
+// so the menu keeps it disabled.
+TEST(HelpLinks, GuideItemsOpenTheirDocumentsByKeyword)
+{
+    struct Handlers : fw::ui::MenuHandlers {
+    } window;
+    QStringList opened;
+    HelpLinks::handleGuideItems(window, {QStringLiteral("mnuUserGuide"), QStringLiteral("mnuOnlineSuport")},
+                                [&](const QString &keyword) { opened << keyword; });
+    EXPECT_TRUE(window.handleMenu(QStringLiteral("mnuUserGuide")));
+    EXPECT_TRUE(window.handleMenu(QStringLiteral("mnuOnlineSuport")));
+    EXPECT_FALSE(window.handlesMenu(QStringLiteral("mnuQuickStartGuide")));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("User"), QStringLiteral("Support")}));
+}
