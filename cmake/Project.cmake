@@ -36,21 +36,35 @@ function(project_tests name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# project_benchmark(NAME [GUI_MAIN] SOURCES... DEPS targets...)
+# project_benchmark(NAME [GUI_MAIN] [SIMULATED_BASE] SOURCES... DEPS targets...)
 #   GUI_MAIN: the benchmark has no main of its own; the shared one makes an offscreen
 #   QApplication first.
+#   SIMULATED_BASE: the benchmark drives the simulated base through the VottleHid plug-in
+#   (bench/common): it links the simulator, builds after the plug-in and knows its folder as
+#   PLUGIN_DIR; without the simulator or the plug-in it is not built.
 function(project_benchmark name)
   if(NOT BUILD_BENCHMARKS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_MAIN;SIMULATED_BASE" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SIMULATED_BASE AND NOT (TARGET vottlehid_sim AND TARGET VottleHid))
+    return()
+  endif()
   find_package(benchmark REQUIRED)
   if(ARG_GUI_MAIN)
     list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/framework/testing/BenchGuiMain.cpp)
     list(APPEND ARG_DEPS Qt6::Widgets)
   endif()
+  if(ARG_SIMULATED_BASE)
+    list(APPEND ARG_DEPS vottlehid_sim)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(ARG_SIMULATED_BASE)
+    # The run loads the VottleHid plug-in from its build folder (bench/common).
+    add_dependencies(${name} VottleHid)
+    target_compile_definitions(${name} PRIVATE PLUGIN_DIR="${FW_PLUGIN_OUTPUT_DIR}")
+  endif()
 endfunction()
 
 # project_fuzzer(NAME SOURCES... DEPS targets... [SEEDS files-or-folders...])
