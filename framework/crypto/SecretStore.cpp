@@ -73,6 +73,12 @@ SecretStore::Outcome KeychainSecretStore::write(const QString &service, const QS
 
 SecretStore::Outcome KeychainSecretStore::remove(const QString &service, const QString &account)
 {
+    // The secret service's delete succeeds whether or not the item was there, so a missing
+    // item is found by looking first.
+    Outcome found = Outcome::Done;
+    read(service, account, &found);
+    if (found != Outcome::Done)
+        return found;
     QKeychain::DeletePasswordJob job(service);
     job.setKey(account);
     runJob(job);
