@@ -87,10 +87,13 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
             QCryptographicHash::hash(s->institution().adminSharedKey.toUtf8(), QCryptographicHash::Sha1).toHex());
         return blackboard(r.method == "POST" && form(r).value(QStringLiteral("key")) == expected);
     });
-    sim.addRoute(QStringLiteral("bb91-verifyuser"), bb + "getVerifyUser.jsp", [admin](const RecordedRequest &r) {
+    // The same page checks the teachers' logins of the sync program: the administrator is
+    // checked here, everyone else as the building block checks a teacher.
+    sim.addRoute(QStringLiteral("bb91-verifyuser"), bb + "getVerifyUser.jsp", [s, admin](const RecordedRequest &r) {
         const auto f = form(r);
-        return blackboard(r.method == "POST" && unb64(f.value(QStringLiteral("username"))) == admin.login
-                          && unb64(f.value(QStringLiteral("password"))) == admin.password);
+        if (r.method == "POST" && unb64(f.value(QStringLiteral("username"))) == admin.login)
+            return blackboard(unb64(f.value(QStringLiteral("password"))) == admin.password);
+        return s->builtIn(r);
     });
     sim.addRoute(QStringLiteral("moodle-verifykey"), "/moodle/blocks/Vottle/rest.php/verifykey", [s](const RecordedRequest &r) {
         if (r.method == "POST" && timedKeyOk(s->institution().adminSharedKey, form(r).value(QStringLiteral("_key"))))
