@@ -74,6 +74,7 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
     canvas.system = QStringLiteral("CANVAS");
     canvas.login = admin.login;
     canvas.canvasToken = admin.canvasToken;
+    canvas.ssoKey = QStringLiteral("CKEY-ADMIN"); // the Security Key the key service holds for it
     canvas.displayName = QStringLiteral("Campus Administrator");
     in.teachers.append(canvas);
     for (Course &c : in.courses)

@@ -186,8 +186,13 @@ Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageS
     for (qsizetype i = offset; i < all.size() && i < offset + perPage; ++i)
         list.append(all[i]);
     Reply reply = jsonReply(200, QJsonDocument(list));
+    // Every other parameter of the request stays in the links, as Canvas keeps them.
+    QByteArray kept;
+    for (const auto &[name, value] : q.queryItems(QUrl::FullyEncoded))
+        if (name != u"page" && name != u"per_page")
+            kept += "&" + name.toLatin1() + "=" + value.toLatin1();
     const auto link = [&](const QByteArray &page, const char *rel) {
-        return "<" + self + "?page=" + page + "&per_page=" + QByteArray::number(perPage) + ">; rel=\"" + rel + "\"";
+        return "<" + self + "?page=" + page + "&per_page=" + QByteArray::number(perPage) + kept + ">; rel=\"" + rel + "\"";
     };
     const bool more = offset + perPage < all.size();
     QList<QByteArray> links;
