@@ -77,9 +77,13 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
     canvas.ssoKey = QStringLiteral("CKEY-ADMIN"); // the Security Key the key service holds for it
     canvas.displayName = QStringLiteral("Campus Administrator");
     in.teachers.append(canvas);
+    // The administrator teaches every course of the systems it is a user of, so that each of
+    // its printed sample logins also lists courses in the sync program.
     for (Course &c : in.courses)
-        if (c.system.compare(u"CANVAS", Qt::CaseInsensitive) == 0)
-            c.teachers.append(admin.login);
+        for (const Teacher &t : std::as_const(in.teachers))
+            if (t.login == admin.login && c.system.compare(t.system, Qt::CaseInsensitive) == 0
+                && !c.teachers.contains(admin.login))
+                c.teachers.append(admin.login);
 
     CourseSystemSim *s = &sim;
     const QByteArray bb = "/bb91/webapps/mac-Vottle-bb_bb60/rest/";

@@ -195,8 +195,9 @@ TEST_F(Campus, CanvasReadsEveryPageAndChecksTheSecurityKey)
             continue; // the key service
         EXPECT_EQ(r.header("Authorization"), "Bearer canvas-token-1");
         // Canvas reads the enrolment type from the query only.
-        if (r.path == "/canvas/api/v1/courses")
+        if (r.path == "/canvas/api/v1/courses") {
             EXPECT_EQ(QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("enrollment_type"), "teacher");
+        }
         sawPage2 = sawPage2 || QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("page") == "2";
     }
     EXPECT_TRUE(sawPage2);
@@ -252,7 +253,9 @@ TEST_F(Campus, EverySampleLoginTheSimulatorPrintsLogsIn)
         choose(entries.value(t.system), t.login, canvas ? t.ssoKey : t.password);
         if (canvas)
             state->strAdminSSOKey = t.canvasToken;
-        EXPECT_TRUE(ws->Authenticate()) << state->strCMSError.toStdString();
+        windows.courses.rows.clear();
+        EXPECT_TRUE(login()) << state->strCMSError.toStdString(); // logged in, with courses listed
+        EXPECT_FALSE(windows.courses.rows.isEmpty());
         ++tried;
     }
     EXPECT_GE(tried, 14);
