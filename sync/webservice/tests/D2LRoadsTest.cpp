@@ -50,6 +50,18 @@ protected:
                 out.append(r);
         return out;
     }
+    // Starts the browser login; the address the browser was sent to.
+    QUrl loginInTheBrowser()
+    {
+        QUrl opened;
+        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        EXPECT_FALSE(ws->Authenticate()); // the login goes on when the browser comes back
+        fw::setOpenUrlHook(previous);
+        return opened;
+    }
     bool import(const QString &course)
     {
         fw::ui::ScriptedAnswers answers;
@@ -145,13 +157,7 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
         windows.courses.rows.clear();
         windows.courses.filled = 0;
         windows.login.saveLogin = true;
-        QUrl opened;
-        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
-            opened = url;
-            return true;
-        });
-        EXPECT_FALSE(ws->Authenticate());
-        fw::setOpenUrlHook(previous);
+        const QUrl opened = loginInTheBrowser();
         ASSERT_TRUE(opened.isValid());
         EXPECT_EQ(opened.path(), QStringLiteral("/d2l/auth/api/token"));
         EXPECT_TRUE(windows.courses.rows.isEmpty()); // nothing until the browser comes back
@@ -191,13 +197,7 @@ TEST_F(D2LCampus, TheSignInRefusesAReturnAddressOtherThanTheTrustedOne)
     const quint16 configured = sim.institution().d2lCallbackPort;
     sim.institution().d2lCallbackPort = quint16(configured == 65535 ? 1024 : configured + 1);
     chooseD2L(false);
-    QUrl opened;
-    const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
-        opened = url;
-        return true;
-    });
-    EXPECT_FALSE(ws->Authenticate());
-    fw::setOpenUrlHook(previous);
+    const QUrl opened = loginInTheBrowser();
     EXPECT_EQ(QUrlQuery(opened).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded),
               QStringLiteral("http://127.0.0.1:%1/secret").arg(configured));
     fw::net::HttpClient browser;
