@@ -118,7 +118,7 @@ if [ "$program" = Pontivo ]; then
   cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
   log=$(mktemp)
   build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
-    > >(tee "$log") 2>&1 &
+    --d2l-callback-port "${PONTIVO_D2L_CALLBACK_PORT:-9080}" > >(tee "$log") 2>&1 &
   sim=$!
   trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
   for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done

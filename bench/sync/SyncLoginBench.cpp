@@ -92,10 +92,10 @@ void CanvasPagesOnly(benchmark::State &st)
     settings.caFile = testserver::sharedTestCa().caFile;
     modHttp http(settings);
     fw::Dictionary headers;
-    headers.setValue("enrollment_type", "teacher");
     headers.setValue("Authorization", "Bearer canvas-token-1");
     for (auto _ : st)
-        benchmark::DoNotOptimize(http.getHttpRequest_Canvas(headers, campus.sim.systemUrl("CANVAS") + "api/v1/courses"));
+        benchmark::DoNotOptimize(
+            http.getHttpRequest_Canvas(headers, campus.sim.systemUrl("CANVAS") + "api/v1/courses?enrollment_type=teacher"));
     st.counters["pages"] = double(http.pagedData.size());
 }
 BENCHMARK(CanvasPagesOnly)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);

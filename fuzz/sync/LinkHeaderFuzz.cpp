@@ -1,4 +1,4 @@
-// The Link header's page count and size: any text reads, and the counts are never below -1.
+// The Link header reader: any text reads, and what it gives is a target the text held.
 #include "sync/helpers/ModHttp.h"
 
 #include <cstdint>
@@ -6,8 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto pages = pontivo::readLinkPages(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (pages.entries < 1 || pages.pageCount < -1 || pages.pageSize < -1)
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto links = pontivo::readLinkHeader(text);
+    if (links.entries < 0 || !text.contains(links.next) || !text.contains(links.last))
         std::abort();
     return 0;
 }

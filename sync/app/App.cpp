@@ -53,6 +53,8 @@ public:
         links.state = &m_app.state();
         links.settings = &m_app.settings();
         links.applicationName = m_app.thisApplicationName;
+        if (const QString support = fw::trim(m_app.settings().profile().supportAddress); !support.isEmpty())
+            links.supportAddress = support;
         links.postGrades = [this](const QString &document) { return service().PostGrades(document); };
         links.showErrorReport = [this] { m_app.showErrorReport(); };
         links.quit = [this](int code) { m_app.quit(code); };

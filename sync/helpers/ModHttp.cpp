@@ -6,6 +6,10 @@
 #include "framework/core/Utf8.h"
 #include "framework/net/Encoding.h"
 
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace pontivo {
 
 using fw::net::HttpRequest;
@@ -92,40 +96,81 @@ QString modHttp::putData_Canvas(const fw::Dictionary &fields, const QString &url
     return formPost(fields, url, "Bearer " + fw::trim(token).toUtf8(), true, outcome);
 }
 
-LinkPages readLinkPages(const QString &linkValues)
+LinkRelations readLinkHeader(const QString &linkValues)
 {
-    LinkPages pages;
-    const QStringList entries = fw::split(linkValues, QStringLiteral(","));
-    pages.entries = static_cast<int>(entries.size());
-    for (const QString &entry : entries) {
-        const int question = fw::inStr(entry, QStringLiteral("?"));
-        const int amp = fw::inStr(entry, QStringLiteral("&"));
-        // page: after the first "?" up to and including the first "&"
-        const QString pagePart = amp > question ? fw::mid(entry, question + 1, amp - question)
-                                                : fw::mid(entry, question + 1);
-        const QStringList pageBits = fw::split(pagePart, QStringLiteral("="));
-        if (pageBits.size() >= 2) {
-            const double n = fw::val(pageBits[1]);
-            if (n > pages.pageCount)
-                pages.pageCount = n;
-        } else {
-            pages.pageCount = 1;
-        }
-        // size: after the first "&" up to the first ">"
-        const QString rest = fw::mid(entry, amp + 1);
-        const int close = fw::inStr(rest, QStringLiteral(">"));
-        const QString sizePart = close > 0 ? fw::left(rest, close - 1) : rest;
-        const QStringList sizeBits = fw::split(sizePart, QStringLiteral("="));
-        if (sizeBits.size() >= 2) {
-            const double n = fw::val(sizeBits[1]);
-            if (n > pages.pageSize)
-                pages.pageSize = n;
-        } else {
-            pages.pageSize = 10;
+    // RFC 8288: <target>; param; param, <target>; ... The target is taken as given (Canvas
+    // sends opaque page addresses); "rel" may be quoted and may name several relations.
+    LinkRelations out;
+    qsizetype i = 0;
+    const qsizetype n = linkValues.size();
+    while (i < n) {
+        const qsizetype open = linkValues.indexOf(u'<', i);
+        if (open < 0)
+            break;
+        const qsizetype close = linkValues.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        const QString target = linkValues.mid(open + 1, close - open - 1).trimmed();
+        // The parameters run to the next "<" (targets hold no "<"); commas inside quotes stay.
+        qsizetype stop = linkValues.indexOf(u'<', close + 1);
+        if (stop < 0)
+            stop = n;
+        const QString params = linkValues.mid(close + 1, stop - close - 1);
+        i = stop;
+        ++out.entries;
+        for (const QString &param : params.split(u';')) {
+            const qsizetype eq = param.indexOf(u'=');
+            if (eq < 0 || param.left(eq).trimmed().compare(QLatin1String("rel"), Qt::CaseInsensitive) != 0)
+                continue;
+            QString value = param.mid(eq + 1).trimmed();
+            if (value.endsWith(u','))
+                value.chop(1);
+            value = value.trimmed();
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            for (const QString &rel : value.split(u' ', Qt::SkipEmptyParts)) {
+                if (rel.compare(QLatin1String("next"), Qt::CaseInsensitive) == 0 && out.next.isEmpty())
+                    out.next = target;
+                else if (rel.compare(QLatin1String("last"), Qt::CaseInsensitive) == 0 && out.last.isEmpty())
+                    out.last = target;
+            }
         }
     }
-    return pages;
+    return out;
 }
+
+namespace {
+
+// Scheme, host and port alike (the host case-blind, a missing port as the scheme's own).
+bool sameServer(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &u) {
+        return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// The page number a "last" link gives in its "page" parameter; 0 when it gives none (an
+// opaque or bookmark link).
+int lastPageNumber(const QString &last)
+{
+    if (last.isEmpty())
+        return 0;
+    bool ok = false;
+    const int page = QUrlQuery(QUrl(last)).queryItemValue(QStringLiteral("page")).toInt(&ok);
+    return ok && page > 0 ? page : 0;
+}
+
+QString linkHeaderOf(const HttpResponse &answer)
+{
+    QStringList values;
+    for (const QByteArray &v : answer.headerValues("link"))
+        values << fw::fromUtf8(v);
+    return values.join(u',');
+}
+
+} // namespace
 
 QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QString &url, HttpResponse *outcome)
 {
@@ -144,44 +189,59 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
     // Paging is for the secure socket only, chosen by the URL's first five characters as
     // given: a blank before "https" leaves four letters, and such a call is not paged.
     const bool tls = fw::equals(fw::trim(fw::left(url, 5)), QStringLiteral("HTTPS"));
-    if (!tls || !first.completed())
+    if (!tls || !first.succeeded())
         return body;
-    QStringList linkValues;
-    for (const QByteArray &v : first.headerValues("link"))
-        linkValues << fw::fromUtf8(v);
-    const LinkPages pages = readLinkPages(linkValues.join(u','));
-    if (pages.entries < 2 || pages.pageCount < 2)
+    LinkRelations links = readLinkHeader(linkHeaderOf(first));
+    if (links.next.isEmpty())
         return body;
-    if (pages.pageCount > maxPages) {
+
+    // Every further page is the one the last answer names as "next", followed as given until
+    // an answer names none: page numbers are not rebuilt, since servers may page by opaque
+    // bookmarks and may leave out the last page.
+    const auto fail = [&](const QString &why) {
         if (outcome) {
             outcome->error = fw::net::TransportError::Other;
-            outcome->errorText = QStringLiteral("The answer names more than %1 pages.").arg(maxPages);
+            outcome->errorText = why;
         }
+        pagedData.clear();
         return QString();
-    }
-    const int count = fw::toIntSaturated<int>(pages.pageCount); // at most maxPages here
-    const QString size = fw::str(pages.pageSize);
-    qint64 left = std::max<qint64>(0, m_settings.maxAnswerBytes);
-    for (int page = 1; page <= count; ++page) {
+    };
+    const QUrl origin(request.url);
+    const int count = lastPageNumber(links.last);
+    QSet<QString> asked{origin.toString(QUrl::FullyEncoded)};
+    QStringList pages;
+    if (!fw::trim(body).isEmpty())
+        pages.append(body);
+    qint64 left = std::max<qint64>(0, m_settings.maxAnswerBytes) - first.body.size();
+    for (int page = 2; !links.next.isEmpty(); ++page) {
+        if (page > maxPages)
+            return fail(QStringLiteral("The answer names more than %1 pages.").arg(maxPages));
+        const QUrl target = origin.resolved(QUrl(links.next));
+        if (!target.isValid() || !sameServer(origin, target))
+            return fail(QStringLiteral("The next page of the answer is on another server."));
+        const QString address = target.toString(QUrl::FullyEncoded);
+        if (asked.contains(address))
+            return fail(QStringLiteral("The pages of the answer lead back to a page already read."));
+        asked.insert(address);
         if (m_settings.pageStatus)
-            m_settings.pageStatus(QStringLiteral("getting: page %1 of %2").arg(page).arg(count));
+            m_settings.pageStatus(count >= page ? QStringLiteral("getting: page %1 of %2").arg(page).arg(count)
+                                                : QStringLiteral("getting: page %1").arg(page));
         HttpRequest pageRequest = request;
-        pageRequest.url = fw::trim(request.url + QStringLiteral("?page=") + QString::number(page)
-                                   + QStringLiteral("&per_page=") + size);
-        const HttpResponse answer = exchange(pageRequest, left);
-        if (answer.error == fw::net::TransportError::TooLarge) {
+        pageRequest.url = address;
+        const HttpResponse answer = exchange(pageRequest, std::max<qint64>(0, left));
+        if (!answer.succeeded()) {
+            // A page that did not come leaves the list incomplete: nothing of it is handed on.
             report(outcome, answer);
             pagedData.clear();
             return QString();
         }
         left -= answer.body.size();
-        if (!answer.completed() && outcome && outcome->error == fw::net::TransportError::None) {
-            report(outcome, answer); // the first failed page
-        }
         const QString text = QString::fromUtf8(answer.body);
         if (!fw::trim(text).isEmpty())
-            pagedData.append(text);
+            pages.append(text);
+        links = readLinkHeader(linkHeaderOf(answer));
     }
+    pagedData = pages;
     return pagedData.isEmpty() ? QString() : QStringLiteral("paged");
 }
 

@@ -36,7 +36,7 @@ struct HttpSettings
 class modHttp
 {
 public:
-    // More pages than this in a Link header end the call with an error.
+    // A paged answer of more pages than this ends the call with an error.
     static constexpr int maxPages = 10000;
 
     explicit modHttp(HttpSettings settings = {});
@@ -52,10 +52,14 @@ public:
     // The same with "Authorization: Bearer <trimmed token>".
     QString putData_Canvas(const fw::Dictionary &fields, const QString &url, const QString &token,
                            fw::net::HttpResponse *outcome = nullptr);
-    // A GET with the headers given (values trimmed); over https, a Link header naming two or
-    // more pages fetches every page into pagedData and returns "paged" ("" when every page
-    // was blank). Over plain http there is no paging. Pages past maxAnswerBytes in all end
-    // the call with TooLarge and "".
+    // A GET with the headers given (values trimmed). Over https, when the answer's Link
+    // header names a "next" page, that page is fetched, and so on, each page's "next" link
+    // followed exactly as given until a page names none; every page (the first included)
+    // that is not blank goes into pagedData in order and the result is "paged" ("" when every
+    // page was blank). A next page on another scheme, host or port, a page asked for twice,
+    // more than maxPages pages, or a page that does not come with a 2xx answer end the call
+    // with "", an empty pagedData and that page's outcome. Over plain http there is no paging.
+    // Pages past maxAnswerBytes in all end the call with TooLarge and "".
     QString getHttpRequest_Canvas(const fw::Dictionary &headers, const QString &url,
                                   fw::net::HttpResponse *outcome = nullptr);
     // A PUT of the form-encoded fields, with Authorization, Host and Content-Type headers,
@@ -81,15 +85,16 @@ private:
 QString getHostName(const QString &url);
 // True when the text begins with the prefix, case-blind; an empty prefix gives true.
 bool startsWith(const QString &text, const QString &prefix);
-// The page count and page size read from the values of a Link header, as the paging does;
-// -1 for what the entries do not give.
-struct LinkPages
+// What a Link header's values say about paging: the first target whose "rel" names "next",
+// and the first that names "last", each exactly as given ("" when none); entries counts the
+// targets read.
+struct LinkRelations
 {
-    double pageCount = -1;
-    double pageSize = -1;
+    QString next;
+    QString last;
     int entries = 0;
 };
-LinkPages readLinkPages(const QString &linkValues);
+LinkRelations readLinkHeader(const QString &linkValues);
 // True when a form field of that name carries a credential (password, key, token, secret):
 // fw::net::isCredentialName.
 bool isCredentialField(const QString &name);

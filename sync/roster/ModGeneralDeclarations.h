@@ -36,6 +36,8 @@ public:
     static inline const QString bbRestRoster_EndPoint = QStringLiteral("webapps/mac-Vottle-bb_bb60/rest/getRoster.jsp");
     static inline const QString bbRestGrades_EndPoint = QStringLiteral("webapps/mac-Vottle-bb_bb60/rest/putGrades.jsp");
     static inline const QString canvas_getCourseList_EndPoint = QStringLiteral("api/v1/courses");
+    // Canvas reads the enrolment type from the query only (as a header it is ignored).
+    static inline const QString canvas_teacherCourses_Query = QStringLiteral("?enrollment_type=teacher");
     static inline const QString canvas_getEnrollment_EndPoint = QStringLiteral("api/v1/courses/:/enrollments");
     static inline const QString canvas_getAssignmentList = QStringLiteral("/api/v1/courses/:/assignments");
     static inline const QString canvas_CreateAssignment = QStringLiteral("api/v1/courses/:/assignments");

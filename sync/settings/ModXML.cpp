@@ -45,6 +45,7 @@ StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
     p.d2lAppKey = ini.value(QStringLiteral("D2LAppKey"), p.d2lAppKey).toString().trimmed();
     p.d2lAuthServiceUrl = ini.value(QStringLiteral("D2LAuthServiceURL"), p.d2lAuthServiceUrl).toString().trimmed();
     p.d2lServiceNamespace = ini.value(QStringLiteral("D2LServiceNamespace"), p.d2lServiceNamespace).toString().trimmed();
+    p.supportAddress = ini.value(QStringLiteral("SupportAddress"), p.supportAddress).toString().trimmed();
     return p;
 }
 
@@ -540,6 +541,13 @@ QString ModXML::fetchD2L_appKey()
 {
     const QString v = configValue("D2L_appKey");
     return v.isEmpty() ? m_profile.d2lAppKey : v;
+}
+
+quint16 ModXML::getConfig_D2L_CallbackPort()
+{
+    bool ok = false;
+    const uint port = configValue("D2L_CallbackPort").toUInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : quint16(9080);
 }
 
 QString ModXML::GetConfig_D2L_CourseOfferingOption()

@@ -52,10 +52,13 @@ struct StoreProfile
     QString d2lServiceNamespace = QString();
     // The secret store's service name.
     QString secretService = QStringLiteral("Pontivo");
+    // The installation's support e-mail address, which the upload's "File not found" text
+    // names; empty: the program's placeholder.
+    QString supportAddress = QString();
 
     // The installation's values from an INI file delivered with the program (for example
     // "Resources/Installation.ini"), section [Sync]: ServiceNamespace, KeyServiceClient,
-    // D2LAppID, D2LAppKey, D2LAuthServiceURL, D2LServiceNamespace.
+    // D2LAppID, D2LAppKey, D2LAuthServiceURL, D2LServiceNamespace, SupportAddress.
     // Values the file does not give stay as they are.
     StoreProfile withInstallation(const fw::FolderItem &iniFile) const;
 };
@@ -159,6 +162,10 @@ public:
     bool CheckActivateSSO(const QString &typeCode, const QString &cmsId);
     QString fetchD2L_appID();
     QString fetchD2L_appKey();
+    // The port of the Desire2Learn login's return address "http://127.0.0.1:<port>/secret",
+    // which must match the application's Trusted URL: "D2L_CallbackPort", a whole number
+    // from 1 to 65535; 9080 when missing or anything else.
+    quint16 getConfig_D2L_CallbackPort();
     QString GetConfig_D2L_CourseOfferingOption();
     QString GetConfig_D2L_Instructor_DisplayName();
     QString GetConfig_D2L_Student_DisplayName();

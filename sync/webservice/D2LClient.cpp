@@ -190,9 +190,10 @@ void D2LClient::makeRequest()
     setD2L_Variables();
     m_server.reset(); // an earlier login's server stops here
     m_server = std::make_unique<D2LValence::HTTPServer>(
-        [this](const QString &userId, const QString &userKey) { browserCallback(userId, userKey); });
+        [this](const QString &userId, const QString &userKey) { browserCallback(userId, userKey); },
+        m_ws.X.getConfig_D2L_CallbackPort());
     if (!m_server->Listen()) {
-        S.ShowMessage(QStringLiteral("Server Error: ") + QString::number(m_server->errorCode()), QString(), nullptr, QString());
+        S.ShowMessage(m_server->errorMessage(), QString(), nullptr, QString());
         return;
     }
     const QString address = m_sdk->CreateURLForAuthentication(m_server->callbackAddress());

@@ -442,6 +442,9 @@ bool ModWebService::checkAssignments(const QString &document)
         HttpResponse changed;
         QString reply;
         if (fw::trim(fields.last()).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+            // Canvas creates an assignment unpublished unless told, and an unpublished
+            // assignment takes no grades; servers that predate the flag ignore it.
+            form.setValue("assignment[published]", "true");
             const QString path = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_CreateAssignment,
                                                                   {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
             reply = m_http.putData_Canvas(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
@@ -511,7 +514,11 @@ bool ModWebService::postGrades_Canvas(const QString &document)
         if (submission && submission->count() > 0) {
             const QString firstKey = fw::trim(submission->key(0).toText());
             const QString firstValue = fw::trim(submission->valueAt(0).toText());
-            if (firstValue == QLatin1String("28070271") || firstKey.startsWith(QLatin1String("error_report"), Qt::CaseInsensitive)) {
+            // A student the course does not have: Canvas answers 404 with its error document
+            // ({"errors":[{"message":...}]}); older servers led it with an error report id.
+            const bool notFound = read.completed() && read.status == 404 && submission->hasKey("errors");
+            if (notFound || firstValue == QLatin1String("28070271")
+                || firstKey.startsWith(QLatin1String("error_report"), Qt::CaseInsensitive)) {
                 strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
                 yieldNow();
                 continue;

@@ -328,7 +328,6 @@ bool ModWebService::FillCourses(const QString &document)
 QString ModWebService::canvasGet(const QString &path)
 {
     fw::Dictionary headers;
-    headers.setValue("enrollment_type", "teacher");
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, fw::trim(fw::trim(S.gURL) + fw::trim(path)), &outcome);
@@ -354,7 +353,8 @@ std::shared_ptr<fw::Dictionary> ModWebService::readWrapped(const QString &member
 bool ModWebService::authenticateCanvas()
 {
     // 1-2: the first page of the course list
-    QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint);
+    QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint
+                                + ModGeneralDeclarations::canvas_teacherCourses_Query);
     if (fw::upper(fw::trim(answer)) == u"PAGED")
         answer = m_http.pagedData.value(0);
     const auto wrapped = readWrapped(QStringLiteral("CourseList"), answer);
@@ -362,13 +362,20 @@ bool ModWebService::authenticateCanvas()
 
     // 3: a refusal
     if (const auto refusal = listValue.objectAs<fw::Dictionary>()) {
-        if (!refusal->hasKey("status"))
+        // Canvas refuses with "status" and "errors", or (a token it does not know) with
+        // "errors" alone: a list of objects that each carry a "message".
+        if (!refusal->hasKey("status") && !refusal->hasKey("errors"))
             throw NotExpected{unreadableMessage};
         QString reason;
         if (refusal->hasKey("message"))
             reason = fw::trim(refusal->value("message").toText());
         if (const auto errors = refusal->value("errors").objectAs<fw::Dictionary>(); errors && errors->hasKey("message"))
             reason = fw::trim(errors->value("message").toText());
+        if (const auto errors = refusal->value("errors").objectAs<fw::Collection>()) {
+            for (qsizetype i = 1; i <= errors->count() && fw::trim(reason).isEmpty(); ++i)
+                if (const auto error = errors->item(i).objectAs<fw::Dictionary>(); error && error->hasKey("message"))
+                    reason = fw::trim(error->value("message").toText());
+        }
         if (fw::trim(reason).isEmpty())
             reason = fw::trim(refusal->value("status").toText());
         S.strCMSError = tokenMessage + QStringLiteral("\r\r") + serverTextLead + reason;
@@ -566,7 +573,8 @@ QString ModWebService::canvasCourseListDocument(const QString &loginId, const st
 
 bool ModWebService::coursesCanvas()
 {
-    const QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint);
+    const QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint
+                                + ModGeneralDeclarations::canvas_teacherCourses_Query);
     if (fw::upper(fw::trim(answer)) != u"PAGED") {
         m_http.pagedData.clear();
         m_http.pagedData.append(answer);

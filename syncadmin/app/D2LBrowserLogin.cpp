@@ -24,10 +24,10 @@ public:
         m_sdk.setServer(server.address);
         m_sdk.appID = server.appId;
         m_sdk.appKey = server.appKey;
-        m_server = std::make_unique<D2LValence::HTTPServer>(std::move(onCallback));
+        m_server = std::make_unique<D2LValence::HTTPServer>(std::move(onCallback), server.callbackPort);
         if (!m_server->Listen()) {
             if (error)
-                *error = QStringLiteral("Server Error: ") + QString::number(m_server->errorCode());
+                *error = m_server->errorMessage();
             return false;
         }
         fw::openUrl(m_sdk.CreateURLForAuthentication(m_server->callbackAddress()));

@@ -1,5 +1,5 @@
 // The Desire2Learn browser login the wizard's Desire2Learn page starts: the Valence login
-// page opened in the default browser, with the one-use, state-checked callback on the
+// page opened in the default browser, with the one-use callback at the fixed address on the
 // loopback interface, and the signed roles request made with what the callback brought.
 #pragma once
 
@@ -18,6 +18,7 @@ public:
         QString address;  // the page's address field: scheme, host (and port), path
         QString appId;
         QString appKey;
+        quint16 callbackPort = 9080; // the Trusted URL's port ("Config.xml" D2L_CallbackPort)
     };
     using Callback = std::function<void(const QString &userId, const QString &userKey)>;
 
@@ -31,8 +32,8 @@ public:
     virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
 };
 
-// The Valence client's login (D2LValence::SDK and its callback server): a new callback
-// address with a one-use state for every start, the login page in the default browser; the
+// The Valence client's login (D2LValence::SDK and its callback server): the fixed callback
+// address "http://127.0.0.1:<callbackPort>/secret", taken once, the login page in the default browser; the
 // roles request signed with the callback's values, sent at most three times after clock-skew
 // answers, each waiting at most timeoutSeconds.
 std::unique_ptr<D2LBrowserLogin> valenceBrowserLogin(const QString &caFile, int timeoutSeconds = 30);

@@ -19,6 +19,8 @@ struct ModGeneralDeclarations
     const QString bbRestAuth_EndPoint = QStringLiteral("webapps/mac-Vottle-bb_bb60/rest/getVerifyKey.jsp");
     const QString bbRestVerifyUserCred_EndPoint = QStringLiteral("webapps/mac-Vottle-bb_bb60/rest/getVerifyUser.jsp");
     const QString canvas_getCourseList_EndPoint = QStringLiteral("api/v1/courses");
+    // Canvas reads the enrolment type from the query only (as a header it is ignored).
+    const QString canvas_teacherCourses_Query = QStringLiteral("?enrollment_type=teacher");
 
     // The wizard's trace hook: writes nothing, anywhere.
     static void writeToLogFile(const QString &) {}

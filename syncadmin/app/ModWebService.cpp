@@ -143,9 +143,9 @@ bool ModWebService::VerifyLoginCredentials(const QString &type, const QString &u
 bool ModWebService::checkCanvas(const QString &url)
 {
     fw::Dictionary headers;
-    headers.setValue("enrollment_type", "teacher");
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.canvas_AuthenticationToken));
-    const QString answer = m_http.getHttpRequest_Canvas(headers, fw::trim(url + S.canvas_getCourseList_EndPoint));
+    const QString answer = m_http.getHttpRequest_Canvas(
+        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query));
     if (insecure())
         return false;
     const QString copy = QString(answer).remove(QStringLiteral("\":\""));

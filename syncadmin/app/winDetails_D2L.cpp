@@ -166,6 +166,7 @@ void winDetails_D2L::makeRequest()
     server.address = fw::trim(txtCMSURL->text());
     server.appId = m_app.settings().fetchD2L_appID();
     server.appKey = m_app.settings().fetchD2L_appKey();
+    server.callbackPort = m_app.settings().getConfig_D2L_CallbackPort();
     D2L.reset(); // the earlier login stops listening first: the new one needs the port
     D2L = m_app.newD2LLogin();
     QString error;

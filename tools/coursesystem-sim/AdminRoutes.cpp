@@ -74,11 +74,16 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
     canvas.system = QStringLiteral("CANVAS");
     canvas.login = admin.login;
     canvas.canvasToken = admin.canvasToken;
+    canvas.ssoKey = QStringLiteral("CKEY-ADMIN"); // the Security Key the key service holds for it
     canvas.displayName = QStringLiteral("Campus Administrator");
     in.teachers.append(canvas);
+    // The administrator teaches every course of the systems it is a user of, so that each of
+    // its printed sample logins also lists courses in the sync program.
     for (Course &c : in.courses)
-        if (c.system.compare(u"CANVAS", Qt::CaseInsensitive) == 0)
-            c.teachers.append(admin.login);
+        for (const Teacher &t : std::as_const(in.teachers))
+            if (t.login == admin.login && c.system.compare(t.system, Qt::CaseInsensitive) == 0
+                && !c.teachers.contains(admin.login))
+                c.teachers.append(admin.login);
 
     CourseSystemSim *s = &sim;
     const QByteArray bb = "/bb91/webapps/mac-Vottle-bb_bb60/rest/";
@@ -87,10 +92,13 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
             QCryptographicHash::hash(s->institution().adminSharedKey.toUtf8(), QCryptographicHash::Sha1).toHex());
         return blackboard(r.method == "POST" && form(r).value(QStringLiteral("key")) == expected);
     });
-    sim.addRoute(QStringLiteral("bb91-verifyuser"), bb + "getVerifyUser.jsp", [admin](const RecordedRequest &r) {
+    // The same page checks the teachers' logins of the sync program: the administrator is
+    // checked here, everyone else as the building block checks a teacher.
+    sim.addRoute(QStringLiteral("bb91-verifyuser"), bb + "getVerifyUser.jsp", [s, admin](const RecordedRequest &r) {
         const auto f = form(r);
-        return blackboard(r.method == "POST" && unb64(f.value(QStringLiteral("username"))) == admin.login
-                          && unb64(f.value(QStringLiteral("password"))) == admin.password);
+        if (r.method == "POST" && unb64(f.value(QStringLiteral("username"))) == admin.login)
+            return blackboard(unb64(f.value(QStringLiteral("password"))) == admin.password);
+        return s->builtIn(r);
     });
     sim.addRoute(QStringLiteral("moodle-verifykey"), "/moodle/blocks/Vottle/rest.php/verifykey", [s](const RecordedRequest &r) {
         if (r.method == "POST" && timedKeyOk(s->institution().adminSharedKey, form(r).value(QStringLiteral("_key"))))

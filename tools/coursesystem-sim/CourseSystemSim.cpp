@@ -140,28 +140,75 @@ QString urlDecodedSegment(const QByteArray &segment)
     return QUrl::fromPercentEncoding(segment);
 }
 
+// How a paged Canvas list names its pages: by number, with a "last" link (courses,
+// assignments), or by opaque bookmark with no "last" link (enrolments, logins), as Canvas
+// does for lists it does not count.
+enum class Paging { Numbered, Bookmark };
+
+QByteArray bookmarkOf(qsizetype offset)
+{
+    return "bookmark:" + QByteArray("[\"sim\"," + QByteArray::number(offset) + "]")
+                             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// The offset a bookmark names; -1 when it is none of ours.
+qsizetype offsetOfBookmark(const QString &page)
+{
+    if (!page.startsWith(QLatin1String("bookmark:")))
+        return -1;
+    const QByteArray json = QByteArray::fromBase64(page.mid(9).toLatin1(), QByteArray::Base64UrlEncoding);
+    const QJsonArray a = QJsonDocument::fromJson(json).array();
+    return a.size() == 2 && a[0] == QLatin1String("sim") && a[1].isDouble() ? qsizetype(a[1].toDouble()) : -1;
+}
+
 // The answer of a paged Canvas list: the page asked for (page, per_page), a Link header
-// naming the current, next, first and last pages.
-Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageSize, const QByteArray &self)
+// naming the current, next and first pages, and with numbered pages the last one. A page the
+// list does not know (a number where bookmarks are used, a bookmark of another list) is a
+// 400 with Canvas's error document.
+Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageSize, const QByteArray &self,
+                Paging paging = Paging::Numbered)
 {
     const QUrlQuery q(QString::fromLatin1(query));
     int perPage = q.queryItemValue(QStringLiteral("per_page")).toInt();
     if (perPage <= 0)
         perPage = defaultPageSize;
-    const int page = std::max(1, q.queryItemValue(QStringLiteral("page")).toInt());
+    const QString asked = q.queryItemValue(QStringLiteral("page"));
+    qsizetype offset = 0;
+    if (paging == Paging::Numbered) {
+        offset = qsizetype(std::max(1, asked.toInt()) - 1) * perPage;
+    } else if (!asked.isEmpty() && asked != u"first") {
+        offset = offsetOfBookmark(asked);
+        if (offset < 0)
+            return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "invalid page"}}}}}));
+    }
     const int pages = std::max(1, int((all.size() + perPage - 1) / perPage));
     QJsonArray list;
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < all.size() && i < qsizetype(page) * perPage; ++i)
+    for (qsizetype i = offset; i < all.size() && i < offset + perPage; ++i)
         list.append(all[i]);
     Reply reply = jsonReply(200, QJsonDocument(list));
-    const auto link = [&](int n, const char *rel) {
-        return "<" + self + "?page=" + QByteArray::number(n) + "&per_page=" + QByteArray::number(perPage) + ">; rel=\"" + rel + "\"";
+    // Every other parameter of the request stays in the links, as Canvas keeps them.
+    QByteArray kept;
+    for (const auto &[name, value] : q.queryItems(QUrl::FullyEncoded))
+        if (name != u"page" && name != u"per_page")
+            kept += "&" + name.toLatin1() + "=" + value.toLatin1();
+    const auto link = [&](const QByteArray &page, const char *rel) {
+        return "<" + self + "?page=" + page + "&per_page=" + QByteArray::number(perPage) + kept + ">; rel=\"" + rel + "\"";
     };
-    QList<QByteArray> links{link(page, "current")};
-    if (page < pages)
-        links.append(link(page + 1, "next"));
-    links.append(link(1, "first"));
-    links.append(link(pages, "last"));
+    const bool more = offset + perPage < all.size();
+    QList<QByteArray> links;
+    if (paging == Paging::Numbered) {
+        const int page = int(offset / perPage) + 1;
+        links.append(link(QByteArray::number(page), "current"));
+        if (more)
+            links.append(link(QByteArray::number(page + 1), "next"));
+        links.append(link("1", "first"));
+        links.append(link(QByteArray::number(pages), "last"));
+    } else {
+        links.append(link(offset == 0 ? QByteArray("first") : bookmarkOf(offset), "current"));
+        if (more)
+            links.append(link(bookmarkOf(offset + perPage), "next"));
+        links.append(link("first", "first"));
+    }
     reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
     return reply;
 }
@@ -204,6 +251,15 @@ Institution Institution::sample(int students, int items)
         add(QStringLiteral("Chemistry \"Honors\" <Lab>"), QStringLiteral("CHEM-H-") + tag, true, QStringLiteral("Sec 2"));
         add(QStringLiteral("Économie générale"), QStringLiteral("ECO-") + tag, true, QStringLiteral("Sec 3"));
         add(QStringLiteral("Draft course (unpublished)"), QStringLiteral("DRAFT-") + tag, false, QStringLiteral("Sec 4"));
+    }
+    {
+        Course seminar;
+        seminar.system = QStringLiteral("CANVAS");
+        seminar.id = QString::number(next++);
+        seminar.name = QStringLiteral("Teaching Seminar (taken as a student)");
+        seminar.code = QStringLiteral("SEM-CANVAS");
+        seminar.students = {QStringLiteral("cteacher@example.edu")};
+        in.courses.append(seminar);
     }
     for (int i = 1; i <= students; ++i) {
         Student s;
@@ -366,7 +422,11 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
     for (const Route &route : std::as_const(m_routes))
         if (r.path.startsWith(route.prefix))
             return applyFault(route.name, route.handler(r));
+    return builtIn(r);
+}
 
+Reply CourseSystemSim::builtIn(const RecordedRequest &r)
+{
     {
         QString route;
         if (auto reply = grades(r, &route))
@@ -668,7 +728,7 @@ Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher
     }
     const Fault fault = m_faults.value(QStringLiteral("canvas-enrollments"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + c->id + QStringLiteral("/enrollments")).toUtf8();
-    return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self);
+    return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self, Paging::Bookmark);
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -728,8 +788,12 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
     for (const Teacher &t : std::as_const(m_institution.teachers))
         if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
             owner = &t;
+    // An unknown token: {"errors":[{"message":...}]}; a token not allowed the action also
+    // carries "status": "unauthorized".
     const auto refused = [](const char *status, const char *message) {
-        QJsonObject o{{"status", status}, {"errors", QJsonArray{QJsonObject{{"message", message}}}}};
+        QJsonObject o{{"errors", QJsonArray{QJsonObject{{"message", message}}}}};
+        if (qstrcmp(status, "unauthenticated") != 0)
+            o.insert(QStringLiteral("status"), QString::fromLatin1(status));
         return jsonReply(401, QJsonDocument(o));
     };
     const QList<QByteArray> parts = rest.split('/');
@@ -737,36 +801,30 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         *route = QStringLiteral("canvas-courses");
         if (!owner)
             return refused("unauthenticated", "Invalid access token.");
+        // Canvas reads enrollment_type from the query only; without it every course of the
+        // token's owner is listed, those taken as a student too.
         const QUrlQuery query(QString::fromLatin1(r.query));
-        const Fault fault = m_faults.value(*route);
-        int perPage = query.queryItemValue(QStringLiteral("per_page")).toInt();
-        if (perPage <= 0)
-            perPage = fault.pageSize > 0 ? fault.pageSize : 10;
-        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
-        const QList<Course> all = m_institution.coursesOf(*owner);
-        const int pages = std::max(1, int((all.size() + perPage - 1) / perPage));
-        QJsonArray list;
-        for (qsizetype i = qsizetype(page - 1) * perPage; i < all.size() && i < qsizetype(page) * perPage; ++i) {
-            const Course &c = all[i];
-            list.append(QJsonObject{{"id", c.id.toLongLong()},
-                                    {"name", c.name},
-                                    {"course_code", c.code},
-                                    {"account_id", c.accountId},
-                                    {"workflow_state", c.published ? "available" : "unpublished"},
-                                    {"enrollments", QJsonArray{QJsonObject{{"type", "teacher"}, {"role", "TeacherEnrollment"}}}}});
+        const QString type = query.queryItemValue(QStringLiteral("enrollment_type"));
+        QJsonArray all;
+        for (const Course &c : std::as_const(m_institution.courses)) {
+            if (!same(c.system, QStringLiteral("CANVAS")))
+                continue;
+            const bool teaches = c.teachers.contains(owner->login, Qt::CaseInsensitive);
+            const bool takes = c.students.contains(owner->login, Qt::CaseInsensitive);
+            if (!(teaches && (type.isEmpty() || type == u"teacher")) && !(takes && (type.isEmpty() || type == u"student")))
+                continue;
+            const QJsonObject enrollment = teaches ? QJsonObject{{"type", "teacher"}, {"role", "TeacherEnrollment"}}
+                                                   : QJsonObject{{"type", "student"}, {"role", "StudentEnrollment"}};
+            all.append(QJsonObject{{"id", c.id.toLongLong()},
+                                   {"name", c.name},
+                                   {"course_code", c.code},
+                                   {"account_id", c.accountId},
+                                   {"workflow_state", c.published ? "available" : "unpublished"},
+                                   {"enrollments", QJsonArray{enrollment}}});
         }
-        Reply reply = jsonReply(200, QJsonDocument(list));
-        const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses")).toUtf8();
-        const auto link = [&](int n, const char *rel) {
-            return "<" + self + "?page=" + QByteArray::number(n) + "&per_page=" + QByteArray::number(perPage) + ">; rel=\"" + rel + "\"";
-        };
-        QList<QByteArray> links{link(page, "current")};
-        if (page < pages)
-            links.append(link(page + 1, "next"));
-        links.append(link(1, "first"));
-        links.append(link(pages, "last"));
-        reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
-        return reply;
+        const Fault fault = m_faults.value(*route);
+        return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10,
+                         (baseUrl() + QStringLiteral("/canvas/api/v1/courses")).toUtf8());
     }
     if (parts.size() == 5 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "courses" && parts[4] == "enrollments") {
         *route = QStringLiteral("canvas-enrollments");
@@ -797,7 +855,8 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         const Fault fault = m_faults.value(*route);
         if (fault.pageSize > 0)
             return pagedJson(list, r.query, fault.pageSize,
-                             (baseUrl() + QStringLiteral("/canvas/api/v1/accounts/") + QString::fromLatin1(parts[3]) + QStringLiteral("/logins")).toUtf8());
+                             (baseUrl() + QStringLiteral("/canvas/api/v1/accounts/") + QString::fromLatin1(parts[3]) + QStringLiteral("/logins")).toUtf8(),
+                             Paging::Bookmark);
         return jsonReply(200, QJsonDocument(list));
     }
     *route = QStringLiteral("canvas");
@@ -824,8 +883,11 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
     const QString config = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                           "<Config WebServiceURL_OLD=\"%1\" LMS_ConnectionTimeOut=\"30\" "
                                           "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"SC\" "
-                                          "D2L_appID=\"%2\" D2L_appKey=\"%3\"/>\r\n")
-                               .arg(xmlEscape(middlewareUrl()), xmlEscape(m_institution.d2lAppId), xmlEscape(m_institution.d2lAppKey));
+                                          "D2L_appID=\"%2\" D2L_appKey=\"%3\"%4/>\r\n")
+                               .arg(xmlEscape(middlewareUrl()), xmlEscape(m_institution.d2lAppId), xmlEscape(m_institution.d2lAppKey),
+                                    m_institution.d2lCallbackPort == 9080
+                                        ? QString()
+                                        : QStringLiteral(" D2L_CallbackPort=\"%1\"").arg(m_institution.d2lCallbackPort));
     writeIfMissing(QStringLiteral("Config.xml"), config.toUtf8());
 
     struct Entry
@@ -1115,7 +1177,8 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             list.append({g.id.toLongLong(), g.name, g.pointsPossible});
     }
     const auto json = [](const CanvasAssignment &a) {
-        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", "points"}};
+        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", "points"},
+                           {"published", a.published}};
     };
     const auto formValues = [&r] {
         QMap<QString, QString> out;
@@ -1137,7 +1200,8 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             if (form.contains(QStringLiteral("Authorization")))
                 return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "A token in the form."}}}}}));
             CanvasAssignment a{m_nextAssignment++, form.value(QStringLiteral("assignment[name]")),
-                               form.value(QStringLiteral("assignment[points_possible]")).toDouble()};
+                               form.value(QStringLiteral("assignment[points_possible]")).toDouble(),
+                               form.value(QStringLiteral("assignment[published]")) == u"true"};
             list.append(a);
             return jsonReply(201, QJsonDocument(json(a)));
         }
@@ -1158,12 +1222,13 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             assignment->name = form.value(QStringLiteral("assignment[name]"));
         if (form.contains(QStringLiteral("assignment[points_possible]")))
             assignment->pointsPossible = form.value(QStringLiteral("assignment[points_possible]")).toDouble();
+        if (form.contains(QStringLiteral("assignment[published]")))
+            assignment->published = form.value(QStringLiteral("assignment[published]")) == u"true";
         return jsonReply(200, QJsonDocument(json(*assignment)));
     }
     const QString student = urlDecodedSegment(parts.value(7));
     if (!enrolled(student))
-        return jsonReply(404, QJsonDocument(QJsonObject{{"error_report_id", 28070271},
-                                                        {"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     QList<HeldScore> &held = m_scores[QStringLiteral("CANVAS|") + course][student];
     HeldScore *found = nullptr;
     for (HeldScore &h : held)
@@ -1180,6 +1245,9 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     if (r.method != "PUT")
         return Reply::text(405, {});
     *route = QStringLiteral("canvas-grade");
+    if (!assignment->published)
+        return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
+                                                        {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
     const auto form = formValues();
     bool number = false;
     const double score = form.value(QStringLiteral("submission[posted_grade]")).toDouble(&number);
@@ -1206,6 +1274,9 @@ QString valenceSignature(const QString &key, const QString &message)
     return QString::fromLatin1(QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(), QCryptographicHash::Sha256)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
+
+// A server sends the browser back to the application's registered Trusted URL only.
+const QByteArray untrustedTarget = "The request's 'x_target' value does not match the allowed values";
 
 Reply valenceText(int status, const QByteArray &text)
 {
@@ -1257,6 +1328,8 @@ Reply CourseSystemSim::valenceSignIn(const RecordedRequest &r)
         const QString target = q.queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded);
         if (appId != in.d2lAppId || target.isEmpty() || signature != valenceSignature(in.d2lAppKey, target))
             return valenceText(403, "Invalid application signature");
+        if (target != in.d2lTrustedUrl())
+            return valenceText(403, untrustedTarget);
         Reply page = Reply::text(200, signInPage(appId, signature, target, QString()));
         page.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
         return page;
@@ -1268,6 +1341,8 @@ Reply CourseSystemSim::valenceSignIn(const RecordedRequest &r)
     if (form.value(QStringLiteral("x_a")) != in.d2lAppId || target.isEmpty()
         || form.value(QStringLiteral("x_b")) != valenceSignature(in.d2lAppKey, target))
         return valenceText(403, "Invalid application signature");
+    if (target != in.d2lTrustedUrl())
+        return valenceText(403, untrustedTarget);
     const Teacher *t = in.teacher(QStringLiteral("D2L"), form.value(QStringLiteral("user")));
     if (!t || form.value(QStringLiteral("password")) != t->password) {
         Reply page = Reply::text(200, signInPage(in.d2lAppId, form.value(QStringLiteral("x_b")), target,

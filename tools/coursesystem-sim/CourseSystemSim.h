@@ -7,8 +7,9 @@
 //   <base>/sakai/     Sakai plug-in (Vottle/rest/authenticate, .../courses)
 //   <base>/canvas/    Canvas REST (api/v1/courses with Link paging, accounts, logins)
 //   <base>/d2l/       Desire2Learn Valence: the sign-in page "/d2l/auth/api/token" (checks x_b
-//                     against x_target, then sends the browser to the target with x_a and
-//                     x_b of the user who signed in), and the signed API: x_c and x_d checked
+//                     against x_target and x_target against the registered Trusted URL, then
+//                     sends the browser to the target with x_a and x_b of the user who
+//                     signed in), and the signed API: x_c and x_d checked
 //                     against the sample keys and the simulator's clock (off by more than
 //                     300 s: "Timestamp out of range" and its time), roles, enrolments paged
 //                     by bookmark, class lists, user enrolments, grade objects and values
@@ -65,6 +66,8 @@ struct Course
     bool published = true;
     int accountId = 1;
     QStringList teachers;    // logins; their courses
+    QStringList students{};  // Canvas: logins of teachers enrolled in it as students; a course
+                             // list without enrollment_type=teacher shows it to them
 };
 
 struct Student
@@ -98,9 +101,14 @@ struct Institution
     QString d2lAppKey = QStringLiteral("SimAppKey-_0123456789ab"); // Valence API accepts
     qint64 d2lClockSkew = 0;      // seconds the Valence server's clock is ahead of this one's
     int d2lPageSize = 100;        // Valence enrolments per page (a "d2l-enrollments" page size wins)
+    // The application's registered Trusted URL is "http://127.0.0.1:<port>/secret": the sign-in
+    // sends the browser back only there ("Config.xml" names a port other than 9080).
+    quint16 d2lCallbackPort = 9080;
+    QString d2lTrustedUrl() const { return QStringLiteral("http://127.0.0.1:%1/secret").arg(d2lCallbackPort); }
 
     // The sample: teachers of every system, courses with "&", quotes, "<" and accents, one
-    // unpublished course each, and a Canvas teacher whose token cannot read the account.
+    // unpublished course each, a Canvas teacher whose token cannot read the account, and a
+    // Canvas course that the first Canvas teacher takes as a student.
     static Institution sample(int students = 12, int items = 4);
     const Teacher *teacher(const QString &system, const QString &login) const;
     QList<Course> coursesOf(const Teacher &teacher) const;
@@ -158,6 +166,9 @@ public:
     using Handler = std::function<testserver::Reply(const testserver::RecordedRequest &)>;
     // Adds (or replaces) a route: requests whose path starts with the prefix.
     void addRoute(const QString &name, const QByteArray &pathPrefix, Handler handler);
+    // The answer the simulator's own routes give, as if no route had been added: an added
+    // route that serves only some requests hands the others on to it.
+    testserver::Reply builtIn(const testserver::RecordedRequest &request);
 
     const QList<testserver::RecordedRequest> &requests() const { return m_server.requests(); }
     void clearRequests() { m_server.clearRequests(); }
@@ -179,7 +190,9 @@ public:
     // upload meets them: a lower score is refused (Scoreupdateerrors), a score above the
     // points possible too (pointspossibleupdateerrors), an unknown student as well
     // (Userdoesnotexisterrors). Canvas assignments: the institution's grade items, then those
-    // created; paged at 100 by default.
+    // created; paged at 100 by default. As on current Canvas, an assignment created without
+    // assignment[published]=true is unpublished and its submissions refuse grades (401,
+    // "unauthorized"), and a student not in the course has no submission (404).
     QMap<QString, QList<HeldScore>> heldScores(const QString &system, const QString &courseId) const;
     // Every held score, one console line each: "SYSTEM course ID: student item=score/points".
     QStringList scoreLines() const;
@@ -248,6 +261,7 @@ private:
         qint64 id = 0;
         QString name;
         double pointsPossible = 0;
+        bool published = true; // created ones only with assignment[published]=true
     };
     QMap<QString, QList<CanvasAssignment>> m_assignments; // course -> assignments
     qint64 m_nextAssignment = 7000;

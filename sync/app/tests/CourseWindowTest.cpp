@@ -137,6 +137,32 @@ TEST_F(CourseWindowTest, ActionsNotBuiltYetSaySo)
     EXPECT_FALSE(g.actionRunning());
 }
 
+TEST_F(CourseWindowTest, TheMissingScoreFileMessageNamesTheInstallationsSupportAddress)
+{
+    const struct { const char *given; const char *named; } cases[] = {
+        {" lms-help@campus.example ", "lms-help@campus.example"},
+        {"", "support@vottle.example"}, // the placeholder only where the installation gives none
+    };
+    for (const auto &c : cases) {
+        app.reset();
+        App::Hooks h;
+        h.programFolder = fw::FolderItem(program.path());
+        h.baseFolder = fw::FolderItem(data.path());
+        h.quit = [this](int code) { quits << code; };
+        h.secrets = &secrets;
+        h.profile.supportAddress = QString::fromLatin1(c.given); // the course system's own upload
+        app = std::make_unique<App>(std::move(h));
+        app->state().gCmsType = QStringLiteral("MOODLE");
+        ScriptedAnswers answers;
+        answers.then(QStringLiteral("OK"));
+        app->courseSystem().FetchDataToUpload();
+        ASSERT_EQ(answers.shown().size(), 1u) << c.given;
+        EXPECT_EQ(answers.shown()[0].message, "File not found");
+        EXPECT_TRUE(answers.shown()[0].explanation.endsWith(QStringLiteral("contact us at %1.").arg(QLatin1String(c.named))))
+            << answers.shown()[0].explanation.toStdString();
+    }
+}
+
 TEST_F(CourseWindowTest, LogOutReopensTheLoginWithoutAnAutomaticLogin)
 {
     writeRegistry(entry("1", "MOODLE"), QStringLiteral("Last_Selected_Index=\"0\" AutoLogin=\"True\""));

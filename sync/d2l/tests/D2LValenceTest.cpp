@@ -56,6 +56,25 @@ TEST(D2LValence, HashBase64IsHmacSha256InUnpaddedBase64Url)
             EXPECT_TRUE(alphabet.match(SDK::HashBase64(key, QString::number(i) + QStringLiteral("?&="))).hasMatch());
 }
 
+TEST(D2LValence, SigningMatchesTheValenceClientLibrariesPublishedVector)
+{
+    // The vector of the public client libraries' own tests: application key "TestAppKey" over
+    // "GET&/d2l/api/lp/1.0/organization/info&1318600982".
+    const QString published = QStringLiteral("Ow-WGtpYff6kZBVTb4P-DYOMk43FdVVp8HtiS3nGnfY");
+    EXPECT_EQ(SDK::HashBase64(QStringLiteral("TestAppKey"), QStringLiteral("GET&/d2l/api/lp/1.0/organization/info&1318600982")),
+              published);
+    // And the signed request builds that base string: method, path, stamp.
+    SDK sdk;
+    sdk.setServer(QStringLiteral("https://lms.school.edu/"));
+    sdk.appID = kAppId;
+    sdk.appKey = QStringLiteral("TestAppKey");
+    sdk.unixSeconds = [] { return qint64(1318600982); };
+    const QUrlQuery q(QUrl(sdk.CreateAuthenticatedURL(QStringLiteral("GET"), QStringLiteral("/d2l/api/lp/1.0/organization/info"),
+                                                      {}, kUserId, kUserKey)));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("x_c")), published);
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("x_t")), QStringLiteral("1318600982"));
+}
+
 TEST(D2LValence, AddressesAreSignedByteForByte)
 {
     SDK sdk;

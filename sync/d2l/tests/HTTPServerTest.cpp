@@ -1,9 +1,11 @@
 #include "sync/d2l/HTTPServer.h"
 
 #include "framework/core/Clock.h"
+#include "tools/testserver/TestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
@@ -42,18 +44,21 @@ struct Login
 {
     int calls = 0;
     QString userId, userKey;
-    HTTPServer server{[this](const QString &id, const QString &key) {
-        ++calls;
-        userId = id;
-        userKey = key;
-    }};
-    Login() { EXPECT_TRUE(server.Listen()); }
-    QString state() const { return QUrlQuery(QUrl(server.callbackAddress()).query()).queryItemValue("state"); }
+    HTTPServer server;
+    explicit Login(quint16 port = 0)
+        : server([this](const QString &id, const QString &key) {
+            ++calls;
+            userId = id;
+            userKey = key;
+        }, port)
+    {
+        EXPECT_TRUE(server.Listen());
+    }
     QByteArray get(const QByteArray &target, const QByteArray &lineEnd = "\r\n")
     {
         return exchange(server.port(), "GET " + target + " HTTP/1.1" + lineEnd + "Host: 127.0.0.1" + lineEnd + lineEnd);
     }
-    QByteArray callback(const QByteArray &rest) { return get("/secret?state=" + state().toLatin1() + rest); }
+    QByteArray callback(const QByteArray &query) { return get("/secret" + query); }
 };
 
 const QByteArray kPage = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 59\r\nConnection: close\r\n\r\n"
@@ -62,23 +67,33 @@ const QByteArray kNotFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nCon
 
 } // namespace
 
-TEST(BrowserLoginCallback, AddressIsLoopbackWithASystemPortAndAFreshState)
+TEST(BrowserLoginCallback, TheAddressIsTheFixedTrustedOneOnTheLoopbackPortGiven)
 {
-    Login a, b;
-    const QUrl url(a.server.callbackAddress());
-    EXPECT_EQ(url.scheme(), "http");
-    EXPECT_EQ(url.host(), "127.0.0.1");
-    EXPECT_EQ(url.port(), a.server.port());
-    EXPECT_EQ(url.path(), "/secret");
-    EXPECT_EQ(a.state().size(), 32); // 128 bits in hexadecimal
-    EXPECT_NE(a.state(), b.state());
-    EXPECT_NE(a.server.port(), b.server.port());
+    const quint16 port = testserver::closedLoopbackPort();
+    Login l(port);
+    // Exactly the address registered at the server: no query, nothing that changes per login.
+    EXPECT_EQ(l.server.callbackAddress(), QStringLiteral("http://127.0.0.1:%1/secret").arg(port));
+    EXPECT_EQ(HTTPServer::defaultPort, 9080);
+    HTTPServer idle([](const QString &, const QString &) {});
+    EXPECT_EQ(idle.callbackAddress(), ""); // not listening yet
 }
 
-TEST(BrowserLoginCallback, RightStateIsTakenOnceByNameThenTheServerStops)
+TEST(BrowserLoginCallback, APortInUseSaysWhichAndWhatToDo)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    HTTPServer server([](const QString &, const QString &) {}, other.serverPort());
+    EXPECT_FALSE(server.Listen());
+    EXPECT_EQ(server.errorMessage(), D2LValence::portInUseMessage(other.serverPort()));
+    EXPECT_TRUE(server.errorMessage().contains(QString::number(other.serverPort())));
+    EXPECT_TRUE(server.errorMessage().contains("\"Config.xml\""));
+    EXPECT_EQ(server.callbackAddress(), "");
+}
+
+TEST(BrowserLoginCallback, TheFirstCallbackIsTakenOnceByNameThenTheServerStops)
 {
     Login l;
-    EXPECT_EQ(l.callback("&x_b=key%2B1&x_a=user-9"), kPage);
+    EXPECT_EQ(l.callback("?x_b=key%2B1&x_a=user-9"), kPage);
     spinUntil([&] { return l.calls > 0; });
     EXPECT_EQ(l.calls, 1);
     EXPECT_EQ(l.userId, "user-9"); // by name, whatever the order
@@ -86,29 +101,41 @@ TEST(BrowserLoginCallback, RightStateIsTakenOnceByNameThenTheServerStops)
     EXPECT_FALSE(l.server.isListening());
 }
 
-TEST(BrowserLoginCallback, OnlyTheRightStateOnTheSecretPathIsACallback)
+TEST(BrowserLoginCallback, OnlyTheSecretPathIsACallback)
 {
     Login l;
-    const QByteArray s = l.state().toLatin1();
     const QByteArray others[] = {
         "/favicon.ico",
-        "/secret?x_a=u&x_b=k",                       // no state
-        "/secret?state=" + QByteArray(32, '0') + "&x_a=u&x_b=k",
-        "/secret?state=" + s.left(31) + "&x_a=u&x_b=k",
-        "/secret/?state=" + s + "&x_a=u&x_b=k",
-        "/secrets?state=" + s + "&x_a=u&x_b=k",
+        "/secret/?x_a=u&x_b=k",
+        "/secrets?x_a=u&x_b=k",
+        "/?x_a=u&x_b=k",
     };
     for (const QByteArray &target : others)
         EXPECT_EQ(l.get(target), kNotFound) << target.constData();
     EXPECT_EQ(exchange(l.server.port(), "BROKEN\r\n\r\n"), kNotFound);
-    EXPECT_EQ(exchange(l.server.port(), "GET secret?state=" + s + " HTTP/1.1\r\n\r\n"), kNotFound);
+    EXPECT_EQ(exchange(l.server.port(), "GET secret?x_a=u HTTP/1.1\r\n\r\n"), kNotFound);
     QCoreApplication::processEvents();
     EXPECT_EQ(l.calls, 0);
     EXPECT_TRUE(l.server.isListening());
     // Capitals in the path, and a head with LF line ends only, still make the callback.
-    EXPECT_EQ(l.get("/SECRET?state=" + s + "&x_a=u&x_b=k", "\n"), kPage);
+    EXPECT_EQ(l.get("/SECRET?x_a=u&x_b=k", "\n"), kPage);
     spinUntil([&] { return l.calls > 0; });
     EXPECT_EQ(l.userId, "u");
+}
+
+TEST(BrowserLoginCallback, ALoginThatWaitsTooLongGivesThePortUp)
+{
+    fw::ScopedVirtualClock clock;
+    Login l;
+    clock.advance(qint64(HTTPServer::waitSeconds) * 1000 - 1000);
+    EXPECT_TRUE(l.server.isListening());
+    clock.advance(1000);
+    EXPECT_FALSE(l.server.isListening());
+    QTcpSocket late;
+    late.connectToHost(QStringLiteral("127.0.0.1"), l.server.port());
+    spinUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }, 2000);
+    EXPECT_NE(late.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(l.calls, 0);
 }
 
 TEST(BrowserLoginCallback, ACallbackOnAConnectionOpenedEarlierIsTooLate)
@@ -117,8 +144,8 @@ TEST(BrowserLoginCallback, ACallbackOnAConnectionOpenedEarlierIsTooLate)
     QTcpSocket early;
     early.connectToHost(QStringLiteral("127.0.0.1"), l.server.port());
     spinUntil([&] { return early.state() == QAbstractSocket::ConnectedState; });
-    EXPECT_EQ(l.callback("&x_a=first&x_b=k1"), kPage);
-    early.write("GET /secret?state=" + l.state().toLatin1() + "&x_a=second&x_b=k2 HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(l.callback("?x_a=first&x_b=k1"), kPage);
+    early.write("GET /secret?x_a=second&x_b=k2 HTTP/1.1\r\n\r\n");
     QByteArray got;
     spinUntil([&] {
         got += early.readAll();
@@ -151,15 +178,14 @@ TEST(BrowserLoginCallback, OversizedAndSilentHeadsAreClosedUnanswered)
 {
     fw::ScopedVirtualClock clock;
     Login l;
-    const QByteArray s = l.state().toLatin1();
     // A head past 8 KB, even one that would be the callback.
-    EXPECT_TRUE(exchange(l.server.port(), "GET /secret?state=" + s + "&x_a=u&x_b=k HTTP/1.1\r\nX-Pad: "
+    EXPECT_TRUE(exchange(l.server.port(), "GET /secret?x_a=u&x_b=k HTTP/1.1\r\nX-Pad: "
                                               + QByteArray(9000, 'a') + "\r\n\r\n").isEmpty());
     // A connection that sends half a head and then nothing for 10 s.
     QTcpSocket silent;
     silent.connectToHost(QStringLiteral("127.0.0.1"), l.server.port());
     spinUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; });
-    silent.write("GET /secret?state=" + s);
+    silent.write("GET /secret?x_a=u");
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(silent.state(), QAbstractSocket::ConnectedState);
     clock.advance(10 * 1000);

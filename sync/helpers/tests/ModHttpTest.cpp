@@ -78,38 +78,56 @@ TEST(ModHttp, FormPostsCarryTheirFields)
               (FormFields{{"course_id", "a&b=c d"}, {"name", QString::fromUtf8("Zoë")}}));
 }
 
-TEST(ModHttp, CanvasGetPagesByLinkHeaderOverTlsOnly)
+// A Link value naming `next` (and `last` when given) as Canvas writes them.
+QByteArray links(const QString &next, const QString &last = {})
 {
-    const QByteArray link = "<https://h/api/v1/courses?page=1&per_page=10>; rel=\"current\","
-                            "<https://h/api/v1/courses?page=2&per_page=10>; rel=\"next\","
-                            "<https://h/api/v1/courses?page=1&per_page=10>; rel=\"first\","
-                            "<https://h/api/v1/courses?page=3&per_page=10>; rel=\"last\"";
-    for (bool overTls : {true, false}) {
-        std::unique_ptr<FakeCourseServer> server = overTls ? std::make_unique<FakeCourseServer>(tls().ca)
-                                                           : std::make_unique<FakeCourseServer>();
-        ASSERT_TRUE(server->start());
-        server->script("GET", "/api/v1/courses", {withLink("[first]", link), Reply::text(200, "[p1]"), Reply::text(200, "  "),
-                                                  Reply::text(200, "[p3]")});
-        QStringList status;
-        modHttp http = makeHttp(&status);
-        http.pagedData = {"stale"};
-        const QString result = http.getHttpRequest_Canvas(fw::Dictionary{{"Authorization", "  Bearer t0k "}},
-                                                          server->url("/api/v1/courses"));
-        if (!overTls) {
-            EXPECT_EQ(result, "[first]");
-            EXPECT_TRUE(http.pagedData.isEmpty());
-            EXPECT_EQ(server->requests().size(), 1);
-            continue;
+    QByteArray v = "<" + next.toUtf8() + ">; rel=\"next\"";
+    if (!last.isEmpty())
+        v += ",<" + last.toUtf8() + ">; rel=\"last\"";
+    return v;
+}
+
+TEST(ModHttp, CanvasGetFollowsEachNextLinkAsGivenOverTlsOnly)
+{
+    // Bookmark pages with no "last" (enrolments), numbered pages with and without it.
+    const struct { const char *name; QString page2, page3; bool last; QStringList status; } cases[] = {
+        {"bookmark", "page=bookmark:WyJTdHVkZW50IiwyMDEwXQ&per_page=10", "page=bookmark:WyJTdHVkZW50IiwyMDIwXQ&per_page=10",
+         false, {"getting: page 2", "getting: page 3"}},
+        {"numbered", "page=2&per_page=10", "page=3&per_page=10", true, {"getting: page 2 of 3", "getting: page 3 of 3"}},
+        {"numbered, no last", "page=2&per_page=10", "page=3&per_page=10", false, {"getting: page 2", "getting: page 3"}},
+    };
+    for (const auto &c : cases) {
+        for (bool overTls : {true, false}) {
+            std::unique_ptr<FakeCourseServer> server = overTls ? std::make_unique<FakeCourseServer>(tls().ca)
+                                                               : std::make_unique<FakeCourseServer>();
+            ASSERT_TRUE(server->start());
+            const QString base = server->url("/api/v1/courses/7/enrollments");
+            const QString last = c.last ? base + "?" + c.page3 : QString();
+            server->script("GET", "/api/v1/courses/7/enrollments",
+                           {withLink("[p1]", links(base + "?" + c.page2, last)), withLink("  ", links(base + "?" + c.page3, last)),
+                            Reply::text(200, "[p3]")});
+            QStringList status;
+            modHttp http = makeHttp(&status);
+            http.pagedData = {"stale"};
+            const QString result = http.getHttpRequest_Canvas(fw::Dictionary{{"Authorization", "  Bearer t0k "}},
+                                                              base + "?per_page=10");
+            if (!overTls) {
+                EXPECT_EQ(result, "[p1]") << c.name;
+                EXPECT_TRUE(http.pagedData.isEmpty()) << c.name;
+                EXPECT_EQ(server->requests().size(), 1) << c.name;
+                continue;
+            }
+            EXPECT_EQ(result, "paged") << c.name;
+            EXPECT_EQ(http.pagedData, (QStringList{"[p1]", "[p3]"})) << c.name;
+            EXPECT_EQ(status, c.status) << c.name;
+            const auto got = server->requests();
+            ASSERT_EQ(got.size(), 3) << c.name;
+            EXPECT_EQ(got[0].query, "per_page=10") << c.name;
+            EXPECT_EQ(QString::fromUtf8(got[1].query), c.page2) << c.name;
+            EXPECT_EQ(QString::fromUtf8(got[2].query), c.page3) << c.name;
+            for (const auto &r : got)
+                EXPECT_EQ(r.header("Authorization"), "Bearer t0k") << c.name;
         }
-        EXPECT_EQ(result, "paged");
-        EXPECT_EQ(http.pagedData, (QStringList{"[p1]", "[p3]"}));
-        EXPECT_EQ(status, (QStringList{"getting: page 1 of 3", "getting: page 2 of 3", "getting: page 3 of 3"}));
-        const auto got = server->requests();
-        ASSERT_EQ(got.size(), 4);
-        EXPECT_EQ(got[1].query, "page=1&per_page=10");
-        EXPECT_EQ(got[3].query, "page=3&per_page=10");
-        for (const auto &r : got)
-            EXPECT_EQ(r.header("Authorization"), "Bearer t0k");
     }
 }
 
@@ -117,40 +135,54 @@ TEST(ModHttp, ABlankBeforeTheSchemeMeansNoPaging)
 {
     FakeCourseServer server(tls().ca);
     ASSERT_TRUE(server.start());
-    server.script("GET", "/c", withLink("[first]", "<https://h/c?page=1&per_page=10>; rel=\"first\","
-                                                   "<https://h/c?page=2&per_page=10>; rel=\"last\""));
+    server.script("GET", "/c", withLink("[first]", links(server.url("/c?page=2&per_page=10"))));
     modHttp http = makeHttp();
     EXPECT_EQ(http.getHttpRequest_Canvas({}, " " + server.url("/c")), "[first]");
     EXPECT_TRUE(http.pagedData.isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST(ModHttp, LinkHeadersThatDoNotPage)
+TEST(ModHttp, LinkHeaderReading)
 {
-    const struct { QString link; double count; double size; } cases[] = {
-        {"", 1, 10}, // one empty entry
-        {"<https://h/x?page=1&per_page=10>; rel=\"current\"", 1, 10},
-        {"<https://h/x?page=1&per_page=10>; rel=\"current\",<https://h/x?page=1&per_page=50>; rel=\"last\"", 1, 50},
-        {"<https://h/x>; rel=\"a\",<https://h/y>; rel=\"b\"", 0, 10},
+    const struct { QString link; QString next; QString last; int entries; } cases[] = {
+        {"", "", "", 0},
+        {"<https://h/x?page=1&per_page=10>; rel=\"current\"", "", "", 1},
+        {"<https://h/x?page=bookmark:Wy,J9>; rel=\"current\",<https://h/x?page=bookmark:WzJd>; rel=\"next\","
+         "<https://h/x?page=first>; rel=\"first\"",
+         "https://h/x?page=bookmark:WzJd", "", 3},
+        {"<https://h/x?page=2>;rel=next, <https://h/x?page=9>; REL=\"prev last\"; title=\"a, b\"", "https://h/x?page=2",
+         "https://h/x?page=9", 2},
+        {"<https://h/x?page=2>; rel=\"nextish\"", "", "", 1},
     };
     for (const auto &c : cases) {
-        const LinkPages p = readLinkPages(c.link);
-        EXPECT_EQ(p.pageCount, c.count) << c.link.toStdString();
-        EXPECT_EQ(p.pageSize, c.size) << c.link.toStdString();
+        const LinkRelations r = readLinkHeader(c.link);
+        EXPECT_EQ(r.next, c.next) << c.link.toStdString();
+        EXPECT_EQ(r.last, c.last) << c.link.toStdString();
+        EXPECT_EQ(r.entries, c.entries) << c.link.toStdString();
     }
 }
 
-TEST(ModHttp, PageCountPastTheCapIsAnError)
+TEST(ModHttp, APagingThatCannotBeFollowedWholeGivesNothing)
 {
     FakeCourseServer server(tls().ca);
     ASSERT_TRUE(server.start());
-    server.script("GET", "/c", withLink("{}", "<https://h/c?page=1&per_page=10>; rel=\"first\","
-                                              "<https://h/c?page=99999999&per_page=10>; rel=\"last\""));
-    modHttp http = makeHttp();
-    HttpResponse outcome;
-    EXPECT_EQ(http.getHttpRequest_Canvas({}, server.url("/c"), &outcome), "");
-    EXPECT_NE(outcome.error, TransportError::None);
-    EXPECT_EQ(server.requests().size(), 1);
+    const QString base = server.url("/c");
+    const struct { const char *name; QList<Reply> replies; int requests; int status; } cases[] = {
+        {"another server", {withLink("[p1]", links("https://lms.example.invalid/c?page=2"))}, 1, 200},
+        {"back to page 1", {withLink("[p1]", links(base + "?page=2")), withLink("[p2]", links(base))}, 2, 200},
+        {"a page refused", {withLink("[p1]", links(base + "?page=2")), Reply::text(500, "{\"errors\":[]}")}, 2, 500},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = server.requests().size();
+        server.script("GET", "/c", c.replies);
+        modHttp http = makeHttp();
+        HttpResponse outcome;
+        EXPECT_EQ(http.getHttpRequest_Canvas({}, base, &outcome), "") << c.name;
+        EXPECT_FALSE(outcome.succeeded()) << c.name;
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_TRUE(http.pagedData.isEmpty()) << c.name;
+        EXPECT_EQ(server.requests().size() - before, c.requests) << c.name;
+    }
 }
 
 TEST(ModHttp, AnswersPastTheSizeOrTimeLimitsEndTheCall)
@@ -166,9 +198,9 @@ TEST(ModHttp, AnswersPastTheSizeOrTimeLimitsEndTheCall)
     drip.dripIntervalMs = 50;
     server.script("POST", "/drip", drip);
     // Three pages of 400 bytes: each fits, all of them do not.
-    const QList<Reply> pages = {withLink("[first]", "<https://h/c?page=1&per_page=10>; rel=\"first\","
-                                                    "<https://h/c?page=3&per_page=10>; rel=\"last\""),
-                                Reply::text(200, QByteArray(400, 'p'))};
+    const QList<Reply> pages = {withLink(QByteArray(400, 'p'), links(server.url("/c?page=2"))),
+                                withLink(QByteArray(400, 'q'), links(server.url("/c?page=3"))),
+                                Reply::text(200, QByteArray(400, 'r'))};
     server.script("GET", "/c", pages);
 
     modHttp http = makeHttp();
@@ -183,7 +215,7 @@ TEST(ModHttp, AnswersPastTheSizeOrTimeLimitsEndTheCall)
     EXPECT_EQ(http.getHttpRequest_Canvas({}, server.url("/c"), &outcome), "");
     EXPECT_EQ(outcome.error, TransportError::TooLarge);
     EXPECT_TRUE(http.pagedData.isEmpty());
-    EXPECT_EQ(server.requestsTo("/c").size(), 4);
+    EXPECT_EQ(server.requestsTo("/c").size(), 3);
     http.settings().maxAnswerBytes = 1200;
     server.script("GET", "/c", pages);
     EXPECT_EQ(http.getHttpRequest_Canvas({}, server.url("/c"), &outcome), "paged");

@@ -226,6 +226,7 @@ TEST_F(Store, ConfigDefaultsWithoutAFile)
     EXPECT_EQ(store.fetchD2L_appID(), "installAppId");
     EXPECT_EQ(store.fetchD2L_appKey(), "installAppKey");
     EXPECT_EQ(store.GetConfig_D2L_CourseOfferingOption(), "");
+    EXPECT_EQ(store.getConfig_D2L_CallbackPort(), 9080);
     EXPECT_EQ(store.GetConfig_D2L_Instructor_DisplayName(), "Instructor");
     EXPECT_EQ(store.GetConfig_D2L_Student_DisplayName(), "Student");
     EXPECT_EQ(store.fetchURL_OLD(), "");
@@ -243,6 +244,13 @@ TEST_F(Store, ConfigRules)
     for (const auto &t : timeouts) {
         writeConfig(QByteArray("LMS_ConnectionTimeOut=\"") + t.timeout + "\"");
         EXPECT_EQ(store.getConfig_ConnectionTimeOut(), t.expected) << t.timeout;
+    }
+    // The Desire2Learn login's return port: a whole port number, else the Trusted URL's 9080.
+    const struct { const char *port; int expected; } ports[] = {
+        {" 8443 ", 8443}, {"65535", 65535}, {"0", 9080}, {"65536", 9080}, {"80.5", 9080}, {"-1", 9080}, {"", 9080}};
+    for (const auto &p : ports) {
+        writeConfig(QByteArray("D2L_CallbackPort=\"") + p.port + "\"");
+        EXPECT_EQ(store.getConfig_D2L_CallbackPort(), p.expected) << p.port;
     }
     writeConfig("ShowSavePasswordOption=\"false \" ShowPublishedCoursesOnly=\"\" WebCT=\" cs \" "
                 "ActivateSSO=\" bb91 , Moodle \" D2L_appID=\"  \" D2L_appKey=\" k \" "
@@ -276,13 +284,15 @@ TEST_F(Store, ConfigRules)
 TEST(StoreProfile, InstallationValuesComeFromTheInstallationFile)
 {
     fw::testing::TempDir dir;
-    const QString ini = dir.write("Installation.ini", "[Sync]\nD2LAppID = abcdefghijklmnopqrstuv\nServiceNamespace=urn:x\n");
+    const QString ini = dir.write("Installation.ini", "[Sync]\nD2LAppID = abcdefghijklmnopqrstuv\nServiceNamespace=urn:x\n"
+                                                      "SupportAddress = lms-help@campus.example\n");
     StoreProfile base;
     base.d2lAppKey = QStringLiteral("kept");
     const StoreProfile p = base.withInstallation(fw::FolderItem(ini));
     EXPECT_EQ(p.d2lAppId, "abcdefghijklmnopqrstuv");
     EXPECT_EQ(p.d2lAppKey, "kept");
     EXPECT_EQ(p.defaultNamespace, "urn:x");
+    EXPECT_EQ(p.supportAddress, "lms-help@campus.example");
     EXPECT_EQ(base.withInstallation(fw::FolderItem(dir.file("missing.ini"))).d2lAppKey, "kept");
 }
 

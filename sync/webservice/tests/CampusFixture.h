@@ -79,6 +79,8 @@ class Campus : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The browser login's return address on a port of its own (9080 may be taken).
+        sim.institution().d2lCallbackPort = testserver::closedLoopbackPort();
         ASSERT_TRUE(sim.start());
         sim.writeSetup(dir.path());
         caFile = testserver::sharedTestCa().caFile;
@@ -111,7 +113,11 @@ protected:
     {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("Config.xml")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("<Config WebServiceURL_OLD=\"%1\" %2/>").arg(sim.middlewareUrl(), attributes).toUtf8());
+        f.write(QStringLiteral("<Config WebServiceURL_OLD=\"%1\" D2L_CallbackPort=\"%2\" %3/>")
+                    .arg(sim.middlewareUrl())
+                    .arg(sim.institution().d2lCallbackPort)
+                    .arg(attributes)
+                    .toUtf8());
     }
 
     // What the login thread sets before the calls.

@@ -50,6 +50,18 @@ protected:
                 out.append(r);
         return out;
     }
+    // Starts the browser login; the address the browser was sent to.
+    QUrl loginInTheBrowser()
+    {
+        QUrl opened;
+        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        EXPECT_FALSE(ws->Authenticate()); // the login goes on when the browser comes back
+        fw::setOpenUrlHook(previous);
+        return opened;
+    }
     bool import(const QString &course)
     {
         fw::ui::ScriptedAnswers answers;
@@ -145,13 +157,7 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
         windows.courses.rows.clear();
         windows.courses.filled = 0;
         windows.login.saveLogin = true;
-        QUrl opened;
-        const fw::OpenUrlHook previous = fw::setOpenUrlHook([&](const QUrl &url) {
-            opened = url;
-            return true;
-        });
-        EXPECT_FALSE(ws->Authenticate());
-        fw::setOpenUrlHook(previous);
+        const QUrl opened = loginInTheBrowser();
         ASSERT_TRUE(opened.isValid());
         EXPECT_EQ(opened.path(), QStringLiteral("/d2l/auth/api/token"));
         EXPECT_TRUE(windows.courses.rows.isEmpty()); // nothing until the browser comes back
@@ -160,7 +166,8 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
         answers.then("OK");
         fw::net::HttpResponse page;
         const QString callback = signInAsBrowser(opened, sim.baseUrl(), caFile, &page);
-        EXPECT_TRUE(callback.startsWith(QStringLiteral("http://127.0.0.1:")));
+        // Back to the registered address itself, with the user's values only.
+        EXPECT_TRUE(callback.startsWith(sim.institution().d2lTrustedUrl() + QStringLiteral("?x_a="))) << callback.toStdString();
         EXPECT_EQ(page.status, 200);
         EXPECT_TRUE(page.body.endsWith("window.close()</script>"));
         spinUntil([&] { return windows.courses.filled > 0; });
@@ -182,6 +189,24 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
         back.url = callback;
         EXPECT_NE(again.sendAndWait(back).status, 200);
     }
+}
+
+TEST_F(D2LCampus, TheSignInRefusesAReturnAddressOtherThanTheTrustedOne)
+{
+    // The server trusts another port than the one "Config.xml" names.
+    const quint16 configured = sim.institution().d2lCallbackPort;
+    sim.institution().d2lCallbackPort = quint16(configured == 65535 ? 1024 : configured + 1);
+    chooseD2L(false);
+    const QUrl opened = loginInTheBrowser();
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded),
+              QStringLiteral("http://127.0.0.1:%1/secret").arg(configured));
+    fw::net::HttpClient browser;
+    browser.setCaFile(caFile);
+    fw::net::HttpRequest get;
+    get.url = QString::fromUtf8(opened.toEncoded());
+    const fw::net::HttpResponse page = browser.sendAndWait(get);
+    EXPECT_EQ(page.status, 403);
+    EXPECT_TRUE(page.body.contains("'x_target' value does not match")) << page.body.constData();
 }
 
 TEST_F(D2LCampus, ABrowserThatCannotBeOpenedGivesTheAddressToOpenByHand)

@@ -206,13 +206,21 @@ TEST_F(Posting, CanvasCreatesRaisesAndGradesItsAssignments)
     // The stranger is not enrolled: the report says so.
     EXPECT_TRUE(state->gTransDescrip.contains("<Userdoesnotexisterrors><user id='stranger'></user></Userdoesnotexisterrors>"))
         << state->gTransDescrip.toStdString();
+    int created = 0;
     for (const auto &r : sim.requests()) {
         EXPECT_FALSE(r.path.contains("//")) << r.path.constData();
         if (r.method == "POST" || r.method == "PUT") {
             EXPECT_FALSE(r.body.contains("Authorization")) << r.body.constData();
             EXPECT_FALSE(r.body.contains("canvas-token")) << r.body.constData();
         }
+        // Created published: Canvas takes no grade for an unpublished assignment.
+        if (r.method == "POST" && r.path.endsWith("/assignments")) {
+            ++created;
+            EXPECT_TRUE(fw::net::formDecode(r.body).contains({QStringLiteral("assignment[published]"), QStringLiteral("true")}))
+                << r.body.constData();
+        }
     }
+    EXPECT_EQ(created, 1);
     const QStringList details = ws->canvas_AssignmentDetails;
     EXPECT_TRUE(details.contains("Session 1|501|20")) << details.join(' ').toStdString();
     EXPECT_TRUE(details.contains("Quiz|7000|5")) << details.join(' ').toStdString();

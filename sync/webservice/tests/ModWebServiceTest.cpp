@@ -1,6 +1,7 @@
 #include "sync/webservice/ModWebService.h"
 #include "sync/webservice/tests/CampusFixture.h"
 
+#include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
 #include "framework/crypto/SecretStore.h"
@@ -8,6 +9,7 @@
 #include "framework/rt/Thread.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -17,6 +19,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace pontivo;
 using coursesim::CourseSystemSim;
@@ -190,10 +194,14 @@ TEST_F(Campus, CanvasReadsEveryPageAndChecksTheSecurityKey)
         if (!r.path.startsWith("/canvas/"))
             continue; // the key service
         EXPECT_EQ(r.header("Authorization"), "Bearer canvas-token-1");
-        EXPECT_EQ(r.header("enrollment_type"), "teacher");
+        // Canvas reads the enrolment type from the query only.
+        if (r.path == "/canvas/api/v1/courses") {
+            EXPECT_EQ(QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("enrollment_type"), "teacher");
+        }
         sawPage2 = sawPage2 || QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("page") == "2";
     }
     EXPECT_TRUE(sawPage2);
+    EXPECT_FALSE(rowTexts().contains("Teaching Seminar (taken as a student)")); // a course she takes, not teaches
 
     // A wrong Security Key; then a teacher the key service knows by SIS id only: the login
     // record of this login ID (not the account's first record) gives the member's name.
@@ -221,8 +229,36 @@ TEST_F(Campus, CanvasTokenWithoutAccountAccessStillNeedsTheSecurityKey)
     choose(Canvas, "cteacher@example.edu", "CKEY-1");
     state->strAdminSSOKey = QStringLiteral("not-a-token");
     EXPECT_FALSE(ws->Authenticate());
+    // Canvas's answer to a token it does not know: {"errors":[{"message":"Invalid access token."}]}.
     EXPECT_EQ(state->strCMSError,
-              ModWebService::tokenMessage + "\r\r" + ModWebService::serverTextLead + "unauthenticated");
+              ModWebService::tokenMessage + "\r\r" + ModWebService::serverTextLead + "Invalid access token.");
+}
+
+TEST_F(Campus, EverySampleLoginTheSimulatorPrintsLogsIn)
+{
+    coursesim::installAdminRoutes(sim); // as the simulator program runs
+    const QStringList printed = sim.sampleLogins();
+    const QMap<QString, int> entries{{"BB91", BB91}, {"MOODLE", Moodle}, {"SAKAI", Sakai}, {"CANVAS", Canvas},
+                                     {"ANGEL7.2", Angel}, {"BB70", BB70}, {"WEBCTVISTA", WebCtVista}};
+    int tried = 0;
+    for (const coursesim::Teacher &t : sim.institution().teachers) {
+        SCOPED_TRACE((t.system + u' ' + t.login).toStdString());
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString &line) {
+            return line.startsWith(t.system + u':') && line.contains(t.login);
+        }));
+        if (t.system == u"D2L")
+            continue; // signs in on the server's page in the browser (the Desire2Learn roads)
+        ASSERT_TRUE(entries.contains(t.system));
+        const bool canvas = t.system == u"CANVAS";
+        choose(entries.value(t.system), t.login, canvas ? t.ssoKey : t.password);
+        if (canvas)
+            state->strAdminSSOKey = t.canvasToken;
+        windows.courses.rows.clear();
+        EXPECT_TRUE(login()) << state->strCMSError.toStdString(); // logged in, with courses listed
+        EXPECT_FALSE(windows.courses.rows.isEmpty());
+        ++tried;
+    }
+    EXPECT_GE(tried, 14);
 }
 
 TEST_F(Campus, SilenceEndsWithTheTimeOutAndNeverCountsAsALogin)

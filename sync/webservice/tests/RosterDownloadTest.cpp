@@ -115,7 +115,7 @@ TEST_F(Roster, CanvasImportWalksEveryPageLooksUpLoginsByUserAndRegistersEachPage
     EXPECT_TRUE(remoteIds().contains(QStringLiteral("student12@example.edu")));
 
     EXPECT_EQ(requestsTo("/keys/").size(), 2); // one registration lookup per page
-    EXPECT_EQ(requestsTo("/logins").size(), 4 * 4); // four lookups: the first answer, then its three pages
+    EXPECT_EQ(requestsTo("/logins").size(), 4 * 3); // four lookups, each over the three pages
     const QStringList &status = windows.courses.messages;
     EXPECT_TRUE(status.contains(QStringLiteral("processing page 1 of 2")));
     EXPECT_TRUE(status.contains(QStringLiteral("processing page 2 of 2")));
@@ -134,6 +134,23 @@ TEST_F(Roster, CanvasImportWalksEveryPageLooksUpLoginsByUserAndRegistersEachPage
     EXPECT_EQ(users[0].value(QStringLiteral("usertype")), QStringLiteral("T"));
     EXPECT_EQ(users[1].value(QStringLiteral("enrollment_state")), QStringLiteral("active"));
     EXPECT_EQ(users[1].value(QStringLiteral("clickerid")), QString());
+}
+
+TEST_F(Roster, CanvasRosterOfManyBookmarkPagesArrivesWhole)
+{
+    // Canvas pages enrolments by opaque bookmarks and names no last page.
+    sim.institution().students = coursesim::Institution::sample(120).students;
+    sim.institution().canvasNoLoginEvery = 0;
+    chooseCanvas();
+    ASSERT_TRUE(import(QStringLiteral("1013"))) << state->strCMSError.toStdString();
+    ASSERT_EQ(state->Roster.size(), 120u);
+    EXPECT_EQ(state->Roster.front().StudentID, QStringLiteral("student1@example.edu"));
+    EXPECT_EQ(state->Roster.back().StudentID, QStringLiteral("student120@example.edu"));
+    const auto pages = requestsTo("/enrollments");
+    ASSERT_EQ(pages.size(), 13); // the teacher and 120 students, ten a page
+    for (qsizetype i = 1; i < pages.size(); ++i)
+        EXPECT_TRUE(QUrlQuery(QString::fromLatin1(pages[i].query)).queryItemValue("page").startsWith("bookmark:")) << i;
+    EXPECT_TRUE(windows.courses.messages.contains(QStringLiteral("processing page 13 of 13")));
 }
 
 TEST_F(Roster, CanvasReportKeepsEveryEnrolmentAndSavesNothing)

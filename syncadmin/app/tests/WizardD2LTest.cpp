@@ -150,7 +150,7 @@ TEST_F(WizardD2L, FinishBeforeTheCallbackWaitsForItAndThenRegisters)
     EXPECT_EQ(app->openD2LPage(), nullptr);
 }
 
-TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackWithItsStateAndAsksForTheRoles)
+TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTheRoles)
 {
     d2lLogin = {};
     sim.addRoute(QStringLiteral("test-d2l-roles"), "/d2l/api/lp/1.0/roles/", [](const testserver::RecordedRequest &r) {
@@ -169,6 +169,8 @@ TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackWithItsStateAndAsksForTheRoles)
     fw::setOpenUrlHook(old);
     ASSERT_TRUE(loginAddress.startsWith(sim.baseUrl() + QStringLiteral("/d2l/auth/api/token?x_a="))) << loginAddress.toStdString();
     const QString target = QUrlQuery(QUrl(loginAddress)).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded);
+    // The registered Trusted URL itself, port from "Config.xml".
+    EXPECT_EQ(target, sim.institution().d2lTrustedUrl());
     const QUrl callback(target);
     ASSERT_EQ(callback.host(), "127.0.0.1");
 
@@ -188,10 +190,10 @@ TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackWithItsStateAndAsksForTheRoles)
         }
         return got;
     };
-    // The wrong state changes nothing; the right one is taken once.
-    EXPECT_TRUE(get(QStringLiteral("/secret?state=0&x_a=evil&x_b=evil")).startsWith("HTTP/1.0 404"));
+    // Another path changes nothing; the callback is taken once.
+    EXPECT_TRUE(get(QStringLiteral("/favicon.ico?x_a=evil&x_b=evil")).startsWith("HTTP/1.0 404"));
     EXPECT_TRUE(d.lblUserId.isEmpty());
-    const QString withValues = callback.path() + u'?' + callback.query(QUrl::FullyEncoded) + QStringLiteral("&x_a=uid-9&x_b=key-9");
+    const QString withValues = callback.path() + QStringLiteral("?x_a=uid-9&x_b=key-9");
     EXPECT_TRUE(get(withValues).contains("window.close()"));
     for (int i = 0; i < 200 && d.lblRoleID != u"110"; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

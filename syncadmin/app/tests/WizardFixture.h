@@ -29,6 +29,7 @@ protected:
     WizardFixture()
     {
         coursesim::installAdminRoutes(sim);
+        sim.institution().d2lCallbackPort = testserver::closedLoopbackPort(); // 9080 may be taken
         EXPECT_TRUE(sim.start());
         writeConfig(QString());
     }
@@ -37,8 +38,11 @@ protected:
     void writeConfig(const QString &attributes)
     {
         program.write(QStringLiteral("Config.xml"),
-                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config WebServiceURL_OLD=\"%1\" %2/>\n")
-                          .arg(sim.middlewareUrl(), attributes)
+                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config WebServiceURL_OLD=\"%1\" "
+                                     "D2L_CallbackPort=\"%2\" %3/>\n")
+                          .arg(sim.middlewareUrl())
+                          .arg(sim.institution().d2lCallbackPort)
+                          .arg(attributes)
                           .toUtf8());
     }
 

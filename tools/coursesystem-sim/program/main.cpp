@@ -1,5 +1,5 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
-//                  [--clock-skew S]
+//                  [--clock-skew S] [--d2l-callback-port P]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
@@ -57,6 +57,10 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("clock-skew"),
                       QStringLiteral("Seconds the Desire2Learn server's clock runs ahead (negative: behind)."), QStringLiteral("S"),
                       QStringLiteral("0")});
+    parser.addOption({QStringLiteral("d2l-callback-port"),
+                      QStringLiteral("The port of the Desire2Learn application's Trusted URL, http://127.0.0.1:P/secret "
+                                     "(the set-up names it in Config.xml when it is not 9080)."),
+                      QStringLiteral("P"), QStringLiteral("9080")});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
@@ -64,6 +68,12 @@ int main(int argc, char **argv)
     testserver::TestCa ca(QStringLiteral("coursesystem-sim throw-away CA"));
     coursesim::Institution institution = coursesim::Institution::sample(std::max(0, students), std::max(0, items));
     institution.d2lClockSkew = parser.value(QStringLiteral("clock-skew")).toLongLong();
+    const uint callbackPort = parser.value(QStringLiteral("d2l-callback-port")).toUInt();
+    if (callbackPort < 1 || callbackPort > 65535) {
+        out(QStringLiteral("coursesystem-sim: --d2l-callback-port takes a port from 1 to 65535"));
+        return 2;
+    }
+    institution.d2lCallbackPort = static_cast<quint16>(callbackPort);
     coursesim::CourseSystemSim sim(ca, institution);
     for (const QString &spec : parser.values(QStringLiteral("fault"))) {
         QString error;
@@ -101,6 +111,7 @@ int main(int argc, char **argv)
         out(written.isEmpty() ? QStringLiteral("Set-up: nothing written (the files exist in %1)").arg(target)
                               : QStringLiteral("Set-up: wrote %1").arg(written.join(QStringLiteral(", "))));
     }
+    out(QStringLiteral("Desire2Learn Trusted URL: %1").arg(sim.institution().d2lTrustedUrl()));
     out(QStringLiteral("Sample logins:"));
     for (const QString &line : sim.sampleLogins())
         out(QStringLiteral("  ") + line);
