@@ -398,7 +398,8 @@ TEST(AnswerMarkup, TermsSuperscriptsSubscriptsAndTypedMarkup)
     const std::pair<QString, QString> cases[] = {
         {"x^2+y^2", "<*block*>x<*super*>2<*/*>+<*block*>y<*super*>2<*/*>"},
         {"a+b+c", "<*block*>a<*/*>+<*block*>b<*/*>+<*block*>c<*/*>"},
-        {"a+", "a+"},
+        {"a+", "<*block*>a+<*/*>"},
+        {"a+b+", "<*block*>a<*/*>+<*block*>b+<*/*>"},
         {"+5", "<*block*><*/*>+<*block*>5<*/*>"},
         {"CO_2", "CO<*block*><*sub*>2<*/*>"},
         {"a_b", "a<*block*><*sub*><*/*>b"},

@@ -214,7 +214,9 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
         EXPECT_EQ(openerShown, 1);
     }
     const QByteArray csv = file().toLower();
-    for (const char *line : {"\"CMS\",\"MOODLE\"", "\"CLASSREGISTRATIONStudentID\",\"True\"", "\"OnlyRegistered\",\"True\"",
+    // The four registration boxes are Booleans, written bare.
+    for (const char *line : {"\"CMS\",\"MOODLE\"", "\"CLASSREGISTRATIONStudentID\",True\r\n", "\"OnlyRegistered\",True\r\n",
+                             "\"CLASSREGISTRATIONFirst\",False\r\n", "\"CLASSREGISTRATIONLast\",False\r\n",
                              "\"ShowStandardDeviation\",\"TRUE\"", "\"SessionPoints\",\"SUM\"", "\"Transparency\",\"MEDIUM\"",
                              "\"PerformanceAnyChoice\",\"2.5\"", "\"NumBins\",\"4\""})
         EXPECT_TRUE(csv.contains(QByteArray(line).toLower())) << line << "\n" << csv.constData();
