@@ -165,7 +165,7 @@ TEST_F(RegistrationWindowTest, LookupTellsEachReplyOnceAndSendsTheCodeAsTyped)
     }
     bool sentAsTyped = false;
     for (const auto &r : sim.requests())
-        sentAsTyped = sentAsTyped || r.body.contains("<pVarZipCode> 02139 </pVarZipCode>");
+        sentAsTyped = sentAsTyped || r.body.contains(">" + QByteArray(" 02139 ").toBase64() + "</ns1:pVarZipCode>");
     EXPECT_TRUE(sentAsTyped);
     EXPECT_EQ(w->cmbUnivName->list(1), QStringLiteral("A & B")); // the earlier list's last reply
     EXPECT_EQ(w->cmbUnivName->list(2), QString());
@@ -177,6 +177,7 @@ TEST_F(RegistrationWindowTest, LookupTellsEachReplyOnceAndSendsTheCodeAsTyped)
         EXPECT_FALSE(w->cmbUnivName_KeyDown(QString(QChar(code)))) << code;
 
     // The service out of reach: the connection message without a title, and the window closes.
+    ASSERT_TRUE(QFile::remove(env->dir.file("Resources/Web_Voting_Config.Xml")));
     {
         WebPollingSim gone(testserver::sharedTestCa().ca, websim::Store::sample(0));
         ASSERT_TRUE(gone.start());
