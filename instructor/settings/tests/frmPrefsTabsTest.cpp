@@ -6,7 +6,10 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 
+#include "framework/ui/Controls.h"
+
 #include <QDir>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,15 @@ TEST_F(frmPrefsTabsTest, EveryTabFitsItsPanel)
             EXPECT_TRUE(panel.contains(QRect(c->left(), c->top(), c->width(), c->height())))
                 << tab << " " << c->name().toStdString();
             EXPECT_TRUE(c->isShown()) << c->name().toStdString();
+            // A label's text shows whole in its box: on its line, or wrapped within its height.
+            if (auto *label = dynamic_cast<fw::ui::Label *>(c); label && !label->text().isEmpty()) {
+                const QFontMetrics metrics(label->widget()->font());
+                const QRect needed = label->multiline()
+                    ? metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text())
+                    : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+                EXPECT_LE(needed.width(), label->width()) << tab << " " << label->name().toStdString();
+                EXPECT_LE(needed.height(), label->height()) << tab << " " << label->name().toStdString();
+            }
         }
         EXPECT_GT(shown, 5) << tab;
         if (!folder.isEmpty()) {
