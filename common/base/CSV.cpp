@@ -244,7 +244,7 @@ QList<fw::Variant> TypedCSVFields(const QString &line, const CsvDialect &dialect
 {
     QList<fw::Variant> values;
     walkFields(line, dialect, [&](QStringView field, bool quoted) {
-        values << TypedFieldValue(field.isEmpty() ? QString() : field.toString(), quoted);
+        values << TypedFieldValue(field.isEmpty() ? QString() : field.toString(), quoted, dialect);
     });
     return values;
 }
@@ -267,6 +267,27 @@ fw::Variant TypedFieldValue(const QString &field, bool quoted)
             return fw::Variant(*date);
     }
     return fw::Variant(text);
+}
+
+fw::Variant TypedFieldValue(const QString &field, bool quoted, const CsvDialect &dialect)
+{
+    fw::Variant value = TypedFieldValue(field, quoted);
+    if (quoted || !dialect.keepsWrittenKinds)
+        return value;
+    if (value.type() == fw::Variant::Type::Text) {
+        if (fw::equals(value.toText(), QStringLiteral("True")))
+            return fw::Variant(true);
+        if (fw::equals(value.toText(), QStringLiteral("False")))
+            return fw::Variant(false);
+    } else if (value.type() == fw::Variant::Type::Double) {
+        // Digits only, with an optional minus: what CSVString writes for a 64-bit integer.
+        const QString text = fw::trim(field);
+        bool ok = false;
+        const qlonglong whole = text.toLongLong(&ok, 10);
+        if (ok && !text.startsWith(QLatin1Char('+')))
+            return fw::Variant(static_cast<std::int64_t>(whole));
+    }
+    return value;
 }
 
 bool isSQLDateTime(const QString &text)

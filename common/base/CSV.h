@@ -37,6 +37,10 @@ struct CsvDialect
     bool dropAfterClosingQuote = false;
     bool doubledQuoteEscape = false;
     bool quotedLineBreaks = false;
+    // Typed fields read back every kind that CSVString writes bare: True and False (any case)
+    // as booleans, and whole numbers beyond 32 bits written in digits as 64-bit integers.
+    // The settings files need it, so that a value keeps its kind through any number of saves.
+    bool keepsWrittenKinds = false;
 
     // The gradebook's plain rule: quotes only switch quoting; "" inside quotes leaves
     // nothing.
@@ -64,6 +68,13 @@ struct CsvDialect
         base.quotedLineBreaks = true;
         return base;
     }
+    // "Config.csv": key-value text whose values read back in the kind they were written in.
+    static CsvDialect settings(CsvDialect base)
+    {
+        base = keyValue(base);
+        base.keepsWrittenKinds = true;
+        return base;
+    }
 };
 
 // The fields of one line as texts (at least one).
@@ -84,6 +95,8 @@ QList<fw::Variant> TypedCSVFields(const QString &line,
                                   const CsvDialect &dialect = CsvDialect::gradebook());
 // One field's typed value; `quoted` is true when a quote opened quoting in the field.
 fw::Variant TypedFieldValue(const QString &field, bool quoted);
+// The same under the dialect's typing (keepsWrittenKinds).
+fw::Variant TypedFieldValue(const QString &field, bool quoted, const CsvDialect &dialect);
 // True for a 19-character text that splits into three parts at "-" and three at ":".
 bool isSQLDateTime(const QString &text);
 

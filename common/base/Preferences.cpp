@@ -151,7 +151,7 @@ std::optional<QString> saveOneValue(const fw::FolderItem &file, const QString &k
 SettingsProfile SettingsProfile::gradebook()
 {
     SettingsProfile p;
-    p.dialect = CSV::CsvDialect::keyValue(CSV::CsvDialect::gradebook());
+    p.dialect = CSV::CsvDialect::settings(CSV::CsvDialect::gradebook());
     p.cmsCompareTrimmed = false;
     p.migrateCountDown = true;
     p.timerModeRule = TimerModeRule::WhenTimerPresent;
@@ -162,7 +162,7 @@ SettingsProfile SettingsProfile::gradebook()
 SettingsProfile SettingsProfile::instructor(std::function<QString()> currentCourseName)
 {
     SettingsProfile p;
-    p.dialect = CSV::CsvDialect::keyValue(CSV::CsvDialect::instructor());
+    p.dialect = CSV::CsvDialect::settings(CSV::CsvDialect::instructor());
     p.cmsCompareTrimmed = true;
     p.currentCourseName = std::move(currentCourseName);
     p.participationRequirementDefault = 1;

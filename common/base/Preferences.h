@@ -55,7 +55,7 @@ enum class TimerModeRule {
 struct SettingsProfile
 {
     // How lines of "Config.csv" are split (always a key-value dialect).
-    CSV::CsvDialect dialect = CSV::CsvDialect::keyValue(CSV::CsvDialect::gradebook());
+    CSV::CsvDialect dialect = CSV::CsvDialect::settings(CSV::CsvDialect::gradebook());
 
     // ---- migration ----
     // "CMS" old names are compared with white space trimmed (instructor) or as stored.

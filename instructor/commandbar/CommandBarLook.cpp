@@ -160,6 +160,13 @@ void notPolling(BarSize size, BarGeometry &bar, LayoutState &state)
 
 } // namespace
 
+QString startTypePicture(BarSize size, const QString &voteType)
+{
+    LayoutState state;
+    state.voteType = voteType;
+    return startPicture(size, state);
+}
+
 BarSize barSize(const std::optional<QString> &stored)
 {
     return normalised(stored) == QLatin1String("SMALL") ? BarSize::Small : BarSize::Medium;

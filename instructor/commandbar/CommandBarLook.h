@@ -77,6 +77,8 @@ int resizedTop(int top, int height, int newHeight, int displayBottom);
 
 // The results buttons' resting skins.
 QString resultsPicture(BarSize size, bool selfPaced);
+// A start button's resting skin for the selected type ("Multiple" when it is none of the three).
+QString startTypePicture(BarSize size, const QString &voteType);
 
 // ---- hover pictures ----------------------------------------------------------------------
 

@@ -69,6 +69,11 @@ void frmCommand::bindPollControl()
         return;
     PollControl::View v;
     v.refresh = [this] { makeGraphicChanges(); };
+    v.showStartType = [this] {
+        const QString &type = App::instance().state().VoteType;
+        btnPlay->setBackdrop(pictureNamed(commandbar::startTypePicture(commandbar::BarSize::Medium, type)));
+        btnPlaySmall->setBackdrop(pictureNamed(commandbar::startTypePicture(commandbar::BarSize::Small, type)));
+    };
     v.resizeToPage = [this](int page) {
         ResizeToPage(page);
         makeGraphicChanges();

@@ -1445,6 +1445,8 @@ void PollControl::ScrollButton(bool forward)
     focusedbutton = next == QLatin1String("Numeric") ? QStringLiteral("123")
                     : next == QLatin1String("Alpha") ? QStringLiteral("Alpha")
                                                      : QStringLiteral("AE");
+    if (view.showStartType)
+        view.showStartType();
     refresh();
 }
 

@@ -198,6 +198,8 @@ public:
     struct View
     {
         std::function<void()> refresh;                       // makeGraphicChanges and counters
+        // The selected type's normal skin on the start buttons of both sizes.
+        std::function<void()> showStartType;
         std::function<void(int page)> resizeToPage;          // 1 polling page, -1 collapse
         std::function<void(std::int32_t duration, std::int32_t elapsed)> clockStarted;
         std::function<void(bool stopped)> showStoppedState;  // "Polling stopped!" on or off

@@ -46,7 +46,7 @@ void bindQuestionOnTheFly(PollControl &pollControl, Voting &voting)
     viewers.setting = [](const QString &key, const QString &fallback) {
         return Preferences::PrefsValue(key, fw::Variant(fallback)).toText();
     };
-    viewers.saveSetting = [](const QString &key, const QString &value) {
+    viewers.saveSetting = [](const QString &key, int value) {
         Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
     };
     viewers.onSecondScreen = [] { return App::instance().blnDisplayedOnSecondScreen; };

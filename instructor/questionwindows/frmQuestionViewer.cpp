@@ -124,9 +124,9 @@ void frmQuestionViewer::Open()
         setBounds(p.left, p.top, p.width, p.height);
         if (m_services.saveSetting) {
             if (p.leftCorrected)
-                m_services.saveSetting(QStringLiteral("QuestionViewerLeft"), QString::number(p.left));
+                m_services.saveSetting(QStringLiteral("QuestionViewerLeft"), p.left);
             if (p.topCorrected)
-                m_services.saveSetting(QStringLiteral("QuestionViewerTop"), QString::number(p.top));
+                m_services.saveSetting(QStringLiteral("QuestionViewerTop"), p.top);
         }
     }
     moving = false;
@@ -144,16 +144,16 @@ void frmQuestionViewer::Moved()
 {
     if (moving || !m_services.saveSetting)
         return;
-    m_services.saveSetting(QStringLiteral("QuestionViewerTop"), QString::number(top()));
-    m_services.saveSetting(QStringLiteral("QuestionViewerLeft"), QString::number(left()));
+    m_services.saveSetting(QStringLiteral("QuestionViewerTop"), top());
+    m_services.saveSetting(QStringLiteral("QuestionViewerLeft"), left());
 }
 
 void frmQuestionViewer::Resized()
 {
     if (moving || !m_services.saveSetting)
         return;
-    m_services.saveSetting(QStringLiteral("QuestionViewerWidth"), QString::number(width()));
-    m_services.saveSetting(QStringLiteral("QuestionViewerHeight"), QString::number(height()));
+    m_services.saveSetting(QStringLiteral("QuestionViewerWidth"), width());
+    m_services.saveSetting(QStringLiteral("QuestionViewerHeight"), height());
 }
 
 void frmQuestionViewer::SetType(const QString &code)

@@ -26,7 +26,7 @@ public:
     {
         // Course settings: read with a default, and written at once one at a time.
         std::function<QString(const QString &key, const QString &fallback)> setting;
-        std::function<void(const QString &key, const QString &value)> saveSetting;
+        std::function<void(const QString &key, int value)> saveSetting; // edges and sizes, as integers
         // The program's windows are on the second screen (App::blnDisplayedOnSecondScreen).
         std::function<bool()> onSecondScreen;
         // A survey advances by itself (read as the viewer opens).

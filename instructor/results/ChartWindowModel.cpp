@@ -413,13 +413,15 @@ void ChartWindowModel::checkCommandButtons()
         buttons[Previous].enabled = false;
         buttons[Next].enabled = false;
     }
-    if (const PollData *current = s->poll(s->pollIndex); current && s->pollIndex >= 0) {
-        if (current->isDemographic)
+    // The poll on display decides, never merely the session's newest one: an earlier
+    // distributed histogram keeps Filter off while later polls exist.
+    const PollData *p = s->poll(iHistogramPollIndex);
+    if (p && s->pollIndex >= 0 && s->poll(s->pollIndex)) {
+        if (p->isDemographic)
             buttons[CorrectAnswer].enabled = false;
-        if (is(current->PollTypeChartType, "DISTRIBUTED"))
+        if (is(p->PollTypeChartType, "DISTRIBUTED"))
             setButton(Filter, false, false);
     }
-    const PollData *p = s->poll(iHistogramPollIndex);
     if (polling || count < 1) {
         for (int b = 0; b < ButtonCount; ++b)
             setButton(Button(b), false, false);

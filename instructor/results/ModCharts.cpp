@@ -727,9 +727,9 @@ QString ModCharts::answerMarkup(const QString &answer)
     // Markup typed in an answer is kept as text: a zero-width space parts its opening.
     QString s = answer.left(kMaxLabel);
     s.replace(QStringLiteral("<*"), QStringLiteral("<\u200B*"));
-    // Terms: a "+" anywhere but in the last place splits.
-    const qsizetype lastPlus = s.lastIndexOf(QLatin1Char('+'));
-    if (lastPlus >= 0 && lastPlus < s.size() - 1) {
+    // Terms: a "+" anywhere but in the last place splits; one in the last place belongs to the
+    // last term, so that "a+" is one block.
+    if (s.contains(QLatin1Char('+'))) {
         QStringList terms;
         QString term;
         for (qsizetype i = 0; i < s.size(); ++i) {

@@ -73,10 +73,9 @@ bool AnswerKeyGrid::load(const fw::FolderItem &file, QString *message)
     }
     rows.clear();
     Version.Answers.clear();
-    for (const session::KeyLine &line : key->Answers) {
-        // Cells hold what the filter lets through, so that a save writes what is shown.
-        session::KeyLine row = line;
-        row.AnswerText = withoutForbidden(row.AnswerText);
+    // The answers as the file holds them (the field trimmed): the key filter is for typing,
+    // and a key loaded and saved unchanged is written as it was read.
+    for (const session::KeyLine &row : key->Answers) {
         rows.push_back({QString::number(row.AnswerNumber), row.AnswerText, pointsText(row.AnswerPoints)});
         Version.Answers.push_back(row);
     }
@@ -154,13 +153,24 @@ int AnswerKeyGrid::count() const
     return fw::isNumeric(t) ? int(fw::toInt32(fw::val(t))) : 10;
 }
 
-void AnswerKeyGrid::matchCountToRows(double points)
+bool AnswerKeyGrid::matchCountToRows(double points)
 {
-    const int n = std::clamp(count(), 0, kMaxQuestions);
+    countText = fw::trim(countText);
+    // Digits only, 1 to kMaxCount: anything else is not applied, and the field shows the
+    // rows there are.
+    const bool digits = !countText.isEmpty()
+        && std::all_of(countText.begin(), countText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int n = digits && countText.size() <= 4 ? countText.toInt() : 0;
+    if (n < 1 || n > kMaxCount) {
+        countText = QString::number(rows.size());
+        return false;
+    }
     while (int(rows.size()) > n)
         rows.pop_back();
     while (int(rows.size()) < n)
-        rows.push_back({QString::number(rows.size() + 1), QString(), points > 0 ? pointsText(points) : QString()});
+        rows.push_back({QString(), QString(), points > 0 ? pointsText(points) : QString()});
+    renumber();
+    return true;
 }
 
 void AnswerKeyGrid::countUp(double points)
@@ -217,8 +227,13 @@ QString AnswerKeyGrid::fileText(const session::KeyLines &key)
     for (const session::KeyLine &row : key.Answers) {
         if (row.AnswerText.isEmpty())
             continue;
-        out += fw::trim(QString::number(row.AnswerNumber) + QLatin1Char(',') + withoutForbidden(row.AnswerText)
-                        + QLatin1Char(',') + pointsText(row.AnswerPoints))
+        // An answer holding a comma (only a file that quoted it can give one) is quoted, so that
+        // it reads back whole.
+        const QString answer = row.AnswerText.contains(QLatin1Char(','))
+                                   ? QLatin1Char('"') + row.AnswerText + QLatin1Char('"')
+                                   : row.AnswerText;
+        out += fw::trim(QString::number(row.AnswerNumber) + QLatin1Char(',') + answer + QLatin1Char(',')
+                        + pointsText(row.AnswerPoints))
                + QLatin1Char('\n');
     }
     return out;

@@ -33,7 +33,8 @@ public:
     QString countText = QStringLiteral("10"); // txtNumOfQuestions
     QString lastvalue;                        // the points cell's text before the last key
 
-    static constexpr int kMaxQuestions = 99;
+    static constexpr int kMaxQuestions = 99; // what the count field and its arrows reach
+    static constexpr int kMaxCount = 200;     // the largest count the field's Return applies
     static const QString kPointsTooHigh;
     static const QString kEmptyKey;
     static const QString kIncompleteKey;
@@ -64,8 +65,10 @@ public:
 
     // The count field's number (10 when it is no number).
     int count() const;
-    // Rows added (numbered, with the points) or removed at the end to match the count field.
-    void matchCountToRows(double points);
+    // Rows added (with the points) or removed at the end to match the count field, then all
+    // numbered from 1; the field's text is trimmed. A count that is empty, 0, not all digits
+    // or above kMaxCount is not applied: the field shows the row count and false is given.
+    bool matchCountToRows(double points);
     void countUp(double points);
     void countDown(double points);
 

@@ -45,14 +45,15 @@ QString startSelfPaced(InstructorContext &app, const SelfPacedChoices &c, const 
     if (!app.SelfPacedObject)
         app.SelfPacedObject = std::make_unique<session::SelfPaced>();
     session::SelfPaced &test = *app.SelfPacedObject;
+    // The key file read here joins the program's list of keys only once every check has
+    // passed: a start refused and tried again lists it once.
+    std::vector<fw::FolderItem> keyRead;
 
     if (c.key == SelfPacedChoices::Key::Have) {
         test.QuestionList = std::any(); // a new, empty question list: nothing reads it
         if (!c.file)
             return kNoKeyFile;
-        // The file joins the program's list of keys once, here, when it has been read.
-        std::vector<fw::FolderItem> ignored;
-        if (!loadTestAnswerKey(test, *c.file, s.answerKeyFiles ? *s.answerKeyFiles : ignored))
+        if (!loadTestAnswerKey(test, *c.file, keyRead))
             return kInvalidKey;
     } else if (c.key == SelfPacedChoices::Key::None) {
         const QString count = fw::trim(c.numQuestions);
@@ -129,6 +130,8 @@ QString startSelfPaced(InstructorContext &app, const SelfPacedChoices &c, const 
         s.closeResultsChart();
     test.blnStartAsSoonAsPossible = true;
     app.blnSelfPacedRunning = true;
+    if (s.answerKeyFiles)
+        s.answerKeyFiles->insert(s.answerKeyFiles->end(), keyRead.begin(), keyRead.end());
     return {};
 }
 

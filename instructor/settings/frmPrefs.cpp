@@ -151,7 +151,9 @@ void frmPrefs::CreateControls()
         (*f.field)->setLimitText(8);
         (*f.field)->sourceDictionary = [] { return &Preferences::store().PrefsDictionary(); };
         (*f.field)->StoresWhenLoaded = true;
-        auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 20);
+        // The notes wrap onto a second line rather than run past the tab's edge.
+        auto *note = add<Label>(QString::fromLatin1(f.name) + QStringLiteral("Note"), 319, f.top + 1, 320, 36);
+        note->setMultiline(true);
         note->setText(QString::fromUtf8(f.note));
         for (Control *c : std::initializer_list<Control *>{label, *f.field, note})
             onGeneral(c);

@@ -32,6 +32,12 @@ std::optional<fw::xml::Document> readDocument(const QString &text)
     return web::WebVotingConfig::parse(fw::trim(text).toUtf8());
 }
 
+// A school's name as the service lists it: trimmed, then its escapes decoded.
+QString universityName(const fw::xml::Node &university)
+{
+    return mg::HtmlDecode(fw::trim(university.attribute(QStringLiteral("UnivName"))));
+}
+
 } // namespace
 
 frmInstructorRegistration::frmInstructorRegistration() : Window(FrameKind::Document, 566, 579 + MenuBar::barHeight())
@@ -113,6 +119,7 @@ frmInstructorRegistration::frmInstructorRegistration() : Window(FrameKind::Docum
     cmdSyncData->Action = [this] { cmdSyncData_Action(); };
     cmdCancel->Action = [this] { handle_CancelEvent(); };
     cmdGetUniv->Action = [this] { cmdGetUniv_Action(); };
+    cmbUnivName->KeyDown = [this](const QString &key) { return cmbUnivName_KeyDown(key); };
     cmdEdit->Action = [this] { cmdEdit_Action(); };
     MenuBar1::instance().attach(this);
 }
@@ -181,7 +188,7 @@ bool frmInstructorRegistration::fillUniversities(const QString &answer, const QS
     cmbUnivName->deleteAllRows();
     const QString wanted = fw::upper(fw::trim(mg::HtmlDecode(select)));
     for (const auto &u : root->elements()) {
-        const QString name = mg::HtmlDecode(fw::trim(u->attribute(QStringLiteral("UnivName"))));
+        const QString name = universityName(*u);
         cmbUnivName->addRow(name);
         if (!wanted.isEmpty() && fw::upper(fw::trim(name)) == wanted)
             cmbUnivName->setListIndex(cmbUnivName->listCount() - 1);
@@ -191,16 +198,47 @@ bool frmInstructorRegistration::fillUniversities(const QString &answer, const QS
 
 void frmInstructorRegistration::cmdGetUniv_Action()
 {
+    const QString zip = txtZipCode->text(); // sent as typed
+    cmbUnivName->deleteAllRows();
+    if (fw::trim(zip).isEmpty()) {
+        message(QStringLiteral("Institution ZIP/Postal Code cannot be blank"),
+                QStringLiteral("Please enter your Institution ZIP/Postal Code to select the university name"));
+        txtZipCode->setFocus();
+        return;
+    }
     if (!mg::pingServer()) {
-        message(QStringLiteral("Vottle GO Network Connection Error"),
-                QStringLiteral("There was an error connecting to the network. Check your connection and try again."));
+        DialogUtils::ShowMessage(QStringLiteral("Vottle GO Network Connection Error"), QString(), this,
+                                 QStringLiteral("There was an error connecting to the network. Check your connection and try again."));
         handle_CancelEvent();
         return;
     }
-    if (!fillUniversities(mg::FetchUniv(fw::trim(txtZipCode->text())), QString())) {
-        cmbUnivName->deleteAllRows();
-        message(QStringLiteral("Invalid Institution ZIP/Postal Code"), QStringLiteral("No school is registered for this code."));
+    const QString reply = mg::FetchUniv(zip);
+    const auto doc = readDocument(reply);
+    if (!doc || !doc->root()) {
+        // A blank reply; one that is no XML document is told the same way.
+        message(QStringLiteral("Invalid Institution ZIP/Postal Code"),
+                QStringLiteral("Please check the Institution ZIP/Postal Code entered; or contact support if you feel "
+                               "the information is correct but does not exist in the database."));
+        return;
     }
+    const auto root = doc->root();
+    if (root->hasAttribute(QStringLiteral("Status"))) {
+        message(QStringLiteral("Error fetching data from server the below error message was returned"),
+                fw::trim(root->attribute(QStringLiteral("Message"))));
+        return;
+    }
+    cmbUnivName->addRow(QStringLiteral("<Select University Name>"));
+    for (const auto &u : root->elements())
+        cmbUnivName->addRow(universityName(*u));
+    cmbUnivName->setListIndex(0);
+}
+
+bool frmInstructorRegistration::cmbUnivName_KeyDown(const QString &key)
+{
+    // Typed letters never change the chosen school; Tab, Return and the up and down arrows
+    // work as usual.
+    const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+    return !(code == 9 || code == 13 || code == 30 || code == 31);
 }
 
 void frmInstructorRegistration::cmdSyncData_Action()

@@ -32,6 +32,7 @@ public:
 
     void cmdSyncData_Action();
     void cmdGetUniv_Action();
+    bool cmbUnivName_KeyDown(const QString &key);
     void cmdEdit_Action();
     void handle_CancelEvent();
     // Fills the names, the ZIP code and the school list from a course-details text.

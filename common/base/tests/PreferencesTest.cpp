@@ -478,3 +478,51 @@ TEST_F(PreferencesTest, ByteOrderMarkIsNoPartOfTheFirstKey)
     EXPECT_FALSE(file.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(file.count("PerformanceMaxPoints"), 1);
 }
+
+TEST_F(PreferencesTest, EveryKindKeepsItsFormAndKindThroughAnyNumberOfSaves)
+{
+    // A single-value save marks its key as loaded; whole saves then write the file's own
+    // value for it, read back afresh: it must be the kind that was written, however often
+    // the file is saved, by either program, in this run or a later one.
+    struct Case
+    {
+        Variant value;
+        const char *line;
+        Variant::Type kindOnReload;
+    };
+    const Case cases[] = {
+        {Variant("Moodle"), "^K^,^Moodle^", Variant::Type::Text},
+        {Variant("12"), "^K^,^12^", Variant::Type::Text},
+        {Variant("True"), "^K^,^True^", Variant::Type::Text},
+        {Variant(-7), "^K^,-7", Variant::Type::Int32},
+        {Variant(std::int64_t(5000000000)), "^K^,5000000000", Variant::Type::Int64},
+        {Variant(2.5), "^K^,2.5", Variant::Type::Double},
+        {Variant(true), "^K^,True", Variant::Type::Bool},
+        {Variant(false), "^K^,False", Variant::Type::Bool},
+        {Variant(), "^K^,NULL", Variant::Type::Nil},
+        {Variant(*fw::Date::fromSqlDateTime(QStringLiteral("2012-03-05 14:07:09"))), "^K^,2012-03-05 14:07:09",
+         Variant::Type::Date},
+    };
+    for (const Case &c : cases) {
+        const QByteArray line = configText({c.line});
+        writeConfig(configText({"^CMS^,^BB^"}));
+        {
+            auto s = instructor();
+            ASSERT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("K"), c.value));
+            for (int save = 0; save < 3; ++save) {
+                s->PrefsSetValue(QStringLiteral("Other"), Variant(save));
+                ASSERT_TRUE(s->PrefsSave());
+                EXPECT_TRUE(readConfig().contains(line)) << c.line << " after save " << save << ":\n"
+                                                         << readConfig().constData();
+            }
+        }
+        for (const SettingsProfile &profile : {SettingsProfile::instructor(), SettingsProfile::gradebook()}) {
+            auto s = makeStore(profile);
+            EXPECT_EQ(s->PrefsValue(QStringLiteral("K"), Variant("absent")).type(), c.kindOnReload) << c.line;
+            s->PrefsSetValue(QStringLiteral("Other"), Variant("x"));
+            ASSERT_TRUE(s->PrefsSave());
+            EXPECT_TRUE(readConfig().contains(line)) << c.line << " after a later run's save:\n"
+                                                     << readConfig().constData();
+        }
+    }
+}

@@ -380,6 +380,24 @@ TEST_F(BarLookTest, ButtonsShowTheProgramsSkinsAndLightUnderThePointer)
     }
 }
 
+// The remote's scroll steps the type: both sizes' start buttons take its skin, whichever shows.
+TEST_F(BarLookTest, TheRemotesScrollReskinsBothStartButtons)
+{
+    auto skin = [](const QString &name) { return fw::ui::Picture::named(name + ".png"); };
+    for (const char *setting : {"Normal", "Small"}) {
+        size(QString::fromLatin1(setting));
+        frmCommand &bar = frmCommand::instance();
+        context.VoteType = QStringLiteral("Multiple");
+        for (const char *type : {"Num", "Alpha", "MC"}) {
+            control->ScrollButton(true);
+            EXPECT_EQ(bar.btnPlay->backdrop(), skin(QStringLiteral("btn_Start_") + type)) << setting << " " << type;
+            EXPECT_EQ(bar.btnPlaySmall->backdrop(), skin(QStringLiteral("btn24_Start_") + type)) << setting << " " << type;
+        }
+        bar.close();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The contextual click offers the ten levels; a choice applies at once and is marked next time.
 TEST_F(BarLookTest, ContextClickOffersTheTransparencyLevels)
 {

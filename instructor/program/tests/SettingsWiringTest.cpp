@@ -5,14 +5,12 @@
 #include "instructor/session/Lecture.h"
 
 #include "common/base/Preferences.h"
-#include "framework/testing/TempDir.h"
-#include "instructor/app/App.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/program/PollServicesWiring.h"
+#include "instructor/program/tests/CourseProgram.h"
 #include "instructor/settings/frmPrefs.h"
 #include "instructor/start/winWelcome.h"
-#include "instructor/ui/InstructorUI.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +18,11 @@ namespace {
 
 TEST(SettingsWiringTest, TheFunctionMenusSettingsOpensTheBarsSettingsWindow)
 {
-    fw::testing::TempDir dir;
-    dir.write("Course/SessionData/Config.csv", "\"Frequency1\",\" c\"\r\n\"Frequency2\",\"b\"\r\n");
-    const QString root = dir.file("Course");
-    Preferences::configure(Preferences::SettingsProfile::instructor(),
-                           [root] { return fw::FolderItem(root + "/SessionData/Config.csv"); });
-    instructor::InstructorContext context;
-    auto app = std::make_unique<App>();
-    app->setState(&context);
-    InstructorUI::install(*app);
-    context.RunBaseless = true;
-    app->RootFolder = fw::FolderItem(root);
-    context.rootFolder = app->RootFolder;
+    CourseProgram program("\"Frequency1\",\" c\"\r\n\"Frequency2\",\"b\"\r\n");
+    const QString root = program.root;
+    App *app = program.app.get();
     {
-        Voting voting(context);
+        Voting voting(program.context);
         PollControl::Services services = composePollServices({*app, nullptr, {}, {}});
         QStringList messages;
         services.showMessage = [&](const QString &m) { messages << m; };
@@ -62,8 +51,6 @@ TEST(SettingsWiringTest, TheFunctionMenusSettingsOpensTheBarsSettingsWindow)
         EXPECT_EQ(barSettingsWindowOpen(), nullptr);
     }
     frmPrefs::services() = {};
-    app->setState(nullptr);
-    Preferences::configure(Preferences::SettingsProfile::gradebook(), [] { return fw::FolderItem(); });
 }
 
 } // namespace

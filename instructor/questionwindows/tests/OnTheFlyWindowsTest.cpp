@@ -43,9 +43,9 @@ protected:
         frmQuestionViewer::Services &v = frmQuestionViewer::sharedServices();
         v = {};
         v.setting = [this](const QString &key, const QString &fallback) { return settings.value(key, fallback); };
-        v.saveSetting = [this](const QString &key, const QString &value) {
-            settings[key] = value;
-            saved << key + "=" + value;
+        v.saveSetting = [this](const QString &key, int value) {
+            settings[key] = QString::number(value);
+            saved << key + "=" + QString::number(value);
         };
         v.setPollKind = [this](const QString &button, const QString &voteType) { pollKind = button + "/" + voteType; };
         frmQuestionOnTheFly::Services &f = frmQuestionOnTheFly::services();

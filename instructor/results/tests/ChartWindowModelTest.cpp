@@ -162,6 +162,28 @@ TEST_F(ChartWindowModelTest, ButtonStatesFollowThePollShownAndThePollState)
     EXPECT_EQ(model().hoverHint(M::ChartSetting), QString()); // a multiple-choice poll
 }
 
+// The poll on display decides Filter, not the session's newest: an earlier distributed
+// histogram keeps it off while a later poll exists, and a later distributed one leaves an
+// earlier chart's Filter on.
+TEST_F(ChartWindowModelTest, FilterFollowsThePollOnDisplay)
+{
+    poll(QStringLiteral("Numeric"), {"r1=5"}, QStringLiteral("Distributed"));
+    poll(QStringLiteral("Multiple"));
+    model().iHistogramPollIndex = 0;
+    model().checkCommandButtons();
+    EXPECT_FALSE(model().buttons[M::Filter].enabled);
+    EXPECT_TRUE(pictures().startsWith("-filter_off")) << pictures().toStdString();
+
+    newSession();
+    m_model.reset();
+    poll(QStringLiteral("Multiple"));
+    poll(QStringLiteral("Numeric"), {"r1=5"}, QStringLiteral("Distributed"));
+    model().iHistogramPollIndex = 0;
+    model().checkCommandButtons();
+    EXPECT_TRUE(model().buttons[M::Filter].enabled);
+    EXPECT_TRUE(pictures().startsWith("+filter_on")) << pictures().toStdString();
+}
+
 TEST_F(ChartWindowModelTest, LayoutPassFitsCanvasScrollBarAndAxisStrip)
 {
     struct Case

@@ -2,11 +2,15 @@
 // multiple-choice chart (labels, colours, value labels, the answer's marking, hot spots) and
 // one drawing at a time.
 #include "instructor/results/ModCharts.h"
+#include "instructor/results/Aggregation.h"
 
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 #include "instructor/session/tests/LectureTestSupport.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -326,6 +330,9 @@ TEST_F(ModChartsTest, HorizontalBarsRunEToAAndHotSpotHIsAnswerH)
     PollData &p = mcPoll(QStringLiteral("AAB"));
     p.Name = QStringLiteral("Left|right");
     p.PollTypeChartType = QStringLiteral("BarH");
+    p.significantchars = 50;
+    p.CorrectAnswersV2 = {QStringLiteral("<*font,color=24D81A*>Rome")};
+    p.CorrectAnswersV2Points = {1};
     p.setCorrectAnswer(1);
     p.showAnswer = true;
     p.AnonymousPolling = true;
@@ -398,7 +405,8 @@ TEST(AnswerMarkup, TermsSuperscriptsSubscriptsAndTypedMarkup)
     const std::pair<QString, QString> cases[] = {
         {"x^2+y^2", "<*block*>x<*super*>2<*/*>+<*block*>y<*super*>2<*/*>"},
         {"a+b+c", "<*block*>a<*/*>+<*block*>b<*/*>+<*block*>c<*/*>"},
-        {"a+", "a+"},
+        {"a+", "<*block*>a+<*/*>"},
+        {"a+b+", "<*block*>a<*/*>+<*block*>b+<*/*>"},
         {"+5", "<*block*><*/*>+<*block*>5<*/*>"},
         {"CO_2", "CO<*block*><*sub*>2<*/*>"},
         {"a_b", "a<*block*><*sub*><*/*>b"},
@@ -665,6 +673,43 @@ TEST_F(ModChartsTest, ADrawingAskedForDuringOneIsMadeOnceAfter)
     draw();
     // The first drawing and one more; the nested asks while each ran did not draw inside it.
     EXPECT_EQ(window.cvChart.refreshes, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A typed answer holding commas and markup, from the vote through the aggregation to the
+// drawn label: charted whole, as text, whether or not it is the correct answer.
+TEST_F(AlphaChartTest, ATypedAnswerWithCommasIsChartedWhole)
+{
+    installAggregation(context);
+    const QString typed = QStringLiteral("<*font,color=24D81A*>Rome");
+    for (bool correct : {false, true}) {
+        newSession();
+        PollData &p = mcPoll(QString());
+        p.PollType = QStringLiteral("Alpha");
+        p.significantchars = 40;
+        if (correct) {
+            p.CorrectAnswersV2 = {typed};
+            p.CorrectAnswersV2Points = {1};
+        }
+        p.recordVote(typed, QStringLiteral("7"), 1, 1, 0);
+        draw();
+        ASSERT_EQ(p.PollingAggregatesA.size(), 1u);
+        EXPECT_EQ(p.PollingAggregatesA[0].VoteValue, typed);
+        const auto &drawn = xy().drawnLabels();
+        const auto label = std::find_if(drawn.begin(), drawn.end(), [](const fw::chart::DrawnLabel &l) {
+            return l.text.contains(QStringLiteral("Rome"));
+        });
+        ASSERT_NE(label, drawn.end());
+        QString shown;
+        for (const auto &run : label->runs)
+            shown += run.text;
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown.trimmed(), typed) << correct;
+        EXPECT_GE(label->at.x() - QFontMetricsF(label->font).horizontalAdvance(shown), 0) << "the label fits the picture";
+    }
 }
 
 } // namespace

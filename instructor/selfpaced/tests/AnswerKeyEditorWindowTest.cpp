@@ -100,4 +100,58 @@ TEST_F(AnswerKeyEditorTest, SaveAsksForANewFileKeepsTheEditorOpenOnAFailureAndNe
     (void)taken;
 }
 
+TEST_F(AnswerKeyEditorTest, AKeyLoadedAndSavedUnchangedIsWrittenAsItWasRead)
+{
+    // Answers the key filter keeps out of typing (a comma, punctuation) are still a key's
+    // answers when a file holds them.
+    const QByteArray written = "\"AKCSV\"\n1,\"A,B\",2\n2,x>=5?,1.5\n3,<*font color=24D81A*>Rome,0\n";
+    const QString path = dir.write("key.spp", "\"AKCSV\"\r\n1,\"A,B\",2\r\n2,  x>=5? ,1.5\r\n3,<*font color=24D81A*>Rome,0\r\n");
+    auto w = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+    fw::ui::ScriptedAnswers answers;
+    answers.then(QStringLiteral("Open"), path);
+    ASSERT_TRUE(w->LoadAnswerKey(nullptr));
+    w->show();
+    EXPECT_EQ(w->lstResults->cell(0, 1), "A,B");
+    EXPECT_EQ(w->lstResults->cell(1, 1), "x>=5?");
+    EXPECT_EQ(w->txtNumOfQuestions->text(), "3");
+    w->btnSave->push();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(dir.read("key.spp"), written);
+
+    // Written in the editor's form, it loads and saves to the same bytes.
+    auto again = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+    answers.then(QStringLiteral("Open"), path);
+    ASSERT_TRUE(again->LoadAnswerKey(nullptr));
+    again->show();
+    again->btnSave->push();
+    EXPECT_EQ(dir.read("key.spp"), written);
+}
+
+TEST_F(AnswerKeyEditorTest, ACountThatIsNoQuestionCountShowsTheRowsAndKeepsThem)
+{
+    auto w = fw::ui::Window::create<winCreateAnswerKeyPart2>();
+    w->show();
+    w->lstResults->setCell(0, 1, "A");
+    w->grid.setCell(0, 1, "A");
+    const QString ret(QChar(13));
+    for (const char *count : {"0", "", "00", "1a", "2 1", "201"}) {
+        w->txtNumOfQuestions->setText(QString::fromLatin1(count)); // set by code: past the field's mask
+        w->txtNumOfQuestions->KeyDown(ret);
+        EXPECT_EQ(w->lstResults->listCount(), 10) << count;
+        EXPECT_EQ(w->txtNumOfQuestions->text(), "10") << count;
+        EXPECT_EQ(w->lstResults->cell(0, 1), "A") << count;
+    }
+    // A count with blanks around it is trimmed and applied; every row is numbered again.
+    w->txtNumOfQuestions->setText(" 12 ");
+    w->txtNumOfQuestions->KeyDown(ret);
+    ASSERT_EQ(w->lstResults->listCount(), 12);
+    EXPECT_EQ(w->txtNumOfQuestions->text(), "12");
+    EXPECT_EQ(w->lstResults->cell(11, 0), "12");
+    EXPECT_EQ(w->lstResults->cell(0, 1), "A");
+    w->txtNumOfQuestions->setText("3");
+    w->txtNumOfQuestions->KeyDown(ret);
+    EXPECT_EQ(w->lstResults->listCount(), 3);
+    EXPECT_EQ(w->lstResults->cell(0, 1), "A");
+}
+
 } // namespace

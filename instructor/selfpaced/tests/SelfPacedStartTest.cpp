@@ -5,6 +5,8 @@
 #include "framework/core/Clock.h"
 #include "instructor/session/tests/LectureTestSupport.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +144,42 @@ TEST_F(SelfPacedStartTest, KeysCountsAndTheBaseAreCheckedInOrder)
     context.RunBaseless = true; // no base: neither frequency nor firmware matter
     EXPECT_EQ(start(keyless("5")), "");
     EXPECT_TRUE(context.blnSelfPacedRunning);
+}
+
+TEST_F(SelfPacedStartTest, AKeyStartRefusedAndTriedAgainListsTheKeyFileOnce)
+{
+    const fw::FolderItem key(dir.write("key.spp", "\"AKCSV\"\r\n1,A,1\r\n2,B,1\r\n"));
+    struct Refusal
+    {
+        const char *name;
+        std::function<void(Choices &)> refuse; // makes one check fail
+    };
+    const Refusal refusals[] = {
+        {"no time", [](Choices &c) { c.time = Choices::Time::For; }},
+        {"over three hours", [](Choices &c) { c.time = Choices::Time::For, c.hours = "4"; }},
+        {"the base's count", [this](Choices &) { services.refuseQuestionCount = [](int) { return std::optional<QString>("no"); }; }},
+        {"no base", [this](Choices &) { context.blnFreqChanged = false, baseFound = false; }},
+        {"old firmware", [this](Choices &) { context.BASEVERSION = 50; }},
+    };
+    for (const Refusal &r : refusals) {
+        keyFiles.clear();
+        const auto keptServices = services;
+        Choices c;
+        c.key = Choices::Key::Have;
+        c.file = key;
+        r.refuse(c);
+        EXPECT_NE(start(c), "") << r.name;
+        EXPECT_TRUE(keyFiles.empty()) << r.name;
+        services = keptServices;
+        baseFound = true;
+        context.BASEVERSION = 87;
+        c = Choices();
+        c.key = Choices::Key::Have;
+        c.file = key;
+        EXPECT_EQ(start(c), "") << r.name;
+        ASSERT_EQ(keyFiles.size(), 1u) << r.name;
+        EXPECT_EQ(keyFiles[0], key) << r.name;
+    }
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(ApplyTest, SetForCourseWritesEverythingAndReadsItBack)
     EXPECT_TRUE(result.closed);
     const QByteArray bytes = file();
     for (const char *line : {"\"NumSig\",\"5\"", "\"Transparency\",\"MEDIUM\"", "\"AutoAdvanceCheck\",\"True\"",
-                             "\"CLASSREGISTRATIONLast\",\"True\"", "\"ShowStandardDeviation\",\"FALSE\""})
+                             "\"CLASSREGISTRATIONLast\",True\r\n", "\"ShowStandardDeviation\",\"FALSE\""})
         EXPECT_TRUE(bytes.contains(line)) << line << "\n" << bytes.constData();
     EXPECT_EQ(store->PrefsString("NumSig"), "5");
     EXPECT_EQ(store->PrefsString("SessionPoints").toUpper(), "SUM");

@@ -6,7 +6,10 @@
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 
+#include "framework/ui/Controls.h"
+
 #include <QDir>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +217,9 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
         EXPECT_EQ(openerShown, 1);
     }
     const QByteArray csv = file().toLower();
-    for (const char *line : {"\"CMS\",\"MOODLE\"", "\"CLASSREGISTRATIONStudentID\",\"True\"", "\"OnlyRegistered\",\"True\"",
+    // The four registration boxes are Booleans, written bare.
+    for (const char *line : {"\"CMS\",\"MOODLE\"", "\"CLASSREGISTRATIONStudentID\",True\r\n", "\"OnlyRegistered\",True\r\n",
+                             "\"CLASSREGISTRATIONFirst\",False\r\n", "\"CLASSREGISTRATIONLast\",False\r\n",
                              "\"ShowStandardDeviation\",\"TRUE\"", "\"SessionPoints\",\"SUM\"", "\"Transparency\",\"MEDIUM\"",
                              "\"PerformanceAnyChoice\",\"2.5\"", "\"NumBins\",\"4\""})
         EXPECT_TRUE(csv.contains(QByteArray(line).toLower())) << line << "\n" << csv.constData();
@@ -314,6 +319,15 @@ TEST_F(frmPrefsTabsTest, EveryTabFitsItsPanel)
             EXPECT_TRUE(panel.contains(QRect(c->left(), c->top(), c->width(), c->height())))
                 << tab << " " << c->name().toStdString();
             EXPECT_TRUE(c->isShown()) << c->name().toStdString();
+            // A label's text shows whole in its box: on its line, or wrapped within its height.
+            if (auto *label = dynamic_cast<fw::ui::Label *>(c); label && !label->text().isEmpty()) {
+                const QFontMetrics metrics(label->widget()->font());
+                const QRect needed = label->multiline()
+                    ? metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text())
+                    : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+                EXPECT_LE(needed.width(), label->width()) << tab << " " << label->name().toStdString();
+                EXPECT_LE(needed.height(), label->height()) << tab << " " << label->name().toStdString();
+            }
         }
         EXPECT_GT(shown, 5) << tab;
         if (!folder.isEmpty()) {

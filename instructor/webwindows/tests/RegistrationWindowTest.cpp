@@ -62,16 +62,18 @@ TEST_F(RegistrationWindowTest, ANewTeacherLooksUpTheSchoolAndRegisters)
     EXPECT_FALSE(w->cmdEdit->enabled());
 
     ScriptedAnswers answers;
-    answers.then("OK"); // "Invalid Institution ZIP/Postal Code"
-    w->txtZipCode->setText(QStringLiteral("99999"));
+    w->txtZipCode->setText(QStringLiteral("99999")); // no school there: only the first row
     w->cmdGetUniv->push();
-    EXPECT_EQ(w->cmbUnivName->listCount(), 0);
+    EXPECT_EQ(w->cmbUnivName->listCount(), 1);
+    EXPECT_EQ(w->cmbUnivName->text(), QStringLiteral("<Select University Name>"));
     w->txtZipCode->setText(QStringLiteral("02139"));
     w->cmdGetUniv->push();
-    ASSERT_EQ(w->cmbUnivName->listCount(), 2);
-    EXPECT_EQ(w->cmbUnivName->list(0), QStringLiteral("Institut Polytechnique & Arts"));
-    EXPECT_EQ(w->cmbUnivName->list(1), QStringLiteral("St. Mary's \"Old\" College"));
-    w->cmbUnivName->setListIndex(0);
+    ASSERT_EQ(w->cmbUnivName->listCount(), 3);
+    EXPECT_EQ(w->cmbUnivName->listIndex(), 0);
+    EXPECT_EQ(w->cmbUnivName->list(1), QStringLiteral("Institut Polytechnique & Arts"));
+    EXPECT_EQ(w->cmbUnivName->list(2), QStringLiteral("St. Mary's \"Old\" College"));
+    EXPECT_TRUE(answers.shown().empty());
+    w->cmbUnivName->setListIndex(1);
 
     w->txtFirstName->setText(QStringLiteral("Pat"));
     w->txtLastName->setText(QStringLiteral("Newcomer"));
@@ -101,6 +103,92 @@ TEST_F(RegistrationWindowTest, ANewTeacherLooksUpTheSchoolAndRegisters)
     EXPECT_EQ(again->txtZipCode->text(), QStringLiteral("02139"));
     EXPECT_EQ(again->cmbUnivName->text(), QStringLiteral("Institut Polytechnique & Arts"));
     EXPECT_TRUE(again->cmdEdit->enabled());
+    EXPECT_EQ(answers.unanswered(), 0);
+}
+
+// Lookup by the service's replies: what the teacher is told (once), what the list holds, and
+// the code sent as typed.
+TEST_F(RegistrationWindowTest, LookupTellsEachReplyOnceAndSendsTheCodeAsTyped)
+{
+    auto w = Window::create<frmInstructorRegistration>();
+    ScriptedAnswers answers;
+    struct Case
+    {
+        const char *zip;
+        std::optional<QByteArray> reply; // none: the service's own answer
+        const char *message;             // "" for none
+        const char *explanation;
+        int rows;
+    };
+    const Case cases[] = {
+        {"   ", std::nullopt, "Institution ZIP/Postal Code cannot be blank",
+         "Please enter your Institution ZIP/Postal Code to select the university name", 0},
+        {" 02139 ", std::nullopt, "", "", 3},
+        {"02139", QByteArray("<Universities Status=\"SUCCESS\" Message=\" Try later. \"><Univ UnivName=\"X\"/></Universities>"),
+         "Error fetching data from server the below error message was returned", "Try later.", 0},
+        {"02139", QByteArray(), "Invalid Institution ZIP/Postal Code",
+         "Please check the Institution ZIP/Postal Code entered; or contact support if you feel the information is "
+         "correct but does not exist in the database.",
+         0},
+        {"02139", QByteArray("<Universities><Univ UnivName=\" A &amp;amp; B \"/><Univ/><Univ UnivName=\"A &amp;amp; B\"/></Universities>"),
+         "", "", 4},
+    };
+    for (const Case &c : cases) {
+        w->cmbUnivName->deleteAllRows();
+        w->cmbUnivName->addRow(QStringLiteral("Earlier School"));
+        sim.clearFaults();
+        if (c.reply) {
+            websim::Fault f;
+            f.payload = *c.reply;
+            sim.fault(QStringLiteral("GetUnivMAC"), f);
+        }
+        const qsizetype asked = sim.requests().size();
+        const size_t shown = answers.shown().size();
+        if (*c.message)
+            answers.then("OK");
+        w->txtZipCode->setText(QString::fromLatin1(c.zip));
+        w->cmdGetUniv->push();
+        ASSERT_EQ(answers.shown().size(), shown + (*c.message ? 1 : 0)) << c.zip;
+        if (*c.message) {
+            EXPECT_EQ(answers.shown().back().message, QString::fromLatin1(c.message));
+            EXPECT_EQ(answers.shown().back().title, QStringLiteral("Vottle"));
+            EXPECT_EQ(answers.shown().back().explanation, QString::fromLatin1(c.explanation));
+        }
+        EXPECT_EQ(w->cmbUnivName->listCount(), c.rows) << c.message;
+        if (c.rows > 0) {
+            EXPECT_EQ(w->cmbUnivName->listIndex(), 0);
+            EXPECT_EQ(w->cmbUnivName->list(0), QStringLiteral("<Select University Name>"));
+        }
+        if (QByteArray(c.zip).trimmed().isEmpty()) {
+            EXPECT_EQ(sim.requests().size(), asked) << "a blank code asks nothing";
+        }
+    }
+    bool sentAsTyped = false;
+    for (const auto &r : sim.requests())
+        sentAsTyped = sentAsTyped || r.body.contains(">" + QByteArray(" 02139 ").toBase64() + "</ns1:pVarZipCode>");
+    EXPECT_TRUE(sentAsTyped);
+    EXPECT_EQ(w->cmbUnivName->list(1), QStringLiteral("A & B")); // the earlier list's last reply
+    EXPECT_EQ(w->cmbUnivName->list(2), QString());
+
+    // Typed letters leave the chosen school alone; Tab, Return and the arrows pass.
+    for (const char *key : {"a", "7", " "})
+        EXPECT_TRUE(w->cmbUnivName_KeyDown(QString::fromLatin1(key))) << key;
+    for (int code : {9, 13, 30, 31})
+        EXPECT_FALSE(w->cmbUnivName_KeyDown(QString(QChar(code)))) << code;
+
+    // The service out of reach: the connection message without a title, and the window closes.
+    ASSERT_TRUE(QFile::remove(env->dir.file("Resources/Web_Voting_Config.Xml")));
+    {
+        WebPollingSim gone(testserver::sharedTestCa().ca, websim::Store::sample(0));
+        ASSERT_TRUE(gone.start());
+        ASSERT_FALSE(gone.writeSetup(env->dir.path()).isEmpty());
+    }
+    answers.then("OK");
+    w->txtZipCode->setText(QStringLiteral("02139"));
+    w->cmdGetUniv->push();
+    EXPECT_EQ(answers.shown().back().message, QStringLiteral("Vottle GO Network Connection Error"));
+    EXPECT_EQ(answers.shown().back().title, QString());
+    EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(answers.unanswered(), 0);
 }
 
