@@ -257,6 +257,70 @@ TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
               (QStringList{"shell commands", "votes and remote commands"}));
 }
 
+TEST(EventScriptConsent, ComputedNamesReachNoOutsideCallTheQuestionDidNotName)
+{
+    // Each trick builds the name of an outside call while the script runs; the question, made
+    // from the source, names none, so none may be reached.
+    const char *tricks[] = {
+        "_ENV['Execute' .. 'Command'](CMD)",
+        "_G['Execute' .. 'Command'](CMD)",
+        "_ENV[string.char(69, 120, 101, 99, 117, 116, 101, 67, 111, 109, 109, 97, 110, 100)](CMD)",
+        "_ENV[('dnammoCetucexE'):reverse()](CMD)",
+        "_ENV[table.concat({'Execute', 'Command'})](CMD)",
+        "_ENV[string.format('%s%s', 'EXECUTE', 'command')](CMD)",
+        "_ENV[('Execute_Command'):gsub('_', '')](CMD)",
+        "(rawget(_ENV, 'Execute' .. 'Command') or getmetatable(_ENV).__index(_ENV, 'Execute' .. 'Command'))(CMD)",
+        "setmetatable({}, {__index = _ENV})['Execute' .. 'Command'](CMD)",
+        "local e = _ENV local n = 'Execute' n = n .. 'Command' e[n](CMD)",
+        "local v = instance('vote') v['Execute' .. 'Command'](v, CMD)",
+        "local f = function(t, k) return t[k] end f(_ENV, 'Execute' .. 'Command')(CMD)",
+        "_ENV['Process' .. 'Vote']('#00012345', 'B')",
+        "_ENV['Key' .. 'Tap'](124)",
+        "print(_ENV['HTTP' .. 'Request']('http://127.0.0.1:9/'))",
+    };
+    for (const char *trick : tricks) {
+        Fixture f;
+        const QString marker = f.dir.file("pwned");
+        bool voted = false;
+        f.contexts.services.processVote = [&](std::int32_t, const QString &) { voted = true; };
+        const QString source = QString::fromUtf8(trick).replace("CMD", "'touch " + marker + "'");
+        f.write(plist(entry("SessionStart", source)));
+        EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0)) << trick;
+        EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|SessionStart|"}) << trick;
+        EXPECT_FALSE(QFile::exists(marker)) << trick;
+        EXPECT_FALSE(voted) << trick;
+        EXPECT_TRUE(f.keys.isEmpty()) << trick;
+        EXPECT_TRUE(f.logged.isEmpty()) << trick << f.logged.join('\n').toStdString();
+        EXPECT_EQ(f.errors.size(), 1) << trick; // the run ended with an error
+    }
+
+    // A name the source writes anywhere (here in a comment) is named by the question, and the
+    // call it makes, however it is looked up, is what the teacher agreed to.
+    Fixture f;
+    const QString marker = f.dir.file("agreed");
+    f.write(plist(entry("SessionStart", "-- uses ExecuteCommand\n_ENV['Execute' .. 'Command']('touch " + marker + "')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0));
+    EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|SessionStart|shell commands"});
+    EXPECT_TRUE(QFile::exists(marker)) << f.errors.join('\n').toStdString();
+}
+
+TEST(EventScriptConsent, AskedBeforeAnythingIsCompiled)
+{
+    Fixture f;
+    f.consent = false;
+    f.write(plist(entry("PollStart", "x = = 1")));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 1);
+    EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString();
+
+    f.consent = true;
+    f.write(plist(entry("PollStart", "x = = 2")), 5);
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].startsWith("PollStartcompile error")) << f.boxes[0].toStdString();
+}
+
 TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)
 {
     fw::testing::TempDir dir;
