@@ -520,20 +520,26 @@ TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
     const QString caFile = ca.writeCertificate(f.dir.path());
     f.contexts.services.caFile = [caFile] { return caFile; };
     tls.setHandler([](const testserver::RecordedRequest &r) {
+        if (r.path.startsWith("/moved")) {
+            testserver::Reply moved = testserver::Reply::text(302, "");
+            moved.headers.push_back({"Location", "/page?via=moved"});
+            return moved;
+        }
         return r.path.startsWith("/page") ? testserver::Reply::text(200, "hello") : testserver::Reply::text(404, "no");
     });
     const QString base = tls.url(QString());
     f.write(plist(entry("PollStart",
                         ("print(HTTPRequest('" + base + "/page?token=s3cret&x=1'))\n"
-                         "print(HTTPRequest('" + base + "/missing', 0))\n")
+                         "print(HTTPRequest('" + base + "/missing', 1))\n"
+                         "print(HTTPRequest('" + base + "/moved'))\n")
                             .toUtf8())));
     EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
-    ASSERT_EQ(f.logged.size(), 4) << f.logged.join('\n').toStdString();
-    EXPECT_TRUE(f.logged[0].startsWith("2:HTTPRequest\t")) << f.logged[0].toStdString();
-    EXPECT_FALSE(f.logged[0].contains("s3cret"));
-    EXPECT_TRUE(f.logged[0].contains("token=***"));
-    EXPECT_EQ(f.logged[1], "1:hello");
-    EXPECT_EQ(f.logged[3], "1:Error: Recieved HTTPS status 404");
+    // One debug line for each attempt and each redirect, written as it goes out.
+    const QStringList expected = {"2:HTTPRequest\t" + base + "/page?token=***&x=***", "1:hello",
+                                  "2:HTTPRequest\t" + base + "/missing", "2:HTTPRequest\t" + base + "/missing",
+                                  "1:Error: Recieved HTTPS status 404",
+                                  "2:HTTPRequest\t" + base + "/moved", "2:HTTPRequest\t" + base + "/page?via=***", "1:hello"};
+    EXPECT_EQ(f.logged, expected) << f.logged.join('\n').toStdString();
     EXPECT_EQ(instructor::ScriptContext::maskedUrl("https://ann:pw@host.example/a?key=1"),
               "https://host.example/a?key=***");
 }
