@@ -673,6 +673,42 @@ int tabMove(lua_State *L)
     return 1;
 }
 
+// Sorting more would take longer than a script may run whatever the comparison (a C function
+// such as rawequal gives the hook no turn).
+constexpr lua_Integer maxSorted = lua_Integer(1) << 24;
+
+int fixedLength(lua_State *L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return 1;
+}
+
+// table.sort over a length read once and bounded: Lua's own sort runs on a stand-in whose
+// elements are the table's (read and written through it) and whose length is that one, so a
+// __len that answers differently the second time changes nothing.
+int tabSort(lua_State *L)
+{
+    checkTable(L, 1);
+    const lua_Integer n = luaL_len(L, 1);
+    luaL_argcheck(L, n < maxSorted, 1, "array too big");
+    lua_settop(L, 2);
+    lua_newtable(L);         // 3: the stand-in
+    lua_createtable(L, 0, 3); // its metatable
+    lua_pushvalue(L, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushinteger(L, n);
+    lua_pushcclosure(L, fixedLength, 1);
+    lua_setfield(L, -2, "__len");
+    lua_setmetatable(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 3);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
 } // namespace
 
 void install(lua_State *L, Checkpoint checkpoint)
@@ -681,6 +717,9 @@ void install(lua_State *L, Checkpoint checkpoint)
     const luaL_Reg strings[] = {{"find", strFind}, {"match", strMatch}, {"gmatch", strGmatch}, {"gsub", strGsub}, {nullptr, nullptr}};
     const luaL_Reg tables[] = {{"insert", tabInsert}, {"remove", tabRemove}, {"move", tabMove}, {nullptr, nullptr}};
     luaL_setfuncs(L, tables, 0);
+    lua_getfield(L, -1, "sort");
+    lua_pushcclosure(L, tabSort, 1);
+    lua_setfield(L, -2, "sort");
     lua_pushvalue(L, -2);
     luaL_setfuncs(L, strings, 0);
     lua_pop(L, 1);

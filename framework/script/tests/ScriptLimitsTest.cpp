@@ -137,6 +137,13 @@ TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
         {"table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1)", "timeout"},
         {"table.move({}, 1, 1 << 40, 2)", "timeout"},
         {"table.move({}, 1, 1 << 40, 1, {})", "timeout"},
+        {"table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end}), rawequal)", "error: array too big"},
+        {"local calls = 0\n"
+         "local t = setmetatable({}, {__index = function(_, i) return -i end, __len = function() calls = calls + 1\n"
+         "  return calls == 1 and 3 or (1 << 30) end})\n"
+         "table.sort(t) print(rawget(t, 1), rawget(t, 3), calls)",
+         "ok: -3\t-1\t1"},
+        {"local t = {3, 1, 2} table.sort(t, function(a, b) return a > b end) print(table.concat(t, ','))", "ok: 3,2,1"},
         {"local t = {1, 2, 3} table.insert(t, 2, 'x') table.remove(t, 1) print(table.concat(table.move(t, 1, 3, 2), ','))",
          "ok: x,x,2,3"},
         // Memory.
