@@ -673,9 +673,64 @@ int tabMove(lua_State *L)
     return 1;
 }
 
-// Sorting more would take longer than a script may run whatever the comparison (a C function
-// such as rawequal gives the hook no turn).
-constexpr lua_Integer maxSorted = lua_Integer(1) << 24;
+// table.concat with a step counted for each element: an element may come from a C function
+// (`__index = table.concat` answers "" for ever without growing anything).
+int tabConcat(lua_State *L)
+{
+    checkTable(L, 1);
+    size_t lsep = 0;
+    const char *sep = luaL_optlstring(L, 2, "", &lsep);
+    const lua_Integer length = luaL_len(L, 1);
+    lua_Integer i = luaL_optinteger(L, 3, 1);
+    const lua_Integer last = luaL_optinteger(L, 4, length);
+    long budget = stepsPerCheckpoint;
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (; i <= last; ++i) {
+        tableStep(L, &budget);
+        lua_geti(L, 1, i);
+        if (!lua_isstring(L, -1))
+            luaL_error(L, "invalid value (%s) at index %I in table for 'concat'", luaL_typename(L, -1),
+                       static_cast<LUAI_UACINT>(i));
+        luaL_addvalue(&b);
+        if (i == last)
+            break; // also keeps i + 1 from passing the largest integer
+        luaL_addlstring(&b, sep, lsep);
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// The sort's stand-in (below): every element read or written counts a step, since the
+// comparison may be a C function that gives the hook no turn. Upvalues: the table, the steps
+// left before the next checkpoint.
+void sortStep(lua_State *L)
+{
+    lua_Integer left = lua_tointeger(L, lua_upvalueindex(2)) - 1;
+    if (left < 0) {
+        left = stepsPerCheckpoint;
+        g_checkpoint(L);
+    }
+    lua_pushinteger(L, left);
+    lua_replace(L, lua_upvalueindex(2));
+}
+
+int sortRead(lua_State *L)
+{
+    sortStep(L);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(1));
+    return 1;
+}
+
+int sortWrite(lua_State *L)
+{
+    sortStep(L);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_settable(L, lua_upvalueindex(1));
+    return 0;
+}
 
 int fixedLength(lua_State *L)
 {
@@ -683,20 +738,24 @@ int fixedLength(lua_State *L)
     return 1;
 }
 
-// table.sort over a length read once and bounded: Lua's own sort runs on a stand-in whose
-// elements are the table's (read and written through it) and whose length is that one, so a
-// __len that answers differently the second time changes nothing.
+// table.sort: Lua's own sort runs on an empty stand-in whose elements are the table's (read and
+// written through it, each a counted step) and whose length is the table's, read once.
 int tabSort(lua_State *L)
 {
     checkTable(L, 1);
     const lua_Integer n = luaL_len(L, 1);
-    luaL_argcheck(L, n < maxSorted, 1, "array too big");
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
-    lua_newtable(L);         // 3: the stand-in
+    lua_newtable(L);          // 3: the stand-in
     lua_createtable(L, 0, 3); // its metatable
     lua_pushvalue(L, 1);
+    lua_pushinteger(L, stepsPerCheckpoint);
+    lua_pushcclosure(L, sortRead, 2);
     lua_setfield(L, -2, "__index");
     lua_pushvalue(L, 1);
+    lua_pushinteger(L, stepsPerCheckpoint);
+    lua_pushcclosure(L, sortWrite, 2);
     lua_setfield(L, -2, "__newindex");
     lua_pushinteger(L, n);
     lua_pushcclosure(L, fixedLength, 1);
@@ -715,7 +774,7 @@ void install(lua_State *L, Checkpoint checkpoint)
 {
     g_checkpoint = checkpoint;
     const luaL_Reg strings[] = {{"find", strFind}, {"match", strMatch}, {"gmatch", strGmatch}, {"gsub", strGsub}, {nullptr, nullptr}};
-    const luaL_Reg tables[] = {{"insert", tabInsert}, {"remove", tabRemove}, {"move", tabMove}, {nullptr, nullptr}};
+    const luaL_Reg tables[] = {{"insert", tabInsert}, {"remove", tabRemove}, {"move", tabMove}, {"concat", tabConcat}, {nullptr, nullptr}};
     luaL_setfuncs(L, tables, 0);
     lua_getfield(L, -1, "sort");
     lua_pushcclosure(L, tabSort, 1);

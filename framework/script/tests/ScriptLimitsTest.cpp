@@ -137,7 +137,12 @@ TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
         {"table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1)", "timeout"},
         {"table.move({}, 1, 1 << 40, 2)", "timeout"},
         {"table.move({}, 1, 1 << 40, 1, {})", "timeout"},
-        {"table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end}), rawequal)", "error: array too big"},
+        {"table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end}), rawequal)", "timeout"},
+        {"table.sort(setmetatable({}, {__len = function() return 1 << 24 end, __index = rawlen}))", "timeout"},
+        {"table.concat(setmetatable({}, {__index = table.concat}), '', 1, 1 << 40)", "timeout"},
+        {"print(table.concat({1, 'a', 2.5}, ', '), table.concat({}, 'x'), table.concat({'a', 'b', 'c'}, '', 2, 3),"
+         " pcall(table.concat, {1, {}, 3}))",
+         "ok: 1, a, 2.5\t\tbc\tfalse\tinvalid value (table) at index 2 in table for 'concat'"},
         {"local calls = 0\n"
          "local t = setmetatable({}, {__index = function(_, i) return -i end, __len = function() calls = calls + 1\n"
          "  return calls == 1 and 3 or (1 << 30) end})\n"
@@ -200,7 +205,7 @@ TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
     }
 }
 
-TEST(ScriptLimits, PatternFunctionsAnswerAsLuasOwn)
+TEST(ScriptLimits, BoundedLibraryFunctionsAnswerAsLuasOwn)
 {
     // Each expression is printed by the sandbox and by a plain Lua state; the texts must agree.
     const char *expressions[] = {
@@ -254,6 +259,16 @@ TEST(ScriptLimits, PatternFunctionsAnswerAsLuasOwn)
         "pcall(string.gsub, 'a', 'a', '%x')",
         "pcall(string.gsub, 'a', 'a', {a = {}})",
         "pcall(string.gsub, 'a', 'a')",
+        "(function() local t = {5, 2, 8, 1} table.sort(t) return table.concat(t, ',') end)()",
+        "(function() local t = {'b', 'c', 'a'} table.sort(t, function(x, y) return x > y end) return table.concat(t) end)()",
+        "pcall(table.sort, {1, 'a', 2})",
+        "pcall(table.sort, {1, 2}, 3)",
+        "table.concat({1, 2, 3}, '-', 2)",
+        "table.concat({1, 2, 3}, '-', 3, 2)",
+        "pcall(table.concat, {1, 2}, '', 1, 3)",
+        "(function() local t = {1, 2, 3} return table.remove(t), table.remove(t, 1), #t, table.remove({}) end)()",
+        "table.unpack(table.move({1, 2, 3}, 1, 3, 3))",
+        "pcall(table.insert, {1, 2}, 0, 'x')",
         "pcall(table.insert, {}, 5, 1)",
         "pcall(table.insert, {}, 1, 2, 3)",
         "pcall(table.move, {}, -1, math.maxinteger, 1)",
