@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <locale.h>
+
 // Lua is built as C here: its errors unwind with longjmp. Every function below that Lua calls
 // and that may raise a Lua error keeps no C++ object with a destructor alive at that point;
 // the C++ work is done in a helper that returns before the error is raised.
@@ -37,6 +39,21 @@ double steadyMicroseconds()
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The program's locale with "." as the decimal mark: Lua writes and reads numbers through the C
+// library ("x" .. 2.5, string.format, tonumber), which follows the locale, and "." is always
+// the system's mark. Set on this thread for the length of a run.
+locale_t scriptLocale()
+{
+    static const locale_t locale = [] {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        locale_t made = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!made && base)
+            freelocale(base);
+        return made;
+    }();
+    return locale;
 }
 
 } // namespace
@@ -883,7 +900,10 @@ bool Script::run()
     d->errorLine = 0;
     d->scriptMicros = 0;
     d->segmentStart = d->lastPump = steadyMicroseconds();
+    const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
     int status = lua_pcall(L, 1, 0, 1);
+    if (previous)
+        uselocale(previous);
     d->running = false;
     if (status == LUA_OK) {
         lua_settop(L, 0);

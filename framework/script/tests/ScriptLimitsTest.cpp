@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -203,6 +204,20 @@ TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
             EXPECT_EQ(r.output, expected) << c.source;
         }
     }
+}
+
+TEST(ScriptLimits, NumbersUseThePointInAnyLocale)
+{
+    // In a child: the locale is the process's.
+    const ChildResult r = inWatchedChild(
+        [] {
+            if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+                return std::string("ok: 2.5|2.50|3.5|true");
+            return outcome("print('' .. 2.5) print(string.format('%.2f', 2.5)) print(tonumber('3.5')) print(tonumber('3,5') == nil)");
+        },
+        20);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output, "ok: 2.5|2.50|3.5|true");
 }
 
 TEST(ScriptLimits, BoundedLibraryFunctionsAnswerAsLuasOwn)
