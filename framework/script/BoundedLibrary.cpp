@@ -732,20 +732,36 @@ int sortWrite(lua_State *L)
     return 0;
 }
 
+constexpr lua_Unsigned maxDirectSort = 1 << 16;
+
 int fixedLength(lua_State *L)
 {
     lua_pushvalue(L, lua_upvalueindex(1));
     return 1;
 }
 
-// table.sort: Lua's own sort runs on an empty stand-in whose elements are the table's (read and
-// written through it, each a counted step) and whose length is the table's, read once.
+// table.sort: Lua's own sort. For a table with a metatable or many elements it runs on an empty
+// stand-in whose elements are the table's (read and written through it, each a counted step)
+// and whose length is the table's, read once.
 int tabSort(lua_State *L)
 {
     checkTable(L, 1);
-    const lua_Integer n = luaL_len(L, 1);
     if (!lua_isnoneornil(L, 2))
         luaL_checktype(L, 2, LUA_TFUNCTION);
+    bool plain = lua_type(L, 1) == LUA_TTABLE && lua_rawlen(L, 1) <= maxDirectSort;
+    if (plain && lua_getmetatable(L, 1)) {
+        lua_pop(L, 1);
+        plain = false;
+    }
+    if (plain) {
+        // The usual case, as it is: a plain table's length cannot change between two readings,
+        // and this many elements sort quickly whatever compares them.
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, 0);
+        return 0;
+    }
+    const lua_Integer n = luaL_len(L, 1);
     lua_settop(L, 2);
     lua_newtable(L);          // 3: the stand-in
     lua_createtable(L, 0, 3); // its metatable
