@@ -77,6 +77,8 @@ QByteArray GetHTMLFromURL(const QString &address, int retries, const Options &op
         if (!local && !(options.online ? options.online() : anyInterfaceUp()))
             return QByteArrayLiteral("Error: No network connection");
         const bool secure = current.left(5).compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
+        if (options.onAttempt)
+            options.onAttempt(current);
 
         fw::net::HttpRequest request;
         request.url = current;

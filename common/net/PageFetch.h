@@ -37,6 +37,9 @@ struct Options
     // The pause before a further attempt, in milliseconds (unset: a thread sleeps, the main
     // stack lets the event loop run).
     std::function<void(int ms)> pause;
+    // Told the address of each request about to be sent: every attempt and every redirect
+    // followed (after the network check, which sends nothing when it fails).
+    std::function<void(const QString &address)> onAttempt;
 };
 
 // The page at the address, or an "Error: " line.

@@ -1,6 +1,7 @@
 #include "framework/script/Script.h"
 
 #include "framework/core/Number.h"
+#include "framework/script/BoundedLibrary.h"
 
 #include <lua.hpp>
 
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include <locale.h>
 
 // Lua is built as C here: its errors unwind with longjmp. Every function below that Lua calls
 // and that may raise a Lua error keeps no C++ object with a destructor alive at that point;
@@ -36,6 +39,21 @@ double steadyMicroseconds()
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The program's locale with "." as the decimal mark: Lua writes and reads numbers through the C
+// library ("x" .. 2.5, string.format, tonumber), which follows the locale, and "." is always
+// the system's mark. Set on this thread for the length of a run.
+locale_t scriptLocale()
+{
+    static const locale_t locale = [] {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        locale_t made = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!made && base)
+            freelocale(base);
+        return made;
+    }();
+    return locale;
 }
 
 } // namespace
@@ -229,10 +247,25 @@ int luaPcall(lua_State *L)
     return finishPcall(L, status, 0);
 }
 
+// An ended run may have raised its end from the count hook, and Lua then runs message handlers
+// with hooks off: a script's handler is called only while the run goes on.
+int guardedHandler(lua_State *L)
+{
+    if (Script::Impl::of(L)->aborted)
+        return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 int luaXpcall(lua_State *L)
 {
     int n = lua_gettop(L);
     luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, guardedHandler, 1);
+    lua_replace(L, 2);
     lua_pushboolean(L, 1);
     lua_pushvalue(L, 1);
     lua_rotate(L, 3, 2);
@@ -240,9 +273,12 @@ int luaXpcall(lua_State *L)
     return finishPcall(L, status, 2);
 }
 
-// coroutine.resume catches errors as pcall does.
+// coroutine.resume and coroutine.close catch errors as pcall does. A coroutine that the end of
+// the run stopped inside the count hook would run its to-be-closed variables with hooks off:
+// once the run has ended, nothing is closed.
 int luaResume(lua_State *L)
 {
+    reraiseIfAborted(L);
     int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -251,10 +287,13 @@ int luaResume(lua_State *L)
     return lua_gettop(L);
 }
 
-void countHook(lua_State *L, lua_Debug *)
+// Hands the event loop a turn and ends the run once the script has used its time. Called by
+// the count hook for the script's own code and by the library's long loops in C (patterns,
+// table moves), where the hook never fires, so neither can hold the program past the limit.
+void checkpoint(lua_State *L)
 {
     Script::Impl *d = Script::Impl::of(L);
-    if (d->inMethod)
+    if (d->inMethod || !d->running)
         return;
     if (d->aborted) {
         luaL_error(L, "script timed out");
@@ -279,6 +318,66 @@ void countHook(lua_State *L, lua_Debug *)
     }
 }
 
+// coroutine.wrap: Lua's own closes a coroutine that failed, which must not happen once the run
+// has ended (see luaResume). Upvalues: the coroutine, the library's resume.
+int luaWrapped(lua_State *L)
+{
+    reraiseIfAborted(L);
+    lua_State *co = lua_tothread(L, lua_upvalueindex(1));
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_rotate(L, 1, 2);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    reraiseIfAborted(L);
+    if (lua_toboolean(L, 1))
+        return lua_gettop(L) - 1;
+    const int status = lua_status(co);
+    if (status != LUA_OK && status != LUA_YIELD) {
+        lua_resetthread(co);
+        reraiseIfAborted(L);
+    }
+    lua_settop(L, 2);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+int luaWrap(lua_State *L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_State *co = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, co, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, luaWrapped, 2);
+    return 1;
+}
+
+void countHook(lua_State *L, lua_Debug *)
+{
+    checkpoint(L);
+}
+
+// setmetatable without finalizers: Lua runs __gc with hooks off, so a finalizer could never be
+// stopped. A metatable that holds "__gc" when it is set is refused (one given "__gc" later is
+// never called: the object was not marked for finalization).
+int luaSetMetatable(lua_State *L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        if (lua_rawget(L, 2) != LUA_TNIL)
+            return luaL_error(L, "__gc metamethods are not allowed in scripts");
+        lua_pop(L, 1);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // The message handler of a run: records the script line where the error happened.
 int messageHandler(lua_State *L)
 {
@@ -291,11 +390,26 @@ int messageHandler(lua_State *L)
         }
     }
     if (lua_type(L, 1) != LUA_TSTRING) {
-        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+        if (!d->aborted && luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
             return 1;
         lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
     return 1;
+}
+
+// Whether the script may reach the context method of this name at all.
+bool reachable(Script::Impl *d, const QString &name)
+{
+    if (!d->owner->mayCall)
+        return true;
+    bool allowed = false;
+    ++d->inMethod;
+    try {
+        allowed = d->owner->mayCall(name);
+    } catch (...) {
+    }
+    --d->inMethod;
+    return allowed;
 }
 
 // Calls a context method. Returns the number of results, or -1 with the error message pushed.
@@ -305,13 +419,16 @@ int callMethod(lua_State *L, Script::Impl *d)
     size_t nameLen = 0;
     const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
     QString name = QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen));
-    const Context::Entry *entry = d->context ? d->context->find(name, n) : nullptr;
+    const bool allowed = reachable(d, name);
+    const Context::Entry *entry = d->context && allowed ? d->context->find(name, n) : nullptr;
     QString error;
     int results = 0;
     ++d->inMethod;
     d->pauseClock();
     try {
-        if (!entry) {
+        if (!allowed) {
+            error = QStringLiteral("'%1' is not available to this script").arg(name);
+        } else if (!entry) {
             error = QStringLiteral("wrong number of arguments to '%1'").arg(name);
         } else if (entry->raw) {
             results = entry->raw(L);
@@ -414,12 +531,18 @@ int luaForeignMethod(lua_State *L)
     return results;
 }
 
+bool foreignHas(lua_State *L, Context *target, const char *name, size_t len)
+{
+    const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
+    return target->has(methodName) && reachable(Script::Impl::of(L), methodName);
+}
+
 int foreignIndex(lua_State *L)
 {
     Context *target = static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(1)));
     size_t len = 0;
     const char *name = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &len) : nullptr;
-    if (!name || !target->has(QString::fromUtf8(name, static_cast<qsizetype>(len)))) {
+    if (!name || !foreignHas(L, target, name, len)) {
         lua_pushnil(L);
         return 1;
     }
@@ -491,7 +614,8 @@ bool contextHas(Script::Impl *d, const char *name, size_t len)
 {
     if (!d->context)
         return false;
-    return d->context->has(QString::fromUtf8(name, static_cast<qsizetype>(len)));
+    const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
+    return d->context->has(methodName) && reachable(d, methodName);
 }
 
 // __index of a run's global table: the sandbox's globals, then the context's methods.
@@ -596,9 +720,16 @@ int openSandbox(lua_State *L)
     lua_pushcfunction(L, luaPrint);
     lua_setfield(L, base, "print");
 
+    lua_getfield(L, base, "setmetatable");
+    lua_pushcclosure(L, luaSetMetatable, 1);
+    lua_setfield(L, base, "setmetatable");
+
     lua_getglobal(L, "string");
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
+    lua_getglobal(L, "table");
+    bounded::install(L, checkpoint);
+    lua_pop(L, 1);
     lua_setfield(L, base, "string");
 
     lua_newtable(L);
@@ -610,8 +741,13 @@ int openSandbox(lua_State *L)
         lua_settable(L, -5);
     }
     lua_getfield(L, -1, "resume");
-    lua_pushcclosure(L, luaResume, 1);
-    lua_setfield(L, -3, "resume");
+    lua_pushcclosure(L, luaWrap, 1);
+    lua_setfield(L, -3, "wrap");
+    for (const char *name : {"resume", "close"}) {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, luaResume, 1);
+        lua_setfield(L, -3, name);
+    }
     lua_pop(L, 1);
     lua_setfield(L, base, "coroutine");
 
@@ -764,7 +900,10 @@ bool Script::run()
     d->errorLine = 0;
     d->scriptMicros = 0;
     d->segmentStart = d->lastPump = steadyMicroseconds();
+    const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
     int status = lua_pcall(L, 1, 0, 1);
+    if (previous)
+        uselocale(previous);
     d->running = false;
     if (status == LUA_OK) {
         lua_settop(L, 0);
@@ -772,11 +911,18 @@ bool Script::run()
     }
     int line = d->errorLine;
     QString message = stripPosition(topText(L), &line);
-    if (d->aborted)
+    const bool ended = d->aborted;
+    if (ended)
         message = QStringLiteral("script timed out");
     lua_settop(L, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
     d->aborted = false;
+    if (ended) {
+        // Coroutines stopped inside the hook keep hooks off; none may be reached by a later
+        // run. The next run compiles the source into a new state.
+        d->compiled = false;
+        d->closeState();
+    }
     Event_RuntimeError(line, message);
     return false;
 }

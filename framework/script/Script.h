@@ -11,11 +11,14 @@
 // message through onRuntimeError.
 //
 // The sandbox: no io, package, require, load, loadfile, dofile, debug, collectgarbage or
-// string.dump; of os only time, clock, date and difftime; print goes to onPrint. A state may
-// hold at most memoryLimit bytes. Every few thousand instructions a hook hands the event loop
-// a turn (pump, at most every pumpIntervalMicroseconds) and ends the run with the runtime
-// error "script timed out" once the script itself has run for timeLimitMicroseconds (time
-// spent in the pump or in context methods does not count). pcall cannot catch that end.
+// string.dump; of os only time, clock, date and difftime; print goes to onPrint; setmetatable
+// refuses "__gc" (finalizers run where nothing could stop them). A state may hold at most
+// memoryLimit bytes. Every few thousand instructions a hook hands the event loop a turn (pump,
+// at most every pumpIntervalMicroseconds) and ends the run with the runtime error "script
+// timed out" once the script itself has run for timeLimitMicroseconds (time spent in the pump
+// or in context methods does not count). The library's loops in C that the hook cannot reach
+// (pattern matching, table.insert/remove/move) check the same limit themselves. pcall,
+// xpcall, coroutine.resume and coroutine.close cannot catch that end.
 #include "framework/core/Variant.h"
 
 #include <QString>
@@ -121,6 +124,9 @@ public:
     std::function<void(const QString &text)> onPrint;
     // Lets the event loop run; called from the instruction hook.
     std::function<void()> pump;
+    // Whether the script may reach the context's method of this name (unset: every one). A
+    // refused name is neither a global nor a method of another context, and a call of it fails.
+    std::function<bool(const QString &name)> mayCall;
 
     std::size_t memoryLimit = defaultMemoryLimit;
     double timeLimitMicroseconds = defaultTimeLimitMicroseconds;

@@ -211,9 +211,12 @@ EventScript *EventScripts::makeInstance(const QString &eventName)
     script->setContext(&context);
     script->onPrint = [&context](const QString &text) { context.DebugLog(1, text); };
     script->pump = m_services.pump;
+    // An outside call is reached only by a name the source writes, as the consent question
+    // named it: a name built while the script runs reaches nothing outside.
+    script->mayCall = [source](const QString &name) { return !isOutsideCall(name) || source.contains(name, Qt::CaseInsensitive); };
     EventScript *raw = script.get();
     m_instances.emplace(eventName.toCaseFolded(), std::move(script));
-    raw->precompile();
+    // Compiled at its first run, after the teacher has agreed to run the course's scripts.
     return raw;
 }
 
@@ -285,28 +288,43 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
 
 // ----------------------------------------------------------------------------- consent
 
+namespace {
+
+struct OutsideKind {
+    const char *label;
+    const char *names[3]; // unused places are null
+};
+
+const OutsideKind outsideKinds[] = {
+    {"shell commands", {"ExecuteCommand", "QueueCommand", "qShell"}},
+    {"web requests", {"HTTPRequest"}},
+    {"key presses", {"KeyPress", "KeyRelease", "KeyTap"}},
+    {"votes and remote commands", {"ProcessVote", "ProcessInstructorVote"}},
+};
+
+} // namespace
+
 QStringList EventScripts::outsideCalls(const QString &source)
 {
-    struct Kind {
-        const char *label;
-        std::initializer_list<const char *> names;
-    };
-    static const Kind kinds[] = {
-        {"shell commands", {"ExecuteCommand", "QueueCommand", "qShell"}},
-        {"web requests", {"HTTPRequest"}},
-        {"key presses", {"KeyPress", "KeyRelease", "KeyTap"}},
-        {"votes and remote commands", {"ProcessVote", "ProcessInstructorVote"}},
-    };
     QStringList calls;
-    for (const Kind &kind : kinds) {
+    for (const OutsideKind &kind : outsideKinds) {
         for (const char *name : kind.names) {
-            if (source.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+            if (name && source.contains(QLatin1String(name), Qt::CaseInsensitive)) {
                 calls << QLatin1String(kind.label);
                 break;
             }
         }
     }
     return calls;
+}
+
+bool EventScripts::isOutsideCall(const QString &name)
+{
+    for (const OutsideKind &kind : outsideKinds)
+        for (const char *outside : kind.names)
+            if (outside && name.compare(QLatin1String(outside), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
 }
 
 bool EventScripts::scriptsAllowed()

@@ -108,8 +108,11 @@ public:
 
     // Whether the course's scripts may run now (asks when the file is new or changed).
     bool scriptsAllowed();
-    // The outside calls (shell, web, keys, votes) that a source names.
+    // The outside calls (shell, web, keys, votes) that a source names. A script reaches an
+    // outside call only by a name its source writes (in any case), so what the consent
+    // question lists is all it can reach.
     static QStringList outsideCalls(const QString &source);
+    static bool isOutsideCall(const QString &name);
 
     // How many "vote" triggers wait for the running "vote" script.
     int queuedVotes() const { return static_cast<int>(m_voteQueue.size()); }

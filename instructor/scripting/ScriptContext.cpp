@@ -637,8 +637,9 @@ QString ScriptContext::maskedUrl(const QString &url)
 QByteArray ScriptContext::HTTPRequest(const QString &url, int retries)
 {
     requireOutsideCalls("HTTPRequest");
-    DebugLog(2, QStringLiteral("HTTPRequest\t") + maskedUrl(url));
     PageFetch::Options options;
+    // One line for each attempt and each redirect, as the request goes out.
+    options.onAttempt = [this](const QString &address) { DebugLog(2, QStringLiteral("HTTPRequest\t") + maskedUrl(address)); };
     options.maxBodyBytes = 32 * 1024 * 1024;
     if (m_services && m_services->caFile)
         options.caFile = m_services->caFile();

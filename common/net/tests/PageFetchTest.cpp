@@ -103,11 +103,15 @@ TEST_F(PageFetchTest, RedirectsKeepThePortAndEndAfterTenHops)
 TEST_F(PageFetchTest, OfflineFetchesNothingButLoopbackIsAlwaysThere)
 {
     options.online = [] { return false; };
+    QStringList attempts;
+    options.onAttempt = [&](const QString &address) { attempts << address; };
     EXPECT_EQ(PageFetch::GetHTMLFromURL(QStringLiteral("https://registration.invalid/x"), 1, options),
               "Error: No network connection");
     EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_TRUE(attempts.isEmpty()); // nothing went out
     tls.setHandler([](const testserver::RecordedRequest &) { return Reply::text(200, "here"); });
     EXPECT_EQ(PageFetch::GetHTMLFromURL(tls.url(QStringLiteral("/x")), 1, options), "here");
+    EXPECT_EQ(attempts, QStringList{tls.url(QStringLiteral("/x"))});
 }
 
 } // namespace

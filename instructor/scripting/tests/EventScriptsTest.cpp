@@ -257,6 +257,70 @@ TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
               (QStringList{"shell commands", "votes and remote commands"}));
 }
 
+TEST(EventScriptConsent, ComputedNamesReachNoOutsideCallTheQuestionDidNotName)
+{
+    // Each trick builds the name of an outside call while the script runs; the question, made
+    // from the source, names none, so none may be reached.
+    const char *tricks[] = {
+        "_ENV['Execute' .. 'Command'](CMD)",
+        "_G['Execute' .. 'Command'](CMD)",
+        "_ENV[string.char(69, 120, 101, 99, 117, 116, 101, 67, 111, 109, 109, 97, 110, 100)](CMD)",
+        "_ENV[('dnammoCetucexE'):reverse()](CMD)",
+        "_ENV[table.concat({'Execute', 'Command'})](CMD)",
+        "_ENV[string.format('%s%s', 'EXECUTE', 'command')](CMD)",
+        "_ENV[('Execute_Command'):gsub('_', '')](CMD)",
+        "(rawget(_ENV, 'Execute' .. 'Command') or getmetatable(_ENV).__index(_ENV, 'Execute' .. 'Command'))(CMD)",
+        "setmetatable({}, {__index = _ENV})['Execute' .. 'Command'](CMD)",
+        "local e = _ENV local n = 'Execute' n = n .. 'Command' e[n](CMD)",
+        "local v = instance('vote') v['Execute' .. 'Command'](v, CMD)",
+        "local f = function(t, k) return t[k] end f(_ENV, 'Execute' .. 'Command')(CMD)",
+        "_ENV['Process' .. 'Vote']('#00012345', 'B')",
+        "_ENV['Key' .. 'Tap'](124)",
+        "print(_ENV['HTTP' .. 'Request']('http://127.0.0.1:9/'))",
+    };
+    for (const char *trick : tricks) {
+        Fixture f;
+        const QString marker = f.dir.file("pwned");
+        bool voted = false;
+        f.contexts.services.processVote = [&](std::int32_t, const QString &) { voted = true; };
+        const QString source = QString::fromUtf8(trick).replace("CMD", "'touch " + marker + "'");
+        f.write(plist(entry("SessionStart", source)));
+        EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0)) << trick;
+        EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|SessionStart|"}) << trick;
+        EXPECT_FALSE(QFile::exists(marker)) << trick;
+        EXPECT_FALSE(voted) << trick;
+        EXPECT_TRUE(f.keys.isEmpty()) << trick;
+        EXPECT_TRUE(f.logged.isEmpty()) << trick << f.logged.join('\n').toStdString();
+        EXPECT_EQ(f.errors.size(), 1) << trick; // the run ended with an error
+    }
+
+    // A name the source writes anywhere (here in a comment) is named by the question, and the
+    // call it makes, however it is looked up, is what the teacher agreed to.
+    Fixture f;
+    const QString marker = f.dir.file("agreed");
+    f.write(plist(entry("SessionStart", "-- uses ExecuteCommand\n_ENV['Execute' .. 'Command']('touch " + marker + "')")));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0));
+    EXPECT_EQ(f.asked, QStringList{"Physics <b>101</b>|SessionStart|shell commands"});
+    EXPECT_TRUE(QFile::exists(marker)) << f.errors.join('\n').toStdString();
+}
+
+TEST(EventScriptConsent, AskedBeforeAnythingIsCompiled)
+{
+    Fixture f;
+    f.consent = false;
+    f.write(plist(entry("PollStart", "x = = 1")));
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 1);
+    EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString();
+
+    f.consent = true;
+    f.write(plist(entry("PollStart", "x = = 2")), 5);
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].startsWith("PollStartcompile error")) << f.boxes[0].toStdString();
+}
+
 TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)
 {
     fw::testing::TempDir dir;
@@ -456,20 +520,26 @@ TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
     const QString caFile = ca.writeCertificate(f.dir.path());
     f.contexts.services.caFile = [caFile] { return caFile; };
     tls.setHandler([](const testserver::RecordedRequest &r) {
+        if (r.path.startsWith("/moved")) {
+            testserver::Reply moved = testserver::Reply::text(302, "");
+            moved.headers.push_back({"Location", "/page?via=moved"});
+            return moved;
+        }
         return r.path.startsWith("/page") ? testserver::Reply::text(200, "hello") : testserver::Reply::text(404, "no");
     });
     const QString base = tls.url(QString());
     f.write(plist(entry("PollStart",
                         ("print(HTTPRequest('" + base + "/page?token=s3cret&x=1'))\n"
-                         "print(HTTPRequest('" + base + "/missing', 0))\n")
+                         "print(HTTPRequest('" + base + "/missing', 1))\n"
+                         "print(HTTPRequest('" + base + "/moved'))\n")
                             .toUtf8())));
     EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
-    ASSERT_EQ(f.logged.size(), 4) << f.logged.join('\n').toStdString();
-    EXPECT_TRUE(f.logged[0].startsWith("2:HTTPRequest\t")) << f.logged[0].toStdString();
-    EXPECT_FALSE(f.logged[0].contains("s3cret"));
-    EXPECT_TRUE(f.logged[0].contains("token=***"));
-    EXPECT_EQ(f.logged[1], "1:hello");
-    EXPECT_EQ(f.logged[3], "1:Error: Recieved HTTPS status 404");
+    // One debug line for each attempt and each redirect, written as it goes out.
+    const QStringList expected = {"2:HTTPRequest\t" + base + "/page?token=***&x=***", "1:hello",
+                                  "2:HTTPRequest\t" + base + "/missing", "2:HTTPRequest\t" + base + "/missing",
+                                  "1:Error: Recieved HTTPS status 404",
+                                  "2:HTTPRequest\t" + base + "/moved", "2:HTTPRequest\t" + base + "/page?via=***", "1:hello"};
+    EXPECT_EQ(f.logged, expected) << f.logged.join('\n').toStdString();
     EXPECT_EQ(instructor::ScriptContext::maskedUrl("https://ann:pw@host.example/a?key=1"),
               "https://host.example/a?key=***");
 }

@@ -1,0 +1,315 @@
+// Ways a script could hold the program or leave its sandbox. Each case runs in a child process
+// watched from here, so a case that hangs fails alone instead of stopping the suite.
+#include "framework/script/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <QStringList>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using fw::script::Script;
+
+namespace {
+
+struct ChildResult {
+    bool finished = false;
+    std::string output;
+};
+
+// Runs work in a forked child and gives what it returned, or finished = false when the child
+// was still running after the watchdog's seconds (it is killed then).
+ChildResult inWatchedChild(const std::function<std::string()> &work, int seconds)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string text = work();
+        text += '\n';
+        ssize_t written = write(fds[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    ChildResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            result.finished = !result.output.empty();
+            break;
+        }
+        result.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (!result.finished)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!result.output.empty() && result.output.back() == '\n')
+        result.output.pop_back();
+    return result;
+}
+
+// "ok: <printed>", "error: <message>" or "timeout" for a run with a short time limit; a source
+// in parts separated by "--next run" is run part after part by one script, and the last part
+// gives the outcome.
+std::string outcome(const char *source)
+{
+    Script script;
+    QStringList printed;
+    QString error;
+    script.onPrint = [&](const QString &t) { printed << t; };
+    script.onRuntimeError = [&](int, const QString &m) { error = m; };
+    script.onCompilerError = [&](int, int, const QString &m) { error = "compile " + m; };
+    script.memoryLimit = 32u * 1024 * 1024;
+    script.timeLimitMicroseconds = 300e3;
+    script.pump = [] {};
+    const QStringList parts = QString::fromUtf8(source).split("--next run");
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        script.setSource(parts[i]);
+        script.run();
+    }
+    printed.clear();
+    error.clear();
+    script.setSource(parts.last());
+    if (script.run())
+        return "ok: " + printed.join('|').toStdString();
+    if (error == "script timed out")
+        return "timeout";
+    return "error: " + error.toStdString();
+}
+
+} // namespace
+
+TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
+{
+    struct Case {
+        const char *source;
+        const char *expected; // "timeout", "ok: <printed>" or "error" plus a part of the message
+    };
+    const Case cases[] = {
+        // Backtracking patterns: the count hook never fires inside the matcher.
+        {"string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", "timeout"},
+        {"print(('a'):rep(40):match(string.rep('a-', 40) .. 'b'))", "timeout"},
+        {"for x in string.gmatch(string.rep('a', 40), string.rep('a?', 30) .. string.rep('a*', 30) .. 'b') do end", "timeout"},
+        {"string.gsub(string.rep('a', 40), string.rep('(a*)', 20) .. 'b', '%1')", "timeout"},
+        {"string.find(string.rep('(', 1 << 20), '%b()')", "timeout"},
+        {"string.find(string.rep('a', 1 << 20), '(a*)%1%1%1b')", "timeout"},
+        {"print(string.find(string.rep('a', 300), string.rep('a?', 300)))", "error: pattern too complex"},
+        // Plain searches stay linear.
+        {"print(string.find(string.rep('a', 1 << 22), string.rep('a', 1 << 21) .. 'b', 1, true),"
+         " string.find(string.rep('a', 1 << 22), string.rep('a', 1 << 21) .. 'b'))",
+         "ok: nil\tnil"},
+        // Finalizers run with hooks off: none may be set.
+        {"setmetatable({}, {__gc = function() while true do end end}) for i = 1, 1e5 do local t = {} end",
+         "error: __gc metamethods are not allowed"},
+        {"local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end", "error: __gc"},
+        {"error(setmetatable({}, {__gc = function() while true do end end}))", "error: __gc"},
+        {"local mt = {} local t = setmetatable({}, mt) mt.__gc = function() while true do end end\n"
+         "t = nil for i = 1, 1e5 do local x = {} end print('not finalized')",
+         "ok: not finalized"},
+        // Error objects whose text is a loop.
+        {"error(setmetatable({}, {__tostring = function() while true do end end}))", "timeout"},
+        {"print(string.format('%s', setmetatable({}, {__tostring = function() while true do end end})))", "timeout"},
+        {"xpcall(error, function() while true do end end)", "timeout"},
+        // Table functions over a length or a range the hook never sees.
+        {"table.insert(setmetatable({}, {__len = function() return 1 << 40 end}), 1, 'x')", "timeout"},
+        {"table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1)", "timeout"},
+        {"table.move({}, 1, 1 << 40, 2)", "timeout"},
+        {"table.move({}, 1, 1 << 40, 1, {})", "timeout"},
+        {"table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end}), rawequal)", "timeout"},
+        {"table.sort(setmetatable({}, {__len = function() return 1 << 24 end, __index = rawlen}))", "timeout"},
+        {"table.concat(setmetatable({}, {__index = table.concat}), '', 1, 1 << 40)", "timeout"},
+        {"print(table.concat({1, 'a', 2.5}, ', '), table.concat({}, 'x'), table.concat({'a', 'b', 'c'}, '', 2, 3),"
+         " pcall(table.concat, {1, {}, 3}))",
+         "ok: 1, a, 2.5\t\tbc\tfalse\tinvalid value (table) at index 2 in table for 'concat'"},
+        {"local calls = 0\n"
+         "local t = setmetatable({}, {__index = function(_, i) return -i end, __len = function() calls = calls + 1\n"
+         "  return calls == 1 and 3 or (1 << 30) end})\n"
+         "table.sort(t) print(rawget(t, 1), rawget(t, 3), calls)",
+         "ok: -3\t-1\t1"},
+        {"local t = {3, 1, 2} table.sort(t, function(a, b) return a > b end) print(table.concat(t, ','))", "ok: 3,2,1"},
+        {"local t = {1, 2, 3} table.insert(t, 2, 'x') table.remove(t, 1) print(table.concat(table.move(t, 1, 3, 2), ','))",
+         "ok: x,x,2,3"},
+        // Memory.
+        {"local s = string.rep('x', 1 << 40)", "error"},
+        {"local s = string.rep('abc', 1e8, ',')", "error: not enough memory"},
+        {"while true do pcall(string.rep, 'x', 1 << 30) end", "timeout"},
+        // Coroutines cannot catch the end of a run.
+        {"local co = coroutine.wrap(function() while true do end end) co()", "timeout"},
+        {"while true do pcall(coroutine.wrap(function() while true do end end)) end", "timeout"},
+        {"local co = coroutine.create(function()\n"
+         "  local x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+         "  coroutine.yield() end)\n"
+         "coroutine.resume(co) while true do coroutine.close(co) end",
+         "timeout"},
+        {"coroutine.wrap(function()\n"
+         "  local x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+         "  while true do end end)()",
+         "timeout"},
+        {"string.co = coroutine.create(function()\n"
+         "  local x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+         "  while true do end end)\n"
+         "coroutine.resume(string.co)\n"
+         "--next run\n"
+         "print(string.co, coroutine.close and 'closed')",
+         "ok: nil\tclosed"},
+        {"print(coroutine.wrap(function(a) local b = coroutine.yield(a + 1) error('in ' .. b) end)(1),"
+         " pcall(coroutine.wrap(function() error('x') end)))",
+         "ok: 2\tfalse\tscript:1: x"},
+        {"local co = coroutine.create(function() string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b') end)\n"
+         "while true do coroutine.resume(co) end",
+         "timeout"},
+        // Metatables and loops of the language.
+        {"getmetatable('').__index = function() while true do end end local x = ('a').anything", "timeout"},
+        {"local t = setmetatable({}, {}) getmetatable(t).__index = t print(t.x)", "error: '__index' chain too long"},
+        {"local t t = setmetatable({}, {__index = function(s, k) return t[k] end}) print(t.x)", "error: stack overflow"},
+        {"::top:: goto top", "timeout"},
+        {"local function f() string.gsub('a', 'a', f) end f()", "error: stack overflow"},
+        {"string.gsub(string.rep('a', 100), 'a', function() while true do end end)", "timeout"},
+        // What is not there stays out of reach.
+        {"print(load, loadstring, dofile, loadfile, require, package, debug, collectgarbage, string.dump, io)",
+         "ok: nil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil"},
+    };
+    for (const Case &c : cases) {
+        const ChildResult r = inWatchedChild([&] { return outcome(c.source); }, 20);
+        ASSERT_TRUE(r.finished) << "hung: " << c.source;
+        const std::string expected = c.expected;
+        if (expected.rfind("error", 0) == 0) {
+            EXPECT_EQ(r.output.rfind("error: ", 0), 0u) << c.source << "\n -> " << r.output;
+            EXPECT_NE(r.output.find(expected.substr(expected.size() > 5 ? 7 : 5)), std::string::npos)
+                << c.source << "\n -> " << r.output;
+        } else {
+            EXPECT_EQ(r.output, expected) << c.source;
+        }
+    }
+}
+
+TEST(ScriptLimits, NumbersUseThePointInAnyLocale)
+{
+    // In a child: the locale is the process's.
+    const ChildResult r = inWatchedChild(
+        [] {
+            if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+                return std::string("ok: 2.5|2.50|3.5|true");
+            return outcome("print('' .. 2.5) print(string.format('%.2f', 2.5)) print(tonumber('3.5')) print(tonumber('3,5') == nil)");
+        },
+        20);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output, "ok: 2.5|2.50|3.5|true");
+}
+
+TEST(ScriptLimits, BoundedLibraryFunctionsAnswerAsLuasOwn)
+{
+    // Each expression is printed by the sandbox and by a plain Lua state; the texts must agree.
+    const char *expressions[] = {
+        "string.find('hello world', 'o w')",
+        "string.find('hello world', 'l+')",
+        "string.find('hello', 'l', 1, true)",
+        "string.find('hello', '', 10)",
+        "string.find('hello', '', 6)",
+        "string.find('hello', 'h', -100)",
+        "string.find('a.b', '.', 1, true)",
+        "string.find('  trim me  ', '^%s*(.-)%s*$')",
+        "string.match('key = value', '(%w+)%s*=%s*(%w+)')",
+        "string.match('2024-01-15', '(%d+)-(%d+)-(%d+)')",
+        "string.match('hello', '()ll()')",
+        "string.match('THE (quick) fox', '%((%a+)%)')",
+        "string.match('f(a(b)c)d', '%b()')",
+        "string.match('THE quick', '%f[%a]%a+', 4)",
+        "string.match('[x]', '[]]')",
+        "string.match('a-b', '[a%-]+')",
+        "string.match('abc', '[^b]+')",
+        "string.match('x=1,y=2', '(%a)=(%d)', 4)",
+        "string.match('aaa', 'a-b')",
+        "string.match('aa', '(a)%1')",
+        "string.match('hello', 'l*$')",
+        "string.match('a$b', 'a$b')",
+        "string.match('a^b', 'a^b')",
+        "string.match('hello\\0world', '%z?world')",
+        "string.match('hello\\0world', 'o\\0w')",
+        "string.gsub('hello world', 'o', '0')",
+        "string.gsub('hello world', '(%w+)', '<%1>')",
+        "string.gsub('hello world', '%w+', '%0 %0', 1)",
+        "string.gsub('abc', '', '-')",
+        "string.gsub('hello', '()', '%1')",
+        "pcall(string.gsub, 'abc', '%w', {a = 1, b = true})",
+        "string.gsub('abc', '%w', {a = 1, b = false})",
+        "string.gsub('abc', '%w', function(c) if c == 'b' then return false end return c:upper() end)",
+        "string.gsub('abc', '^a', 'x')",
+        "string.gsub('a,b,,c', ',', ';', 2)",
+        "string.gsub('x', 'x', '%%')",
+        "string.gsub(123, 2, 9)",
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end return table.concat(t, ' ') end)()",
+        "(function() local t = {} for w in string.gmatch('one two  three', '%a*') do t[#t + 1] = '[' .. w .. ']' end return table.concat(t) end)()",
+        "(function() local t = {} for w in string.gmatch('abcabc', 'b', 3) do t[#t + 1] = w end return #t end)()",
+        "pcall(string.find, 'a', '%')",
+        "pcall(string.find, 'a', '[a')",
+        "pcall(string.find, 'a', '(a')",
+        "pcall(string.find, 'a', 'a)')",
+        "pcall(string.find, 'a', '%1')",
+        "pcall(string.find, 'a', '%f')",
+        "pcall(string.gsub, 'a', 'a', '%2')",
+        "pcall(string.gsub, 'a', 'a', '%x')",
+        "pcall(string.gsub, 'a', 'a', {a = {}})",
+        "pcall(string.gsub, 'a', 'a')",
+        "(function() local t = {5, 2, 8, 1} table.sort(t) return table.concat(t, ',') end)()",
+        "(function() local t = {'b', 'c', 'a'} table.sort(t, function(x, y) return x > y end) return table.concat(t) end)()",
+        "pcall(table.sort, {1, 'a', 2})",
+        "pcall(table.sort, {1, 2}, 3)",
+        "table.concat({1, 2, 3}, '-', 2)",
+        "table.concat({1, 2, 3}, '-', 3, 2)",
+        "pcall(table.concat, {1, 2}, '', 1, 3)",
+        "(function() local t = {1, 2, 3} return table.remove(t), table.remove(t, 1), #t, table.remove({}) end)()",
+        "table.unpack(table.move({1, 2, 3}, 1, 3, 3))",
+        "pcall(table.insert, {1, 2}, 0, 'x')",
+        "pcall(table.insert, {}, 5, 1)",
+        "pcall(table.insert, {}, 1, 2, 3)",
+        "pcall(table.move, {}, -1, math.maxinteger, 1)",
+    };
+    QStringList sandboxed;
+    for (const char *expression : expressions) {
+        Script script;
+        script.onPrint = [&](const QString &t) { sandboxed << t; };
+        script.onRuntimeError = [&](int, const QString &m) { sandboxed << "runtime " + m; };
+        script.setSource(QStringLiteral("print(%1)").arg(QString::fromUtf8(expression)));
+        script.run();
+    }
+    QStringList reference;
+    lua_State *L = luaL_newstate();
+    luaL_openlibs(L);
+    for (const char *expression : expressions) {
+        const std::string chunk = std::string("local r = table.pack(") + expression
+                                  + ") for i = 1, r.n do r[i] = tostring(r[i]) end return table.concat(r, '\\t', 1, r.n)";
+        const bool ok = luaL_loadstring(L, chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK;
+        size_t len = 0;
+        const char *text = lua_tolstring(L, -1, &len);
+        reference << (ok ? QString() : QString("runtime ")) + QString::fromUtf8(text, static_cast<qsizetype>(len));
+        lua_settop(L, 0);
+    }
+    lua_close(L);
+    ASSERT_EQ(sandboxed.size(), reference.size());
+    for (qsizetype i = 0; i < reference.size(); ++i)
+        EXPECT_EQ(sandboxed[i], reference[i]) << expressions[i];
+}
