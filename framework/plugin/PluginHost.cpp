@@ -1,5 +1,7 @@
 #include "framework/plugin/PluginHost.h"
 
+#include "framework/rt/Thread.h"
+
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
 #include "framework/core/Utf8.h"
@@ -316,6 +318,11 @@ struct HostServices {
         if (!onMainThread())
             return 0;
         int32_t result = 0;
+        // A plug-in's wait hands out the program's events, also from inside a cooperative
+        // thread (the base reader); a handler that kills that thread meanwhile (closing its
+        // window) only records the kill. The thread's own code unwinds after the plug-in has
+        // returned (fw::checkpoint), never through the plug-in or the handler.
+        fw::HandingOutEvents handing;
         guarded("wait", [&] {
             ensureWakeTarget();
             auto &state = waitState();

@@ -1,5 +1,7 @@
 #include "instructor/device/VTDWrapper.h"
 
+#include "framework/rt/Thread.h"
+
 std::int32_t VTDWrapper::messagesWaiting() const
 {
     return m_bindings && obj ? m_bindings->deviceMessagesWaiting(obj) : 0;
@@ -14,7 +16,11 @@ QByteArray VTDWrapper::waitForMessage(std::int32_t milliseconds, bool) const
 {
     if (!m_bindings || !obj)
         return QByteArray();
-    return m_bindings->deviceWaitForMessage(obj, milliseconds);
+    QByteArray message = m_bindings->deviceWaitForMessage(obj, milliseconds);
+    // The wait handed out events: a kill of the reading thread recorded meanwhile (its window
+    // closed) ends it here, before its code goes on.
+    fw::checkpoint();
+    return message;
 }
 
 VTDMgrWrapper::VTDMgrWrapper(const vottlehid::VottleHidBindings *bindings) : m_bindings(bindings)

@@ -1170,8 +1170,10 @@ void PollControl::HandleStopPolling_Push()
     // The web stop: the base's votes are still coming in; the web's last votes join the poll.
     if (is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webEndPoll && s) {
         const std::optional<int> recorded = services.webEndPoll(s->pollIndex + 1);
-        if (!recorded) {
-            // The service did not confirm the end: some web votes may not have arrived.
+        QStringList *logged = services.webErrorsLogged ? services.webErrorsLogged() : nullptr;
+        // The service could not be reached during the poll, or did not confirm its end: some
+        // web votes may not have arrived. Told once; the lines logged go with the message.
+        if (!recorded || (logged && !logged->isEmpty())) {
             const bool front = blnBringToFront();
             blnBringToFront() = false;
             if (services.showExplainedMessage)
@@ -1180,6 +1182,8 @@ void PollControl::HandleStopPolling_Push()
             else if (services.showMessage)
                 services.showMessage(QStringLiteral("Vottle GO Network Connection Error\n\n") + kWebErrorExplanation);
             blnBringToFront() = front;
+            if (logged)
+                logged->clear();
         }
     }
     TogglePolling();

@@ -143,6 +143,9 @@ public:
         // The end of the poll: the web votes recorded, or none when the service did not
         // acknowledge it.
         std::function<std::optional<int>(int pollNumber)> webEndPoll;
+        // The lines the web vote collection logged during the poll when the service could not
+        // be reached (null: none kept); the stop tells the teacher once and empties them.
+        std::function<QStringList *()> webErrorsLogged;
         std::function<void()> webEndSession;
         // A satellite station: the host's polling, and the service's clock (milliseconds).
         std::function<HostPoll()> hostPoll;

@@ -67,6 +67,7 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
     pollServices.logAction = [](const QString &text) { LogFileUtils::LogAction(text); };
     pollServices.webStartPoll = [](int number) { return modGeneralFunctions::service().startPoll(number); };
     pollServices.webEndPoll = [](int number) { return modGeneralFunctions::service().endPoll(number); };
+    pollServices.webErrorsLogged = [] { return modGeneralFunctions::service().strErrorLogged(); };
     pollServices.webEndSession = [] { modGeneralFunctions::service().endSession(); };
     pollServices.hostPoll = [] { return modGeneralFunctions::service().hostPoll(); };
     pollServices.serverMilliseconds = [] { return modGeneralFunctions::service().serverMilliseconds(); };

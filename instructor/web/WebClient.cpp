@@ -168,11 +168,17 @@ void WebClient::endSession()
     if (m_context.closingWindow)
         m_context.closingWindow(true);
     const QString course = m_context.courseName ? m_context.courseName() : QString();
-    WsEndSession(sessionPayload(course)); // a refusal keeps WsSessionID: the fetch still finds the votes
+    // The last fetch names the session that ended, whatever the end's reply holds (a reply
+    // without ID empties WsSessionID, which would leave the session's last votes behind).
+    const QString ended = WsSessionID;
+    WsEndSession(sessionPayload(course));
+    const QString afterEnd = WsSessionID;
+    WsSessionID = ended;
     fw::sleepCurrent(3000);
     if (instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr)
         if (collectLateVotes(*session))
             session->save(QString(), QString());
+    WsSessionID = afterEnd;
     if (m_context.closingWindow)
         m_context.closingWindow(false);
 }

@@ -123,6 +123,7 @@ public:
     bool startPoll(int pollNumber) override;
     // The end of a web poll with the last fetch (HandleStopPollingWeb).
     std::optional<int> endPoll(int pollNumber) override;
+    QStringList *strErrorLogged() override { return &m_collector.strErrorLogged; }
     // The session ends at the service (its ID kept); 3 s later the web votes the session does
     // not hold yet are fetched, recorded into their polls and saved.
     void endSession() override;

@@ -220,6 +220,9 @@ bool collectLateVotes(instructor::Lecture &session, const std::function<void(int
         if (!webAnswerChanged(*poll, id, vote))
             continue;
         poll->recordVote(vote, id, fw::val(fw::trim(e->attribute(QStringLiteral("Attempts")))), -1, 0);
+        // The session file has a line only for the session's participants: a student whose
+        // first answer comes this late joins them, or the answer would never be written.
+        session.participants.add(id);
         changed = true;
         if (recordedInto)
             recordedInto(index);

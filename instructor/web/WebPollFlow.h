@@ -66,8 +66,9 @@ QString totalsDocument(instructor::Lecture &session);
 void postTotals(instructor::Lecture *session, bool webOn);
 
 // One late collection (Handle_CollectVotes_NotPolling): every new or changed, non-blank
-// answer of the votes document recorded into the poll it names. True when something was
-// recorded (the caller saves the session and redraws).
+// answer of the votes document recorded into the poll it names, its student among the
+// session's participants. True when something was recorded (the caller saves the session
+// and redraws).
 bool collectLateVotes(instructor::Lecture &session, const std::function<void(int pollIndex)> &recordedInto = {});
 
 // The late collection after a poll: at most two collections, the first 2 s after the

@@ -10,6 +10,7 @@
 #include "instructor/web/HostPoll.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,10 @@ public:
         (void)pollNumber;
         return 0;
     }
+    // The lines the web vote collection logged while the running poll could not reach the
+    // service (strErrorLogged); the stop of the poll tells the teacher and empties them. Null
+    // when nothing collects.
+    virtual QStringList *strErrorLogged() { return nullptr; }
     // The class session ends at the service.
     virtual void endSession() {}
     // A satellite station: what its host course is polling.

@@ -225,6 +225,8 @@ std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString
             f.soapFault = true;
         else if (kind == QLatin1String("nomessage"))
             f.statusWithoutMessage = true;
+        else if (kind == QLatin1String("noid"))
+            f.withoutID = true;
         else if (kind == QLatin1String("payload"))
             f.payload = value.toUtf8();
         else if (kind == QLatin1String("huge"))
@@ -254,6 +256,31 @@ WebPollingSim::WebPollingSim(const testserver::TestCa &ca, Store store) : m_serv
 {
     m_server.setHandler([this](const RecordedRequest &r) { return dispatch(r); });
     addMethodTable(pollingMethods());
+}
+
+bool WebPollingSim::start(quint16 port)
+{
+    if (!m_server.start(port))
+        return false;
+    m_port = m_server.serverPort();
+    return true;
+}
+
+QString WebPollingSim::baseUrl() const
+{
+    if (m_server.isListening())
+        return m_server.baseUrl();
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_server.isTls() ? u"https" : u"http").arg(m_port);
+}
+
+void WebPollingSim::goDown()
+{
+    m_server.close();
+}
+
+bool WebPollingSim::comeBack()
+{
+    return m_server.isListening() || (m_port != 0 && m_server.start(m_port));
 }
 
 void WebPollingSim::addRoute(const QString &name, const QByteArray &path, Route route)
@@ -411,6 +438,12 @@ Reply WebPollingSim::soap(const MethodTable &table, const RecordedRequest &r)
         answer = Answer::document(*f->payload);
     if (f && f->statusWithoutMessage)
         answer = Answer::document("<Result Status=\"FAIL\"/>");
+    if (f && f->withoutID && !answer.plain && !answer.fault) {
+        if (auto doc = parsePayload(QString::fromUtf8(answer.payload)); doc && doc->root()) {
+            doc->root()->removeAttribute(QStringLiteral("ID"));
+            answer.payload = doc->toBytes();
+        }
+    }
     if (f && f->soapFault)
         answer.fault = QStringLiteral("Server was unable to process request.");
 
@@ -811,6 +844,8 @@ QStringList WebPollingSim::command(const QString &line)
             QStringLiteral("satellites                   votes the satellites sent"),
             QStringLiteral("addcourse NAME               the sample teacher's account gains a web course"),
             QStringLiteral("fault METHOD=KIND[:V],...    script a fault; \"fault clear\" clears all"),
+            QStringLiteral("down                         the service goes away (nothing listens; the store stays)"),
+            QStringLiteral("up                           the service comes back at the same address"),
         };
         for (auto it = m_verbs.constBegin(); it != m_verbs.constEnd(); ++it)
             out << it->help;
@@ -880,6 +915,13 @@ QStringList WebPollingSim::command(const QString &line)
                 out << QStringLiteral("%1 poll %2: %3").arg(v.sessionId, v.question, v.votes);
         return out.isEmpty() ? QStringList{QStringLiteral("no satellite votes")} : out;
     }
+    if (verb == QLatin1String("down")) {
+        goDown();
+        return {QStringLiteral("service down: nothing listens at %1").arg(baseUrl())};
+    }
+    if (verb == QLatin1String("up"))
+        return {comeBack() ? QStringLiteral("service up at %1").arg(baseUrl())
+                           : QStringLiteral("cannot listen at %1 again").arg(baseUrl())};
     if (verb == QLatin1String("fault") && !args.isEmpty()) {
         if (args.at(0) == QLatin1String("clear")) {
             clearFaults();

@@ -13,7 +13,9 @@
 // served at a path of its own (addMethodTable), over the same Store, the same faults, the same
 // request record and the same console, which takes further verbs (addVerb). Faults are
 // scripted per method name (status, delay, silence, a bad body, a SOAP fault, a refusal whose
-// Status has no Message, how many times), from fault() or the "--fault" text form.
+// Status has no Message, an answer whose root has lost its ID, how many times), from fault()
+// or the "--fault" text form. The service can also go away and come back at the same address
+// (goDown, comeBack; the console's "down" and "up").
 //
 // Requests are recorded whole for tests (requests()); what is shown or listed (calls(), the
 // console) never holds a credential: passwords and the Authorization header read "***".
@@ -121,6 +123,7 @@ struct Fault
     bool badBody = false;            // a body that is not XML
     bool soapFault = false;          // a SOAP fault
     bool statusWithoutMessage = false; // a payload whose root has Status="FAIL" and no Message
+    bool withoutID = false;          // the method's own answer, its root without the ID attribute
     std::optional<QByteArray> payload; // this payload document instead of the method's
     bool hugeBody = false;           // a body far past any reader's limit (plain routes)
     bool redirectLoop = false;       // a 302 back to the same address (plain routes)
@@ -128,7 +131,7 @@ struct Fault
 };
 
 // "Method=kind[:value][,...]": status:N, delay:MS, silence, badbody, soapfault, nomessage,
-// payload:XML, huge, redirectloop, times:N. A plain route's fault goes by the route's name.
+// payload:XML, noid, huge, redirectloop, times:N. A plain route's fault goes by the route's name.
 std::optional<std::pair<QString, Fault>> parseFault(const QString &text, QString *error = nullptr);
 
 // One SOAP call as a method sees it.
@@ -165,8 +168,13 @@ public:
     explicit WebPollingSim(Store store = Store::sample());                      // plain HTTP
     WebPollingSim(const testserver::TestCa &ca, Store store = Store::sample()); // HTTPS
 
-    bool start(quint16 port = 0) { return m_server.start(port); }
-    QString baseUrl() const { return m_server.baseUrl(); }
+    bool start(quint16 port = 0);
+    QString baseUrl() const;
+    // The service goes away: nothing listens at its address, so every call (and a test of the
+    // connection) fails at once; the store stays. comeBack listens at the same address again.
+    void goDown();
+    bool comeBack();
+    bool isDown() const { return !m_server.isListening(); }
     static QString serviceNamespace() { return QStringLiteral("urn:webpolling-sim:service"); }
     QString serviceUrl() const { return baseUrl() + QStringLiteral("/vottlego/Service.asmx"); }
     QString downloadUrl() const { return baseUrl() + QStringLiteral("/download/web_voting_config.txt"); }
@@ -228,6 +236,7 @@ private:
     Session *hostSession();
 
     testserver::TestServer m_server;
+    quint16 m_port = 0;
     Store m_store;
     QList<MethodTable> m_tables;
     QMap<QString, Fault> m_faults;

@@ -1,6 +1,7 @@
 #include "framework/core/Clock.h"
 #include "framework/plugin/Binding.h"
 #include "framework/plugin/PluginHost.h"
+#include "framework/rt/Thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -196,6 +197,41 @@ TEST(PluginHostServices, NestedWaitsAllEndOnAWake)
         abi->waitForEvents(3000);
     EXPECT_GE(innerEnded, 0);
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+// The base reader is a cooperative thread waiting in the plug-in: a click that closes its
+// window is handed out by that wait, and the close (after waiting on the network) kills the
+// thread. The kill must not be thrown into the click's handler; the thread ends once the
+// plug-in has returned.
+TEST(PluginHostServices, AThreadKilledByAnEventItsWaitHandsOutEndsAfterTheWait)
+{
+    const fw_plugin_host *abi = PluginHost::instance().abi();
+    bool waitReturned = false, wentOn = false, thrownIntoHandler = false, killed = false;
+    fw::Thread reader([&] {
+        abi->waitForEvents(300);
+        waitReturned = true;
+        fw::checkpoint();
+        wentOn = true;
+    });
+    QTimer::singleShot(30, [&] {
+        try {
+            fw::sleepCurrent(20); // the close waits on the network first (a nested wait)
+            reader.kill();
+            killed = true;
+        } catch (...) {
+            thrownIntoHandler = true;
+        }
+    });
+    reader.run();
+    QElapsedTimer clock;
+    clock.start();
+    while ((reader.isRunning() || !killed) && !thrownIntoHandler && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(thrownIntoHandler);
+    EXPECT_TRUE(killed);
+    EXPECT_TRUE(waitReturned);
+    EXPECT_FALSE(wentOn);
+    EXPECT_FALSE(reader.isRunning());
 }
 
 TEST(PluginHostServices, TimersRepeatUntilStopped)

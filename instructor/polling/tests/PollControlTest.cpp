@@ -243,26 +243,44 @@ TEST_F(PollControlTest, PressesTooCloseToTheLastAreDropped)
 
 // ---- the web service ---------------------------------------------------------------------------
 
-TEST_F(PollControlTest, AnUnconfirmedWebEndTellsTheTeacher)
+TEST_F(PollControlTest, AWebStopTellsTheTeacherOnceWhenWebVotesMayBeLost)
 {
     settings[QStringLiteral("EnableWebVoting")] = QStringLiteral("TRUE");
+    const QString told = QStringLiteral("Vottle GO Network Connection Error\n\nA network connection error occurred during "
+                                        "polling for this question and some Vottle GO votes may have been lost. Check "
+                                        "your connection and re-poll this question if you have students using Vottle GO.");
     std::optional<int> answer;
+    QStringList logged;
     QList<int> ended;
     control->services.webEndPoll = [&](int number) {
         ended << number;
         return answer;
     };
-    start();
-    stop();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("Vottle GO Network Connection Error\n\nA network connection error occurred during "
-                                       "polling for this question and some Vottle GO votes may have been lost. Check "
-                                       "your connection and re-poll this question if you have students using Vottle GO."));
-    answer = 3;
-    start();
-    stop();
-    EXPECT_EQ(shown.size(), 1);
-    EXPECT_EQ(ended, QList<int>({1, 2}));
+    control->services.webErrorsLogged = [&] { return &logged; };
+    struct Case
+    {
+        bool confirmed;
+        int linesLogged;
+        int messages;
+    } cases[] = {
+        {false, 0, 1}, // the service did not confirm the end
+        {true, 0, 0},
+        {true, 2, 1},  // it could not be reached during the poll
+        {false, 1, 1}, // both: one message
+        {true, 0, 0},  // the lines went with the last message
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "confirmed " << c.confirmed << ", lines " << c.linesLogged);
+        shown.clear();
+        answer = c.confirmed ? std::optional<int>(0) : std::nullopt;
+        start();
+        for (int i = 0; i < c.linesLogged; ++i)
+            logged << QStringLiteral("Ping Error Log: 10:00:0%1").arg(i);
+        stop();
+        EXPECT_EQ(shown, QStringList(c.messages, told));
+        EXPECT_TRUE(logged.isEmpty());
+    }
+    EXPECT_EQ(ended, QList<int>({1, 2, 3, 4, 5}));
 }
 
 // ---- the end of the class session -----------------------------------------------------------------

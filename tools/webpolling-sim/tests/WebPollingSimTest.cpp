@@ -219,6 +219,31 @@ TEST_F(WebPollingSimTest, ScriptedFaults)
     EXPECT_FALSE(websim::parseFault(QStringLiteral("GetUnivMAC=explode")));
 }
 
+TEST_F(WebPollingSimTest, AnEndWithoutIdAndAServiceThatGoesAwayAndComesBack)
+{
+    auto start = account();
+    start.append({QStringLiteral("pVarCourseDtl"), QStringLiteral("<Session><Cd CourseName=\"Bio\"/></Session>")});
+    const QString id = root(payload(QStringLiteral("StartSessionMAC"), start))->attribute(QStringLiteral("ID"));
+    ASSERT_FALSE(id.isEmpty());
+
+    // The method does its work; only its answer has lost the ID.
+    sim.command(QStringLiteral("fault EndSessionMAC=noid,times:1"));
+    const auto ended = root(payload(QStringLiteral("EndSessionMAC"), start));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->name(), QStringLiteral("Session"));
+    EXPECT_FALSE(ended->hasAttribute(QStringLiteral("ID")));
+    EXPECT_FALSE(sim.store().session(id)->open);
+
+    const QString url = sim.serviceUrl();
+    EXPECT_EQ(sim.command(QStringLiteral("down")).size(), 1);
+    EXPECT_TRUE(sim.isDown());
+    EXPECT_EQ(sim.serviceUrl(), url);
+    EXPECT_EQ(invoke(QStringLiteral("GetServerTimeMAC"), {}, 2).outcome, fw::net::SoapResult::Outcome::Transport);
+    EXPECT_EQ(sim.command(QStringLiteral("up")).size(), 1);
+    EXPECT_TRUE(invoke(QStringLiteral("GetServerTimeMAC"), {}).ok());
+    EXPECT_EQ(sim.store().session(id)->id, id); // the store stayed
+}
+
 TEST_F(WebPollingSimTest, BasicAuthenticationWhenAsked)
 {
     sim.requireBasic(QStringLiteral("svc"), QStringLiteral("svc-pass"));
