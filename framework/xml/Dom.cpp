@@ -127,6 +127,44 @@ public:
     QString first;
 };
 
+// XML 1.0's NameStartChar and NameChar (fifth edition).
+bool isNameStartChar(char32_t c)
+{
+    return c == U':' || (c >= U'A' && c <= U'Z') || c == U'_' || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStartChar(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The reader checks element names but lets an attribute name (or a processing instruction's
+// target, or the document type's name) through with characters no XML name may hold, such
+// as a raw control character.
+bool isXmlName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    bool first = true;
+    for (const char32_t c : name.toUcs4()) {
+        if (!(first ? isNameStartChar(c) : isNameChar(c)))
+            return false;
+        first = false;
+    }
+    return true;
+}
+
+// The reader's own words for a name it refuses.
+QString invalidNameMessage()
+{
+    return QStringLiteral("Invalid XML name.");
+}
+
 } // namespace
 
 std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
@@ -152,8 +190,13 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
             break;
         switch (token) {
         case QXmlStreamReader::StartElement: {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (std::any_of(attributes.begin(), attributes.end(), [](const auto &a) { return !isXmlName(a.qualifiedName()); })) {
+                reader.raiseError(invalidNameMessage());
+                break;
+            }
             NodePtr e = Node::element(reader.qualifiedName().toString());
-            for (const auto &a : reader.attributes())
+            for (const auto &a : attributes)
                 e->setAttribute(a.qualifiedName().toString(), a.value().toString());
             if (stack.empty()) {
                 if (root) {
@@ -181,8 +224,14 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
             if (!stack.empty())
                 stack.back()->appendChild(Node::comment(reader.text().toString()));
             break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!isXmlName(reader.processingInstructionTarget()))
+                reader.raiseError(invalidNameMessage());
+            break;
         case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty())
+            if (!isXmlName(reader.dtdName()))
+                reader.raiseError(invalidNameMessage());
+            else if (!reader.entityDeclarations().isEmpty())
                 reader.raiseError(QStringLiteral("entity declarations are not accepted"));
             break;
         case QXmlStreamReader::EntityReference:

@@ -6,6 +6,7 @@
 #include "framework/io/TextCodec.h"
 
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 
 namespace {
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString text = fw::decodeUtf8(QByteArrayView(reinterpret_cast<const char *>(data),
                                                        static_cast<qsizetype>(size)));
+    // One dialect per input, picked by its length (which mutations change often): every
+    // dialect is reached, and an input costs one dialect's reading instead of five.
     const CSV::CsvDialect dialects[] = {
         CSV::CsvDialect::gradebook(),
         CSV::CsvDialect::instructor(),
@@ -29,24 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CSV::CsvDialect::keyValue(CSV::CsvDialect::gradebook()),
         CSV::CsvDialect::keyValue(CSV::CsvDialect::instructor()),
     };
+    const CSV::CsvDialect &d = dialects[size % std::size(dialects)];
     for (const QString &line : StringStuff::lines(text)) {
-        for (const CSV::CsvDialect &d : dialects) {
-            check(!CSV::CSVFields(line, d).isEmpty());
-            check(CSV::TypedCSVFields(line, d).size() == CSV::CSVFields(line, d).size());
-        }
+        const qsizetype fields = CSV::CSVFields(line, d).size();
+        check(fields > 0);
+        check(CSV::TypedCSVFields(line, d).size() == fields);
     }
-    for (const CSV::CsvDialect &d : dialects) {
-        fw::Dictionary first;
-        CSV::setCSVString(first, text, d);
-        // After one write every key is quoted text; from then on writing is a fixed point
-        // for the key-value dialects.
-        fw::Dictionary second;
-        CSV::setCSVString(second, CSV::CSVString(first, d), d);
-        const QString written = CSV::CSVString(second, d);
-        fw::Dictionary third;
-        CSV::setCSVString(third, written, d);
-        if (d.doubledQuoteEscape)
-            check(CSV::CSVString(third, d) == written);
-    }
+    fw::Dictionary first;
+    CSV::setCSVString(first, text, d);
+    // After one write every key is quoted text; from then on writing is a fixed point for
+    // the key-value dialects.
+    fw::Dictionary second;
+    CSV::setCSVString(second, CSV::CSVString(first, d), d);
+    const QString written = CSV::CSVString(second, d);
+    fw::Dictionary third;
+    CSV::setCSVString(third, written, d);
+    if (d.doubledQuoteEscape)
+        check(CSV::CSVString(third, d) == written);
     return 0;
 }

@@ -9,7 +9,8 @@
 #include "common/ui/modHelp.h"
 #include "framework/io/FileData.h"
 
-#include <QTemporaryDir>
+#include "fuzz/ScratchFolder.h"
+
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
     case 1: {
-        QTemporaryDir dir;
+        static fuzzing::ScratchFolder dir;
+        dir.clear();
         const fw::FolderItem classes(dir.path());
         (void)fw::writeBytes(classes.child(QStringLiteral("Options.csv")), bytes);
         CourseOptions options(classes);

@@ -4,14 +4,15 @@
 
 #include "framework/io/TextCodec.h"
 
-#include <QTemporaryDir>
+#include "fuzz/ScratchFolder.h"
+
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
+    static fuzzing::ScratchFolder dir;
     static instructor::InstructorContext context = [] {
         instructor::InstructorContext c;
         c.rootFolder = fw::FolderItem(dir.path());

@@ -9,9 +9,10 @@
 #include "framework/io/TextCodec.h"
 #include "sync/helpers/TextHelpers.h"
 
+#include "fuzz/ScratchFolder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +32,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QTemporaryDir dir;
+    static fuzzing::ScratchFolder dir;
+    dir.clear();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const fw::FolderItem base(dir.filePath(QStringLiteral("base")));
     QDir().mkpath(dir.filePath(QStringLiteral("base/Classes/Biology")));

@@ -7,9 +7,10 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/xml/Dom.h"
 
+#include "fuzz/ScratchFolder.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return true;
     }();
     (void)hooked;
-    static QTemporaryDir dir;
+    static fuzzing::ScratchFolder dir;
     static pontivo::ModXML store{fw::FolderItem(dir.path())};
     static pontivo::ModGeneralDeclarations state{[] {
         pontivo::ModGeneralDeclarations::Links l;

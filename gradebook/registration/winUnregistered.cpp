@@ -54,7 +54,7 @@ winUnregistered::winUnregistered(RegistrationServices services)
         l->setTextFont(QStringLiteral("Trebuchet MS"));
         l->setTextSize(13);
         l->setScrollBars(false, true);
-        l->CellBackgroundPaint = [this, l](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*l, g, row, 0, modGraphics::SelectedRow::Plain); };
+        l->CellBackgroundPaint = [l](Graphics &g, int row, int) { return modGraphics::listCellBackgroundPaint(*l, g, row, 0, modGraphics::SelectedRow::Plain); };
         l->CellTextPaint = [this, l](Graphics &g, int row, int column, int x, int y) {
             return list_CellTextPaint(*l, g, row, column, x, y);
         };

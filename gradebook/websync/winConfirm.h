@@ -12,7 +12,7 @@ class RemoteTranslation;
 
 namespace gradebook {
 
-class GradebookContext;
+struct GradebookContext;
 class winNewWebSync;
 
 class winConfirm : public fw::ui::Window

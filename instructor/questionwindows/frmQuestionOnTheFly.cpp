@@ -92,14 +92,14 @@ frmQuestionOnTheFly::frmQuestionOnTheFly() : Window(FrameKind::Floating, 531, 43
     txtQuestion->LostFocus = [this] { txtQuestion_LostFocus(); };
     txtAnswer->KeyDown = [this](const QString &key) { return txtAnswer_KeyDown(key); };
     txtAnswer->TextChange = [this] { txtAnswer_TextChange(); };
-    Canvas2->MouseDown = [this](int, int) {
+    Canvas2->MouseDown = [](int, int) {
         if (services().showHelp)
             services().showHelp(QStringLiteral("QuestionOnTheFly"));
         else
             modHelp::showHelp(QStringLiteral("QuestionOnTheFly"));
         return false;
     };
-    Canvas2->KeyDown = [this](const QString &) {
+    Canvas2->KeyDown = [](const QString &) {
         if (services().showHelp)
             services().showHelp(QStringLiteral("QuestionOnTheFly"));
         else

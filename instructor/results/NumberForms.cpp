@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -20,13 +21,6 @@ constexpr int kLegalBound = 100; // largest |exponent| and |power x base length|
 std::int64_t wholePowerOr(const QString &text, std::int64_t fallback)
 {
     return isNumber(text) ? std::int64_t(wholeValueOf(text)) : fallback;
-}
-
-// The value that the default text of a number shows (7 significant digits): 9.9999995
-// shows as 10.
-double shownValue(double m)
-{
-    return fw::val(fw::str(m));
 }
 
 // Brings a finite mantissa to 1 <= |m| < 10 (0 stays 0), one factor of ten per step, and
@@ -46,14 +40,34 @@ void toSingleDigit(double &m, std::int64_t &exponent)
     }
 }
 
-// A single-digit mantissa whose default text rounds up to 10 (9.9999995) becomes 1 and
-// carries into the exponent, so that the text keeps one digit before the point.
-void carryShownMantissa(double &m, std::int64_t &exponent)
+// "<mantissa>E<exponent>" for m x 10^exponent with one digit before the point: the mantissa
+// is rounded once, from the exact binary value of m, to 7 significant digits (halves away
+// from zero), so 999999.95 (999999.9499999999534...) gives "9.999999E5" and 99999995 gives
+// "1E8". Rounding the default text of an already divided mantissa would round twice. Zero
+// (and anything not finite) keeps its default text: "0E<exponent>".
+QString singleDigitForm(double m, std::int64_t exponent)
 {
-    if (std::isfinite(m) && std::fabs(shownValue(m)) >= 10) {
-        m = std::copysign(1.0, m);
-        ++exponent;
+    if (m == 0 || !std::isfinite(m))
+        return fw::str(m) + QStringLiteral("E") + QString::number(exponent);
+    // A double's exact decimal expansion has at most 767 significant digits.
+    char digits[800];
+    const auto written = std::to_chars(digits, digits + sizeof digits, std::fabs(m), std::chars_format::scientific, 767);
+    const char *mark = std::find(digits, written.ptr, 'e');
+    int shift = 0;
+    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), written.ptr, shift);
+    // digits: "d.ddd...e+x"; the first seven significant digits, then the rounding one.
+    std::int64_t seven = digits[0] - '0';
+    for (int i = 2; i < 8; ++i)
+        seven = seven * 10 + (digits[i] - '0');
+    if (digits[8] >= '5')
+        ++seven;
+    if (seven == 10000000) {
+        seven = 1000000;
+        ++shift;
     }
+    // seven / 10^6 is the double nearest the 7-digit mantissa, whose default text it is.
+    const double mantissa = std::copysign(double(seven) / 1e6, m);
+    return fw::str(mantissa) + QStringLiteral("E") + QString::number(exponent + shift);
 }
 
 bool beyondInt32(double value)
@@ -267,7 +281,7 @@ QString NumberConvertPowerToExponent(const QString &answer)
     // A negative power's mantissa is single-digit as its text shows it (a positive power's
     // stays at most 9999999 shown too, as the step above divides anything beyond).
     if (negative)
-        carryShownMantissa(m, E);
+        return singleDigitForm(m, E);
     return fw::str(m) + QStringLiteral("E") + QString::number(E);
 }
 
@@ -284,9 +298,7 @@ QString NumberConvertAnyToExponentSingleDigit(const QString &answer)
     } else {
         m = valueOf(answer);
     }
-    toSingleDigit(m, k);
-    carryShownMantissa(m, k);
-    return fw::str(m) + QStringLiteral("E") + QString::number(k);
+    return singleDigitForm(m, k);
 }
 
 namespace {

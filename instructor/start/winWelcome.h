@@ -23,7 +23,7 @@
 
 class Voting;
 namespace instructor {
-class InstructorContext;
+struct InstructorContext;
 }
 
 // What the start window needs of the rest of the program. Window hooks return true when a

@@ -26,7 +26,7 @@ QString RegistrationService::key(const QString &remote)
     return (QStringLiteral("00000000") + bare).right(8).toUpper();
 }
 
-RegistrationService::RegistrationService(WebPollingSim &sim) : m_sim(&sim)
+RegistrationService::RegistrationService(WebPollingSim &sim)
 {
     sim.addRoute(QStringLiteral("getRegistered"), "/getRegistered.aspx", [this](const RecordedRequest &r) {
         QByteArray body;

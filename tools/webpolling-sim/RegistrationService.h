@@ -47,7 +47,6 @@ public:
 private:
     QList<Registration> forRemote(const QString &remote) const;
 
-    WebPollingSim *m_sim;
     QList<Registration> m_registrations;
     QMap<QString, QStringList> m_schools; // code (lower case) -> remote keys
 };

@@ -110,3 +110,26 @@ TEST(Dom, MalformedInputIsRefusedWithAMessage)
         EXPECT_FALSE(error.isEmpty()) << bad;
     }
 }
+
+// A name with a character that no XML name holds (a raw control character, DEL, U+0080) is
+// refused with the words the reader uses for such an element name, wherever the name stands;
+// the characters names may hold from beyond ASCII are kept.
+TEST(Dom, ACharacterNoNameMayHoldIsRefusedInEveryName)
+{
+    QString elementError;
+    ASSERT_FALSE(Document::parse(QByteArray("<a\x01" "b/>"), &elementError));
+    const QString message = elementError.section(QStringLiteral(": "), 1);
+    ASSERT_FALSE(message.isEmpty()) << elementError.toStdString();
+    for (const char *bad : {"<a b\x01" "c=\"1\"/>", "<a b=\"1\" c\x0b=\"2\"/>", "<a b\x7f" "c=\"1\"/>",
+                            "<a b\xc2\x80" "c=\"1\"/>", "<a xmlns:p\x02=\"u\"/>", "<a><b c\x1f=\"\"/></a>",
+                            "<?pi\x01x?><a/>", "<!DOCTYPE a\x01><a/>"}) {
+        QString error;
+        EXPECT_FALSE(Document::parse(QByteArray(bad), &error)) << bad;
+        EXPECT_TRUE(error.endsWith(QStringLiteral(": ") + message)) << bad << " " << error.toStdString();
+    }
+    const auto kept = Document::parse(QByteArray("<?pi-x.y z?><!DOCTYPE a><a \xc3\xa9l\xc2\xb7v=\"1\" y-z.0=\"2\" _\xe2\x80\xbf=\"3\"/>"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->root()->attribute(QString::fromUtf8("\xc3\xa9l\xc2\xb7v")), QStringLiteral("1"));
+    EXPECT_EQ(kept->root()->attribute(QStringLiteral("y-z.0")), QStringLiteral("2"));
+    EXPECT_EQ(kept->root()->attributes().size(), 3);
+}

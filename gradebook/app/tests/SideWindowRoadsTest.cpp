@@ -29,6 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 using namespace gradebook;
 using fw::ui::ModalRun;
 using fw::ui::ScriptedAnswers;
@@ -74,7 +76,7 @@ private:
     QByteArray m_oldRoot;
 };
 
-void tick(winChooseSession &chooser, std::initializer_list<int> rows)
+void tick(winChooseSession &chooser, const std::vector<int> &rows)
 {
     for (int row : rows)
         chooser.lstSessions->setCellCheck(row, 0, true);
@@ -96,8 +98,10 @@ TEST_F(SideWindowRoads, ExportFromTheControlThroughBackTwiceToTheSavedFile)
 
     ScriptedAnswers answers;
     int choosersSeen = 0;
+    // The hook runs after this statement ends, so it keeps its own copy of the rows: an
+    // initializer_list would point at an array that is gone by then.
     const auto nextWith = [&](std::initializer_list<int> rows) {
-        return [&, rows](ModalRun &run) {
+        return [&, rows = std::vector<int>(rows)](ModalRun &run) {
             auto *c = dynamic_cast<winChooseSession *>(run.window);
             ASSERT_NE(c, nullptr);
             ++choosersSeen;

@@ -99,17 +99,21 @@ TEST(NumberForms, SingleDigitExponentForm)
         EXPECT_EQ(NumberConvertAnyToExponentSingleDigit(c.in), QString::fromUtf8(c.out)) << c.in;
 }
 
-// A mantissa whose text rounds up to 10 carries into the exponent: one digit before the
-// point always, on both sides of the boundary and for negative answers.
-TEST(NumberForms, SingleDigitFormsCarryARoundedMantissa)
+// The mantissa is rounded once, from the exact value of the double, to 7 significant digits
+// (halves away from zero): 999999.95 is 999999.9499999999534... and stays below 10 x 10^5,
+// while 99999995 carries into the exponent. The expectations are Python's decimal applied to
+// the double of each mantissa text.
+TEST(NumberForms, SingleDigitFormsRoundTheExactValueOnce)
 {
     const TextCase any[] = {
-        {"99999995", "1E8"},           {"-99999995", "-1E8"},         {"99999994", "9.999999E7"},
-        {"9.9999995", "1E1"},          {"-9.9999995", "-1E1"},        {"9.9999994", "9.999999E0"},
-        {"999999949", "9.999999E8"},   {"-999999949", "-9.999999E8"}, {"999999950", "1E9"},
-        {"0.99999995", "1E0"},         {"-0.99999995", "-1E0"},       {"0.99999994", "9.999999E-1"},
-        {"0.0000099999996", "1E-5"},   {"9.9999995e3", "1E4"},        {"99999995e-10", "1E-2"},
-        {"-9.9999999E-7", "-1E-6"},
+        {"999999.95", "9.999999E5"}, {"-999999.95", "-9.999999E5"}, {"123456.75", "1.234568E5"},
+        {"99999995", "1E8"}, {"-99999995", "-1E8"}, {"99999994", "9.999999E7"}, {"9.9999995", "9.999999E0"},
+        {"-9.9999995", "-9.999999E0"}, {"9.9999994", "9.999999E0"}, {"999999949", "9.999999E8"},
+        {"999999950", "1E9"}, {"0.99999995", "9.999999E-1"}, {"0.99999994", "9.999999E-1"},
+        {"0.0000099999996", "1E-5"}, {"9.9999995e3", "9.999999E3"}, {"99999995e-10", "1E-2"},
+        {"-9.9999999E-7", "-1E-6"}, {"1.0000005", "1.000001E0"}, {"1.2345675", "1.234568E0"},
+        {"12500005", "1.250001E7"}, {"-12500005", "-1.250001E7"}, {"0.00012500005", "1.25E-4"},
+        {"1.7976931348623157e308", "1.797693E308"}, {"2.5e-7", "2.5E-7"},
     };
     for (const auto &c : any)
         EXPECT_EQ(NumberConvertAnyToExponentSingleDigit(c.in), QString::fromUtf8(c.out)) << c.in;
