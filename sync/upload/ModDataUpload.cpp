@@ -7,6 +7,8 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
+#include <unordered_map>
+
 namespace pontivo::ModDataUpload {
 
 using namespace UploadDocument;
@@ -75,6 +77,37 @@ QStringList toList(const std::vector<QStringView> &cells)
         out.append(cell.toString());
     return out;
 }
+
+// The number texts of score cells: a grade file holds few distinct scores, each written many
+// times, so each is worked out once (up to a bound on what is kept).
+class ScoreTexts
+{
+public:
+    const QString &of(QStringView cell)
+    {
+        if (const auto it = m_known.find(cell); it != m_known.end())
+            return it->second;
+        m_last = numberText(cell);
+        if (m_known.size() < kKept && cell.size() <= 32)
+            return m_known.emplace(cell.toString(), m_last).first->second;
+        return m_last;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    static constexpr size_t kKept = 4096;
+    std::unordered_map<QString, QString, Hash, Equal> m_known;
+    QString m_last;
+};
 
 } // namespace
 
@@ -475,6 +508,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     layout.header(*this, scan, plan);
 
     const QLatin1String skipPrefix(layout.skipIdPrefix);
+    ScoreTexts numbers;
     QString document = head(S.gCourseID);
     qsizetype users = 0;
     {
@@ -505,7 +539,10 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                                                                            : at + 1 < cells;
                         if (present) {
                             const QStringView cell = row[size_t(at)];
-                            appendItem(document, column.head, layout.score == Score::Number ? numberText(cell) : clean(cell));
+                            if (layout.score == Score::Number)
+                                appendItem(document, column.head, numbers.of(cell));
+                            else
+                                appendItem(document, column.head, clean(cell));
                         }
                         yield();
                     }
