@@ -293,18 +293,10 @@ void Upload::blackboardHeader(const Upload &upload, HeaderScan &scan, Plan &plan
         plan.nameCell = 0;
     }
     int idColumn = upload.findColumn(header, [](const QString &cell) { return headerContains(cell, "STUDENT ID"); });
-    int firstScore = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        firstScore = at + 1;
+    const int total = totalColumn(upload, header);
     if (idColumn < 0)
         idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "USERNAME"); });
-    if (firstScore < 0)
-        firstScore = idColumn + 1;
-    plan.reads = idColumn >= 0;
-    plan.idCell = idColumn;
-    plan.minCells = firstScore;
-    for (int k = qMax(0, firstScore); k < header.size(); ++k)
-        plan.add(k, header[k], scan);
+    scoresAfter(scan, plan, idColumn, total);
 }
 
 // The name cell is two pieces, so the id and every score stand one cell right of their
@@ -313,7 +305,7 @@ void Upload::angelHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 {
     const QStringList &header = scan.header;
     const int h = upload.findColumn(header, [](const QString &cell) { return headerContains(fw::trim(cell), "USER ID"); });
-    const int t = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
+    const int t = totalColumn(upload, header);
     const int s = t >= 0 ? t + 1 : h + 2;
     plan.reads = h >= 0;
     plan.idCell = h + 1;
@@ -327,38 +319,42 @@ void Upload::angelHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
     }
 }
 
-// The scores follow "Total", or the id when there is none.
-void Upload::webCTHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+// The id under its header (equal once trimmed); the scores follow "Total", or the id when there
+// is none.
+void Upload::idThenScores(const Upload &upload, HeaderScan &scan, Plan &plan, const char *idHeader)
 {
     const QStringList &header = scan.header;
-    const int idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USER ID"); });
-    int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        first = at + 1;
-    if (first < 0)
-        first = idColumn + 1;
-    plan.reads = idColumn >= 0;
-    plan.idCell = idColumn;
-    plan.minCells = first;
-    for (int k = qMax(0, first); k < header.size(); ++k)
-        plan.add(k, header[k], scan);
+    const int idColumn = upload.findColumn(header, [idHeader](const QString &cell) { return equalsCaseBlind(fw::trim(cell), idHeader); });
+    scoresAfter(scan, plan, idColumn, totalColumn(upload, header));
 }
 
-// Tab-separated; the scores follow "Total", or the "ID number" when there is none.
-void Upload::moodleHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+// The "Total" column (-1: none).
+int Upload::totalColumn(const Upload &upload, const QStringList &header)
 {
-    const QStringList &header = scan.header;
-    const int idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID NUMBER"); });
-    int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        first = at + 1;
-    if (first < 0)
-        first = idColumn + 1;
+    return upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
+}
+
+// The id in its own column and a score in every column after the total, or after the id when
+// there is no total.
+void Upload::scoresAfter(const HeaderScan &scan, Plan &plan, int idColumn, int total)
+{
+    const int first = total >= 0 ? total + 1 : idColumn + 1;
     plan.reads = idColumn >= 0;
     plan.idCell = idColumn;
     plan.minCells = first;
-    for (int k = qMax(0, first); k < header.size(); ++k)
-        plan.add(k, header[k], scan);
+    for (int k = qMax(0, first); k < scan.header.size(); ++k)
+        plan.add(k, scan.header[k], scan);
+}
+
+void Upload::webCTHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    idThenScores(upload, scan, plan, "USER ID");
+}
+
+// Tab-separated, the id under "ID number".
+void Upload::moodleHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    idThenScores(upload, scan, plan, "ID NUMBER");
 }
 
 // The id is the first cell; the quoted name (two pieces) follows, so every score stands one

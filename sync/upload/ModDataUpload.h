@@ -90,6 +90,9 @@ private:
     static const Layout blackboard, angel, webCT, moodle, sakai, d2l, canvas;
     static void blackboardHeader(const Upload &, HeaderScan &, Plan &);
     static void angelHeader(const Upload &, HeaderScan &, Plan &);
+    static int totalColumn(const Upload &, const QStringList &header);
+    static void scoresAfter(const HeaderScan &, Plan &, int idColumn, int total);
+    static void idThenScores(const Upload &, HeaderScan &, Plan &, const char *idHeader);
     static void webCTHeader(const Upload &, HeaderScan &, Plan &);
     static void moodleHeader(const Upload &, HeaderScan &, Plan &);
     static void sakaiHeader(const Upload &, HeaderScan &, Plan &);
