@@ -101,3 +101,17 @@ function(add_child_folders)
     endif()
   endforeach()
 endfunction()
+
+# project_install_stripped(TARGET DESTINATION dir)
+#   Installs a program (RUNTIME) or a plug-in (LIBRARY) into <prefix>/dir without its debug
+#   information, whatever the build type: the installed copy is stripped, and the debug
+#   information is kept in <build>/debug/<file>.debug, linked from the copy
+#   (cmake/StripInstalled.cmake).
+function(project_install_stripped target)
+  cmake_parse_arguments(ARG "" "DESTINATION" "" ${ARGN})
+  install(TARGETS ${target} RUNTIME DESTINATION ${ARG_DESTINATION} LIBRARY DESTINATION ${ARG_DESTINATION})
+  install(CODE "set(INSTALLED \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION}/$<TARGET_FILE_NAME:${target}>\")
+set(DEBUG_DIR \"${PROJECT_BINARY_DIR}/debug\")
+set(OBJCOPY \"${CMAKE_OBJCOPY}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/StripInstalled.cmake\")")
+endfunction()

@@ -1,10 +1,11 @@
 // The grade upload against the simulated campus over loopback TLS, each figure beside a
 // yardstick of the same run.
 //
-//   ReadGradeFile/<reader>     a grade file of 5,000 students and 40 sessions, laid out as the
-//                              gradebook writes it for that course system, to its upload
-//                              document and saved copy (goal: 0.5 s, and 4 times the yardstick)
-//   SplitGradeFile             reading and splitting the same file alone (the yardstick)
+//   ReadGradeFile/<reader>/<n> a grade file of n students (5,000 and 10,000) and 40 sessions,
+//                              laid out as the gradebook writes it for that course system, to
+//                              its upload document and saved copy (goal: 0.5 s, 4 times the
+//                              yardstick, and linear from 5,000 to 10,000 as the yardstick is)
+//   SplitGradeFile/<n>         reading and splitting the same Sakai file alone (the yardstick)
 //   SwapUserID/5000            the id swap of a 5,000-student document, class list fetched
 //                              from the simulated Moodle (goal: 0.5 s)
 //   MoodlePost/5000            the whole Moodle road, 5,000 x 40 scores, to the simulator's
@@ -131,7 +132,7 @@ void ReadGradeFile(benchmark::State &st, const char *layout, Reader reader, cons
     campus.state->gCourseID = QStringLiteral("1005");
     campus.state->gCmsType = QString::fromLatin1(type);
     const fw::FolderItem file(campus.dir.filePath(QStringLiteral("UploadFile.csv")));
-    (void)fw::writeBytes(file, gradeFile(QString::fromLatin1(layout), kStudents, kSessions));
+    (void)fw::writeBytes(file, gradeFile(QString::fromLatin1(layout), int(st.range(0)), kSessions));
     ModDataUpload::Upload::Links links;
     links.state = campus.state.get();
     links.settings = campus.settings.get();
@@ -141,19 +142,19 @@ void ReadGradeFile(benchmark::State &st, const char *layout, Reader reader, cons
         size = (upload.*reader)(file).size();
     st.counters["documentMB"] = double(size) * 2 / 1e6;
 }
-BENCHMARK_CAPTURE(ReadGradeFile, blackboard, "blackboard", &ModDataUpload::Upload::readBlackboard, "BB70")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, angel, "angel", &ModDataUpload::Upload::readAngel, "ANGEL7.2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, webct, "webct", &ModDataUpload::Upload::readWebCT, "WEBCTVISTA")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, moodle, "moodle", &ModDataUpload::Upload::readMoodle, "MOODLE")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, sakai, "sakai", &ModDataUpload::Upload::readSakai, "SAKAI")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, d2l, "d2l", &ModDataUpload::Upload::readD2L, "D2L")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadGradeFile, canvas, "canvas", &ModDataUpload::Upload::readCanvas, "CANVAS")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadGradeFile, blackboard, "blackboard", &ModDataUpload::Upload::readBlackboard, "BB70")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, angel, "angel", &ModDataUpload::Upload::readAngel, "ANGEL7.2")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, webct, "webct", &ModDataUpload::Upload::readWebCT, "WEBCTVISTA")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, moodle, "moodle", &ModDataUpload::Upload::readMoodle, "MOODLE")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, sakai, "sakai", &ModDataUpload::Upload::readSakai, "SAKAI")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, d2l, "d2l", &ModDataUpload::Upload::readD2L, "D2L")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadGradeFile, canvas, "canvas", &ModDataUpload::Upload::readCanvas, "CANVAS")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SplitGradeFile(benchmark::State &st)
 {
     QTemporaryDir dir;
     const fw::FolderItem file(dir.filePath(QStringLiteral("UploadFile.csv")));
-    (void)fw::writeBytes(file, gradeFile(QStringLiteral("sakai"), kStudents, kSessions));
+    (void)fw::writeBytes(file, gradeFile(QStringLiteral("sakai"), int(st.range(0)), kSessions));
     qsizetype cells = 0;
     for (auto _ : st) {
         const QString text = fw::readText(file).value();
@@ -163,7 +164,7 @@ void SplitGradeFile(benchmark::State &st)
     }
     st.counters["cells"] = double(cells);
 }
-BENCHMARK(SplitGradeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitGradeFile)->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QString uploadDocument(int students, int sessions, bool systemIds = false)
 {

@@ -233,9 +233,14 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
     const QFont font = kitFont(style.font, style.size);
     const QColor base = colour(style.colour, Qt::black);
     const QFontMetricsF fm(font);
+    // Each run measured once: a run in the text's own font moves the pen by what it adds here.
+    std::vector<double> advances;
+    advances.reserve(runs.size());
     double w = 0;
-    for (const auto &r : runs)
-        w += fm.horizontalAdvance(r.text);
+    for (const auto &r : runs) {
+        advances.push_back(fm.horizontalAdvance(r.text));
+        w += advances.back();
+    }
     const double h = fm.height();
     double x = -w / 2;
     if (align & Qt::AlignLeft)
@@ -250,7 +255,8 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
     p.save();
     p.translate(anchor);
     p.rotate(-style.angle);
-    for (const auto &r : runs) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const TextRun &r = runs[i];
         QFont f = font;
         if (r.shift != 0)
             f.setPixelSize(std::max(1, font.pixelSize() * 2 / 3));
@@ -258,7 +264,8 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
         p.setPen(r.colour ? colour(*r.colour, base) : base);
         const double shift = r.shift > 0 ? -h / 3 : r.shift < 0 ? h / 4 : 0;
         p.drawText(QPointF(x, y + fm.ascent() + shift), r.text);
-        x += QFontMetricsF(f).horizontalAdvance(r.text);
+        if (i + 1 < runs.size())
+            x += r.shift != 0 ? QFontMetricsF(f).horizontalAdvance(r.text) : advances[i];
     }
     p.restore();
     m_labels.push_back(DrawnLabel{text, runs, anchor, font, base, style.angle});
@@ -276,8 +283,10 @@ QImage BaseChart::makeChartPicture()
         QImage one(1, 1, image.format());
         one.fill(background);
         const QRgb pixel = reinterpret_cast<const QRgb *>(one.constScanLine(0))[0];
+        uchar *const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
         for (int y = 0; y < m_height; ++y) {
-            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
             if (y < body.top() || y > body.bottom()) {
                 std::fill(row, row + m_width, pixel);
             } else {

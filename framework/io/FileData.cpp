@@ -346,7 +346,26 @@ IoResult<QString> readText(const FolderItem &file)
 
 IoStatus writeText(const FolderItem &file, QStringView text, WriteOptions options)
 {
-    return writeBytes(file, encodeUtf8(text), options);
+    // A long text is encoded a piece at a time into one buffer, never whole into a second copy
+    // three times its length.
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    if (text.size() <= kPiece)
+        return writeBytes(file, encodeUtf8(text), options);
+    AtomicFile out(file, options);
+    if (IoStatus s = out.open(); !s)
+        return s;
+    QByteArray buffer(3 * kPiece, Qt::Uninitialized);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = qMin(kPiece, text.size() - at);
+        // A surrogate pair stays in one piece.
+        if (at + n < text.size() && QChar::isHighSurrogate(text[at + n - 1].unicode()))
+            --n;
+        const char *end = encodeUtf8To(buffer.data(), text.sliced(at, n));
+        if (IoStatus s = out.write(QByteArrayView(buffer.constData(), end - buffer.constData())); !s)
+            return s;
+        at += n;
+    }
+    return out.commit();
 }
 
 } // namespace fw

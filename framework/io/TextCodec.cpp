@@ -1,5 +1,8 @@
 #include "framework/io/TextCodec.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace fw {
 
 namespace {
@@ -206,6 +209,20 @@ char *encodeUtf8To(char *out, QStringView text)
         }
     };
     for (qsizetype i = 0; i < n; ++i) {
+        // Runs of eight ASCII units, the bulk of most texts, go across without a test each.
+        while (i + 8 <= n) {
+            std::uint64_t low, high;
+            std::memcpy(&low, src + i, sizeof low);
+            std::memcpy(&high, src + i + 4, sizeof high);
+            if (((low | high) & 0xFF80FF80FF80FF80ULL) != 0)
+                break;
+            for (int k = 0; k < 8; ++k)
+                dst[k] = static_cast<unsigned char>(src[i + k]);
+            dst += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const char16_t u = src[i];
         if (u < 0x80) {
             *dst++ = static_cast<unsigned char>(u);

@@ -55,4 +55,9 @@ void quitOnTerminationSignals(std::function<void()> quit)
         sigaction(sig, &action, nullptr);
 }
 
+bool terminationRequested()
+{
+    return g_signalled.load();
+}
+
 } // namespace fw

@@ -11,4 +11,8 @@ namespace fw {
 // first is being handled ends the program at once, as the signal would have.
 void quitOnTerminationSignals(std::function<void()> quit);
 
+// True once such a signal has come: a loop that shows a window again and again (a chooser
+// that stays until a choice is made) ends then, as the event loops it starts end at once.
+bool terminationRequested();
+
 } // namespace fw

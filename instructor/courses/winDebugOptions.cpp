@@ -9,6 +9,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/NoReplace.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/io/Places.h"
 #include "framework/rt/Launch.h"
 #include "framework/ui/Controls.h"
@@ -653,7 +654,9 @@ void winDebugOptions::cmdDeleteCourse_Action()
 
 void winDebugOptions::runModal()
 {
-    while (!isClosed())
+    // Ended from outside (Ctrl+C, `kill`): the program is quitting and a modal run would return
+    // at once, again and again.
+    while (!isClosed() && !fw::terminationRequested())
         showModal();
 }
 

@@ -7,6 +7,8 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
+#include <unordered_map>
+
 namespace pontivo::ModDataUpload {
 
 using namespace UploadDocument;
@@ -18,31 +20,13 @@ const QString Upload::noDataExplanation = QStringLiteral("No data found in the U
 
 namespace {
 
-QStringList textLines(const QString &text)
-{
-    QStringList out;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            out.append(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    out.append(text.sliced(start));
-    return out;
-}
-
-bool equalsCaseBlind(const QString &a, const char *b)
+bool equalsCaseBlind(QStringView a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 // Blanks (not tabs) off both ends: a tab-separated line keeps its empty leading cells.
-QString trimBlanks(const QString &text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype first = 0, end = text.size();
     while (first < end && (text.at(first) == u' ' || text.at(first) == QChar(0xA0)))
@@ -52,7 +36,115 @@ QString trimBlanks(const QString &text)
     return text.sliced(first, end - first);
 }
 
+// The lines of a text, cut at CR LF, CR or LF; the last line may be empty.
+std::vector<QStringView> textLines(QStringView text)
+{
+    std::vector<QStringView> out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            out.push_back(text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    out.push_back(text.sliced(start));
+    return out;
+}
+
+// The cells of a tab-separated line: cut at every tab.
+void splitTabs(QStringView line, std::vector<QStringView> &cells)
+{
+    cells.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == u'\t') {
+            cells.push_back(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    cells.push_back(line.sliced(start));
+}
+
+QStringList toList(const std::vector<QStringView> &cells)
+{
+    QStringList out;
+    out.reserve(qsizetype(cells.size()));
+    for (const QStringView cell : cells)
+        out.append(cell.toString());
+    return out;
+}
+
+// The number texts of score cells: a grade file holds few distinct scores, each written many
+// times, so each is worked out once (up to a bound on what is kept).
+class ScoreTexts
+{
+public:
+    const QString &of(QStringView cell)
+    {
+        if (const auto it = m_known.find(cell); it != m_known.end())
+            return it->second;
+        m_last = numberText(cell);
+        if (m_known.size() < kKept && cell.size() <= 32)
+            return m_known.emplace(cell.toString(), m_last).first->second;
+        return m_last;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    static constexpr size_t kKept = 4096;
+    std::unordered_map<QString, QString, Hash, Equal> m_known;
+    QString m_last;
+};
+
 } // namespace
+
+void splitCellViews(QStringView line, int nameCell, std::vector<QStringView> &cells)
+{
+    cells.clear();
+    bool quoted = false;
+    qsizetype start = 0;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted) {
+            cells.push_back(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    cells.push_back(line.sliced(start));
+    if (nameCell >= 0 && size_t(nameCell) < cells.size()) {
+        const QStringView name = cells[size_t(nameCell)];
+        const qsizetype comma = name.indexOf(u',');
+        if (comma >= 0) {
+            cells[size_t(nameCell)] = name.left(comma);
+            cells.insert(cells.begin() + nameCell + 1, name.sliced(comma + 1));
+        } else {
+            cells.insert(cells.begin() + nameCell + 1, QStringView());
+        }
+    }
+}
+
+QStringList splitCells(const QString &line, int nameCell)
+{
+    std::vector<QStringView> cells;
+    splitCellViews(line, nameCell, cells);
+    return toList(cells);
+}
 
 // Shows the course window's progress bar over the lines of one file and hides it again.
 class Upload::Progress
@@ -91,35 +183,6 @@ void Upload::yield() const
         m_links.state->links().yield();
 }
 
-QStringList splitCells(const QString &line, int nameCell)
-{
-    QStringList cells;
-    QString cell;
-    bool quoted = false;
-    for (const QChar c : line) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u',' && !quoted) {
-            cells.append(cell);
-            cell.clear();
-            continue;
-        }
-        cell += c;
-    }
-    cells.append(cell);
-    if (nameCell >= 0 && nameCell < cells.size()) {
-        const QString name = cells.at(nameCell);
-        const qsizetype comma = name.indexOf(u',');
-        if (comma >= 0) {
-            cells[nameCell] = name.left(comma);
-            cells.insert(nameCell + 1, name.mid(comma + 1));
-        } else {
-            cells.insert(nameCell + 1, QString());
-        }
-    }
-    return cells;
-}
-
 QString GetBlackboardUserName(const QString &text)
 {
     const qsizetype open = text.lastIndexOf(u'(');
@@ -132,30 +195,370 @@ QString GetBlackboardUserName(const QString &text)
     return fw::trim(part);
 }
 
-std::optional<QStringList> Upload::openLines(const fw::FolderItem &file)
+// ---- the layouts --------------------------------------------------------------------------
+
+namespace layout {
+
+enum class Cells { Comma, Tab };
+// Whitespace: the line is trimmed. Blanks: only blanks, so that an empty first cell stays.
+enum class LineTrim { Whitespace, Blanks };
+// When a row's id cell counts as empty: once trimmed, or once trimmed and freed of quotes.
+enum class IdBlank { Trimmed, Cleaned };
+// When a score column gives a line item: its cell is there and not blank; its cell is there;
+// the cell after it is there.
+enum class Present { Filled, Cell, NextCell };
+// A score as its number in plain form, or as the cell's text, cleaned.
+enum class Score { Number, Cleaned };
+
+} // namespace layout
+
+using namespace layout;
+
+// How one course system's grade file reads: everything but the header's columns is data here;
+// the columns are found by the layout's header rule (below), which fills in a Plan.
+struct Upload::Layout
+{
+    Cells cells;
+    LineTrim lineTrim;
+    int firstLine;           // the first student line (the lines count from 0)
+    int nameCell;            // the cell that counts as two pieces ("Last, First"); -1: none
+    IdBlank idBlank;
+    Present present;
+    Score score;
+    const char *skipIdPrefix; // ids beginning with it (in any case) are left out; "" none
+    bool idFromUserName;     // the id is the "(user)" of cell 1 when that cell holds "|"
+    Copy copy;
+    void (*header)(const Upload &, HeaderScan &, Plan &);
+};
+
+// The header of a file as a layout's rule sees it.
+struct Upload::HeaderScan
+{
+    QStringView firstLine;  // the header line
+    QStringList header;     // its cells, split as the layout splits
+    QStringView secondLine; // the line after it
+    QString defaultPoints;  // the settings' points possible
+    QString category;       // the settings' category
+};
+
+// Where one file's values stand, worked out from its header once.
+struct Upload::Plan
+{
+    struct Column
+    {
+        int cell;     // the cell of the row
+        QString head; // the line item's text up to its score
+    };
+    bool reads = false; // the id column was found: the rows are read
+    int nameCell = -1;
+    int idCell = -1;
+    int minCells = 0; // a student row has more cells than this
+    Present present = Present::Filled;
+    std::vector<Column> columns;
+
+    // A score column of the item the header cell names: "name|points", or the name alone with
+    // the settings' default.
+    void add(int cell, const QString &headerCell, const HeaderScan &scan)
+    {
+        const qsizetype bar = headerCell.indexOf(u'|');
+        if (bar >= 0)
+            add(cell, clean(headerCell.left(bar)), clean(headerCell.mid(bar + 1)), scan.category);
+        else
+            add(cell, clean(headerCell), scan.defaultPoints, scan.category);
+    }
+    void add(int cell, const QString &name, const QString &points, const QString &type)
+    {
+        columns.push_back({cell, itemHead(name, points, type)});
+    }
+};
+
+namespace {
+
+bool headerContains(const QString &cell, const char *text)
+{
+    return fw::upper(cell).contains(QLatin1String(text));
+}
+
+} // namespace
+
+// "Last Name, First Name (Username) | Student ID" in one cell (the composite layout), or
+// separate name cells; the scores follow "Total", or the id when there is none.
+void Upload::blackboardHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    QStringList &header = scan.header;
+    if (!header.isEmpty() && headerContains(header[0], "STUDENT ID") && header[0].contains(u',')) {
+        header = splitCells(scan.firstLine.toString(), 0);
+        plan.nameCell = 0;
+    } else if (header.size() > 1 && headerContains(header[1], "STUDENT ID")) {
+        plan.nameCell = 0;
+    }
+    int idColumn = upload.findColumn(header, [](const QString &cell) { return headerContains(cell, "STUDENT ID"); });
+    const int total = totalColumn(upload, header);
+    if (idColumn < 0)
+        idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "USERNAME"); });
+    scoresAfter(scan, plan, idColumn, total);
+}
+
+// The name cell is two pieces, so the id and every score stand one cell right of their
+// header cells; the scores follow "Total", or the login after the id.
+void Upload::angelHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    const QStringList &header = scan.header;
+    const int h = upload.findColumn(header, [](const QString &cell) { return headerContains(fw::trim(cell), "USER ID"); });
+    const int t = totalColumn(upload, header);
+    const int s = t >= 0 ? t + 1 : h + 2;
+    plan.reads = h >= 0;
+    plan.idCell = h + 1;
+    plan.minCells = s;
+    if (s < header.size()) {
+        for (int k = qMax(0, s); k < header.size(); ++k)
+            plan.add(k + 1, header[k], scan);
+    } else if (s - 1 >= 0 && s - 1 < header.size()) {
+        // One session: its column follows the id column.
+        plan.add(s, header[s - 1], scan);
+    }
+}
+
+// The id under its header (equal once trimmed); the scores follow "Total", or the id when there
+// is none.
+void Upload::idThenScores(const Upload &upload, HeaderScan &scan, Plan &plan, const char *idHeader)
+{
+    const QStringList &header = scan.header;
+    const int idColumn = upload.findColumn(header, [idHeader](const QString &cell) { return equalsCaseBlind(fw::trim(cell), idHeader); });
+    scoresAfter(scan, plan, idColumn, totalColumn(upload, header));
+}
+
+// The "Total" column (-1: none).
+int Upload::totalColumn(const Upload &upload, const QStringList &header)
+{
+    return upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
+}
+
+// The id in its own column and a score in every column after the total, or after the id when
+// there is no total.
+void Upload::scoresAfter(const HeaderScan &scan, Plan &plan, int idColumn, int total)
+{
+    const int first = total >= 0 ? total + 1 : idColumn + 1;
+    plan.reads = idColumn >= 0;
+    plan.idCell = idColumn;
+    plan.minCells = first;
+    for (int k = qMax(0, first); k < scan.header.size(); ++k)
+        plan.add(k, scan.header[k], scan);
+}
+
+void Upload::webCTHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    idThenScores(upload, scan, plan, "USER ID");
+}
+
+// Tab-separated, the id under "ID number".
+void Upload::moodleHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    idThenScores(upload, scan, plan, "ID NUMBER");
+}
+
+// The id is the first cell; the quoted name (two pieces) follows, so every score stands one
+// cell right of its header cell; the scores follow "Cumulative", or the name.
+void Upload::sakaiHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    const QStringList &header = scan.header;
+    int first = -1;
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Cumulative"); }); at >= 0)
+        first = at + 1;
+    if (first < 0) {
+        first = header.size() >= 3 && equalsCaseBlind(fw::trim(header[0]), "STUDENT ID")
+                    && equalsCaseBlind(fw::trim(header[1]), "STUDENT NAME")
+                    ? 2
+                    : 1;
+    }
+    plan.reads = true;
+    plan.idCell = 0;
+    plan.minCells = first;
+    if (first <= header.size() - 1) {
+        for (int j = first; j < header.size(); ++j)
+            plan.add(j + 1, header[j], scan);
+    } else if (!header.isEmpty()) {
+        plan.add(int(header.size()), header.last(), scan);
+    }
+}
+
+// The scores follow "Total Points Grade" (or the user name) up to the end-of-line column, and
+// carry no category; a file of one score column has no end-of-line column and keeps its
+// category. "Points Grade" is no part of an item's name.
+void Upload::d2lHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    const QStringList &header = scan.header;
+    const int userColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USERNAME"); });
+    int first = -1;
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Total Points Grade"); }); at >= 0)
+        first = at + 1;
+    if (first < 0)
+        first = 1;
+    const int last = int(header.size()) - 1;
+    const bool single = first >= last;
+    plan.reads = userColumn >= 0;
+    plan.idCell = userColumn;
+    plan.minCells = first;
+    // Every score of a row with cells past it is sent, an empty one as 0; a single column only
+    // when filled.
+    plan.present = single ? Present::Filled : Present::NextCell;
+    const auto dropPointsGrade = [](QString text) {
+        return text.remove(QStringLiteral("Points Grade"), Qt::CaseInsensitive);
+    };
+    const auto add = [&](int k) {
+        const QString &h = header[k];
+        const QString type = single ? scan.category : QString();
+        const qsizetype bar = h.indexOf(u'|');
+        if (bar >= 0)
+            plan.add(k, clean(fw::trim(dropPointsGrade(h.left(bar)))), clean(h.mid(bar + 1)), type);
+        else
+            plan.add(k, fw::trim(dropPointsGrade(clean(h))), scan.defaultPoints, type);
+    };
+    if (!single) {
+        for (int k = first; k < last; ++k)
+            add(k);
+    } else if (first < header.size()) {
+        add(first);
+    }
+}
+
+// The second line holds each item's points possible; the name cell is two pieces whatever it
+// holds ("Last, First", an address with "@" and no comma, a name with two commas), so the id
+// and every score stand one place right of their header cells; the items run from after
+// "Section" to before the two score columns at the end, and every one is sent.
+void Upload::canvasHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
+{
+    const QStringList &header = scan.header;
+    const int section = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Section"); });
+    const int idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID"); });
+    const int first = section >= 0 ? section + 1 : idColumn + 2;
+    const QStringList points = splitCells(scan.secondLine.toString());
+    const int lastItem = int(header.size()) - 3;
+    plan.reads = idColumn >= 0;
+    plan.idCell = idColumn + 1;
+    for (int col = qMax(0, first); col <= lastItem; ++col)
+        plan.add(col + 1, clean(header[col]), fw::trim(clean(points.value(col))), scan.category);
+}
+
+const Upload::Layout Upload::blackboard{Cells::Comma, LineTrim::Whitespace, 1, -1, IdBlank::Trimmed, Present::Filled,
+                                        Score::Number, "", true, Copy::TypeFolder, &Upload::blackboardHeader};
+const Upload::Layout Upload::angel{Cells::Comma, LineTrim::Whitespace, 1, 0, IdBlank::Trimmed, Present::Filled,
+                                   Score::Number, "", false, Copy::Grades, &Upload::angelHeader};
+const Upload::Layout Upload::webCT{Cells::Comma, LineTrim::Whitespace, 1, -1, IdBlank::Trimmed, Present::Filled,
+                                   Score::Number, "webct_demo_", false, Copy::TypeFolder, &Upload::webCTHeader};
+const Upload::Layout Upload::moodle{Cells::Tab, LineTrim::Blanks, 1, -1, IdBlank::Trimmed, Present::Filled,
+                                    Score::Number, "", false, Copy::TypeFolder, &Upload::moodleHeader};
+const Upload::Layout Upload::sakai{Cells::Comma, LineTrim::Whitespace, 1, 1, IdBlank::Trimmed, Present::Filled,
+                                   Score::Cleaned, "", false, Copy::Grades, &Upload::sakaiHeader};
+const Upload::Layout Upload::d2l{Cells::Comma, LineTrim::Whitespace, 1, -1, IdBlank::Trimmed, Present::Filled,
+                                 Score::Number, "", false, Copy::Grades, &Upload::d2lHeader};
+const Upload::Layout Upload::canvas{Cells::Comma, LineTrim::Whitespace, 2, 0, IdBlank::Cleaned, Present::Cell,
+                                   Score::Number, "", false, Copy::Grades, &Upload::canvasHeader};
+
+QString Upload::readBlackboard(const fw::FolderItem &file) { return read(blackboard, file); }
+QString Upload::readAngel(const fw::FolderItem &file) { return read(angel, file); }
+QString Upload::readWebCT(const fw::FolderItem &file) { return read(webCT, file); }
+QString Upload::readMoodle(const fw::FolderItem &file) { return read(moodle, file); }
+QString Upload::readSakai(const fw::FolderItem &file) { return read(sakai, file); }
+QString Upload::readD2L(const fw::FolderItem &file) { return read(d2l, file); }
+QString Upload::readCanvas(const fw::FolderItem &file) { return read(canvas, file); }
+
+// ---- the one reader -------------------------------------------------------------------------
+
+QString Upload::read(const Layout &layout, const fw::FolderItem &file)
 {
     ModGeneralDeclarations &S = *m_links.state;
     fw::ui::Window *parent = S.links().courseWindow ? S.links().courseWindow->window() : nullptr;
-    const auto text = file.isFile() && file.isReadable() ? fw::readText(file) : fw::IoResult<QString>(fw::IoStatus::failure(-1, {}));
-    if (!text) {
+    const auto read = file.isFile() && file.isReadable() ? fw::readText(file) : fw::IoResult<QString>(fw::IoStatus::failure(-1, {}));
+    if (!read) {
         S.ShowMessage(QStringLiteral("Error opening file : ") + file.name(), QStringLiteral("Pontivo"), parent,
                       openErrorExplanation, -1);
-        return std::nullopt;
+        return {};
     }
-    QStringList lines = textLines(text.value());
+    const QString &text = read.value();
+    const std::vector<QStringView> lines = textLines(text);
     if (lines.size() < 2) {
         S.ShowMessage(QStringLiteral("Data Upload Failed"), m_links.applicationName, parent, noDataExplanation, -1);
-        return std::nullopt;
+        return {};
     }
-    return lines;
+
+    std::vector<QStringView> row;
+    const auto split = [&layout, &row](QStringView line, int nameCell) {
+        if (layout.cells == Cells::Tab)
+            splitTabs(line, row);
+        else
+            splitCellViews(line, nameCell, row);
+    };
+
+    // The settings' defaults do not change during a read: fetched once.
+    HeaderScan scan;
+    scan.defaultPoints = m_links.settings->FetchPointsPossible();
+    scan.category = m_links.settings->FetchCategory();
+    split(lines[0], -1);
+    scan.firstLine = lines[0];
+    scan.header = toList(row);
+    scan.secondLine = lines[1];
+    Plan plan;
+    plan.nameCell = layout.nameCell;
+    plan.present = layout.present;
+    layout.header(*this, scan, plan);
+
+    const QLatin1String skipPrefix(layout.skipIdPrefix);
+    ScoreTexts numbers;
+    QString document = head(S.gCourseID);
+    qsizetype users = 0;
+    {
+        Progress progress(*this, qsizetype(lines.size()));
+        for (size_t l = size_t(layout.firstLine); l < lines.size(); ++l) {
+            const QStringView line = layout.lineTrim == LineTrim::Blanks ? trimBlanks(lines[l]) : lines[l].trimmed();
+            if (plan.reads && !line.trimmed().isEmpty()) {
+                split(line, plan.nameCell);
+                const qsizetype cells = qsizetype(row.size());
+                const bool idFilled = plan.idCell < cells
+                    && (layout.idBlank == IdBlank::Cleaned ? !blankCell(row[size_t(plan.idCell)])
+                                                           : !row[size_t(plan.idCell)].trimmed().isEmpty());
+                QString id;
+                if (idFilled) {
+                    const QStringView field1 = cells > 1 ? row[1].trimmed() : QStringView();
+                    if (layout.idFromUserName && field1.contains(u'|'))
+                        id = GetBlackboardUserName(field1.toString()).remove(u'"');
+                    else
+                        id = clean(row[size_t(plan.idCell)]);
+                }
+                const bool skipped = !skipPrefix.isEmpty() && id.startsWith(skipPrefix, Qt::CaseInsensitive);
+                if (idFilled && cells > plan.minCells && !skipped) {
+                    appendUserStart(document, id);
+                    for (const Plan::Column &column : plan.columns) {
+                        const qsizetype at = column.cell;
+                        const bool present = plan.present == Present::Filled ? at < cells && !blankCell(row[size_t(at)])
+                            : plan.present == Present::Cell                ? at < cells
+                                                                           : at + 1 < cells;
+                        if (present) {
+                            const QStringView cell = row[size_t(at)];
+                            if (layout.score == Score::Number)
+                                appendItem(document, column.head, numbers.of(cell));
+                            else
+                                appendItem(document, column.head, clean(cell));
+                        }
+                        yield();
+                    }
+                    appendUserEnd(document);
+                    ++users;
+                }
+            }
+            progress.step();
+            yield();
+        }
+    }
+    if (users == 0)
+        return {};
+    document += tail();
+    return saveCopy(document, layout.copy);
 }
 
-QString Upload::finish(const std::vector<UploadUser> &users, Copy copy)
+QString Upload::saveCopy(const QString &document, Copy copy)
 {
     ModGeneralDeclarations &S = *m_links.state;
-    if (users.empty())
-        return {};
-    const QString document = build(S.gCourseID, users);
     const fw::FolderItem course = CheckSessionDataFolder(S.links().baseFolder).parent();
     QString sub = copy == Copy::Grades ? QStringLiteral("Grades") : fw::trim(S.gCmsType);
     if (!fw::FolderItem::isPlainName(sub))
@@ -173,140 +576,6 @@ QString Upload::finish(const std::vector<UploadUser> &users, Copy copy)
     return document;
 }
 
-namespace {
-
-// The name and points possible of a score header: "name|points", or the name alone with the
-// settings' default.
-std::pair<QString, QString> headerItem(const QString &cell, const QString &defaultPoints)
-{
-    const qsizetype bar = cell.indexOf(u'|');
-    if (bar >= 0)
-        return {clean(cell.left(bar)), clean(cell.mid(bar + 1))};
-    return {clean(cell), defaultPoints};
-}
-
-// The name and points possible of every header cell, worked out once per file.
-std::vector<std::pair<QString, QString>> headerItems(const QStringList &header, const QString &defaultPoints)
-{
-    std::vector<std::pair<QString, QString>> out;
-    out.reserve(size_t(header.size()));
-    for (const QString &cell : header)
-        out.push_back(headerItem(cell, defaultPoints));
-    return out;
-}
-
-} // namespace
-
-QString Upload::readBlackboard(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    QStringList header = splitCells(lines->at(0));
-    // The composite layout ("Last, First (user) | id" in one cell) reads its name as two pieces.
-    bool composite = false;
-    if (!header.isEmpty() && fw::upper(header[0]).contains(QLatin1String("STUDENT ID")) && header[0].contains(u',')) {
-        header = splitCells(lines->at(0), 0);
-        composite = true;
-    } else if (header.size() > 1 && fw::upper(header[1]).contains(QLatin1String("STUDENT ID"))) {
-        composite = true;
-    }
-    int idColumn = -1, firstScore = -1;
-    idColumn = findColumn(header, [](const QString &cell) { return fw::upper(cell).contains(QLatin1String("STUDENT ID")); });
-    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        firstScore = at + 1;
-    if (idColumn < 0) {
-        for (int i = 0; i < header.size(); ++i) {
-            if (equalsCaseBlind(clean(header[i]), "USERNAME")) {
-                idColumn = i;
-                break;
-            }
-        }
-    }
-    if (firstScore < 0)
-        firstScore = idColumn + 1;
-
-    const auto items = headerItems(header, defaultPoints);
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (idColumn >= 0 && !line.isEmpty()) {
-                const QStringList row = splitCells(line, composite ? 0 : -1);
-                if (idColumn < row.size() && !fw::trim(row[idColumn]).isEmpty() && row.size() - 1 >= firstScore) {
-                    UploadUser user;
-                    const QString field1 = row.size() > 1 ? fw::trim(row[1]) : QString();
-                    user.id = field1.contains(u'|') ? QString(GetBlackboardUserName(field1)).remove(u'"')
-                                                    : clean(row[idColumn]);
-                    for (int k = firstScore; k < row.size(); ++k) {
-                        if (blankCell(row[k]) || k >= header.size())
-                            continue;
-                        const auto &[name, points] = items[size_t(k)];
-                        user.items.push_back({name, points, category, numberText(row[k])});
-                        yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::TypeFolder);
-}
-
-QString Upload::readAngel(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = splitCells(lines->at(0));
-    int h = -1, t = -1;
-    h = findColumn(header, [](const QString &cell) { return fw::upper(fw::trim(cell)).contains(QLatin1String("USER ID")); });
-    t = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
-    const int s = t >= 0 ? t + 1 : h + 2;
-
-    const auto items = headerItems(header, defaultPoints);
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (h >= 0 && !line.isEmpty()) {
-                const QStringList row = splitCells(line, 0);
-                if (h + 1 < row.size() && !fw::trim(row[h + 1]).isEmpty() && row.size() - 1 >= s) {
-                    UploadUser user;
-                    user.id = clean(row[h + 1]);
-                    if (s < header.size()) {
-                        for (int k = s; k < header.size(); ++k) {
-                            if (k + 1 < row.size() && !blankCell(row[k + 1])) {
-                                const auto &[name, points] = items[size_t(k)];
-                                user.items.push_back({name, points, category, numberText(row[k + 1])});
-                            }
-                            yield();
-                        }
-                    } else if (s - 1 >= 0 && s - 1 < header.size() && !blankCell(row[s])) {
-                        // One session: its column follows the id column.
-                        const auto &[name, points] = items[size_t(s - 1)];
-                        user.items.push_back({name, points, category, numberText(row[s])});
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::Grades);
-}
-
 int Upload::findColumn(const QStringList &header, const std::function<bool(const QString &)> &matches) const
 {
     for (int i = 0; i < header.size(); ++i) {
@@ -315,272 +584,6 @@ int Upload::findColumn(const QStringList &header, const std::function<bool(const
         yield();
     }
     return -1;
-}
-
-QString Upload::readWebCT(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = splitCells(lines->at(0));
-    int idColumn = -1, first = -1;
-    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USER ID"); });
-    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        first = at + 1;
-    if (first < 0)
-        first = idColumn + 1;
-
-    const auto items = headerItems(header, defaultPoints);
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (idColumn >= 0 && !line.isEmpty()) {
-                const QStringList row = splitCells(line);
-                const QString id = idColumn < row.size() ? clean(row[idColumn]) : QString();
-                const bool demo = id.left(11).compare(QLatin1String("webct_demo_"), Qt::CaseInsensitive) == 0;
-                if (idColumn < row.size() && first < row.size() && !fw::trim(row[idColumn]).isEmpty() && !demo) {
-                    UploadUser user;
-                    user.id = id;
-                    for (int k = first; k < row.size() && k < header.size(); ++k) {
-                        if (!blankCell(row[k])) {
-                            const auto &[name, points] = items[size_t(k)];
-                            user.items.push_back({name, points, category, numberText(row[k])});
-                        }
-                        yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::TypeFolder);
-}
-
-QString Upload::readMoodle(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = lines->at(0).split(u'\t');
-    int idColumn = -1, first = -1;
-    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID NUMBER"); });
-    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); }); at >= 0)
-        first = at + 1;
-    if (first < 0)
-        first = idColumn + 1;
-
-    const auto items = headerItems(header, defaultPoints);
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            // Only blanks are trimmed: an empty first cell keeps its place.
-            const QString line = trimBlanks(lines->at(l));
-            if (idColumn >= 0 && !fw::trim(line).isEmpty()) {
-                const QStringList row = line.split(u'\t');
-                if (idColumn < row.size() && !fw::trim(row[idColumn]).isEmpty() && first < row.size()) {
-                    UploadUser user;
-                    user.id = clean(row[idColumn]);
-                    for (int k = first; k < header.size(); ++k) {
-                        if (k < row.size() && !blankCell(row[k])) {
-                            const auto &[name, points] = items[size_t(k)];
-                            user.items.push_back({name, points, category, numberText(row[k])});
-                        }
-                        yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::TypeFolder);
-}
-
-QString Upload::readSakai(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = splitCells(lines->at(0));
-    int first = -1;
-    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Cumulative"); }); at >= 0)
-        first = at + 1;
-    if (first < 0) {
-        first = header.size() >= 3 && equalsCaseBlind(fw::trim(header[0]), "STUDENT ID")
-                    && equalsCaseBlind(fw::trim(header[1]), "STUDENT NAME")
-                    ? 2
-                    : 1;
-    }
-    QList<int> columns;
-    if (first <= header.size() - 1) {
-        for (int j = first; j < header.size(); ++j)
-            columns.append(j);
-    } else if (!header.isEmpty()) {
-        columns.append(header.size() - 1);
-    }
-
-    const auto items = headerItems(header, defaultPoints);
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (!line.isEmpty()) {
-                // The quoted "Last, First" name is two pieces: every value stands one on.
-                const QStringList row = splitCells(line, 1);
-                if (!fw::trim(row[0]).isEmpty() && first < row.size()) {
-                    UploadUser user;
-                    user.id = clean(row[0]);
-                    for (const int j : columns) {
-                        if (j + 1 < row.size() && !blankCell(row[j + 1])) {
-                            const auto &[name, points] = items[size_t(j)];
-                            user.items.push_back({name, points, category, clean(row[j + 1])});
-                        }
-                        yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::Grades);
-}
-
-QString Upload::readD2L(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = splitCells(lines->at(0));
-    int userColumn = -1, first = -1;
-    userColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USERNAME"); });
-    if (const int at = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Total Points Grade"); }); at >= 0)
-        first = at + 1;
-    if (first < 0)
-        first = 1;
-    const int last = header.size() - 1;
-    const bool single = first >= last;
-    QList<int> columns;
-    if (!single) {
-        for (int k = first; k < last; ++k)
-            columns.append(k);
-    } else if (first < header.size()) {
-        columns.append(first);
-    }
-    const auto dropPointsGrade = [](QString text) {
-        return text.remove(QStringLiteral("Points Grade"), Qt::CaseInsensitive);
-    };
-
-    // Each column's name and points possible, worked out once.
-    std::vector<std::pair<QString, QString>> items(size_t(header.size()));
-    for (const int k : columns) {
-        const QString &h = header[k];
-        const qsizetype bar = h.indexOf(u'|');
-        if (bar >= 0)
-            items[size_t(k)] = {clean(fw::trim(dropPointsGrade(h.left(bar)))), clean(h.mid(bar + 1))};
-        else
-            items[size_t(k)] = {fw::trim(dropPointsGrade(clean(h))), defaultPoints};
-    }
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 1; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (userColumn >= 0 && !line.isEmpty()) {
-                const QStringList row = splitCells(line);
-                if (userColumn < row.size() && !fw::trim(row[userColumn]).isEmpty() && first < row.size()) {
-                    UploadUser user;
-                    user.id = clean(row[userColumn]);
-                    for (const int k : columns) {
-                        const bool used = single ? (k < row.size() && !blankCell(row[k])) : k + 1 < row.size();
-                        if (used) {
-                            UploadLineItem item;
-                            item.name = items[size_t(k)].first;
-                            item.pointsPossible = items[size_t(k)].second;
-                            item.type = single ? category : QString();
-                            item.score = numberText(row[k]);
-                            user.items.push_back(std::move(item));
-                        }
-                        if (!single)
-                            yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::Grades);
-}
-
-QString Upload::readCanvas(const fw::FolderItem &file)
-{
-    const auto lines = openLines(file);
-    if (!lines)
-        return {};
-    // The settings' defaults do not change during a read: fetched once.
-    const QString defaultPoints = m_links.settings->FetchPointsPossible();
-    const QString category = m_links.settings->FetchCategory();
-    const QStringList header = splitCells(lines->at(0));
-    int section = -1, idColumn = -1;
-    section = findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Section"); });
-    idColumn = findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID"); });
-    const int first = section >= 0 ? section + 1 : idColumn + 2;
-    const QStringList points = splitCells(lines->at(1));
-    const int lastItem = header.size() - 3;
-    std::vector<std::pair<QString, QString>> items(size_t(qMax(0, lastItem + 1)));
-    for (int col = qMax(0, first); col <= lastItem; ++col)
-        items[size_t(col)] = {clean(header[col]), fw::trim(clean(points.value(col)))};
-
-    std::vector<UploadUser> users;
-    {
-        Progress progress(*this, lines->size());
-        for (qsizetype l = 2; l < lines->size(); ++l) {
-            const QString line = fw::trim(lines->at(l));
-            if (idColumn >= 0 && !line.isEmpty()) {
-                // The name cell is two pieces whatever it holds ("Last, First", an address
-                // with "@" and no comma, a name with two commas): the id and every score stand
-                // one place right of their header cells.
-                const QStringList row = splitCells(line, 0);
-                if (idColumn + 1 < row.size() && !blankCell(row[idColumn + 1])) {
-                    UploadUser user;
-                    user.id = clean(row[idColumn + 1]);
-                    for (int col = first; col <= lastItem; ++col) {
-                        if (col + 1 < row.size()) {
-                            user.items.push_back({items[size_t(col)].first, items[size_t(col)].second, category,
-                                                  numberText(row[col + 1])});
-                        }
-                        yield();
-                    }
-                    users.push_back(std::move(user));
-                }
-            }
-            progress.step();
-            yield();
-        }
-    }
-    return finish(users, Copy::Grades);
 }
 
 void Upload::FetchDataToUpload()

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pontivo {
 
@@ -42,6 +43,8 @@ QString GetBlackboardUserName(const QString &text);
 // stay in the cells; an unclosed quote runs to the end of the line). nameCell >= 0: that
 // cell counts as two pieces, cut at its first comma, or followed by an empty piece.
 QStringList splitCells(const QString &line, int nameCell = -1);
+// The same cells as views of the line, into `cells` (cleared first).
+void splitCellViews(QStringView line, int nameCell, std::vector<QStringView> &cells);
 
 class Upload
 {
@@ -80,8 +83,24 @@ public:
 
 private:
     enum class Copy { TypeFolder, Grades };
-    std::optional<QStringList> openLines(const fw::FolderItem &file);
-    QString finish(const std::vector<UploadUser> &users, Copy copy);
+    struct Layout;
+    struct HeaderScan;
+    struct Plan;
+    // The course systems' layouts, and the rule of each that finds its columns.
+    static const Layout blackboard, angel, webCT, moodle, sakai, d2l, canvas;
+    static void blackboardHeader(const Upload &, HeaderScan &, Plan &);
+    static void angelHeader(const Upload &, HeaderScan &, Plan &);
+    static int totalColumn(const Upload &, const QStringList &header);
+    static void scoresAfter(const HeaderScan &, Plan &, int idColumn, int total);
+    static void idThenScores(const Upload &, HeaderScan &, Plan &, const char *idHeader);
+    static void webCTHeader(const Upload &, HeaderScan &, Plan &);
+    static void moodleHeader(const Upload &, HeaderScan &, Plan &);
+    static void sakaiHeader(const Upload &, HeaderScan &, Plan &);
+    static void d2lHeader(const Upload &, HeaderScan &, Plan &);
+    static void canvasHeader(const Upload &, HeaderScan &, Plan &);
+    // The one reader: a grade file of the layout to its document, saved as a copy.
+    QString read(const Layout &layout, const fw::FolderItem &file);
+    QString saveCopy(const QString &document, Copy copy);
     void yield() const;
     // The first header cell that matches (-1: none), yielding after each cell passed over.
     int findColumn(const QStringList &header, const std::function<bool(const QString &)> &matches) const;

@@ -17,7 +17,7 @@ bool xmlChar(char32_t c)
 }
 
 // A value that needs no entity and holds no character XML cannot carry goes in as it is.
-bool plain(const QString &value)
+bool plain(QStringView value)
 {
     for (const QChar c : value) {
         const char16_t u = c.unicode();
@@ -25,14 +25,6 @@ bool plain(const QString &value)
             return false;
     }
     return true;
-}
-
-void appendEncoded(QString &out, const QString &value)
-{
-    if (plain(value))
-        out += value;
-    else
-        out += encode(value);
 }
 
 void appendAttribute(QString &out, QLatin1String name, const QString &value)
@@ -45,17 +37,10 @@ void appendAttribute(QString &out, QLatin1String name, const QString &value)
 void appendUsers(QString &out, const std::vector<UploadUser> &users)
 {
     for (const UploadUser &u : users) {
-        out += QLatin1String("<user id=\"");
-        appendEncoded(out, u.id);
-        out += QLatin1String("\" usertype=\"S\">");
-        for (const UploadLineItem &item : u.items) {
-            appendAttribute(out, QLatin1String("<lineitem name=\""), item.name);
-            appendAttribute(out, QLatin1String(" pointspossible=\""), item.pointsPossible);
-            appendAttribute(out, QLatin1String(" type=\""), item.type);
-            appendAttribute(out, QLatin1String(" score=\""), item.score);
-            out += QLatin1String("/>");
-        }
-        out += QLatin1String("</user>");
+        appendUserStart(out, u.id);
+        for (const UploadLineItem &item : u.items)
+            appendItem(out, itemHead(item.name, item.pointsPossible, item.type), item.score);
+        appendUserEnd(out);
     }
 }
 
@@ -75,7 +60,17 @@ qsizetype estimate(const std::vector<UploadUser> &users)
 QString encode(const QString &value)
 {
     QString out;
-    out.reserve(value.size() + 8);
+    appendEncoded(out, value);
+    return out;
+}
+
+void appendEncoded(QString &out, QStringView value)
+{
+    if (plain(value)) {
+        out += value;
+        return;
+    }
+    out.reserve(out.size() + value.size() + 8);
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         switch (c.unicode()) {
@@ -94,7 +89,35 @@ QString encode(const QString &value)
             continue;
         out += c;
     }
+}
+
+QString itemHead(const QString &name, const QString &pointsPossible, const QString &type)
+{
+    QString out;
+    appendAttribute(out, QLatin1String("<lineitem name=\""), name);
+    appendAttribute(out, QLatin1String(" pointspossible=\""), pointsPossible);
+    appendAttribute(out, QLatin1String(" type=\""), type);
+    out += QLatin1String(" score=\"");
     return out;
+}
+
+void appendUserStart(QString &out, QStringView id)
+{
+    out += QLatin1String("<user id=\"");
+    appendEncoded(out, id);
+    out += QLatin1String("\" usertype=\"S\">");
+}
+
+void appendItem(QString &out, const QString &head, QStringView score)
+{
+    out += head;
+    appendEncoded(out, score);
+    out += QLatin1String("\"/>");
+}
+
+void appendUserEnd(QString &out)
+{
+    out += QLatin1String("</user>");
 }
 
 QString head(const QString &courseId)
@@ -119,26 +142,44 @@ QString build(const QString &courseId, const std::vector<UploadUser> &list)
     out.reserve(estimate(list) + courseId.size());
     out += head(courseId);
     appendUsers(out, list);
-    out += QLatin1String("</coursegradebook>");
+    out += tail();
     return out;
 }
 
-QString numberText(const QString &cell)
+QLatin1String tail()
 {
-    const double v = fw::val(clean(cell));
+    return QLatin1String("</coursegradebook>");
+}
+
+QString numberText(QStringView cell)
+{
+    const QStringView trimmed = cell.trimmed();
+    const double v = trimmed.contains(u'"') ? fw::val(clean(trimmed)) : fw::val(trimmed);
     if (!std::isfinite(v))
         return QStringLiteral("0");
     return fw::str(v);
 }
 
-QString clean(const QString &cell)
+QString clean(QStringView cell)
 {
-    return fw::trim(cell).remove(QLatin1Char('"'));
+    const QStringView trimmed = cell.trimmed();
+    if (!trimmed.contains(u'"'))
+        return trimmed.toString();
+    QString out;
+    out.reserve(trimmed.size());
+    for (const QChar c : trimmed)
+        if (c != u'"')
+            out += c;
+    return out;
 }
 
-bool blankCell(const QString &cell)
+bool blankCell(QStringView cell)
 {
-    return fw::trim(clean(cell)).isEmpty();
+    // Blank once trimmed, unquoted and trimmed again: nothing but white space and quotes.
+    for (const QChar c : cell)
+        if (c != u'"' && !c.isSpace())
+            return false;
+    return true;
 }
 
 QString stampNow()

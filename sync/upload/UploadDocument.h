@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -32,20 +33,32 @@ namespace UploadDocument {
 
 // The attribute value as the document carries it.
 QString encode(const QString &value);
+// Appends encode(value).
+void appendEncoded(QString &out, QStringView value);
 // "<?xml version="1.0" encoding="utf-8"?><coursegradebook courseid="...">" with the trimmed id.
 QString head(const QString &courseId);
+// "</coursegradebook>".
+QLatin1String tail();
 // The user elements of the users, in order.
 QString users(const std::vector<UploadUser> &users);
-// head + users + "</coursegradebook>"; "" when there is no user.
+// head + users + tail; "" when there is no user.
 QString build(const QString &courseId, const std::vector<UploadUser> &users);
+
+// The pieces of a user element, for a writer that has no list of users: the start tag, each
+// line item (its text up to the score, made once by itemHead for a column that many users
+// share, then the score), and the end tag. users() writes with these.
+void appendUserStart(QString &out, QStringView id);
+QString itemHead(const QString &name, const QString &pointsPossible, const QString &type);
+void appendItem(QString &out, const QString &head, QStringView score);
+void appendUserEnd(QString &out);
 
 // A score cell as the numeric readers write it: the leading number of the text (0 when it has
 // none, or it is too large to hold) in plain decimal form: 7.50 -> "7.5", 8.0 -> "8".
-QString numberText(const QString &cell);
+QString numberText(QStringView cell);
 // The value cleaning of the readers: trimmed, then every double quote removed.
-QString clean(const QString &cell);
+QString clean(QStringView cell);
 // Blank once trimmed, freed of double quotes and trimmed again.
-bool blankCell(const QString &cell);
+bool blankCell(QStringView cell);
 // The "upload stamp" of the local time now: "M_D_YYYY_h_m_s".
 QString stampNow();
 

@@ -1,4 +1,5 @@
 #include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 #include "framework/io/TextStreams.h"
 #include "framework/testing/TempDir.h"
 
@@ -40,6 +41,21 @@ TEST(FileData, BytesRoundTrip)
     ASSERT_TRUE(fw::appendBytes(f, "+more"));
     EXPECT_EQ(fw::readBytes(f).value(), "shorter+more");
     EXPECT_EQ(entries(tmp.path()), QStringList{"data.bin"});
+}
+
+// A long text is written in pieces: a surrogate pair or an escaped byte at a piece's edge
+// comes out as in the text's own encoding.
+TEST(FileData, LongTextsAreWrittenAsTheirEncoding)
+{
+    fw::testing::TempDir tmp;
+    const qsizetype piece = qsizetype(1) << 16;
+    for (const qsizetype at : {piece - 2, piece - 1, piece, 3 * piece - 1}) {
+        QString text(at, u'x');
+        text += QStringLiteral("\U0001F600") + QChar(0xDC80 + 0x7F) + QChar(0xE9) + QString(piece, u'y');
+        const fw::FolderItem file(tmp.file("long.txt"));
+        ASSERT_TRUE(fw::writeText(file, text).ok());
+        EXPECT_EQ(fw::readBytes(file).value(), fw::encodeUtf8(text)) << at;
+    }
 }
 
 TEST(FileData, FailedReadsGiveNoData)

@@ -131,6 +131,29 @@ TEST(TextCodec, AnyBytesSurviveTheRoundTrip)
     }
 }
 
+// Runs of ASCII of every length beside every kind of other unit: each unit is written as
+// it would be alone.
+TEST(TextCodec, AsciiRunsBesideOtherUnitsEncodeAsTheyDoAlone)
+{
+    const QString others[] = {QString(QChar(0xE9)), QString(QChar(0x20AC)), QStringLiteral("\U0001F600"),
+                              QString(QChar(0xDC80 + 0x7F)), QString(QChar(0xD800)), QString(QChar(0x7F))};
+    QRandomGenerator random(99);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        QByteArray expected;
+        for (int piece = 0; piece < 6; ++piece) {
+            const int run = 1 + int(random.bounded(20)); // keeps a lone surrogate lone
+            for (int k = 0; k < run; ++k)
+                text += QChar(u'a' + k % 26);
+            expected += fw::encodeUtf8(text.right(run));
+            const QString &other = others[random.bounded(int(std::size(others)))];
+            text += other;
+            expected += fw::encodeUtf8(QStringView(other));
+        }
+        ASSERT_EQ(fw::encodeUtf8(text), expected) << round;
+    }
+}
+
 TEST(TextCodec, LoneSurrogatesThatAreNotEscapesAreWrittenAsReplacement)
 {
     const QString text = QString("a") + QChar(0xD800) + "b" + QChar(0xDC10);
