@@ -68,13 +68,14 @@ function(project_benchmark name)
 endfunction()
 
 # project_fuzzer(NAME SOURCES... DEPS targets... [SEEDS files-or-folders...])
-#   With -DFUZZ=ON (the fuzz preset): a libFuzzer target. Otherwise, when tests are built:
+#   With -DFUZZ=ON (the fuzz preset): a libFuzzer target, with fuzz/SanitizerDefaults.cpp
+#   linked in. Otherwise, when tests are built:
 #   NAME_replay, the same entry point run by a plain driver over the seeds and fixed-seed
 #   mutations of them, registered with CTest, so every build runs each reader on hostile input.
 function(project_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   if(FUZZ)
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/SanitizerDefaults.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   elseif(BUILD_TESTING)

@@ -4,11 +4,18 @@
 
 #include "framework/io/TextCodec.h"
 
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
-
 
 #include <cstddef>
 #include <cstdint>
+
+// As the session reader's target: inputs up to 4 KB, and a short rare-feature list.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzzing::addDefaultFlags(argc, argv, {"-max_len=4096", "-entropic_feature_frequency_threshold=32"});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -5,25 +5,24 @@
 
 #include "framework/io/TextCodec.h"
 
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
-
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// Session files past 4 KB repeat rows the smaller seeds already hold; libFuzzer's rare-feature
+// bookkeeping, not the reader, took most of the time, and a lower threshold keeps its list short.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static fuzzing::ScratchFolder dir;
-    static session::SessionContext context = [] {
-        session::SessionContext c;
-        c.rootFolder = fw::FolderItem(dir.path());
-        return c;
-    }();
-    context.uniqueResponses.clear();
+    fuzzing::addDefaultFlags(argc, argv, {"-max_len=4096", "-entropic_feature_frequency_threshold=32"});
+    return 0;
+}
 
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = fw::decodeText(bytes).text;
+namespace {
 
+void readAndWriteBack(session::SessionContext &context, const QString &text)
+{
     gradebook::Lecture lecture(context, QStringLiteral("L2401010000"));
     lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();
     lecture.SelfPacedObject->AnswerKeyFiles.push_back(session::AnswerKeyCodec::read(text));
@@ -41,5 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)again.sessionText();
 
     (void)session::AnswerKeyCodec::write(lecture.SelfPacedObject->AnswerKeyFiles.front());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static fuzzing::ScratchFolder dir;
+    static session::SessionContext context = [] {
+        session::SessionContext c;
+        c.rootFolder = fw::FolderItem(dir.path());
+        return c;
+    }();
+
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    readAndWriteBack(context, fw::decodeText(bytes).text);
+    // The labels an input added go with it, storage and all: memory that outlives an input
+    // makes libFuzzer run that input again to look for a leak.
+    context.uniqueResponses = session::AnswerLabels();
     return 0;
 }

@@ -7,14 +7,23 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/xml/Dom.h"
 
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+// libFuzzer's rare-feature list, scanned for every feature an input reaches, is kept short.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzzing::addDefaultFlags(argc, argv, {"-entropic_feature_frequency_threshold=32"});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -43,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
+    // The settings files stay for the run; the copies of earlier inputs' uploads go, so that
+    // naming the next copy does not list a folder that grows with every input.
+    QDir(dir.filePath(QStringLiteral("Uploaded"))).removeRecursively();
     pontivo::ModDataUpload::Upload::Links links;
     links.state = &state;
     links.settings = &store;
