@@ -29,6 +29,11 @@ Lecture::Lecture(session::SessionContext &context, const fw::FolderItem &file)
     init();
 }
 
+Lecture::Lecture(session::SessionContext &context, const QString &id, UnreadTag)
+    : LectureWithPolls(context, id)
+{
+}
+
 Lecture::~Lecture() = default;
 
 void Lecture::init()
@@ -52,6 +57,7 @@ std::unique_ptr<Lecture> Lecture::mostRecentLecture(session::SessionContext &con
 
 PollData *Lecture::newPoll(const QString &header, const QString &correct)
 {
+    holdVotes();
     auto poll = std::make_unique<PollData>(context(), header, correct);
     poll->useTexts(texts());
     poll->questionid = int(polls.size());
@@ -73,6 +79,7 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
     PollData *current = poll(-1);
     if (!current)
         return;
+    holdVotes();
     const QString remote = session::recordedRemote(remoteText, session::WebIDRule::gradebook());
     participants.add(remote);
     current->recordVote(vote, remote, time);
@@ -85,6 +92,7 @@ void Lecture::remove(const QString &remote, const QString &student)
 
 void Lecture::remove(const QList<std::pair<QString, QString>> &remotesAndStudents)
 {
+    holdVotes();
     QStringList remotes;
     for (const auto &[remote, student] : remotesAndStudents) {
         remotes.append(remote);
@@ -108,6 +116,7 @@ std::int32_t Lecture::numAttempts(const QString &id) const
     const std::optional<QString> remote = answeringRemote(id);
     if (!remote)
         return 0;
+    ensureVotes();
     // The remote hashed once for every question.
     const fw::CaseBlindText key = fw::caseBlindKey(*remote);
     std::int32_t count = 0;
@@ -122,6 +131,7 @@ std::int32_t Lecture::numCorrect(const QString &id) const
 {
     if (numAttempts(id) == 0)
         return 0;
+    ensureVotes();
     const fw::CaseBlindText key = fw::caseBlindKey(remoteID(id));
     std::int32_t count = 0;
     for (const auto &p : polls) {
@@ -151,6 +161,10 @@ double Lecture::scoreOf(const std::optional<QString> &remote, const ScoreLimits 
     partPoints = 0;
     if (!remote)
         return noAttempt;
+    // A remote that answered nothing has no votes to read back.
+    if (m_votesReleased && !participants.contains(*remote))
+        return noAttempt;
+    ensureVotes();
     // One pass over the questions gives the attempts, the correct answers and the points
     // (what numAttempts, numCorrect and each question's score give for the id), the remote
     // hashed once for all of them.

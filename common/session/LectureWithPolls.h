@@ -89,12 +89,13 @@ public:
         if (file.isNull())
             return;
         loadAnswerKeys();
-        const std::optional<QString> text = SessionFile::readText(file);
-        if (!text) {
+        const std::optional<QByteArray> bytes = SessionFile::readBytes(file);
+        if (!bytes) {
             emptyRecord();
             return;
         }
-        loadSessionText(*text);
+        loadSessionText(SessionFile::textOf(*bytes));
+        sessionFileRead(*bytes);
     }
     // Reads a session file's text (the answer keys are not touched): empties the record, then
     // takes in every line of a file that has more than the five heading lines.
@@ -140,6 +141,8 @@ protected:
     virtual void emptyRecord() { clearPolls(); }
     // Takes in the lines of a session file (more than five).
     virtual void loadLines(const QStringList &lines) = 0;
+    // The bytes of the session file that load() has just read the record from.
+    virtual void sessionFileRead(const QByteArray &) {}
 
     // Reads the answer-key files from version 0 on, up to the first one missing, into the
     // self-paced test, which is made when the first one is found.

@@ -38,6 +38,7 @@ QString answerDisplay(const QString &stored)
 
 void Reports_General::WriteHTMLSessionSummary(QString &out, Lecture &lecture, int /*index*/)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const int asked = lecture.pollCount();
     const int active = lecture.activePollCount();
@@ -112,6 +113,7 @@ void Reports_General::WriteHTMLSessionSummary(QString &out, Lecture &lecture, in
 
 void Reports_General::WriteHTMLQDetailReport(QString &out, Lecture &lecture, int question)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const PollData *poll = lecture.poll(question);
     if (!poll)
@@ -209,6 +211,7 @@ void Reports_General::WriteHTMLQDetailReport(QString &out, Lecture &lecture, int
 
 void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lecture, int index)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const int N = lecture.activePollCount();
     const int P = lecture.pollCount();
