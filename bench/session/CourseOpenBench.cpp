@@ -131,45 +131,10 @@ Course &courseOf(int students, int sessions)
     return *slot;
 }
 
-void BM_OpenCourse(benchmark::State &state)
-{
-    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
-    double held = 0;
-    double peak = 0;
-    PeakMemory memory;
-    for (auto _ : state) {
-        state.PauseTiming();
-        memory.start();
-        state.ResumeTiming();
-        const double before = heapInUse();
-        double sum = 0;
-        std::vector<std::unique_ptr<gradebook::Lecture>> lectures;
-        for (const QString &id : session::LectureCore::availableIDs(course.context))
-            lectures.push_back(std::make_unique<gradebook::Lecture>(course.context, id));
-        for (auto &lecture : lectures) {
-            for (const QString &student : course.students)
-                sum += lecture->score(student, 0);
-        }
-        held = heapInUse() - before;
-        peak = memory.added();
-        benchmark::DoNotOptimize(sum);
-        state.PauseTiming();
-        lectures.clear();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * course.bytes);
-    state.counters["files_MB"] = double(course.bytes) / 1e6;
-    // The memory the open course holds, and the peak of the open, as multiples of its files'
-    // size.
-    state.counters["held_x_files"] = held / double(course.bytes);
-    state.counters["peak_x_files"] = peak / double(course.bytes);
-    state.SetComplexityN(state.range(0) * state.range(1));
-}
-
-// The gradebook's own open: the course's sessions loaded (the files read on a pool of
-// worker threads), the participant list built, and the grade grid filled (every
-// participant's term total and session scores, asked through the score cache).
-void BM_OpenCourseParallel(benchmark::State &state)
+// The gradebook's own open: the course's sessions loaded (the files read on the threads
+// given, 0: one per processor), the participant list built, and the grade grid filled
+// (every participant's term total and session scores, asked through the score cache).
+void openCourse(benchmark::State &state, int threads)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
     double held = 0;
@@ -186,6 +151,7 @@ void BM_OpenCourseParallel(benchmark::State &state)
         auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
         gradebook->roster = &course.roster;
         auto open = std::make_unique<gradebook::Sessions>(*gradebook);
+        open->readingThreads = threads;
         gradebook::Sessions &sessions = *open;
         sessions.loadSessions();
         const gradebook::GridModel grid = gradebook::GradeGrid::build(sessions, false);
@@ -206,6 +172,17 @@ void BM_OpenCourseParallel(benchmark::State &state)
     // The processor time of all threads per open, which the machine's load does not stretch.
     state.counters["all_threads_ms"] = work / double(state.iterations());
     state.SetComplexityN(state.range(0) * state.range(1));
+}
+
+void BM_OpenCourseParallel(benchmark::State &state)
+{
+    openCourse(state, 0);
+}
+
+// The same open on one thread: its cost, which the machine's load stretches least.
+void BM_OpenCourse(benchmark::State &state)
+{
+    openCourse(state, 1);
 }
 
 // Reading only, for the share of the open that reading takes.
@@ -294,7 +271,8 @@ int main(int argc, char **argv)
     for (const auto &[students, sessions] : sizes) {
         benchmark::RegisterBenchmark("BM_OpenCourse", BM_OpenCourse)
             ->Args({students, sessions})
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -221,6 +221,10 @@ private:
     // partPoints.
     double scoreOf(const std::optional<QString> &remote, const ScoreLimits *limits, double noAttempt,
                    double &partPoints) const;
+    // A score of that many attempts, correct answers and points under the limits; the
+    // participation points added go to partPoints.
+    double limitedScore(const ScoreLimits &limits, std::int32_t attempts, std::int32_t correct, double result,
+                        double &partPoints) const;
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);

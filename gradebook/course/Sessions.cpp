@@ -94,7 +94,8 @@ void Sessions::loadSessions()
                 scored.insert(lecture.get(), std::move(scores));
             }
             return lecture;
-        });
+        },
+        readingThreads);
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
         std::unique_ptr<Lecture> lecture = std::move(read[size_t(i)].lecture);
