@@ -142,28 +142,29 @@ void openCourse(benchmark::State &state, int threads)
     double work = 0;
     PeakMemory memory;
     for (auto _ : state) {
+        // (The measures of memory are taken, and the open course let go, outside the time.)
         state.PauseTiming();
         memory.start();
-        state.ResumeTiming();
         const double before = heapInUse();
+        state.ResumeTiming();
         const double started = processMilliseconds();
-        double sum = 0;
         auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
         gradebook->roster = &course.roster;
         auto open = std::make_unique<gradebook::Sessions>(*gradebook);
         open->readingThreads = threads;
         gradebook::Sessions &sessions = *open;
         sessions.loadSessions();
-        const gradebook::GridModel grid = gradebook::GradeGrid::build(sessions, false);
-        sum += double(grid.rows.size());
+        auto grid = std::make_unique<gradebook::GridModel>(gradebook::GradeGrid::build(sessions, false));
+        work += processMilliseconds() - started;
+        benchmark::DoNotOptimize(grid->rows.size());
+        state.PauseTiming();
         held = heapInUse() - before;
         peak = memory.added();
-        work += processMilliseconds() - started;
-        benchmark::DoNotOptimize(sum);
         state.counters["participants"] = double(sessions.participantCount());
         state.counters["score_calls"] = double(sessions.scores().scoreComputations);
-        state.PauseTiming();
+        grid.reset();
         open.reset();
+        gradebook.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);

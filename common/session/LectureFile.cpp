@@ -818,7 +818,7 @@ void Lecture::readBackVotes() const
         return std::nullopt;
     };
     Lecture read(scratch, mLectureID, UnreadTag{});
-    read.loadSessionText(SF::textOf(held.bytes));
+    read.loadSessionLines(linesOf(held.bytes));
     Lecture &self = const_cast<Lecture &>(*this);
     Q_ASSERT(read.polls.size() == polls.size());
     const size_t n = std::min(read.polls.size(), polls.size());

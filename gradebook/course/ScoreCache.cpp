@@ -23,8 +23,28 @@ double ScoreCache::lectureScore(const QString &id, Lecture &lecture)
 {
     if (id.isEmpty())
         return -1;
-    SessionScores &scores = scoresOf(lecture);
-    const fw::CaseBlindText key = fw::caseBlindKey(id);
+    return lectureScore(id, fw::caseBlindKey(id), lecture, scoresOf(lecture));
+}
+
+ScoreCache::SessionColumn ScoreCache::column(Lecture &lecture)
+{
+    SessionColumn column;
+    column.m_cache = this;
+    column.m_lecture = &lecture;
+    column.m_scores = &scoresOf(lecture);
+    return column;
+}
+
+double ScoreCache::SessionColumn::score(const QString &id, const fw::CaseBlindText &key) const
+{
+    if (id.isEmpty())
+        return -1;
+    return m_cache->lectureScore(id, key, *m_lecture, *m_scores);
+}
+
+double ScoreCache::lectureScore(const QString &id, const fw::CaseBlindText &key, Lecture &lecture,
+                                SessionScores &scores)
+{
     const auto found = scores.constFind(key);
     if (found != scores.constEnd()) {
         lecture.context().currentPartPoints = found->partPoints;
