@@ -69,8 +69,7 @@ public:
 
     // A session read from its file may let go of its polls' votes (their records and raw
     // logs) and keep the file's bytes as read in their place: the votes are read back from
-    // those bytes, with the point settings of the first reading, when next used, identical
-    // to those let go. Everything else of the record stays. A course's sessions let go of
+    // those bytes when next used, identical to those let go. Everything else of the record stays. A course's sessions let go of
     // their votes once scored, so that an open course holds about its files' size.
     //
     // Lets go of the votes; false when they could not be read back (the record was not read
@@ -195,15 +194,8 @@ private:
     // A session with the ID whose file is not read (the votes read back into it).
     Lecture(session::SessionContext &context, const QString &id, UnreadTag);
     void init();
-    // The session file's bytes as read, and the point settings the reading had, while the
-    // votes can be read back from them.
-    struct HeldFile
-    {
-        QByteArray bytes;
-        std::optional<QString> anyChoicePoints;
-        std::optional<QString> correctChoicePoints;
-    };
-    std::optional<HeldFile> m_held;
+    // The session file's bytes as read, while the votes can be read back from them.
+    std::optional<QByteArray> m_held;
     mutable bool m_votesReleased = false;
     // Reads the votes back from the held file into the polls.
     void readBackVotes() const;

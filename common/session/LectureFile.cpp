@@ -767,9 +767,7 @@ void Lecture::emptyRecord()
 
 void Lecture::sessionFileRead(const QByteArray &bytes)
 {
-    session::SessionContext &ctx = context();
-    m_held = HeldFile{bytes, ctx.setting(QStringLiteral("PerformanceAnyChoice")),
-                      ctx.setting(QStringLiteral("PerformanceCorrectChoice"))};
+    m_held = bytes;
 }
 
 bool Lecture::releaseVotes()
@@ -805,20 +803,12 @@ void Lecture::holdVotes()
 
 void Lecture::readBackVotes() const
 {
-    const HeldFile &held = *m_held;
     // A context of its own: what the reading adds to the program's (answer labels, the
-    // alias-pass flag, messages) was added when the file was first read.
+    // alias-pass flag, messages) was added when the file was first read, and the votes do not
+    // depend on the settings.
     session::SessionContext scratch;
-    scratch.settings = [any = held.anyChoicePoints,
-                        correct = held.correctChoicePoints](const QString &key) -> std::optional<QString> {
-        if (key == QLatin1String("PerformanceAnyChoice"))
-            return any;
-        if (key == QLatin1String("PerformanceCorrectChoice"))
-            return correct;
-        return std::nullopt;
-    };
     Lecture read(scratch, mLectureID, UnreadTag{});
-    read.loadSessionLines(linesOf(held.bytes));
+    read.loadSessionLines(linesOf(*m_held));
     Lecture &self = const_cast<Lecture &>(*this);
     Q_ASSERT(read.polls.size() == polls.size());
     const size_t n = std::min(read.polls.size(), polls.size());
