@@ -229,7 +229,7 @@ public:
         const qsizetype size = record.vote.size();
         Slot &slot = m_slots[(reinterpret_cast<std::uintptr_t>(data) >> 4) % kSlots];
         if (slot.data != data || slot.size != size || !slot.known) {
-            slot = Slot{data, size, m_poll.scoreOfRecord(record), true};
+            slot = Slot{record.vote, data, size, m_poll.scoreOfRecord(record), true};
         }
         return slot.points;
     }
@@ -238,6 +238,7 @@ private:
     static constexpr size_t kSlots = 16;
     struct Slot
     {
+        QString vote; // held, so that its characters stay where they are
         const QChar *data = nullptr;
         qsizetype size = 0;
         double points = 0;

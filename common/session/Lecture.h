@@ -78,6 +78,9 @@ public:
     bool votesReleased() const { return m_votesReleased; }
     // The votes there to be read (read back when let go); they may be let go again.
     void ensureVotes() const;
+    // ensureVotes for many sessions at once, read back on worker threads (0: one per
+    // processor, at most 16); none of them may be in use meanwhile.
+    static void ensureVotes(const std::vector<Lecture *> &lectures, int threads = 0);
     // The votes there for good, for a caller that changes them or hands the polls out: they
     // are never let go again.
     void holdVotes();
