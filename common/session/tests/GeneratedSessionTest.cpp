@@ -180,6 +180,21 @@ QByteArray scoresOf(gradebook::Lecture &lecture, const QStringList &students)
     return out.toUtf8();
 }
 
+// Puts the seed's golden session file and answer keys into the course's "SessionData".
+void placeGolden(session::SessionContext &context, int seed)
+{
+    const QString id = idOf(seed);
+    const QString prefix = prefixOf(seed);
+    const fw::FolderItem data = session::LectureCore::lectureLogsFolder(context);
+    ASSERT_TRUE(fw::writeBytes(data.child(id + QStringLiteral(".csv")),
+                               generated::readGolden(kFolder, prefix + QStringLiteral(".csv")))
+                    .ok());
+    for (int k = 0; generated::goldenExists(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)); ++k)
+        ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("%1-%2.key").arg(id).arg(k)),
+                                   generated::readGolden(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)))
+                        .ok());
+}
+
 class GeneratedGradebookSession : public ::testing::TestWithParam<int>
 {
 protected:
@@ -214,14 +229,8 @@ TEST_P(GeneratedGradebookSession, WritesReadsAndScoresAsItsGoldenFiles)
     fw::testing::TempDir dir;
     session::SessionContext context;
     course.attach(context, dir.path());
+    ASSERT_NO_FATAL_FAILURE(placeGolden(context, seed));
     const fw::FolderItem data = session::LectureCore::lectureLogsFolder(context);
-    ASSERT_TRUE(fw::writeBytes(data.child(id + QStringLiteral(".csv")),
-                               generated::readGolden(kFolder, prefix + QStringLiteral(".csv")))
-                    .ok());
-    for (int k = 0; generated::goldenExists(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)); ++k)
-        ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("%1-%2.key").arg(id).arg(k)),
-                                   generated::readGolden(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)))
-                        .ok());
     gradebook::Lecture lecture(context, id);
     generated::expectGolden(kFolder, prefix + QStringLiteral(".scores"), scoresOf(lecture, course.students));
     ASSERT_TRUE(lecture.Save());
@@ -253,19 +262,13 @@ TEST_P(GeneratedGradebookSession, VotesLetGoReadBackAsTheyWere)
 {
     const int seed = GetParam();
     const QString id = idOf(seed);
-    const QString prefix = prefixOf(seed);
     Random random{std::uint64_t(seed)};
     Course course(random);
     fw::testing::TempDir dir;
     session::SessionContext context;
     course.attach(context, dir.path());
-    const fw::FolderItem data = session::LectureCore::lectureLogsFolder(context);
-    const fw::FolderItem file = data.child(id + QStringLiteral(".csv"));
-    ASSERT_TRUE(fw::writeBytes(file, generated::readGolden(kFolder, prefix + QStringLiteral(".csv"))).ok());
-    for (int k = 0; generated::goldenExists(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)); ++k)
-        ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("%1-%2.key").arg(id).arg(k)),
-                                   generated::readGolden(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)))
-                        .ok());
+    ASSERT_NO_FATAL_FAILURE(placeGolden(context, seed));
+    const fw::FolderItem file = session::LectureCore::lectureLogsFolder(context).child(id + QStringLiteral(".csv"));
     gradebook::Lecture held(context, id);
     gradebook::Lecture lazy(context, id);
     const QByteArray votes = votesOf(held);
