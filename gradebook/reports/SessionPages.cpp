@@ -332,9 +332,12 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
                                                         : fw::format(score, QStringLiteral("0.0"));
                 out += QLatin1String("<td align=center>") + average + QLatin1String("</td>");
             }
-            const QString remoteID = lecture.remoteID(id);
-            for (size_t q = 0; q < active.size(); ++q)
-                out += cells[q].of(active[q]->voteForRemote(remoteID));
+            // (voteForRemote with the remote hashed once for every question)
+            const fw::CaseBlindText remoteKey = fw::caseBlindKey(lecture.remoteID(id));
+            for (size_t q = 0; q < active.size(); ++q) {
+                const session::VoteRecord *record = active[q]->Participants.find(remoteKey);
+                out += cells[q].of(record ? record->vote : QString());
+            }
             out += QLatin1String("</tr>");
         }
         white = !white;
