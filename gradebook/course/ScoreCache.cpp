@@ -45,7 +45,22 @@ double ScoreCache::SessionColumn::score(const QString &id, const fw::CaseBlindTe
 double ScoreCache::lectureScore(const QString &id, const fw::CaseBlindText &key, Lecture &lecture,
                                 SessionScores &scores)
 {
-    const auto found = scores.constFind(key);
+    auto found = scores.constFind(key);
+    if (found == scores.constEnd() && lecture.votesReleased()) {
+        // A session whose votes are let go and whose scores are not all held (the cache was
+        // emptied since the load) scores every participant from one reading of its votes,
+        // which it then lets go again: asked one by one, it would keep them read back.
+        const QString sessionKey = fw::caseKey(lecture.lectureID());
+        if (!m_filled.contains(sessionKey)) {
+            std::vector<Lecture::ParticipantScore> all;
+            {
+                const Lecture::VotesInUse votes(lecture);
+                all = lecture.participantScores();
+            }
+            fill(lecture, all);
+            found = scores.constFind(key);
+        }
+    }
     if (found != scores.constEnd()) {
         lecture.context().currentPartPoints = found->partPoints;
         return found->score;
@@ -58,6 +73,7 @@ double ScoreCache::lectureScore(const QString &id, const fw::CaseBlindText &key,
 
 void ScoreCache::fill(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores)
 {
+    m_filled.insert(fw::caseKey(lecture.lectureID()));
     SessionScores &held = scoresOf(lecture);
     held.reserve(held.size() + qsizetype(scores.size()));
     for (const Lecture::ParticipantScore &entry : scores) {
@@ -133,6 +149,7 @@ double ScoreCache::termAverage(const QString &id)
 void ScoreCache::reset()
 {
     m_scores.clear();
+    m_filled.clear();
     m_sums.clear();
     m_terms.clear();
     m_lastLecture = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/core/Text.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -77,6 +78,7 @@ private:
     // Session ID without regard to case -> its scores; a node's scores keep their place.
     std::unordered_map<QString, SessionScores, fw::CaseBlindHash, fw::CaseBlindEqual> m_scores;
     QHash<QString, double> m_sums; // case key of session ID
+    QSet<QString> m_filled;        // sessions (case key of ID) filled with every participant's score
     QHash<fw::CaseBlindText, double> m_terms; // term totals, ID without regard to case
     // The session asked last, and its scores: a grid asks one session for many IDs.
     const Lecture *m_lastLecture = nullptr;

@@ -65,6 +65,19 @@ TEST_F(SessionsTest, LoadedSessionsLetGoOfTheirVotesUntilUsed)
     EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S1"), *lecture), 2);
     EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S9"), *lecture), -1);
     EXPECT_TRUE(lecture->votesReleased());
+    // With the cache emptied (a session reloaded), the session scores everyone from one
+    // reading and lets its votes go again.
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Two"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("B")}})});
+    sessions.forceReload();
+    lecture = sessions.session(0);
+    sessions.reloadSession(sessions.session(1));
+    const std::int64_t computed = sessions.scores().scoreComputations;
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S1"), *lecture), 2);
+    EXPECT_EQ(sessions.scores().lectureScore(gradebooktest::remote(5), *lecture), 0);
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S9"), *lecture), -1);
+    EXPECT_EQ(sessions.scores().scoreComputations, computed + 3);
+    EXPECT_TRUE(lecture->votesReleased());
     // A removal changes the votes: they are read back first and kept.
     sessions.remove(gradebooktest::remote(5), QString());
     EXPECT_FALSE(lecture->votesReleased());
