@@ -148,6 +148,12 @@ struct OpenCourse
         for (int s = 0; s < n; ++s)
             benchmark::DoNotOptimize(sessions.displayName(*sessions.session(s), false));
     }
+    // The open, with the report's name and ID columns chosen.
+    void openForReports()
+    {
+        open();
+        reports.blnLastName = reports.blnFirstName = reports.blnStudentID = true;
+    }
     session::SessionContext sessionContext;
     gradebook::GradebookContext context;
     gradebook::Sessions sessions;
@@ -195,8 +201,7 @@ void BM_ReportRun(benchmark::State &state)
 {
     Course &c = course(int(state.range(0)), int(state.range(1)));
     OpenCourse open(c);
-    open.open();
-    open.reports.blnLastName = open.reports.blnFirstName = open.reports.blnStudentID = true;
+    open.openForReports();
     QTemporaryDir out;
     for (auto _ : state) {
         const gradebook::PageSetResult result = open.reports.writePageSet(fw::FolderItem(out.path()));
@@ -204,6 +209,34 @@ void BM_ReportRun(benchmark::State &state)
             state.SkipWithError("a page could not be written");
     }
     setCounters(state, open);
+}
+
+// Yardstick of the report run: the same pages' bytes written whole to the same files, each
+// replaced in one step as the run writes them.
+void BM_ReportPagesWrite(benchmark::State &state)
+{
+    Course &c = course(int(state.range(0)), int(state.range(1)));
+    OpenCourse open(c);
+    open.openForReports();
+    QTemporaryDir out;
+    if (!open.reports.writePageSet(fw::FolderItem(out.path())).ok) {
+        state.SkipWithError("a page could not be written");
+        return;
+    }
+    std::vector<std::pair<fw::FolderItem, QByteArray>> pages;
+    for (const QString &folder : {out.path(), out.filePath(QStringLiteral("Reports"))}) {
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files)) {
+            const fw::FolderItem file(QDir(folder).filePath(name));
+            pages.emplace_back(file, fw::readBytes(file).valueOr(QByteArray()));
+        }
+    }
+    for (auto _ : state) {
+        for (const auto &[file, bytes] : pages) {
+            if (!fw::writeBytes(file, bytes).ok())
+                state.SkipWithError("a page could not be written");
+        }
+    }
+    state.counters["pages"] = double(pages.size());
 }
 
 void BM_GenericExport(benchmark::State &state)
@@ -239,6 +272,7 @@ void courseSizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_OpenCourse)->Apply(courseSizes);
 BENCHMARK(BM_LoadSessions)->Apply(courseSizes);
 BENCHMARK(BM_ReportRun)->Apply(courseSizes);
+BENCHMARK(BM_ReportPagesWrite)->Apply(courseSizes);
 BENCHMARK(BM_GenericExport)->Apply(courseSizes);
 
 // ---- the side windows ----------------------------------------------------------------------

@@ -1,6 +1,12 @@
 // Opening a course in the gradebook: every session file of the course read, and every
 // student scored in every session. A large course: 1,000 students, 60 sessions of 15
-// questions. Both the number of students and the number of sessions must cost linear time.
+// questions; a term of a large class: 5,000 students, 100 sessions. Both the number of
+// students and the number of sessions must cost linear time.
+//
+// The sizes run are students x sessions, given as
+//   build/bench/session/course_bench --course_sizes=1000x60,5000x100
+// (the default: the small sizes below). Run the large ones one at a time: a course of
+// 5,000 x 100 is 157 MB of files.
 #include "bench/session/BenchCourse.h"
 #include "bench/gradebook/BenchRoster.h"
 
@@ -15,8 +21,14 @@
 #include <time.h>
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +90,38 @@ double heapInUse()
     return double(mallinfo2().uordblks);
 }
 
+// The process's resident memory now and at its peak since the peak was last reset, in bytes.
+std::pair<double, double> residentAndPeak()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double resident = 0, peak = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            resident = std::stod(line.substr(6)) * 1024;
+        else if (line.rfind("VmHWM:", 0) == 0)
+            peak = std::stod(line.substr(6)) * 1024;
+    }
+    return {resident, peak};
+}
+
+// The peak resident memory that a piece of work adds to the process: the heap's free room
+// given back and the peak reset before it starts.
+class PeakMemory
+{
+public:
+    void start()
+    {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_before = residentAndPeak().first;
+    }
+    double added() const { return residentAndPeak().second - m_before; }
+
+private:
+    double m_before = 0;
+};
+
 Course &courseOf(int students, int sessions)
 {
     static std::map<std::pair<int, int>, std::unique_ptr<Course>> made;
@@ -87,63 +131,59 @@ Course &courseOf(int students, int sessions)
     return *slot;
 }
 
-void BM_OpenCourse(benchmark::State &state)
+// The gradebook's own open: the course's sessions loaded (the files read on the threads
+// given, 0: one per processor), the participant list built, and the grade grid filled
+// (every participant's term total and session scores, asked through the score cache).
+void openCourse(benchmark::State &state, int threads)
 {
     Course &course = courseOf(int(state.range(0)), int(state.range(1)));
     double held = 0;
-    for (auto _ : state) {
-        const double before = heapInUse();
-        double sum = 0;
-        std::vector<std::unique_ptr<gradebook::Lecture>> lectures;
-        for (const QString &id : session::LectureCore::availableIDs(course.context))
-            lectures.push_back(std::make_unique<gradebook::Lecture>(course.context, id));
-        for (auto &lecture : lectures) {
-            for (const QString &student : course.students)
-                sum += lecture->score(student, 0);
-        }
-        held = heapInUse() - before;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(state.iterations() * course.bytes);
-    state.counters["files_MB"] = double(course.bytes) / 1e6;
-    // The memory the open course holds, as a multiple of its files' size.
-    state.counters["held_x_files"] = held / double(course.bytes);
-    state.SetComplexityN(state.range(0) * state.range(1));
-}
-
-// The gradebook's own open: the course's sessions loaded (the files read on a pool of
-// worker threads), the participant list built, and the grade grid filled (every
-// participant's term total and session scores, asked through the score cache).
-void BM_OpenCourseParallel(benchmark::State &state)
-{
-    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
-    double held = 0;
+    double peak = 0;
     double work = 0;
+    PeakMemory memory;
     for (auto _ : state) {
+        // (The measures of memory are taken, and the open course let go, outside the time.)
+        state.PauseTiming();
+        memory.start();
         const double before = heapInUse();
+        state.ResumeTiming();
         const double started = processMilliseconds();
-        double sum = 0;
         auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
         gradebook->roster = &course.roster;
         auto open = std::make_unique<gradebook::Sessions>(*gradebook);
+        open->readingThreads = threads;
         gradebook::Sessions &sessions = *open;
         sessions.loadSessions();
-        const gradebook::GridModel grid = gradebook::GradeGrid::build(sessions, false);
-        sum += double(grid.rows.size());
-        held = heapInUse() - before;
+        auto grid = std::make_unique<gradebook::GridModel>(gradebook::GradeGrid::build(sessions, false));
         work += processMilliseconds() - started;
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(grid->rows.size());
+        state.PauseTiming();
+        held = heapInUse() - before;
+        peak = memory.added();
         state.counters["participants"] = double(sessions.participantCount());
         state.counters["score_calls"] = double(sessions.scores().scoreComputations);
-        state.PauseTiming();
+        grid.reset();
         open.reset();
+        gradebook.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * course.bytes);
     state.counters["held_x_files"] = held / double(course.bytes);
+    state.counters["peak_x_files"] = peak / double(course.bytes);
     // The processor time of all threads per open, which the machine's load does not stretch.
     state.counters["all_threads_ms"] = work / double(state.iterations());
     state.SetComplexityN(state.range(0) * state.range(1));
+}
+
+void BM_OpenCourseParallel(benchmark::State &state)
+{
+    openCourse(state, 0);
+}
+
+// The same open on one thread: its cost, which the machine's load stretches least.
+void BM_OpenCourse(benchmark::State &state)
+{
+    openCourse(state, 1);
 }
 
 // Reading only, for the share of the open that reading takes.
@@ -177,23 +217,68 @@ void BM_PlainSplitCourse(benchmark::State &state)
 }
 
 // Students by sessions: doubling either must at most double the time.
-void courseSizes(benchmark::internal::Benchmark *b)
+const std::vector<std::pair<int, int>> kDefaultSizes = {{250, 60}, {500, 60}, {1000, 15}, {1000, 30}, {1000, 60}};
+
+// "--course_sizes=1000x60,5000x100": taken out of the arguments; none or malformed: empty.
+std::vector<std::pair<int, int>> takeSizes(int &argc, char **argv)
 {
-    static const int sizes[][2] = {{250, 60}, {500, 60}, {1000, 15}, {1000, 30}, {1000, 60}};
-    for (const auto &size : sizes)
-        b->Args({size[0], size[1]});
+    static const char flag[] = "--course_sizes=";
+    std::vector<std::pair<int, int>> sizes;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, sizeof flag - 1) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char *at = argv[i] + sizeof flag - 1;
+        int students = 0, sessions = 0, used = 0;
+        while (std::sscanf(at, "%dx%d%n", &students, &sessions, &used) == 2 && students > 0 && sessions > 0) {
+            sizes.emplace_back(students, sessions);
+            at += used;
+            if (*at != ',')
+                break;
+            ++at;
+        }
+    }
+    argc = kept;
+    return sizes;
 }
 
 } // namespace
 
-BENCHMARK(BM_PlainSplitCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadCourse)->Args({1000, 60})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCourseParallel)
-    ->Apply(courseSizes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_OpenCourse)
-    ->Apply(courseSizes)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    std::vector<std::pair<int, int>> sizes = takeSizes(argc, argv);
+    const bool given = !sizes.empty();
+    if (!given)
+        sizes = kDefaultSizes;
+    for (const auto &[students, sessions] : sizes) {
+        // The yardstick and the read alone at every size given (by default at 1,000 x 60).
+        if (given || (students == 1000 && sessions == 60)) {
+            benchmark::RegisterBenchmark("BM_PlainSplitCourse", BM_PlainSplitCourse)
+                ->Args({students, sessions})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_ReadCourse", BM_ReadCourse)
+                ->Args({students, sessions})
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const auto &[students, sessions] : sizes) {
+        benchmark::RegisterBenchmark("BM_OpenCourseParallel", BM_OpenCourseParallel)
+            ->Args({students, sessions})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (const auto &[students, sessions] : sizes) {
+        benchmark::RegisterBenchmark("BM_OpenCourse", BM_OpenCourse)
+            ->Args({students, sessions})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -163,6 +163,44 @@ void Lecture::adoptContext(session::SessionContext &context)
         p->rebindContext(context);
 }
 
+void Lecture::ensureVotes(const std::vector<Lecture *> &lectures, int threads)
+{
+    std::vector<Lecture *> released;
+    for (Lecture *lecture : lectures) {
+        if (lecture && lecture->votesReleased())
+            released.push_back(lecture);
+    }
+    if (threads <= 0)
+        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    threads = std::min(threads, int(released.size()));
+    if (threads <= 1) {
+        for (Lecture *lecture : released)
+            lecture->ensureVotes();
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (size_t i = next++; i < released.size(); i = next++) {
+            try {
+                released[i]->ensureVotes();
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (std::thread &thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 std::vector<std::unique_ptr<Lecture>> Lecture::readSessions(session::SessionContext &context, const QStringList &ids,
                                                             const std::function<void(int, int)> &progress,
                                                             int threads)

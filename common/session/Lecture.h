@@ -5,6 +5,7 @@
 #include "common/session/PollData.h"
 #include "common/session/SelfPaced.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gradebook {
@@ -62,6 +64,47 @@ public:
                                                     const Maker &make, int threads = 0);
     // Moves the session and its polls to the context.
     void adoptContext(session::SessionContext &context);
+
+    // ---- votes let go while not in use ----------------------------------------------------
+
+    // A session read from its file may let go of its polls' votes (their records and raw
+    // logs) and keep the file's bytes as read in their place: the votes are read back from
+    // those bytes when next used, identical to those let go. Everything else of the record stays. A course's sessions let go of
+    // their votes once scored, so that an open course holds about its files' size.
+    //
+    // Lets go of the votes; false when they could not be read back (the record was not read
+    // from a file, or its votes were changed or handed out since).
+    bool releaseVotes();
+    bool votesReleased() const { return m_votesReleased; }
+    // The votes there to be read (read back when let go); they may be let go again.
+    void ensureVotes() const;
+    // ensureVotes for many sessions at once, read back on worker threads (0: one per
+    // processor, at most 16); none of them may be in use meanwhile.
+    static void ensureVotes(const std::vector<Lecture *> &lectures, int threads = 0);
+    // The votes there for good, for a caller that changes them or hands the polls out: they
+    // are never let go again.
+    void holdVotes();
+    // The votes there while it lives (for reading only); let go again afterwards when they
+    // had been let go before.
+    class VotesInUse
+    {
+    public:
+        explicit VotesInUse(const Lecture &lecture) : m_lecture(lecture), m_released(lecture.m_votesReleased)
+        {
+            lecture.ensureVotes();
+        }
+        ~VotesInUse()
+        {
+            if (m_released)
+                const_cast<Lecture &>(m_lecture).releaseVotes();
+        }
+        VotesInUse(const VotesInUse &) = delete;
+        VotesInUse &operator=(const VotesInUse &) = delete;
+
+    private:
+        const Lecture &m_lecture;
+        bool m_released;
+    };
 
     // ---- record ------------------------------------------------------------------------
 
@@ -141,12 +184,24 @@ public:
 
 protected:
     std::unique_ptr<session::SelfPaced> &selfPacedTest() override { return SelfPacedObject; }
+    void emptyRecord() override;
+    void sessionFileRead(const QByteArray &bytes) override;
     // Every answer-key file there is.
     int lastAnswerKeyVersion() const override { return std::numeric_limits<int>::max(); }
     void loadLines(const QStringList &lines) override;
 
 private:
+    struct UnreadTag
+    {
+    };
+    // A session with the ID whose file is not read (the votes read back into it).
+    Lecture(session::SessionContext &context, const QString &id, UnreadTag);
     void init();
+    // The session file's bytes as read, while the votes can be read back from them.
+    std::optional<QByteArray> m_held;
+    mutable bool m_votesReleased = false;
+    // Reads the votes back from the held file into the polls.
+    void readBackVotes() const;
     // The session-wide terms of a score, worked out once for many ids.
     struct ScoreLimits
     {
@@ -161,6 +216,10 @@ private:
     // partPoints.
     double scoreOf(const std::optional<QString> &remote, const ScoreLimits *limits, double noAttempt,
                    double &partPoints) const;
+    // A score of that many attempts, correct answers and points under the limits; the
+    // participation points added go to partPoints.
+    double limitedScore(const ScoreLimits &limits, std::int32_t attempts, std::int32_t correct, double result,
+                        double &partPoints) const;
     // loadStudent over a line's cells as a list or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);

@@ -136,6 +136,7 @@ QString Lecture::questionHeader(const PollData &p) const
 
 QByteArray Lecture::sessionBytes()
 {
+    ensureVotes();
     QString out; // the lines before the remotes' lines
     const int n = pollCount();
 
@@ -257,6 +258,8 @@ bool Lecture::Save()
         }
     }
 
+    // (A session whose votes were let go lets them go again once written.)
+    const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
     const QByteArray bytes = sessionBytes();
     if (!fw::writeBytes(file, bytes).ok())
@@ -479,6 +482,7 @@ void Lecture::loadLines(const QStringList &lines)
 
 void Lecture::loadQuestions(const QStringList &cells)
 {
+    holdVotes();
     const int count = SF::questionsInLine(cells, int(cells.size()));
     for (int i = 0; i < count; ++i) {
         auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
@@ -491,6 +495,7 @@ void Lecture::loadQuestions(const QStringList &cells)
 
 void Lecture::loadCorrects(const QStringList &cells)
 {
+    holdVotes();
     forEachBlock(cells, [&](PollData &p, int i) {
         QString text = fw::trim(cells.at(SF::column(i, 0)));
         if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
@@ -504,6 +509,7 @@ void Lecture::loadCorrects(const QStringList &cells)
 
 void Lecture::loadCounts(const QStringList &cells, int)
 {
+    holdVotes();
     const QString label = fw::trim(fw::replaceAll(cells.value(0), QStringLiteral("Response"), QString()));
     forEachBlock(cells, [&](PollData &p, int i) {
         context().uniqueResponses.add(label);
@@ -562,6 +568,7 @@ void Lecture::recordCell(PollData &p, const QString &remote, const QString &vote
 
 void Lecture::loadStudent(const QStringList &cells)
 {
+    holdVotes();
     loadStudentCells(ListCells{cells});
 }
 
@@ -741,11 +748,79 @@ void Lecture::loadStudentCells(const Cells &cells)
 
 void Lecture::loadScoring(const QStringList &cells)
 {
+    holdVotes();
     const SF::ScoringValues values = loadScoringValues(cells);
     if (maximumPerformancePoints() >= 0)
         setPointLimit(QStringLiteral("Max"));
     if (values.minReply)
         setMinimumParticipation(*values.minReply);
+}
+
+// ---- votes let go and read back ------------------------------------------------------------
+
+void Lecture::emptyRecord()
+{
+    m_held.reset();
+    m_votesReleased = false;
+    LectureWithPolls::emptyRecord();
+}
+
+void Lecture::sessionFileRead(const QByteArray &bytes)
+{
+    m_held = bytes;
+}
+
+bool Lecture::releaseVotes()
+{
+    if (!m_held)
+        return false;
+    if (m_votesReleased)
+        return true;
+    m_texts.reset();
+    for (const auto &p : polls) {
+        p->Participants = session::VoteTable();
+        p->Remote = session::TextLog(1, texts());
+        p->Vote = session::TextLog(1, texts());
+        p->Time = std::vector<double>(1, 0.0);
+    }
+    m_votesReleased = true;
+    return true;
+}
+
+void Lecture::ensureVotes() const
+{
+    if (!m_votesReleased)
+        return;
+    readBackVotes();
+    m_votesReleased = false;
+}
+
+void Lecture::holdVotes()
+{
+    ensureVotes();
+    m_held.reset();
+}
+
+void Lecture::readBackVotes() const
+{
+    // A context of its own: what the reading adds to the program's (answer labels, the
+    // alias-pass flag, messages) was added when the file was first read, and the votes do not
+    // depend on the settings.
+    session::SessionContext scratch;
+    Lecture read(scratch, mLectureID, UnreadTag{});
+    read.loadSessionLines(linesOf(*m_held));
+    Lecture &self = const_cast<Lecture &>(*this);
+    Q_ASSERT(read.polls.size() == polls.size());
+    const size_t n = std::min(read.polls.size(), polls.size());
+    for (size_t i = 0; i < n; ++i) {
+        PollData &mine = *self.polls[i];
+        PollData &theirs = *read.polls[i];
+        mine.Participants = std::move(theirs.Participants);
+        mine.Remote = std::move(theirs.Remote);
+        mine.Vote = std::move(theirs.Vote);
+        mine.Time = std::move(theirs.Time);
+    }
+    self.m_texts = read.m_texts;
 }
 
 } // namespace gradebook

@@ -89,24 +89,17 @@ public:
         if (file.isNull())
             return;
         loadAnswerKeys();
-        const std::optional<QString> text = SessionFile::readText(file);
-        if (!text) {
+        const std::optional<QByteArray> bytes = SessionFile::readBytes(file);
+        if (!bytes) {
             emptyRecord();
             return;
         }
-        loadSessionText(*text);
+        loadSessionLines(linesOf(*bytes));
+        sessionFileRead(*bytes);
     }
     // Reads a session file's text (the answer keys are not touched): empties the record, then
     // takes in every line of a file that has more than the five heading lines.
-    void loadSessionText(const QString &text)
-    {
-        emptyRecord();
-        m_readingDay = fw::Date::now().datePart();
-        const QStringList lines = SessionFile::lines(text);
-        if (lines.size() <= 5)
-            return;
-        loadLines(lines);
-    }
+    void loadSessionText(const QString &text) { loadSessionLines(SessionFile::lines(text)); }
 
     // The answer-key file of the session's self-paced test with the version.
     virtual fw::FolderItem answerKeyFile(int version) = 0;
@@ -140,6 +133,19 @@ protected:
     virtual void emptyRecord() { clearPolls(); }
     // Takes in the lines of a session file (more than five).
     virtual void loadLines(const QStringList &lines) = 0;
+    // loadSessionText over the file's lines.
+    void loadSessionLines(const QStringList &lines)
+    {
+        emptyRecord();
+        m_readingDay = fw::Date::now().datePart();
+        if (lines.size() <= 5)
+            return;
+        loadLines(lines);
+    }
+    // The lines of a session file's bytes (the whole text is let go before they are read).
+    static QStringList linesOf(const QByteArray &bytes) { return SessionFile::lines(SessionFile::textOf(bytes)); }
+    // The bytes of the session file that load() has just read the record from.
+    virtual void sessionFileRead(const QByteArray &) {}
 
     // Reads the answer-key files from version 0 on, up to the first one missing, into the
     // self-paced test, which is made when the first one is found.

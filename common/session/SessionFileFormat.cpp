@@ -19,12 +19,25 @@ namespace session::SessionFile {
 
 std::optional<QString> readText(const fw::FolderItem &file)
 {
+    const std::optional<QByteArray> bytes = SessionFile::readBytes(file);
+    if (!bytes)
+        return std::nullopt;
+    return textOf(*bytes);
+}
+
+std::optional<QByteArray> readBytes(const fw::FolderItem &file)
+{
     if (!file.isFile())
         return std::nullopt;
-    const auto bytes = fw::readBytes(file);
+    auto bytes = fw::readBytes(file);
     if (!bytes.ok())
         return std::nullopt;
-    return fw::decodeText(bytes.value()).text;
+    return std::move(bytes.value());
+}
+
+QString textOf(const QByteArray &bytes)
+{
+    return fw::decodeText(bytes).text;
 }
 
 QStringList lines(const QString &text, bool removeNuls)

@@ -41,6 +41,10 @@ inline const QString kColumnTitles =
 // The text of a session file (decoded by its byte-order mark, else as UTF-8); none when it
 // is not a file or cannot be read.
 std::optional<QString> readText(const fw::FolderItem &file);
+// The same in two steps: the file's bytes (none when it is not a file or cannot be read),
+// and the text of such bytes.
+std::optional<QByteArray> readBytes(const fw::FolderItem &file);
+QString textOf(const QByteArray &bytes);
 // The lines of a whole file: CR LF, CR and LF end a line; a line end at the very end starts
 // no further line. NUL characters are removed unless told to keep them.
 QStringList lines(const QString &text, bool removeNuls = true);

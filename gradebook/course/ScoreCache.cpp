@@ -23,9 +23,44 @@ double ScoreCache::lectureScore(const QString &id, Lecture &lecture)
 {
     if (id.isEmpty())
         return -1;
-    SessionScores &scores = scoresOf(lecture);
-    const fw::CaseBlindText key = fw::caseBlindKey(id);
-    const auto found = scores.constFind(key);
+    return lectureScore(id, fw::caseBlindKey(id), lecture, scoresOf(lecture));
+}
+
+ScoreCache::SessionColumn ScoreCache::column(Lecture &lecture)
+{
+    SessionColumn column;
+    column.m_cache = this;
+    column.m_lecture = &lecture;
+    column.m_scores = &scoresOf(lecture);
+    return column;
+}
+
+double ScoreCache::SessionColumn::score(const QString &id, const fw::CaseBlindText &key) const
+{
+    if (id.isEmpty())
+        return -1;
+    return m_cache->lectureScore(id, key, *m_lecture, *m_scores);
+}
+
+double ScoreCache::lectureScore(const QString &id, const fw::CaseBlindText &key, Lecture &lecture,
+                                SessionScores &scores)
+{
+    auto found = scores.constFind(key);
+    if (found == scores.constEnd() && lecture.votesReleased()) {
+        // A session whose votes are let go and whose scores are not all held (the cache was
+        // emptied since the load) scores every participant from one reading of its votes,
+        // which it then lets go again: asked one by one, it would keep them read back.
+        const QString sessionKey = fw::caseKey(lecture.lectureID());
+        if (!m_filled.contains(sessionKey)) {
+            std::vector<Lecture::ParticipantScore> all;
+            {
+                const Lecture::VotesInUse votes(lecture);
+                all = lecture.participantScores();
+            }
+            fill(lecture, all);
+            found = scores.constFind(key);
+        }
+    }
     if (found != scores.constEnd()) {
         lecture.context().currentPartPoints = found->partPoints;
         return found->score;
@@ -38,6 +73,7 @@ double ScoreCache::lectureScore(const QString &id, Lecture &lecture)
 
 void ScoreCache::fill(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores)
 {
+    m_filled.insert(fw::caseKey(lecture.lectureID()));
     SessionScores &held = scoresOf(lecture);
     held.reserve(held.size() + qsizetype(scores.size()));
     for (const Lecture::ParticipantScore &entry : scores) {
@@ -113,6 +149,7 @@ double ScoreCache::termAverage(const QString &id)
 void ScoreCache::reset()
 {
     m_scores.clear();
+    m_filled.clear();
     m_sums.clear();
     m_terms.clear();
     m_lastLecture = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/core/Text.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -22,12 +23,33 @@ class Sessions;
 
 class ScoreCache
 {
+    struct Entry
+    {
+        double score;
+        double partPoints;
+    };
+    using SessionScores = QHash<fw::CaseBlindText, Entry>; // ID without regard to case
+
 public:
     explicit ScoreCache(Sessions &sessions) : m_sessions(&sessions) {}
 
     // The participant's score in the session; -1 when the participant did not take part (or
     // the ID is empty). Leaves the score's participation points in currentPartPoints.
     double lectureScore(const QString &id, Lecture &lecture);
+    // One session's scores found once, for asking them of many participants: score(id, key)
+    // gives what lectureScore(id, lecture) gives, the key being fw::caseBlindKey(id).
+    class SessionColumn
+    {
+    public:
+        double score(const QString &id, const fw::CaseBlindText &key) const;
+
+    private:
+        friend class ScoreCache;
+        ScoreCache *m_cache = nullptr;
+        Lecture *m_lecture = nullptr;
+        SessionScores *m_scores = nullptr;
+    };
+    SessionColumn column(Lecture &lecture);
     bool idParticipated(const QString &id, Lecture &lecture) { return lectureScore(id, lecture) >= 0; }
     // The sum of the positive scores of the session's participating remotes (each remote by
     // the student it stands for).
@@ -48,19 +70,15 @@ public:
     std::int64_t scoreComputations = 0;
 
 private:
-    struct Entry
-    {
-        double score;
-        double partPoints;
-    };
-    using SessionScores = QHash<fw::CaseBlindText, Entry>; // ID without regard to case
     // The scores held for the session (made empty when none are).
     SessionScores &scoresOf(Lecture &lecture);
+    double lectureScore(const QString &id, const fw::CaseBlindText &key, Lecture &lecture, SessionScores &scores);
 
     Sessions *m_sessions;
     // Session ID without regard to case -> its scores; a node's scores keep their place.
     std::unordered_map<QString, SessionScores, fw::CaseBlindHash, fw::CaseBlindEqual> m_scores;
     QHash<QString, double> m_sums; // case key of session ID
+    QSet<QString> m_filled;        // sessions (case key of ID) filled with every participant's score
     QHash<fw::CaseBlindText, double> m_terms; // term totals, ID without regard to case
     // The session asked last, and its scores: a grid asks one session for many IDs.
     const Lecture *m_lastLecture = nullptr;

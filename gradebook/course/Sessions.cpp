@@ -88,11 +88,14 @@ void Sessions::loadSessions()
             std::unique_ptr<Lecture> lecture = make(context, id);
             if (lecture && lecture->hasData()) {
                 std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
+                // Once scored, the session's votes wait in its file's bytes until used.
+                lecture->releaseVotes();
                 std::lock_guard<std::mutex> lock(scoredMutex);
                 scored.insert(lecture.get(), std::move(scores));
             }
             return lecture;
-        });
+        },
+        readingThreads);
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
         std::unique_ptr<Lecture> lecture = std::move(read[size_t(i)].lecture);

@@ -41,6 +41,8 @@ public:
     // given: the program's, or a worker's own while a course is read. It may run on several
     // threads at once. Tests replace it.
     Lecture::Maker makeLecture;
+    // The worker threads a load reads on: 0, one per processor (at most 16).
+    int readingThreads = 0;
 
     // Loads every session of the course (appending), rebuilds the participant list, clears
     // the score cache and fills it with every participant's score in every session read (each

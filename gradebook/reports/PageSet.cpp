@@ -7,7 +7,38 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <vector>
+
 namespace gradebook {
+
+namespace {
+
+// The votes of the sessions that had let them go, read back together for a whole run and let
+// go again once it is over.
+class VotesForRun
+{
+public:
+    explicit VotesForRun(const std::vector<Lecture *> &lectures)
+    {
+        for (Lecture *lecture : lectures) {
+            if (lecture && lecture->votesReleased())
+                m_released.push_back(lecture);
+        }
+        Lecture::ensureVotes(m_released);
+    }
+    ~VotesForRun()
+    {
+        for (Lecture *lecture : m_released)
+            lecture->releaseVotes();
+    }
+    VotesForRun(const VotesForRun &) = delete;
+    VotesForRun &operator=(const VotesForRun &) = delete;
+
+private:
+    std::vector<Lecture *> m_released;
+};
+
+} // namespace
 
 PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
                                             const std::function<void(int page, int total)> &beforePage)
@@ -27,6 +58,7 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
 
     const int n = sessions().sessionCount(true);
     const int total = 2 * n + 3;
+    const VotesForRun votes(sessions().lectures());
     const QString course = context().courseName();
     int page = 0;
     const auto writePage = [&](const fw::FolderItem &file, const QString &title, const QString &courseName,

@@ -38,6 +38,7 @@ QString answerDisplay(const QString &stored)
 
 void Reports_General::WriteHTMLSessionSummary(QString &out, Lecture &lecture, int /*index*/)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const int asked = lecture.pollCount();
     const int active = lecture.activePollCount();
@@ -112,6 +113,7 @@ void Reports_General::WriteHTMLSessionSummary(QString &out, Lecture &lecture, in
 
 void Reports_General::WriteHTMLQDetailReport(QString &out, Lecture &lecture, int question)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const PollData *poll = lecture.poll(question);
     if (!poll)
@@ -207,8 +209,57 @@ void Reports_General::WriteHTMLQDetailReport(QString &out, Lecture &lecture, int
     out += QLatin1String("</tr></table>");
 }
 
+namespace {
+
+// A question's cell of a student's vote, made once per distinct answer text (the votes of a
+// read session share one text per answer).
+class VoteCells
+{
+public:
+    explicit VoteCells(const PollData &poll) : m_poll(&poll) {}
+    const QString &of(const QString &vote)
+    {
+        Slot &slot = m_slots[(reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) % kSlots];
+        if (!slot.known || slot.data != vote.constData() || slot.size != vote.size())
+            slot = Slot{vote, vote.constData(), vote.size(), true, make(vote)};
+        return slot.cell;
+    }
+
+private:
+    QString make(const QString &vote) const
+    {
+        const PollData *poll = m_poll;
+        const QString t = fw::trim(vote);
+        if (t.isEmpty() || t == QLatin1String("?"))
+            return QStringLiteral("<td align=center><i>NV</i></td>");
+        if (poll->AnonymousPolling)
+            return QStringLiteral("<td align=center>AP</td>");
+        if (!fw::trim(poll->qCorrectAnswer()).isEmpty())
+            return (poll->IsCorrectAnswer(vote, poll->qSigChars, poll->qType)
+                        ? QLatin1String("<td align=center><font color=#69C44D><b>")
+                        : QLatin1String("<td align=center><font color=#FF0000><b>"))
+                   + htmlEscape(t) + QLatin1String("</b></font></td>");
+        return QLatin1String("<td align=center>") + htmlEscape(t) + QLatin1String("</td>");
+    }
+
+    static constexpr size_t kSlots = 16;
+    struct Slot
+    {
+        QString vote; // held, so that its characters stay where they are
+        const QChar *data = nullptr;
+        qsizetype size = 0;
+        bool known = false;
+        QString cell;
+    };
+    const PollData *m_poll;
+    Slot m_slots[kSlots];
+};
+
+} // namespace
+
 void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lecture, int index)
 {
+    const Lecture::VotesInUse votes(lecture);
     const ReportFormatter &f = context().format;
     const int N = lecture.activePollCount();
     const int P = lecture.pollCount();
@@ -257,6 +308,11 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
     }
     out += QLatin1String("</tr>");
 
+    std::vector<VoteCells> cells;
+    cells.reserve(active.size());
+    for (const PollData *poll : active)
+        cells.emplace_back(*poll);
+
     bool white = true;
     Sessions &list = sessions();
     for (int i = 0; i < list.participantCount(); ++i) {
@@ -276,21 +332,11 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
                                                         : fw::format(score, QStringLiteral("0.0"));
                 out += QLatin1String("<td align=center>") + average + QLatin1String("</td>");
             }
-            const QString remoteID = lecture.remoteID(id);
-            for (const PollData *poll : active) {
-                const QString vote = poll->voteForRemote(remoteID);
-                const QString t = fw::trim(vote);
-                if (t.isEmpty() || t == QLatin1String("?"))
-                    out += QLatin1String("<td align=center><i>NV</i></td>");
-                else if (poll->AnonymousPolling)
-                    out += QLatin1String("<td align=center>AP</td>");
-                else if (!fw::trim(poll->qCorrectAnswer()).isEmpty())
-                    out += (poll->IsCorrectAnswer(vote, poll->qSigChars, poll->qType)
-                                ? QLatin1String("<td align=center><font color=#69C44D><b>")
-                                : QLatin1String("<td align=center><font color=#FF0000><b>"))
-                           + htmlEscape(t) + QLatin1String("</b></font></td>");
-                else
-                    out += QLatin1String("<td align=center>") + htmlEscape(t) + QLatin1String("</td>");
+            // (voteForRemote with the remote hashed once for every question)
+            const fw::CaseBlindText remoteKey = fw::caseBlindKey(lecture.remoteID(id));
+            for (size_t q = 0; q < active.size(); ++q) {
+                const session::VoteRecord *record = active[q]->Participants.find(remoteKey);
+                out += cells[q].of(record ? record->vote : QString());
             }
             out += QLatin1String("</tr>");
         }

@@ -133,6 +133,8 @@ frmSessionDetail::frmSessionDetail(Lecture &lecture, SessionWindowServices servi
     : Window(FrameKind::Document, kWidth, kHeight), lect(lecture), m_services(std::move(services)),
       m_actions(lecture, exitServices())
 {
+    // The window reads and changes the session's votes.
+    lect.holdVotes();
     // Layout.
     setTitle(QStringLiteral("Session Summary"));
     setMinimumSize(64, 64);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace gradebook::GradeGrid {
 
@@ -87,6 +88,11 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
     }
 
     ScoreCache &scores = sessions.scores();
+    // Each session's scores found once for every row.
+    std::vector<std::optional<ScoreCache::SessionColumn>> columns;
+    columns.reserve(lectures.size());
+    for (Lecture *lecture : lectures)
+        columns.push_back(lecture ? std::optional(scores.column(*lecture)) : std::nullopt);
     // A grid holds few distinct scores: each one's text is made once.
     QHash<quint64, QString> texts;
     const auto text = [&texts](double value) {
@@ -106,8 +112,9 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
         // (ScoreCache::termTotal), each score asked once.
         values.clear();
         double total = 0;
-        for (Lecture *lecture : lectures) {
-            const double s = lecture ? scores.lectureScore(id, *lecture) : -1;
+        const fw::CaseBlindText key = fw::caseBlindKey(id);
+        for (const std::optional<ScoreCache::SessionColumn> &column : columns) {
+            const double s = column ? column->score(id, key) : -1;
             values.push_back(s);
             if (s >= 0)
                 row.tookPart = true;

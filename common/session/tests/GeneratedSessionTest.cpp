@@ -180,6 +180,21 @@ QByteArray scoresOf(gradebook::Lecture &lecture, const QStringList &students)
     return out.toUtf8();
 }
 
+// Puts the seed's golden session file and answer keys into the course's "SessionData".
+void placeGolden(session::SessionContext &context, int seed)
+{
+    const QString id = idOf(seed);
+    const QString prefix = prefixOf(seed);
+    const fw::FolderItem data = session::LectureCore::lectureLogsFolder(context);
+    ASSERT_TRUE(fw::writeBytes(data.child(id + QStringLiteral(".csv")),
+                               generated::readGolden(kFolder, prefix + QStringLiteral(".csv")))
+                    .ok());
+    for (int k = 0; generated::goldenExists(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)); ++k)
+        ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("%1-%2.key").arg(id).arg(k)),
+                                   generated::readGolden(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)))
+                        .ok());
+}
+
 class GeneratedGradebookSession : public ::testing::TestWithParam<int>
 {
 protected:
@@ -214,19 +229,89 @@ TEST_P(GeneratedGradebookSession, WritesReadsAndScoresAsItsGoldenFiles)
     fw::testing::TempDir dir;
     session::SessionContext context;
     course.attach(context, dir.path());
+    ASSERT_NO_FATAL_FAILURE(placeGolden(context, seed));
     const fw::FolderItem data = session::LectureCore::lectureLogsFolder(context);
-    ASSERT_TRUE(fw::writeBytes(data.child(id + QStringLiteral(".csv")),
-                               generated::readGolden(kFolder, prefix + QStringLiteral(".csv")))
-                    .ok());
-    for (int k = 0; generated::goldenExists(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)); ++k)
-        ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("%1-%2.key").arg(id).arg(k)),
-                                   generated::readGolden(kFolder, QStringLiteral("%1-%2.key").arg(prefix).arg(k)))
-                        .ok());
     gradebook::Lecture lecture(context, id);
     generated::expectGolden(kFolder, prefix + QStringLiteral(".scores"), scoresOf(lecture, course.students));
     ASSERT_TRUE(lecture.Save());
     generated::expectRewritten(kFolder, prefix + QStringLiteral(".csv"), prefix + QStringLiteral(".gb.csv"),
                                fw::readBytes(data.child(id + QStringLiteral(".csv"))).valueOr(QByteArray()));
+}
+
+// Every vote a session holds, field by field: each question's records in their order and its
+// raw log.
+QByteArray votesOf(const gradebook::Lecture &lecture)
+{
+    QString out;
+    for (int i = 0; i < lecture.pollCount(); ++i) {
+        const gradebook::PollData &p = *lecture.poll(i);
+        out += QStringLiteral("poll %1\n").arg(i);
+        for (const session::VoteRecord &r : p.Participants)
+            out += QStringLiteral("record [%1] [%2] %3 %4 %5 [%6] %7 %8\n")
+                       .arg(r.remoteID, r.firstVote, exact(r.firstTime))
+                       .arg(r.nTries)
+                       .arg(r.version ? QString::number(*r.version) : QStringLiteral("none"), r.vote,
+                            r.score ? exact(*r.score) : QStringLiteral("none"), exact(r.time));
+        for (qsizetype k = 0; k < p.Remote.size(); ++k)
+            out += QStringLiteral("log [%1] [%2] %3\n").arg(p.Remote.at(k), p.Vote.at(k), exact(p.Time[size_t(k)]));
+    }
+    return out.toUtf8();
+}
+
+TEST_P(GeneratedGradebookSession, VotesLetGoReadBackAsTheyWere)
+{
+    const int seed = GetParam();
+    const QString id = idOf(seed);
+    Random random{std::uint64_t(seed)};
+    Course course(random);
+    fw::testing::TempDir dir;
+    session::SessionContext context;
+    course.attach(context, dir.path());
+    ASSERT_NO_FATAL_FAILURE(placeGolden(context, seed));
+    const fw::FolderItem file = session::LectureCore::lectureLogsFolder(context).child(id + QStringLiteral(".csv"));
+    gradebook::Lecture held(context, id);
+    gradebook::Lecture lazy(context, id);
+    const QByteArray votes = votesOf(held);
+    const QByteArray bytes = held.sessionBytes();
+
+    ASSERT_TRUE(lazy.releaseVotes());
+    EXPECT_EQ(lazy.participantCount(), held.participantCount());
+    // An ID that answered nothing is scored without the votes.
+    EXPECT_EQ(lazy.score(QStringLiteral("S999"), -7), -7);
+    EXPECT_TRUE(lazy.votesReleased());
+    // Written while let go: the same file, and the votes let go again.
+    ASSERT_TRUE(fw::writeBytes(file, QByteArray("changed on disk")).ok());
+    ASSERT_TRUE(lazy.Save());
+    EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), bytes);
+    EXPECT_TRUE(lazy.votesReleased());
+    // Read back from the bytes first read (the file has changed since).
+    ASSERT_TRUE(fw::writeBytes(file, QByteArray("changed on disk")).ok());
+    lazy.ensureVotes();
+    EXPECT_FALSE(lazy.votesReleased());
+    EXPECT_EQ(votesOf(lazy), votes);
+    EXPECT_EQ(lazy.sessionBytes(), bytes);
+    // Votes handed out for changes are never let go again.
+    lazy.holdVotes();
+    EXPECT_FALSE(lazy.releaseVotes());
+}
+
+TEST(GradebookSessionVotes, OnlyVotesReadFromAFileAreLetGo)
+{
+    fw::testing::TempDir dir;
+    session::SessionContext context;
+    context.rootFolder = fw::FolderItem(dir.path());
+    gradebook::Lecture made(context, QStringLiteral("L1301151030"));
+    made.newPoll(QStringLiteral("Q1|MC|8"), QStringLiteral("A"));
+    made.recordVote(QStringLiteral("A"), QStringLiteral("#00000101"), 1);
+    EXPECT_FALSE(made.releaseVotes());
+    ASSERT_TRUE(made.Save());
+
+    gradebook::Lecture read(context, QStringLiteral("L1301151030"));
+    ASSERT_TRUE(read.releaseVotes());
+    // A vote recorded while let go joins the votes read back.
+    read.recordVote(QStringLiteral("B"), QStringLiteral("#00000202"), 2);
+    EXPECT_EQ(read.poll(0)->uniqueVoteCount(), 2);
+    EXPECT_FALSE(read.releaseVotes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedGradebookSession, ::testing::Range(0, kSeeds));

@@ -59,9 +59,11 @@ TEST_F(ScoreCacheTest, CachedRequestsAgreeWithComputedOnesAndComputeOnce)
     EXPECT_EQ(cache.lectureSum(lecture), 6);
     EXPECT_EQ(cache.lectureAverage(lecture), 3);
 
+    // After a reset the session (its votes let go since the load) scores its two
+    // participants again from one reading of its votes.
     cache.reset();
     EXPECT_EQ(cache.lectureScore(QStringLiteral("S1"), lecture), 5);
-    EXPECT_EQ(cache.scoreComputations, 4);
+    EXPECT_EQ(cache.scoreComputations, 5);
 }
 
 TEST_F(ScoreCacheTest, TermFiguresAndSessionTotals)

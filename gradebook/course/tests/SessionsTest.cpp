@@ -50,6 +50,41 @@ TEST_F(SessionsTest, ParticipantsAreStudentsThenUnregisteredRemotesInTextOrder)
     EXPECT_EQ(sessions.session(2), nullptr);
 }
 
+TEST_F(SessionsTest, LoadedSessionsLetGoOfTheirVotesUntilUsed)
+{
+    roster.names = {{QStringLiteral("S1"), QStringLiteral("Mary Smith")}, {QStringLiteral("S9"), QStringLiteral("Al Away")}};
+    registration.add(gradebooktest::remote(1), QStringLiteral("S1"));
+    registration.add(gradebooktest::remote(9), QStringLiteral("S9"));
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("One"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("A")}, {gradebooktest::remote(5), QStringLiteral("B")}})});
+    sessions.loadSessions();
+    gradebook::Lecture *lecture = sessions.session(0);
+    ASSERT_NE(lecture, nullptr);
+    EXPECT_TRUE(lecture->votesReleased());
+    // The grid's scores come from the cache, and a student who answered nothing needs no votes.
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S1"), *lecture), 2);
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S9"), *lecture), -1);
+    EXPECT_TRUE(lecture->votesReleased());
+    // With the cache emptied (a session reloaded), the session scores everyone from one
+    // reading and lets its votes go again.
+    addSession(QStringLiteral("L2403051000"), QStringLiteral("Two"),
+               {oneQuestion({{gradebooktest::remote(1), QStringLiteral("B")}})});
+    sessions.forceReload();
+    lecture = sessions.session(0);
+    sessions.reloadSession(sessions.session(1));
+    const std::int64_t computed = sessions.scores().scoreComputations;
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S1"), *lecture), 2);
+    EXPECT_EQ(sessions.scores().lectureScore(gradebooktest::remote(5), *lecture), 0);
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S9"), *lecture), -1);
+    EXPECT_EQ(sessions.scores().scoreComputations, computed + 3);
+    EXPECT_TRUE(lecture->votesReleased());
+    // A removal changes the votes: they are read back first and kept.
+    sessions.remove(gradebooktest::remote(5), QString());
+    EXPECT_FALSE(lecture->votesReleased());
+    EXPECT_EQ(lecture->poll(0)->uniqueVoteCount(), 1);
+    EXPECT_FALSE(lecture->releaseVotes());
+}
+
 TEST_F(SessionsTest, CourseWithoutSessionsLoadsNothing)
 {
     roster.names = {{QStringLiteral("S1"), QStringLiteral("Mary Smith")}};
