@@ -233,17 +233,21 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
     const QFont font = kitFont(style.font, style.size);
     const QColor base = colour(style.colour, Qt::black);
     const QFontMetricsF fm(font);
-    // Each run measured once: a run in the text's own font moves the pen by what it adds here.
+    // Each run measured once, and only when the width places the text or a run moves the pen: a
+    // left-aligned label of one run is drawn where it is anchored.
+    const bool leftAligned = (align & Qt::AlignLeft) != 0;
     std::vector<double> advances;
-    advances.reserve(runs.size());
     double w = 0;
-    for (const auto &r : runs) {
-        advances.push_back(fm.horizontalAdvance(r.text));
-        w += advances.back();
+    if (!leftAligned || runs.size() > 1) {
+        advances.reserve(runs.size());
+        for (const auto &r : runs) {
+            advances.push_back(fm.horizontalAdvance(r.text));
+            w += advances.back();
+        }
     }
     const double h = fm.height();
     double x = -w / 2;
-    if (align & Qt::AlignLeft)
+    if (leftAligned)
         x = 0;
     else if (align & Qt::AlignRight)
         x = -w;
@@ -276,19 +280,28 @@ QImage BaseChart::makeChartPicture()
     QImage image(m_width, m_height, QImage::Format_ARGB32);
     const QColor background = colour(m_background, Qt::transparent);
     const QRect body = opaqueBody() & image.rect();
+    m_groundDrawn = false;
     if (body.isEmpty()) {
         image.fill(background);
     } else {
-        // A tall lying chart is mostly plot area: fill only what the body leaves showing.
-        QImage one(1, 1, image.format());
-        one.fill(background);
-        const QRgb pixel = reinterpret_cast<const QRgb *>(one.constScanLine(0))[0];
+        // A tall lying chart is mostly plot area: each row is written once, from the background
+        // or from the ground row the body painted, and the body leaves its ground as it is.
+        QImage strip(m_width, 1, image.format());
+        strip.fill(background);
+        const auto *ground = reinterpret_cast<const QRgb *>(strip.constScanLine(0));
+        const QRgb pixel = ground[0];
+        {
+            QPainter sp(&strip);
+            m_groundDrawn = paintGroundRow(sp);
+        }
         uchar *const bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = 0; y < m_height; ++y) {
             auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
             if (y < body.top() || y > body.bottom()) {
                 std::fill(row, row + m_width, pixel);
+            } else if (m_groundDrawn) {
+                std::copy(ground, ground + m_width, row);
             } else {
                 std::fill(row, row + body.left(), pixel);
                 std::fill(row + body.right() + 1, row + m_width, pixel);
@@ -327,13 +340,11 @@ QImage BaseChart::makeChartPicture()
     return image;
 }
 
-QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryFormat, const QString &extraAttr,
-                                   int offsetX, int offsetY)
+QString imageMapHtml(const std::vector<HotSpot> &spots, const QString &url, const QString &queryFormat,
+                     const QString &extraAttr, int offsetX, int offsetY)
 {
-    if (!m_drawn)
-        makeChartPicture();
     QString out;
-    for (const auto &spot : m_hotSpots) {
+    for (const auto &spot : spots) {
         QStringList coords;
         const QPolygon poly = spot.shape.toPolygon();
         for (const QPoint &pt : poly)
@@ -349,6 +360,14 @@ QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryForma
                         extraAttr.isEmpty() ? QString() : QLatin1Char(' ') + extraAttr);
     }
     return out;
+}
+
+QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryFormat, const QString &extraAttr,
+                                   int offsetX, int offsetY)
+{
+    if (!m_drawn)
+        makeChartPicture();
+    return imageMapHtml(m_hotSpots, url, queryFormat, extraAttr, offsetX, offsetY);
 }
 
 // ---- XYChart ---------------------------------------------------------------------------------
@@ -382,7 +401,15 @@ BarLayer &XYChart::addBarLayer(int combineMethod, int depth)
     return *m_layers.back();
 }
 
-void XYChart::scale(int items)
+int XYChart::itemCount() const
+{
+    int items = 0;
+    for (const auto &layer : m_layers)
+        items = std::max(items, layer->itemCount());
+    return std::max<int>(items, int(m_xAxis.labels().size()));
+}
+
+void XYChart::scale()
 {
     double lo = 0, hi = 0;
     for (const auto &layer : m_layers)
@@ -390,7 +417,6 @@ void XYChart::scale(int items)
             lo = std::min(lo, layer->total(i));
             hi = std::max(hi, layer->total(i));
         }
-    (void)items;
     Axis &y = m_yAxis;
     double span = hi - lo;
     if (span <= 0)
@@ -423,14 +449,44 @@ QRect XYChart::opaqueBody() const
     return m_plot;
 }
 
+bool XYChart::paintGroundRow(QPainter &p)
+{
+    // Lying bars band the plot across its width: every row of it starts alike.
+    if (!m_swap && resolveColour(m_plotAlt))
+        return false;
+    scale();
+    fillGround(p, 0, 1);
+    return true;
+}
+
+void XYChart::fillGround(QPainter &p, double top, double height) const
+{
+    const Axis &y = m_yAxis;
+    const QRectF plot(m_plot.left(), top, m_plot.width(), height);
+    auto along = [&](double v) {
+        const double len = m_swap ? plot.width() : plot.height();
+        return (v - y.low) / (y.high - y.low) * len;
+    };
+    if (m_plotBg != kTransparent)
+        p.fillRect(plot, colour(m_plotBg));
+    const auto alt = resolveColour(m_plotAlt);
+    if (!alt)
+        return;
+    int band = 0;
+    for (double v = y.low; v < y.high - y.step / 2; v += y.step, ++band) {
+        const double a = along(v), b = along(v + y.step);
+        const QRectF r = m_swap ? QRectF(plot.left() + a, plot.top(), b - a, plot.height())
+                                : QRectF(plot.left(), plot.bottom() - b, plot.width(), b - a);
+        if (band % 2 == 1)
+            p.fillRect(r, *alt);
+    }
+}
+
 void XYChart::drawBody(QPainter &p)
 {
     m_bars.clear();
-    int items = 0;
-    for (const auto &layer : m_layers)
-        items = std::max(items, layer->itemCount());
-    items = std::max<int>(items, int(m_xAxis.labels().size()));
-    scale(items);
+    const int items = itemCount();
+    scale();
     const Axis &y = m_yAxis;
     const QRectF plot(m_plot);
     // Value v along the value axis, in pixels from the plot's origin edge.
@@ -438,18 +494,9 @@ void XYChart::drawBody(QPainter &p)
         const double len = m_swap ? plot.width() : plot.height();
         return (v - y.low) / (y.high - y.low) * len;
     };
-    if (m_plotBg != kTransparent)
-        p.fillRect(plot, colour(m_plotBg));
-    // Alternate bands and grid lines at every tick.
-    const auto alt = resolveColour(m_plotAlt);
-    int band = 0;
-    for (double v = y.low; v < y.high - y.step / 2; v += y.step, ++band) {
-        const double a = along(v), b = along(v + y.step);
-        const QRectF r = m_swap ? QRectF(plot.left() + a, plot.top(), b - a, plot.height())
-                                : QRectF(plot.left(), plot.bottom() - b, plot.width(), b - a);
-        if (alt && band % 2 == 1)
-            p.fillRect(r, *alt);
-    }
+    if (!m_groundDrawn)
+        fillGround(p, plot.top(), plot.height());
+    // Grid lines at every tick.
     const TextStyle valueStyle{QString(), 8, kTextColor, 0};
     for (double v = y.low; v <= y.high + y.step / 2; v += y.step) {
         const double a = along(v);
@@ -644,19 +691,34 @@ ImageMapHandler::ImageMapHandler(const QString &imageMap)
         if (!c.hasMatch())
             continue;
         const QStringList parts = c.captured(1).split(QLatin1Char(','));
-        Spot spot;
+        QPolygonF shape;
         for (int i = 0; i + 1 < parts.size(); i += 2)
-            spot.shape << QPointF(parts[i].toDouble(), parts[i + 1].toDouble());
-        spot.box = spot.shape.boundingRect();
-        spot.isRect = spot.shape.size() == 5 && spot.shape.first() == spot.shape.last() &&
-                      std::all_of(spot.shape.begin(), spot.shape.end(), [&](const QPointF &q) {
-                          return (q.x() == spot.box.left() || q.x() == spot.box.right()) &&
-                                 (q.y() == spot.box.top() || q.y() == spot.box.bottom());
-                      });
+            shape << QPointF(parts[i].toDouble(), parts[i + 1].toDouble());
         const auto x = item.match(tag);
-        spot.item = x.hasMatch() ? x.captured(1).toInt() : -1;
-        m_spots.push_back(std::move(spot));
+        add(std::move(shape), x.hasMatch() ? x.captured(1).toInt() : -1);
     }
+}
+
+ImageMapHandler::ImageMapHandler(const BaseChart &chart)
+{
+    // The image map writes each corner in whole pixels.
+    m_spots.reserve(chart.hotSpots().size());
+    for (const HotSpot &spot : chart.hotSpots())
+        add(QPolygonF(spot.shape.toPolygon()), spot.item);
+}
+
+void ImageMapHandler::add(QPolygonF shape, int item)
+{
+    Spot spot;
+    spot.shape = std::move(shape);
+    spot.box = spot.shape.boundingRect();
+    spot.isRect = spot.shape.size() == 5 && spot.shape.first() == spot.shape.last() &&
+                  std::all_of(spot.shape.begin(), spot.shape.end(), [&](const QPointF &q) {
+                      return (q.x() == spot.box.left() || q.x() == spot.box.right()) &&
+                             (q.y() == spot.box.top() || q.y() == spot.box.bottom());
+                  });
+    spot.item = item;
+    m_spots.push_back(std::move(spot));
 }
 
 int ImageMapHandler::getHotSpot(double x, double y) const
