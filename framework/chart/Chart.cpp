@@ -99,8 +99,14 @@ std::vector<TextRun> literalRuns(const QString &text)
 
 QFont kitFont(const QString &fontName, double size)
 {
-    static std::map<QString, QString> families;
+    // Each face and size is made once: a copy shares the font engine the first one loaded.
+    static std::map<std::pair<QString, int>, QFont> made;
     const QString file = fontFile(fontName);
+    const int pixels = std::max(1, int(std::lround(size * 4.0 / 3.0)));
+    const auto known = made.find({file, pixels});
+    if (known != made.end())
+        return known->second;
+    static std::map<QString, QString> families;
     auto it = families.find(file);
     if (it == families.end()) {
         QString family;
@@ -110,9 +116,10 @@ QFont kitFont(const QString &fontName, double size)
         it = families.emplace(file, family.isEmpty() ? QStringLiteral("DejaVu Sans") : family).first;
     }
     QFont font(it->second);
-    font.setPixelSize(std::max(1, int(std::lround(size * 4.0 / 3.0))));
+    font.setPixelSize(pixels);
     font.setBold(file.contains(QStringLiteral("Bold")));
     font.setItalic(file.contains(QStringLiteral("Oblique")));
+    made.emplace(std::pair{file, pixels}, font);
     return font;
 }
 
