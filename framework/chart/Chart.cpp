@@ -123,10 +123,20 @@ QFont kitFont(const QString &fontName, double size)
     return font;
 }
 
+namespace {
+
+// A pen drawAxisLine fills as rectangles on a plain painter.
+bool solidHairline(const QPen &pen)
+{
+    return pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.color().alpha() == 255 &&
+           pen.brush().style() == Qt::SolidPattern;
+}
+
+} // namespace
+
 void drawAxisLine(QPainter &p, QPointF a, QPointF b, const QPen &pen)
 {
-    const bool hairline = pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.color().alpha() == 255 &&
-                          pen.brush().style() == Qt::SolidPattern;
+    const bool hairline = solidHairline(pen);
     const bool plain = p.transform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
                        p.compositionMode() == QPainter::CompositionMode_SourceOver;
     const bool upright = a.x() == b.x(), lying = a.y() == b.y();
@@ -456,6 +466,12 @@ QRect XYChart::opaqueBody() const
     return m_plot;
 }
 
+double XYChart::along(double v) const
+{
+    const double len = m_swap ? m_plot.width() : m_plot.height();
+    return (v - m_yAxis.low) / (m_yAxis.high - m_yAxis.low) * len;
+}
+
 bool XYChart::paintGroundRow(QPainter &p)
 {
     // Lying bars band the plot across its width: every row of it starts alike.
@@ -463,6 +479,14 @@ bool XYChart::paintGroundRow(QPainter &p)
         return false;
     scale();
     fillGround(p, 0, 1);
+    // Their grid lines run through every row of the plot too (and one row below it, drawn later).
+    const auto g = resolveColour(m_hGrid);
+    m_gridInGround = m_swap && g && solidHairline(QPen(*g));
+    if (m_gridInGround)
+        for (double v = m_yAxis.low; v <= m_yAxis.high + m_yAxis.step / 2; v += m_yAxis.step) {
+            const double x = m_plot.left() + along(v);
+            drawAxisLine(p, QPointF(x, 0), QPointF(x, 0), QPen(*g));
+        }
     return true;
 }
 
@@ -470,10 +494,6 @@ void XYChart::fillGround(QPainter &p, double top, double height) const
 {
     const Axis &y = m_yAxis;
     const QRectF plot(m_plot.left(), top, m_plot.width(), height);
-    auto along = [&](double v) {
-        const double len = m_swap ? plot.width() : plot.height();
-        return (v - y.low) / (y.high - y.low) * len;
-    };
     if (m_plotBg != kTransparent)
         p.fillRect(plot, colour(m_plotBg));
     const auto alt = resolveColour(m_plotAlt);
@@ -496,19 +516,18 @@ void XYChart::drawBody(QPainter &p)
     scale();
     const Axis &y = m_yAxis;
     const QRectF plot(m_plot);
-    // Value v along the value axis, in pixels from the plot's origin edge.
-    auto along = [&](double v) {
-        const double len = m_swap ? plot.width() : plot.height();
-        return (v - y.low) / (y.high - y.low) * len;
-    };
-    if (!m_groundDrawn)
+    if (!m_groundDrawn) {
+        m_gridInGround = false;
         fillGround(p, plot.top(), plot.height());
+    }
     // Grid lines at every tick.
     const TextStyle valueStyle{QString(), 8, kTextColor, 0};
     for (double v = y.low; v <= y.high + y.step / 2; v += y.step) {
         const double a = along(v);
         if (auto g = resolveColour(m_hGrid)) {
-            if (m_swap)
+            if (m_swap && m_gridInGround)
+                drawAxisLine(p, QPointF(plot.left() + a, plot.bottom()), QPointF(plot.left() + a, plot.bottom()), QPen(*g));
+            else if (m_swap)
                 drawAxisLine(p, QPointF(plot.left() + a, plot.top()), QPointF(plot.left() + a, plot.bottom()), QPen(*g));
             else
                 drawAxisLine(p, QPointF(plot.left(), plot.bottom() - a), QPointF(plot.right(), plot.bottom() - a), QPen(*g));

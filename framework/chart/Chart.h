@@ -303,6 +303,8 @@ protected:
 private:
     int itemCount() const;
     void scale();
+    // Value v along the value axis, in pixels from the plot's origin edge.
+    double along(double v) const;
     // The plot's background and its alternate bands between ticks, over the plot's width and the
     // rows [top, top + height).
     void fillGround(QPainter &p, double top, double height) const;
@@ -312,6 +314,7 @@ private:
     KitColour m_hGrid = 0xC0C0C0, m_vGrid = kTransparent;
     Axis m_xAxis, m_yAxis;
     bool m_swap = false;
+    bool m_gridInGround = false; // the ground row holds the grid lines' pixels inside the plot
     std::vector<std::unique_ptr<BarLayer>> m_layers;
     std::vector<DrawnBar> m_bars;
 };
