@@ -99,8 +99,14 @@ std::vector<TextRun> literalRuns(const QString &text)
 
 QFont kitFont(const QString &fontName, double size)
 {
-    static std::map<QString, QString> families;
+    // Each face and size is made once: a copy shares the font engine the first one loaded.
+    static std::map<std::pair<QString, int>, QFont> made;
     const QString file = fontFile(fontName);
+    const int pixels = std::max(1, int(std::lround(size * 4.0 / 3.0)));
+    const auto known = made.find({file, pixels});
+    if (known != made.end())
+        return known->second;
+    static std::map<QString, QString> families;
     auto it = families.find(file);
     if (it == families.end()) {
         QString family;
@@ -110,16 +116,27 @@ QFont kitFont(const QString &fontName, double size)
         it = families.emplace(file, family.isEmpty() ? QStringLiteral("DejaVu Sans") : family).first;
     }
     QFont font(it->second);
-    font.setPixelSize(std::max(1, int(std::lround(size * 4.0 / 3.0))));
+    font.setPixelSize(pixels);
     font.setBold(file.contains(QStringLiteral("Bold")));
     font.setItalic(file.contains(QStringLiteral("Oblique")));
+    made.emplace(std::pair{file, pixels}, font);
     return font;
 }
 
+namespace {
+
+// A pen drawAxisLine fills as rectangles on a plain painter.
+bool solidHairline(const QPen &pen)
+{
+    return pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.color().alpha() == 255 &&
+           pen.brush().style() == Qt::SolidPattern;
+}
+
+} // namespace
+
 void drawAxisLine(QPainter &p, QPointF a, QPointF b, const QPen &pen)
 {
-    const bool hairline = pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.color().alpha() == 255 &&
-                          pen.brush().style() == Qt::SolidPattern;
+    const bool hairline = solidHairline(pen);
     const bool plain = p.transform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
                        p.compositionMode() == QPainter::CompositionMode_SourceOver;
     const bool upright = a.x() == b.x(), lying = a.y() == b.y();
@@ -233,17 +250,21 @@ void BaseChart::drawText(QPainter &p, const QString &text, const std::vector<Tex
     const QFont font = kitFont(style.font, style.size);
     const QColor base = colour(style.colour, Qt::black);
     const QFontMetricsF fm(font);
-    // Each run measured once: a run in the text's own font moves the pen by what it adds here.
+    // Each run measured once, and only when the width places the text or a run moves the pen: a
+    // left-aligned label of one run is drawn where it is anchored.
+    const bool leftAligned = (align & Qt::AlignLeft) != 0;
     std::vector<double> advances;
-    advances.reserve(runs.size());
     double w = 0;
-    for (const auto &r : runs) {
-        advances.push_back(fm.horizontalAdvance(r.text));
-        w += advances.back();
+    if (!leftAligned || runs.size() > 1) {
+        advances.reserve(runs.size());
+        for (const auto &r : runs) {
+            advances.push_back(fm.horizontalAdvance(r.text));
+            w += advances.back();
+        }
     }
     const double h = fm.height();
     double x = -w / 2;
-    if (align & Qt::AlignLeft)
+    if (leftAligned)
         x = 0;
     else if (align & Qt::AlignRight)
         x = -w;
@@ -276,19 +297,28 @@ QImage BaseChart::makeChartPicture()
     QImage image(m_width, m_height, QImage::Format_ARGB32);
     const QColor background = colour(m_background, Qt::transparent);
     const QRect body = opaqueBody() & image.rect();
+    m_groundDrawn = false;
     if (body.isEmpty()) {
         image.fill(background);
     } else {
-        // A tall lying chart is mostly plot area: fill only what the body leaves showing.
-        QImage one(1, 1, image.format());
-        one.fill(background);
-        const QRgb pixel = reinterpret_cast<const QRgb *>(one.constScanLine(0))[0];
+        // A tall lying chart is mostly plot area: each row is written once, from the background
+        // or from the ground row the body painted, and the body leaves its ground as it is.
+        QImage strip(m_width, 1, image.format());
+        strip.fill(background);
+        const auto *ground = reinterpret_cast<const QRgb *>(strip.constScanLine(0));
+        const QRgb pixel = ground[0];
+        {
+            QPainter sp(&strip);
+            m_groundDrawn = paintGroundRow(sp);
+        }
         uchar *const bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
         for (int y = 0; y < m_height; ++y) {
             auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
             if (y < body.top() || y > body.bottom()) {
                 std::fill(row, row + m_width, pixel);
+            } else if (m_groundDrawn) {
+                std::copy(ground, ground + m_width, row);
             } else {
                 std::fill(row, row + body.left(), pixel);
                 std::fill(row + body.right() + 1, row + m_width, pixel);
@@ -327,13 +357,11 @@ QImage BaseChart::makeChartPicture()
     return image;
 }
 
-QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryFormat, const QString &extraAttr,
-                                   int offsetX, int offsetY)
+QString imageMapHtml(const std::vector<HotSpot> &spots, const QString &url, const QString &queryFormat,
+                     const QString &extraAttr, int offsetX, int offsetY)
 {
-    if (!m_drawn)
-        makeChartPicture();
     QString out;
-    for (const auto &spot : m_hotSpots) {
+    for (const auto &spot : spots) {
         QStringList coords;
         const QPolygon poly = spot.shape.toPolygon();
         for (const QPoint &pt : poly)
@@ -349,6 +377,14 @@ QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryForma
                         extraAttr.isEmpty() ? QString() : QLatin1Char(' ') + extraAttr);
     }
     return out;
+}
+
+QString BaseChart::getHTMLImageMap(const QString &url, const QString &queryFormat, const QString &extraAttr,
+                                   int offsetX, int offsetY)
+{
+    if (!m_drawn)
+        makeChartPicture();
+    return imageMapHtml(m_hotSpots, url, queryFormat, extraAttr, offsetX, offsetY);
 }
 
 // ---- XYChart ---------------------------------------------------------------------------------
@@ -382,7 +418,15 @@ BarLayer &XYChart::addBarLayer(int combineMethod, int depth)
     return *m_layers.back();
 }
 
-void XYChart::scale(int items)
+int XYChart::itemCount() const
+{
+    int items = 0;
+    for (const auto &layer : m_layers)
+        items = std::max(items, layer->itemCount());
+    return std::max<int>(items, int(m_xAxis.labels().size()));
+}
+
+void XYChart::scale()
 {
     double lo = 0, hi = 0;
     for (const auto &layer : m_layers)
@@ -390,7 +434,6 @@ void XYChart::scale(int items)
             lo = std::min(lo, layer->total(i));
             hi = std::max(hi, layer->total(i));
         }
-    (void)items;
     Axis &y = m_yAxis;
     double span = hi - lo;
     if (span <= 0)
@@ -423,38 +466,68 @@ QRect XYChart::opaqueBody() const
     return m_plot;
 }
 
-void XYChart::drawBody(QPainter &p)
+double XYChart::along(double v) const
 {
-    m_bars.clear();
-    int items = 0;
-    for (const auto &layer : m_layers)
-        items = std::max(items, layer->itemCount());
-    items = std::max<int>(items, int(m_xAxis.labels().size()));
-    scale(items);
+    const double len = m_swap ? m_plot.width() : m_plot.height();
+    return (v - m_yAxis.low) / (m_yAxis.high - m_yAxis.low) * len;
+}
+
+bool XYChart::paintGroundRow(QPainter &p)
+{
+    // Lying bars band the plot across its width: every row of it starts alike.
+    if (!m_swap && resolveColour(m_plotAlt))
+        return false;
+    scale();
+    fillGround(p, 0, 1);
+    // Their grid lines run through every row of the plot too (and one row below it, drawn later).
+    const auto g = resolveColour(m_hGrid);
+    m_gridInGround = m_swap && g && solidHairline(QPen(*g));
+    if (m_gridInGround)
+        for (double v = m_yAxis.low; v <= m_yAxis.high + m_yAxis.step / 2; v += m_yAxis.step) {
+            const double x = m_plot.left() + along(v);
+            drawAxisLine(p, QPointF(x, 0), QPointF(x, 0), QPen(*g));
+        }
+    return true;
+}
+
+void XYChart::fillGround(QPainter &p, double top, double height) const
+{
     const Axis &y = m_yAxis;
-    const QRectF plot(m_plot);
-    // Value v along the value axis, in pixels from the plot's origin edge.
-    auto along = [&](double v) {
-        const double len = m_swap ? plot.width() : plot.height();
-        return (v - y.low) / (y.high - y.low) * len;
-    };
+    const QRectF plot(m_plot.left(), top, m_plot.width(), height);
     if (m_plotBg != kTransparent)
         p.fillRect(plot, colour(m_plotBg));
-    // Alternate bands and grid lines at every tick.
     const auto alt = resolveColour(m_plotAlt);
+    if (!alt)
+        return;
     int band = 0;
     for (double v = y.low; v < y.high - y.step / 2; v += y.step, ++band) {
         const double a = along(v), b = along(v + y.step);
         const QRectF r = m_swap ? QRectF(plot.left() + a, plot.top(), b - a, plot.height())
                                 : QRectF(plot.left(), plot.bottom() - b, plot.width(), b - a);
-        if (alt && band % 2 == 1)
+        if (band % 2 == 1)
             p.fillRect(r, *alt);
     }
+}
+
+void XYChart::drawBody(QPainter &p)
+{
+    m_bars.clear();
+    const int items = itemCount();
+    scale();
+    const Axis &y = m_yAxis;
+    const QRectF plot(m_plot);
+    if (!m_groundDrawn) {
+        m_gridInGround = false;
+        fillGround(p, plot.top(), plot.height());
+    }
+    // Grid lines at every tick.
     const TextStyle valueStyle{QString(), 8, kTextColor, 0};
     for (double v = y.low; v <= y.high + y.step / 2; v += y.step) {
         const double a = along(v);
         if (auto g = resolveColour(m_hGrid)) {
-            if (m_swap)
+            if (m_swap && m_gridInGround)
+                drawAxisLine(p, QPointF(plot.left() + a, plot.bottom()), QPointF(plot.left() + a, plot.bottom()), QPen(*g));
+            else if (m_swap)
                 drawAxisLine(p, QPointF(plot.left() + a, plot.top()), QPointF(plot.left() + a, plot.bottom()), QPen(*g));
             else
                 drawAxisLine(p, QPointF(plot.left(), plot.bottom() - a), QPointF(plot.right(), plot.bottom() - a), QPen(*g));
@@ -644,19 +717,34 @@ ImageMapHandler::ImageMapHandler(const QString &imageMap)
         if (!c.hasMatch())
             continue;
         const QStringList parts = c.captured(1).split(QLatin1Char(','));
-        Spot spot;
+        QPolygonF shape;
         for (int i = 0; i + 1 < parts.size(); i += 2)
-            spot.shape << QPointF(parts[i].toDouble(), parts[i + 1].toDouble());
-        spot.box = spot.shape.boundingRect();
-        spot.isRect = spot.shape.size() == 5 && spot.shape.first() == spot.shape.last() &&
-                      std::all_of(spot.shape.begin(), spot.shape.end(), [&](const QPointF &q) {
-                          return (q.x() == spot.box.left() || q.x() == spot.box.right()) &&
-                                 (q.y() == spot.box.top() || q.y() == spot.box.bottom());
-                      });
+            shape << QPointF(parts[i].toDouble(), parts[i + 1].toDouble());
         const auto x = item.match(tag);
-        spot.item = x.hasMatch() ? x.captured(1).toInt() : -1;
-        m_spots.push_back(std::move(spot));
+        add(std::move(shape), x.hasMatch() ? x.captured(1).toInt() : -1);
     }
+}
+
+ImageMapHandler::ImageMapHandler(const BaseChart &chart)
+{
+    // The image map writes each corner in whole pixels.
+    m_spots.reserve(chart.hotSpots().size());
+    for (const HotSpot &spot : chart.hotSpots())
+        add(QPolygonF(spot.shape.toPolygon()), spot.item);
+}
+
+void ImageMapHandler::add(QPolygonF shape, int item)
+{
+    Spot spot;
+    spot.shape = std::move(shape);
+    spot.box = spot.shape.boundingRect();
+    spot.isRect = spot.shape.size() == 5 && spot.shape.first() == spot.shape.last() &&
+                  std::all_of(spot.shape.begin(), spot.shape.end(), [&](const QPointF &q) {
+                      return (q.x() == spot.box.left() || q.x() == spot.box.right()) &&
+                             (q.y() == spot.box.top() || q.y() == spot.box.bottom());
+                  });
+    spot.item = item;
+    m_spots.push_back(std::move(spot));
 }
 
 int ImageMapHandler::getHotSpot(double x, double y) const

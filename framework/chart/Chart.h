@@ -199,6 +199,21 @@ struct DrawnLabel
     double angle = 0;
 };
 
+// One hot spot of a drawing: the area a click on it hits and the data it stands for.
+struct HotSpot
+{
+    QPolygonF shape;
+    int dataSet = 0;
+    int item = 0;
+    double value = 0;
+    QString label;
+};
+
+// The hot spots as HTML <area> lines, each linking to url with the spot's query (queryFormat's
+// "{dataSet}", "{x}" and "{value}" filled; empty: "dataSet=..&x=..&value=.."), moved by the offset.
+QString imageMapHtml(const std::vector<HotSpot> &spots, const QString &url, const QString &queryFormat = {},
+                     const QString &extraAttr = {}, int offsetX = 0, int offsetY = 0);
+
 class BaseChart
 {
 public:
@@ -230,18 +245,17 @@ public:
     const std::optional<LegendBox> &legend() const { return m_legend; }
     const std::vector<std::pair<TextBox, QString>> &texts() const { return m_texts; }
 
+    // The hot spots of the last drawing, in image-map order.
+    const std::vector<HotSpot> &hotSpots() const { return m_hotSpots; }
+
 protected:
-    struct HotSpot
-    {
-        QPolygonF shape;
-        int dataSet = 0;
-        int item = 0;
-        double value = 0;
-        QString label;
-    };
     virtual void drawBody(QPainter &p) = 0;
     // The part of the picture the body paints over with an opaque fill before anything else.
     virtual QRect opaqueBody() const { return {}; }
+    // Paints the ground of opaqueBody() into a strip one row high (the picture's width, the
+    // background filled) when every row of the body starts alike; that row is then copied into
+    // each row of the body. False: the rows differ, and drawBody paints the ground itself.
+    virtual bool paintGroundRow(QPainter &) { return false; }
     virtual void legendEntries(std::vector<std::pair<QString, QColor>> &) const {}
     QColor colour(KitColour c, const QColor &fallback = Qt::transparent) const;
     void drawText(QPainter &p, const QString &text, const std::vector<TextRun> &runs, const TextStyle &style,
@@ -255,6 +269,7 @@ protected:
     std::optional<LegendBox> m_legend;
     std::vector<std::pair<TextBox, QString>> m_texts;
     bool m_drawn = false;
+    bool m_groundDrawn = false; // the body's ground came from paintGroundRow
 };
 
 class XYChart : public BaseChart
@@ -282,16 +297,24 @@ public:
 protected:
     void drawBody(QPainter &p) override;
     QRect opaqueBody() const override;
+    bool paintGroundRow(QPainter &p) override;
     void legendEntries(std::vector<std::pair<QString, QColor>> &out) const override;
 
 private:
-    void scale(int items);
+    int itemCount() const;
+    void scale();
+    // Value v along the value axis, in pixels from the plot's origin edge.
+    double along(double v) const;
+    // The plot's background and its alternate bands between ticks, over the plot's width and the
+    // rows [top, top + height).
+    void fillGround(QPainter &p, double top, double height) const;
 
     QRect m_plot;
     KitColour m_plotBg = kBackgroundColor, m_plotAlt = kTransparent, m_plotEdge = kTransparent;
     KitColour m_hGrid = 0xC0C0C0, m_vGrid = kTransparent;
     Axis m_xAxis, m_yAxis;
     bool m_swap = false;
+    bool m_gridInGround = false; // the ground row holds the grid lines' pixels inside the plot
     std::vector<std::unique_ptr<BarLayer>> m_layers;
     std::vector<DrawnBar> m_bars;
 };
@@ -342,6 +365,8 @@ class ImageMapHandler
 {
 public:
     explicit ImageMapHandler(const QString &imageMap);
+    // The hot spots of the chart's last drawing, as its image map at offset 0 would give them.
+    explicit ImageMapHandler(const BaseChart &chart);
     // The hot spot's number from 1, 0 when none lies there.
     int getHotSpot(double x, double y) const;
     // The data item of the hot spot under the point, -1 when none.
@@ -356,6 +381,7 @@ private:
         bool isRect = false;
         int item = -1;
     };
+    void add(QPolygonF shape, int item);
     std::vector<Spot> m_spots;
 };
 

@@ -976,7 +976,7 @@ void ChartWindowModel::drawSlice(PollData &poll, int demographic)
     cvChart.backdrop.reset();
     refreshChart();
     cvChart.backdrop = chart->makeChartPicture();
-    m_sliceMap = std::make_unique<fw::chart::ImageMapHandler>(chart->getHTMLImageMap(QStringLiteral("myurl")));
+    m_sliceMap = std::make_unique<fw::chart::ImageMapHandler>(*chart);
     m_sliceAnswers = table.answers;
     m_sliceShown = true;
     m_drawnRoutine = QStringLiteral("slice");

@@ -208,6 +208,12 @@ void ModCharts::dispatch(ChartCanvas &canvas, int pollIndex, ChartTitleField *ti
     }
 }
 
+void ModCharts::takeHotSpots(const fw::chart::BaseChart &chart, ChartTarget &window)
+{
+    m_mapSpots = chart.hotSpots();
+    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(chart);
+}
+
 void ModCharts::handleChartTitle(const PollData &poll, ChartTitleField &title, ChartTarget &window)
 {
     title.alignment = poll.Name.size() < 38 ? 2 : 1;
@@ -324,8 +330,7 @@ void ModCharts::drawBarChartVertical(ChartCanvas &canvas, int pollIndex, ChartTi
         handleChartTitle(*poll, *title, window);
     window.cvChart.backdrop = chart->makeChartPicture();
     window.chartpicture = window.cvChart.backdrop;
-    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
-    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    takeHotSpots(*chart, window);
     canvas.backdrop = chart->makeChartPicture();
     m_lastChart = std::move(chart);
     window.SizeEverything(QStringLiteral("Multiple"), QString());
@@ -414,8 +419,7 @@ void ModCharts::drawBartChartHorizontal(ChartCanvas &canvas, int pollIndex, Char
     if (title)
         plainTitle(*poll, *title);
     canvas.backdrop = chart->makeChartPicture();
-    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
-    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    takeHotSpots(*chart, window);
     m_lastChart = std::move(chart);
     window.SizeEverything(QStringLiteral("Multiple"), QString());
     window.refreshChart();
@@ -459,8 +463,7 @@ void ModCharts::drawPieChart(ChartCanvas &canvas, int pollIndex, ChartTitleField
     if (title)
         plainTitle(*poll, *title);
     canvas.backdrop = chart->makeChartPicture();
-    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
-    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    takeHotSpots(*chart, window);
     m_lastChart = std::move(chart);
 }
 
@@ -615,8 +618,7 @@ void ModCharts::drawBarChartVerticalFromAggregatesNumeric(ChartCanvas &canvas, i
         title->text = poll->Name;
     }
     window.chartpicture = chart->makeChartPicture();
-    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
-    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    takeHotSpots(*chart, window);
     canvas.backdrop = window.chartpicture;
     m_lastChart = std::move(chart);
     window.SizeEverything(QStringLiteral("Numeric"), QString());
@@ -836,8 +838,7 @@ void ModCharts::drawBartChartHorizontalFromAggregates(ChartCanvas &canvas, int p
         title->text = poll->Name;
     }
     window.chartpicture = chart->makeChartPicture();
-    ImageMapString = chart->getHTMLImageMap(QStringLiteral("myurl"), QString(), QString(), 0, 0);
-    window.mImageMapHandler = std::make_unique<fw::chart::ImageMapHandler>(ImageMapString);
+    takeHotSpots(*chart, window);
     canvas.backdrop = window.chartpicture;
     m_lastChart = std::move(chart);
     window.SizeEverything(QStringLiteral("Alpha"), QString());

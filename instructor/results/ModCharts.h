@@ -115,7 +115,8 @@ public:
     fw::chart::KitColour iColorGreen = 0, iColorRed = 0;
     int fontsize = 12;
     int thisChartStyle = 1;
-    QString ImageMapString;
+    // The image map of the hot spots the last chart with hot spots handed its window.
+    QString imageMapString() const { return fw::chart::imageMapHtml(m_mapSpots, QStringLiteral("myurl")); }
 
     // ---- entry ------------------------------------------------------------------------------
     void DrawChart(ChartCanvas &canvas, int pollIndex, ChartTitleField *title, ChartTarget &window);
@@ -164,6 +165,8 @@ private:
     // anonymous poll); else the answers button is enabled when no poll runs.
     void markCorrect(const PollData &poll, ChartTarget &window);
     void plainTitle(const PollData &poll, ChartTitleField &title);
+    // Hands the window the hot spots of the chart just drawn, kept for the image map's text.
+    void takeHotSpots(const fw::chart::BaseChart &chart, ChartTarget &window);
     // Rebuilds a poll's bins unless another aggregation runs or the poll shows a demographic
     // split; false (canvas and window picture cleared) while its aggregation is suspended.
     bool refreshBins(PollData &poll, const std::function<void(PollData &)> &aggregate, ChartCanvas &canvas,
@@ -188,6 +191,7 @@ private:
     ChartEnvironment m_env;
     QString m_lastRoutine;
     std::unique_ptr<fw::chart::BaseChart> m_lastChart;
+    std::vector<fw::chart::HotSpot> m_mapSpots;
     bool m_drawing = false;
     bool m_redrawPending = false;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace fw::chart;
 
 namespace {
@@ -177,6 +179,98 @@ TEST(XYChartKit, BackgroundAroundAndThroughThePlotArea)
             continue;
         for (const QPoint p : {QPoint(179, 50), QPoint(100, 10), QPoint(21, 50), QPoint(100, 108)})
             EXPECT_EQ(image.pixelColor(p), inside) << p.x() << "," << p.y() << " plot " << plotBg;
+    }
+}
+
+// The same chart with the plot's ground painted by the body itself, row by row.
+struct GroundByBody : XYChart
+{
+    using XYChart::XYChart;
+
+protected:
+    bool paintGroundRow(QPainter &) override { return false; }
+};
+
+struct GroundCase
+{
+    const char *name;
+    bool lying;
+    QSize picture;
+    QRect plot;
+    KitColour alt, grid;
+};
+
+template <class Chart>
+QImage groundChart(const GroundCase &c)
+{
+    Chart chart(c.picture.width(), c.picture.height(), 0x123456, kTransparent, 0);
+    chart.setPlotArea(c.plot.x(), c.plot.y(), c.plot.width(), c.plot.height(), 0xFFFFFF, c.alt, kTransparent, c.grid,
+                      kTransparent);
+    chart.swapXY(c.lying);
+    chart.xAxis().setLabels({QStringLiteral("a"), QStringLiteral("b<*super*>2"), QStringLiteral("c")});
+    auto &layer = chart.addBarLayer({3, 7.5, 11}, {0xFF0000, 0x00AA00}, 0);
+    layer.setAggregateLabelStyle(QString(), 10, 0, 0);
+    layer.addCustomAggregateLabel(1, QStringLiteral("7.5 (35%)"), QString(), 10, 0, 0);
+    return chart.makeChartPicture();
+}
+
+// A lying chart's ground row (background, bands and grid lines copied into every row of the plot)
+// gives the very pixels the plot's own fills give, at fractional band edges, with the plot cut by the
+// picture's edge, and with see-through bands and grid lines.
+TEST(XYChartKit, GroundRowGivesThePlotsOwnPixels)
+{
+    const GroundCase cases[] = {
+        {"lying, bands and grid", true, {300, 900}, {47, 12, 157, 830}, 0xF8F8F8, 0xC0C0C0},
+        {"lying, plot past the picture", true, {200, 120}, {30, 20, 190, 150}, 0xE0E0E0, 0x808080},
+        {"lying, see-through bands and grid", true, {260, 200}, {40, 10, 181, 150}, RGB(0, 0, 0xFF, 0x80),
+         RGB(0xFF, 0, 0, 0x40)},
+        {"lying, no bands nor grid", true, {260, 200}, {40, 10, 181, 150}, kTransparent, kTransparent},
+        {"upright, no bands", false, {260, 200}, {40, 10, 181, 151}, kTransparent, 0xC0C0C0},
+        {"upright, bands", false, {260, 200}, {40, 10, 181, 151}, 0xF8F8F8, 0xC0C0C0},
+    };
+    for (const auto &c : cases) {
+        const QImage rows = groundChart<XYChart>(c);
+        const QImage own = groundChart<GroundByBody>(c);
+        int mismatches = 0;
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 0; x < rows.width(); ++x)
+                mismatches += rows.pixel(x, y) != own.pixel(x, y);
+        EXPECT_EQ(mismatches, 0) << c.name;
+        // The bands and the grid are there to compare: the plot's first row shows ground, band and grid.
+        if (c.alt != kTransparent && c.lying) {
+            std::set<QRgb> ground;
+            for (int x = c.plot.left() + 1; x < std::min(c.plot.right(), rows.width()); ++x)
+                ground.insert(rows.pixel(x, c.plot.top()));
+            EXPECT_GE(ground.size(), 3u) << c.name;
+        }
+    }
+}
+
+// The hot spots taken from the chart are those its image map's text names: corners in whole
+// pixels, numbered alike, with their data items.
+TEST(ChartKit, HotSpotsFromTheChartMatchItsImageMap)
+{
+    XYChart lying(240, 300);
+    lying.setPlotArea(40, 10, 187, 263);
+    lying.swapXY(true);
+    lying.addBarLayer({1, 4.5, 2, 7}, {0xFF0000}, 0).setBarGap(0.33);
+    PieChart pie(200, 200);
+    pie.setPieSize(100, 100, 61);
+    pie.setData({1, 3, 2.5}, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    for (BaseChart *chart : std::initializer_list<BaseChart *>{&lying, &pie}) {
+        chart->makeChartPicture();
+        const ImageMapHandler fromChart(*chart);
+        const ImageMapHandler fromText(chart->getHTMLImageMap(QStringLiteral("myurl")));
+        ASSERT_EQ(fromChart.count(), fromText.count());
+        ASSERT_GT(fromChart.count(), 2);
+        int hits = 0;
+        for (double y = 0; y < chart->height(); y += 0.5)
+            for (double x = 0; x < chart->width(); x += 0.5) {
+                ASSERT_EQ(fromChart.getHotSpot(x, y), fromText.getHotSpot(x, y)) << x << "," << y;
+                ASSERT_EQ(fromChart.dataIndexAt(x, y), fromText.dataIndexAt(x, y)) << x << "," << y;
+                hits += fromChart.getHotSpot(x, y) > 0;
+            }
+        EXPECT_GT(hits, 0);
     }
 }
 

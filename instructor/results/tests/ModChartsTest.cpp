@@ -220,7 +220,7 @@ TEST_F(ModChartsTest, VerticalBarsCountsLabelsAndHotSpots)
     EXPECT_FALSE(window.scrollBarVisible);
     EXPECT_FALSE(window.axisStripVisible);
     EXPECT_EQ(window.cvChart.refreshes, 1);
-    EXPECT_FALSE(charts.ImageMapString.isEmpty());
+    EXPECT_FALSE(charts.imageMapString().isEmpty());
 }
 
 TEST_F(ModChartsTest, CorrectAnswerColoursMarkupAndAnswersButton)
