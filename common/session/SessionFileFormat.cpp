@@ -488,12 +488,31 @@ void ByteWriter::appendInteger(long long value)
 
 void ByteWriter::appendFixed(double value, int decimals)
 {
-    if (const int length = fw::formatFixedShort(room(32), value, decimals)) {
-        m_size += length;
+    if (!m_fixed)
+        m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
+    char *const at = room(32);
+    if (slot.bits == bits && slot.decimals == decimals) {
+        std::memcpy(at, slot.text, sizeof slot.text);
+        m_size += slot.length;
         return;
     }
-    const std::string text = fw::formatFixed(value, decimals);
-    append(QByteArrayView(text.data(), qsizetype(text.size())));
+    int length = fw::formatFixedShort(at, value, decimals);
+    if (length == 0) {
+        const std::string text = fw::formatFixed(value, decimals);
+        append(QByteArrayView(text.data(), qsizetype(text.size())));
+        if (text.size() > sizeof slot.text)
+            return;
+        length = int(text.size());
+        m_size -= length;
+    }
+    slot.bits = bits;
+    slot.decimals = decimals;
+    slot.length = length;
+    std::memcpy(slot.text, m_data + m_size, size_t(length));
+    m_size += length;
 }
 
 QByteArray ByteWriter::take()
@@ -517,20 +536,24 @@ std::size_t AnswerScores::hashOf(const QString &vote, const session::OptionalVer
     return std::size_t(h);
 }
 
-const AnswerScores::Scored *AnswerScores::find(const QString &vote, const session::OptionalVersion &version,
-                                               std::size_t hash) const
+int AnswerScores::find(const QString &vote, const session::OptionalVersion &version, std::size_t hash)
 {
     if (m_slots.empty())
-        return nullptr;
+        return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int at = m_slots[i];
         if (at < 0)
-            return nullptr;
+            return -1;
         const Entry &entry = m_entries[size_t(at)];
-        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()
-            && (entry.vote.constData() == vote.constData() || entry.vote == vote))
-            return &entry.scored;
+        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()) {
+            if (entry.vote.constData() == vote.constData()) {
+                m_same[sameSlot(vote)].entry = at;
+                return at;
+            }
+            if (entry.vote == vote)
+                return at;
+        }
     }
 }
 
@@ -553,6 +576,7 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
     while (m_slots[i] >= 0)
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
+    m_same[sameSlot(vote)].entry = int(m_entries.size());
     m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
     return m_entries.back().scored;
 }
@@ -614,10 +638,31 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
             i = (i + 1) & mask;
         m_slots[i] = k;
     }
+    m_places.resize(capacity);
+    for (int k = 0; k < remotes.size(); ++k) {
+        const QString &remote = remotes.at(k);
+        if (remote.isEmpty())
+            continue;
+        size_t i = placeHash(remote.constData()) & mask;
+        while (m_places[i].data)
+            i = (i + 1) & mask;
+        m_places[i] = {remote.constData(), k};
+    }
 }
 
 int StudentBlocks::position(const QString &remote) const
 {
+    if (!remote.isEmpty()) {
+        const size_t mask = m_places.size() - 1;
+        for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
+            const Place &place = m_places[i];
+            if (place.data == remote.constData()) {
+                if (m_remotes.at(place.position).size() == remote.size())
+                    return place.position;
+                break;
+            }
+        }
+    }
     const std::size_t hash = remoteHash(remote);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
