@@ -137,19 +137,47 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
     const qsizetype n = text.size();
     const char16_t separator = dialect.separator.unicode();
     qsizetype start = 0;
+    // Takes the cells that end at a separator from `from` on, up to the first quote: its
+    // position, or n.
+    auto plainCells = [&](qsizetype from) {
+        qsizetype i = from;
+        const char16_t *units = reinterpret_cast<const char16_t *>(data);
+#if defined(__SSE2__)
+        // Eight characters at a time.
+        const __m128i separators = _mm_set1_epi16(short(separator));
+        const __m128i quotes = _mm_set1_epi16(u'"');
+        for (; i + 8 <= n; i += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi16(chars, separators), _mm_cmpeq_epi16(chars, quotes))));
+            while (mask) {
+                const int k = __builtin_ctz(mask) >> 1;
+                const qsizetype at = i + k;
+                if (units[at] != separator)
+                    return at;
+                push(Cell{start, at - start, -1});
+                start = at + 1;
+                mask &= ~(3u << (2 * k));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const char16_t c = units[i];
+            if (c == separator) {
+                push(Cell{start, i - start, -1});
+                start = i + 1;
+            } else if (c == u'"') {
+                return i;
+            }
+        }
+        return n;
+    };
     for (qsizetype i = 0;; ++i) {
+        i = plainCells(i);
         if (i == n) {
             push(Cell{start, n - start, -1});
             return;
         }
-        const char16_t c = data[i].unicode();
-        if (c == separator) {
-            push(Cell{start, i - start, -1});
-            start = i + 1;
-            continue;
-        }
-        if (c != u'"')
-            continue;
         // The cell holds a quote before its separator.
         QString cell = text.sliced(start, i - start).toString();
         bool inQuotes = false;
@@ -192,18 +220,6 @@ void CellSpans::field(QStringView text, bool)
         m_built.push_back(text.toString());
     }
     push(cell);
-}
-
-QStringView CellSpans::view(int i) const
-{
-    if (i < 0 || i >= size())
-        return {};
-    const Cell &cell = m_cells[size_t(i)];
-    if (cell.length == 0)
-        return {};
-    if (cell.built >= 0)
-        return QStringView(m_built[size_t(cell.built)]);
-    return QStringView(*m_line).sliced(cell.start, cell.length);
 }
 
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day)

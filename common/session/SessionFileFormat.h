@@ -70,7 +70,17 @@ public:
     // the cells' use).
     void read(const QString &line, const CSV::CsvDialect &dialect);
     int size() const { return m_count; }
-    QStringView view(int i) const;
+    QStringView view(int i) const
+    {
+        if (i < 0 || i >= m_count)
+            return {};
+        const Cell &cell = m_cells[size_t(i)];
+        if (cell.length == 0)
+            return {};
+        if (cell.built >= 0)
+            return QStringView(m_built[size_t(cell.built)]);
+        return QStringView(m_line->constData() + cell.start, cell.length);
+    }
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
     {

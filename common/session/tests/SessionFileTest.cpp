@@ -517,6 +517,7 @@ TEST(CellSpans, SplitAsTheDialectsFields)
         "x,\"a,b\",\"\"\"q\"\"\",y\"z\"w,\"open, to the end",
         "\"\",\"\" tail,pre\"in\"post, \"a\" ,\"",
         " lone \" quote,after",
+        "0123456789,abcdefgh,,\"q,r\",s,t,uvwxyz0123456,\"\"\"x\"\"\",,,,,,,,,,end,1.250,",
     };
     for (const CSV::CsvDialect &dialect :
          {CSV::CsvDialect::gradebook(), CSV::CsvDialect::instructor(), CSV::CsvDialect{QLatin1Char(','), false, true}}) {
