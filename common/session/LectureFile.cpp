@@ -214,7 +214,10 @@ QByteArray Lecture::sessionBytes()
         const PollData &p = *polls[size_t(i)];
         const QByteArray *anonymousAnswers = p.AnonymousPolling ? &anonymousCell : nullptr;
         SF::AnswerScores scores;
-        for (const session::VoteRecord &record : p.Participants) {
+        const auto end = p.Participants.end();
+        for (auto it = p.Participants.begin(); it != end; ++it) {
+            const session::VoteRecord &record = *it;
+            SF::prefetchTextsAhead(it, end);
             const int at = blocks.position(record.remoteID);
             if (at < 0)
                 continue;

@@ -150,19 +150,47 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
     const qsizetype n = text.size();
     const char16_t separator = dialect.separator.unicode();
     qsizetype start = 0;
+    // Takes the cells that end at a separator from `from` on, up to the first quote: its
+    // position, or n.
+    auto plainCells = [&](qsizetype from) {
+        qsizetype i = from;
+        const char16_t *units = reinterpret_cast<const char16_t *>(data);
+#if defined(__SSE2__)
+        // Eight characters at a time.
+        const __m128i separators = _mm_set1_epi16(short(separator));
+        const __m128i quotes = _mm_set1_epi16(u'"');
+        for (; i + 8 <= n; i += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi16(chars, separators), _mm_cmpeq_epi16(chars, quotes))));
+            while (mask) {
+                const int k = __builtin_ctz(mask) >> 1;
+                const qsizetype at = i + k;
+                if (units[at] != separator)
+                    return at;
+                push(Cell{start, at - start, -1});
+                start = at + 1;
+                mask &= ~(3u << (2 * k));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const char16_t c = units[i];
+            if (c == separator) {
+                push(Cell{start, i - start, -1});
+                start = i + 1;
+            } else if (c == u'"') {
+                return i;
+            }
+        }
+        return n;
+    };
     for (qsizetype i = 0;; ++i) {
+        i = plainCells(i);
         if (i == n) {
             push(Cell{start, n - start, -1});
             return;
         }
-        const char16_t c = data[i].unicode();
-        if (c == separator) {
-            push(Cell{start, i - start, -1});
-            start = i + 1;
-            continue;
-        }
-        if (c != u'"')
-            continue;
         // The cell holds a quote before its separator.
         QString cell = text.sliced(start, i - start).toString();
         bool inQuotes = false;
@@ -205,18 +233,6 @@ void CellSpans::field(QStringView text, bool)
         m_built.push_back(text.toString());
     }
     push(cell);
-}
-
-QStringView CellSpans::view(int i) const
-{
-    if (i < 0 || i >= size())
-        return {};
-    const Cell &cell = m_cells[size_t(i)];
-    if (cell.length == 0)
-        return {};
-    if (cell.built >= 0)
-        return QStringView(m_built[size_t(cell.built)]);
-    return QStringView(*m_line).sliced(cell.start, cell.length);
 }
 
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day)
@@ -501,12 +517,31 @@ void ByteWriter::appendInteger(long long value)
 
 void ByteWriter::appendFixed(double value, int decimals)
 {
-    if (const int length = fw::formatFixedShort(room(32), value, decimals)) {
-        m_size += length;
+    if (!m_fixed)
+        m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
+    char *const at = room(32);
+    if (slot.bits == bits && slot.decimals == decimals) {
+        std::memcpy(at, slot.text, sizeof slot.text);
+        m_size += slot.length;
         return;
     }
-    const std::string text = fw::formatFixed(value, decimals);
-    append(QByteArrayView(text.data(), qsizetype(text.size())));
+    int length = fw::formatFixedShort(at, value, decimals);
+    if (length == 0) {
+        const std::string text = fw::formatFixed(value, decimals);
+        append(QByteArrayView(text.data(), qsizetype(text.size())));
+        if (text.size() > sizeof slot.text)
+            return;
+        length = int(text.size());
+        m_size -= length;
+    }
+    slot.bits = bits;
+    slot.decimals = decimals;
+    slot.length = length;
+    std::memcpy(slot.text, m_data + m_size, size_t(length));
+    m_size += length;
 }
 
 QByteArray ByteWriter::take()
@@ -530,20 +565,24 @@ std::size_t AnswerScores::hashOf(const QString &vote, const session::OptionalVer
     return std::size_t(h);
 }
 
-const AnswerScores::Scored *AnswerScores::find(const QString &vote, const session::OptionalVersion &version,
-                                               std::size_t hash) const
+int AnswerScores::find(const QString &vote, const session::OptionalVersion &version, std::size_t hash)
 {
     if (m_slots.empty())
-        return nullptr;
+        return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int at = m_slots[i];
         if (at < 0)
-            return nullptr;
+            return -1;
         const Entry &entry = m_entries[size_t(at)];
-        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()
-            && (entry.vote.constData() == vote.constData() || entry.vote == vote))
-            return &entry.scored;
+        if (entry.hash == hash && entry.version == version && entry.vote.size() == vote.size()) {
+            if (entry.vote.constData() == vote.constData()) {
+                m_same[sameSlot(vote)].entry = at;
+                return at;
+            }
+            if (entry.vote == vote)
+                return at;
+        }
     }
 }
 
@@ -566,6 +605,7 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
     while (m_slots[i] >= 0)
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
+    m_same[sameSlot(vote)].entry = int(m_entries.size());
     m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
     return m_entries.back().scored;
 }
@@ -627,10 +667,31 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
             i = (i + 1) & mask;
         m_slots[i] = k;
     }
+    m_places.resize(capacity);
+    for (int k = 0; k < remotes.size(); ++k) {
+        const QString &remote = remotes.at(k);
+        if (remote.isEmpty())
+            continue;
+        size_t i = placeHash(remote.constData()) & mask;
+        while (m_places[i].data)
+            i = (i + 1) & mask;
+        m_places[i] = {remote.constData(), k};
+    }
 }
 
 int StudentBlocks::position(const QString &remote) const
 {
+    if (!remote.isEmpty()) {
+        const size_t mask = m_places.size() - 1;
+        for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
+            const Place &place = m_places[i];
+            if (place.data == remote.constData()) {
+                if (m_remotes.at(place.position).size() == remote.size())
+                    return place.position;
+                break;
+            }
+        }
+    }
     const std::size_t hash = remoteHash(remote);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {

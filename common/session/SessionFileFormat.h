@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,7 +74,17 @@ public:
     // the cells' use).
     void read(const QString &line, const CSV::CsvDialect &dialect);
     int size() const { return m_count; }
-    QStringView view(int i) const;
+    QStringView view(int i) const
+    {
+        if (i < 0 || i >= m_count)
+            return {};
+        const Cell &cell = m_cells[size_t(i)];
+        if (cell.length == 0)
+            return {};
+        if (cell.built >= 0)
+            return QStringView(m_built[size_t(cell.built)]);
+        return QStringView(m_line->constData() + cell.start, cell.length);
+    }
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
     {
@@ -235,7 +246,8 @@ public:
     void appendQuotedCell(const QString &text);
     // A whole number in decimal, as integer() writes it.
     void appendInteger(long long value);
-    // A number as fw::formatFixed writes it.
+    // A number as fw::formatFixed writes it. Each value's text is kept (a vote time comes
+    // back many times in a file) in a table made on first use.
     void appendFixed(double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
@@ -252,10 +264,22 @@ private:
     }
     void grow(qsizetype n);
 
+    // A direct-mapped table of numbers written by appendFixed: a value found in its slot is
+    // written as kept there.
+    struct FixedText
+    {
+        std::uint64_t bits = 0; // the value's bits
+        int decimals = -1;      // -1: the slot is empty
+        int length = 0;
+        char text[24];
+    };
+    static constexpr std::size_t kFixedSlots = 512;
+
     QByteArray m_bytes;
     char *m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
+    std::unique_ptr<FixedText[]> m_fixed;
 };
 
 // One question's score cells: each distinct answer (with its answer-key version) is scored
@@ -274,15 +298,26 @@ public:
     template <class Score>
     const Scored &of(const session::VoteRecord &record, Score &&score)
     {
+        // An answer that shares its characters with a kept one is that answer: it is found
+        // by where its characters are, without reading them.
+        const Same &same = m_same[sameSlot(record.vote)];
+        if (same.entry >= 0) {
+            const Entry &entry = m_entries[size_t(same.entry)];
+            if (entry.vote.constData() == record.vote.constData() && entry.vote.size() == record.vote.size()
+                && entry.version == record.version)
+                return entry.scored;
+        }
         const std::size_t hash = hashOf(record.vote, record.version);
-        if (const Scored *known = find(record.vote, record.version, hash))
-            return *known;
+        if (const int known = find(record.vote, record.version, hash); known >= 0)
+            return m_entries[size_t(known)].scored;
         return add(record.vote, record.version, hash, score(record));
     }
 
 private:
     static std::size_t hashOf(const QString &vote, const session::OptionalVersion &version);
-    const Scored *find(const QString &vote, const session::OptionalVersion &version, std::size_t hash) const;
+    // The entry's position, or -1; an entry whose answer shares the vote's characters is kept
+    // where of() looks first.
+    int find(const QString &vote, const session::OptionalVersion &version, std::size_t hash);
     const Scored &add(const QString &vote, const session::OptionalVersion &version, std::size_t hash, double score);
 
     struct Entry
@@ -292,8 +327,20 @@ private:
         std::size_t hash = 0;
         Scored scored;
     };
+    // Entries by where their answer's characters are (the entry's own text keeps them).
+    struct Same
+    {
+        int entry = -1;
+    };
+    static constexpr std::size_t kSameSlots = 64;
+    static std::size_t sameSlot(const QString &vote)
+    {
+        return (reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) & (kSameSlots - 1);
+    }
+
     std::vector<Entry> m_entries;
     std::vector<int> m_slots; // positions in m_entries, -1 for none
+    Same m_same[kSameSlots];
 };
 
 // The question blocks of the remotes' lines, built one question at a time: the writer walks
@@ -341,11 +388,36 @@ private:
     const QStringList &m_remotes;
     std::vector<int> m_slots; // open addressing over the remotes' case-blind hashes
     std::vector<std::size_t> m_hashes;
+    // Positions by where the remotes' characters are: a remote that shares its characters
+    // with one of the list (as the records of a session do) is found without reading them.
+    struct Place
+    {
+        const QChar *data = nullptr;
+        int position = -1;
+    };
+    static std::size_t placeHash(const QChar *data)
+    {
+        return std::size_t((reinterpret_cast<std::uintptr_t>(data) >> 3) * 0x9E3779B97F4A7C15ull >> 20);
+    }
+    std::vector<Place> m_places;
 };
 
 // A question block of a remote's line from its record: the answers (or the anonymous cell in
 // their place), the score cell, the times (as voteTime() writes them) and the tries.
 void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
                         const QByteArray *anonymousCell = nullptr);
+
+// Asks the processor for the texts of the record some places ahead of `at` (the writers walk
+// the records in order, but the records' texts lie anywhere in memory).
+template <class Iterator>
+inline void prefetchTextsAhead(Iterator at, Iterator end)
+{
+    constexpr std::ptrdiff_t kAhead = 8;
+    if (end - at > kAhead) {
+        const session::VoteRecord &record = at[kAhead];
+        __builtin_prefetch(record.vote.constData());
+        __builtin_prefetch(record.remoteID.constData());
+    }
+}
 
 } // namespace session::SessionFile

@@ -803,7 +803,10 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
             return s;
         };
         double targetScore = 0;
-        for (const session::VoteRecord &record : p.Participants) {
+        const auto end = p.Participants.end();
+        for (auto it = p.Participants.begin(); it != end; ++it) {
+            const session::VoteRecord &record = *it;
+            SF::prefetchTextsAhead(it, end);
             const int at = blocks.position(record.remoteID);
             if (at < 0)
                 continue;

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
+#include <vector>
 
 using gradebook::Lecture;
 using gradebook::PollData;
@@ -515,6 +517,7 @@ TEST(CellSpans, SplitAsTheDialectsFields)
         "x,\"a,b\",\"\"\"q\"\"\",y\"z\"w,\"open, to the end",
         "\"\",\"\" tail,pre\"in\"post, \"a\" ,\"",
         " lone \" quote,after",
+        "0123456789,abcdefgh,,\"q,r\",s,t,uvwxyz0123456,\"\"\"x\"\"\",,,,,,,,,,end,1.250,",
     };
     for (const CSV::CsvDialect &dialect :
          {CSV::CsvDialect::gradebook(), CSV::CsvDialect::instructor(), CSV::CsvDialect{QLatin1Char(','), false, true}}) {
@@ -662,6 +665,29 @@ TEST(SessionFileBytes, CellsAreTheBytesOfTheTextCells)
     for (const double seconds : {0.0, -0.0, 1.0 / 60, 12.25, 1e300, 1.0 / 60})
         expected += SF::voteTime(seconds) + QLatin1Char(' ');
     EXPECT_EQ(timeCells.take(), fw::encodeUtf8(expected));
+
+    // Values kept from earlier cells: the same value under other decimals, and more values
+    // than the writer keeps, each written again.
+    SF::ByteWriter again;
+    std::vector<std::string> wanted;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 1500; ++k) {
+            const double value = k % 3 == 0 ? -k / 60.0 : k / 60.0;
+            for (const int decimals : {3, 2, 3}) {
+                again.appendFixed(value, decimals);
+                again.append(' ');
+                wanted.push_back(fw::formatFixed(value, decimals));
+            }
+        }
+    }
+    const QList<QByteArray> written = again.take().split(' ');
+    ASSERT_EQ(written.size(), qsizetype(wanted.size()) + 1);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (written.at(qsizetype(i)).toStdString() != wanted[i]) {
+            ADD_FAILURE() << "cell " << i << ": " << written.at(qsizetype(i)).toStdString() << " for " << wanted[i];
+            break;
+        }
+    }
 }
 
 TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
@@ -677,6 +703,11 @@ TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
     };
     for (const auto &[remote, position] : cases)
         EXPECT_EQ(blocks.position(remote), position) << remote.toStdString();
+    // A remote that shares the characters of a listed one is that remote only over its
+    // whole length.
+    EXPECT_EQ(blocks.position(QString(remotes.at(1))), 1);
+    EXPECT_EQ(blocks.position(QString::fromRawData(remotes.at(1).constData(), 7)), -1);
+    EXPECT_EQ(blocks.position(QString::fromRawData(remotes.at(0).constData(), 8)), -1);
 }
 
 TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
@@ -710,6 +741,27 @@ TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
         scores.of(record, score);
     }
     EXPECT_EQ(asked, 204);
+
+    // An answer that shares a scored answer's characters is that answer only with its
+    // version and over its whole length.
+    session::SessionFile::AnswerScores shared;
+    int scored = 0;
+    auto byLength = [&](const session::VoteRecord &r) {
+        ++scored;
+        return double(r.vote.size() + 10 * r.version.value_or(0));
+    };
+    const QString kept = QStringLiteral("B,C");
+    record.vote = kept;
+    record.version.reset();
+    EXPECT_EQ(shared.of(record, byLength).cell, QByteArray("3"));
+    record.version = 4;
+    EXPECT_EQ(shared.of(record, byLength).cell, QByteArray("43"));
+    record.version.reset();
+    record.vote = QString::fromRawData(kept.constData(), 1);
+    EXPECT_EQ(shared.of(record, byLength).cell, QByteArray("1"));
+    record.vote = kept;
+    EXPECT_EQ(shared.of(record, byLength).cell, QByteArray("3"));
+    EXPECT_EQ(scored, 3);
 }
 
 } // namespace
