@@ -254,8 +254,8 @@ BENCHMARK(BM_DeleteLogsBesideSave)->Unit(benchmark::kMillisecond)->Iterations(2)
 
 namespace {
 
-// Where Delete Log(s) spends its time: the removal of 1,000 remotes from every session, the
-// save, and the reload that follows.
+// Where Delete Log(s) spends its time: the removal of 1,000 remotes from every session (one
+// batch), the save, and the reading again of the sessions the removal changed.
 void BM_DeleteLogsSteps(benchmark::State &state)
 {
     double removeSeconds = 0, saveSeconds = 0, reloadSeconds = 0;
@@ -269,12 +269,11 @@ void BM_DeleteLogsSteps(benchmark::State &state)
         stray = stray.mid(0, kDeleted);
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        for (const QString &id : stray)
-            course.sessions.remove(id, QString());
+        course.sessions.remove(stray);
         auto t1 = std::chrono::steady_clock::now();
         course.sessions.save();
         auto t2 = std::chrono::steady_clock::now();
-        course.sessions.forceReload();
+        course.sessions.reloadAfterRemoval();
         auto t3 = std::chrono::steady_clock::now();
         removeSeconds += std::chrono::duration<double>(t1 - t0).count();
         saveSeconds += std::chrono::duration<double>(t2 - t1).count();

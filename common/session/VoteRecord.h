@@ -323,6 +323,8 @@ public:
     // Adds the remote unless the list already holds it; true when it was added.
     bool add(const QString &remote);
     bool contains(const QString &remote) const;
+    // The same with the remote's key hashed once by the caller (fw::caseBlindKey).
+    bool contains(const fw::CaseBlindText &remote) const { return m_index.find(remote) != nullptr; }
     void clear();
     // Makes room for that many remotes in all.
     void reserve(int size)

@@ -89,6 +89,62 @@ void ScoreCache::fill(Lecture &lecture, const std::vector<Lecture::ParticipantSc
     }
 }
 
+void ScoreCache::replaceSession(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores)
+{
+    const QString sessionKey = fw::caseKey(lecture.lectureID());
+    m_sums.remove(sessionKey);
+    m_lastLecture = nullptr;
+    m_lastScores = nullptr;
+    SessionScores &held = m_scores[lecture.lectureID()];
+    SessionScores fresh;
+    fresh.reserve(qsizetype(scores.size()));
+    for (const Lecture::ParticipantScore &entry : scores) {
+        const QString &id = entry.student.isEmpty() ? entry.remote : entry.student;
+        if (id.isEmpty())
+            continue;
+        const fw::CaseBlindText key = fw::caseBlindKey(id);
+        const qsizetype before = fresh.size();
+        Entry &slot = fresh[key];
+        if (fresh.size() == before)
+            continue;
+        ++scoreComputations;
+        slot = Entry{entry.score, entry.partPoints};
+        const auto old = held.constFind(key);
+        if (old == held.constEnd() || old->score != entry.score)
+            m_terms.remove(key);
+    }
+    // What is held besides: participants the session no longer has (their term figures go),
+    // and IDs that did not take part (which removing votes leaves so).
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (fresh.contains(it.key()))
+            continue;
+        if (it->score == -1)
+            fresh.insert(it.key(), *it);
+        else
+            m_terms.remove(it.key());
+    }
+    held = std::move(fresh);
+    m_filled.insert(sessionKey);
+}
+
+void ScoreCache::forgetSession(const QString &lectureID)
+{
+    const auto found = m_scores.find(lectureID);
+    if (found != m_scores.end()) {
+        for (auto it = found->second.cbegin(); it != found->second.cend(); ++it) {
+            if (it->score > 0)
+                m_terms.remove(it.key());
+        }
+        m_scores.erase(found);
+    }
+    const QString sessionKey = fw::caseKey(lectureID);
+    m_sums.remove(sessionKey);
+    m_filled.remove(sessionKey);
+    m_lastLecture = nullptr;
+    m_lastID.clear();
+    m_lastScores = nullptr;
+}
+
 double ScoreCache::lectureSum(Lecture &lecture)
 {
     const QString sessionKey = fw::caseKey(lecture.lectureID());

@@ -63,6 +63,12 @@ public:
     // Takes in the session's scores of its participants (Lecture::participantScores), each
     // counted as one computation; a value already held is kept.
     void fill(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores);
+    // Takes in the scores of a session read again after some of its votes were removed (none
+    // added), in place of those held for it: its sum is forgotten, and so are the term figures
+    // of the participants whose score in it changed; every other figure is kept.
+    void replaceSession(Lecture &lecture, const std::vector<Lecture::ParticipantScore> &scores);
+    // Forgets the session's scores and sum, and the term figures it added to.
+    void forgetSession(const QString &lectureID);
     // Forgets every value.
     void reset();
 

@@ -37,6 +37,32 @@ QString dupeKey(const QString &student, const QString &sessionName)
     return fw::upper(fw::trim(student)) + QLatin1Char('\t') + fw::upper(fw::trim(sessionName));
 }
 
+// The record read, or none when the maker gave none or failed while reading (a failure other
+// than the reading's own passes on).
+std::unique_ptr<Lecture> takeRead(Lecture::ReadResult &read)
+{
+    std::unique_ptr<Lecture> lecture = std::move(read.lecture);
+    if (read.failure) {
+        try {
+            std::rethrow_exception(read.failure);
+        } catch (const std::exception &) {
+            lecture.reset();
+        }
+    }
+    return lecture;
+}
+
+void sayUnreadable(GradebookContext &context, const QStringList &unreadable)
+{
+    if (unreadable.isEmpty())
+        return;
+    context.msgBox((unreadable.size() == 1 ? QStringLiteral("This session file could not be read and is left out "
+                                                            "of the course:\n")
+                                           : QStringLiteral("These session files could not be read and are left "
+                                                            "out of the course:\n"))
+                   + unreadable.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 Sessions::Sessions(GradebookContext &context) : m_context(&context), m_scores(*this)
@@ -73,40 +99,11 @@ void Sessions::loadSessions()
     QStringList remotes;
     QStringList unreadable;
     const int n = int(ids.size());
-    // Each session is scored for all its participants on the worker that read it; the scores
-    // fill the cache here, in the order of the sessions.
-    std::mutex scoredMutex;
     QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> scored;
-    const Lecture::Maker make = makeLecture;
-    std::vector<Lecture::ReadResult> read = Lecture::readSessionFiles(
-        m_context->session, ids,
-        [this, n](int done, int) {
-            m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
-            m_context->yield();
-        },
-        [&](session::SessionContext &context, const QString &id) {
-            std::unique_ptr<Lecture> lecture = make(context, id);
-            if (lecture && lecture->hasData()) {
-                std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
-                // Once scored, the session's votes wait in its file's bytes until used.
-                lecture->releaseVotes();
-                std::lock_guard<std::mutex> lock(scoredMutex);
-                scored.insert(lecture.get(), std::move(scores));
-            }
-            return lecture;
-        },
-        readingThreads);
+    std::vector<Lecture::ReadResult> read = readScored(ids, scored);
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
-        std::unique_ptr<Lecture> lecture = std::move(read[size_t(i)].lecture);
-        if (read[size_t(i)].failure) {
-            // A failure other than the reading's own passes on.
-            try {
-                std::rethrow_exception(read[size_t(i)].failure);
-            } catch (const std::exception &) {
-                lecture.reset();
-            }
-        }
+        std::unique_ptr<Lecture> lecture = takeRead(read[size_t(i)]);
         if (!lecture) {
             // The record could not be made: keep the file out of this run's lists.
             m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
@@ -133,28 +130,54 @@ void Sessions::loadSessions()
 
     finishParticipantList(remotes, students);
     m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
+    guard.finish();
+    sayUnreadable(*m_context, unreadable);
+    warnDuplicateRemotes();
+}
 
+std::vector<Lecture::ReadResult>
+Sessions::readScored(const QStringList &ids, QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> &scored)
+{
+    const int n = int(ids.size());
+    // Each session is scored for all its participants on the worker that read it; the scores
+    // fill the cache on the calling thread, in the order of the sessions.
+    std::mutex scoredMutex;
+    const Lecture::Maker make = makeLecture;
+    return Lecture::readSessionFiles(
+        m_context->session, ids,
+        [this, n](int done, int) {
+            m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
+            m_context->yield();
+        },
+        [&](session::SessionContext &context, const QString &id) {
+            std::unique_ptr<Lecture> lecture = make(context, id);
+            if (lecture && lecture->hasData()) {
+                std::vector<Lecture::ParticipantScore> scores = lecture->participantScores();
+                // Once scored, the session's votes wait in its file's bytes until used.
+                lecture->releaseVotes();
+                std::lock_guard<std::mutex> lock(scoredMutex);
+                scored.insert(lecture.get(), std::move(scores));
+            }
+            return lecture;
+        },
+        readingThreads);
+}
+
+void Sessions::warnDuplicateRemotes()
+{
+    if (blnDisplayedDupesWarning)
+        return;
     QStringList lines;
     for (size_t j = 0; j < mLectures.size(); ++j) {
         for (const QString &entry : mLectures[j]->multipleDaviderInfo)
             lines.append(entry + QLatin1Char('\t') + QString::number(j));
     }
-    guard.finish();
-
-    if (!unreadable.isEmpty()) {
-        m_context->msgBox((unreadable.size() == 1 ? QStringLiteral("This session file could not be read and is left out "
-                                                                   "of the course:\n")
-                                                  : QStringLiteral("These session files could not be read and are left "
-                                                                   "out of the course:\n"))
-                          + unreadable.join(QLatin1Char('\n')));
-    }
-
-    if (!lines.isEmpty() && !blnDisplayedDupesWarning) {
-        fillDuplicateRows(lines);
-        blnDisplayedDupesWarning = true;
-        if (m_context->ui.showDuplicateRemotes)
-            m_context->ui.showDuplicateRemotes(m_dupeRows);
-    }
+    if (lines.isEmpty())
+        return;
+    fillDuplicateRows(lines);
+    blnDisplayedDupesWarning = true;
+    if (m_context->ui.showDuplicateRemotes)
+        m_context->ui.showDuplicateRemotes(m_dupeRows);
 }
 
 void Sessions::fillDuplicateRows(const QStringList &lines)
@@ -203,6 +226,7 @@ QString Sessions::GetRemotesToAdd(const QString &remotes, const QString &student
 
 void Sessions::forceReload()
 {
+    m_changedByRemoval.clear();
     mLectures.clear();
     participants.clear();
     m_scores.reset();
@@ -217,6 +241,8 @@ void Sessions::reloadSession(Lecture *lecture)
     if (position < 0)
         return;
     m_scores.reset();
+    m_changedByRemoval.erase(std::remove(m_changedByRemoval.begin(), m_changedByRemoval.end(), lecture),
+                             m_changedByRemoval.end());
     if (lecture->Deleted()) {
         mLectures.erase(mLectures.begin() + position);
     } else {
@@ -298,15 +324,103 @@ void Sessions::remove(const QStringList &remotes)
 {
     if (remotes.isEmpty())
         return;
-    QList<std::pair<QString, QString>> pairs;
-    pairs.reserve(remotes.size());
+    std::vector<fw::CaseBlindText> keys;
+    keys.reserve(size_t(remotes.size()));
     for (const QString &remote : remotes)
-        pairs.append({remote, QString()});
-    for (int i = 0; i < sessionCount(true); ++i) {
-        if (Lecture *lecture = session(i))
-            lecture->remove(pairs);
+        keys.push_back(fw::caseBlindKey(remote));
+    // The remotes each session has votes of: a session whose votes are let go holds all its
+    // voters in its participants; one that holds its votes is asked poll by poll.
+    std::vector<std::pair<Lecture *, QList<std::pair<QString, QString>>>> touched;
+    std::vector<Lecture *> toRead;
+    const int count = sessionCount(true);
+    for (int i = 0; i < count; ++i) {
+        Lecture *lecture = session(i);
+        if (!lecture)
+            continue;
+        QList<std::pair<QString, QString>> pairs;
+        for (const fw::CaseBlindText &key : keys) {
+            bool voted = false;
+            if (lecture->votesReleased()) {
+                voted = lecture->participants.contains(key);
+            } else {
+                for (const auto &p : lecture->polls) {
+                    if (p->Participants.find(key)) {
+                        voted = true;
+                        break;
+                    }
+                }
+            }
+            if (voted)
+                pairs.append({key.text, QString()});
+        }
+        if (pairs.isEmpty())
+            continue;
+        if (lecture->votesReleased())
+            toRead.push_back(lecture);
+        touched.emplace_back(lecture, std::move(pairs));
+    }
+    // The votes of the sessions to change are read back on worker threads at once.
+    Lecture::ensureVotes(toRead, readingThreads);
+    for (auto &[lecture, pairs] : touched) {
+        lecture->remove(pairs);
+        if (std::find(m_changedByRemoval.begin(), m_changedByRemoval.end(), lecture) == m_changedByRemoval.end())
+            m_changedByRemoval.push_back(lecture);
         m_context->yield();
     }
+}
+
+void Sessions::reloadAfterRemoval()
+{
+    std::vector<const Lecture *> changed;
+    changed.swap(m_changedByRemoval);
+    QStringList ids;
+    for (const std::unique_ptr<Lecture> &lecture : mLectures) {
+        if (std::find(changed.begin(), changed.end(), lecture.get()) != changed.end())
+            ids.append(lecture->lectureID());
+    }
+    if (ids.isEmpty() || loading)
+        return;
+    LoadGuard guard(*this);
+    m_context->progressText(QStringLiteral("Loading..."), QString());
+    m_context->progressShow();
+    QStringList unreadable;
+    QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> scored;
+    std::vector<Lecture::ReadResult> read = readScored(ids, scored);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString &id = ids.at(i);
+        const auto at = std::find_if(mLectures.begin(), mLectures.end(),
+                                     [&id](const std::unique_ptr<Lecture> &l) { return l->lectureID() == id; });
+        std::unique_ptr<Lecture> lecture = takeRead(read[size_t(i)]);
+        if (at == mLectures.end())
+            continue;
+        if (lecture && lecture->hasData()) {
+            std::vector<Lecture::ParticipantScore> scores = scored.take(lecture.get());
+            if (scores.empty())
+                scores = lecture->participantScores();
+            m_scores.replaceSession(*lecture, scores);
+            *at = std::move(lecture);
+            continue;
+        }
+        if (!lecture) {
+            m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
+            unreadable.append(id + QStringLiteral(".csv"));
+        } else {
+            Lecture::blackListLecture(m_context->session, *lecture);
+            const fw::FolderItem file = lecture->dataFile();
+            if (!fw::readBytes(file).ok())
+                unreadable.append(file.name());
+        }
+        m_scores.forgetSession(id);
+        mLectures.erase(at);
+    }
+    QStringList remotes;
+    QStringList students;
+    startParticipantList(remotes, students);
+    finishParticipantList(remotes, students);
+    m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
+    guard.finish();
+    sayUnreadable(*m_context, unreadable);
+    warnDuplicateRemotes();
 }
 
 void Sessions::save(bool cancellable)

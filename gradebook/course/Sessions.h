@@ -64,7 +64,14 @@ public:
     void changeStudentID(const QString &oldID, const QString &newID);
     void remove(const QString &remote, const QString &student);
     // The votes of every remote of the list leave every loaded session, one pass per poll.
+    // Each remote is hashed once; the sessions it took part in are read back (on worker
+    // threads) and keep their votes until read again; the others are not touched.
     void remove(const QStringList &remotes);
+    // Once the sessions are saved after removals: reads again (on worker threads) the sessions
+    // that the removals changed, as loadSessions reads them, and rebuilds the participant
+    // list; the other sessions stay as they are, and so does every score and term figure the
+    // removals did not change.
+    void reloadAfterRemoval();
     // Writes every loaded session back. With cancellable, the progress window offers its cancel
     // control and a cancel stops after the session being written; without it, every session is
     // written (a change that must reach all sessions or none).
@@ -82,6 +89,12 @@ public:
     const std::vector<DuplicateRemoteRow> &duplicateRows() const { return m_dupeRows; }
 
 private:
+    // Reads the sessions on worker threads, each scored for all its participants on the worker
+    // that read it and then letting go of its votes; the scores are put in `scored`.
+    std::vector<Lecture::ReadResult> readScored(const QStringList &ids,
+                                                QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> &scored);
+    // Shows the duplicate-remote warning when it is due and was not shown yet.
+    void warnDuplicateRemotes();
     void addParticipantsOf(Lecture &lecture, QStringList &remotes, QStringList &students) const;
     void fillDuplicateRows(const QStringList &lines);
 
@@ -90,6 +103,8 @@ private:
     std::vector<DuplicateRemoteRow> m_dupeRows;
     // (student, session name) upper-cased and trimmed -> remotes listed (upper-cased, trimmed)
     QHash<QString, QSet<QString>> m_dupeIndex;
+    // The sessions that removals changed since they were read.
+    std::vector<const Lecture *> m_changedByRemoval;
 };
 
 } // namespace gradebook

@@ -300,7 +300,7 @@ void winUnregistered::cmdDeleteLogs_Action()
     m_progress->close();
     m_progress.reset();
     sessions.save();
-    sessions.forceReload();
+    sessions.reloadAfterRemoval();
     m_services.refill();
     buildLists();
     loadTables();

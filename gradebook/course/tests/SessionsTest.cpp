@@ -85,6 +85,79 @@ TEST_F(SessionsTest, LoadedSessionsLetGoOfTheirVotesUntilUsed)
     EXPECT_FALSE(lecture->releaseVotes());
 }
 
+// Removing remotes reads again only the sessions they voted in; every score and term figure
+// then agrees with a fresh load of the saved files, and the untouched session keeps its record,
+// its let-go votes and its scores.
+TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
+{
+    using gradebooktest::remote;
+    roster.names = {{QStringLiteral("S1"), QStringLiteral("Mary Smith")}, {QStringLiteral("S2"), QStringLiteral("Al Jones")}};
+    registration.add(remote(1), QStringLiteral("S1"));
+    registration.add(remote(2), QStringLiteral("S2"));
+    addSession(QStringLiteral("L2403041000"), QStringLiteral("One"),
+               {oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")},
+                             {remote(5), QStringLiteral("A")}, {remote(6), QStringLiteral("A")}})});
+    {
+        // Remote 7 is lent to S2 for this session: its votes are S2's.
+        gradebook::Lecture lent(sessionContext, QStringLiteral("L2403051000"));
+        lent.setLectureName(QStringLiteral("Two"));
+        gradebook::PollData *p = lent.newPoll(QStringLiteral("Q1|MC|8"), QString());
+        p->responsePoints.set(QStringLiteral("A"), 2.0);
+        lent.pollIndex = 0;
+        lent.loanRemotes.set(remote(7), QStringLiteral("S2"));
+        for (const int r : {1, 5, 7}) {
+            lent.recordVote(QStringLiteral("A"), remote(r), 1);
+            p->recordCount(QStringLiteral("A"));
+        }
+        ASSERT_TRUE(lent.Save());
+    }
+    addSession(QStringLiteral("L2403061000"), QStringLiteral("Three"),
+               {oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("A")}})});
+    sessions.loadSessions();
+    const QStringList ids{QStringLiteral("S1"), QStringLiteral("S2"), remote(5), remote(6), remote(7)};
+    for (const QString &id : ids)
+        (void)sessions.scores().termTotal(id);
+    gradebook::Lecture *untouched = sessions.session(2);
+
+    sessions.remove(QStringList{remote(5), remote(7)});
+    EXPECT_TRUE(untouched->votesReleased());
+    EXPECT_FALSE(sessions.session(0)->votesReleased());
+    sessions.save();
+    sessions.reloadAfterRemoval();
+    EXPECT_EQ(progressOpen, 0);
+    ASSERT_EQ(sessions.sessionCount(false), 3);
+    EXPECT_EQ(sessions.session(2), untouched);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(sessions.session(i)->votesReleased()) << i;
+    // The untouched session and the figures that did not change are not worked out again.
+    const std::int64_t computed = sessions.scores().scoreComputations;
+    EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S1")), 6);
+    EXPECT_EQ(sessions.scores().termTotal(remote(6)), 2);
+    EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S2"), *untouched), 2);
+    EXPECT_EQ(sessions.scores().scoreComputations, computed);
+
+    gradebook::GradebookContext freshContext(sessionContext);
+    freshContext.roster = &roster;
+    gradebook::Sessions fresh(freshContext);
+    fresh.loadSessions();
+    ASSERT_EQ(fresh.sessionCount(false), 3);
+    EXPECT_EQ(sessions.participants, fresh.participants);
+    EXPECT_FALSE(sessions.participants.contains(remote(5)));
+    for (const QString &id : ids) {
+        EXPECT_EQ(sessions.scores().termTotal(id), fresh.scores().termTotal(id)) << id;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sessions.scores().lectureScore(id, *sessions.session(i)),
+                      fresh.scores().lectureScore(id, *fresh.session(i)))
+                << id << ' ' << i;
+    }
+    EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S2")), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sessions.scores().lectureSum(*sessions.session(i)), fresh.scores().lectureSum(*fresh.session(i))) << i;
+    // Nothing removed since: nothing is read again.
+    sessions.reloadAfterRemoval();
+    EXPECT_EQ(sessions.session(2), untouched);
+}
+
 TEST_F(SessionsTest, CourseWithoutSessionsLoadsNothing)
 {
     roster.names = {{QStringLiteral("S1"), QStringLiteral("Mary Smith")}};
