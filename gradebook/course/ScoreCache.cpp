@@ -95,8 +95,10 @@ void ScoreCache::replaceSession(Lecture &lecture, const std::vector<Lecture::Par
     m_sums.remove(sessionKey);
     m_lastLecture = nullptr;
     m_lastScores = nullptr;
+    // The scores are changed in place: a course's sessions hold many more IDs that did not
+    // take part (asked for their term figures) than participants.
     SessionScores &held = m_scores[lecture.lectureID()];
-    SessionScores fresh;
+    QSet<fw::CaseBlindText> fresh;
     fresh.reserve(qsizetype(scores.size()));
     for (const Lecture::ParticipantScore &entry : scores) {
         const QString &id = entry.student.isEmpty() ? entry.remote : entry.student;
@@ -104,26 +106,30 @@ void ScoreCache::replaceSession(Lecture &lecture, const std::vector<Lecture::Par
             continue;
         const fw::CaseBlindText key = fw::caseBlindKey(id);
         const qsizetype before = fresh.size();
-        Entry &slot = fresh[key];
+        fresh.insert(key);
         if (fresh.size() == before)
-            continue;
+            continue; // (the first score of an ID counts, as in fill)
         ++scoreComputations;
-        slot = Entry{entry.score, entry.partPoints};
-        const auto old = held.constFind(key);
-        if (old == held.constEnd() || old->score != entry.score)
+        const auto old = held.find(key);
+        if (old == held.end()) {
+            held.insert(key, Entry{entry.score, entry.partPoints});
             m_terms.remove(key);
-    }
-    // What is held besides: participants the session no longer has (their term figures go),
-    // and IDs that did not take part (which removing votes leaves so).
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (fresh.contains(it.key()))
             continue;
-        if (it->score == -1)
-            fresh.insert(it.key(), *it);
-        else
-            m_terms.remove(it.key());
+        }
+        if (old->score != entry.score)
+            m_terms.remove(key);
+        *old = Entry{entry.score, entry.partPoints};
     }
-    held = std::move(fresh);
+    // Participants the session no longer has go, and their term figures with them; IDs that
+    // did not take part stay so once votes are removed.
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->score != -1 && !fresh.contains(it.key())) {
+            m_terms.remove(it.key());
+            it = held.erase(it);
+        } else {
+            ++it;
+        }
+    }
     m_filled.insert(sessionKey);
 }
 

@@ -98,16 +98,17 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
                {oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")},
                              {remote(5), QStringLiteral("A")}, {remote(6), QStringLiteral("A")}})});
     {
-        // Remote 7 is lent to S2 for this session: its votes are S2's.
+        // Remote 7 is lent to S2 for this session: its votes are S2's (S2's own remote answers
+        // too, so S2 stays a participant once remote 7 is gone).
         gradebook::Lecture lent(sessionContext, QStringLiteral("L2403051000"));
         lent.setLectureName(QStringLiteral("Two"));
         gradebook::PollData *p = lent.newPoll(QStringLiteral("Q1|MC|8"), QString());
         p->responsePoints.set(QStringLiteral("A"), 2.0);
         lent.pollIndex = 0;
         lent.loanRemotes.set(remote(7), QStringLiteral("S2"));
-        for (const int r : {1, 5, 7}) {
-            lent.recordVote(QStringLiteral("A"), remote(r), 1);
-            p->recordCount(QStringLiteral("A"));
+        for (const auto &[r, answer] : {std::pair{1, "A"}, {2, "B"}, {5, "A"}, {7, "A"}}) {
+            lent.recordVote(QLatin1String(answer), remote(r), 1);
+            p->recordCount(QLatin1String(answer));
         }
         ASSERT_TRUE(lent.Save());
     }
@@ -144,11 +145,11 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
     EXPECT_EQ(sessions.participants, fresh.participants);
     EXPECT_FALSE(sessions.participants.contains(remote(5)));
     for (const QString &id : ids) {
-        EXPECT_EQ(sessions.scores().termTotal(id), fresh.scores().termTotal(id)) << id;
+        EXPECT_EQ(sessions.scores().termTotal(id), fresh.scores().termTotal(id)) << id.toStdString();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(sessions.scores().lectureScore(id, *sessions.session(i)),
                       fresh.scores().lectureScore(id, *fresh.session(i)))
-                << id << ' ' << i;
+                << id.toStdString() << ' ' << i;
     }
     EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S2")), 2);
     for (int i = 0; i < 3; ++i)
