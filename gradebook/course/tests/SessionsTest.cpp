@@ -97,21 +97,26 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
     addSession(QStringLiteral("L2403041000"), QStringLiteral("One"),
                {oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")},
                              {remote(5), QStringLiteral("A")}, {remote(6), QStringLiteral("A")}})});
-    {
-        // Remote 7 is lent to S2 for this session: its votes are S2's (S2's own remote answers
-        // too, so S2 stays a participant once remote 7 is gone).
-        gradebook::Lecture lent(sessionContext, QStringLiteral("L2403051000"));
-        lent.setLectureName(QStringLiteral("Two"));
+    // A remote lent to a student for a session: its votes there are the student's. In "Two"
+    // remote 7 is lent to S2, whose own remote answers too, so S2 stays a participant once
+    // remote 7 is gone; "Four" (remote 8 lent to S1) empties.
+    const auto lentSession = [&](const QString &id, const QString &name, int lentRemote, const QString &student,
+                                 const std::vector<std::pair<int, const char *>> &votes) {
+        gradebook::Lecture lent(sessionContext, id);
+        lent.setLectureName(name);
         gradebook::PollData *p = lent.newPoll(QStringLiteral("Q1|MC|8"), QString());
         p->responsePoints.set(QStringLiteral("A"), 2.0);
         lent.pollIndex = 0;
-        lent.loanRemotes.set(remote(7), QStringLiteral("S2"));
-        for (const auto &[r, answer] : {std::pair{1, "A"}, {2, "B"}, {5, "A"}, {7, "A"}}) {
+        lent.loanRemotes.set(remote(lentRemote), student);
+        for (const auto &[r, answer] : votes) {
             lent.recordVote(QLatin1String(answer), remote(r), 1);
             p->recordCount(QLatin1String(answer));
         }
         ASSERT_TRUE(lent.Save());
-    }
+    };
+    lentSession(QStringLiteral("L2403051000"), QStringLiteral("Two"), 7, QStringLiteral("S2"),
+                {{1, "A"}, {2, "B"}, {5, "A"}, {7, "A"}});
+    lentSession(QStringLiteral("L2403071000"), QStringLiteral("Four"), 8, QStringLiteral("S1"), {{8, "A"}});
     addSession(QStringLiteral("L2403061000"), QStringLiteral("Three"),
                {oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("A")}})});
     sessions.loadSessions();
@@ -120,7 +125,7 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
         (void)sessions.scores().termTotal(id);
     gradebook::Lecture *untouched = sessions.session(2);
 
-    sessions.remove(QStringList{remote(5), remote(7)});
+    sessions.remove(QStringList{remote(5), remote(7), remote(8)});
     EXPECT_TRUE(untouched->votesReleased());
     EXPECT_FALSE(sessions.session(0)->votesReleased());
     sessions.save();
@@ -132,7 +137,6 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
         EXPECT_TRUE(sessions.session(i)->votesReleased()) << i;
     // The untouched session and the figures that did not change are not worked out again.
     const std::int64_t computed = sessions.scores().scoreComputations;
-    EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S1")), 6);
     EXPECT_EQ(sessions.scores().termTotal(remote(6)), 2);
     EXPECT_EQ(sessions.scores().lectureScore(QStringLiteral("S2"), *untouched), 2);
     EXPECT_EQ(sessions.scores().scoreComputations, computed);
@@ -151,6 +155,7 @@ TEST_F(SessionsTest, RemovalRereadsOnlyTheSessionsItChanged)
                       fresh.scores().lectureScore(id, *fresh.session(i)))
                 << id.toStdString() << ' ' << i;
     }
+    EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S1")), 6);
     EXPECT_EQ(sessions.scores().termTotal(QStringLiteral("S2")), 2);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sessions.scores().lectureSum(*sessions.session(i)), fresh.scores().lectureSum(*fresh.session(i))) << i;

@@ -214,6 +214,10 @@ TEST_F(UnregisteredWindowTest, DeleteLogsRemovesTheMarkedRemotesVotesEverywhere)
     w->cmdDeleteLogs->push();
     EXPECT_EQ(tasks, (QStringList{QStringLiteral("Deleting ") + remote(1), QStringLiteral("Deleting ") + remote(3)}));
     EXPECT_EQ(w->rID, QStringList{remote(2)});
+    // The remote left keeps its points; the session that lost all its votes leaves the average.
+    EXPECT_EQ(column(*w->lstRemotes, 1), QStringList{QStringLiteral("1.00")});
+    EXPECT_EQ(column(*w->lstRemotes, 2), QStringList{QStringLiteral("1.00")});
+    EXPECT_EQ(sessions.sessionCount(false), 1);
     EXPECT_EQ(marks(*w), QList<bool>{false});
     EXPECT_TRUE(w->cmdExit->enabled());
     EXPECT_EQ(fills, 1);
