@@ -104,11 +104,7 @@ void Sessions::loadSessions()
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
         std::unique_ptr<Lecture> lecture = takeRead(read[size_t(i)]);
-        if (!lecture) {
-            // The record could not be made: keep the file out of this run's lists.
-            m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
-            unreadable.append(id + QStringLiteral(".csv"));
-        } else if (lecture->hasData()) {
+        if (lecture && lecture->hasData()) {
             std::vector<Lecture::ParticipantScore> scores = scored.take(lecture.get());
             if (scores.empty())
                 scores = lecture->participantScores();
@@ -121,10 +117,7 @@ void Sessions::loadSessions()
             m_scores.fill(*lecture, scores);
             mLectures.push_back(std::move(lecture));
         } else {
-            Lecture::blackListLecture(m_context->session, *lecture);
-            const fw::FolderItem file = lecture->dataFile();
-            if (!fw::readBytes(file).ok())
-                unreadable.append(file.name());
+            leaveOut(id, lecture.get(), unreadable);
         }
     }
 
@@ -133,6 +126,20 @@ void Sessions::loadSessions()
     guard.finish();
     sayUnreadable(*m_context, unreadable);
     warnDuplicateRemotes();
+}
+
+void Sessions::leaveOut(const QString &id, Lecture *lecture, QStringList &unreadable)
+{
+    if (!lecture) {
+        // The record could not be made: keep the file out of this run's lists.
+        m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
+        unreadable.append(id + QStringLiteral(".csv"));
+        return;
+    }
+    Lecture::blackListLecture(m_context->session, *lecture);
+    const fw::FolderItem file = lecture->dataFile();
+    if (!fw::readBytes(file).ok())
+        unreadable.append(file.name());
 }
 
 std::vector<Lecture::ReadResult>
@@ -401,15 +408,7 @@ void Sessions::reloadAfterRemoval()
             *at = std::move(lecture);
             continue;
         }
-        if (!lecture) {
-            m_context->session.folders.blackList.append(id + QStringLiteral(".csv"));
-            unreadable.append(id + QStringLiteral(".csv"));
-        } else {
-            Lecture::blackListLecture(m_context->session, *lecture);
-            const fw::FolderItem file = lecture->dataFile();
-            if (!fw::readBytes(file).ok())
-                unreadable.append(file.name());
-        }
+        leaveOut(id, lecture.get(), unreadable);
         m_scores.forgetSession(id);
         mLectures.erase(at);
     }

@@ -93,6 +93,9 @@ private:
     // that read it and then letting go of its votes; the scores are put in `scored`.
     std::vector<Lecture::ReadResult> readScored(const QStringList &ids,
                                                 QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> &scored);
+    // Leaves a session read without data (or whose record could not be made) out of the course
+    // for the run; its file goes to `unreadable` when it cannot be read.
+    void leaveOut(const QString &id, Lecture *lecture, QStringList &unreadable);
     // Shows the duplicate-remote warning when it is due and was not shown yet.
     void warnDuplicateRemotes();
     void addParticipantsOf(Lecture &lecture, QStringList &remotes, QStringList &students) const;
