@@ -64,8 +64,8 @@ public:
     void changeStudentID(const QString &oldID, const QString &newID);
     void remove(const QString &remote, const QString &student);
     // The votes of every remote of the list leave every loaded session, one pass per poll.
-    // Each remote is hashed once; the sessions it took part in are read back (on worker
-    // threads) and keep their votes until read again; the others are not touched.
+    // Each remote is hashed once; only the sessions where one of them voted are changed: their
+    // votes are read back (on worker threads) and held until the session is read again.
     void remove(const QStringList &remotes);
     // Once the sessions are saved after removals: reads again (on worker threads) the sessions
     // that the removals changed, as loadSessions reads them, and rebuilds the participant
