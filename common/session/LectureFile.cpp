@@ -79,7 +79,17 @@ QString lasting(const QString &text)
             shared = it->second;
         } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
             characters += size_t(text.size());
-            auto *data = new QChar[size_t(text.size())]; // kept for the program's life
+            // Kept for the program's life, side by side in blocks: the IDs a large class
+            // looks up on every line lie together.
+            static QChar *block = nullptr;
+            static size_t room = 0;
+            if (room < size_t(text.size())) {
+                room = std::max<size_t>(size_t(1) << 14, size_t(text.size()));
+                block = new QChar[room];
+            }
+            QChar *data = block;
+            block += text.size();
+            room -= size_t(text.size());
             std::copy(text.cbegin(), text.cend(), data);
             shared = QString::fromRawData(data, text.size());
             kept.emplace(QString(shared), shared);
@@ -96,20 +106,37 @@ QString lasting(const QString &text)
 // name the same remotes, so each thread keeps the remotes it made, each a lasting text.
 std::pair<QString, bool> remoteOfCell(QStringView cellText)
 {
-    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash, ExactEqual> made;
-    if (const auto it = made.find(cellText); it != made.end())
-        return it->second;
+    // Each cell text numbered once by its exact text (a compact table: a large class's
+    // remotes are looked up on every line of every file), and the remote it makes.
+    struct Made
+    {
+        session::TextPool cells;
+        std::vector<std::pair<QString, bool>> remotes = std::vector<std::pair<QString, bool>>(1);
+    };
+    thread_local Made made;
+    const size_t hash = session::TextPool::hashOf(cellText);
+    if (const int known = made.cells.find(cellText, hash); known > 0)
+        return made.remotes[size_t(known)];
     const QString cell = cellText.toString();
     const bool webID = session::isWebID(cell, session::WebIDRule::registration());
     const QString remote =
         lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
-    if (made.size() >= size_t(1) << 16)
-        made.clear();
-    made.emplace(cell, std::pair{remote, webID});
+    if (cell.isEmpty())
+        return {remote, webID};
+    if (made.cells.count() >= 1 << 16)
+        made = Made();
+    // (The cell is kept as the remote's own text when it is written as the remote.)
+    made.cells.intern(remote == cell ? remote : cell, hash);
+    made.remotes.emplace_back(remote, webID);
     return {remote, webID};
 }
 
 } // namespace
+
+QString Lecture::lastingText(const QString &text)
+{
+    return lasting(text);
+}
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -461,6 +488,7 @@ void Lecture::loadLines(const QStringList &lines)
     FileReading reading;
     reading.pool = texts().get();
     reading.answered.reserve(int(students.size()));
+    reading.answeredStudents.reserve(int(students.size()));
     participants.reserve(int(students.size()));
     reading.questions.resize(polls.size());
     m_reading = &reading;
@@ -601,14 +629,16 @@ void Lecture::loadStudentCells(const Cells &cells)
     FileReading *const r = m_reading;
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
+    // (Hashed once for the lookups below.)
+    const fw::CaseBlindText studentKey = r && !student.isEmpty() ? fw::caseBlindKey(student) : fw::CaseBlindText{};
     // (The line's own remote, answered on an earlier line, may be lent to the student now.)
     if (r && !student.isEmpty() && r->answered.find(remoteKey))
-        r->answeredStudents.insert(student, 1);
+        r->answeredStudents.insert(studentKey, 1);
     if (!student.isEmpty()) {
         // Whether the student answered before (numAttempts > 0), from the remotes met so far.
         bool before;
         if (r) {
-            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.contains(student)) {
+            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.find(studentKey)) {
                 before = false;
             } else {
                 const std::optional<QString> answering = answeringRemote(student);
@@ -746,7 +776,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     if (r && answeredActive)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
-        r->answeredStudents.insert(student, 1);
+        r->answeredStudents.insert(studentKey, 1);
 }
 
 void Lecture::loadScoring(const QStringList &cells)
