@@ -101,36 +101,6 @@ QString lasting(const QString &text)
     return shared;
 }
 
-// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
-// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
-// name the same remotes, so each thread keeps the remotes it made, each a lasting text.
-std::pair<QString, bool> remoteOfCell(QStringView cellText)
-{
-    // Each cell text numbered once by its exact text (a compact table: a large class's
-    // remotes are looked up on every line of every file), and the remote it makes.
-    struct Made
-    {
-        session::TextPool cells;
-        std::vector<std::pair<QString, bool>> remotes = std::vector<std::pair<QString, bool>>(1);
-    };
-    thread_local Made made;
-    const size_t hash = session::TextPool::hashOf(cellText);
-    if (const int known = made.cells.find(cellText, hash); known > 0)
-        return made.remotes[size_t(known)];
-    const QString cell = cellText.toString();
-    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
-    if (cell.isEmpty())
-        return {remote, webID};
-    if (made.cells.count() >= 1 << 16)
-        made = Made();
-    // (The cell is kept as the remote's own text when it is written as the remote.)
-    made.cells.intern(remote == cell ? remote : cell, hash);
-    made.remotes.emplace_back(remote, webID);
-    return {remote, webID};
-}
-
 } // namespace
 
 QString Lecture::lastingText(const QString &text)
@@ -361,6 +331,34 @@ private:
     std::vector<size_t> m_hashes;
     std::vector<int> m_slots; // number + 1; 0 for an empty slot
 };
+
+// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
+// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
+// name the same remotes, so each thread keeps the remotes it made, each a lasting text, under
+// the cells' texts numbered in a compact table (a large class's remotes are looked up on every
+// line of every file).
+std::pair<QString, bool> remoteOfCell(QStringView cellText)
+{
+    struct Made
+    {
+        TextIds cells;
+        std::vector<std::pair<QString, bool>> remotes;
+    };
+    thread_local Made made;
+    const size_t hash = exactHash(cellText);
+    if (const int known = made.cells.find(cellText, hash); known >= 0)
+        return made.remotes[size_t(known)];
+    const QString cell = cellText.toString();
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
+    const QString remote =
+        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
+    if (made.remotes.size() >= size_t(1) << 16)
+        made = Made();
+    // (The cell is kept as the remote's own text when it is written as the remote.)
+    made.cells.add(remote == cell ? remote : cell, hash);
+    made.remotes.emplace_back(remote, webID);
+    return {remote, webID};
+}
 
 } // namespace
 

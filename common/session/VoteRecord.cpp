@@ -62,20 +62,6 @@ int TextPool::intern(const QString &text, size_t hash)
     return id;
 }
 
-int TextPool::find(QStringView text, size_t hash) const
-{
-    const std::uint32_t tag = std::uint32_t(hash);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const int slot = m_slots[at];
-        if (slot == 0)
-            return -1;
-        const size_t id = size_t(slot - 1);
-        if (m_hashes[id] == tag && sameText(m_texts[id], text))
-            return int(id);
-    }
-}
-
 void TextPool::place(size_t id)
 {
     const size_t mask = m_slots.size() - 1;

@@ -148,8 +148,6 @@ public:
     // The text's number, added when new; the hash is hashOf(text).
     int intern(const QString &text, size_t hash);
     int intern(const QString &text) { return intern(text, hashOf(text)); }
-    // The text's number, or -1 when the pool does not hold it; the hash is hashOf(text).
-    int find(QStringView text, size_t hash) const;
     const QString &text(int id) const { return m_texts[size_t(id)]; }
     int count() const { return int(m_texts.size()); }
 
