@@ -10,7 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace gradebook {
 
@@ -113,35 +115,56 @@ private:
 
 // One worker's own copies of the answers it has had from the course's lookup, so that the
 // remotes of its next files are looked up without the lock (and without touching the
-// texts the other workers hold).
+// texts the other workers hold). Each remote and student the worker has met is numbered once
+// by its exact text (a compact table, as a large class asks on every line of every file).
 class WorkerRegistration : public session::RegistrationLookup
 {
 public:
     explicit WorkerRegistration(const LockedRegistration &course) : m_course(&course) {}
     QString studentForRemote(const QString &remote) const override
     {
-        const auto known = m_students.constFind(remote);
-        if (known != m_students.constEnd())
-            return *known;
-        return *m_students.insert(remote, own(m_course->studentForRemote(remote)));
+        std::optional<QString> &known = slotOf(m_students, m_remoteIds.intern(remote));
+        if (!known)
+            known = own(m_course->studentForRemote(remote));
+        return *known;
     }
     QStringList remotesForStudent(const QString &student) const override
     {
-        const auto known = m_remotes.constFind(student);
-        if (known != m_remotes.constEnd())
-            return *known;
-        QStringList remotes = m_course->remotesForStudent(student);
-        for (QString &remote : remotes)
-            remote = own(remote);
-        return *m_remotes.insert(student, remotes);
+        std::optional<QStringList> &known = slotOf(m_remotes, m_studentIds.intern(student));
+        if (!known) {
+            QStringList remotes = m_course->remotesForStudent(student);
+            for (QString &remote : remotes)
+                remote = own(remote);
+            known = std::move(remotes);
+        }
+        return *known;
     }
 
 private:
-    static QString own(const QString &text) { return text.isNull() ? text : QString(text.constData(), text.size()); }
+    // (Kept once for the program's life, without a count: the answers are copied into every
+    // session's records and scores.)
+    static QString own(const QString &text)
+    {
+        if (text.isNull())
+            return text;
+        const QString kept = Lecture::lastingText(text);
+        return kept.constData() != text.constData() ? kept : QString(text.constData(), text.size());
+    }
+    template <class Value>
+    static std::optional<Value> &slotOf(std::vector<std::optional<Value>> &answers, int id)
+    {
+        if (size_t(id) >= answers.size())
+            answers.resize(size_t(id) + 1);
+        return answers[size_t(id)];
+    }
 
     const LockedRegistration *m_course;
-    mutable QHash<QString, QString> m_students;
-    mutable QHash<QString, QStringList> m_remotes;
+    // Each text met numbered once (exactly as written; 0: the empty text), and the answer
+    // had for each number.
+    mutable session::TextPool m_remoteIds;
+    mutable std::vector<std::optional<QString>> m_students;
+    mutable session::TextPool m_studentIds;
+    mutable std::vector<std::optional<QStringList>> m_remotes;
 };
 
 // What one file's reading left in its private context: the record, its failure, and what it

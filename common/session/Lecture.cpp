@@ -313,6 +313,7 @@ std::vector<Lecture::ParticipantScore> Lecture::participantScores()
     scores.reserve(size_t(count));
     // A student answering from several remotes is scored once.
     QHash<fw::CaseBlindText, int> scored;
+    scored.reserve(count);
     for (int k = 0; k < count; ++k) {
         const QString &remote = remotes.at(k);
         ParticipantScore entry;

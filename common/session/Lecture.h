@@ -64,6 +64,10 @@ public:
                                                     const Maker &make, int threads = 0);
     // Moves the session and its polls to the context.
     void adoptContext(session::SessionContext &context);
+    // The text as kept once for the program's life, shared without a count, as the readers
+    // keep the remote IDs every session of a course repeats (past a bound on what is kept,
+    // the text itself).
+    static QString lastingText(const QString &text);
 
     // ---- votes let go while not in use ----------------------------------------------------
 

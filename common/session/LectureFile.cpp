@@ -79,7 +79,17 @@ QString lasting(const QString &text)
             shared = it->second;
         } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
             characters += size_t(text.size());
-            auto *data = new QChar[size_t(text.size())]; // kept for the program's life
+            // Kept for the program's life, side by side in blocks: the IDs a large class
+            // looks up on every line lie together.
+            static QChar *block = nullptr;
+            static size_t room = 0;
+            if (room < size_t(text.size())) {
+                room = std::max<size_t>(size_t(1) << 14, size_t(text.size()));
+                block = new QChar[room];
+            }
+            QChar *data = block;
+            block += text.size();
+            room -= size_t(text.size());
             std::copy(text.cbegin(), text.cend(), data);
             shared = QString::fromRawData(data, text.size());
             kept.emplace(QString(shared), shared);
@@ -91,25 +101,12 @@ QString lasting(const QString &text)
     return shared;
 }
 
-// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
-// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
-// name the same remotes, so each thread keeps the remotes it made, each a lasting text.
-std::pair<QString, bool> remoteOfCell(QStringView cellText)
-{
-    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash, ExactEqual> made;
-    if (const auto it = made.find(cellText); it != made.end())
-        return it->second;
-    const QString cell = cellText.toString();
-    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
-    if (made.size() >= size_t(1) << 16)
-        made.clear();
-    made.emplace(cell, std::pair{remote, webID});
-    return {remote, webID};
-}
-
 } // namespace
+
+QString Lecture::lastingText(const QString &text)
+{
+    return lasting(text);
+}
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -335,6 +332,34 @@ private:
     std::vector<int> m_slots; // number + 1; 0 for an empty slot
 };
 
+// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
+// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
+// name the same remotes, so each thread keeps the remotes it made, each a lasting text, under
+// the cells' texts numbered in a compact table (a large class's remotes are looked up on every
+// line of every file).
+std::pair<QString, bool> remoteOfCell(QStringView cellText)
+{
+    struct Made
+    {
+        TextIds cells;
+        std::vector<std::pair<QString, bool>> remotes;
+    };
+    thread_local Made made;
+    const size_t hash = exactHash(cellText);
+    if (const int known = made.cells.find(cellText, hash); known >= 0)
+        return made.remotes[size_t(known)];
+    const QString cell = cellText.toString();
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
+    const QString remote =
+        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
+    if (made.remotes.size() >= size_t(1) << 16)
+        made = Made();
+    // (The cell is kept as the remote's own text when it is written as the remote.)
+    made.cells.add(remote == cell ? remote : cell, hash);
+    made.remotes.emplace_back(remote, webID);
+    return {remote, webID};
+}
+
 } // namespace
 
 struct Lecture::FileReading
@@ -461,6 +486,7 @@ void Lecture::loadLines(const QStringList &lines)
     FileReading reading;
     reading.pool = texts().get();
     reading.answered.reserve(int(students.size()));
+    reading.answeredStudents.reserve(int(students.size()));
     participants.reserve(int(students.size()));
     reading.questions.resize(polls.size());
     m_reading = &reading;
@@ -601,14 +627,16 @@ void Lecture::loadStudentCells(const Cells &cells)
     FileReading *const r = m_reading;
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
+    // (Hashed once for the lookups below.)
+    const fw::CaseBlindText studentKey = r && !student.isEmpty() ? fw::caseBlindKey(student) : fw::CaseBlindText{};
     // (The line's own remote, answered on an earlier line, may be lent to the student now.)
     if (r && !student.isEmpty() && r->answered.find(remoteKey))
-        r->answeredStudents.insert(student, 1);
+        r->answeredStudents.insert(studentKey, 1);
     if (!student.isEmpty()) {
         // Whether the student answered before (numAttempts > 0), from the remotes met so far.
         bool before;
         if (r) {
-            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.contains(student)) {
+            if (!student.startsWith(QLatin1Char('#')) && !r->answeredStudents.find(studentKey)) {
                 before = false;
             } else {
                 const std::optional<QString> answering = answeringRemote(student);
@@ -746,7 +774,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     if (r && answeredActive)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
-        r->answeredStudents.insert(student, 1);
+        r->answeredStudents.insert(studentKey, 1);
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -8,6 +8,16 @@ namespace session {
 
 // ---- TextPool -------------------------------------------------------------------------------
 
+namespace {
+
+// Exact equality, at once for one shared text (the usual case: a remote's text kept once).
+bool sameText(QStringView kept, QStringView text)
+{
+    return kept.size() == text.size() && (kept.data() == text.data() || kept == text);
+}
+
+} // namespace
+
 TextPool::TextPool()
 {
     m_slots.assign(16, 0);
@@ -36,7 +46,7 @@ int TextPool::intern(const QString &text, size_t hash)
         if (slot == 0)
             break;
         const size_t id = size_t(slot - 1);
-        if (m_hashes[id] == tag && m_texts[id] == text)
+        if (m_hashes[id] == tag && sameText(m_texts[id], text))
             return int(id);
     }
     const int id = int(m_texts.size());

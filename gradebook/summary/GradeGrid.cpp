@@ -103,44 +103,63 @@ GridModel build(Sessions &sessions, bool displayID, const std::function<void(con
         return *texts.insert(bits, fw::format(value, kMask));
     };
     const QString absent = QStringLiteral("Ab");
-    std::vector<double> values;
-    const auto addRow = [&](const QString &id, bool unregistered) {
+    // Every row's score in every session, asked session by session: one session's scores are
+    // then looked up for all rows while they are at hand, however many sessions the course
+    // holds. (Each score is asked once, and the last one asked is the last row's in the
+    // last session, as a row-by-row walk leaves it.)
+    const int registered = int(model.sortedStudentID.size());
+    const int unregistered = int(model.unRegisteredIDs.size());
+    const size_t rowCount = size_t(registered) + size_t(unregistered);
+    const auto rowID = [&](size_t j) -> const QString & {
+        return j < size_t(registered) ? model.sortedStudentID.at(qsizetype(j))
+                                      : model.unRegisteredIDs.at(qsizetype(j) - registered);
+    };
+    std::vector<fw::CaseBlindText> keys;
+    keys.reserve(rowCount);
+    for (size_t j = 0; j < rowCount; ++j)
+        keys.push_back(fw::caseBlindKey(rowID(j)));
+    const size_t columnCount = columns.size();
+    std::vector<double> values(rowCount * columnCount, -1);
+    for (size_t c = 0; c < columnCount; ++c) {
+        if (!columns[c])
+            continue;
+        for (size_t j = 0; j < rowCount; ++j)
+            values[j * columnCount + c] = columns[c]->score(keys[j].text, keys[j]);
+    }
+    const auto addRow = [&](size_t j, bool unregistered) {
         GridRow row;
-        row.id = id;
+        row.id = rowID(j);
         row.unregistered = unregistered;
         // The term total is the sum of the row's positive session scores, in session order
-        // (ScoreCache::termTotal), each score asked once.
-        values.clear();
+        // (ScoreCache::termTotal).
+        const double *scores = values.data() + j * columnCount;
         double total = 0;
-        const fw::CaseBlindText key = fw::caseBlindKey(id);
-        for (const std::optional<ScoreCache::SessionColumn> &column : columns) {
-            const double s = column ? column->score(id, key) : -1;
-            values.push_back(s);
+        for (size_t c = 0; c < columnCount; ++c) {
+            const double s = scores[c];
             if (s >= 0)
                 row.tookPart = true;
             if (s > 0)
                 total += s;
         }
         const double average = n > 0 ? total / n : 0;
-        row.cells.reserve(3 + qsizetype(lectures.size()));
-        row.cells.append(listDisplayForID(context, id, displayID));
+        row.cells.reserve(3 + qsizetype(columnCount));
+        row.cells.append(listDisplayForID(context, row.id, displayID));
         row.cells.append(text(average));
         row.cells.append(text(total));
-        for (const double s : values)
-            row.cells.append(s < 0 ? absent : text(s));
+        for (size_t c = 0; c < columnCount; ++c)
+            row.cells.append(scores[c] < 0 ? absent : text(scores[c]));
         model.rows.push_back(std::move(row));
     };
-    const int registered = int(model.sortedStudentID.size());
+    model.rows.reserve(rowCount);
     for (int j = 0; j < registered; ++j) {
         if (perRow)
             perRow(QStringLiteral("Processing Session Data..."), j + 1, registered);
-        addRow(model.sortedStudentID.at(j), false);
+        addRow(size_t(j), false);
     }
-    const int unregistered = int(model.unRegisteredIDs.size());
     for (int j = 0; j < unregistered; ++j) {
         if (perRow)
             perRow(QStringLiteral("Adding unregistered remotes..."), j + 1, unregistered);
-        addRow(model.unRegisteredIDs.at(j), true);
+        addRow(size_t(registered) + size_t(j), true);
     }
     return model;
 }

@@ -39,6 +39,21 @@ TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
     registration.add(QStringLiteral("#01929201"), QStringLiteral("S1"));
     const QStringList ids = copyGeneratedSessions();
     ASSERT_GE(ids.size(), 10);
+    // Every third remote of the course registered besides, each to a student of its own: the
+    // workers keep the course's answers per remote and student.
+    {
+        session::SessionContext probe;
+        probe.rootFolder = context.rootFolder;
+        int n = 0;
+        for (const QString &id : ids) {
+            const gradebook::Lecture read(probe, id);
+            for (const QString &remote : read.participants.list()) {
+                if (++n % 3 == 0 && registration.studentForRemote(remote).isEmpty())
+                    registration.add(remote, QStringLiteral("R%1").arg(n));
+            }
+        }
+        ASSERT_GE(n, 30);
+    }
 
     std::vector<std::unique_ptr<gradebook::Lecture>> oneByOne;
     for (const QString &id : ids)
@@ -90,6 +105,15 @@ TEST_F(CourseReadingTest, WorkersLeaveWhatOneByOneReadingLeaves)
         EXPECT_EQ(&pooled[i]->context(), &other);
         EXPECT_EQ(pooled[i]->sumScore(), oneByOne[i]->sumScore()) << ids.at(int(i)).toStdString();
         EXPECT_EQ(pooled[i]->score(QStringLiteral("S1"), -1), oneByOne[i]->score(QStringLiteral("S1"), -1));
+        EXPECT_EQ(pooled[i]->multipleDaviderInfo, oneByOne[i]->multipleDaviderInfo);
+        const auto scores = [](gradebook::Lecture &lecture) {
+            QStringList out;
+            for (const gradebook::Lecture::ParticipantScore &entry : lecture.participantScores())
+                out.append(entry.remote + QLatin1Char('=') + entry.student + QLatin1Char(':')
+                           + QString::number(entry.score) + QLatin1Char('+') + QString::number(entry.partPoints));
+            return out;
+        };
+        EXPECT_EQ(scores(*pooled[i]), scores(*oneByOne[i])) << ids.at(int(i)).toStdString();
         EXPECT_EQ(pooled[i]->sessionText(), oneByOne[i]->sessionText()) << ids.at(int(i)).toStdString();
     }
 }
