@@ -7,6 +7,7 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <future>
 #include <vector>
 
 namespace gradebook {
@@ -55,29 +56,54 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
         }
     }
     resetReportDisplayNames();
+    // The participants' labels are made once for the run's pages.
+    struct KeepLabels
+    {
+        Reports_General &reports;
+        explicit KeepLabels(Reports_General &r) : reports(r) { reports.keepLabels(true); }
+        ~KeepLabels() { reports.keepLabels(false); }
+    } keepLabels(*this);
 
     const int n = sessions().sessionCount(true);
     const int total = 2 * n + 3;
     const VotesForRun votes(sessions().lectures());
     const QString course = context().courseName();
     int page = 0;
+    // A page goes to disk on a thread of its own while the next one is made. The next page is
+    // handed over only once the one before it is written, so the run still stops at the first
+    // page that cannot be written and writes none after it.
+    std::future<fw::IoStatus> writing;
+    fw::FolderItem writingFile;
+    qsizetype lastSize = 0;
+    const auto written = [&] {
+        if (!writing.valid())
+            return result.ok;
+        const fw::IoStatus status = writing.get();
+        if (!status.ok()) {
+            result.ok = false;
+            result.failedFile = writingFile;
+            result.error = status.message();
+            return false;
+        }
+        ++result.pagesWritten;
+        return true;
+    };
     const auto writePage = [&](const fw::FolderItem &file, const QString &title, const QString &courseName,
                                const std::function<void(QString &)> &body) {
         if (beforePage)
             beforePage(page, total);
         ++page;
         QString text;
+        text.reserve(lastSize + lastSize / 8);
         WriteHTMLHeader(text, title, courseName);
         body(text);
         WriteHTMLFooter(text);
-        const fw::IoStatus status = fw::writeBytes(file, fw::encodeUtf8(text));
-        if (!status.ok()) {
-            result.ok = false;
-            result.failedFile = file;
-            result.error = status.message();
+        lastSize = text.size();
+        if (!written())
             return false;
-        }
-        ++result.pagesWritten;
+        writingFile = file;
+        writing = std::async(std::launch::async,
+                             [file, text = std::move(text)] { return fw::writeBytes(file, fw::encodeUtf8(text)); });
         return true;
     };
 
@@ -107,8 +133,9 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
     if (!writePage(courseFolder.child(QStringLiteral("Student_Voting_Data.html")), QStringLiteral("Student Voting Data"),
                    QString(), [&](QString &out) { WriteHTMLStudentVotingReport(out); }))
         return result;
-    writePage(reports.child(QStringLiteral("StudentTermReport.html")), QStringLiteral("Student Term"), course,
-              [&](QString &out) { WriteHTMLStudentTermReport(out); });
+    if (writePage(reports.child(QStringLiteral("StudentTermReport.html")), QStringLiteral("Student Term"), course,
+                  [&](QString &out) { WriteHTMLStudentTermReport(out); }))
+        written();
     return result;
 }
 
