@@ -7,36 +7,203 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
-#include <future>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace gradebook {
 
 namespace {
 
-// The votes of the sessions that had let them go, read back together for a whole run and let
-// go again once it is over.
+// The votes of the sessions that had let them go, read back for a whole run and let go again
+// once it is over. They are read on a thread of their own, a group of sessions after another
+// in the order of the pages, so that the first pages are made while the later sessions are
+// read; a page waits only for its own session.
 class VotesForRun
 {
 public:
     explicit VotesForRun(const std::vector<Lecture *> &lectures)
+        : m_group(int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)))
     {
         for (Lecture *lecture : lectures) {
-            if (lecture && lecture->votesReleased())
+            if (lecture && lecture->votesReleased()) {
+                m_groupOf.emplace(lecture, int(m_released.size()) / m_group);
                 m_released.push_back(lecture);
+            }
         }
-        Lecture::ensureVotes(m_released);
+        if (!m_released.empty())
+            m_reader = std::thread([this] { read(); });
     }
     ~VotesForRun()
     {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        if (m_reader.joinable())
+            m_reader.join();
         for (Lecture *lecture : m_released)
             lecture->releaseVotes();
     }
     VotesForRun(const VotesForRun &) = delete;
     VotesForRun &operator=(const VotesForRun &) = delete;
 
+    // Waits until the session's votes are in (a failed reading is thrown here).
+    void waitFor(const Lecture *lecture)
+    {
+        const auto group = m_groupOf.find(lecture);
+        if (group != m_groupOf.end())
+            waitForGroups(group->second + 1);
+    }
+    // Waits until every session's votes are in.
+    void waitForAll() { waitForGroups(groupCount()); }
+    // Whether every session's votes are in; until then nothing else may touch the sessions
+    // still being read (the program's events wait).
+    bool allIn()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_groupsIn >= groupCount();
+    }
+
 private:
+    int groupCount() const { return (int(m_released.size()) + m_group - 1) / m_group; }
+    void waitForGroups(int groups)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_groupsIn >= groups || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    void read()
+    {
+        for (int g = 0; g < groupCount(); ++g) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stop)
+                    return;
+            }
+            const auto first = m_released.begin() + g * m_group;
+            const std::vector<Lecture *> group(first, first + std::min<std::ptrdiff_t>(m_group, m_released.end() - first));
+            try {
+                Lecture::ensureVotes(group, m_group);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_failure = std::current_exception();
+                m_changed.notify_all();
+                return;
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_groupsIn = g + 1;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_group; // sessions read at once, one per worker of the reading
     std::vector<Lecture *> m_released;
+    std::unordered_map<const Lecture *, int> m_groupOf;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_groupsIn = 0;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+};
+
+// Writes the pages handed over, in that order, on a thread of its own while the next ones are
+// made. After a page that cannot be written it writes none of the rest.
+class PageWriter
+{
+public:
+    PageWriter() : m_thread([this] { run(); }) {}
+    ~PageWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    PageWriter(const PageWriter &) = delete;
+    PageWriter &operator=(const PageWriter &) = delete;
+
+    // Hands a page over (waiting while several wait to be written); false once a page could
+    // not be written.
+    bool hand(const fw::FolderItem &file, QString text)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_failed || m_waiting.size() < kWaiting; });
+        if (m_failed)
+            return false;
+        m_waiting.push_back(Page{file, std::move(text)});
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits until every page handed over is written, or one could not be; adds the outcome
+    // to the result.
+    void finish(PageSetResult &result)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_failed || (m_waiting.empty() && !m_busy); });
+        result.pagesWritten = m_written;
+        if (m_failed) {
+            result.ok = false;
+            result.failedFile = m_failedFile;
+            result.error = m_error;
+        }
+    }
+
+private:
+    static constexpr size_t kWaiting = 4;
+    struct Page
+    {
+        fw::FolderItem file;
+        QString text;
+    };
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_closed || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return; // closed
+            Page page = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_busy = true;
+            m_changed.notify_all();
+            lock.unlock();
+            const fw::IoStatus status = fw::writeBytes(page.file, fw::encodeUtf8(page.text));
+            page.text = QString();
+            lock.lock();
+            m_busy = false;
+            if (status.ok()) {
+                ++m_written;
+            } else {
+                m_failed = true;
+                m_failedFile = page.file;
+                m_error = status.message();
+                m_waiting.clear();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Page> m_waiting;
+    bool m_busy = false;
+    bool m_closed = false;
+    bool m_failed = false;
+    int m_written = 0;
+    fw::FolderItem m_failedFile;
+    QString m_error;
+    std::thread m_thread; // last: it starts once the rest is made
 };
 
 } // namespace
@@ -66,28 +233,11 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
 
     const int n = sessions().sessionCount(true);
     const int total = 2 * n + 3;
-    const VotesForRun votes(sessions().lectures());
+    VotesForRun votes(sessions().lectures());
     const QString course = context().courseName();
     int page = 0;
-    // A page goes to disk on a thread of its own while the next one is made. The next page is
-    // handed over only once the one before it is written, so the run still stops at the first
-    // page that cannot be written and writes none after it.
-    std::future<fw::IoStatus> writing;
-    fw::FolderItem writingFile;
+    PageWriter writer;
     qsizetype lastSize = 0;
-    const auto written = [&] {
-        if (!writing.valid())
-            return result.ok;
-        const fw::IoStatus status = writing.get();
-        if (!status.ok()) {
-            result.ok = false;
-            result.failedFile = writingFile;
-            result.error = status.message();
-            return false;
-        }
-        ++result.pagesWritten;
-        return true;
-    };
     const auto writePage = [&](const fw::FolderItem &file, const QString &title, const QString &courseName,
                                const std::function<void(QString &)> &body) {
         if (beforePage)
@@ -99,43 +249,41 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
         body(text);
         WriteHTMLFooter(text);
         lastSize = text.size();
-        if (!written())
-            return false;
-        writingFile = file;
-        writing = std::async(std::launch::async,
-                             [file, text = std::move(text)] { return fw::writeBytes(file, fw::encodeUtf8(text)); });
-        return true;
+        return writer.hand(file, std::move(text));
+    };
+    const auto yield = [&] {
+        if (votes.allIn())
+            context().yield();
     };
 
-    for (int i = 0; i < n; ++i) {
+    bool ok = true;
+    for (int i = 0; ok && i < n; ++i) {
         Lecture *lecture = sessions().session(i);
         if (!lecture)
             continue;
+        votes.waitFor(lecture);
         const fw::FolderItem file = reports.child(QStringLiteral("SessionDetail_%1.html").arg(i + 1));
-        if (!writePage(file, QStringLiteral("Student Session ") + sessions().displayName(*lecture, false), course,
-                       [&](QString &out) { WriteHTMLStudentSessionReport(out, *lecture, i); }))
-            return result;
-        context().yield();
+        ok = writePage(file, QStringLiteral("Student Session ") + sessions().displayName(*lecture, false), course,
+                       [&](QString &out) { WriteHTMLStudentSessionReport(out, *lecture, i); });
+        yield();
     }
-    for (int i = 0; i < n; ++i) {
+    votes.waitForAll();
+    for (int i = 0; ok && i < n; ++i) {
         Lecture *lecture = sessions().session(i);
         if (!lecture)
             continue;
         const fw::FolderItem file = reports.child(QStringLiteral("SessionSummary_%1.html").arg(i + 1));
-        if (!writePage(file, QStringLiteral("Session ") + sessions().displayName(*lecture, false) + QStringLiteral(" Summary"),
-                       course, [&](QString &out) { WriteHTMLSessionSummary(out, *lecture, i); }))
-            return result;
-        context().yield();
+        ok = writePage(file, QStringLiteral("Session ") + sessions().displayName(*lecture, false) + QStringLiteral(" Summary"),
+                       course, [&](QString &out) { WriteHTMLSessionSummary(out, *lecture, i); });
+        yield();
     }
-    if (!writePage(courseFolder.child(QStringLiteral("Term_Summary.html")), QStringLiteral("Term Summary"), QString(),
-                   [&](QString &out) { WriteHTMLTermSummaryReport(out); }))
-        return result;
-    if (!writePage(courseFolder.child(QStringLiteral("Student_Voting_Data.html")), QStringLiteral("Student Voting Data"),
-                   QString(), [&](QString &out) { WriteHTMLStudentVotingReport(out); }))
-        return result;
-    if (writePage(reports.child(QStringLiteral("StudentTermReport.html")), QStringLiteral("Student Term"), course,
-                  [&](QString &out) { WriteHTMLStudentTermReport(out); }))
-        written();
+    ok = ok && writePage(courseFolder.child(QStringLiteral("Term_Summary.html")), QStringLiteral("Term Summary"), QString(),
+                         [&](QString &out) { WriteHTMLTermSummaryReport(out); });
+    ok = ok && writePage(courseFolder.child(QStringLiteral("Student_Voting_Data.html")), QStringLiteral("Student Voting Data"),
+                         QString(), [&](QString &out) { WriteHTMLStudentVotingReport(out); });
+    ok = ok && writePage(reports.child(QStringLiteral("StudentTermReport.html")), QStringLiteral("Student Term"), course,
+                         [&](QString &out) { WriteHTMLStudentTermReport(out); });
+    writer.finish(result);
     return result;
 }
 
