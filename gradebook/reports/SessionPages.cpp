@@ -379,7 +379,8 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
         white = !white;
     }
     const size_t Q = active.size();
-    std::vector<const QString *> voteOf(rows.size() * Q, nullptr); // per row and question
+    // Per row and question, the cell (of the vote, made while its record is at hand).
+    std::vector<const QString *> cellOf(rows.size() * Q, nullptr);
     // The questions of a read session list the same remotes in the same order, each one text:
     // a record whose remote is the text at its place in the question before takes that row.
     struct Place
@@ -401,13 +402,15 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
                 place = Place{remote, found == rowOfRemote.constEnd() ? -1 : *found, true};
             }
             for (int row = place.row; row >= 0; row = rows[size_t(row)].nextSameRemote)
-                voteOf[size_t(row) * Q + q] = &record.vote;
+                cellOf[size_t(row) * Q + q] = &cells[q].of(record.vote);
         }
     }
 
     TextOfValue total(QStringLiteral("0.00"));
     TextOfValue average(totalPoints > 0 ? QStringLiteral("0.00%") : QStringLiteral("0.0"));
-    const QString none;
+    std::vector<const QString *> noVote(Q);
+    for (size_t q = 0; q < Q; ++q)
+        noVote[q] = &cells[q].of(QString());
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
         out += row.white ? QLatin1String("<tr bgcolor=#FFFFFF>") : QLatin1String("<tr bgcolor=#CCCCCC>");
@@ -422,9 +425,9 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
             out += average.of(totalPoints > 0 ? row.score / totalPoints : row.score);
             out += QLatin1String("</td>");
         }
-        const QString *const *vote = &voteOf[r * Q];
+        const QString *const *cell = &cellOf[r * Q];
         for (size_t q = 0; q < Q; ++q)
-            out += cells[q].of(vote[q] ? *vote[q] : none);
+            out += cell[q] ? *cell[q] : *noVote[q];
         out += QLatin1String("</tr>");
     }
     out += QLatin1String("</table>");
