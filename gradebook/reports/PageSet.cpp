@@ -39,7 +39,12 @@ public:
         if (!m_released.empty())
             m_reader = std::thread([this] { read(); });
     }
-    ~VotesForRun()
+    ~VotesForRun() { letGo(); }
+    VotesForRun(const VotesForRun &) = delete;
+    VotesForRun &operator=(const VotesForRun &) = delete;
+
+    // Lets the votes go again (once every page is made; the last ones may still be written).
+    void letGo()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -49,10 +54,9 @@ public:
             m_reader.join();
         for (Lecture *lecture : m_released)
             lecture->releaseVotes();
+        m_released.clear();
+        m_groupOf.clear();
     }
-    VotesForRun(const VotesForRun &) = delete;
-    VotesForRun &operator=(const VotesForRun &) = delete;
-
     // Waits until the session's votes are in (a failed reading is thrown here).
     void waitFor(const Lecture *lecture)
     {
@@ -283,6 +287,7 @@ PageSetResult Reports_General::writePageSet(const fw::FolderItem &courseFolder,
                          QString(), [&](QString &out) { WriteHTMLStudentVotingReport(out); });
     ok = ok && writePage(reports.child(QStringLiteral("StudentTermReport.html")), QStringLiteral("Student Term"), course,
                          [&](QString &out) { WriteHTMLStudentTermReport(out); });
+    votes.letGo();
     writer.finish(result);
     return result;
 }
