@@ -8,6 +8,7 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,23 +22,25 @@ namespace gradebook {
 namespace {
 
 // The votes of the sessions that had let them go, read back for a whole run and let go again
-// once it is over. They are read on a thread of their own, a group of sessions after another
-// in the order of the pages, so that the first pages are made while the later sessions are
-// read; a page waits only for its own session.
+// once its pages are made. Workers of their own read them in the order of the pages, so that
+// the first pages are made while the later sessions are read; a page waits only for its own
+// session.
 class VotesForRun
 {
 public:
     explicit VotesForRun(const std::vector<Lecture *> &lectures)
-        : m_group(int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)))
     {
         for (Lecture *lecture : lectures) {
             if (lecture && lecture->votesReleased()) {
-                m_groupOf.emplace(lecture, int(m_released.size()) / m_group);
+                m_place.emplace(lecture, m_released.size());
                 m_released.push_back(lecture);
             }
         }
-        if (!m_released.empty())
-            m_reader = std::thread([this] { read(); });
+        m_in.assign(m_released.size(), false);
+        const size_t workers =
+            std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), m_released.size());
+        for (size_t w = 0; w < workers; ++w)
+            m_readers.emplace_back([this] { read(); });
     }
     ~VotesForRun() { letGo(); }
     VotesForRun(const VotesForRun &) = delete;
@@ -50,70 +53,79 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
-        if (m_reader.joinable())
-            m_reader.join();
+        for (std::thread &reader : m_readers)
+            reader.join();
+        m_readers.clear();
         for (Lecture *lecture : m_released)
             lecture->releaseVotes();
         m_released.clear();
-        m_groupOf.clear();
+        m_place.clear();
+        m_in.clear();
+        m_inCount = 0;
     }
     // Waits until the session's votes are in (a failed reading is thrown here).
     void waitFor(const Lecture *lecture)
     {
-        const auto group = m_groupOf.find(lecture);
-        if (group != m_groupOf.end())
-            waitForGroups(group->second + 1);
+        const auto place = m_place.find(lecture);
+        if (place == m_place.end())
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_in[place->second] || m_failure; });
+        if (!m_in[place->second])
+            std::rethrow_exception(m_failure);
     }
     // Waits until every session's votes are in.
-    void waitForAll() { waitForGroups(groupCount()); }
+    void waitForAll()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_inCount == m_released.size() || m_failure; });
+        if (m_inCount != m_released.size())
+            std::rethrow_exception(m_failure);
+    }
     // Whether every session's votes are in; until then nothing else may touch the sessions
     // still being read (the program's events wait).
     bool allIn()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_groupsIn >= groupCount();
+        return m_inCount == m_released.size();
     }
 
 private:
-    int groupCount() const { return (int(m_released.size()) + m_group - 1) / m_group; }
-    void waitForGroups(int groups)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_groupsIn >= groups || m_failure; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-    }
     void read()
     {
-        for (int g = 0; g < groupCount(); ++g) {
+        for (;;) {
+            const size_t i = m_next++;
+            if (i >= m_released.size())
+                return;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stop)
+                if (m_stop || m_failure)
                     return;
             }
-            const auto first = m_released.begin() + g * m_group;
-            const std::vector<Lecture *> group(first, first + std::min<std::ptrdiff_t>(m_group, m_released.end() - first));
             try {
-                Lecture::ensureVotes(group, m_group);
+                m_released[i]->ensureVotes();
             } catch (...) {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_failure = std::current_exception();
+                if (!m_failure)
+                    m_failure = std::current_exception();
                 m_changed.notify_all();
                 return;
             }
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_groupsIn = g + 1;
+            m_in[i] = true;
+            ++m_inCount;
             m_changed.notify_all();
         }
     }
 
-    const int m_group; // sessions read at once, one per worker of the reading
     std::vector<Lecture *> m_released;
-    std::unordered_map<const Lecture *, int> m_groupOf;
-    std::thread m_reader;
+    std::unordered_map<const Lecture *, size_t> m_place;
+    std::vector<bool> m_in; // per session: its votes are in
+    size_t m_inCount = 0;
+    std::atomic<size_t> m_next{0};
+    std::vector<std::thread> m_readers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_groupsIn = 0;
     bool m_stop = false;
     std::exception_ptr m_failure;
 };
