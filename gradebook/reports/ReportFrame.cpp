@@ -120,4 +120,27 @@ std::optional<QString> Reports_General::participantLabel(const QString &id)
     return label;
 }
 
+const std::optional<QString> &Reports_General::escapedParticipantLabel(int index, const QString &id)
+{
+    const auto make = [this, &id] {
+        std::optional<QString> label = participantLabel(id);
+        if (label)
+            label = htmlEscape(*label);
+        return label;
+    };
+    if (!m_keepLabels || index < 0) {
+        m_label = make();
+        return m_label;
+    }
+    if (size_t(index) >= m_keptLabels.size())
+        m_keptLabels.resize(size_t(index) + 1);
+    KeptLabel &kept = m_keptLabels[size_t(index)];
+    if (!kept.known || kept.id != id) {
+        kept.id = id;
+        kept.label = make();
+        kept.known = true;
+    }
+    return kept.label;
+}
+
 } // namespace gradebook

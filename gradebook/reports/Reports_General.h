@@ -121,6 +121,25 @@ public:
 
 private:
     void writeCoursePage(QString &out, bool termSummary);
+    // participantLabel escaped for the page, of the participant at that place in the list;
+    // kept for the rest of a page set, made each time outside one.
+    const std::optional<QString> &escapedParticipantLabel(int index, const QString &id);
+    void keepLabels(bool keep)
+    {
+        m_keepLabels = keep;
+        m_keptLabels.clear();
+    }
+
+    // The escaped labels of a page set's participants (by place in the list, with the ID).
+    struct KeptLabel
+    {
+        QString id;
+        std::optional<QString> label;
+        bool known = false;
+    };
+    std::vector<KeptLabel> m_keptLabels;
+    bool m_keepLabels = false;
+    std::optional<QString> m_label;
 
     Sessions *m_sessions;
     QHash<const Lecture *, QString> m_displayNames;

@@ -9,6 +9,9 @@
 #include "framework/core/Text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 
 namespace gradebook {
 
@@ -211,18 +214,43 @@ void Reports_General::WriteHTMLQDetailReport(QString &out, Lecture &lecture, int
 
 namespace {
 
-// A question's cell of a student's vote, made once per distinct answer text (the votes of a
-// read session share one text per answer).
+// The text of a figure under one mask, made once per value (a session's scores take few).
+class TextOfValue
+{
+public:
+    explicit TextOfValue(QString mask) : m_mask(std::move(mask)) {}
+    const QString &of(double value)
+    {
+        const auto [at, added] = m_texts.try_emplace(std::bit_cast<std::uint64_t>(value));
+        if (added)
+            at->second = fw::format(value, m_mask);
+        return at->second;
+    }
+
+private:
+    QString m_mask;
+    std::unordered_map<std::uint64_t, QString> m_texts; // by the value's bits: -0 is not 0
+};
+
+// A question's cell of a student's vote, made once per distinct answer text. The votes of a
+// read session share one text per answer, so a vote is first looked for among the texts met
+// (by place), then by its characters.
 class VoteCells
 {
 public:
     explicit VoteCells(const PollData &poll) : m_poll(&poll) {}
     const QString &of(const QString &vote)
     {
-        Slot &slot = m_slots[(reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) % kSlots];
-        if (!slot.known || slot.data != vote.constData() || slot.size != vote.size())
-            slot = Slot{vote, vote.constData(), vote.size(), true, make(vote)};
-        return slot.cell;
+        for (const Met &met : m_met) {
+            if (met.data == vote.constData() && met.size == vote.size())
+                return *met.cell;
+        }
+        auto at = m_cells.find(vote);
+        if (at == m_cells.end())
+            at = m_cells.emplace(vote, make(vote)).first;
+        if (m_met.size() < kMet)
+            m_met.push_back(Met{vote, vote.constData(), vote.size(), &at->second});
+        return at->second;
     }
 
 private:
@@ -242,17 +270,17 @@ private:
         return QLatin1String("<td align=center>") + htmlEscape(t) + QLatin1String("</td>");
     }
 
-    static constexpr size_t kSlots = 16;
-    struct Slot
+    static constexpr size_t kMet = 8;
+    struct Met
     {
         QString vote; // held, so that its characters stay where they are
-        const QChar *data = nullptr;
-        qsizetype size = 0;
-        bool known = false;
-        QString cell;
+        const QChar *data;
+        qsizetype size;
+        const QString *cell;
     };
     const PollData *m_poll;
-    Slot m_slots[kSlots];
+    std::vector<Met> m_met;
+    std::unordered_map<QString, QString> m_cells; // by the vote's exact text
 };
 
 } // namespace
@@ -313,34 +341,94 @@ void Reports_General::WriteHTMLStudentSessionReport(QString &out, Lecture &lectu
     for (const PollData *poll : active)
         cells.emplace_back(*poll);
 
+    // The rows first (a participant without a label has no row and keeps the colour), then
+    // each question's votes walked once against the rows' remotes, then the page.
+    struct Row
+    {
+        double score;
+        QString label; // escaped
+        bool remote;
+        bool white;
+        int nextSameRemote; // the next row of the same remote, or -1
+    };
+    std::vector<Row> rows;
+    QHash<fw::CaseBlindText, int> rowOfRemote; // the first row of each remote
+    std::vector<int> lastOfRemote;            // per first row: the last row of its remote
     bool white = true;
     Sessions &list = sessions();
+    rows.reserve(size_t(list.participantCount()));
+    rowOfRemote.reserve(list.participantCount());
     for (int i = 0; i < list.participantCount(); ++i) {
-        const QString id = list.participants.at(i);
+        const QString &id = list.participants.at(i);
         const double score = scores().lectureScore(id, lecture);
         if (score >= 0) {
-            const std::optional<QString> label = participantLabel(id);
+            const std::optional<QString> &label = escapedParticipantLabel(i, id);
             if (!label)
-                continue; // no row, and the colour stays
-            const bool remote = id.startsWith(QLatin1Char('#'));
-            out += white ? QLatin1String("<tr bgcolor=#FFFFFF>") : QLatin1String("<tr bgcolor=#CCCCCC>");
-            out += QLatin1String("<td align=left><font color=") + (remote ? QLatin1String("#FF0000") : QLatin1String("#0000FF"))
-                   + QLatin1String(">") + htmlEscape(*label) + QLatin1String(" </font> <br>Total: ") + twoDecimals(score)
-                   + QLatin1String("</td>");
-            if (N > 0) {
-                const QString average = totalPoints > 0 ? fw::format(score / totalPoints, QStringLiteral("0.00%"))
-                                                        : fw::format(score, QStringLiteral("0.0"));
-                out += QLatin1String("<td align=center>") + average + QLatin1String("</td>");
+                continue;
+            const int row = int(rows.size());
+            rows.push_back(Row{score, *label, id.startsWith(QLatin1Char('#')), white, -1});
+            lastOfRemote.push_back(row);
+            fw::CaseBlindText remoteKey = fw::caseBlindKey(lecture.remoteID(id));
+            if (const auto first = rowOfRemote.constFind(remoteKey); first != rowOfRemote.constEnd()) {
+                rows[size_t(lastOfRemote[size_t(*first)])].nextSameRemote = row;
+                lastOfRemote[size_t(*first)] = row;
+            } else {
+                rowOfRemote.insert(std::move(remoteKey), row);
             }
-            // (voteForRemote with the remote hashed once for every question)
-            const fw::CaseBlindText remoteKey = fw::caseBlindKey(lecture.remoteID(id));
-            for (size_t q = 0; q < active.size(); ++q) {
-                const session::VoteRecord *record = active[q]->Participants.find(remoteKey);
-                out += cells[q].of(record ? record->vote : QString());
-            }
-            out += QLatin1String("</tr>");
         }
         white = !white;
+    }
+    const size_t Q = active.size();
+    // Per row and question, the cell (of the vote, made while its record is at hand).
+    std::vector<const QString *> cellOf(rows.size() * Q, nullptr);
+    // The questions of a read session list the same remotes in the same order, each one text:
+    // a record whose remote is the text at its place in the question before takes that row.
+    struct Place
+    {
+        QString remote; // held, so that its characters stay where they are
+        int row = -1;
+        bool known = false;
+    };
+    std::vector<Place> places;
+    for (size_t q = 0; q < Q; ++q) {
+        size_t k = 0;
+        for (const session::VoteRecord &record : active[q]->Participants) {
+            const QString &remote = record.remoteID;
+            if (k == places.size())
+                places.emplace_back();
+            Place &place = places[k++];
+            if (!place.known || place.remote.constData() != remote.constData() || place.remote.size() != remote.size()) {
+                const auto found = rowOfRemote.constFind(fw::caseBlindKey(remote));
+                place = Place{remote, found == rowOfRemote.constEnd() ? -1 : *found, true};
+            }
+            for (int row = place.row; row >= 0; row = rows[size_t(row)].nextSameRemote)
+                cellOf[size_t(row) * Q + q] = &cells[q].of(record.vote);
+        }
+    }
+
+    TextOfValue total(QStringLiteral("0.00"));
+    TextOfValue average(totalPoints > 0 ? QStringLiteral("0.00%") : QStringLiteral("0.0"));
+    std::vector<const QString *> noVote(Q);
+    for (size_t q = 0; q < Q; ++q)
+        noVote[q] = &cells[q].of(QString());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row &row = rows[r];
+        out += row.white ? QLatin1String("<tr bgcolor=#FFFFFF>") : QLatin1String("<tr bgcolor=#CCCCCC>");
+        out += QLatin1String("<td align=left><font color=");
+        out += row.remote ? QLatin1String("#FF0000>") : QLatin1String("#0000FF>");
+        out += row.label;
+        out += QLatin1String(" </font> <br>Total: ");
+        out += total.of(row.score);
+        out += QLatin1String("</td>");
+        if (N > 0) {
+            out += QLatin1String("<td align=center>");
+            out += average.of(totalPoints > 0 ? row.score / totalPoints : row.score);
+            out += QLatin1String("</td>");
+        }
+        const QString *const *cell = &cellOf[r * Q];
+        for (size_t q = 0; q < Q; ++q)
+            out += cell[q] ? *cell[q] : *noVote[q];
+        out += QLatin1String("</tr>");
     }
     out += QLatin1String("</table>");
 }

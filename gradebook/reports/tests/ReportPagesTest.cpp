@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using gradebooktest::Question;
 using gradebooktest::remote;
 using reporttest::ReportCourse;
 
@@ -181,6 +182,73 @@ TEST_F(ReportPagesTest, ParticipantLabelsFollowTheFlags)
         reports.blnRemoteID = c.remote;
         EXPECT_EQ(reports.participantLabel(c.participant), c.label) << c.participant.toStdString();
     }
+}
+
+// The row of a participant's label on a student session page, up to its end.
+QString rowOf(const QString &page, const QString &label)
+{
+    const qsizetype at = page.indexOf(QLatin1Char('>') + label + QStringLiteral(" </font>"));
+    if (at < 0)
+        return QString();
+    return page.mid(at, page.indexOf(QStringLiteral("</tr>"), at) - at);
+}
+
+TEST_F(ReportPagesTest, StudentSessionRowsFindTheirVotesWhateverTheRemotesCase)
+{
+    // A web ID as the registration spells it and as the session file holds it.
+    const std::pair<QString, QString> spellings[] = {
+        {QStringLiteral("#ABCDEF123456"), QStringLiteral("#abcdef123456")},
+        {QStringLiteral("#abcdef123456"), QStringLiteral("#ABCDEF123456")},
+        {QStringLiteral("#AbCdEf123456"), QStringLiteral("#AbCdEf123456")},
+    };
+    roster.names = {{QStringLiteral("S1"), QStringLiteral("Ann Lee")}, {QStringLiteral("S2"), QStringLiteral("Bob Ray")}};
+    reports.blnLastName = reports.blnFirstName = false;
+    int n = 0;
+    for (const auto &[registered, voted] : spellings) {
+        SCOPED_TRACE(voted.toStdString());
+        registration = gradebooktest::MemoryRegistration();
+        registration.add(registered, QStringLiteral("S1"));
+        registration.add(remote(2), QStringLiteral("S2"));
+        Question a;
+        a.name = QStringLiteral("First");
+        a.correct = QStringLiteral("B");
+        a.votes = {{voted, QStringLiteral("B")}, {remote(2), QStringLiteral("A")}};
+        Question b;
+        b.name = QStringLiteral("Second");
+        b.votes = {{remote(2), QStringLiteral("D")}, {voted, QStringLiteral("C")}};
+        Question c;
+        c.name = QStringLiteral("Third");
+        c.votes = {{remote(2), QStringLiteral("E")}};
+        addSession(QStringLiteral("L24030%1").arg(++n) + QStringLiteral("1000"), QStringLiteral("Forces"), {a, b, c});
+        sessions.forceReload();
+        ASSERT_EQ(sessions.sessionCount(true), n);
+        QString page;
+        reports.WriteHTMLStudentSessionReport(page, *sessions.session(n - 1), n - 1);
+        EXPECT_EQ(rowOf(page, QStringLiteral("S1")).section(QStringLiteral("</td>"), 2),
+                  QStringLiteral("<td align=center><font color=#69C44D><b>B</b></font></td>"
+                                 "<td align=center>C</td><td align=center><i>NV</i></td>"));
+        EXPECT_EQ(rowOf(page, QStringLiteral("S2")).section(QStringLiteral("</td>"), 2),
+                  QStringLiteral("<td align=center><font color=#FF0000><b>A</b></font></td>"
+                                 "<td align=center>D</td><td align=center>E</td>"));
+    }
+}
+
+TEST_F(ReportPagesTest, LabelsFollowTheFlagsOfEachRun)
+{
+    build();
+    const QString r1 = remote(1);
+    ASSERT_TRUE(reports.writePageSet(root()).ok);
+    EXPECT_FALSE(rowOf(QString::fromUtf8(dir.read(QStringLiteral("Reports/SessionDetail_1.html"))),
+                       QStringLiteral("Smith Jones,Mary Ann,S1")).isEmpty());
+    reports.blnLastName = reports.blnFirstName = reports.blnStudentID = false;
+    reports.blnRemoteID = true;
+    ASSERT_TRUE(reports.writePageSet(root()).ok);
+    EXPECT_FALSE(rowOf(QString::fromUtf8(dir.read(QStringLiteral("Reports/SessionDetail_1.html"))), r1).isEmpty());
+    reports.blnStudentID = true;
+    reports.blnRemoteID = false;
+    QString alone;
+    reports.WriteHTMLStudentSessionReport(alone, *sessions.session(0), 0);
+    EXPECT_FALSE(rowOf(alone, QStringLiteral("S1")).isEmpty());
 }
 
 } // namespace
