@@ -448,14 +448,24 @@ void Lecture::loadLines(const QStringList &lines)
             students.append(line);
     }
 
-    // The polls are made afresh, and so is the pool of their texts.
+    // The polls are made afresh, and so is the pool of their texts. The heading and Response
+    // lines are read as views of their cells: a text is made only of the cells kept.
     m_texts.reset();
-    loadQuestions(SF::cells(lines.at(1)));
-    loadStartTimes(SF::cells(lines.at(2)));
-    loadStopTimes(SF::cells(lines.at(3)));
-    loadCorrects(SF::cells(lines.at(4)));
-    for (int i = 0; i < responses.size(); ++i)
-        loadCounts(SF::cells(responses.at(i)), i);
+    const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
+    SF::CellSpans cells;
+    holdVotes();
+    cells.read(lines.at(1), dialect);
+    loadQuestionCells(cells);
+    cells.read(lines.at(2), dialect);
+    loadStartTimes(cells);
+    cells.read(lines.at(3), dialect);
+    loadStopTimes(cells);
+    cells.read(lines.at(4), dialect);
+    loadCorrectCells(cells);
+    for (const QString &response : std::as_const(responses)) {
+        cells.read(response, dialect);
+        loadCountCells(cells);
+    }
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
     FileReading reading;
@@ -465,8 +475,6 @@ void Lecture::loadLines(const QStringList &lines)
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
-        SF::CellSpans cells;
-        const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
         for (const QString &line : students) {
             if (!QStringView(line).trimmed().isEmpty()) {
                 cells.read(line, dialect);
@@ -480,15 +488,23 @@ void Lecture::loadLines(const QStringList &lines)
     m_reading = nullptr;
     for (const auto &p : polls)
         p->squeezeVotes();
-    loadScoring(SF::cells(lines.at(0)));
+    cells.read(lines.at(0), dialect);
+    // (The scoring line's values are in its first six cells.)
+    loadScoring(SF::firstCells(cells, 6));
 }
 
 void Lecture::loadQuestions(const QStringList &cells)
 {
     holdVotes();
-    const int count = SF::questionsInLine(cells, int(cells.size()));
+    loadQuestionCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadQuestionCells(const Cells &cells)
+{
+    const int count = SF::questionsInLine(cells.size(), cells.size());
     for (int i = 0; i < count; ++i) {
-        auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
+        auto p = std::make_unique<PollData>(context(), SF::cellText(cells.view(SF::column(i, 0)).trimmed()), QString());
         p->useTexts(texts());
         p->questionid = int(polls.size());
         p->Parent = this;
@@ -499,8 +515,14 @@ void Lecture::loadQuestions(const QStringList &cells)
 void Lecture::loadCorrects(const QStringList &cells)
 {
     holdVotes();
-    forEachBlock(cells, [&](PollData &p, int i) {
-        QString text = fw::trim(cells.at(SF::column(i, 0)));
+    loadCorrectCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadCorrectCells(const Cells &cells)
+{
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        QString text = SF::cellText(cells.view(SF::column(i, 0)).trimmed());
         if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
             p.Deleted = true;
             text = fw::replaceAll(text, QStringLiteral("Deleted_"), QString());
@@ -513,17 +535,24 @@ void Lecture::loadCorrects(const QStringList &cells)
 void Lecture::loadCounts(const QStringList &cells, int)
 {
     holdVotes();
-    const QString label = fw::trim(fw::replaceAll(cells.value(0), QStringLiteral("Response"), QString()));
-    forEachBlock(cells, [&](PollData &p, int i) {
+    loadCountCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadCountCells(const Cells &cells)
+{
+    const QString label =
+        fw::trim(fw::replaceAll(cells.size() > 0 ? SF::cellText(cells.view(0)) : QString(), QStringLiteral("Response"), QString()));
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         context().uniqueResponses.add(label);
-        const QString countCell = cells.at(SF::column(i, 0));
+        const QStringView countCell = cells.view(SF::column(i, 0));
         if (p.AnonymousPolling && SF::number(countCell) > 0) {
-            p.responseCounts.set(label, fw::trim(countCell));
+            p.responseCounts.set(label, SF::cellText(countCell.trimmed()));
             p.iTotalVotes = fw::toInt32(double(p.iTotalVotes) + SF::number(countCell));
         }
-        const QString pointsCell = cells.at(SF::column(i, 1));
+        const QStringView pointsCell = cells.view(SF::column(i, 1));
         if (SF::number(pointsCell) > 0)
-            p.responsePoints.set(label, fw::trim(pointsCell));
+            p.responsePoints.set(label, SF::cellText(pointsCell.trimmed()));
     });
 }
 

@@ -108,6 +108,9 @@ public:
     // holds whole blocks of.
     void loadStartTimes(const QStringList &cells) { loadTimes(cells, &Poll::StartDate); }
     void loadStopTimes(const QStringList &cells) { loadTimes(cells, &Poll::StopDate); }
+    // The same over the cells of a line as views.
+    void loadStartTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StartDate); }
+    void loadStopTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StopDate); }
 
 protected:
     // Calls visit(poll, i) for each poll i of which the line holds a whole block of cells.
@@ -219,12 +222,16 @@ protected:
     fw::Date m_readingDay;
 
 private:
-    void loadTimes(const QStringList &cells, std::optional<fw::Date> Poll::*field)
+    template <class Cells>
+    void loadTimes(const Cells &cells, std::optional<fw::Date> Poll::*field)
     {
-        forEachBlock(cells, [&](Poll &p, int i) {
-            p.*field = SessionFile::timeOfDay(cells.at(SessionFile::column(i, 0)), m_readingDay);
+        QString dayPrefix;
+        forEachBlockOf(int(cells.size()), [&](Poll &p, int i) {
+            p.*field = SessionFile::timeOfDay(cellView(cells, SessionFile::column(i, 0)), m_readingDay, dayPrefix);
         });
     }
+    static QStringView cellView(const QStringList &cells, int i) { return cells.at(i); }
+    static QStringView cellView(const SessionFile::CellSpans &cells, int i) { return cells.view(i); }
 };
 
 } // namespace session
