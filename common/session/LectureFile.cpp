@@ -15,7 +15,6 @@
 #include <deque>
 #include <limits>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,68 +44,166 @@ struct ListCells
     const QString &text(int i) const { return cells.at(i); }
 };
 
-struct ExactHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView text) const { return session::TextPool::hashOf(text); }
-    size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
-};
-struct ExactEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-
 // Texts kept for the program's life, each once, for the remotes and short answers that every
 // session of a course repeats: a copy of a kept text (in every record and log of every
 // session) shares its characters without a count to keep. The store takes at most
 // kLastingCharacters characters in all; past that, texts are shared as usual.
 constexpr size_t kLastingCharacters = size_t(1) << 22;
+// The store's characters are taken from blocks of this many, each made once and never freed.
+constexpr size_t kLastingBlock = size_t(1) << 16;
 
-QString lasting(const QString &text)
+// Texts matched exactly, by open addressing, each with a value. Only lasting texts are put in
+// (a table holds no count on any text), and the table grows by doubling, so what it holds
+// past its first use is the store's own characters and one table.
+template <class Value>
+class LastingTable
 {
-    thread_local std::unordered_map<QString, QString, ExactHash, ExactEqual> known;
-    if (const auto it = known.find(text); it != known.end())
-        return it->second;
-    static std::mutex lock;
-    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
-    static auto &kept = *new std::unordered_map<QString, QString, ExactHash, ExactEqual>;
-    static size_t characters = 0;
-    QString shared = text;
+public:
+    struct Entry
     {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (const auto it = kept.find(text); it != kept.end()) {
-            shared = it->second;
-        } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
-            characters += size_t(text.size());
-            auto *data = new QChar[size_t(text.size())]; // kept for the program's life
+        QString text; // null: the slot is empty
+        size_t hash = 0;
+        Value value{};
+    };
+    const Entry *find(QStringView text, size_t hash) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        const size_t mask = m_entries.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Entry &entry = m_entries[at];
+            if (entry.text.isNull())
+                return nullptr;
+            if (entry.hash == hash && QStringView(entry.text) == text)
+                return &entry;
+        }
+    }
+    // Adds a text that is not there.
+    void insert(Entry entry)
+    {
+        if ((m_count + 1) * 2 > m_entries.size())
+            grow();
+        place(std::move(entry));
+        ++m_count;
+    }
+    size_t size() const { return m_count; }
+    // Empties the table, keeping its room.
+    void clear()
+    {
+        std::fill(m_entries.begin(), m_entries.end(), Entry{});
+        m_count = 0;
+    }
+
+private:
+    void place(Entry &&entry)
+    {
+        const size_t mask = m_entries.size() - 1;
+        size_t at = entry.hash & mask;
+        while (!m_entries[at].text.isNull())
+            at = (at + 1) & mask;
+        m_entries[at] = std::move(entry);
+    }
+    void grow()
+    {
+        std::vector<Entry> old = std::exchange(m_entries, std::vector<Entry>(std::max<size_t>(64, m_entries.size() * 2)));
+        for (Entry &entry : old) {
+            if (!entry.text.isNull())
+                place(std::move(entry));
+        }
+    }
+
+    std::vector<Entry> m_entries; // a power of two
+    size_t m_count = 0;
+};
+
+struct NoValue
+{
+};
+
+// The kept text equal to the text; a null text when the text is empty or the store is full.
+QString lastingCopy(QStringView text, size_t hash)
+{
+    // Each thread keeps the texts it had, so that most look-ups take no lock.
+    thread_local LastingTable<NoValue> known;
+    if (const auto *entry = known.find(text, hash))
+        return entry->text;
+    if (text.isEmpty())
+        return QString();
+    struct Store
+    {
+        std::mutex lock;
+        LastingTable<NoValue> kept;
+        QChar *block = nullptr; // the room left in the newest block
+        size_t room = 0;
+        size_t characters = 0;
+    };
+    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
+    static Store &store = *new Store;
+    const size_t n = size_t(text.size());
+    QString shared;
+    {
+        const std::lock_guard<std::mutex> guard(store.lock);
+        if (const auto *entry = store.kept.find(text, hash)) {
+            shared = entry->text;
+        } else {
+            if (store.characters + n > kLastingCharacters)
+                return QString();
+            store.characters += n;
+            if (n > store.room) {
+                store.room = std::max(n, kLastingBlock);
+                store.block = new QChar[store.room]; // kept for the program's life
+            }
+            QChar *data = store.block;
+            store.block += n;
+            store.room -= n;
             std::copy(text.cbegin(), text.cend(), data);
-            shared = QString::fromRawData(data, text.size());
-            kept.emplace(QString(shared), shared);
+            shared = QString::fromRawData(data, qsizetype(n));
+            store.kept.insert({shared, hash, {}});
         }
     }
     if (known.size() >= size_t(1) << 16)
         known.clear();
-    known.emplace(text, shared);
+    known.insert({shared, hash, {}});
     return shared;
+}
+
+QString lasting(const QString &text)
+{
+    const QString shared = lastingCopy(text, session::TextPool::hashOf(text));
+    return shared.isNull() ? text : shared;
 }
 
 // The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
 // web ID as written, any other ID normalised with fresh check digits. The sessions of a course
-// name the same remotes, so each thread keeps the remotes it made, each a lasting text.
+// name the same remotes, so each thread keeps the remotes it made (of cells up to
+// kKeptRemoteCell characters), each a lasting text.
+constexpr qsizetype kKeptRemoteCell = 32;
+
 std::pair<QString, bool> remoteOfCell(QStringView cellText)
 {
-    thread_local std::unordered_map<QString, std::pair<QString, bool>, ExactHash, ExactEqual> made;
-    if (const auto it = made.find(cellText); it != made.end())
-        return it->second;
+    struct Made
+    {
+        QString remote;
+        bool webID = false;
+    };
+    thread_local LastingTable<Made> made;
+    const size_t hash = session::TextPool::hashOf(cellText);
+    if (const auto *entry = made.find(cellText, hash))
+        return {entry->value.remote, entry->value.webID};
     const QString cell = cellText.toString();
     const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
-    if (made.size() >= size_t(1) << 16)
-        made.clear();
-    made.emplace(cell, std::pair{remote, webID});
-    return {remote, webID};
+    const QString remote = webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const QString kept = lastingCopy(remote, session::TextPool::hashOf(remote));
+    if (kept.isNull())
+        return {remote, webID};
+    if (cellText.size() <= kKeptRemoteCell) {
+        if (const QString key = lastingCopy(cellText, hash); !key.isNull()) {
+            if (made.size() >= size_t(1) << 16)
+                made.clear();
+            made.insert({key, hash, Made{kept, webID}});
+        }
+    }
+    return {kept, webID};
 }
 
 } // namespace
