@@ -640,8 +640,10 @@ void Lecture::loadCountCells(const Cells &cells)
 {
     const QString label =
         fw::trim(fw::replaceAll(cells.size() > 0 ? SF::cellText(cells.view(0)) : QString(), QStringLiteral("Response"), QString()));
-    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+    // The label is met once for the line, when the line holds a block.
+    if (SF::questionsInLine(cells.size(), pollCount()) > 0)
         context().uniqueResponses.add(label);
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         const QStringView countCell = cells.view(SF::column(i, 0));
         if (p.AnonymousPolling && SF::number(countCell) > 0) {
             p.responseCounts.set(label, SF::cellText(countCell.trimmed()));
