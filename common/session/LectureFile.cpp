@@ -551,14 +551,9 @@ void Lecture::loadLines(const QStringList &lines)
     const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
     SF::CellSpans cells;
     holdVotes();
-    cells.read(lines.at(1), dialect);
-    loadQuestionCells(cells);
-    cells.read(lines.at(2), dialect);
-    loadStartTimes(cells);
-    cells.read(lines.at(3), dialect);
-    loadStopTimes(cells);
-    cells.read(lines.at(4), dialect);
-    loadCorrectCells(cells);
+    loadHeadingLines(
+        lines, dialect, cells, [&](const SF::CellSpans &c) { loadQuestionCells(c); },
+        [&](const SF::CellSpans &c) { loadCorrectCells(c); });
     for (const QString &response : std::as_const(responses)) {
         cells.read(response, dialect);
         loadCountCells(cells);

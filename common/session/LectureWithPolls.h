@@ -111,6 +111,22 @@ public:
     // The same over the cells of a line as views.
     void loadStartTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StartDate); }
     void loadStopTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StopDate); }
+    // Reads the question, start-time, stop-time and accepted-answer lines (lines 2 to 5), each
+    // line's cells as views (split by the program's dialect into `cells`); the program reads
+    // the questions and the accepted answers by its own rules.
+    template <class Questions, class Corrects>
+    void loadHeadingLines(const QStringList &lines, const CSV::CsvDialect &dialect, SessionFile::CellSpans &cells,
+                          Questions &&questions, Corrects &&corrects)
+    {
+        cells.read(lines.at(1), dialect);
+        questions(cells);
+        cells.read(lines.at(2), dialect);
+        loadStartTimes(cells);
+        cells.read(lines.at(3), dialect);
+        loadStopTimes(cells);
+        cells.read(lines.at(4), dialect);
+        corrects(cells);
+    }
 
 protected:
     // Calls visit(poll, i) for each poll i of which the line holds a whole block of cells.

@@ -893,14 +893,9 @@ void Lecture::loadLines(const QStringList &lines)
     // are: a text is made only of the cells kept.
     const CSV::CsvDialect dialect = CSV::CsvDialect::instructor();
     SF::CellSpans spans;
-    spans.read(lines.at(1), dialect);
-    loadQuestionCells(spans);
-    spans.read(lines.at(2), dialect);
-    loadStartTimes(spans);
-    spans.read(lines.at(3), dialect);
-    loadStopTimes(spans);
-    spans.read(lines.at(4), dialect);
-    loadCorrectCells(spans);
+    loadHeadingLines(
+        lines, dialect, spans, [&](const SF::CellSpans &c) { loadQuestionCells(c); },
+        [&](const SF::CellSpans &c) { loadCorrectCells(c); });
     PerformanceAnyChoice = ctx.anyChoicePoints();
 
     int i = 5;
