@@ -224,9 +224,16 @@ private:
     // participation points added go to partPoints.
     double limitedScore(const ScoreLimits &limits, std::int32_t attempts, std::int32_t correct, double result,
                         double &partPoints) const;
-    // loadStudent over a line's cells as a list or as views of the line.
+    // loadStudent, loadQuestions, loadCorrects and loadCounts over a line's cells as a list
+    // or as views of the line.
     template <class Cells>
     void loadStudentCells(const Cells &cells);
+    template <class Cells>
+    void loadQuestionCells(const Cells &cells);
+    template <class Cells>
+    void loadCorrectCells(const Cells &cells);
+    template <class Cells>
+    void loadCountCells(const Cells &cells);
     // The pool of texts the polls' raw logs share (made on first use).
     std::shared_ptr<session::TextPool> m_texts;
     const std::shared_ptr<session::TextPool> &texts();

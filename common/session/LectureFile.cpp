@@ -15,7 +15,6 @@
 #include <deque>
 #include <limits>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,60 +44,166 @@ struct ListCells
     const QString &text(int i) const { return cells.at(i); }
 };
 
-struct ExactHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView text) const { return session::TextPool::hashOf(text); }
-    size_t operator()(const QString &text) const { return session::TextPool::hashOf(text); }
-};
-struct ExactEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-
 // Texts kept for the program's life, each once, for the remotes and short answers that every
 // session of a course repeats: a copy of a kept text (in every record and log of every
 // session) shares its characters without a count to keep. The store takes at most
 // kLastingCharacters characters in all; past that, texts are shared as usual.
 constexpr size_t kLastingCharacters = size_t(1) << 22;
+// The store's characters are taken from blocks of this many, each made once and never freed.
+constexpr size_t kLastingBlock = size_t(1) << 16;
 
-QString lasting(const QString &text)
+// Texts matched exactly, by open addressing, each with a value. Only lasting texts are put in
+// (a table holds no count on any text), and the table grows by doubling, so what it holds
+// past its first use is the store's own characters and one table.
+template <class Value>
+class LastingTable
 {
-    thread_local std::unordered_map<QString, QString, ExactHash, ExactEqual> known;
-    if (const auto it = known.find(text); it != known.end())
-        return it->second;
-    static std::mutex lock;
-    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
-    static auto &kept = *new std::unordered_map<QString, QString, ExactHash, ExactEqual>;
-    static size_t characters = 0;
-    QString shared = text;
+public:
+    struct Entry
     {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (const auto it = kept.find(text); it != kept.end()) {
-            shared = it->second;
-        } else if (characters + size_t(text.size()) <= kLastingCharacters && !text.isEmpty()) {
-            characters += size_t(text.size());
-            // Kept for the program's life, side by side in blocks: the IDs a large class
-            // looks up on every line lie together.
-            static QChar *block = nullptr;
-            static size_t room = 0;
-            if (room < size_t(text.size())) {
-                room = std::max<size_t>(size_t(1) << 14, size_t(text.size()));
-                block = new QChar[room];
+        QString text; // null: the slot is empty
+        size_t hash = 0;
+        Value value{};
+    };
+    const Entry *find(QStringView text, size_t hash) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        const size_t mask = m_entries.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Entry &entry = m_entries[at];
+            if (entry.text.isNull())
+                return nullptr;
+            if (entry.hash == hash && QStringView(entry.text) == text)
+                return &entry;
+        }
+    }
+    // Adds a text that is not there.
+    void insert(Entry entry)
+    {
+        if ((m_count + 1) * 2 > m_entries.size())
+            grow();
+        place(std::move(entry));
+        ++m_count;
+    }
+    size_t size() const { return m_count; }
+    // Empties the table, keeping its room.
+    void clear()
+    {
+        std::fill(m_entries.begin(), m_entries.end(), Entry{});
+        m_count = 0;
+    }
+
+private:
+    void place(Entry &&entry)
+    {
+        const size_t mask = m_entries.size() - 1;
+        size_t at = entry.hash & mask;
+        while (!m_entries[at].text.isNull())
+            at = (at + 1) & mask;
+        m_entries[at] = std::move(entry);
+    }
+    void grow()
+    {
+        std::vector<Entry> old = std::exchange(m_entries, std::vector<Entry>(std::max<size_t>(64, m_entries.size() * 2)));
+        for (Entry &entry : old) {
+            if (!entry.text.isNull())
+                place(std::move(entry));
+        }
+    }
+
+    std::vector<Entry> m_entries; // a power of two
+    size_t m_count = 0;
+};
+
+struct NoValue
+{
+};
+
+// The kept text equal to the text; a null text when the text is empty or the store is full.
+QString lastingCopy(QStringView text, size_t hash)
+{
+    // Each thread keeps the texts it had, so that most look-ups take no lock.
+    thread_local LastingTable<NoValue> known;
+    if (const auto *entry = known.find(text, hash))
+        return entry->text;
+    if (text.isEmpty())
+        return QString();
+    struct Store
+    {
+        std::mutex lock;
+        LastingTable<NoValue> kept;
+        QChar *block = nullptr; // the room left in the newest block
+        size_t room = 0;
+        size_t characters = 0;
+    };
+    // Never freed (nor destroyed at exit, so the texts stay reachable to the end).
+    static Store &store = *new Store;
+    const size_t n = size_t(text.size());
+    QString shared;
+    {
+        const std::lock_guard<std::mutex> guard(store.lock);
+        if (const auto *entry = store.kept.find(text, hash)) {
+            shared = entry->text;
+        } else {
+            if (store.characters + n > kLastingCharacters)
+                return QString();
+            store.characters += n;
+            if (n > store.room) {
+                store.room = std::max(n, kLastingBlock);
+                store.block = new QChar[store.room]; // kept for the program's life
             }
-            QChar *data = block;
-            block += text.size();
-            room -= size_t(text.size());
+            QChar *data = store.block;
+            store.block += n;
+            store.room -= n;
             std::copy(text.cbegin(), text.cend(), data);
-            shared = QString::fromRawData(data, text.size());
-            kept.emplace(QString(shared), shared);
+            shared = QString::fromRawData(data, qsizetype(n));
+            store.kept.insert({shared, hash, {}});
         }
     }
     if (known.size() >= size_t(1) << 16)
         known.clear();
-    known.emplace(text, shared);
+    known.insert({shared, hash, {}});
     return shared;
+}
+
+QString lasting(const QString &text)
+{
+    const QString shared = lastingCopy(text, session::TextPool::hashOf(text));
+    return shared.isNull() ? text : shared;
+}
+
+// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
+// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
+// name the same remotes, so each thread keeps the remotes it made (of cells up to
+// kKeptRemoteCell characters), each a lasting text.
+constexpr qsizetype kKeptRemoteCell = 32;
+
+std::pair<QString, bool> remoteOfCell(QStringView cellText)
+{
+    struct Made
+    {
+        QString remote;
+        bool webID = false;
+    };
+    thread_local LastingTable<Made> made;
+    const size_t hash = session::TextPool::hashOf(cellText);
+    if (const auto *entry = made.find(cellText, hash))
+        return {entry->value.remote, entry->value.webID};
+    const QString cell = cellText.toString();
+    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
+    const QString remote = webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell));
+    const QString kept = lastingCopy(remote, session::TextPool::hashOf(remote));
+    if (kept.isNull())
+        return {remote, webID};
+    if (cellText.size() <= kKeptRemoteCell) {
+        if (const QString key = lastingCopy(cellText, hash); !key.isNull()) {
+            if (made.size() >= size_t(1) << 16)
+                made.clear();
+            made.insert({key, hash, Made{kept, webID}});
+        }
+    }
+    return {kept, webID};
 }
 
 } // namespace
@@ -332,34 +437,6 @@ private:
     std::vector<int> m_slots; // number + 1; 0 for an empty slot
 };
 
-// The remote a student line's first cell (trimmed) names, and whether it is a web ID: the
-// web ID as written, any other ID normalised with fresh check digits. The sessions of a course
-// name the same remotes, so each thread keeps the remotes it made, each a lasting text, under
-// the cells' texts numbered in a compact table (a large class's remotes are looked up on every
-// line of every file).
-std::pair<QString, bool> remoteOfCell(QStringView cellText)
-{
-    struct Made
-    {
-        TextIds cells;
-        std::vector<std::pair<QString, bool>> remotes;
-    };
-    thread_local Made made;
-    const size_t hash = exactHash(cellText);
-    if (const int known = made.cells.find(cellText, hash); known >= 0)
-        return made.remotes[size_t(known)];
-    const QString cell = cellText.toString();
-    const bool webID = session::isWebID(cell, session::WebIDRule::registration());
-    const QString remote =
-        lasting(webID ? cell : DaviderChecksum::normalisedRemoteID(DaviderChecksum::numericRemoteID(cell)));
-    if (made.remotes.size() >= size_t(1) << 16)
-        made = Made();
-    // (The cell is kept as the remote's own text when it is written as the remote.)
-    made.cells.add(remote == cell ? remote : cell, hash);
-    made.remotes.emplace_back(remote, webID);
-    return {remote, webID};
-}
-
 } // namespace
 
 struct Lecture::FileReading
@@ -473,14 +550,19 @@ void Lecture::loadLines(const QStringList &lines)
             students.append(line);
     }
 
-    // The polls are made afresh, and so is the pool of their texts.
+    // The polls are made afresh, and so is the pool of their texts. The heading and Response
+    // lines are read as views of their cells: a text is made only of the cells kept.
     m_texts.reset();
-    loadQuestions(SF::cells(lines.at(1)));
-    loadStartTimes(SF::cells(lines.at(2)));
-    loadStopTimes(SF::cells(lines.at(3)));
-    loadCorrects(SF::cells(lines.at(4)));
-    for (int i = 0; i < responses.size(); ++i)
-        loadCounts(SF::cells(responses.at(i)), i);
+    const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
+    SF::CellSpans cells;
+    holdVotes();
+    loadHeadingLines(
+        lines, dialect, cells, [&](const SF::CellSpans &c) { loadQuestionCells(c); },
+        [&](const SF::CellSpans &c) { loadCorrectCells(c); });
+    for (const QString &response : std::as_const(responses)) {
+        cells.read(response, dialect);
+        loadCountCells(cells);
+    }
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
     FileReading reading;
@@ -491,8 +573,6 @@ void Lecture::loadLines(const QStringList &lines)
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
-        SF::CellSpans cells;
-        const CSV::CsvDialect dialect = CSV::CsvDialect::gradebook();
         for (const QString &line : students) {
             if (!QStringView(line).trimmed().isEmpty()) {
                 cells.read(line, dialect);
@@ -506,15 +586,23 @@ void Lecture::loadLines(const QStringList &lines)
     m_reading = nullptr;
     for (const auto &p : polls)
         p->squeezeVotes();
-    loadScoring(SF::cells(lines.at(0)));
+    cells.read(lines.at(0), dialect);
+    // (The scoring line's values are in its first six cells.)
+    loadScoring(SF::firstCells(cells, 6));
 }
 
 void Lecture::loadQuestions(const QStringList &cells)
 {
     holdVotes();
-    const int count = SF::questionsInLine(cells, int(cells.size()));
+    loadQuestionCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadQuestionCells(const Cells &cells)
+{
+    const int count = SF::questionsInLine(cells.size(), cells.size());
     for (int i = 0; i < count; ++i) {
-        auto p = std::make_unique<PollData>(context(), fw::trim(cells.at(SF::column(i, 0))), QString());
+        auto p = std::make_unique<PollData>(context(), SF::cellText(cells.view(SF::column(i, 0)).trimmed()), QString());
         p->useTexts(texts());
         p->questionid = int(polls.size());
         p->Parent = this;
@@ -525,8 +613,14 @@ void Lecture::loadQuestions(const QStringList &cells)
 void Lecture::loadCorrects(const QStringList &cells)
 {
     holdVotes();
-    forEachBlock(cells, [&](PollData &p, int i) {
-        QString text = fw::trim(cells.at(SF::column(i, 0)));
+    loadCorrectCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadCorrectCells(const Cells &cells)
+{
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        QString text = SF::cellText(cells.view(SF::column(i, 0)).trimmed());
         if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
             p.Deleted = true;
             text = fw::replaceAll(text, QStringLiteral("Deleted_"), QString());
@@ -539,17 +633,26 @@ void Lecture::loadCorrects(const QStringList &cells)
 void Lecture::loadCounts(const QStringList &cells, int)
 {
     holdVotes();
-    const QString label = fw::trim(fw::replaceAll(cells.value(0), QStringLiteral("Response"), QString()));
-    forEachBlock(cells, [&](PollData &p, int i) {
+    loadCountCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadCountCells(const Cells &cells)
+{
+    const QString label =
+        fw::trim(fw::replaceAll(cells.size() > 0 ? SF::cellText(cells.view(0)) : QString(), QStringLiteral("Response"), QString()));
+    // The label is met once for the line, when the line holds a block.
+    if (SF::questionsInLine(cells.size(), pollCount()) > 0)
         context().uniqueResponses.add(label);
-        const QString countCell = cells.at(SF::column(i, 0));
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        const QStringView countCell = cells.view(SF::column(i, 0));
         if (p.AnonymousPolling && SF::number(countCell) > 0) {
-            p.responseCounts.set(label, fw::trim(countCell));
+            p.responseCounts.set(label, SF::cellText(countCell.trimmed()));
             p.iTotalVotes = fw::toInt32(double(p.iTotalVotes) + SF::number(countCell));
         }
-        const QString pointsCell = cells.at(SF::column(i, 1));
+        const QStringView pointsCell = cells.view(SF::column(i, 1));
         if (SF::number(pointsCell) > 0)
-            p.responsePoints.set(label, fw::trim(pointsCell));
+            p.responsePoints.set(label, SF::cellText(pointsCell.trimmed()));
     });
 }
 

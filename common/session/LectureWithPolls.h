@@ -108,6 +108,25 @@ public:
     // holds whole blocks of.
     void loadStartTimes(const QStringList &cells) { loadTimes(cells, &Poll::StartDate); }
     void loadStopTimes(const QStringList &cells) { loadTimes(cells, &Poll::StopDate); }
+    // The same over the cells of a line as views.
+    void loadStartTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StartDate); }
+    void loadStopTimes(const SessionFile::CellSpans &cells) { loadTimes(cells, &Poll::StopDate); }
+    // Reads the question, start-time, stop-time and accepted-answer lines (lines 2 to 5), each
+    // line's cells as views (split by the program's dialect into `cells`); the program reads
+    // the questions and the accepted answers by its own rules.
+    template <class Questions, class Corrects>
+    void loadHeadingLines(const QStringList &lines, const CSV::CsvDialect &dialect, SessionFile::CellSpans &cells,
+                          Questions &&questions, Corrects &&corrects)
+    {
+        cells.read(lines.at(1), dialect);
+        questions(cells);
+        cells.read(lines.at(2), dialect);
+        loadStartTimes(cells);
+        cells.read(lines.at(3), dialect);
+        loadStopTimes(cells);
+        cells.read(lines.at(4), dialect);
+        corrects(cells);
+    }
 
 protected:
     // Calls visit(poll, i) for each poll i of which the line holds a whole block of cells.
@@ -219,12 +238,16 @@ protected:
     fw::Date m_readingDay;
 
 private:
-    void loadTimes(const QStringList &cells, std::optional<fw::Date> Poll::*field)
+    template <class Cells>
+    void loadTimes(const Cells &cells, std::optional<fw::Date> Poll::*field)
     {
-        forEachBlock(cells, [&](Poll &p, int i) {
-            p.*field = SessionFile::timeOfDay(cells.at(SessionFile::column(i, 0)), m_readingDay);
+        QString dayPrefix;
+        forEachBlockOf(int(cells.size()), [&](Poll &p, int i) {
+            p.*field = SessionFile::timeOfDay(cellView(cells, SessionFile::column(i, 0)), m_readingDay, dayPrefix);
         });
     }
+    static QStringView cellView(const QStringList &cells, int i) { return cells.at(i); }
+    static QStringView cellView(const SessionFile::CellSpans &cells, int i) { return cells.view(i); }
 };
 
 } // namespace session

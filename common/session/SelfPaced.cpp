@@ -178,12 +178,26 @@ std::int32_t wholeNumberOrZero(const QString &cell)
     return fw::isNumeric(trimmed) ? fw::toInt32(fw::val(trimmed)) : 0;
 }
 
+// Whether the text's first line, its double quotes left out, is "AKCSV" (trimmed, in any
+// case): no other text is split into lines.
+bool startsWithKeyHeader(const QString &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+        ++end;
+    QString header = text.first(end);
+    header.remove(QLatin1Char('"'));
+    return fw::upper(fw::trim(header)) == QStringLiteral("AKCSV");
+}
+
 } // namespace
 
 AnswerKeyFile read(const QString &text)
 {
     AnswerKeyFile key;
     key.Versions.emplace_back();
+    if (!startsWithKeyHeader(text))
+        return key;
     const QStringList lines = SessionFile::lines(text, false);
     if (lines.size() < 2)
         return key;
@@ -215,6 +229,8 @@ AnswerKeyFile read(const QString &text)
 
 std::optional<KeyLines> readLines(const QString &text, RowRule rule)
 {
+    if (!startsWithKeyHeader(text))
+        return std::nullopt;
     const QStringList lines = SessionFile::lines(text, false);
     if (lines.isEmpty())
         return std::nullopt;

@@ -235,12 +235,34 @@ void CellSpans::field(QStringView text, bool)
     push(cell);
 }
 
+QStringList firstCells(const CellSpans &cells, int count)
+{
+    QStringList first;
+    const int n = std::min(count, cells.size());
+    first.reserve(n);
+    for (int i = 0; i < n; ++i)
+        first.append(cellText(cells.view(i)));
+    return first;
+}
+
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day)
 {
-    const QString time = fw::trim(cell);
+    QString dayPrefix;
+    return timeOfDay(QStringView(cell), day, dayPrefix);
+}
+
+std::optional<fw::Date> timeOfDay(QStringView cell, const fw::Date &day, QString &dayPrefix)
+{
+    const QStringView time = cell.trimmed();
     if (time.isEmpty() || !time.contains(QLatin1Char(':')))
         return std::nullopt;
-    return fw::Date::fromSqlDateTime(day.sqlDate() + QLatin1Char(' ') + time);
+    if (dayPrefix.isEmpty())
+        dayPrefix = day.sqlDate() + QLatin1Char(' ');
+    QString text;
+    text.reserve(dayPrefix.size() + time.size());
+    text += dayPrefix;
+    text += time;
+    return fw::Date::fromSqlDateTime(text);
 }
 
 ScoringValues readScoringLine(const QStringList &cells)

@@ -113,9 +113,19 @@ private:
     int m_count = 0;
     std::vector<QString> m_built; // cells with quotes, as built
 };
+// A cell's text as cells() gives it: "" (not a null text) for an empty cell.
+inline QString cellText(QStringView cell)
+{
+    return cell.isEmpty() ? QStringLiteral("") : cell.toString();
+}
+// The first cells of a line (up to `count`) as cells() gives them.
+QStringList firstCells(const CellSpans &cells, int count);
 // The time of day of a start or stop cell on the given day; none for a blank or unreadable
 // cell.
 std::optional<fw::Date> timeOfDay(const QString &cell, const fw::Date &day);
+// The same for the cells of one line: `dayPrefix` holds the day's sqlDate() and a blank, made
+// when the first cell that holds a time is read.
+std::optional<fw::Date> timeOfDay(QStringView cell, const fw::Date &day, QString &dayPrefix);
 
 // The scoring line's values: each cell's text after its last "=", trimmed. A number setting
 // is present only when that text is wholly a number.

@@ -173,9 +173,18 @@ protected:
 private:
     // A reading's answer texts (each kept once) and what recording takes from each poll.
     struct Reading;
-    // A student line's cells, as a list or as views of the line.
+    // A student line's cells, as a list or as views of the line; so are the heading and
+    // RESPONSE lines' cells.
     template <class Cells>
     void loadStudentCells(const Cells &cells, Reading &reading);
+    template <class Cells>
+    void loadQuestionCells(const Cells &cells);
+    template <class Cells>
+    void loadCorrectCells(const Cells &cells);
+    template <class Cells>
+    void loadResponseCells(const Cells &cells);
+    template <class Cells>
+    void loadCountCells(const Cells &cells, int choice);
     // Records the staged cells of the lines read.
     void replayStudents(Reading &reading);
 

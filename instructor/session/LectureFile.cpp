@@ -43,11 +43,6 @@ std::int32_t replayedTries(std::int32_t tries)
     return std::clamp(tries, std::int32_t(1), std::int32_t(Lecture::kMaxReplayedTries));
 }
 
-QStringList cellsOf(const QString &line)
-{
-    return SF::cells(line, CSV::CsvDialect::instructor());
-}
-
 // A remote ID passed to a save: a 12-character web ID stays as it is, anything else takes
 // the normalised form; "" stays "".
 QString transferID(const QString &id)
@@ -894,15 +889,22 @@ void Lecture::loadLines(const QStringList &lines)
     InstructorContext &ctx = icontext();
     ctx.ForceResetAnonymousPolling();
 
-    loadQuestions(cellsOf(lines.at(1)));
-    loadStartTimes(cellsOf(lines.at(2)));
-    loadStopTimes(cellsOf(lines.at(3)));
-    loadCorrects(cellsOf(lines.at(4)));
+    // The heading and RESPONSE lines are read as views of their cells, as the remotes' lines
+    // are: a text is made only of the cells kept.
+    const CSV::CsvDialect dialect = CSV::CsvDialect::instructor();
+    SF::CellSpans spans;
+    loadHeadingLines(
+        lines, dialect, spans, [&](const SF::CellSpans &c) { loadQuestionCells(c); },
+        [&](const SF::CellSpans &c) { loadCorrectCells(c); });
     PerformanceAnyChoice = ctx.anyChoicePoints();
 
     int i = 5;
-    for (; i < lines.size() && fw::equals(fw::trim(fw::left(lines.at(i), 8)), QStringLiteral("RESPONSE")); ++i)
-        loadResponseLines(cellsOf(lines.at(i)));
+    for (; i < lines.size()
+           && QStringView(lines.at(i)).left(8).trimmed().compare(u"RESPONSE", Qt::CaseInsensitive) == 0;
+         ++i) {
+        spans.read(lines.at(i), dialect);
+        loadResponseCells(spans);
+    }
     Reading reading(*this, int(lines.size() - i));
     LineCells cells;
     for (; i < lines.size(); ++i) {
@@ -911,7 +913,9 @@ void Lecture::loadLines(const QStringList &lines)
     }
     replayStudents(reading);
 
-    loadScoring(cellsOf(lines.at(0)));
+    spans.read(lines.at(0), dialect);
+    // (The scoring line's values are in its first six cells.)
+    loadScoring(SF::firstCells(spans, 6));
     ctx.QuestionIDX = pollCount();
 }
 
@@ -922,10 +926,17 @@ void Lecture::loadScoring(const QStringList &cells)
 
 void Lecture::loadQuestions(const QStringList &cells)
 {
+    loadQuestionCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadQuestionCells(const Cells &cells)
+{
     InstructorContext &ctx = icontext();
-    const int count = SF::questionsInLine(cells, int(cells.size()));
+    const int count = SF::questionsInLine(cells.size(), cells.size());
     for (int i = 0; i < count; ++i) {
-        const QStringList parts = fw::splitExact(fw::trim(cells.at(SF::column(i, 0))), QStringLiteral("|"));
+        const QStringList parts =
+            fw::splitExact(SF::cellText(cells.view(SF::column(i, 0)).trimmed()), QStringLiteral("|"));
         auto p = std::make_unique<PollData>(ctx, parts.value(0), QString());
         p->bResumedSession = true;
         for (int t = 1; t < parts.size(); ++t) {
@@ -955,8 +966,14 @@ void Lecture::loadQuestions(const QStringList &cells)
 
 void Lecture::loadCorrects(const QStringList &cells)
 {
-    forEachBlock(cells, [&](PollData &p, int i) {
-        QString text = fw::trim(cells.at(SF::column(i, 0)));
+    loadCorrectCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadCorrectCells(const Cells &cells)
+{
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        QString text = SF::cellText(cells.view(SF::column(i, 0)).trimmed());
         if (!p.isMultipleChoice()) {
             if (text.isEmpty())
                 return;
@@ -977,18 +994,24 @@ void Lecture::loadCorrects(const QStringList &cells)
 
 void Lecture::loadResponseLines(const QStringList &cells)
 {
-    const QString first = cells.value(0);
-    if (!fw::equals(fw::left(first, 9), QStringLiteral("RESPONSE ")))
+    loadResponseCells(ListCells{cells});
+}
+
+template <class Cells>
+void Lecture::loadResponseCells(const Cells &cells)
+{
+    const QStringView first = cells.size() > 0 ? cells.view(0) : QStringView();
+    if (first.left(9).compare(u"RESPONSE ", Qt::CaseInsensitive) != 0)
         return;
-    const QString label = fw::trim(first.mid(9));
+    const QString label = SF::cellText(first.mid(9).trimmed());
     for (int choice = 1; choice <= 5; ++choice) {
         if (fw::equals(label, MoreStringStuff::VoteLabel(choice, kLabels)))
-            loadCounts(cells, choice);
+            loadCountCells(cells, choice);
     }
 
-    forEachBlock(cells, [&](PollData &p, int i) {
-        const std::int32_t votes = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
-        const std::int32_t points = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 1))));
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
+        const std::int32_t votes = SF::wholeNumber(cells.view(SF::column(i, 0)).trimmed());
+        const std::int32_t points = SF::wholeNumber(cells.view(SF::column(i, 1)).trimmed());
         if (votes <= 0)
             return;
         PollingAggregates bin;
@@ -1007,16 +1030,22 @@ void Lecture::loadResponseLines(const QStringList &cells)
 
 void Lecture::loadCounts(const QStringList &cells, int choice)
 {
+    loadCountCells(ListCells{cells}, choice);
+}
+
+template <class Cells>
+void Lecture::loadCountCells(const Cells &cells, int choice)
+{
     if (choice < 1 || choice > 5)
         return;
-    forEachBlock(cells, [&](PollData &p, int i) {
+    forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         if (p.Points[size_t(choice)] != 0 || p.Counts[size_t(choice)] != 0)
             return;
         // The student lines replay every vote of a question that was not anonymous, and so
         // rebuild its counts; only an anonymous question keeps them here alone.
         if (p.AnonymousPolling)
-            p.Counts[size_t(choice)] = SF::wholeNumber(fw::trim(cells.at(SF::column(i, 0))));
-        p.Points[size_t(choice)] = SF::number(fw::trim(cells.at(SF::column(i, 1)))) - PerformanceAnyChoice;
+            p.Counts[size_t(choice)] = SF::wholeNumber(cells.view(SF::column(i, 0)).trimmed());
+        p.Points[size_t(choice)] = SF::number(cells.view(SF::column(i, 1)).trimmed()) - PerformanceAnyChoice;
     });
 }
 
