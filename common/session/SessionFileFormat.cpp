@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -580,7 +583,7 @@ int AnswerScores::find(const QString &vote, const session::OptionalVersion &vers
                 m_same[sameSlot(vote)].entry = at;
                 return at;
             }
-            if (entry.vote == vote)
+            if (std::memcmp(entry.vote.constData(), vote.constData(), size_t(vote.size()) * sizeof(QChar)) == 0)
                 return at;
         }
     }
@@ -606,7 +609,9 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
     m_same[sameSlot(vote)].entry = int(m_entries.size());
-    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
+    ByteWriter voteCell;
+    voteCell.appendTextCell(vote);
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
     return m_entries.back().scored;
 }
 
@@ -650,7 +655,8 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
     , m_cells(size_t(remotes.size()) * size_t(m_questions))
     , m_sums(size_t(remotes.size()), 0.0)
-    , m_blocks(qsizetype(remotes.size()) * m_questions * 24)
+    , m_scores(size_t(m_questions))
+    , m_anonymous(size_t(m_questions), nullptr)
     , m_remotes(remotes)
 {
     size_t capacity = 16;
@@ -682,12 +688,19 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 int StudentBlocks::position(const QString &remote) const
 {
     if (!remote.isEmpty()) {
+        if (m_next < m_remotes.size()) {
+            const QString &next = m_remotes.at(m_next);
+            if (next.constData() == remote.constData() && next.size() == remote.size())
+                return m_next++;
+        }
         const size_t mask = m_places.size() - 1;
         for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
             const Place &place = m_places[i];
             if (place.data == remote.constData()) {
-                if (m_remotes.at(place.position).size() == remote.size())
+                if (m_remotes.at(place.position).size() == remote.size()) {
+                    m_next = place.position + 1;
                     return place.position;
+                }
                 break;
             }
         }
@@ -703,13 +716,6 @@ int StudentBlocks::position(const QString &remote) const
     }
 }
 
-void StudentBlocks::endBlock(int position, int question)
-{
-    Cell &c = cell(position, question);
-    c.offset = m_start;
-    c.length = m_blocks.size() - m_start;
-}
-
 void StudentBlocks::copyBlock(int from, int to, int question)
 {
     cell(to, question) = cell(from, question);
@@ -717,13 +723,47 @@ void StudentBlocks::copyBlock(int from, int to, int question)
 
 void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 {
+    // The cells of each question are read in the remotes' order, a few lines ahead asked for.
+    constexpr int kAhead = 8;
+    const size_t count = m_sums.size();
+    const bool ahead = size_t(position) + kAhead < count;
     for (int i = 0; i < m_questions; ++i) {
-        const Cell &c = cell(position, i);
-        if (c.length == 0)
+        const Cell *c = &m_cells[size_t(i) * count + size_t(position)];
+        if (ahead)
+            __builtin_prefetch(c + kAhead, 0, 2);
+        if (!c->scored)
             out.append(QLatin1StringView(",,,,,,"));
         else
-            out.append(QByteArrayView(m_blocks.data() + c.offset, c.length));
+            appendBlock(out, *c, m_anonymous[size_t(i)]);
     }
+}
+
+void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const
+{
+    // The answers (or the anonymous cell in their place), the score cell, the times (as
+    // voteTime() writes them) and the tries. The first answer and time are often the latest
+    // ones: their cells are copied then.
+    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell) : QByteArrayView(cell.scored->voteCell);
+    out.append(vote);
+    out.append(',');
+    out.append(QByteArrayView(cell.scored->cell));
+    out.append(',');
+    const qsizetype timeAt = out.size();
+    out.appendFixed(cell.time, 3);
+    const qsizetype timeLength = out.size() - timeAt;
+    out.append(',');
+    out.appendInteger(cell.nTries);
+    out.append(',');
+    if (anonymousCell || cell.sameFirstVote)
+        out.append(vote);
+    else
+        out.appendTextCell(cell.record->firstVote);
+    out.append(',');
+    if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0)
+        out.appendCopy(timeAt, timeLength);
+    else
+        out.appendFixed(cell.firstTime, 3);
+    out.append(',');
 }
 
 void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const
@@ -738,36 +778,68 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
     out.appendLineEnd();
 }
 
-void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        const QByteArray *anonymousCell)
+void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines, int mostWriters,
+                                std::size_t blocksPerWriter) const
 {
-    // The first answer and time are often the latest ones: their cells are copied then.
-    const qsizetype voteAt = out.size();
-    if (anonymousCell)
-        out.append(QByteArrayView(*anonymousCell));
-    else
-        out.appendTextCell(record.vote);
-    const qsizetype voteLength = out.size() - voteAt;
-    out.append(',');
-    out.append(scoreCell);
-    out.append(',');
-    const qsizetype timeAt = out.size();
-    out.appendFixed(record.time, 3);
-    const qsizetype timeLength = out.size() - timeAt;
-    out.append(',');
-    out.appendInteger(record.nTries);
-    out.append(',');
-    if (anonymousCell
-        || (record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size()))
-        out.appendCopy(voteAt, voteLength);
-    else
-        out.appendTextCell(record.firstVote);
-    out.append(',');
-    if (std::memcmp(&record.firstTime, &record.time, sizeof record.time) == 0)
-        out.appendCopy(timeAt, timeLength);
-    else
-        out.appendFixed(record.firstTime, 3);
-    out.append(',');
+    const std::size_t count = lines.size();
+    const std::size_t blocks = count * std::size_t(m_questions);
+    const std::size_t writers =
+        std::min({std::size_t(std::max(mostWriters, 1)), std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
+                  std::max<std::size_t>(blocks / std::max<std::size_t>(blocksPerWriter, 1), 1), std::max<std::size_t>(count, 1)});
+    auto write = [&](ByteWriter &to, std::size_t from, std::size_t end) {
+        for (std::size_t k = from; k < end; ++k)
+            appendLine(to, lines[k].position, lines[k].remote, lines[k].student);
+    };
+    auto first = [&](std::size_t part) { return count * part / writers; };
+    if (writers == 1) {
+        write(out, 0, count);
+        return;
+    }
+    struct Part
+    {
+        ByteWriter bytes;
+        std::exception_ptr failure;
+        bool started = false;
+    };
+    std::vector<Part> parts(writers);
+    std::vector<std::thread> threads;
+    threads.reserve(writers);
+    const qsizetype share = linesBound() / qsizetype(writers) + 4096;
+    for (std::size_t w = 1; w < writers; ++w) {
+        Part &part = parts[w];
+        try {
+            threads.emplace_back([&write, &first, &part, share, w] {
+                try {
+                    part.bytes = ByteWriter(share);
+                    write(part.bytes, first(w), first(w + 1));
+                } catch (...) {
+                    part.failure = std::current_exception();
+                }
+            });
+            part.started = true;
+        } catch (const std::system_error &) {
+            // No thread to be had: this part is written here below.
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        write(out, first(0), first(1));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (std::size_t w = 1; w < writers; ++w) {
+        Part &part = parts[w];
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+        if (part.started)
+            out.append(QByteArrayView(part.bytes.data(), part.bytes.size()));
+        else
+            write(out, first(w), first(w + 1));
+    }
 }
 
 } // namespace session::SessionFile

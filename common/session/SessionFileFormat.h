@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -291,10 +292,11 @@ public:
     struct Scored
     {
         double score = 0;
-        QByteArray cell;
+        QByteArray cell;     // the score, as generalNumber() writes it
+        QByteArray voteCell; // the answer, as textCell() writes it
     };
     // The score of the record's answer; `score(record)` is asked when the answer is new. The
-    // reference holds until the next new answer.
+    // reference holds while the scores live.
     template <class Score>
     const Scored &of(const session::VoteRecord &record, Score &&score)
     {
@@ -338,15 +340,17 @@ private:
         return (reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) & (kSameSlots - 1);
     }
 
-    std::vector<Entry> m_entries;
-    std::vector<int> m_slots; // positions in m_entries, -1 for none
+    std::deque<Entry> m_entries; // (a deque: the scores stay where they are)
+    std::vector<int> m_slots;    // positions in m_entries, -1 for none
     Same m_same[kSameSlots];
 };
 
-// The question blocks of the remotes' lines, built one question at a time: the writer walks
-// each question's records once, in the order they are kept, writes each record's block here
-// under its remote's position, and then writes the lines remote by remote. Each remote's
-// sum of scores is kept beside, added up question by question in the questions' order.
+// The question blocks of the remotes' lines. The writer walks each question's records once,
+// in the order they are kept, and files each record (with its scored answer) under its
+// remote's position; each remote's sum of scores is kept beside, added up question by
+// question in the questions' order. The lines are then written remote by remote, each block
+// straight from its record. The records and the scores must stay as they are until the lines
+// are written.
 class StudentBlocks
 {
 public:
@@ -354,37 +358,73 @@ public:
     StudentBlocks(const QStringList &remotes, int questions);
     // The remote's position among the remotes, matched without regard to case; -1 for none.
     int position(const QString &remote) const;
-    // Where the next block is written; endBlock() files what was written since under the
-    // remote's position and the question.
-    ByteWriter &blocks() { return m_blocks; }
-    void beginBlock() { m_start = m_blocks.size(); }
-    void endBlock(int position, int question);
+    // The scored answers of one question (kept while the blocks live).
+    AnswerScores &scores(int question) { return m_scores[size_t(question)]; }
+    // The cell written in place of a question's answers (none: the answers are written).
+    void setAnonymousCell(int question, const QByteArray *cell) { m_anonymous[size_t(question)] = cell; }
+    // The record's block goes under the remote's position and the question.
+    // The record's block goes under the remote's position and the question; `scored` is the
+    // record's answer as the question's scores() gave it.
+    void set(int position, int question, const session::VoteRecord &record, const AnswerScores::Scored &scored)
+    {
+        const bool sameFirstVote =
+            record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size();
+        cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
+        m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
+        if (!sameFirstVote)
+            m_bound += 3 * record.firstVote.size() + 2;
+    }
     // The block of one position given to another in the same question.
     void copyBlock(int from, int to, int question);
-    bool hasBlock(int position, int question) const { return cell(position, question).length > 0; }
+    bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
     double &sum(int position) { return m_sums[size_t(position)]; }
+    // Room enough for the remotes' lines, all but their remote and student cells.
+    qsizetype linesBound() const { return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)); }
     // The remote's blocks of every question (",,,,,," where it has none).
     void appendBlocks(ByteWriter &out, int position) const;
     // A remote's line: the remote's cell, its student's quoted cell, its sum and its blocks.
     void appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const;
+    // The lines of a file, in the order given: the remote's position, the remote as written
+    // and its student. A large file's lines are written on up to `writers` threads at once
+    // (the calling thread one of them), each a run of whole lines of at least
+    // `blocksPerWriter` blocks, and put together in order.
+    struct Line
+    {
+        int position = 0;
+        QString remote;
+        QString student;
+    };
+    static constexpr int kWriters = 4;
+    static constexpr std::size_t kBlocksPerWriter = 8192;
+    void appendLines(ByteWriter &out, const std::vector<Line> &lines, int writers = kWriters,
+                     std::size_t blocksPerWriter = kBlocksPerWriter) const;
 
 private:
+    // What a block is written from, taken from its record while the records are walked in
+    // their order (the lines then read the cells, not the records, which lie anywhere).
     struct Cell
     {
-        qsizetype offset = 0;
-        qsizetype length = 0; // 0: no block
+        const AnswerScores::Scored *scored = nullptr; // none: no block
+        const session::VoteRecord *record = nullptr;  // read only for a first answer of its own
+        double time = 0;
+        double firstTime = 0;
+        int nTries = 0;
+        bool sameFirstVote = false;
     };
-    Cell &cell(int position, int question) { return m_cells[size_t(position) * size_t(m_questions) + size_t(question)]; }
+    // The cells of a question lie together, in the remotes' order.
     const Cell &cell(int position, int question) const
     {
-        return m_cells[size_t(position) * size_t(m_questions) + size_t(question)];
+        return m_cells[size_t(question) * m_sums.size() + size_t(position)];
     }
+    Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
+    void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
 
     int m_questions;
     std::vector<Cell> m_cells;
     std::vector<double> m_sums;
-    ByteWriter m_blocks;
-    qsizetype m_start = 0;
+    std::vector<AnswerScores> m_scores;
+    std::vector<const QByteArray *> m_anonymous;
+    qsizetype m_bound = 0;
     const QStringList &m_remotes;
     std::vector<int> m_slots; // open addressing over the remotes' case-blind hashes
     std::vector<std::size_t> m_hashes;
@@ -400,12 +440,10 @@ private:
         return std::size_t((reinterpret_cast<std::uintptr_t>(data) >> 3) * 0x9E3779B97F4A7C15ull >> 20);
     }
     std::vector<Place> m_places;
+    // The records of a question mostly come in the remotes' order: the position after the
+    // last one found is tried first.
+    mutable int m_next = 0;
 };
-
-// A question block of a remote's line from its record: the answers (or the anonymous cell in
-// their place), the score cell, the times (as voteTime() writes them) and the tries.
-void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        const QByteArray *anonymousCell = nullptr);
 
 // Asks the processor for the texts of the record some places ahead of `at` (the writers walk
 // the records in order, but the records' texts lie anywhere in memory).
