@@ -63,7 +63,7 @@ void BM_SaveSession(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
     state.SetLabel(QString::number(lecture->dataFile().length() / 1024).toStdString() + " KiB");
 }
-BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Yardstick of the save (which also copies the file to its backup): the same bytes written
 // durably by plain calls.
@@ -101,8 +101,7 @@ void BM_SessionText(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(lecture->sessionBytes(QString(), QString()));
 }
-// Wall time, and the processor time of all threads (a large file's lines are written on a few).
-BENCHMARK(BM_SessionText)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SessionText)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Reading the text alone, without the file system.
 void BM_LoadSessionText(benchmark::State &state)

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -778,68 +775,10 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
     out.appendLineEnd();
 }
 
-void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines, int mostWriters,
-                                std::size_t blocksPerWriter) const
+void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines) const
 {
-    const std::size_t count = lines.size();
-    const std::size_t blocks = count * std::size_t(m_questions);
-    const std::size_t writers =
-        std::min({std::size_t(std::max(mostWriters, 1)), std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
-                  std::max<std::size_t>(blocks / std::max<std::size_t>(blocksPerWriter, 1), 1), std::max<std::size_t>(count, 1)});
-    auto write = [&](ByteWriter &to, std::size_t from, std::size_t end) {
-        for (std::size_t k = from; k < end; ++k)
-            appendLine(to, lines[k].position, lines[k].remote, lines[k].student);
-    };
-    auto first = [&](std::size_t part) { return count * part / writers; };
-    if (writers == 1) {
-        write(out, 0, count);
-        return;
-    }
-    struct Part
-    {
-        ByteWriter bytes;
-        std::exception_ptr failure;
-        bool started = false;
-    };
-    std::vector<Part> parts(writers);
-    std::vector<std::thread> threads;
-    threads.reserve(writers);
-    const qsizetype share = linesBound() / qsizetype(writers) + 4096;
-    for (std::size_t w = 1; w < writers; ++w) {
-        Part &part = parts[w];
-        try {
-            threads.emplace_back([&write, &first, &part, share, w] {
-                try {
-                    part.bytes = ByteWriter(share);
-                    write(part.bytes, first(w), first(w + 1));
-                } catch (...) {
-                    part.failure = std::current_exception();
-                }
-            });
-            part.started = true;
-        } catch (const std::system_error &) {
-            // No thread to be had: this part is written here below.
-        }
-    }
-    std::exception_ptr failure;
-    try {
-        write(out, first(0), first(1));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (std::thread &thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    for (std::size_t w = 1; w < writers; ++w) {
-        Part &part = parts[w];
-        if (part.failure)
-            std::rethrow_exception(part.failure);
-        if (part.started)
-            out.append(QByteArrayView(part.bytes.data(), part.bytes.size()));
-        else
-            write(out, first(w), first(w + 1));
-    }
+    for (const Line &line : lines)
+        appendLine(out, line.position, line.remote, line.student);
 }
 
 } // namespace session::SessionFile

@@ -368,7 +368,11 @@ public:
     void set(int position, int question, const session::VoteRecord &record, const AnswerScores::Scored &scored)
     {
         const bool sameFirstVote =
-            record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size();
+            record.firstVote.size() == record.vote.size()
+            && (record.firstVote.constData() == record.vote.constData()
+                || std::memcmp(record.firstVote.constData(), record.vote.constData(),
+                               size_t(record.vote.size()) * sizeof(QChar))
+                       == 0);
         cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
         m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
         if (!sameFirstVote)
@@ -385,19 +389,14 @@ public:
     // A remote's line: the remote's cell, its student's quoted cell, its sum and its blocks.
     void appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const;
     // The lines of a file, in the order given: the remote's position, the remote as written
-    // and its student. A large file's lines are written on up to `writers` threads at once
-    // (the calling thread one of them), each a run of whole lines of at least
-    // `blocksPerWriter` blocks, and put together in order.
+    // and its student.
     struct Line
     {
         int position = 0;
         QString remote;
         QString student;
     };
-    static constexpr int kWriters = 4;
-    static constexpr std::size_t kBlocksPerWriter = 8192;
-    void appendLines(ByteWriter &out, const std::vector<Line> &lines, int writers = kWriters,
-                     std::size_t blocksPerWriter = kBlocksPerWriter) const;
+    void appendLines(ByteWriter &out, const std::vector<Line> &lines) const;
 
 private:
     // What a block is written from, taken from its record while the records are walked in
@@ -454,7 +453,7 @@ inline void prefetchTextsAhead(Iterator at, Iterator end)
     if (end - at > kAhead) {
         const session::VoteRecord &record = at[kAhead];
         __builtin_prefetch(record.vote.constData());
-        __builtin_prefetch(record.remoteID.constData());
+        __builtin_prefetch(record.firstVote.constData());
     }
 }
 

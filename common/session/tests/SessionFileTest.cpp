@@ -711,7 +711,7 @@ TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
 }
 
 // The remotes' lines written from the blocks are the lines the text builders make, in the
-// order given, whether one thread writes them or several share them.
+// order given.
 TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
 {
     namespace SF = session::SessionFile;
@@ -785,25 +785,22 @@ TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
         SF::appendLineEnd(wanted);
     }
 
-    for (const auto &[writers, blocksEach] : std::vector<std::pair<int, size_t>>{{1, 1}, {2, 1}, {4, 1}, {4, 6}}) {
-        SF::StudentBlocks blocks(remotes, kQuestions);
-        blocks.setAnonymousCell(1, &anonymousCell);
-        for (int q = 0; q < kQuestions; ++q) {
-            for (size_t k = 0; k < records.size(); ++k) {
-                if (votes[k].question != q)
-                    continue;
-                const int at = blocks.position(records[k].remoteID);
-                const SF::AnswerScores::Scored &scored = blocks.scores(q).of(records[k], score);
-                blocks.sum(at) += scored.score;
-                blocks.set(at, q, records[k], scored);
-            }
+    SF::StudentBlocks blocks(remotes, kQuestions);
+    blocks.setAnonymousCell(1, &anonymousCell);
+    for (int q = 0; q < kQuestions; ++q) {
+        for (size_t k = 0; k < records.size(); ++k) {
+            if (votes[k].question != q)
+                continue;
+            const int at = blocks.position(records[k].remoteID);
+            const SF::AnswerScores::Scored &scored = blocks.scores(q).of(records[k], score);
+            blocks.sum(at) += scored.score;
+            blocks.set(at, q, records[k], scored);
         }
-        SF::ByteWriter out;
-        out.append(QLatin1StringView("head\r\n"));
-        blocks.appendLines(out, lines, writers, blocksEach);
-        EXPECT_EQ(out.take(), QByteArray("head\r\n") + fw::encodeUtf8(wanted))
-            << writers << " writers of " << blocksEach << " blocks";
     }
+    SF::ByteWriter out;
+    out.append(QLatin1StringView("head\r\n"));
+    blocks.appendLines(out, lines);
+    EXPECT_EQ(out.take(), QByteArray("head\r\n") + fw::encodeUtf8(wanted));
 }
 
 TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
