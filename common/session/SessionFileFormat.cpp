@@ -580,7 +580,7 @@ int AnswerScores::find(const QString &vote, const session::OptionalVersion &vers
                 m_same[sameSlot(vote)].entry = at;
                 return at;
             }
-            if (std::memcmp(entry.vote.constData(), vote.constData(), size_t(vote.size()) * sizeof(QChar)) == 0)
+            if (sameText(entry.vote, vote))
                 return at;
         }
     }
@@ -686,8 +686,7 @@ int StudentBlocks::position(const QString &remote) const
 {
     if (!remote.isEmpty()) {
         if (m_next < m_remotes.size()) {
-            const QString &next = m_remotes.at(m_next);
-            if (next.constData() == remote.constData() && next.size() == remote.size())
+            if (sameText(m_remotes.at(m_next), remote))
                 return m_next++;
         }
         const size_t mask = m_places.size() - 1;
@@ -708,8 +707,10 @@ int StudentBlocks::position(const QString &remote) const
         const int at = m_slots[i];
         if (at < 0)
             return -1;
-        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote))
+        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote)) {
+            m_next = at + 1;
             return at;
+        }
     }
 }
 

@@ -202,6 +202,24 @@ inline void appendLineEnd(QString &out) { out += kLineEnd; }
 // it, which gives the bytes of the whole text, since every text written between two pieces
 // of ASCII is encoded whole.
 
+// Whether two texts are the same code units: at once when they share their characters, else
+// unit by unit (the writers compare short texts: answers and remote IDs).
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    if (x == y)
+        return true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 // A growing buffer of a file's bytes.
 class ByteWriter
 {
@@ -367,12 +385,7 @@ public:
     // record's answer as the question's scores() gave it.
     void set(int position, int question, const session::VoteRecord &record, const AnswerScores::Scored &scored)
     {
-        const bool sameFirstVote =
-            record.firstVote.size() == record.vote.size()
-            && (record.firstVote.constData() == record.vote.constData()
-                || std::memcmp(record.firstVote.constData(), record.vote.constData(),
-                               size_t(record.vote.size()) * sizeof(QChar))
-                       == 0);
+        const bool sameFirstVote = sameText(record.firstVote, record.vote);
         cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
         m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
         if (!sameFirstVote)
@@ -440,7 +453,7 @@ private:
     }
     std::vector<Place> m_places;
     // The records of a question mostly come in the remotes' order: the position after the
-    // last one found is tried first.
+    // last one found is tried first (an exact match of its text).
     mutable int m_next = 0;
 };
 
@@ -452,6 +465,7 @@ inline void prefetchTextsAhead(Iterator at, Iterator end)
     constexpr std::ptrdiff_t kAhead = 8;
     if (end - at > kAhead) {
         const session::VoteRecord &record = at[kAhead];
+        __builtin_prefetch(record.remoteID.constData());
         __builtin_prefetch(record.vote.constData());
         __builtin_prefetch(record.firstVote.constData());
     }
