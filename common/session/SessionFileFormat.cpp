@@ -502,46 +502,60 @@ void ByteWriter::appendQuotedCell(const QString &text)
 
 void ByteWriter::appendInteger(long long value)
 {
+    m_size = putInteger(room(kNumberRoom), value) - m_data;
+}
+
+char *ByteWriter::putLongInteger(char *at, long long value)
+{
     char digits[24];
     char *end = digits + sizeof digits;
-    char *at = end;
+    char *first = end;
     unsigned long long magnitude = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
     do {
-        *--at = char('0' + magnitude % 10);
+        *--first = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
-        *--at = '-';
-    append(QByteArrayView(at, end - at));
+        *--first = '-';
+    return put(at, QByteArrayView(first, end - first));
+}
+
+char *ByteWriter::putFixed(char *at, double value, int decimals)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = fixedSlot(bits);
+    if (slot.bits == bits && slot.decimals == decimals) {
+        std::memcpy(at, slot.text, sizeof slot.text);
+        return at + slot.length;
+    }
+    const int length = fw::formatFixedShort(at, value, decimals);
+    if (length == 0)
+        return nullptr;
+    slot.bits = bits;
+    slot.decimals = decimals;
+    slot.length = length;
+    std::memcpy(slot.text, at, size_t(length));
+    return at + length;
 }
 
 void ByteWriter::appendFixed(double value, int decimals)
 {
-    if (!m_fixed)
-        m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    FixedText &slot = m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
-    char *const at = room(32);
-    if (slot.bits == bits && slot.decimals == decimals) {
-        std::memcpy(at, slot.text, sizeof slot.text);
-        m_size += slot.length;
+    if (char *end = putFixed(room(kNumberRoom), value, decimals)) {
+        m_size = end - m_data;
         return;
     }
-    int length = fw::formatFixedShort(at, value, decimals);
-    if (length == 0) {
-        const std::string text = fw::formatFixed(value, decimals);
-        append(QByteArrayView(text.data(), qsizetype(text.size())));
-        if (text.size() > sizeof slot.text)
-            return;
-        length = int(text.size());
-        m_size -= length;
-    }
+    const std::string text = fw::formatFixed(value, decimals);
+    append(QByteArrayView(text.data(), qsizetype(text.size())));
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = fixedSlot(bits);
+    if (text.size() > sizeof slot.text)
+        return;
     slot.bits = bits;
     slot.decimals = decimals;
-    slot.length = length;
-    std::memcpy(slot.text, m_data + m_size, size_t(length));
-    m_size += length;
+    slot.length = int(text.size());
+    std::memcpy(slot.text, text.data(), text.size());
 }
 
 QByteArray ByteWriter::take()
@@ -740,28 +754,43 @@ void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteAr
 {
     // The answers (or the anonymous cell in their place), the score cell, the times (as
     // voteTime() writes them) and the tries. The first answer and time are often the latest
-    // ones: their cells are copied then.
+    // ones: their cells are copied then. The pieces are written in room taken once; a first
+    // answer of its own and a long number go through the writer's own calls.
     const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell) : QByteArrayView(cell.scored->voteCell);
-    out.append(vote);
-    out.append(',');
-    out.append(QByteArrayView(cell.scored->cell));
-    out.append(',');
-    const qsizetype timeAt = out.size();
-    out.appendFixed(cell.time, 3);
-    const qsizetype timeLength = out.size() - timeAt;
-    out.append(',');
-    out.appendInteger(cell.nTries);
-    out.append(',');
-    if (anonymousCell || cell.sameFirstVote)
-        out.append(vote);
-    else
+    const QByteArrayView score(cell.scored->cell);
+    const qsizetype rest = vote.size() + 3 * ByteWriter::kNumberRoom + 8;
+    char *at = out.reserve(vote.size() + score.size() + rest);
+    auto fixed = [&](char *to, double value) {
+        if (char *end = out.putFixed(to, value, 3))
+            return end;
+        out.finish(to);
+        out.appendFixed(value, 3);
+        return out.reserve(rest);
+    };
+    at = ByteWriter::put(at, vote);
+    *at++ = ',';
+    at = ByteWriter::put(at, score);
+    *at++ = ',';
+    const qsizetype timeAt = at - out.data();
+    at = fixed(at, cell.time);
+    const qsizetype timeLength = (at - out.data()) - timeAt;
+    *at++ = ',';
+    at = ByteWriter::putInteger(at, cell.nTries);
+    *at++ = ',';
+    if (anonymousCell || cell.sameFirstVote) {
+        at = ByteWriter::put(at, vote);
+    } else {
+        out.finish(at);
         out.appendTextCell(cell.record->firstVote);
-    out.append(',');
+        at = out.reserve(rest);
+    }
+    *at++ = ',';
     if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0)
-        out.appendCopy(timeAt, timeLength);
+        at = ByteWriter::put(at, QByteArrayView(out.data() + timeAt, timeLength));
     else
-        out.appendFixed(cell.firstTime, 3);
-    out.append(',');
+        at = fixed(at, cell.firstTime);
+    *at++ = ',';
+    out.finish(at);
 }
 
 void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const

@@ -230,10 +230,14 @@ public:
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QByteArrayView bytes)
     {
+        m_size = put(room(bytes.size()), bytes) - m_data;
+    }
+    // The bytes written at `at`: the place after them.
+    static char *put(char *at, QByteArrayView bytes)
+    {
         // Cells and blocks are short: up to 32 bytes are copied as two pieces of a fixed size
         // that may overlap.
         const qsizetype n = bytes.size();
-        char *at = room(n);
         const char *from = bytes.data();
         if (n >= 16 && n <= 32) {
             std::memcpy(at, from, 16);
@@ -250,7 +254,7 @@ public:
             for (qsizetype i = 0; i < n; ++i)
                 at[i] = from[i];
         }
-        m_size += n;
+        return at + n;
     }
     // A copy of bytes written before, from the position `from`.
     void appendCopy(qsizetype from, qsizetype length)
@@ -268,6 +272,24 @@ public:
     // A number as fw::formatFixed writes it. Each value's text is kept (a vote time comes
     // back many times in a file) in a table made on first use.
     void appendFixed(double value, int decimals);
+    // Many short pieces written at once: reserve() gives room for n bytes from the place it
+    // returns, written by put(), putInteger() and putFixed(), and finish() takes the writing
+    // up to the place reached (no other call in between).
+    char *reserve(qsizetype n) { return room(n); }
+    void finish(char *end) { m_size = end - m_data; }
+    // The room putFixed() and putInteger() may take.
+    static constexpr qsizetype kNumberRoom = 32;
+    static char *putInteger(char *at, long long value)
+    {
+        if (value >= 0 && value < 10) {
+            *at = char('0' + value);
+            return at + 1;
+        }
+        return putLongInteger(at, value);
+    }
+    // appendFixed's text at `at`: the place after it, or nullptr for a number that
+    // appendFixed must write (nothing written then).
+    char *putFixed(char *at, double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
@@ -282,6 +304,7 @@ private:
         return m_data + m_size;
     }
     void grow(qsizetype n);
+    static char *putLongInteger(char *at, long long value);
 
     // A direct-mapped table of numbers written by appendFixed: a value found in its slot is
     // written as kept there.
@@ -293,6 +316,12 @@ private:
         char text[24];
     };
     static constexpr std::size_t kFixedSlots = 512;
+    FixedText &fixedSlot(std::uint64_t bits)
+    {
+        if (!m_fixed)
+            m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
+        return m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
+    }
 
     QByteArray m_bytes;
     char *m_data = nullptr;
@@ -462,7 +491,7 @@ private:
 template <class Iterator>
 inline void prefetchTextsAhead(Iterator at, Iterator end)
 {
-    constexpr std::ptrdiff_t kAhead = 8;
+    constexpr std::ptrdiff_t kAhead = 16;
     if (end - at > kAhead) {
         const session::VoteRecord &record = at[kAhead];
         __builtin_prefetch(record.remoteID.constData());
