@@ -785,10 +785,15 @@ void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteAr
         at = out.reserve(rest);
     }
     *at++ = ',';
-    if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0)
+    if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0) {
+        if (timeLength > ByteWriter::kNumberRoom) {
+            out.finish(at);
+            at = out.reserve(timeLength + 1);
+        }
         at = ByteWriter::put(at, QByteArrayView(out.data() + timeAt, timeLength));
-    else
+    } else {
         at = fixed(at, cell.firstTime);
+    }
     *at++ = ',';
     out.finish(at);
 }

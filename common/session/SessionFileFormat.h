@@ -396,8 +396,8 @@ private:
 // in the order they are kept, and files each record (with its scored answer) under its
 // remote's position; each remote's sum of scores is kept beside, added up question by
 // question in the questions' order. The lines are then written remote by remote, each block
-// straight from its record. The records and the scores must stay as they are until the lines
-// are written.
+// from what was taken of its record when it was filed. The records and the scores must stay
+// as they are until the lines are written.
 class StudentBlocks
 {
 public:
@@ -409,7 +409,6 @@ public:
     AnswerScores &scores(int question) { return m_scores[size_t(question)]; }
     // The cell written in place of a question's answers (none: the answers are written).
     void setAnonymousCell(int question, const QByteArray *cell) { m_anonymous[size_t(question)] = cell; }
-    // The record's block goes under the remote's position and the question.
     // The record's block goes under the remote's position and the question; `scored` is the
     // record's answer as the question's scores() gave it.
     void set(int position, int question, const session::VoteRecord &record, const AnswerScores::Scored &scored)

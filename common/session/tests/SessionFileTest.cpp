@@ -737,6 +737,7 @@ TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
         {2, 0, shared, QString(), 0, -0.0, 1},
         {2, 1, QStringLiteral("two\r\nlines"), QString(), 7, 7, 1},
         {3, 2, QStringLiteral("42"), QStringLiteral("41"), 9.999, 9.9995, 2},
+        {3, 0, QStringLiteral("C"), QString(), 1e40, 1e40, 12}, // a time longer than its room, copied
         {4, 0, QStringLiteral("b"), QString(), 0.0005, 0.0005, 1},
     };
     std::vector<session::VoteRecord> records(votes.size());
