@@ -303,9 +303,9 @@ QByteArray Lecture::sessionBytes()
         }
     }
 
-    // The remotes' lines: each question's records are walked once, in the order kept, into
-    // blocks under their remotes' positions, and each distinct answer of a question is
-    // scored once; then the lines are written remote by remote.
+    // The remotes' lines: each question's records are walked once, in the order kept, and
+    // filed under their remotes' positions, and each distinct answer of a question is scored
+    // once; then the lines are written remote by remote, each block from its record.
     participants.sort();
     const QStringList &remotes = participants.list();
     SF::StudentBlocks blocks(remotes, n);
@@ -314,8 +314,9 @@ QByteArray Lecture::sessionBytes()
     const QByteArray anonymousCell = anonymous.take();
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
-        const QByteArray *anonymousAnswers = p.AnonymousPolling ? &anonymousCell : nullptr;
-        SF::AnswerScores scores;
+        if (p.AnonymousPolling)
+            blocks.setAnonymousCell(i, &anonymousCell);
+        SF::AnswerScores &scores = blocks.scores(i);
         const auto end = p.Participants.end();
         for (auto it = p.Participants.begin(); it != end; ++it) {
             const session::VoteRecord &record = *it;
@@ -327,18 +328,21 @@ QByteArray Lecture::sessionBytes()
             const SF::AnswerScores::Scored &scored =
                 scores.of(record, [&p](const session::VoteRecord &r) { return p.scoreOfRecord(r); });
             blocks.sum(at) += scored.score;
-            blocks.beginBlock();
-            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell), anonymousAnswers);
-            blocks.endBlock(at, i);
+            blocks.set(at, i, record, scored);
         }
     }
 
-    SF::ByteWriter bytes(3 * out.size() + blocks.blocks().size() + qsizetype(remotes.size()) * 64);
-    bytes.appendText(out);
+    std::vector<SF::StudentBlocks::Line> lines;
+    lines.reserve(size_t(remotes.size()));
+    qsizetype lineCells = 0;
     for (int k = 0; k < remotes.size(); ++k) {
         const QString &remote = remotes.at(k);
-        blocks.appendLine(bytes, k, remote, loanRemotes.studentFor(remote));
+        lines.push_back({k, remote, loanRemotes.studentFor(remote)});
+        lineCells += remote.size() + lines.back().student.size();
     }
+    SF::ByteWriter bytes(3 * (out.size() + lineCells) + blocks.linesBound());
+    bytes.appendText(out);
+    blocks.appendLines(bytes, lines);
     return bytes.take();
 }
 

@@ -524,46 +524,60 @@ void ByteWriter::appendQuotedCell(const QString &text)
 
 void ByteWriter::appendInteger(long long value)
 {
+    m_size = putInteger(room(kNumberRoom), value) - m_data;
+}
+
+char *ByteWriter::putLongInteger(char *at, long long value)
+{
     char digits[24];
     char *end = digits + sizeof digits;
-    char *at = end;
+    char *first = end;
     unsigned long long magnitude = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
     do {
-        *--at = char('0' + magnitude % 10);
+        *--first = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
-        *--at = '-';
-    append(QByteArrayView(at, end - at));
+        *--first = '-';
+    return put(at, QByteArrayView(first, end - first));
+}
+
+char *ByteWriter::putFixed(char *at, double value, int decimals)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = fixedSlot(bits);
+    if (slot.bits == bits && slot.decimals == decimals) {
+        std::memcpy(at, slot.text, sizeof slot.text);
+        return at + slot.length;
+    }
+    const int length = fw::formatFixedShort(at, value, decimals);
+    if (length == 0)
+        return nullptr;
+    slot.bits = bits;
+    slot.decimals = decimals;
+    slot.length = length;
+    std::memcpy(slot.text, at, size_t(length));
+    return at + length;
 }
 
 void ByteWriter::appendFixed(double value, int decimals)
 {
-    if (!m_fixed)
-        m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    FixedText &slot = m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
-    char *const at = room(32);
-    if (slot.bits == bits && slot.decimals == decimals) {
-        std::memcpy(at, slot.text, sizeof slot.text);
-        m_size += slot.length;
+    if (char *end = putFixed(room(kNumberRoom), value, decimals)) {
+        m_size = end - m_data;
         return;
     }
-    int length = fw::formatFixedShort(at, value, decimals);
-    if (length == 0) {
-        const std::string text = fw::formatFixed(value, decimals);
-        append(QByteArrayView(text.data(), qsizetype(text.size())));
-        if (text.size() > sizeof slot.text)
-            return;
-        length = int(text.size());
-        m_size -= length;
-    }
+    const std::string text = fw::formatFixed(value, decimals);
+    append(QByteArrayView(text.data(), qsizetype(text.size())));
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FixedText &slot = fixedSlot(bits);
+    if (text.size() > sizeof slot.text)
+        return;
     slot.bits = bits;
     slot.decimals = decimals;
-    slot.length = length;
-    std::memcpy(slot.text, m_data + m_size, size_t(length));
-    m_size += length;
+    slot.length = int(text.size());
+    std::memcpy(slot.text, text.data(), text.size());
 }
 
 QByteArray ByteWriter::take()
@@ -602,7 +616,7 @@ int AnswerScores::find(const QString &vote, const session::OptionalVersion &vers
                 m_same[sameSlot(vote)].entry = at;
                 return at;
             }
-            if (entry.vote == vote)
+            if (sameText(entry.vote, vote))
                 return at;
         }
     }
@@ -628,7 +642,9 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
     m_same[sameSlot(vote)].entry = int(m_entries.size());
-    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score))}});
+    ByteWriter voteCell;
+    voteCell.appendTextCell(vote);
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
     return m_entries.back().scored;
 }
 
@@ -672,7 +688,8 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
     , m_cells(size_t(remotes.size()) * size_t(m_questions))
     , m_sums(size_t(remotes.size()), 0.0)
-    , m_blocks(qsizetype(remotes.size()) * m_questions * 24)
+    , m_scores(size_t(m_questions))
+    , m_anonymous(size_t(m_questions), nullptr)
     , m_remotes(remotes)
 {
     size_t capacity = 16;
@@ -704,12 +721,18 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 int StudentBlocks::position(const QString &remote) const
 {
     if (!remote.isEmpty()) {
+        if (m_next < m_remotes.size()) {
+            if (sameText(m_remotes.at(m_next), remote))
+                return m_next++;
+        }
         const size_t mask = m_places.size() - 1;
         for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
             const Place &place = m_places[i];
             if (place.data == remote.constData()) {
-                if (m_remotes.at(place.position).size() == remote.size())
+                if (m_remotes.at(place.position).size() == remote.size()) {
+                    m_next = place.position + 1;
                     return place.position;
+                }
                 break;
             }
         }
@@ -720,16 +743,11 @@ int StudentBlocks::position(const QString &remote) const
         const int at = m_slots[i];
         if (at < 0)
             return -1;
-        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote))
+        if (m_hashes[size_t(at)] == hash && fw::equals(m_remotes.at(at), remote)) {
+            m_next = at + 1;
             return at;
+        }
     }
-}
-
-void StudentBlocks::endBlock(int position, int question)
-{
-    Cell &c = cell(position, question);
-    c.offset = m_start;
-    c.length = m_blocks.size() - m_start;
 }
 
 void StudentBlocks::copyBlock(int from, int to, int question)
@@ -739,13 +757,67 @@ void StudentBlocks::copyBlock(int from, int to, int question)
 
 void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 {
+    // The cells of each question are read in the remotes' order, a few lines ahead asked for.
+    constexpr int kAhead = 8;
+    const size_t count = m_sums.size();
+    const bool ahead = size_t(position) + kAhead < count;
     for (int i = 0; i < m_questions; ++i) {
-        const Cell &c = cell(position, i);
-        if (c.length == 0)
+        const Cell *c = &m_cells[size_t(i) * count + size_t(position)];
+        if (ahead)
+            __builtin_prefetch(c + kAhead, 0, 2);
+        if (!c->scored)
             out.append(QLatin1StringView(",,,,,,"));
         else
-            out.append(QByteArrayView(m_blocks.data() + c.offset, c.length));
+            appendBlock(out, *c, m_anonymous[size_t(i)]);
     }
+}
+
+void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const
+{
+    // The answers (or the anonymous cell in their place), the score cell, the times (as
+    // voteTime() writes them) and the tries. The first answer and time are often the latest
+    // ones: their cells are copied then. The pieces are written in room taken once; a first
+    // answer of its own and a long number go through the writer's own calls.
+    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell) : QByteArrayView(cell.scored->voteCell);
+    const QByteArrayView score(cell.scored->cell);
+    const qsizetype rest = vote.size() + 3 * ByteWriter::kNumberRoom + 8;
+    char *at = out.reserve(vote.size() + score.size() + rest);
+    auto fixed = [&](char *to, double value) {
+        if (char *end = out.putFixed(to, value, 3))
+            return end;
+        out.finish(to);
+        out.appendFixed(value, 3);
+        return out.reserve(rest);
+    };
+    at = ByteWriter::put(at, vote);
+    *at++ = ',';
+    at = ByteWriter::put(at, score);
+    *at++ = ',';
+    const qsizetype timeAt = at - out.data();
+    at = fixed(at, cell.time);
+    const qsizetype timeLength = (at - out.data()) - timeAt;
+    *at++ = ',';
+    at = ByteWriter::putInteger(at, cell.nTries);
+    *at++ = ',';
+    if (anonymousCell || cell.sameFirstVote) {
+        at = ByteWriter::put(at, vote);
+    } else {
+        out.finish(at);
+        out.appendTextCell(cell.record->firstVote);
+        at = out.reserve(rest);
+    }
+    *at++ = ',';
+    if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0) {
+        if (timeLength > ByteWriter::kNumberRoom) {
+            out.finish(at);
+            at = out.reserve(timeLength + 1);
+        }
+        at = ByteWriter::put(at, QByteArrayView(out.data() + timeAt, timeLength));
+    } else {
+        at = fixed(at, cell.firstTime);
+    }
+    *at++ = ',';
+    out.finish(at);
 }
 
 void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const
@@ -760,36 +832,10 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
     out.appendLineEnd();
 }
 
-void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        const QByteArray *anonymousCell)
+void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines) const
 {
-    // The first answer and time are often the latest ones: their cells are copied then.
-    const qsizetype voteAt = out.size();
-    if (anonymousCell)
-        out.append(QByteArrayView(*anonymousCell));
-    else
-        out.appendTextCell(record.vote);
-    const qsizetype voteLength = out.size() - voteAt;
-    out.append(',');
-    out.append(scoreCell);
-    out.append(',');
-    const qsizetype timeAt = out.size();
-    out.appendFixed(record.time, 3);
-    const qsizetype timeLength = out.size() - timeAt;
-    out.append(',');
-    out.appendInteger(record.nTries);
-    out.append(',');
-    if (anonymousCell
-        || (record.firstVote.constData() == record.vote.constData() && record.firstVote.size() == record.vote.size()))
-        out.appendCopy(voteAt, voteLength);
-    else
-        out.appendTextCell(record.firstVote);
-    out.append(',');
-    if (std::memcmp(&record.firstTime, &record.time, sizeof record.time) == 0)
-        out.appendCopy(timeAt, timeLength);
-    else
-        out.appendFixed(record.firstTime, 3);
-    out.append(',');
+    for (const Line &line : lines)
+        appendLine(out, line.position, line.remote, line.student);
 }
 
 } // namespace session::SessionFile

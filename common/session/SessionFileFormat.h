@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -211,6 +212,24 @@ inline void appendLineEnd(QString &out) { out += kLineEnd; }
 // it, which gives the bytes of the whole text, since every text written between two pieces
 // of ASCII is encoded whole.
 
+// Whether two texts are the same code units: at once when they share their characters, else
+// unit by unit (the writers compare short texts: answers and remote IDs).
+inline bool sameText(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    if (x == y)
+        return true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 // A growing buffer of a file's bytes.
 class ByteWriter
 {
@@ -221,10 +240,14 @@ public:
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QByteArrayView bytes)
     {
+        m_size = put(room(bytes.size()), bytes) - m_data;
+    }
+    // The bytes written at `at`: the place after them.
+    static char *put(char *at, QByteArrayView bytes)
+    {
         // Cells and blocks are short: up to 32 bytes are copied as two pieces of a fixed size
         // that may overlap.
         const qsizetype n = bytes.size();
-        char *at = room(n);
         const char *from = bytes.data();
         if (n >= 16 && n <= 32) {
             std::memcpy(at, from, 16);
@@ -241,7 +264,7 @@ public:
             for (qsizetype i = 0; i < n; ++i)
                 at[i] = from[i];
         }
-        m_size += n;
+        return at + n;
     }
     // A copy of bytes written before, from the position `from`.
     void appendCopy(qsizetype from, qsizetype length)
@@ -259,6 +282,24 @@ public:
     // A number as fw::formatFixed writes it. Each value's text is kept (a vote time comes
     // back many times in a file) in a table made on first use.
     void appendFixed(double value, int decimals);
+    // Many short pieces written at once: reserve() gives room for n bytes from the place it
+    // returns, written by put(), putInteger() and putFixed(), and finish() takes the writing
+    // up to the place reached (no other call in between).
+    char *reserve(qsizetype n) { return room(n); }
+    void finish(char *end) { m_size = end - m_data; }
+    // The room putFixed() and putInteger() may take.
+    static constexpr qsizetype kNumberRoom = 32;
+    static char *putInteger(char *at, long long value)
+    {
+        if (value >= 0 && value < 10) {
+            *at = char('0' + value);
+            return at + 1;
+        }
+        return putLongInteger(at, value);
+    }
+    // appendFixed's text at `at`: the place after it, or nullptr for a number that
+    // appendFixed must write (nothing written then).
+    char *putFixed(char *at, double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
@@ -273,6 +314,7 @@ private:
         return m_data + m_size;
     }
     void grow(qsizetype n);
+    static char *putLongInteger(char *at, long long value);
 
     // A direct-mapped table of numbers written by appendFixed: a value found in its slot is
     // written as kept there.
@@ -284,6 +326,12 @@ private:
         char text[24];
     };
     static constexpr std::size_t kFixedSlots = 512;
+    FixedText &fixedSlot(std::uint64_t bits)
+    {
+        if (!m_fixed)
+            m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
+        return m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
+    }
 
     QByteArray m_bytes;
     char *m_data = nullptr;
@@ -301,10 +349,11 @@ public:
     struct Scored
     {
         double score = 0;
-        QByteArray cell;
+        QByteArray cell;     // the score, as generalNumber() writes it
+        QByteArray voteCell; // the answer, as textCell() writes it
     };
     // The score of the record's answer; `score(record)` is asked when the answer is new. The
-    // reference holds until the next new answer.
+    // reference holds while the scores live.
     template <class Score>
     const Scored &of(const session::VoteRecord &record, Score &&score)
     {
@@ -348,15 +397,17 @@ private:
         return (reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) & (kSameSlots - 1);
     }
 
-    std::vector<Entry> m_entries;
-    std::vector<int> m_slots; // positions in m_entries, -1 for none
+    std::deque<Entry> m_entries; // (a deque: the scores stay where they are)
+    std::vector<int> m_slots;    // positions in m_entries, -1 for none
     Same m_same[kSameSlots];
 };
 
-// The question blocks of the remotes' lines, built one question at a time: the writer walks
-// each question's records once, in the order they are kept, writes each record's block here
-// under its remote's position, and then writes the lines remote by remote. Each remote's
-// sum of scores is kept beside, added up question by question in the questions' order.
+// The question blocks of the remotes' lines. The writer walks each question's records once,
+// in the order they are kept, and files each record (with its scored answer) under its
+// remote's position; each remote's sum of scores is kept beside, added up question by
+// question in the questions' order. The lines are then written remote by remote, each block
+// from what was taken of its record when it was filed. The records and the scores must stay
+// as they are until the lines are written.
 class StudentBlocks
 {
 public:
@@ -364,37 +415,66 @@ public:
     StudentBlocks(const QStringList &remotes, int questions);
     // The remote's position among the remotes, matched without regard to case; -1 for none.
     int position(const QString &remote) const;
-    // Where the next block is written; endBlock() files what was written since under the
-    // remote's position and the question.
-    ByteWriter &blocks() { return m_blocks; }
-    void beginBlock() { m_start = m_blocks.size(); }
-    void endBlock(int position, int question);
+    // The scored answers of one question (kept while the blocks live).
+    AnswerScores &scores(int question) { return m_scores[size_t(question)]; }
+    // The cell written in place of a question's answers (none: the answers are written).
+    void setAnonymousCell(int question, const QByteArray *cell) { m_anonymous[size_t(question)] = cell; }
+    // The record's block goes under the remote's position and the question; `scored` is the
+    // record's answer as the question's scores() gave it.
+    void set(int position, int question, const session::VoteRecord &record, const AnswerScores::Scored &scored)
+    {
+        const bool sameFirstVote = sameText(record.firstVote, record.vote);
+        cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
+        m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
+        if (!sameFirstVote)
+            m_bound += 3 * record.firstVote.size() + 2;
+    }
     // The block of one position given to another in the same question.
     void copyBlock(int from, int to, int question);
-    bool hasBlock(int position, int question) const { return cell(position, question).length > 0; }
+    bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
     double &sum(int position) { return m_sums[size_t(position)]; }
+    // Room enough for the remotes' lines, all but their remote and student cells.
+    qsizetype linesBound() const { return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)); }
     // The remote's blocks of every question (",,,,,," where it has none).
     void appendBlocks(ByteWriter &out, int position) const;
     // A remote's line: the remote's cell, its student's quoted cell, its sum and its blocks.
     void appendLine(ByteWriter &out, int position, const QString &remote, const QString &student) const;
+    // The lines of a file, in the order given: the remote's position, the remote as written
+    // and its student.
+    struct Line
+    {
+        int position = 0;
+        QString remote;
+        QString student;
+    };
+    void appendLines(ByteWriter &out, const std::vector<Line> &lines) const;
 
 private:
+    // What a block is written from, taken from its record while the records are walked in
+    // their order (the lines then read the cells, not the records, which lie anywhere).
     struct Cell
     {
-        qsizetype offset = 0;
-        qsizetype length = 0; // 0: no block
+        const AnswerScores::Scored *scored = nullptr; // none: no block
+        const session::VoteRecord *record = nullptr;  // read only for a first answer of its own
+        double time = 0;
+        double firstTime = 0;
+        int nTries = 0;
+        bool sameFirstVote = false;
     };
-    Cell &cell(int position, int question) { return m_cells[size_t(position) * size_t(m_questions) + size_t(question)]; }
+    // The cells of a question lie together, in the remotes' order.
     const Cell &cell(int position, int question) const
     {
-        return m_cells[size_t(position) * size_t(m_questions) + size_t(question)];
+        return m_cells[size_t(question) * m_sums.size() + size_t(position)];
     }
+    Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
+    void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
 
     int m_questions;
     std::vector<Cell> m_cells;
     std::vector<double> m_sums;
-    ByteWriter m_blocks;
-    qsizetype m_start = 0;
+    std::vector<AnswerScores> m_scores;
+    std::vector<const QByteArray *> m_anonymous;
+    qsizetype m_bound = 0;
     const QStringList &m_remotes;
     std::vector<int> m_slots; // open addressing over the remotes' case-blind hashes
     std::vector<std::size_t> m_hashes;
@@ -410,23 +490,22 @@ private:
         return std::size_t((reinterpret_cast<std::uintptr_t>(data) >> 3) * 0x9E3779B97F4A7C15ull >> 20);
     }
     std::vector<Place> m_places;
+    // The records of a question mostly come in the remotes' order: the position after the
+    // last one found is tried first (an exact match of its text).
+    mutable int m_next = 0;
 };
-
-// A question block of a remote's line from its record: the answers (or the anonymous cell in
-// their place), the score cell, the times (as voteTime() writes them) and the tries.
-void appendStudentBlock(ByteWriter &out, const session::VoteRecord &record, QByteArrayView scoreCell,
-                        const QByteArray *anonymousCell = nullptr);
 
 // Asks the processor for the texts of the record some places ahead of `at` (the writers walk
 // the records in order, but the records' texts lie anywhere in memory).
 template <class Iterator>
 inline void prefetchTextsAhead(Iterator at, Iterator end)
 {
-    constexpr std::ptrdiff_t kAhead = 8;
+    constexpr std::ptrdiff_t kAhead = 16;
     if (end - at > kAhead) {
         const session::VoteRecord &record = at[kAhead];
-        __builtin_prefetch(record.vote.constData());
         __builtin_prefetch(record.remoteID.constData());
+        __builtin_prefetch(record.vote.constData());
+        __builtin_prefetch(record.firstVote.constData());
     }
 }
 

@@ -772,7 +772,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
     // Student lines, one per remote. On a transfer the source's line goes out under the
     // target's ID; when the target answered too, its answers fill the source's gaps and it
     // gets no line of its own. Each question's records are walked once, in the order kept,
-    // into blocks under their remotes' positions; a question's score depends only on the
+    // and filed under their remotes' positions; a question's score depends only on the
     // answer while the file is written, so each distinct answer is scored once.
     participants.sort();
     const QStringList &remotes = participants.list();
@@ -789,8 +789,9 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
     const QByteArray anonymousCell = anonymous.take();
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
-        const bool anonymousPoll = ctx.anonymousFlag(i) || p.AnonymousPolling;
-        SF::AnswerScores scores;
+        if (ctx.anonymousFlag(i) || p.AnonymousPolling)
+            blocks.setAnonymousCell(i, &anonymousCell);
+        SF::AnswerScores &scores = blocks.scores(i);
         auto score = [&](const session::VoteRecord &record) {
             double s = p.scoreFromPoints(record.remoteID);
             if (cap && maximum > 0 && maximum < s)
@@ -810,10 +811,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
             blocks.sum(at) += scored.score;
             if (at == targetAt)
                 targetScore = scored.score;
-            blocks.beginBlock();
-            SF::appendStudentBlock(blocks.blocks(), record, QByteArrayView(scored.cell),
-                                   anonymousPoll ? &anonymousCell : nullptr);
-            blocks.endBlock(at, i);
+            blocks.set(at, i, record, scored);
         }
         if (merging && !blocks.hasBlock(sourceAt, i) && blocks.hasBlock(targetAt, i)) {
             blocks.copyBlock(targetAt, sourceAt, i);
@@ -821,8 +819,9 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
         }
     }
 
-    SF::ByteWriter bytes(3 * out.size() + blocks.blocks().size() + qsizetype(remotes.size()) * 64);
-    bytes.appendText(out);
+    std::vector<SF::StudentBlocks::Line> lines;
+    lines.reserve(size_t(remotes.size()));
+    qsizetype lineCells = 0;
     for (int k = 0; k < remotes.size(); ++k) {
         if (merging && k == targetAt)
             continue;
@@ -830,8 +829,12 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
         QString remote = k == sourceAt ? target : participant;
         if (!remote.startsWith(QLatin1Char('#')))
             remote = QLatin1Char('#') + remote;
-        blocks.appendLine(bytes, k, remote, loanRemotes.studentFor(participant));
+        lines.push_back({k, remote, loanRemotes.studentFor(participant)});
+        lineCells += remote.size() + lines.back().student.size();
     }
+    SF::ByteWriter bytes(3 * (out.size() + lineCells) + blocks.linesBound());
+    bytes.appendText(out);
+    blocks.appendLines(bytes, lines);
     return bytes.take();
 }
 

@@ -710,6 +710,100 @@ TEST(SessionFileBytes, RemotesAreFoundWithoutRegardToCase)
     EXPECT_EQ(blocks.position(QString::fromRawData(remotes.at(0).constData(), 8)), -1);
 }
 
+// The remotes' lines written from the blocks are the lines the text builders make, in the
+// order given.
+TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
+{
+    namespace SF = session::SessionFile;
+    const QStringList remotes = {QStringLiteral("#00000101"), QStringLiteral("#00000202"), QStringLiteral("#00000303"),
+                                 QStringLiteral("#00000404"), QStringLiteral("#00000505")};
+    constexpr int kQuestions = 3;
+    const QString anonymous = QStringLiteral("Anonymous, kept");
+    struct Vote
+    {
+        int remote;
+        int question;
+        QString vote;
+        QString firstVote; // null: the record's own answer
+        double time;
+        double firstTime;
+        int tries;
+    };
+    const QString shared = QStringLiteral("B");
+    const std::vector<Vote> votes = {
+        {0, 0, shared, QString(), 1.5, 1.5, 1},
+        {0, 1, QStringLiteral("na\u00efve, too"), QStringLiteral("say \"hi\""), 2.25, 0.125, 3},
+        {1, 2, QStringLiteral("42"), QString(), 1e-4, 1234567.0625, 2},
+        {2, 0, shared, QString(), 0, -0.0, 1},
+        {2, 1, QStringLiteral("two\r\nlines"), QString(), 7, 7, 1},
+        {3, 2, QStringLiteral("42"), QStringLiteral("41"), 9.999, 9.9995, 2},
+        {3, 0, QStringLiteral("C"), QString(), 1e40, 1e40, 12}, // a time longer than its room, copied
+        {4, 0, QStringLiteral("b"), QString(), 0.0005, 0.0005, 1},
+    };
+    std::vector<session::VoteRecord> records(votes.size());
+    for (size_t k = 0; k < votes.size(); ++k) {
+        session::VoteRecord &record = records[k];
+        record.remoteID = remotes.at(votes[k].remote);
+        record.vote = votes[k].vote;
+        record.firstVote = votes[k].firstVote.isNull() ? record.vote : votes[k].firstVote;
+        record.time = votes[k].time;
+        record.firstTime = votes[k].firstTime;
+        record.nTries = votes[k].tries;
+    }
+    auto score = [](const session::VoteRecord &r) { return r.vote == QStringLiteral("42") ? 2.5 : 1.0; };
+    const QByteArray anonymousCell = fw::encodeUtf8(SF::textCell(anonymous));
+
+    // The text builders' lines (question 1 anonymous), in the order given.
+    const std::vector<SF::StudentBlocks::Line> lines = {
+        {4, QStringLiteral("#00000505"), QString()},
+        {0, QStringLiteral("#00000101"), QStringLiteral("S1, \"first\"")},
+        {1, QStringLiteral("moved,remote"), QStringLiteral("S\u00e9")},
+        {2, QStringLiteral("#00000303"), QString()},
+        {3, QStringLiteral("#00000404"), QStringLiteral("S4")},
+    };
+    QString wanted;
+    for (const SF::StudentBlocks::Line &line : lines) {
+        double sum = 0;
+        QString blocks;
+        for (int q = 0; q < kQuestions; ++q) {
+            const session::VoteRecord *found = nullptr;
+            for (size_t k = 0; k < votes.size(); ++k) {
+                if (votes[k].remote == line.position && votes[k].question == q)
+                    found = &records[k];
+            }
+            if (!found) {
+                SF::appendEmptyStudentBlock(blocks);
+                continue;
+            }
+            sum += score(*found);
+            const bool hidden = q == 1;
+            SF::appendStudentBlock(blocks, hidden ? anonymous : found->vote, SF::generalNumber(score(*found)),
+                                   SF::voteTime(found->time), SF::integer(found->nTries),
+                                   hidden ? anonymous : found->firstVote, SF::voteTime(found->firstTime));
+        }
+        SF::appendStudentLineStart(wanted, line.remote, line.student, SF::generalNumber(sum));
+        wanted += blocks;
+        SF::appendLineEnd(wanted);
+    }
+
+    SF::StudentBlocks blocks(remotes, kQuestions);
+    blocks.setAnonymousCell(1, &anonymousCell);
+    for (int q = 0; q < kQuestions; ++q) {
+        for (size_t k = 0; k < records.size(); ++k) {
+            if (votes[k].question != q)
+                continue;
+            const int at = blocks.position(records[k].remoteID);
+            const SF::AnswerScores::Scored &scored = blocks.scores(q).of(records[k], score);
+            blocks.sum(at) += scored.score;
+            blocks.set(at, q, records[k], scored);
+        }
+    }
+    SF::ByteWriter out;
+    out.append(QLatin1StringView("head\r\n"));
+    blocks.appendLines(out, lines);
+    EXPECT_EQ(out.take(), QByteArray("head\r\n") + fw::encodeUtf8(wanted));
+}
+
 TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
 {
     session::SessionFile::AnswerScores scores;
