@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 // libFuzzer's rare-feature list, scanned for every feature an input reaches, is kept short.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -68,13 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
-    // The settings files and the copies' folders stay for the run; the copies of earlier
-    // inputs' uploads go, so that naming the next copy does not list a folder that grows with
-    // every input.
-    for (const char *sub : {"BB70", "Grades"}) {
-        QDir folder(copies + u'/' + QLatin1String(sub));
-        for (const QString &copy : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(copy);
+    // The settings files and the copies' folders stay for the run. A copy is named by the
+    // second it was written in, and the inputs of one second write over one another; the
+    // copies of earlier seconds go, so that naming the next copy does not list a folder that
+    // grows through the run.
+    static std::time_t second = 0;
+    if (const std::time_t now = std::time(nullptr); now != second) {
+        second = now;
+        for (const char *sub : {"BB70", "Grades"}) {
+            QDir folder(copies + u'/' + QLatin1String(sub));
+            for (const QString &copy : folder.entryList(QDir::Files | QDir::Hidden))
+                folder.remove(copy);
+        }
     }
     pontivo::ModDataUpload::Upload::Links links;
     links.state = &state;
