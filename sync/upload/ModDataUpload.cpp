@@ -598,6 +598,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     const QLatin1String skipPrefix(layout.skipIdPrefix);
     ScoreTexts numbers;
     QString document = head(S.gCourseID);
+    const qsizetype headLength = document.size();
     CopyWriter copy(*this, layout.copy);
     qsizetype users = 0;
     {
@@ -636,7 +637,14 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                         yield();
                     }
                     appendUserEnd(document);
-                    ++users;
+                    if (++users == 1) {
+                        // Room for the rest, as long again for every line left as the first
+                        // student took (within a bound of the file's own length), so that the
+                        // document does not move as it grows.
+                        const qsizetype each = document.size() - headLength;
+                        const qsizetype left = qsizetype(lines.size()) - qsizetype(l) - 1;
+                        document.reserve(document.size() + qMin(each * left, 32 * text.size()) + tail().size());
+                    }
                     copy.pieceOf(document);
                 }
             }
