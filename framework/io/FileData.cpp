@@ -234,8 +234,18 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
         return m_error;
     if (m_fd < 0)
         return m_error = IoStatus::failure(EBADF, QStringLiteral("Cannot write %1: not open").arg(m_target.path()));
-    if (IoStatus s = detail::writeAll(m_fd, bytes, m_realTarget); !s)
+    if (IoStatus s = detail::writeAll(m_fd, bytes, m_realTarget); !s) {
         m_error = s;
+        return m_error;
+    }
+    // A long file's data goes to the disk while the rest is still being made, so that the
+    // sync of commit() has only the last of it left to wait for.
+    constexpr qint64 kWriteAhead = qint64(1) << 20;
+    m_written += bytes.size();
+    if (m_written - m_writtenOut >= kWriteAhead) {
+        (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
+        m_writtenOut = m_written;
+    }
     return m_error;
 }
 

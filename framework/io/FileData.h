@@ -66,6 +66,8 @@ private:
     QString m_tempPath;
     int m_fd = -1;
     IoStatus m_error;
+    qint64 m_written = 0;    // bytes written so far
+    qint64 m_writtenOut = 0; // of which the disk was asked to take
 };
 
 // The whole content of a file. Fails (with no partial data) when the file is missing, is a

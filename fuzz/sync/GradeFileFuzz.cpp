@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 // libFuzzer's rare-feature list, scanned for every feature an input reaches, is kept short.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -38,6 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)hooked;
     static fuzzing::ScratchFolder dir;
+    // An installation as the program meets it: the options beside the registry, and the
+    // course chosen in "Classes", whose folder takes the copies of the uploads.
+    static const QString copies = [] {
+        const auto write = [](const QString &name, const QByteArray &bytes) {
+            QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        write(QStringLiteral("Config.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config LMS_ConnectionTimeOut=\"30\" ShowSavePasswordOption=\"TRUE\" "
+              "ShowPublishedCoursesOnly=\"TRUE\" ActivateSSO=\"\" WebCT=\"S\"/>\n");
+        write(QStringLiteral("Classes/Options.csv"), "Vottle,Course\r\n");
+        QDir().mkpath(dir.filePath(QStringLiteral("Classes/Course/SessionData")));
+        return dir.filePath(QStringLiteral("Classes/Course/Uploaded"));
+    }();
     static pontivo::ModXML store{fw::FolderItem(dir.path())};
     static pontivo::ModGeneralDeclarations state{[] {
         pontivo::ModGeneralDeclarations::Links l;
@@ -52,9 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     file.close();
-    // The settings files stay for the run; the copies of earlier inputs' uploads go, so that
-    // naming the next copy does not list a folder that grows with every input.
-    QDir(dir.filePath(QStringLiteral("Uploaded"))).removeRecursively();
+    // The settings files and the copies' folders stay for the run. A copy is named by the
+    // second it was written in, and the inputs of one second write over one another; the
+    // copies of earlier seconds go, so that naming the next copy does not list a folder that
+    // grows through the run.
+    static std::time_t second = 0;
+    if (const std::time_t now = std::time(nullptr); now != second) {
+        second = now;
+        for (const char *sub : {"BB70", "Grades"}) {
+            QDir folder(copies + u'/' + QLatin1String(sub));
+            for (const QString &copy : folder.entryList(QDir::Files | QDir::Hidden))
+                folder.remove(copy);
+        }
+    }
     pontivo::ModDataUpload::Upload::Links links;
     links.state = &state;
     links.settings = &store;

@@ -8,9 +8,13 @@
 #include "framework/net/Encoding.h"
 #include "framework/rt/NamedMutex.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <limits>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace pontivo {
 
@@ -90,9 +94,51 @@ void ModXML::reportUnreadable(const fw::FolderItem &file, const QString &why)
                      .arg(file.path(), why));
 }
 
-std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing)
+std::optional<ModXML::Stamp> ModXML::stampOf(const fw::FolderItem &file)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file.path()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return Stamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+std::optional<Document> ModXML::cached(const fw::FolderItem &file) const
+{
+    for (const Cached &c : m_cache) {
+        if (c.path != file.path())
+            continue;
+        const auto now = stampOf(file);
+        if (now && *now == c.stamp)
+            return c.doc;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A reading is kept only when the file stood still while it was read and its contents were
+// last written longer ago than the file system's timestamps can tell apart from now; a change
+// made later then always shows in its stamp (a replacement in its identity, a write in place
+// in its size or times).
+void ModXML::keep(const fw::FolderItem &file, const Stamp &before, qint64 readAtNs, const Document &doc)
+{
+    constexpr qint64 kSettledNs = 2'000'000'000;
+    std::erase_if(m_cache, [&file](const Cached &c) { return c.path == file.path(); });
+    const auto after = stampOf(file);
+    if (!after || !(*after == before) || before.mtimeNs > readAtNs - kSettledNs)
+        return;
+    m_cache.push_back({file.path(), before, doc});
+}
+
+std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing, Use use)
+{
+    if (use == Use::Read)
+        if (auto doc = cached(file))
+            return doc;
     if (file.exists()) {
+        const auto before = stampOf(file);
+        timespec readAt {};
+        ::clock_gettime(CLOCK_REALTIME, &readAt); // the file system's clock, not the program's
         auto bytes = fw::readBytes(file);
         if (!bytes) {
             reportUnreadable(file, bytes.errorMessage());
@@ -105,6 +151,8 @@ std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing
             return std::nullopt;
         }
         m_reported.remove(file.path());
+        if (use == Use::Read && before)
+            keep(file, *before, qint64(readAt.tv_sec) * 1000000000 + readAt.tv_nsec, *doc);
         return doc;
     }
     if (missing == Missing::Leave)
@@ -123,11 +171,12 @@ std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing
     info->setAttribute("AutoLogin", "False");
     if (!save(Document(root)).ok() || !file.exists())
         return std::nullopt;
-    return load(file, Missing::Leave);
+    return load(file, Missing::Leave, use);
 }
 
 fw::IoStatus ModXML::save(const Document &doc)
 {
+    m_cache.clear();
     fw::WriteOptions options;
     options.permissions = 0600;
     return fw::writeBytes(registryFile(), doc.toBytes(), options);
@@ -146,7 +195,12 @@ private:
 
 std::optional<Document> ModXML::ReadXml()
 {
-    return load(registryFile(), Missing::Create);
+    return load(registryFile(), Missing::Create, Use::Edit);
+}
+
+std::optional<Document> ModXML::registry()
+{
+    return load(registryFile(), Missing::Create, Use::Read);
 }
 
 NodePtr ModXML::cmsInfo(const Document &doc)
@@ -168,7 +222,7 @@ NodePtr ModXML::findEntry(const Document &doc, const QString &key)
 
 QString ModXML::entryText(const QString &key, const QString &attribute)
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return {};
     const NodePtr entry = findEntry(*doc, key);
@@ -177,7 +231,7 @@ QString ModXML::entryText(const QString &key, const QString &attribute)
 
 QString ModXML::rootAttribute(const QString &attribute)
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     return doc ? fw::trim(doc->root()->attribute(attribute)) : QString();
 }
 
@@ -185,7 +239,7 @@ QString ModXML::rootAttribute(const QString &attribute)
 
 QString ModXML::FetchKeys()
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return {};
     const NodePtr info = cmsInfo(*doc);
@@ -203,7 +257,7 @@ QString ModXML::FetchCMSType(const QString &key) { return entryText(key, "Type")
 
 int ModXML::FetchLastSelectedIndex()
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return -1;
     const NodePtr info = cmsInfo(*doc);
@@ -215,7 +269,7 @@ int ModXML::FetchLastSelectedIndex()
 
 QString ModXML::FetchNameSpace()
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return m_profile.defaultNamespace;
     const QString value = doc->root()->attribute("wsNameSpace");
@@ -224,7 +278,7 @@ QString ModXML::FetchNameSpace()
 
 QString ModXML::FetchHostAddress()
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return {};
     const QString value = doc->root()->attribute("wsURL");
@@ -233,7 +287,7 @@ QString ModXML::FetchHostAddress()
 
 bool ModXML::FetchAutoLogin()
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
     return info && readsTrue(info->attribute("AutoLogin"));
 }
@@ -356,7 +410,7 @@ SaveResult ModXML::RegisterNewCMS(const Registration &r)
 
 QString ModXML::fetchSecret(const QString &key, const QString &attribute, bool secret)
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return {};
     const NodePtr entry = findEntry(*doc, key);
@@ -383,7 +437,7 @@ SaveResult ModXML::saveSecret(const QString &key, const QString &attribute, cons
     QString url;
     QString account;
     {
-        const auto doc = ReadXml();
+        const auto doc = registry();
         const NodePtr entry = doc ? findEntry(*doc, key) : nullptr;
         if (!entry)
             return result;
@@ -466,7 +520,7 @@ SaveResult ModXML::SaveGradeLastIndex(const QString &courseIdentifier, const QSt
 
 QString ModXML::FetchGradeLastIndex(const QString &courseName)
 {
-    const auto doc = ReadXml();
+    const auto doc = registry();
     if (!doc)
         return QStringLiteral("-1");
     const QString name = QString(courseName).remove(u'"');
@@ -484,7 +538,7 @@ QString ModXML::FetchGradeLastIndex(const QString &courseName)
 
 QString ModXML::configValue(const QString &attribute, bool *present)
 {
-    const auto doc = config();
+    const auto doc = load(configFile(), Missing::Leave, Use::Read);
     const bool has = doc && doc->root()->hasAttribute(attribute);
     if (present)
         *present = has;
@@ -597,7 +651,7 @@ bool ModXML::getConfig_ShowUniversalToken() { return readsTrue(configValue("Show
 
 QString ModXML::FetchAngelPointsPossibleDefault()
 {
-    if (const auto doc = ReadXml())
+    if (const auto doc = registry())
         if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("PointsPossible"))
             return fw::trim(info->attribute("PointsPossible"));
     return configValue("AngelPointsPossible");
@@ -605,7 +659,7 @@ QString ModXML::FetchAngelPointsPossibleDefault()
 
 QString ModXML::FetchAngelCategoryDefault()
 {
-    if (const auto doc = ReadXml())
+    if (const auto doc = registry())
         if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("Category"))
             return fw::trim(info->attribute("Category"));
     return configValue("AngelCategory");
@@ -615,9 +669,10 @@ fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)
 {
     const fw::FolderItem file = configFile();
     EditLock lock(file);
-    auto doc = config();
+    auto doc = load(configFile(), Missing::Leave, Use::Edit);
     if (!doc)
         return fw::IoStatus::success(); // no file (or an unreadable one): nothing is written
+    m_cache.clear();
     doc->root()->setAttribute("ShowSavePasswordOption", value ? QStringLiteral("True") : QStringLiteral("False"));
     return fw::writeBytes(file, doc->toBytes());
 }

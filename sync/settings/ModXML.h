@@ -2,8 +2,10 @@
 // login state, stored keys, course mappings) and the installation options "Config.xml",
 // both in the folder given to the store (names matched case-blind).
 //
-// Every accessor reads its file anew; nothing is cached. A save opens, changes and writes the
-// whole registry without yielding in between (the secret store is asked before, never
+// Every accessor sees its file as it is now: a reading is reused only while the file's
+// identity, size and times are those it had when read (and is dropped on every write through
+// the store), so a change made by another program shows at once. A save opens, changes and
+// writes the whole registry without yielding in between (the secret store is asked before, never
 // inside), under a named mutex that other programs' saves of the same file also take, and
 // replaces the file atomically with mode 0600.
 //
@@ -27,6 +29,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pontivo {
 
@@ -198,8 +201,27 @@ public:
 private:
     class EditLock;
     enum class Missing { Create, Leave };
-    std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing);
-    std::optional<fw::xml::Document> config() { return load(configFile(), Missing::Leave); }
+    // Read: the document is only looked at, and may be one kept from an earlier reading of the
+    // unchanged file (its nodes are shared with that kept copy: never change them). Edit: a
+    // reading of its own, to change and save.
+    enum class Use { Read, Edit };
+    // What tells one state of a file from another without reading it.
+    struct Stamp
+    {
+        qint64 device = 0, inode = 0, size = 0, mtimeNs = 0, ctimeNs = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    struct Cached
+    {
+        QString path;
+        Stamp stamp;
+        fw::xml::Document doc;
+    };
+    std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing, Use use);
+    std::optional<fw::xml::Document> registry();
+    static std::optional<Stamp> stampOf(const fw::FolderItem &file);
+    std::optional<fw::xml::Document> cached(const fw::FolderItem &file) const;
+    void keep(const fw::FolderItem &file, const Stamp &before, qint64 readAtNs, const fw::xml::Document &doc);
     fw::IoStatus save(const fw::xml::Document &doc);
     static fw::xml::NodePtr cmsInfo(const fw::xml::Document &doc);
     static fw::xml::NodePtr findEntry(const fw::xml::Document &doc, const QString &key);
@@ -218,6 +240,7 @@ private:
     std::function<void(const QString &)> m_report;
     fw::crypto::SecretStore *m_secrets = nullptr;
     QSet<QString> m_reported;
+    std::vector<Cached> m_cache; // dropped on every write through the store
 };
 
 } // namespace pontivo

@@ -6,7 +6,9 @@
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace pontivo::ModDataUpload {
@@ -173,6 +175,96 @@ public:
 
 private:
     CourseWindow *m_window;
+};
+
+// The copy of the document in the course folder ("Uploaded/<type or Grades>/<stamp>_UploadFile.Xml",
+// written atomically). A long document is written while it is built, a piece at a time, so
+// that the disk takes it while the rest is read; the copy's name is stamped when its writing
+// begins. A short one is written whole at the end.
+class Upload::CopyWriter
+{
+public:
+    CopyWriter(Upload &owner, Copy copy) : m_owner(owner), m_copy(copy) {}
+
+    // Writes what the document has gained since the last piece, once that is long enough.
+    void pieceOf(const QString &document)
+    {
+        if (document.size() - m_written >= kPiece && m_status)
+            write(document, false);
+    }
+
+    // Writes the rest and puts the copy in place; false after the failure's message.
+    bool finish(const QString &document)
+    {
+        if (m_status)
+            write(document, true);
+        if (m_status && m_file) {
+            m_status = m_file->commit();
+        } else if (m_status) {
+            const fw::FolderItem file = target();
+            if (m_status)
+                m_status = fw::writeText(file, document);
+        }
+        if (m_status)
+            return true;
+        ModGeneralDeclarations &S = *m_owner.m_links.state;
+        fw::ui::Window *parent = S.links().courseWindow ? S.links().courseWindow->window() : nullptr;
+        S.ShowMessage(QStringLiteral("Data Upload Failed"), m_owner.m_links.applicationName, parent,
+                      QStringLiteral("The copy of the upload could not be saved in the course folder: ") + m_status.message(), -1);
+        return false;
+    }
+
+private:
+    static constexpr qsizetype kPiece = qsizetype(1) << 20;
+
+    // The copy's file in its folder, made when missing.
+    fw::FolderItem target()
+    {
+        ModGeneralDeclarations &S = *m_owner.m_links.state;
+        const fw::FolderItem course = CheckSessionDataFolder(S.links().baseFolder).parent();
+        QString sub = m_copy == Copy::Grades ? QStringLiteral("Grades") : fw::trim(S.gCmsType);
+        if (!fw::FolderItem::isPlainName(sub))
+            sub = QStringLiteral("Grades");
+        const fw::FolderItem folder = course.child(QStringLiteral("Uploaded")).child(sub);
+        m_status = folder.createFolder(true);
+        return folder.child(stampNow() + QStringLiteral("_UploadFile.Xml"));
+    }
+
+    // Encodes and writes the document from where the last piece ended: all of it at the end,
+    // else up to a whole character. A short document (nothing written yet at the end) is left
+    // to the whole write.
+    void write(const QString &document, bool last)
+    {
+        if (!m_file) {
+            if (last)
+                return;
+            const fw::FolderItem file = target();
+            if (!m_status)
+                return;
+            m_file = std::make_unique<fw::AtomicFile>(file);
+            if (m_status = m_file->open(); !m_status)
+                return;
+            m_buffer.resize(3 * kPiece);
+        }
+        qsizetype end = document.size();
+        if (!last && QChar::isHighSurrogate(document.at(end - 1).unicode()))
+            --end;
+        while (m_written < end && m_status) {
+            qsizetype n = qMin(kPiece, end - m_written);
+            if (m_written + n < end && QChar::isHighSurrogate(document.at(m_written + n - 1).unicode()))
+                --n;
+            const char *stop = fw::encodeUtf8To(m_buffer.data(), QStringView(document).sliced(m_written, n));
+            m_status = m_file->write(QByteArrayView(m_buffer.constData(), stop - m_buffer.constData()));
+            m_written += n;
+        }
+    }
+
+    Upload &m_owner;
+    Copy m_copy;
+    std::unique_ptr<fw::AtomicFile> m_file;
+    QByteArray m_buffer;
+    qsizetype m_written = 0; // the document's characters in the file so far
+    fw::IoStatus m_status;
 };
 
 Upload::Upload(Links links) : m_links(std::move(links)) {}
@@ -506,6 +598,8 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     const QLatin1String skipPrefix(layout.skipIdPrefix);
     ScoreTexts numbers;
     QString document = head(S.gCourseID);
+    const qsizetype headLength = document.size();
+    CopyWriter copy(*this, layout.copy);
     qsizetype users = 0;
     {
         Progress progress(*this, qsizetype(lines.size()));
@@ -543,7 +637,15 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                         yield();
                     }
                     appendUserEnd(document);
-                    ++users;
+                    if (++users == 1) {
+                        // Room for the rest, as long again for every line left as the first
+                        // student took (within a bound of the file's own length), so that the
+                        // document does not move as it grows.
+                        const qsizetype each = document.size() - headLength;
+                        const qsizetype left = qsizetype(lines.size()) - qsizetype(l) - 1;
+                        document.reserve(document.size() + qMin(each * left, 32 * text.size()) + tail().size());
+                    }
+                    copy.pieceOf(document);
                 }
             }
             progress.step();
@@ -553,26 +655,8 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     if (users == 0)
         return {};
     document += tail();
-    return saveCopy(document, layout.copy);
-}
-
-QString Upload::saveCopy(const QString &document, Copy copy)
-{
-    ModGeneralDeclarations &S = *m_links.state;
-    const fw::FolderItem course = CheckSessionDataFolder(S.links().baseFolder).parent();
-    QString sub = copy == Copy::Grades ? QStringLiteral("Grades") : fw::trim(S.gCmsType);
-    if (!fw::FolderItem::isPlainName(sub))
-        sub = QStringLiteral("Grades");
-    const fw::FolderItem folder = course.child(QStringLiteral("Uploaded")).child(sub);
-    fw::IoStatus status = folder.createFolder(true);
-    if (status)
-        status = fw::writeText(folder.child(stampNow() + QStringLiteral("_UploadFile.Xml")), document);
-    if (!status) {
-        fw::ui::Window *parent = S.links().courseWindow ? S.links().courseWindow->window() : nullptr;
-        S.ShowMessage(QStringLiteral("Data Upload Failed"), m_links.applicationName, parent,
-                      QStringLiteral("The copy of the upload could not be saved in the course folder: ") + status.message(), -1);
+    if (!copy.finish(document))
         return {};
-    }
     return document;
 }
 

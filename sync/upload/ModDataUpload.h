@@ -100,7 +100,7 @@ private:
     static void canvasHeader(const Upload &, HeaderScan &, Plan &);
     // The one reader: a grade file of the layout to its document, saved as a copy.
     QString read(const Layout &layout, const fw::FolderItem &file);
-    QString saveCopy(const QString &document, Copy copy);
+    class CopyWriter;
     void yield() const;
     // The first header cell that matches (-1: none), yielding after each cell passed over.
     int findColumn(const QStringList &header, const std::function<bool(const QString &)> &matches) const;

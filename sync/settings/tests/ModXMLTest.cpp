@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace pontivo;
@@ -279,6 +282,86 @@ TEST_F(Store, ConfigRules)
     const QByteArray rewritten = dir.read("config.XML");
     EXPECT_TRUE(rewritten.contains("<Settings ShowSavePasswordOption=\"False\" Z=\"1\">"));
     EXPECT_TRUE(rewritten.contains("<Other x=\"1\">t</Other>"));
+}
+
+// A reading may be reused while the file stands still; every way another program changes
+// the file, even to the same size, shows at the next read.
+TEST_F(Store, AChangeOnDiskShowsAtOnce)
+{
+    using namespace std::chrono_literals;
+    const auto setTimes = [this](const char *name, std::chrono::seconds ago) {
+        const auto when = std::chrono::system_clock::now() - ago;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+        const timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+        const timespec times[2] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file(name)).constData(), times, 0), 0);
+    };
+    const auto mtimeOf = [this](const char *name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(dir.file(name)).constData(), &st), 0);
+        return st.st_mtim;
+    };
+    const auto registryWith = [](char index) {
+        return QByteArray("<CmsRoot><CmsInfo Last_Selected_Index=\"") + index + "\" PointsPossible=\"" + index + "\"/></CmsRoot>";
+    };
+    enum class Change { InPlaceNewerTime, InPlaceSameTime, Replaced, ThroughTheStore };
+    const struct { const char *what; bool settled; Change change; } cases[] = {
+        {"an old file written in place, time moved on", true, Change::InPlaceNewerTime},
+        {"a file just written, written in place again, time put back", false, Change::InPlaceSameTime},
+        {"an old file replaced by another with its time", true, Change::Replaced},
+        {"an old file saved through the store", true, Change::ThroughTheStore},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRegistry(registryWith('1'));
+        writeConfig("LMS_ConnectionTimeOut=\"41\"");
+        if (c.settled) {
+            setTimes("Pontivo.xml", 3600s);
+            setTimes("config.XML", 3600s);
+        }
+        ASSERT_EQ(store.FetchLastSelectedIndex(), 1);
+        ASSERT_EQ(store.FetchPointsPossible(), "1");
+        ASSERT_EQ(store.getConfig_ConnectionTimeOut(), 41);
+        const timespec registryTime = mtimeOf("Pontivo.xml");
+        const timespec configTime = mtimeOf("config.XML");
+        switch (c.change) {
+        case Change::InPlaceNewerTime:
+            writeRegistry(registryWith('2'));
+            writeConfig("LMS_ConnectionTimeOut=\"42\"");
+            setTimes("Pontivo.xml", 1800s);
+            setTimes("config.XML", 1800s);
+            break;
+        case Change::InPlaceSameTime: {
+            writeRegistry(registryWith('2'));
+            writeConfig("LMS_ConnectionTimeOut=\"42\"");
+            const timespec r[2] = {registryTime, registryTime};
+            const timespec k[2] = {configTime, configTime};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("Pontivo.xml")).constData(), r, 0), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("config.XML")).constData(), k, 0), 0);
+            break;
+        }
+        case Change::Replaced:
+            for (const char *name : {"Pontivo.xml", "config.XML"}) {
+                const QByteArray bytes = QByteArray(name) == "Pontivo.xml" ? registryWith('2')
+                                                                           : QByteArray("<?xml version=\"1.0\"?><Settings LMS_ConnectionTimeOut=\"42\"><Other x=\"1\">t</Other></Settings>");
+                dir.write("new", bytes);
+                setTimes("new", 3600s);
+                ASSERT_EQ(::rename(QFile::encodeName(dir.file("new")).constData(), QFile::encodeName(dir.file(name)).constData()), 0);
+            }
+            break;
+        case Change::ThroughTheStore:
+            ASSERT_TRUE(store.SaveSelectedIndex(2).ok());
+            ASSERT_TRUE(store.setConfig_ShowSavePasswordOption(false).ok());
+            break;
+        }
+        EXPECT_EQ(store.FetchLastSelectedIndex(), 2);
+        if (c.change == Change::ThroughTheStore) {
+            EXPECT_FALSE(store.GetConfigShowPasswordOption());
+        } else {
+            EXPECT_EQ(store.FetchPointsPossible(), "2");
+            EXPECT_EQ(store.getConfig_ConnectionTimeOut(), 42);
+        }
+    }
 }
 
 TEST(StoreProfile, InstallationValuesComeFromTheInstallationFile)

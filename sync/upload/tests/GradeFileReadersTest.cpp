@@ -232,6 +232,39 @@ TEST(GradeFileReaders, HostileFilesGiveMessagesOrNothingNeverAnotherStudentsScor
     EXPECT_TRUE(rig.copies().isEmpty());
 }
 
+// A long document's copy is written while the rows are read; it holds the document's bytes,
+// whatever character a piece ends at, and nothing else is left in the folder.
+TEST(GradeFileReaders, ALongDocumentsCopyIsTheDocument)
+{
+    const QString name = u'Q' + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(12);
+    const int students = 430;
+    // Course ids of other lengths move the characters over the pieces' ends.
+    for (int shift = 0; shift < 42; shift += 7) {
+        SCOPED_TRACE(shift);
+        QString header = QStringLiteral("Student ID,Student Name,Cumulative");
+        for (int s = 1; s <= 40; ++s)
+            header += u',' + name + QString::number(s) + QStringLiteral("|10");
+        QString text = header + QStringLiteral("\r\n");
+        for (int i = 1; i <= students; ++i) {
+            text += QStringLiteral("s%1,\"Last, First\",9").arg(i);
+            for (int s = 1; s <= 40; ++s)
+                text += u',' + QString::number((i + s) % 11);
+            text += QStringLiteral("\r\n");
+        }
+        ReaderRig rig(QStringLiteral("SAKAI"));
+        rig.course.state.gCourseID = QStringLiteral("C1") + QString(shift, u'x');
+        const QString document = rig.read(&ModDataUpload::Upload::readSakai, text.toUtf8());
+        ASSERT_GT(document.size(), 1 << 20);
+        ASSERT_EQ(rig.copies().size(), 1);
+        QDir folder(rig.course.dir.file("base/Classes/Biology/Uploaded/Grades"));
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_TRUE(rig.copies()[0].endsWith(u"_UploadFile.Xml"));
+        QFile copy(folder.filePath(folder.entryList(QDir::Files)[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.readAll() == document.toUtf8());
+    }
+}
+
 TEST(GradeFileReaders, BlackboardUserNames)
 {
     const std::pair<const char *, const char *> cases[] = {
