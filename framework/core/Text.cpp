@@ -1,6 +1,7 @@
 #include "framework/core/Text.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <algorithm>
 #include <numeric>
@@ -93,6 +94,14 @@ bool equals(const QString &a, const QString &b)
         if (x == y) // one shared text
             return true;
         qsizetype i = 0;
+        // Equal runs go by four units at a time.
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t wx, wy;
+            std::memcpy(&wx, x + i, sizeof wx);
+            std::memcpy(&wy, y + i, sizeof wy);
+            if (wx != wy)
+                break;
+        }
         for (; i < n; ++i) {
             char16_t c = x[i].unicode();
             char16_t d = y[i].unicode();
@@ -132,7 +141,25 @@ std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
     // FNV-1a over the code units of caseKey(text). Texts of ASCII characters only (remote
     // IDs, answer labels) are folded as they are read, without a folded copy.
     auto hashOf = [](const QChar *data, qsizetype n, bool fold, std::uint64_t &h) {
-        for (qsizetype i = 0; i < n; ++i) {
+        qsizetype i = 0;
+        if (fold) {
+            // Four ASCII units at a time: one test for the four, and A-Z folded without a
+            // test each (bit 7 of a unit plus 0x3F is set from 'A' on, plus 0x25 from '[' on).
+            for (; i + 4 <= n; i += 4) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i, sizeof word);
+                if ((word & 0xFF80FF80FF80FF80ull) != 0)
+                    break;
+                const std::uint64_t fromA = word + 0x003F003F003F003Full;
+                const std::uint64_t pastZ = word + 0x0025002500250025ull;
+                word |= (fromA & ~pastZ & 0x0080008000800080ull) >> 2;
+                h = (h ^ (word & 0xFFFF)) * 0x100000001b3ull;
+                h = (h ^ ((word >> 16) & 0xFFFF)) * 0x100000001b3ull;
+                h = (h ^ ((word >> 32) & 0xFFFF)) * 0x100000001b3ull;
+                h = (h ^ (word >> 48)) * 0x100000001b3ull;
+            }
+        }
+        for (; i < n; ++i) {
             char16_t c = data[i].unicode();
             if (fold) {
                 if (c >= 0x80)

@@ -11,6 +11,32 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// Eight ASCII bytes to eight UTF-16 code units, and back; written out, not as loops, so that
+// no loop test runs per unit.
+inline void widenAscii8(char16_t *dst, const unsigned char *src)
+{
+    dst[0] = src[0];
+    dst[1] = src[1];
+    dst[2] = src[2];
+    dst[3] = src[3];
+    dst[4] = src[4];
+    dst[5] = src[5];
+    dst[6] = src[6];
+    dst[7] = src[7];
+}
+
+inline void narrowAscii8(unsigned char *dst, const char16_t *src)
+{
+    dst[0] = static_cast<unsigned char>(src[0]);
+    dst[1] = static_cast<unsigned char>(src[1]);
+    dst[2] = static_cast<unsigned char>(src[2]);
+    dst[3] = static_cast<unsigned char>(src[3]);
+    dst[4] = static_cast<unsigned char>(src[4]);
+    dst[5] = static_cast<unsigned char>(src[5]);
+    dst[6] = static_cast<unsigned char>(src[6]);
+    dst[7] = static_cast<unsigned char>(src[7]);
+}
+
 // The length of the well-formed UTF-8 sequence at p (0 when the byte there does not start
 // one), following the table of well-formed byte sequences of the Unicode standard.
 qsizetype wellFormedLength(const unsigned char *p, qsizetype left, char32_t *cp)
@@ -165,7 +191,19 @@ QString decodeUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     qsizetype i = 0;
     while (i < n) {
-        if (p[i] < 0x80) { // runs of ASCII are the common case
+        // Runs of ASCII, the common case, go across eight bytes at a time with one test.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+            widenAscii8(dst, p + i);
+            dst += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        if (p[i] < 0x80) {
             *dst++ = p[i++];
             continue;
         }
@@ -216,8 +254,7 @@ char *encodeUtf8To(char *out, QStringView text)
             std::memcpy(&high, src + i + 4, sizeof high);
             if (((low | high) & 0xFF80FF80FF80FF80ULL) != 0)
                 break;
-            for (int k = 0; k < 8; ++k)
-                dst[k] = static_cast<unsigned char>(src[i + k]);
+            narrowAscii8(dst, src + i);
             dst += 8;
             i += 8;
         }

@@ -44,11 +44,14 @@ std::vector<QStringView> textLines(QStringView text)
     std::vector<QStringView> out;
     qsizetype start = 0;
     const qsizetype n = text.size();
+    const char16_t *const p = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
+        const char16_t c = p[i];
+        if (c > u'\r') // neither line end, nor any other control character
+            continue;
         if (c == u'\r' || c == u'\n') {
             out.push_back(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
@@ -62,8 +65,10 @@ void splitTabs(QStringView line, std::vector<QStringView> &cells)
 {
     cells.clear();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == u'\t') {
+    const qsizetype n = line.size();
+    const char16_t *const p = line.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\t') {
             cells.push_back(line.sliced(start, i - start));
             start = i + 1;
         }
@@ -119,8 +124,11 @@ void splitCellViews(QStringView line, int nameCell, std::vector<QStringView> &ce
     bool quoted = false;
     qsizetype start = 0;
     const qsizetype n = line.size();
+    const char16_t *const p = line.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = line.at(i);
+        const char16_t c = p[i];
+        if (c > u',') // neither a quote nor a comma
+            continue;
         if (c == u'"')
             quoted = !quoted;
         else if (c == u',' && !quoted) {

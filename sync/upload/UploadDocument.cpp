@@ -71,8 +71,10 @@ void appendEncoded(QString &out, QStringView value)
         return;
     }
     out.reserve(out.size() + value.size() + 8);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
+    const qsizetype n = value.size();
+    const QChar *const p = value.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
         switch (c.unicode()) {
         case u'&': out += QLatin1String("&amp;"); continue;
         case u'"': out += QLatin1String("&quot;"); continue;
@@ -80,9 +82,9 @@ void appendEncoded(QString &out, QStringView value)
         case u'>': out += QLatin1String("&gt;"); continue;
         default: break;
         }
-        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) {
             out += c;
-            out += value.at(++i);
+            out += p[++i];
             continue;
         }
         if (c.isSurrogate() || !xmlChar(c.unicode()))

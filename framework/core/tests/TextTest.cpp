@@ -69,6 +69,28 @@ TEST(Text, InStrRevFindsLastOccurrenceBeginningAtOrBeforeStart)
     EXPECT_EQ(inStrRev(u"aaa"_s, u"aa"_s), 2);
 }
 
+// ASCII texts are hashed and compared several units at a time: two texts that differ in one
+// ASCII unit, at any place, are equal and hash alike exactly when they are the same case-blind.
+TEST(Text, CaseBlindHashAndEqualityOfAsciiAgreeWithCaseKey)
+{
+    for (int at = 0; at < 9; ++at) {
+        for (char16_t c = 0; c < 0x80; ++c) {
+            QString a(9, u'm');
+            a[at] = QChar(c);
+            const std::size_t hashA = CaseBlindHash{}(a);
+            for (char16_t d = 0; d < 0x80; ++d) {
+                QString b = a;
+                b[at] = QChar(d);
+                const bool same = caseKey(a) == caseKey(b);
+                ASSERT_EQ(equals(a, b), same) << at << ' ' << int(c) << ' ' << int(d);
+                ASSERT_EQ(hashA == CaseBlindHash{}(b), same) << at << ' ' << int(c) << ' ' << int(d);
+            }
+        }
+    }
+    // Past a non-ASCII unit the text is hashed folded as a whole, as before it.
+    EXPECT_EQ(CaseBlindHash{}(u"ABCDEFGHÉIJ"_s), CaseBlindHash{}(u"abcdefghéij"_s));
+}
+
 TEST(Text, EqualityCompareAndCaseKeyAgree)
 {
     const std::pair<QString, QString> same[] = {

@@ -154,6 +154,31 @@ TEST(TextCodec, AsciiRunsBesideOtherUnitsEncodeAsTheyDoAlone)
     }
 }
 
+// Every kind of sequence at every place around the eight-byte runs of ASCII the decoder takes
+// in one step: each sequence is read as it is alone.
+TEST(TextCodec, AsciiRunsBesideOtherSequencesDecodeAsTheyDoAlone)
+{
+    const QByteArray others[] = {
+        bytes("\xC3\xA9"), bytes("\xE2\x82\xAC"), bytes("\xF0\x9F\x98\x80"), // well formed
+        bytes("\x80"), bytes("\xFF"), bytes("\xC0\xAF"),                       // never well formed
+        bytes("\xE2\x82"), bytes("\xF0\x9F\x98"),                              // cut short
+        bytes("\xED\xA0\x80"),                                                  // a surrogate
+        bytes("\x7F"), bytes("\0", 1),
+    };
+    for (const QByteArray &other : others) {
+        const QString alone = fw::decodeUtf8(other);
+        for (int before = 0; before <= 17; ++before) {
+            for (int after = 0; after <= 17; ++after) {
+                const QByteArray head(before, 'a'), tail(after, 'z');
+                const QByteArray data = head + other + tail;
+                ASSERT_EQ(fw::decodeUtf8(data), QString::fromLatin1(head) + alone + QString::fromLatin1(tail))
+                    << data.toHex().constData();
+                ASSERT_EQ(fw::encodeUtf8(fw::decodeUtf8(data)), data) << data.toHex().constData();
+            }
+        }
+    }
+}
+
 TEST(TextCodec, LoneSurrogatesThatAreNotEscapesAreWrittenAsReplacement)
 {
     const QString text = QString("a") + QChar(0xD800) + "b" + QChar(0xDC10);
