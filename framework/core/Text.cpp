@@ -332,11 +332,12 @@ QString trim(const QString &text)
 {
     // Both ends found first, so that at most one copy is made.
     const qsizetype size = text.size();
+    const QChar *const p = text.constData();
     qsizetype first = 0;
-    while (first < size && isSpace(text.at(first)))
+    while (first < size && isSpace(p[first]))
         ++first;
     qsizetype end = size;
-    while (end > first && isSpace(text.at(end - 1)))
+    while (end > first && isSpace(p[end - 1]))
         --end;
     if (first == 0 && end == size)
         return text;
