@@ -1,5 +1,6 @@
 #include "framework/core/Text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -142,7 +143,7 @@ std::size_t CaseBlindHash::operator()(const QString &text) const noexcept
     // IDs, answer labels) are folded as they are read, without a folded copy.
     auto hashOf = [](const QChar *data, qsizetype n, bool fold, std::uint64_t &h) {
         qsizetype i = 0;
-        if (fold) {
+        if (fold && std::endian::native == std::endian::little) {
             // Four ASCII units at a time: one test for the four, and A-Z folded without a
             // test each (bit 7 of a unit plus 0x3F is set from 'A' on, plus 0x25 from '[' on).
             for (; i + 4 <= n; i += 4) {

@@ -97,7 +97,7 @@ TEST(Text, EqualityCompareAndCaseKeyAgree)
         {u"abc"_s, u"ABC"_s}, {u"Ärger"_s, u"äRGER"_s}, {u"σ"_s, u"Σ"_s}, {u"ς"_s, u"Σ"_s},
         {u""_s, u""_s},     {u"\u212A"_s, u"k"_s}, {u"ſ"_s, u"S"_s},
         {QString(64, u'Q'), QString(64, u'q')}, {QString(65, u'Q'), QString(65, u'q')},
-        {u"#0E261931"_s, u"#0e261931"_s},
+        {u"#0E261931"_s, u"#0e261931"_s}, {u"\u212Aelvin-Scale"_s, u"KELVIN-scale"_s},
     };
     for (const auto &[a, b] : same) {
         EXPECT_TRUE(equals(a, b)) << a.toStdString();
