@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace session::SessionFile {
+class ByteWriter;
+}
+
 namespace gradebook {
 
 class Lecture : public session::LectureWithPolls<PollData>
@@ -195,6 +199,8 @@ protected:
     void loadLines(const QStringList &lines) override;
 
 private:
+    // Writes the session file's bytes (sessionBytes()) into the writer.
+    void writeSession(session::SessionFile::ByteWriter &bytes);
     struct UnreadTag
     {
     };

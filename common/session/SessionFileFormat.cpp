@@ -580,6 +580,20 @@ void ByteWriter::appendFixed(double value, int decimals)
     std::memcpy(slot.text, text.data(), text.size());
 }
 
+void ByteWriter::handTo(std::function<void(QByteArrayView)> sink, qsizetype piece)
+{
+    m_sink = std::move(sink);
+    m_piece = std::max<qsizetype>(piece, 1);
+}
+
+void ByteWriter::flush()
+{
+    if (!m_sink || m_size == 0)
+        return;
+    m_sink(QByteArrayView(m_data, m_size));
+    m_size = 0;
+}
+
 QByteArray ByteWriter::take()
 {
     m_bytes.truncate(m_size);
@@ -686,7 +700,8 @@ std::size_t remoteHash(const QString &text)
 
 StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
-    , m_cells(size_t(remotes.size()) * size_t(m_questions))
+    , m_cells(std::make_unique_for_overwrite<Cell[]>(size_t(remotes.size()) * size_t(m_questions)))
+    , m_marks((size_t(remotes.size()) * size_t(m_questions) + 63) / 64, 0)
     , m_sums(size_t(remotes.size()), 0.0)
     , m_scores(size_t(m_questions))
     , m_anonymous(size_t(m_questions), nullptr)
@@ -752,7 +767,13 @@ int StudentBlocks::position(const QString &remote) const
 
 void StudentBlocks::copyBlock(int from, int to, int question)
 {
+    const size_t at = size_t(question) * m_sums.size() + size_t(to);
+    if (!hasBlock(from, question)) {
+        m_marks[at / 64] &= ~(std::uint64_t(1) << (at % 64));
+        return;
+    }
     cell(to, question) = cell(from, question);
+    mark(to, question);
 }
 
 void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
@@ -762,10 +783,11 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
     const size_t count = m_sums.size();
     const bool ahead = size_t(position) + kAhead < count;
     for (int i = 0; i < m_questions; ++i) {
-        const Cell *c = &m_cells[size_t(i) * count + size_t(position)];
+        const size_t at = size_t(i) * count + size_t(position);
+        const Cell *c = &m_cells[at];
         if (ahead)
             __builtin_prefetch(c + kAhead, 0, 2);
-        if (!c->scored)
+        if (!marked(at))
             out.append(QLatin1StringView(",,,,,,"));
         else
             appendBlock(out, *c, m_anonymous[size_t(i)]);
@@ -834,8 +856,10 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
 
 void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines) const
 {
-    for (const Line &line : lines)
+    for (const Line &line : lines) {
         appendLine(out, line.position, line.remote, line.student);
+        out.handOver();
+    }
 }
 
 } // namespace session::SessionFile

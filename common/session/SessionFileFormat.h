@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -301,6 +302,19 @@ public:
     // appendFixed must write (nothing written then).
     char *putFixed(char *at, double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
+    // Hands the bytes on as they are written, in pieces of about `piece` bytes: the writer
+    // keeps room for one piece, and handOver() gives `sink` what was written once that much
+    // is there (called between lines, where no piece is taken back); flush() gives it the
+    // rest. Without a sink both do nothing.
+    void handTo(std::function<void(QByteArrayView)> sink, qsizetype piece);
+    void handOver()
+    {
+        if (m_sink && m_size >= m_piece)
+            flush();
+    }
+    void flush();
+    // Room taken once for a file of about `total` bytes (one piece's when handing on).
+    void expect(qsizetype total) { room(m_sink ? std::min(total, m_piece + m_piece / 4) : total); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
     // The bytes written; the writer is left empty.
@@ -338,6 +352,8 @@ private:
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
     std::unique_ptr<FixedText[]> m_fixed;
+    std::function<void(QByteArrayView)> m_sink;
+    qsizetype m_piece = 0;
 };
 
 // One question's score cells: each distinct answer (with its answer-key version) is scored
@@ -425,13 +441,14 @@ public:
     {
         const bool sameFirstVote = sameText(record.firstVote, record.vote);
         cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
+        mark(position, question);
         m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
         if (!sameFirstVote)
             m_bound += 3 * record.firstVote.size() + 2;
     }
     // The block of one position given to another in the same question.
     void copyBlock(int from, int to, int question);
-    bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
+    bool hasBlock(int position, int question) const { return marked(size_t(question) * m_sums.size() + size_t(position)); }
     double &sum(int position) { return m_sums[size_t(position)]; }
     // Room enough for the remotes' lines, all but their remote and student cells.
     qsizetype linesBound() const { return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)); }
@@ -451,15 +468,16 @@ public:
 
 private:
     // What a block is written from, taken from its record while the records are walked in
-    // their order (the lines then read the cells, not the records, which lie anywhere).
+    // their order (the lines then read the cells, not the records, which lie anywhere). The
+    // table is not cleared beforehand: a cell is read only when its mark says it was set.
     struct Cell
     {
-        const AnswerScores::Scored *scored = nullptr; // none: no block
-        const session::VoteRecord *record = nullptr;  // read only for a first answer of its own
-        double time = 0;
-        double firstTime = 0;
-        int nTries = 0;
-        bool sameFirstVote = false;
+        const AnswerScores::Scored *scored;
+        const session::VoteRecord *record; // read only for a first answer of its own
+        double time;
+        double firstTime;
+        int nTries;
+        bool sameFirstVote;
     };
     // The cells of a question lie together, in the remotes' order.
     const Cell &cell(int position, int question) const
@@ -467,10 +485,17 @@ private:
         return m_cells[size_t(question) * m_sums.size() + size_t(position)];
     }
     Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
+    void mark(int position, int question)
+    {
+        const size_t at = size_t(question) * m_sums.size() + size_t(position);
+        m_marks[at / 64] |= std::uint64_t(1) << (at % 64);
+    }
+    bool marked(size_t at) const { return (m_marks[at / 64] >> (at % 64)) & 1; }
     void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
 
     int m_questions;
-    std::vector<Cell> m_cells;
+    std::unique_ptr<Cell[]> m_cells;
+    std::vector<std::uint64_t> m_marks; // a bit per cell: set
     std::vector<double> m_sums;
     std::vector<AnswerScores> m_scores;
     std::vector<const QByteArray *> m_anonymous;

@@ -11,7 +11,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -139,6 +143,65 @@ void removeStaleTemporaryFiles(const QString &folder)
     ::closedir(dir);
 }
 
+// A replaced file at least this long is held through the rename and let go afterwards (see
+// AtomicFile::commit).
+constexpr off_t kHeldReplacedSize = off_t(1) << 18;
+
+// Closes descriptors on a thread of its own, started at the first use and kept for the run.
+// The last close of a replaced file frees its blocks, which for a large file takes about as
+// long as writing it, and nothing waits for it.
+class BackgroundCloser
+{
+public:
+    static void close(int fd)
+    {
+        // Never destroyed: its thread may still be closing when the program ends.
+        static BackgroundCloser &closer = *new BackgroundCloser;
+        closer.post(fd);
+    }
+
+private:
+    BackgroundCloser()
+    {
+        try {
+            std::thread([this] { run(); }).detach();
+            m_running = true;
+        } catch (...) {
+        }
+    }
+    void post(int fd)
+    {
+        if (!m_running) {
+            ::close(fd);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_fds.push_back(fd);
+        }
+        m_wake.notify_one();
+    }
+    [[noreturn]] void run()
+    {
+        std::vector<int> fds;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_fds.empty(); });
+                fds.swap(m_fds);
+            }
+            for (const int fd : fds)
+                ::close(fd);
+            fds.clear();
+        }
+    }
+
+    bool m_running = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<int> m_fds;
+};
+
 void syncFolder(const QString &folder)
 {
     const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -198,8 +261,12 @@ IoStatus AtomicFile::open()
     }
     struct stat st {};
     int mode = m_options.permissions;
-    if (mode < 0 && ::stat(nativePath(m_realTarget).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        mode = int(st.st_mode & 07777);
+    m_holdReplaced = false;
+    if (::stat(nativePath(m_realTarget).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (mode < 0)
+            mode = int(st.st_mode & 07777);
+        m_holdReplaced = st.st_nlink == 1 && st.st_size >= kHeldReplacedSize;
+    }
 
     removeStaleTemporaryFiles(folder.path());
 
@@ -240,7 +307,7 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
     }
     // A long file's data goes to the disk while the rest is still being made, so that the
     // sync of commit() has only the last of it left to wait for.
-    constexpr qint64 kWriteAhead = qint64(1) << 20;
+    constexpr qint64 kWriteAhead = qint64(1) << 18;
     m_written += bytes.size();
     if (m_written - m_writtenOut >= kWriteAhead) {
         (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
@@ -269,13 +336,21 @@ IoStatus AtomicFile::commit()
         cancel();
         return m_error;
     }
-    if (::rename(nativePath(m_tempPath).constData(), nativePath(m_realTarget).constData()) != 0) {
+    const QByteArray target = nativePath(m_realTarget);
+    // A large file being replaced is held open through the rename: its blocks are then freed
+    // when it is let go, after the folder's sync and away from the caller, not by the rename.
+    const int replaced = m_holdReplaced ? ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (::rename(nativePath(m_tempPath).constData(), target.constData()) != 0) {
         m_error = IoStatus::fromErrno(errno, QStringLiteral("Cannot replace"), m_realTarget);
+        if (replaced >= 0)
+            ::close(replaced);
         cancel();
         return m_error;
     }
     m_tempPath.clear();
     syncFolder(FolderItem(m_realTarget).parent().path());
+    if (replaced >= 0)
+        BackgroundCloser::close(replaced);
     return {};
 }
 

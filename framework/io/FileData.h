@@ -68,6 +68,7 @@ private:
     IoStatus m_error;
     qint64 m_written = 0;    // bytes written so far
     qint64 m_writtenOut = 0; // of which the disk was asked to take
+    bool m_holdReplaced = false; // the file replaced is large enough to be let go afterwards
 };
 
 // The whole content of a file. Fails (with no partial data) when the file is missing, is a
