@@ -17,10 +17,6 @@
 #include <optional>
 #include <vector>
 
-namespace session::SessionFile {
-class ByteWriter;
-}
-
 namespace gradebook {
 
 class Lecture : public session::LectureWithPolls<PollData>
@@ -199,8 +195,6 @@ protected:
     void loadLines(const QStringList &lines) override;
 
 private:
-    // Writes the session file's bytes (sessionBytes()) into the writer.
-    void writeSession(session::SessionFile::ByteWriter &bytes);
     struct UnreadTag
     {
     };

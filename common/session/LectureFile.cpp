@@ -238,13 +238,6 @@ QString Lecture::questionHeader(const PollData &p) const
 
 QByteArray Lecture::sessionBytes()
 {
-    SF::ByteWriter bytes;
-    writeSession(bytes);
-    return bytes.take();
-}
-
-void Lecture::writeSession(SF::ByteWriter &bytes)
-{
     ensureVotes();
     QString out; // the lines before the remotes' lines
     const int n = pollCount();
@@ -347,22 +340,16 @@ void Lecture::writeSession(SF::ByteWriter &bytes)
         lines.push_back({k, remote, loanRemotes.studentFor(remote)});
         lineCells += remote.size() + lines.back().student.size();
     }
-    bytes.expect(3 * (out.size() + lineCells) + blocks.linesBound());
+    SF::ByteWriter bytes(3 * (out.size() + lineCells) + blocks.linesBound());
     bytes.appendText(out);
     blocks.appendLines(bytes, lines);
+    return bytes.take();
 }
 
 QString Lecture::sessionText()
 {
     return fw::decodeUtf8(sessionBytes());
 }
-
-namespace {
-
-// The bytes of a session file handed to the file at a time while it is saved.
-constexpr qsizetype kSavePiece = qsizetype(1) << 18;
-
-} // namespace
 
 bool Lecture::Save()
 {
@@ -383,25 +370,12 @@ bool Lecture::Save()
     // (A session whose votes were let go lets them go again once written.)
     const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
-    if (context().keepsBackupCopy) {
-        const QByteArray bytes = sessionBytes();
-        if (!fw::writeBytes(file, bytes).ok())
-            return failed(file);
-        backup(bytes);
-        return true;
-    }
+    const QByteArray bytes = sessionBytes();
+    if (!fw::writeBytes(file, bytes).ok())
+        return failed(file);
 
-    // The bytes go to the file as the lines are written, a piece at a time, so that the disk
-    // takes the first pieces while the rest is made and the final sync has little left.
-    fw::AtomicFile out(file);
-    if (!out.open().ok())
-        return failed(file);
-    SF::ByteWriter bytes;
-    bytes.handTo([&out](QByteArrayView piece) { (void)out.write(piece); }, kSavePiece);
-    writeSession(bytes);
-    bytes.flush();
-    if (!out.commit().ok())
-        return failed(file);
+    if (context().keepsBackupCopy)
+        backup(bytes);
     return true;
 }
 

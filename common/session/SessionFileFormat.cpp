@@ -580,20 +580,6 @@ void ByteWriter::appendFixed(double value, int decimals)
     std::memcpy(slot.text, text.data(), text.size());
 }
 
-void ByteWriter::handTo(std::function<void(QByteArrayView)> sink, qsizetype piece)
-{
-    m_sink = std::move(sink);
-    m_piece = std::max<qsizetype>(piece, 1);
-}
-
-void ByteWriter::flush()
-{
-    if (!m_sink || m_size == 0)
-        return;
-    m_sink(QByteArrayView(m_data, m_size));
-    m_size = 0;
-}
-
 QByteArray ByteWriter::take()
 {
     m_bytes.truncate(m_size);
@@ -856,10 +842,8 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
 
 void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines) const
 {
-    for (const Line &line : lines) {
+    for (const Line &line : lines)
         appendLine(out, line.position, line.remote, line.student);
-        out.handOver();
-    }
 }
 
 } // namespace session::SessionFile

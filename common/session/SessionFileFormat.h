@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -302,19 +301,6 @@ public:
     // appendFixed must write (nothing written then).
     char *putFixed(char *at, double value, int decimals);
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
-    // Hands the bytes on as they are written, in pieces of about `piece` bytes: the writer
-    // keeps room for one piece, and handOver() gives `sink` what was written once that much
-    // is there (called between lines, where no piece is taken back); flush() gives it the
-    // rest. Without a sink both do nothing.
-    void handTo(std::function<void(QByteArrayView)> sink, qsizetype piece);
-    void handOver()
-    {
-        if (m_sink && m_size >= m_piece)
-            flush();
-    }
-    void flush();
-    // Room taken once for a file of about `total` bytes (one piece's when handing on).
-    void expect(qsizetype total) { room(m_sink ? std::min(total, m_piece + m_piece / 4) : total); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
     // The bytes written; the writer is left empty.
@@ -352,8 +338,6 @@ private:
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
     std::unique_ptr<FixedText[]> m_fixed;
-    std::function<void(QByteArrayView)> m_sink;
-    qsizetype m_piece = 0;
 };
 
 // One question's score cells: each distinct answer (with its answer-key version) is scored

@@ -124,6 +124,48 @@ TEST(FileData, ReplaceKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(tmp.read("a/b/c.txt"), "deep");
 }
 
+// Whether a descriptor of this process is open on the file with that inode.
+bool processHolds(ino_t inode)
+{
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd).constData(), &st) == 0
+            && st.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
+TEST(FileData, ALargeReplacedFileIsLetGoOnceReplaced)
+{
+    // A large file is held through its replacement and let go afterwards: the new bytes are
+    // in place at once, and the old file is not kept open.
+    fw::testing::TempDir tmp;
+    const fw::FolderItem file(tmp.file("large.csv"));
+    ASSERT_TRUE(fw::writeBytes(file, QByteArray(400 * 1024, 'a')));
+    ASSERT_EQ(::chmod(QFile::encodeName(file.path()).constData(), 0640), 0);
+    struct stat old {};
+    ASSERT_EQ(::stat(QFile::encodeName(file.path()).constData(), &old), 0);
+    const QByteArray next(300 * 1024, 'b');
+    ASSERT_TRUE(fw::writeBytes(file, next));
+    EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), next);
+    EXPECT_EQ(modeOf(file.path()), 0640);
+    EXPECT_EQ(entries(tmp.path()), QStringList{"large.csv"});
+    bool held = true;
+    for (int wait = 0; wait < 500 && held; ++wait) {
+        held = processHolds(old.st_ino);
+        if (held)
+            ::usleep(10000);
+    }
+    EXPECT_FALSE(held);
+
+    // A file that has another name too keeps its bytes under that name.
+    ASSERT_EQ(::link(QFile::encodeName(file.path()).constData(), QFile::encodeName(tmp.file("other.csv")).constData()), 0);
+    ASSERT_TRUE(fw::writeBytes(file, QByteArray(280 * 1024, 'c')));
+    EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), QByteArray(280 * 1024, 'c'));
+    EXPECT_EQ(fw::readBytes(fw::FolderItem(tmp.file("other.csv"))).valueOr(QByteArray()), next);
+}
+
 // Sets the umask for one test.
 class ScopedUmask
 {
