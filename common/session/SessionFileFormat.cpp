@@ -686,8 +686,7 @@ std::size_t remoteHash(const QString &text)
 
 StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
-    , m_cells(std::make_unique_for_overwrite<Cell[]>(size_t(remotes.size()) * size_t(m_questions)))
-    , m_marks((size_t(remotes.size()) * size_t(m_questions) + 63) / 64, 0)
+    , m_cells(size_t(remotes.size()) * size_t(m_questions))
     , m_sums(size_t(remotes.size()), 0.0)
     , m_scores(size_t(m_questions))
     , m_anonymous(size_t(m_questions), nullptr)
@@ -753,13 +752,7 @@ int StudentBlocks::position(const QString &remote) const
 
 void StudentBlocks::copyBlock(int from, int to, int question)
 {
-    const size_t at = size_t(question) * m_sums.size() + size_t(to);
-    if (!hasBlock(from, question)) {
-        m_marks[at / 64] &= ~(std::uint64_t(1) << (at % 64));
-        return;
-    }
     cell(to, question) = cell(from, question);
-    mark(to, question);
 }
 
 void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
@@ -769,11 +762,10 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
     const size_t count = m_sums.size();
     const bool ahead = size_t(position) + kAhead < count;
     for (int i = 0; i < m_questions; ++i) {
-        const size_t at = size_t(i) * count + size_t(position);
-        const Cell *c = &m_cells[at];
+        const Cell *c = &m_cells[size_t(i) * count + size_t(position)];
         if (ahead)
             __builtin_prefetch(c + kAhead, 0, 2);
-        if (!marked(at))
+        if (!c->scored)
             out.append(QLatin1StringView(",,,,,,"));
         else
             appendBlock(out, *c, m_anonymous[size_t(i)]);

@@ -425,14 +425,13 @@ public:
     {
         const bool sameFirstVote = sameText(record.firstVote, record.vote);
         cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
-        mark(position, question);
         m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
         if (!sameFirstVote)
             m_bound += 3 * record.firstVote.size() + 2;
     }
     // The block of one position given to another in the same question.
     void copyBlock(int from, int to, int question);
-    bool hasBlock(int position, int question) const { return marked(size_t(question) * m_sums.size() + size_t(position)); }
+    bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
     double &sum(int position) { return m_sums[size_t(position)]; }
     // Room enough for the remotes' lines, all but their remote and student cells.
     qsizetype linesBound() const { return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)); }
@@ -452,16 +451,15 @@ public:
 
 private:
     // What a block is written from, taken from its record while the records are walked in
-    // their order (the lines then read the cells, not the records, which lie anywhere). The
-    // table is not cleared beforehand: a cell is read only when its mark says it was set.
+    // their order (the lines then read the cells, not the records, which lie anywhere).
     struct Cell
     {
-        const AnswerScores::Scored *scored;
-        const session::VoteRecord *record; // read only for a first answer of its own
-        double time;
-        double firstTime;
-        int nTries;
-        bool sameFirstVote;
+        const AnswerScores::Scored *scored = nullptr; // none: no block
+        const session::VoteRecord *record = nullptr;  // read only for a first answer of its own
+        double time = 0;
+        double firstTime = 0;
+        int nTries = 0;
+        bool sameFirstVote = false;
     };
     // The cells of a question lie together, in the remotes' order.
     const Cell &cell(int position, int question) const
@@ -469,17 +467,10 @@ private:
         return m_cells[size_t(question) * m_sums.size() + size_t(position)];
     }
     Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
-    void mark(int position, int question)
-    {
-        const size_t at = size_t(question) * m_sums.size() + size_t(position);
-        m_marks[at / 64] |= std::uint64_t(1) << (at % 64);
-    }
-    bool marked(size_t at) const { return (m_marks[at / 64] >> (at % 64)) & 1; }
     void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
 
     int m_questions;
-    std::unique_ptr<Cell[]> m_cells;
-    std::vector<std::uint64_t> m_marks; // a bit per cell: set
+    std::vector<Cell> m_cells;
     std::vector<double> m_sums;
     std::vector<AnswerScores> m_scores;
     std::vector<const QByteArray *> m_anonymous;
