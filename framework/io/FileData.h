@@ -4,6 +4,8 @@
 // file in the target's folder, flushed and synced to disk, and renamed over the target. On
 // any failure the target is left as it was, the temporary file is removed, and the error is
 // returned to the caller. A target that is a symbolic link is replaced where the link points.
+// A large file being replaced is held open through the rename and let go after the folder's
+// sync on a thread of its own, where its blocks are freed, not in the caller's rename.
 //
 // Files and folders that the framework creates are private to the user: a new file is 0600
 // and a new folder 0700 (less the umask), since what the programs keep (student IDs, grades,
