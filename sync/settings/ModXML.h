@@ -214,13 +214,17 @@ private:
     struct Cached
     {
         QString path;
+        QByteArray nativePath;
         Stamp stamp;
         fw::xml::Document doc;
     };
     std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing, Use use);
     std::optional<fw::xml::Document> registry();
-    static std::optional<Stamp> stampOf(const fw::FolderItem &file);
+    // A settings file's reading, through a kept one while that stands (see kept()).
+    std::optional<fw::xml::Document> read(const QString &exactPath, fw::FolderItem (ModXML::*find)() const, Missing missing);
+    static std::optional<Stamp> stampOf(const QByteArray &nativePath);
     std::optional<fw::xml::Document> cached(const fw::FolderItem &file) const;
+    std::optional<fw::xml::Document> kept(const QString &exactPath) const;
     void keep(const fw::FolderItem &file, const Stamp &before, qint64 readAtNs, const fw::xml::Document &doc);
     fw::IoStatus save(const fw::xml::Document &doc);
     static fw::xml::NodePtr cmsInfo(const fw::xml::Document &doc);
@@ -241,6 +245,10 @@ private:
     fw::crypto::SecretStore *m_secrets = nullptr;
     QSet<QString> m_reported;
     std::vector<Cached> m_cache; // dropped on every write through the store
+    // The paths of the two files under their names as the profile spells them ("" when a name
+    // is no plain name or there is no folder).
+    QString m_registryPath;
+    QString m_configPath;
 };
 
 } // namespace pontivo
