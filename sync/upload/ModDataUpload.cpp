@@ -234,7 +234,7 @@ private:
         if (!fw::FolderItem::isPlainName(sub))
             sub = QStringLiteral("Grades");
         const fw::FolderItem folder = course.child(QStringLiteral("Uploaded")).child(sub);
-        m_status = folder.createFolder(true);
+        m_status = folder.isFolder() ? fw::IoStatus() : folder.createFolder(true);
         return folder.child(stampNow() + QStringLiteral("_UploadFile.Xml"));
     }
 
