@@ -571,13 +571,17 @@ QString ModXML::FetchGradeLastIndex(const QString &courseName)
 
 // ---- installation options ----
 
-QString ModXML::configValue(const QString &attribute, bool *present)
+QString ModXML::rootValue(const std::optional<Document> &doc, const QString &attribute, bool *present)
 {
-    const auto doc = read(m_configPath, &ModXML::configFile, Missing::Leave);
     const bool has = doc && doc->root()->hasAttribute(attribute);
     if (present)
         *present = has;
     return has ? fw::trim(doc->root()->attribute(attribute)) : QString();
+}
+
+QString ModXML::configValue(const QString &attribute, bool *present)
+{
+    return rootValue(read(m_configPath, &ModXML::configFile, Missing::Leave), attribute, present);
 }
 
 int ModXML::getConfig_ConnectionTimeOut()
@@ -698,6 +702,27 @@ QString ModXML::FetchAngelCategoryDefault()
         if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("Category"))
             return fw::trim(info->attribute("Category"));
     return configValue("AngelCategory");
+}
+
+std::pair<QString, QString> ModXML::FetchAngelDefaults()
+{
+    std::optional<QString> points, category;
+    if (const auto doc = registry()) {
+        if (const NodePtr info = cmsInfo(*doc)) {
+            if (info->hasAttribute("PointsPossible"))
+                points = fw::trim(info->attribute("PointsPossible"));
+            if (info->hasAttribute("Category"))
+                category = fw::trim(info->attribute("Category"));
+        }
+    }
+    if (!points || !category) {
+        const auto options = read(m_configPath, &ModXML::configFile, Missing::Leave);
+        if (!points)
+            points = rootValue(options, QStringLiteral("AngelPointsPossible"));
+        if (!category)
+            category = rootValue(options, QStringLiteral("AngelCategory"));
+    }
+    return {*points, *category};
 }
 
 fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pontivo {
@@ -177,6 +178,8 @@ public:
     QString FetchAngelCategoryDefault();
     QString FetchPointsPossible() { return FetchAngelPointsPossibleDefault(); }
     QString FetchCategory() { return FetchAngelCategoryDefault(); }
+    // Both of them (points possible, category), each file looked at once.
+    std::pair<QString, QString> FetchAngelDefaults();
     // The wizard's write: only into an existing, readable file.
     fw::IoStatus setConfig_ShowSavePasswordOption(bool value);
 
@@ -236,6 +239,7 @@ private:
     SaveResult saveSecret(const QString &key, const QString &attribute, const QString &value,
                           const std::function<void(fw::xml::Node &entry)> &alsoSet = {});
     QString configValue(const QString &attribute, bool *present = nullptr);
+    static QString rootValue(const std::optional<fw::xml::Document> &doc, const QString &attribute, bool *present = nullptr);
     fw::crypto::SecretStore &secrets();
     void reportUnreadable(const fw::FolderItem &file, const QString &why);
 

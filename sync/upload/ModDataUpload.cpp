@@ -9,6 +9,7 @@
 #include "framework/io/TextCodec.h"
 
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 namespace pontivo::ModDataUpload {
@@ -25,6 +26,13 @@ namespace {
 bool equalsCaseBlind(QStringView a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// equalsCaseBlind(clean(cell), b), without a copy of a cell that holds no quote.
+bool cleanEquals(QStringView cell, const char *b)
+{
+    const QStringView trimmed = cell.trimmed();
+    return trimmed.contains(u'"') ? equalsCaseBlind(clean(trimmed), b) : equalsCaseBlind(trimmed, b);
 }
 
 // Blanks (not tabs) off both ends: a tab-separated line keeps its empty leading cells.
@@ -395,7 +403,7 @@ void Upload::blackboardHeader(const Upload &upload, HeaderScan &scan, Plan &plan
     int idColumn = upload.findColumn(header, [](const QString &cell) { return headerContains(cell, "STUDENT ID"); });
     const int total = totalColumn(upload, header);
     if (idColumn < 0)
-        idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "USERNAME"); });
+        idColumn = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "USERNAME"); });
     scoresAfter(scan, plan, idColumn, total);
 }
 
@@ -431,7 +439,7 @@ void Upload::idThenScores(const Upload &upload, HeaderScan &scan, Plan &plan, co
 // The "Total" column (-1: none).
 int Upload::totalColumn(const Upload &upload, const QStringList &header)
 {
-    return upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
+    return upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "TOTAL"); });
 }
 
 // The id in its own column and a score in every column after the total, or after the id when
@@ -463,7 +471,7 @@ void Upload::sakaiHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 {
     const QStringList &header = scan.header;
     int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Cumulative"); }); at >= 0)
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Cumulative"); }); at >= 0)
         first = at + 1;
     if (first < 0) {
         first = header.size() >= 3 && equalsCaseBlind(fw::trim(header[0]), "STUDENT ID")
@@ -490,7 +498,7 @@ void Upload::d2lHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
     const QStringList &header = scan.header;
     const int userColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USERNAME"); });
     int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Total Points Grade"); }); at >= 0)
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Total Points Grade"); }); at >= 0)
         first = at + 1;
     if (first < 0)
         first = 1;
@@ -529,7 +537,7 @@ void Upload::d2lHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 void Upload::canvasHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 {
     const QStringList &header = scan.header;
-    const int section = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Section"); });
+    const int section = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Section"); });
     const int idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID"); });
     const int first = section >= 0 ? section + 1 : idColumn + 2;
     const QStringList points = splitCells(scan.secondLine.toString());
@@ -592,8 +600,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
 
     // The settings' defaults do not change during a read: fetched once.
     HeaderScan scan;
-    scan.defaultPoints = m_links.settings->FetchPointsPossible();
-    scan.category = m_links.settings->FetchCategory();
+    std::tie(scan.defaultPoints, scan.category) = m_links.settings->FetchAngelDefaults();
     split(lines[0], -1);
     scan.firstLine = lines[0];
     scan.header = toList(row);

@@ -285,6 +285,28 @@ TEST_F(Store, ConfigRules)
     EXPECT_TRUE(rewritten.contains("<Other x=\"1\">t</Other>"));
 }
 
+// The upload's defaults: the registry's CmsInfo attribute when it has one (even empty), else
+// the options'; both at once as one by one.
+TEST_F(Store, AngelDefaultsComeFromTheRegistryBeforeTheOptions)
+{
+    const struct { const char *info; const char *options; const char *points; const char *category; } cases[] = {
+        {"PointsPossible=\" 7 \"", "AngelPointsPossible=\"10\" AngelCategory=\" Clicker \"", "7", "Clicker"},
+        {"Category=\"Quiz\"", "AngelPointsPossible=\"10\" AngelCategory=\" Clicker \"", "10", "Quiz"},
+        {"PointsPossible=\"\" Category=\" \"", "AngelPointsPossible=\"10\" AngelCategory=\"Clicker\"", "", ""},
+        {"", nullptr, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.info);
+        writeRegistry(QByteArray("<CmsRoot><CmsInfo ") + c.info + "/></CmsRoot>");
+        QFile::remove(dir.file("config.XML"));
+        if (c.options)
+            writeConfig(c.options);
+        EXPECT_EQ(store.FetchAngelDefaults(), std::make_pair(QString::fromLatin1(c.points), QString::fromLatin1(c.category)));
+        EXPECT_EQ(store.FetchPointsPossible(), c.points);
+        EXPECT_EQ(store.FetchCategory(), c.category);
+    }
+}
+
 // A reading may be reused while the file stands still; every way another program changes
 // the file, even to the same size, shows at the next read.
 TEST_F(Store, AChangeOnDiskShowsAtOnce)
