@@ -35,6 +35,17 @@ bool cleanEquals(QStringView cell, const char *b)
     return trimmed.contains(u'"') ? equalsCaseBlind(clean(trimmed), b) : equalsCaseBlind(trimmed, b);
 }
 
+// clean(cell) as a view: of the cell itself when it holds no quote, else of `scratch`, which
+// then holds the cleaned text.
+QStringView cleanView(QStringView cell, QString &scratch)
+{
+    const QStringView trimmed = cell.trimmed();
+    if (!trimmed.contains(u'"'))
+        return trimmed;
+    scratch = clean(trimmed);
+    return scratch;
+}
+
 // Blanks (not tabs) off both ends: a tab-separated line keeps its empty leading cells.
 QStringView trimBlanks(QStringView text)
 {
@@ -608,6 +619,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     Plan plan;
     plan.nameCell = layout.nameCell;
     plan.present = layout.present;
+    plan.columns.reserve(size_t(scan.header.size()) + 1);
     layout.header(*this, scan, plan);
 
     const QLatin1String skipPrefix(layout.skipIdPrefix);
@@ -616,6 +628,8 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     const qsizetype headLength = document.size();
     CopyWriter copy(*this, layout.copy);
     qsizetype users = 0;
+    QString idText;    // a row's id when it is no part of its line
+    QString scoreText; // a cleaned score that is no part of its line
     {
         Progress progress(*this, qsizetype(lines.size()));
         for (size_t l = size_t(layout.firstLine); l < lines.size(); ++l) {
@@ -626,13 +640,15 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                 const bool idFilled = plan.idCell < cells
                     && (layout.idBlank == IdBlank::Cleaned ? !blankCell(row[size_t(plan.idCell)])
                                                            : !row[size_t(plan.idCell)].trimmed().isEmpty());
-                QString id;
+                QStringView id;
                 if (idFilled) {
                     const QStringView field1 = cells > 1 ? row[1].trimmed() : QStringView();
-                    if (layout.idFromUserName && field1.contains(u'|'))
-                        id = GetBlackboardUserName(field1.toString()).remove(u'"');
-                    else
-                        id = clean(row[size_t(plan.idCell)]);
+                    if (layout.idFromUserName && field1.contains(u'|')) {
+                        idText = GetBlackboardUserName(field1.toString()).remove(u'"');
+                        id = idText;
+                    } else {
+                        id = cleanView(row[size_t(plan.idCell)], idText);
+                    }
                 }
                 const bool skipped = !skipPrefix.isEmpty() && id.startsWith(skipPrefix, Qt::CaseInsensitive);
                 if (idFilled && cells > plan.minCells && !skipped) {
@@ -647,7 +663,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                             if (layout.score == Score::Number)
                                 appendItem(document, column.head, numbers.of(cell));
                             else
-                                appendItem(document, column.head, clean(cell));
+                                appendItem(document, column.head, cleanView(cell, scoreText));
                         }
                         yield();
                     }
