@@ -111,10 +111,14 @@ std::optional<ModXML::Stamp> ModXML::stampOf(const QByteArray &nativePath)
     return Stamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-std::optional<Document> ModXML::cached(const fw::FolderItem &file) const
+// The reading kept of the file at this path, while the file's stamp is the one it was read
+// with.
+std::optional<Document> ModXML::kept(const QString &path) const
 {
+    if (path.isEmpty())
+        return std::nullopt;
     for (const Cached &c : m_cache) {
-        if (c.path != file.path())
+        if (c.path != path)
             continue;
         const auto now = stampOf(c.nativePath);
         if (now && *now == c.stamp)
@@ -128,21 +132,6 @@ std::optional<Document> ModXML::cached(const fw::FolderItem &file) const
 // that name exists (the exact name wins), so one look at its stamp both finds it and tells
 // whether its reading stands. A file kept under another spelling is looked up again (an entry
 // of the exact name may have come since).
-std::optional<Document> ModXML::kept(const QString &exactPath) const
-{
-    if (exactPath.isEmpty())
-        return std::nullopt;
-    for (const Cached &c : m_cache) {
-        if (c.path != exactPath)
-            continue;
-        const auto now = stampOf(c.nativePath);
-        if (now && *now == c.stamp)
-            return c.doc;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 std::optional<Document> ModXML::read(const QString &exactPath, fw::FolderItem (ModXML::*find)() const, Missing missing)
 {
     if (auto doc = kept(exactPath))
@@ -168,7 +157,7 @@ void ModXML::keep(const fw::FolderItem &file, const Stamp &before, qint64 readAt
 std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing, Use use)
 {
     if (use == Use::Read)
-        if (auto doc = cached(file))
+        if (auto doc = kept(file.path()))
             return doc;
     if (file.exists()) {
         const auto before = stampOf(QFile::encodeName(file.path()));

@@ -226,8 +226,7 @@ private:
     // A settings file's reading, through a kept one while that stands (see kept()).
     std::optional<fw::xml::Document> read(const QString &exactPath, fw::FolderItem (ModXML::*find)() const, Missing missing);
     static std::optional<Stamp> stampOf(const QByteArray &nativePath);
-    std::optional<fw::xml::Document> cached(const fw::FolderItem &file) const;
-    std::optional<fw::xml::Document> kept(const QString &exactPath) const;
+    std::optional<fw::xml::Document> kept(const QString &path) const;
     void keep(const fw::FolderItem &file, const Stamp &before, qint64 readAtNs, const fw::xml::Document &doc);
     fw::IoStatus save(const fw::xml::Document &doc);
     static fw::xml::NodePtr cmsInfo(const fw::xml::Document &doc);
