@@ -22,6 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // The documents already found well-formed, by two hashes of their text. Parsing is a function
@@ -96,9 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         l.settings = &store;
         return l;
     }()};
+    // An installation's settings files were written long before: the store keeps its readings
+    // from the first input on, where it reads a file written within the last two seconds again
+    // at every question.
+    static const bool settled = [] {
+        (void)store.FetchKeys(); // makes the registry
+        const timespec past{std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {past, past};
+        for (const char *name : {"Config.xml", "Pontivo.xml"})
+            (void)::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), times, 0);
+        return true;
+    }();
+    (void)settled;
     state.gCourseID = QStringLiteral("C&1");
     state.gCmsType = QStringLiteral("BB70");
-    QFile file(dir.filePath(QStringLiteral("UploadFile.csv")));
+    static const QString uploadPath = dir.filePath(QStringLiteral("UploadFile.csv"));
+    static const fw::FolderItem uploadFile(uploadPath);
+    QFile file(uploadPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
@@ -127,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                               &pontivo::ModDataUpload::Upload::readSakai,      &pontivo::ModDataUpload::Upload::readD2L,
                               &pontivo::ModDataUpload::Upload::readCanvas};
     for (const Reader reader : readers) {
-        const QString document = (upload.*reader)(fw::FolderItem(file.fileName()));
+        const QString document = (upload.*reader)(uploadFile);
         if (document.isEmpty() || checked.contains(document))
             continue;
         const auto parsed = fw::xml::Document::parse(document.toUtf8());
