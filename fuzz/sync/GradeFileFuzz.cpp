@@ -22,9 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace {
 
 // The documents already found well-formed, by two hashes of their text. Parsing is a function
@@ -99,18 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         l.settings = &store;
         return l;
     }()};
-    // An installation's settings files were written long before: the store keeps its readings
-    // from the first input on, where it reads a file written within the last two seconds again
-    // at every question.
-    static const bool settled = [] {
-        (void)store.FetchKeys(); // makes the registry
-        const timespec past{std::time(nullptr) - 3600, 0};
-        const timespec times[2] = {past, past};
-        for (const char *name : {"Config.xml", "Pontivo.xml"})
-            (void)::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), times, 0);
-        return true;
-    }();
-    (void)settled;
     state.gCourseID = QStringLiteral("C&1");
     state.gCmsType = QStringLiteral("BB70");
     static const QString uploadPath = dir.filePath(QStringLiteral("UploadFile.csv"));
