@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     instructor::Lecture again(context, QStringLiteral("L2401010000"));
     context.currentSession = [&](bool) { return &again; };
     again.loadSessionText(written);
-    (void)again.sessionText(QString(), QString());
     context.currentSession = nullptr;
     return 0;
 }

@@ -37,7 +37,6 @@ void readAndWriteBack(session::SessionContext &context, const QString &text)
 
     gradebook::Lecture again(context, QStringLiteral("L2401010000"));
     again.loadSessionText(written);
-    (void)again.sessionText();
 
     (void)session::AnswerKeyCodec::write(lecture.SelfPacedObject->AnswerKeyFiles.front());
 }

@@ -19,6 +19,40 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The documents already found well-formed, by two hashes of their text. Parsing is a function
+// of the text alone, so a document met again (a mutation that changed nothing the readers
+// keep) is not parsed again. The table is made once and its slots are overwritten, so that no
+// input allocates for it.
+class CheckedDocuments
+{
+public:
+    bool contains(const QString &document) const
+    {
+        const Key k = keyOf(document);
+        return m_slots[k.first & kMask] == k;
+    }
+    void insert(const QString &document)
+    {
+        const Key k = keyOf(document);
+        m_slots[k.first & kMask] = k;
+    }
+
+private:
+    using Key = std::pair<size_t, size_t>;
+    static constexpr size_t kMask = (size_t(1) << 16) - 1;
+    static Key keyOf(const QString &document)
+    {
+        return {qHash(QStringView(document), size_t(0x9e3779b97f4a7c15)), qHash(QStringView(document), size_t(0xc2b2ae3d27d4eb4f))};
+    }
+    std::vector<Key> m_slots = std::vector<Key>(kMask + 1, Key{0, 0});
+};
+
+} // namespace
 
 // libFuzzer's rare-feature list, scanned for every feature an input reaches, is kept short.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -64,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }()};
     state.gCourseID = QStringLiteral("C&1");
     state.gCmsType = QStringLiteral("BB70");
-    QFile file(dir.filePath(QStringLiteral("UploadFile.csv")));
+    static const QString uploadPath = dir.filePath(QStringLiteral("UploadFile.csv"));
+    static const fw::FolderItem uploadFile(uploadPath);
+    QFile file(uploadPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
@@ -86,18 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     links.state = &state;
     links.settings = &store;
     pontivo::ModDataUpload::Upload upload(links);
+    static CheckedDocuments checked;
     using Reader = QString (pontivo::ModDataUpload::Upload::*)(const fw::FolderItem &);
     const Reader readers[] = {&pontivo::ModDataUpload::Upload::readBlackboard, &pontivo::ModDataUpload::Upload::readAngel,
                               &pontivo::ModDataUpload::Upload::readWebCT,      &pontivo::ModDataUpload::Upload::readMoodle,
                               &pontivo::ModDataUpload::Upload::readSakai,      &pontivo::ModDataUpload::Upload::readD2L,
                               &pontivo::ModDataUpload::Upload::readCanvas};
     for (const Reader reader : readers) {
-        const QString document = (upload.*reader)(fw::FolderItem(file.fileName()));
-        if (document.isEmpty())
+        const QString document = (upload.*reader)(uploadFile);
+        if (document.isEmpty() || checked.contains(document))
             continue;
         const auto parsed = fw::xml::Document::parse(document.toUtf8());
         if (!parsed || !parsed->root())
             std::abort();
+        checked.insert(document);
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace pontivo {
 
@@ -22,26 +24,9 @@ fw::FolderItem classes(const fw::FolderItem &base)
     return base.child(QStringLiteral("Classes"));
 }
 
-// The folder in "Classes" that "Options.csv" names: a plain child name whose entry is a real
-// folder, not a link (which could lead anywhere outside "Classes"). A null item otherwise.
-fw::FolderItem namedCourse(const fw::FolderItem &classesFolder, const fw::FolderItem &baseFolder)
+// GetOptions of the "Options.csv" found.
+QString optionsOf(const fw::FolderItem &options)
 {
-    if (!classesFolder.child(QStringLiteral("Options.csv")).isFile())
-        return {};
-    const QString name = courseFolderName(baseFolder);
-    if (!fw::FolderItem::isPlainName(name))
-        return {};
-    const fw::FolderItem course = classesFolder.child(name);
-    if (course.isNull() || QFileInfo(course.path()).isSymLink())
-        return {};
-    return course;
-}
-
-} // namespace
-
-QString ModDataUpload::GetOptions(const fw::FolderItem &baseFolder)
-{
-    const fw::FolderItem options = classes(baseFolder).child(QStringLiteral("Options.csv"));
     if (!options.isFile())
         return {};
     const auto text = fw::readText(options);
@@ -56,9 +41,44 @@ QString ModDataUpload::GetOptions(const fw::FolderItem &baseFolder)
     return fw::trim(fw::replaceAll(fields[1], QStringLiteral("(*)"), QString()));
 }
 
+QString folderNameOf(const QString &options)
+{
+    return fw::trim(QString(options).remove(u'"'));
+}
+
+// The folder in "Classes" that "Options.csv" names: a plain child name whose entry is not a
+// link (which could lead anywhere outside "Classes"). A null item otherwise; `folder` tells
+// whether the entry is a folder.
+fw::FolderItem namedCourse(const fw::FolderItem &classesFolder, bool *folder = nullptr)
+{
+    if (folder)
+        *folder = false;
+    const QString name = folderNameOf(optionsOf(classesFolder.child(QStringLiteral("Options.csv"))));
+    if (!fw::FolderItem::isPlainName(name))
+        return {};
+    const fw::FolderItem course = classesFolder.child(name);
+    if (course.isNull())
+        return {};
+    // One look at the entry itself: a link is refused, and what is no link is a folder as itself.
+    struct stat st {};
+    const bool found = ::lstat(QFile::encodeName(course.path()).constData(), &st) == 0;
+    if (found && S_ISLNK(st.st_mode))
+        return {};
+    if (folder)
+        *folder = found && S_ISDIR(st.st_mode);
+    return course;
+}
+
+} // namespace
+
+QString ModDataUpload::GetOptions(const fw::FolderItem &baseFolder)
+{
+    return optionsOf(classes(baseFolder).child(QStringLiteral("Options.csv")));
+}
+
 QString courseFolderName(const fw::FolderItem &baseFolder)
 {
-    return fw::trim(QString(ModDataUpload::GetOptions(baseFolder)).remove(u'"'));
+    return folderNameOf(ModDataUpload::GetOptions(baseFolder));
 }
 
 fw::FolderItem courseFolder(const fw::FolderItem &baseFolder)
@@ -66,8 +86,9 @@ fw::FolderItem courseFolder(const fw::FolderItem &baseFolder)
     const fw::FolderItem classesFolder = classes(baseFolder);
     if (!classesFolder.isFolder())
         return baseFolder;
-    const fw::FolderItem course = namedCourse(classesFolder, baseFolder);
-    return !course.isNull() && course.isFolder() ? course : baseFolder;
+    bool folder = false;
+    const fw::FolderItem course = namedCourse(classesFolder, &folder);
+    return folder ? course : baseFolder;
 }
 
 fw::FolderItem CheckSessionDataFolder(const fw::FolderItem &baseFolder)
@@ -83,7 +104,7 @@ QString GetConfigCmsType(const fw::FolderItem &baseFolder)
     fw::FolderItem settings;
     const fw::FolderItem classesFolder = classes(baseFolder);
     if (classesFolder.isFolder()) {
-        const fw::FolderItem course = namedCourse(classesFolder, baseFolder);
+        const fw::FolderItem course = namedCourse(classesFolder);
         if (!course.isNull())
             settings = course.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
     } else {

@@ -53,7 +53,15 @@ StoreProfile StoreProfile::withInstallation(const fw::FolderItem &iniFile) const
     return p;
 }
 
-ModXML::ModXML(fw::FolderItem folder, StoreProfile profile) : m_folder(std::move(folder)), m_profile(std::move(profile)) {}
+ModXML::ModXML(fw::FolderItem folder, StoreProfile profile) : m_folder(std::move(folder)), m_profile(std::move(profile))
+{
+    const auto exact = [this](const QString &name) {
+        return m_folder.isNull() || !fw::FolderItem::isPlainName(name) ? QString()
+                                                                       : fw::FolderItem(m_folder.path() + u'/' + name).path();
+    };
+    m_registryPath = exact(m_profile.registryFileName);
+    m_configPath = exact(m_profile.configFileName);
+}
 
 fw::FolderItem ModXML::registryFile() const
 {
@@ -94,26 +102,41 @@ void ModXML::reportUnreadable(const fw::FolderItem &file, const QString &why)
                      .arg(file.path(), why));
 }
 
-std::optional<ModXML::Stamp> ModXML::stampOf(const fw::FolderItem &file)
+std::optional<ModXML::Stamp> ModXML::stampOf(const QByteArray &nativePath)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(file.path()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return Stamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-std::optional<Document> ModXML::cached(const fw::FolderItem &file) const
+// The reading kept of the file at this path, while the file's stamp is the one it was read
+// with.
+std::optional<Document> ModXML::kept(const QString &path) const
 {
+    if (path.isEmpty())
+        return std::nullopt;
     for (const Cached &c : m_cache) {
-        if (c.path != file.path())
+        if (c.path != path)
             continue;
-        const auto now = stampOf(file);
+        const auto now = stampOf(c.nativePath);
         if (now && *now == c.stamp)
             return c.doc;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// A file kept under the exact name asked for is the one a case-blind look-up finds whenever
+// that name exists (the exact name wins), so one look at its stamp both finds it and tells
+// whether its reading stands. A file kept under another spelling is looked up again (an entry
+// of the exact name may have come since).
+std::optional<Document> ModXML::read(const QString &exactPath, fw::FolderItem (ModXML::*find)() const, Missing missing)
+{
+    if (auto doc = kept(exactPath))
+        return doc;
+    return load((this->*find)(), missing, Use::Read);
 }
 
 // A reading is kept only when the file stood still while it was read and its contents were
@@ -124,19 +147,20 @@ void ModXML::keep(const fw::FolderItem &file, const Stamp &before, qint64 readAt
 {
     constexpr qint64 kSettledNs = 2'000'000'000;
     std::erase_if(m_cache, [&file](const Cached &c) { return c.path == file.path(); });
-    const auto after = stampOf(file);
+    QByteArray nativePath = QFile::encodeName(file.path());
+    const auto after = stampOf(nativePath);
     if (!after || !(*after == before) || before.mtimeNs > readAtNs - kSettledNs)
         return;
-    m_cache.push_back({file.path(), before, doc});
+    m_cache.push_back({file.path(), std::move(nativePath), before, doc});
 }
 
 std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing, Use use)
 {
     if (use == Use::Read)
-        if (auto doc = cached(file))
+        if (auto doc = kept(file.path()))
             return doc;
     if (file.exists()) {
-        const auto before = stampOf(file);
+        const auto before = stampOf(QFile::encodeName(file.path()));
         timespec readAt {};
         ::clock_gettime(CLOCK_REALTIME, &readAt); // the file system's clock, not the program's
         auto bytes = fw::readBytes(file);
@@ -200,7 +224,7 @@ std::optional<Document> ModXML::ReadXml()
 
 std::optional<Document> ModXML::registry()
 {
-    return load(registryFile(), Missing::Create, Use::Read);
+    return read(m_registryPath, &ModXML::registryFile, Missing::Create);
 }
 
 NodePtr ModXML::cmsInfo(const Document &doc)
@@ -536,13 +560,17 @@ QString ModXML::FetchGradeLastIndex(const QString &courseName)
 
 // ---- installation options ----
 
-QString ModXML::configValue(const QString &attribute, bool *present)
+QString ModXML::rootValue(const std::optional<Document> &doc, const QString &attribute, bool *present)
 {
-    const auto doc = load(configFile(), Missing::Leave, Use::Read);
     const bool has = doc && doc->root()->hasAttribute(attribute);
     if (present)
         *present = has;
     return has ? fw::trim(doc->root()->attribute(attribute)) : QString();
+}
+
+QString ModXML::configValue(const QString &attribute, bool *present)
+{
+    return rootValue(read(m_configPath, &ModXML::configFile, Missing::Leave), attribute, present);
 }
 
 int ModXML::getConfig_ConnectionTimeOut()
@@ -663,6 +691,27 @@ QString ModXML::FetchAngelCategoryDefault()
         if (const NodePtr info = cmsInfo(*doc); info && info->hasAttribute("Category"))
             return fw::trim(info->attribute("Category"));
     return configValue("AngelCategory");
+}
+
+std::pair<QString, QString> ModXML::FetchAngelDefaults()
+{
+    std::optional<QString> points, category;
+    if (const auto doc = registry()) {
+        if (const NodePtr info = cmsInfo(*doc)) {
+            if (info->hasAttribute("PointsPossible"))
+                points = fw::trim(info->attribute("PointsPossible"));
+            if (info->hasAttribute("Category"))
+                category = fw::trim(info->attribute("Category"));
+        }
+    }
+    if (!points || !category) {
+        const auto options = read(m_configPath, &ModXML::configFile, Missing::Leave);
+        if (!points)
+            points = rootValue(options, QStringLiteral("AngelPointsPossible"));
+        if (!category)
+            category = rootValue(options, QStringLiteral("AngelCategory"));
+    }
+    return {*points, *category};
 }
 
 fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)

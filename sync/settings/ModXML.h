@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pontivo {
@@ -177,6 +178,8 @@ public:
     QString FetchAngelCategoryDefault();
     QString FetchPointsPossible() { return FetchAngelPointsPossibleDefault(); }
     QString FetchCategory() { return FetchAngelCategoryDefault(); }
+    // Both of them (points possible, category), each file looked at once.
+    std::pair<QString, QString> FetchAngelDefaults();
     // The wizard's write: only into an existing, readable file.
     fw::IoStatus setConfig_ShowSavePasswordOption(bool value);
 
@@ -214,13 +217,16 @@ private:
     struct Cached
     {
         QString path;
+        QByteArray nativePath;
         Stamp stamp;
         fw::xml::Document doc;
     };
     std::optional<fw::xml::Document> load(const fw::FolderItem &file, Missing missing, Use use);
     std::optional<fw::xml::Document> registry();
-    static std::optional<Stamp> stampOf(const fw::FolderItem &file);
-    std::optional<fw::xml::Document> cached(const fw::FolderItem &file) const;
+    // A settings file's reading, through a kept one while that stands (see kept()).
+    std::optional<fw::xml::Document> read(const QString &exactPath, fw::FolderItem (ModXML::*find)() const, Missing missing);
+    static std::optional<Stamp> stampOf(const QByteArray &nativePath);
+    std::optional<fw::xml::Document> kept(const QString &path) const;
     void keep(const fw::FolderItem &file, const Stamp &before, qint64 readAtNs, const fw::xml::Document &doc);
     fw::IoStatus save(const fw::xml::Document &doc);
     static fw::xml::NodePtr cmsInfo(const fw::xml::Document &doc);
@@ -232,6 +238,7 @@ private:
     SaveResult saveSecret(const QString &key, const QString &attribute, const QString &value,
                           const std::function<void(fw::xml::Node &entry)> &alsoSet = {});
     QString configValue(const QString &attribute, bool *present = nullptr);
+    static QString rootValue(const std::optional<fw::xml::Document> &doc, const QString &attribute, bool *present = nullptr);
     fw::crypto::SecretStore &secrets();
     void reportUnreadable(const fw::FolderItem &file, const QString &why);
 
@@ -241,6 +248,10 @@ private:
     fw::crypto::SecretStore *m_secrets = nullptr;
     QSet<QString> m_reported;
     std::vector<Cached> m_cache; // dropped on every write through the store
+    // The paths of the two files under their names as the profile spells them ("" when a name
+    // is no plain name or there is no folder).
+    QString m_registryPath;
+    QString m_configPath;
 };
 
 } // namespace pontivo

@@ -9,6 +9,7 @@
 #include "framework/io/TextCodec.h"
 
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 namespace pontivo::ModDataUpload {
@@ -25,6 +26,24 @@ namespace {
 bool equalsCaseBlind(QStringView a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// equalsCaseBlind(clean(cell), b), without a copy of a cell that holds no quote.
+bool cleanEquals(QStringView cell, const char *b)
+{
+    const QStringView trimmed = cell.trimmed();
+    return trimmed.contains(u'"') ? equalsCaseBlind(clean(trimmed), b) : equalsCaseBlind(trimmed, b);
+}
+
+// clean(cell) as a view: of the cell itself when it holds no quote, else of `scratch`, which
+// then holds the cleaned text.
+QStringView cleanView(QStringView cell, QString &scratch)
+{
+    const QStringView trimmed = cell.trimmed();
+    if (!trimmed.contains(u'"'))
+        return trimmed;
+    scratch = clean(trimmed);
+    return scratch;
 }
 
 // Blanks (not tabs) off both ends: a tab-separated line keeps its empty leading cells.
@@ -234,7 +253,7 @@ private:
         if (!fw::FolderItem::isPlainName(sub))
             sub = QStringLiteral("Grades");
         const fw::FolderItem folder = course.child(QStringLiteral("Uploaded")).child(sub);
-        m_status = folder.createFolder(true);
+        m_status = folder.isFolder() ? fw::IoStatus() : folder.createFolder(true);
         return folder.child(stampNow() + QStringLiteral("_UploadFile.Xml"));
     }
 
@@ -395,7 +414,7 @@ void Upload::blackboardHeader(const Upload &upload, HeaderScan &scan, Plan &plan
     int idColumn = upload.findColumn(header, [](const QString &cell) { return headerContains(cell, "STUDENT ID"); });
     const int total = totalColumn(upload, header);
     if (idColumn < 0)
-        idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "USERNAME"); });
+        idColumn = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "USERNAME"); });
     scoresAfter(scan, plan, idColumn, total);
 }
 
@@ -431,7 +450,7 @@ void Upload::idThenScores(const Upload &upload, HeaderScan &scan, Plan &plan, co
 // The "Total" column (-1: none).
 int Upload::totalColumn(const Upload &upload, const QStringList &header)
 {
-    return upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "TOTAL"); });
+    return upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "TOTAL"); });
 }
 
 // The id in its own column and a score in every column after the total, or after the id when
@@ -463,7 +482,7 @@ void Upload::sakaiHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 {
     const QStringList &header = scan.header;
     int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Cumulative"); }); at >= 0)
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Cumulative"); }); at >= 0)
         first = at + 1;
     if (first < 0) {
         first = header.size() >= 3 && equalsCaseBlind(fw::trim(header[0]), "STUDENT ID")
@@ -490,7 +509,7 @@ void Upload::d2lHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
     const QStringList &header = scan.header;
     const int userColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "USERNAME"); });
     int first = -1;
-    if (const int at = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Total Points Grade"); }); at >= 0)
+    if (const int at = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Total Points Grade"); }); at >= 0)
         first = at + 1;
     if (first < 0)
         first = 1;
@@ -529,7 +548,7 @@ void Upload::d2lHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 void Upload::canvasHeader(const Upload &upload, HeaderScan &scan, Plan &plan)
 {
     const QStringList &header = scan.header;
-    const int section = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(clean(cell), "Section"); });
+    const int section = upload.findColumn(header, [](const QString &cell) { return cleanEquals(cell, "Section"); });
     const int idColumn = upload.findColumn(header, [](const QString &cell) { return equalsCaseBlind(fw::trim(cell), "ID"); });
     const int first = section >= 0 ? section + 1 : idColumn + 2;
     const QStringList points = splitCells(scan.secondLine.toString());
@@ -592,8 +611,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
 
     // The settings' defaults do not change during a read: fetched once.
     HeaderScan scan;
-    scan.defaultPoints = m_links.settings->FetchPointsPossible();
-    scan.category = m_links.settings->FetchCategory();
+    std::tie(scan.defaultPoints, scan.category) = m_links.settings->FetchAngelDefaults();
     split(lines[0], -1);
     scan.firstLine = lines[0];
     scan.header = toList(row);
@@ -601,6 +619,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     Plan plan;
     plan.nameCell = layout.nameCell;
     plan.present = layout.present;
+    plan.columns.reserve(size_t(scan.header.size()) + 1);
     layout.header(*this, scan, plan);
 
     const QLatin1String skipPrefix(layout.skipIdPrefix);
@@ -609,6 +628,8 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
     const qsizetype headLength = document.size();
     CopyWriter copy(*this, layout.copy);
     qsizetype users = 0;
+    QString idText;    // a row's id when it is no part of its line
+    QString scoreText; // a cleaned score that is no part of its line
     {
         Progress progress(*this, qsizetype(lines.size()));
         for (size_t l = size_t(layout.firstLine); l < lines.size(); ++l) {
@@ -619,13 +640,15 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                 const bool idFilled = plan.idCell < cells
                     && (layout.idBlank == IdBlank::Cleaned ? !blankCell(row[size_t(plan.idCell)])
                                                            : !row[size_t(plan.idCell)].trimmed().isEmpty());
-                QString id;
+                QStringView id;
                 if (idFilled) {
                     const QStringView field1 = cells > 1 ? row[1].trimmed() : QStringView();
-                    if (layout.idFromUserName && field1.contains(u'|'))
-                        id = GetBlackboardUserName(field1.toString()).remove(u'"');
-                    else
-                        id = clean(row[size_t(plan.idCell)]);
+                    if (layout.idFromUserName && field1.contains(u'|')) {
+                        idText = GetBlackboardUserName(field1.toString()).remove(u'"');
+                        id = idText;
+                    } else {
+                        id = cleanView(row[size_t(plan.idCell)], idText);
+                    }
                 }
                 const bool skipped = !skipPrefix.isEmpty() && id.startsWith(skipPrefix, Qt::CaseInsensitive);
                 if (idFilled && cells > plan.minCells && !skipped) {
@@ -640,7 +663,7 @@ QString Upload::read(const Layout &layout, const fw::FolderItem &file)
                             if (layout.score == Score::Number)
                                 appendItem(document, column.head, numbers.of(cell));
                             else
-                                appendItem(document, column.head, clean(cell));
+                                appendItem(document, column.head, cleanView(cell, scoreText));
                         }
                         yield();
                     }

@@ -5,6 +5,7 @@
 #include "framework/core/Text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace pontivo::UploadDocument {
 
@@ -96,6 +97,7 @@ void appendEncoded(QString &out, QStringView value)
 QString itemHead(const QString &name, const QString &pointsPossible, const QString &type)
 {
     QString out;
+    out.reserve(56 + name.size() + pointsPossible.size() + type.size());
     appendAttribute(out, QLatin1String("<lineitem name=\""), name);
     appendAttribute(out, QLatin1String(" pointspossible=\""), pointsPossible);
     appendAttribute(out, QLatin1String(" type=\""), type);
@@ -187,7 +189,9 @@ bool blankCell(QStringView cell)
 QString stampNow()
 {
     const fw::Date d = fw::Date::now();
-    return QStringLiteral("%1_%2_%3_%4_%5_%6").arg(d.month()).arg(d.day()).arg(d.year()).arg(d.hour()).arg(d.minute()).arg(d.second());
+    char text[72];
+    const int n = std::snprintf(text, sizeof text, "%d_%d_%d_%d_%d_%d", d.month(), d.day(), d.year(), d.hour(), d.minute(), d.second());
+    return QString::fromLatin1(text, n);
 }
 
 } // namespace pontivo::UploadDocument

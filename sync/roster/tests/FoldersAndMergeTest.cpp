@@ -25,6 +25,7 @@ TEST(CourseFolders, OptionsLineNamesTheCourse)
     // its settings are not read.
     dir.write("elsewhere/SessionData/Config.csv", "CMS,BB80\r\n");
     ASSERT_TRUE(QFile::link(dir.file("elsewhere"), dir.file("base/Classes/Linked")));
+    dir.write("base/Classes/Notes", "a file, no folder");
     const struct { QByteArray options; const char *name; const char *folder; } cases[] = {
         {"\"SelectedClass\",\"Biology\"\r\n", "\"Biology\"", "base/Classes/Biology"},
         {"SelectedClass,Biology (*)\r\n", "Biology", "base/Classes/Biology"},
@@ -37,6 +38,7 @@ TEST(CourseFolders, OptionsLineNamesTheCourse)
         {"SelectedClass,../../etc\r\n", "../../etc", "base"},
         {"SelectedClass,/etc\r\n", "/etc", "base"},
         {"SelectedClass,Linked\r\n", "Linked", "base"},
+        {"SelectedClass,notes\r\n", "notes", "base"},
     };
     for (const auto &k : cases) {
         dir.write("base/Classes/Options.csv", k.options);

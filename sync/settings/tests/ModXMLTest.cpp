@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -284,6 +285,28 @@ TEST_F(Store, ConfigRules)
     EXPECT_TRUE(rewritten.contains("<Other x=\"1\">t</Other>"));
 }
 
+// The upload's defaults: the registry's CmsInfo attribute when it has one (even empty), else
+// the options'; both at once as one by one.
+TEST_F(Store, AngelDefaultsComeFromTheRegistryBeforeTheOptions)
+{
+    const struct { const char *info; const char *options; const char *points; const char *category; } cases[] = {
+        {"PointsPossible=\" 7 \"", "AngelPointsPossible=\"10\" AngelCategory=\" Clicker \"", "7", "Clicker"},
+        {"Category=\"Quiz\"", "AngelPointsPossible=\"10\" AngelCategory=\" Clicker \"", "10", "Quiz"},
+        {"PointsPossible=\"\" Category=\" \"", "AngelPointsPossible=\"10\" AngelCategory=\"Clicker\"", "", ""},
+        {"", nullptr, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.info);
+        writeRegistry(QByteArray("<CmsRoot><CmsInfo ") + c.info + "/></CmsRoot>");
+        QFile::remove(dir.file("config.XML"));
+        if (c.options)
+            writeConfig(c.options);
+        EXPECT_EQ(store.FetchAngelDefaults(), std::make_pair(QString::fromLatin1(c.points), QString::fromLatin1(c.category)));
+        EXPECT_EQ(store.FetchPointsPossible(), c.points);
+        EXPECT_EQ(store.FetchCategory(), c.category);
+    }
+}
+
 // A reading may be reused while the file stands still; every way another program changes
 // the file, even to the same size, shows at the next read.
 TEST_F(Store, AChangeOnDiskShowsAtOnce)
@@ -361,6 +384,50 @@ TEST_F(Store, AChangeOnDiskShowsAtOnce)
             EXPECT_EQ(store.FetchPointsPossible(), "2");
             EXPECT_EQ(store.getConfig_ConnectionTimeOut(), 42);
         }
+    }
+}
+
+// A kept reading is found again by the file's name as the profile spells it; a spelling that
+// differs only in case is found again as a case-blind look-up finds it, where a file of the
+// exact name wins.
+TEST_F(Store, AKeptReadingFollowsTheCaseBlindLookUp)
+{
+    const auto settle = [this](const char *name) {
+        const timespec t{::time(nullptr) - 3600, 0};
+        const timespec times[2] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file(name)).constData(), times, 0), 0);
+    };
+    const auto config = [](const char *timeout) {
+        return QByteArray("<?xml version=\"1.0\"?><Settings LMS_ConnectionTimeOut=\"") + timeout + "\"/>";
+    };
+    writeRegistry(kRegistry);
+    settle("Pontivo.xml");
+    const struct { const char *what; const char *keptName; const char *thenWritten; const char *thenRemoved; int expected; } cases[] = {
+        {"a file of the exact name comes beside the kept spelling", "config.XML", "Config.xml", nullptr, 52},
+        {"the exact name goes, another spelling stands", "Config.xml", nullptr, "Config.xml", 51},
+        {"the only spelling goes", "config.XML", nullptr, "config.XML", 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"Config.xml", "config.XML"})
+            QFile::remove(dir.file(name));
+        dir.write("config.XML", config("51"));
+        settle("config.XML");
+        if (QByteArray(c.keptName) != "config.XML") {
+            dir.write(c.keptName, config("50"));
+            settle(c.keptName);
+        }
+        ASSERT_EQ(store.getConfig_ConnectionTimeOut(), QByteArray(c.keptName) == "config.XML" ? 51 : 50);
+        ASSERT_EQ(store.getConfig_ConnectionTimeOut(), QByteArray(c.keptName) == "config.XML" ? 51 : 50);
+        if (c.thenWritten) {
+            dir.write(c.thenWritten, config("52"));
+            settle(c.thenWritten);
+        }
+        if (c.thenRemoved) {
+            ASSERT_TRUE(QFile::remove(dir.file(c.thenRemoved)));
+        }
+        EXPECT_EQ(store.getConfig_ConnectionTimeOut(), c.expected);
+        EXPECT_EQ(store.FetchLastSelectedIndex(), 1);
     }
 }
 
