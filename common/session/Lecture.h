@@ -192,7 +192,7 @@ protected:
     void sessionFileRead(const QByteArray &bytes) override;
     // Every answer-key file there is.
     int lastAnswerKeyVersion() const override { return std::numeric_limits<int>::max(); }
-    void loadLines(const QStringList &lines) override;
+    void loadLines(const session::SessionFile::Lines &lines) override;
 
 private:
     struct UnreadTag

@@ -540,18 +540,23 @@ struct Lecture::FileReading
     }
 };
 
-void Lecture::loadLines(const QStringList &lines)
+void Lecture::loadLines(const SF::Lines &lines)
 {
-    QStringList responses, students;
-    for (int i = 5; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+    QStringList responses;
+    std::vector<QStringView> students;
+    students.reserve(size_t(std::max<qsizetype>(lines.size() - 5, 0)));
+    for (qsizetype i = 5; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
         // (Only "R" and "r" fold to "r": a student line fails at its first character.)
-        const QStringView trimmed = QStringView(line).trimmed();
-        if (!trimmed.isEmpty() && (trimmed.front() == u'R' || trimmed.front() == u'r')
-            && fw::startsWith(fw::trim(line), QStringLiteral("Response")))
-            responses.append(fw::trim(line));
-        else
-            students.append(line);
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && (trimmed.front() == u'R' || trimmed.front() == u'r')) {
+            QString text = fw::trim(line.toString());
+            if (fw::startsWith(text, QStringLiteral("Response"))) {
+                responses.append(std::move(text));
+                continue;
+            }
+        }
+        students.push_back(line);
     }
 
     // The polls are made afresh, and so is the pool of their texts. The heading and Response
@@ -577,8 +582,8 @@ void Lecture::loadLines(const QStringList &lines)
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
-        for (const QString &line : students) {
-            if (!QStringView(line).trimmed().isEmpty()) {
+        for (const QStringView line : students) {
+            if (!line.trimmed().isEmpty()) {
                 cells.read(line, dialect);
                 loadStudentCells(cells);
             }

@@ -42,16 +42,26 @@ QString textOf(const QByteArray &bytes)
 
 QStringList lines(const QString &text, bool removeNuls)
 {
+    const Lines views(text, removeNuls);
     QStringList result;
-    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
+    result.reserve(views.size());
+    for (qsizetype i = 0; i < views.size(); ++i)
+        result.append(views.at(i).toString());
+    return result;
+}
+
+Lines::Lines(QString text, bool removeNuls)
+    : m_text(std::move(text))
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qsizetype size = m_text.size();
+    std::vector<size_t> withNuls; // the lines that hold a NUL
     qsizetype start = 0;
     bool nul = false; // the line read now holds a NUL
     auto finish = [&](qsizetype end) {
-        QString line = text.mid(start, end - start);
         if (removeNuls && nul)
-            line.remove(QChar(0));
-        result.append(line);
+            withNuls.push_back(m_spans.size());
+        m_spans.push_back({start, end - start});
         nul = false;
     };
     // The line ends, and NULs, from i on; the line end at i (if any) is taken in.
@@ -92,7 +102,15 @@ QStringList lines(const QString &text, bool removeNuls)
     }
     if (start < size)
         finish(size);
-    return result;
+    if (withNuls.empty())
+        return;
+    // (The text is copied here only when it is shared.)
+    QChar *chars = m_text.data();
+    for (const size_t line : withNuls) {
+        Span &span = m_spans[line];
+        QChar *begin = chars + span.start;
+        span.length = std::remove(begin, begin + span.length, QChar(0)) - begin;
+    }
 }
 
 QStringList cells(const QString &line, const CSV::CsvDialect &dialect)
@@ -132,14 +150,14 @@ int wholeNumber(QStringView cell)
     return cell.isEmpty() ? 0 : fw::toInt32(fw::val(cell));
 }
 
-CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
+CellSpans::CellSpans(QStringView line, const CSV::CsvDialect &dialect)
 {
     read(line, dialect);
 }
 
-void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
+void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
 {
-    m_line = &line;
+    m_line = line;
     m_count = 0;
     m_built.clear();
     // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
@@ -223,10 +241,10 @@ void CellSpans::field(QStringView text, bool)
 {
     Cell cell;
     cell.length = text.size();
-    const QChar *begin = m_line->constData();
+    const QChar *begin = m_line.data();
     if (text.isEmpty()) {
         cell.length = 0;
-    } else if (text.data() >= begin && text.data() < begin + m_line->size()) {
+    } else if (text.data() >= begin && text.data() < begin + m_line.size()) {
         cell.start = text.data() - begin;
     } else {
         cell.built = int(m_built.size());
