@@ -443,6 +443,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// A cell that holds nothing but blanks (most cells start with a printable ASCII character,
+// which is not one).
+inline bool blankCell(QStringView cell)
+{
+    if (cell.isEmpty())
+        return true;
+    const char16_t first = cell.front().unicode();
+    return !(first > u' ' && first < 0x80) && cell.trimmed().isEmpty();
+}
+
+// The raw log of one vote cell: the remote once per answer, the first answer at its time and
+// then the latest one at its time for each further try. (Flattened: the vectors' appends are
+// written in place, not called.)
+[[gnu::flatten]] void appendCellLog(gradebook::PollData &p, int remote, int first, double firstTime, int latest,
+                                    double time, int extra)
+{
+    p.Remote.appendId(remote);
+    p.Vote.appendId(first);
+    p.Time.push_back(firstTime);
+    for (int k = 0; k < extra; ++k) {
+        p.Remote.appendId(remote);
+        p.Vote.appendId(latest);
+        p.Time.push_back(time);
+    }
+}
+
+} // namespace
+
 struct Lecture::FileReading
 {
     // Answers of this many numbers or more are recorded without what the questions keep of
@@ -465,25 +495,21 @@ struct Lecture::FileReading
     // What one question keeps of one answer: positions in its label tables (-1: not met).
     struct Known
     {
-        int points = -1;      // the answer in responsePoints
-        int count = -1;       // its count label in responseCounts (-1: not counted yet)
-        bool labelListed = false;
+        int points = -1; // the answer in responsePoints
+        int count = -1;  // its count label in responseCounts (-1: not counted yet)
     };
     struct Question
     {
-        std::vector<int> slot; // answer -> position in known + 1 (0: none)
-        std::deque<Known> known;
-        Known &of(int answer)
+        std::vector<Known> known; // by answer
+        // Makes room for the answers up to `answer` (below kKnownAnswers); references taken
+        // before are let go.
+        void reach(int answer)
         {
-            if (size_t(answer) >= slot.size())
-                slot.resize(size_t(answer) + 1, 0);
-            int &at = slot[size_t(answer)];
-            if (at == 0) {
-                known.emplace_back();
-                at = int(known.size());
-            }
-            return known[size_t(at - 1)];
+            if (size_t(answer) >= known.size())
+                known.resize(std::min(std::max(size_t(answer) + 1, known.size() * 2), size_t(kKnownAnswers)));
         }
+        // (reach() has been called for the answer.)
+        Known &of(int answer) { return known[size_t(answer)]; }
     };
     std::vector<Question> questions;
 
@@ -524,16 +550,16 @@ struct Lecture::FileReading
 
     fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
     // The answer's points in the poll (responsePoints), its position kept once found.
-    double points(const PollData &p, Known &known, int answer) const
+    [[gnu::always_inline]] double points(const PollData &p, Known &known, int answer) const
     {
         if (known.points < 0)
             known.points = p.responsePoints.position(key(answer));
         return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
     }
-    void list(session::SessionContext &context, int answer)
+    [[gnu::always_inline]] void list(session::SessionContext &context, int answer)
     {
         Answer &a = info[size_t(answer)];
-        if (!a.listed) {
+        if (!a.listed) [[unlikely]] {
             a.listed = true;
             context.uniqueResponses.add(answers.text(answer));
         }
@@ -770,7 +796,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
         const QStringView voteCell = cells.view(SF::column(i, 0));
-        if (voteCell.trimmed().isEmpty())
+        if (blankCell(voteCell))
             return;
         auto number = [&](int offset) {
             const QStringView cell = cells.view(SF::column(i, offset));
@@ -825,6 +851,7 @@ void Lecture::loadStudentCells(const Cells &cells)
             return;
         }
         FileReading::Question &question = r->questions[size_t(i)];
+        question.reach(std::max(v, f));
         FileReading::Known &votes = question.of(v);
         const QString &vote = r->answers.text(v);
         // checkResponseScoreForVote
@@ -832,30 +859,32 @@ void Lecture::loadStudentCells(const Cells &cells)
             votes.points = p.responsePoints.add(vote, fw::str(score));
         // recordVote of the first answer, then recordVotes of the replayed tries
         const int extra = std::max(replayed - 1, 0);
-        p.Remote.appendId(pooledRemote, 1 + extra);
-        p.Vote.appendId(r->info[size_t(f)].pooled);
-        p.Time.push_back(firstTime);
-        if (extra > 0) {
-            p.Vote.appendId(voteInfo->pooled, extra);
-            p.Time.insert(p.Time.end(), size_t(extra), time);
-        }
-        const auto [record, added] =
-            newRemote ? std::pair{&p.Participants.addNew(remoteKey), true} : p.Participants.findOrAdd(remoteKey);
-        if (added) {
-            record->firstVote = r->answers.text(f);
-            record->firstTime = firstTime;
-            record->nTries = 1 + extra;
-        } else {
-            record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
-                                                        std::numeric_limits<std::int32_t>::max()));
-        }
+        appendCellLog(p, pooledRemote, r->info[size_t(f)].pooled, firstTime, voteInfo->pooled, time, extra);
         const int last = extra > 0 ? v : f;
-        record->vote = r->answers.text(last);
-        record->time = extra > 0 ? time : firstTime;
-        if (score > 0)
-            record->score = score; // keepStoredScore
-        else
-            record->score = r->points(p, question.of(last), last);
+        const double lastTime = extra > 0 ? time : firstTime;
+        // (keepStoredScore)
+        const double recordScore = score > 0 ? score : r->points(p, question.of(last), last);
+        if (newRemote) {
+            p.Participants.addNew(remoteKey, r->answers.text(f), firstTime,
+                                  score > 0 || tries > kMaxReplayedTries ? tries : 1 + extra, r->answers.text(last),
+                                  recordScore, lastTime);
+        } else {
+            const auto [record, added] = p.Participants.findOrAdd(remoteKey);
+            if (added) {
+                record->firstVote = r->answers.text(f);
+                record->firstTime = firstTime;
+                record->nTries = 1 + extra;
+            } else {
+                record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
+                                                            std::numeric_limits<std::int32_t>::max()));
+            }
+            record->vote = r->answers.text(last);
+            record->time = lastTime;
+            record->score = recordScore;
+            // keepStoredScore
+            if (score > 0 || tries > kMaxReplayedTries)
+                record->nTries = tries;
+        }
         r->list(ctx, f);
         if (extra > 0)
             r->list(ctx, v);
@@ -876,9 +905,6 @@ void Lecture::loadStudentCells(const Cells &cells)
         }
         if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
             ++p.iTotalVotes;
-        // keepStoredScore
-        if (score > 0 || tries > kMaxReplayedTries)
-            record->nTries = tries;
         answeredActive = answeredActive || !p.Deleted;
     });
     if (answered)

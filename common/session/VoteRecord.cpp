@@ -338,10 +338,15 @@ std::pair<VoteRecord *, bool> VoteTable::findOrAdd(const fw::CaseBlindText &remo
 
 VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
 {
+    return addNew(remote, QString(), 0, 1, QString(), std::nullopt, 0);
+}
+
+VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote, const QString &firstVote, double firstTime, int nTries,
+                              const QString &vote, OptionalNumber score, double time)
+{
     const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
-    VoteRecord &record = m_records.emplace_back();
-    QString id(remote.text); // (a copy and a swap are made in place, without a call)
-    record.remoteID.swap(id);
+    VoteRecord &record =
+        m_records.emplace_back(remote.text, firstVote, firstTime, nTries, OptionalVersion(), vote, score, time);
     m_removed.push_back(0);
     m_pending.push_back(hash);
     // The next record is written soon (a reader adds one to each question per line).

@@ -266,6 +266,9 @@ public:
     // is indexed when the table is next searched (or squeezed), so that a reader adding
     // many records touches the index once.
     VoteRecord &addNew(const fw::CaseBlindText &remote);
+    // The same with the record's fields as given, each written once.
+    VoteRecord &addNew(const fw::CaseBlindText &remote, const QString &firstVote, double firstTime, int nTries,
+                       const QString &vote, OptionalNumber score, double time);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return int(m_records.size()) - m_removedCount; }
