@@ -455,6 +455,22 @@ inline bool blankCell(QStringView cell)
     return !(first > u' ' && first < 0x80) && cell.trimmed().isEmpty();
 }
 
+// A cell of up to seven ASCII characters as one number (its characters and its count); 0 for
+// any other cell. Equal keys are equal cells.
+inline std::uint64_t shortCellKey(QStringView cell)
+{
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 7)
+        return 0;
+    std::uint64_t key = std::uint64_t(n);
+    for (const QChar c : cell) {
+        if (c.unicode() >= 0x80)
+            return 0;
+        key = key << 8 | c.unicode();
+    }
+    return key;
+}
+
 // The raw log of one vote cell: the remote once per answer, the first answer at its time and
 // then the latest one at its time for each further try. (Flattened: the vectors' appends are
 // written in place, not called.)
@@ -481,6 +497,14 @@ struct Lecture::FileReading
 
     TextIds cells;               // vote cells as they stand
     std::vector<int> cellAnswer; // per cell: its answer, or -1
+    // Vote cells of up to seven ASCII characters (shortCellKey), each with its answer.
+    struct CellSlot
+    {
+        std::uint64_t key = 0; // 0 for an empty slot
+        int answer = -1;
+    };
+    std::vector<CellSlot> cellSlots = std::vector<CellSlot>(512);
+    static size_t cellSlot(std::uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 55); }
     TextIds answers;             // answers as recorded (trimmed, bar parts joined)
     struct Answer
     {
@@ -497,6 +521,7 @@ struct Lecture::FileReading
     {
         int points = -1; // the answer in responsePoints
         int count = -1;  // its count label in responseCounts (-1: not counted yet)
+        int counted = 0; // votes to add to that count once the lines are read
     };
     struct Question
     {
@@ -531,15 +556,9 @@ struct Lecture::FileReading
     std::vector<NumberSlot> numbers = std::vector<NumberSlot>(1024);
     double number(QStringView cell)
     {
-        const qsizetype n = cell.size();
-        if (n == 0 || n > 7)
+        const std::uint64_t key = shortCellKey(cell);
+        if (key == 0)
             return SF::number(cell);
-        std::uint64_t key = std::uint64_t(n);
-        for (const QChar c : cell) {
-            if (c.unicode() >= 0x80)
-                return SF::number(cell);
-            key = key << 8 | c.unicode();
-        }
         NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)];
         if (slot.key != key) {
             slot.key = key;
@@ -555,6 +574,17 @@ struct Lecture::FileReading
         if (known.points < 0)
             known.points = p.responsePoints.position(key(answer));
         return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
+    }
+    // Adds the votes counted while the lines were read to the polls' answer counts.
+    void addCounts(const std::vector<std::unique_ptr<PollData>> &polls)
+    {
+        for (size_t i = 0; i < questions.size() && i < polls.size(); ++i) {
+            for (Known &known : questions[i].known) {
+                if (known.counted > 0)
+                    polls[i]->responseCounts.incrementAt(known.count, known.counted);
+                known.counted = 0;
+            }
+        }
     }
     [[gnu::always_inline]] void list(session::SessionContext &context, int answer)
     {
@@ -618,6 +648,7 @@ void Lecture::loadLines(const SF::Lines &lines)
         m_reading = nullptr;
         throw;
     }
+    reading.addCounts(polls);
     m_reading = nullptr;
     for (const auto &p : polls)
         p->squeezeVotes();
@@ -691,11 +722,26 @@ void Lecture::loadCountCells(const Cells &cells)
     });
 }
 
-int Lecture::sharedAnswer(QStringView cell)
+int Lecture::sharedAnswer(QStringView cell, std::uint64_t key)
 {
     FileReading &r = *m_reading;
     if (cell.isEmpty())
         return -1;
+    FileReading::CellSlot *slot = nullptr;
+    if (key != 0) {
+        slot = &r.cellSlots[FileReading::cellSlot(key)];
+        if (slot->key == key)
+            return slot->answer;
+    }
+    const int answer = cellAnswer(cell);
+    if (slot)
+        *slot = {key, answer};
+    return answer;
+}
+
+int Lecture::cellAnswer(QStringView cell)
+{
+    FileReading &r = *m_reading;
     const size_t hash = exactHash(cell);
     if (const int known = r.cells.find(cell, hash); known >= 0)
         return r.cellAnswer[size_t(known)];
@@ -827,12 +873,15 @@ void Lecture::loadStudentCells(const Cells &cells)
             recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
             return;
         }
-        const int v = sharedAnswer(voteCell);
+        const std::uint64_t voteKey = shortCellKey(voteCell);
+        const int v = sharedAnswer(voteCell, voteKey);
         if (v < 0)
             return;
         // (A first answer written as the answer is the same answer.)
         const QStringView firstCell = cells.view(SF::column(i, 4));
-        int f = firstCell == voteCell ? v : sharedAnswer(firstCell);
+        const std::uint64_t firstKey = shortCellKey(firstCell);
+        int f = voteKey != 0 ? (firstKey == voteKey ? v : sharedAnswer(firstCell, firstKey))
+                             : (firstCell == voteCell ? v : sharedAnswer(firstCell, firstKey));
         if (oneTry(f < 0))
             f = v;
         answered = true;
@@ -888,9 +937,9 @@ void Lecture::loadStudentCells(const Cells &cells)
         r->list(ctx, f);
         if (extra > 0)
             r->list(ctx, v);
-        // recordCount
+        // recordCount (a count met before goes up once the lines are read: addCounts)
         if (votes.count >= 0) {
-            p.responseCounts.incrementAt(votes.count);
+            ++votes.counted;
         } else {
             const QString label = p.countLabel(vote);
             const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
