@@ -174,22 +174,27 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
         qsizetype i = from;
         const char16_t *units = reinterpret_cast<const char16_t *>(data);
 #if defined(__SSE2__)
-        // Eight characters at a time.
+        // Eight characters at a time: a bit per separator and per quote (a quote that is the
+        // separator is a separator).
         const __m128i separators = _mm_set1_epi16(short(separator));
         const __m128i quotes = _mm_set1_epi16(u'"');
+        const unsigned quoteBits = separator == u'"' ? 0u : 0x5555u;
         for (; i + 8 <= n; i += 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi16(chars, separators), _mm_cmpeq_epi16(chars, quotes))));
-            while (mask) {
-                const int k = __builtin_ctz(mask) >> 1;
-                const qsizetype at = i + k;
-                if (units[at] != separator)
-                    return at;
-                push(Cell{start, at - start, -1});
+            unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, separators))) & 0x5555u;
+            const unsigned quoted = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, quotes))) & quoteBits;
+            if (quoted)
+                found &= (quoted & (0u - quoted)) - 1; // the separators before the first quote
+            if (size_t(m_count) + 8 > m_cells.size())
+                m_cells.resize(m_cells.size() * 2 + 16);
+            Cell *cells = m_cells.data();
+            for (; found; found &= found - 1) {
+                const qsizetype at = i + (__builtin_ctz(found) >> 1);
+                cells[m_count++] = Cell{start, at - start, -1};
                 start = at + 1;
-                mask &= ~(3u << (2 * k));
             }
+            if (quoted)
+                return i + (__builtin_ctz(quoted) >> 1);
         }
 #endif
         for (; i < n; ++i) {
