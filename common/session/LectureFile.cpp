@@ -477,6 +477,11 @@ inline std::uint64_t shortCellKey(QStringView cell)
 [[gnu::flatten]] void appendCellLog(gradebook::PollData &p, int remote, int first, double firstTime, int latest,
                                     double time, int extra)
 {
+    // The logs' next lines are asked for a line ahead: a file's lines write to every question's
+    // logs in turn, more runs of memory than the processor follows on its own.
+    __builtin_prefetch(p.Time.data() + p.Time.size() + 8, 1);
+    p.Remote.prefetchAppend();
+    p.Vote.prefetchAppend();
     p.Remote.appendId(remote);
     p.Vote.appendId(first);
     p.Time.push_back(firstTime);

@@ -375,6 +375,7 @@ VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote, const QString &fi
     __builtin_prefetch(next, 1);
     __builtin_prefetch(next + 64, 1);
     __builtin_prefetch(next + sizeof(VoteRecord) - 1, 1);
+    __builtin_prefetch(m_pending.data() + m_pending.size() + 8, 1);
     return record;
 }
 
