@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -192,7 +193,7 @@ protected:
     void sessionFileRead(const QByteArray &bytes) override;
     // Every answer-key file there is.
     int lastAnswerKeyVersion() const override { return std::numeric_limits<int>::max(); }
-    void loadLines(const QStringList &lines) override;
+    void loadLines(const session::SessionFile::Lines &lines) override;
 
 private:
     struct UnreadTag
@@ -241,8 +242,11 @@ private:
     // large class hold each answer once), and what each question knows of each answer.
     struct FileReading;
     FileReading *m_reading = nullptr;
-    // The answer of a vote cell as the reader records it: -1 for none.
-    int sharedAnswer(QStringView cell);
+    // The answer of a vote cell as the reader records it (-1 for none); the key is the cell's
+    // short key (0: none).
+    int sharedAnswer(QStringView cell, std::uint64_t key);
+    // sharedAnswer's look-up by the cell's text.
+    int cellAnswer(QStringView cell);
     // Records one vote cell of a remote through the poll's own recording calls.
     void recordCell(PollData &p, const QString &remote, const QString &vote, double score, double time, int tries,
                     const QString &firstVote, double firstTime);

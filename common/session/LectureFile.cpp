@@ -443,6 +443,57 @@ private:
 
 } // namespace
 
+namespace {
+
+// A cell that holds nothing but blanks (most cells start with a printable ASCII character,
+// which is not one).
+inline bool blankCell(QStringView cell)
+{
+    if (cell.isEmpty())
+        return true;
+    const char16_t first = cell.front().unicode();
+    return !(first > u' ' && first < 0x80) && cell.trimmed().isEmpty();
+}
+
+// A cell of up to seven ASCII characters as one number (its characters and its count); 0 for
+// any other cell. Equal keys are equal cells.
+inline std::uint64_t shortCellKey(QStringView cell)
+{
+    const qsizetype n = cell.size();
+    if (n == 0 || n > 7)
+        return 0;
+    std::uint64_t key = std::uint64_t(n);
+    for (const QChar c : cell) {
+        if (c.unicode() >= 0x80)
+            return 0;
+        key = key << 8 | c.unicode();
+    }
+    return key;
+}
+
+// The raw log of one vote cell: the remote once per answer, the first answer at its time and
+// then the latest one at its time for each further try. (Flattened: the vectors' appends are
+// written in place, not called.)
+[[gnu::flatten]] void appendCellLog(gradebook::PollData &p, int remote, int first, double firstTime, int latest,
+                                    double time, int extra)
+{
+    // The logs' next lines are asked for a line ahead: a file's lines write to every question's
+    // logs in turn, more runs of memory than the processor follows on its own.
+    __builtin_prefetch(p.Time.data() + p.Time.size() + 8, 1);
+    p.Remote.prefetchAppend();
+    p.Vote.prefetchAppend();
+    p.Remote.appendId(remote);
+    p.Vote.appendId(first);
+    p.Time.push_back(firstTime);
+    for (int k = 0; k < extra; ++k) {
+        p.Remote.appendId(remote);
+        p.Vote.appendId(latest);
+        p.Time.push_back(time);
+    }
+}
+
+} // namespace
+
 struct Lecture::FileReading
 {
     // Answers of this many numbers or more are recorded without what the questions keep of
@@ -451,6 +502,14 @@ struct Lecture::FileReading
 
     TextIds cells;               // vote cells as they stand
     std::vector<int> cellAnswer; // per cell: its answer, or -1
+    // Vote cells of up to seven ASCII characters (shortCellKey), each with its answer.
+    struct CellSlot
+    {
+        std::uint64_t key = 0; // 0 for an empty slot
+        int answer = -1;
+    };
+    std::vector<CellSlot> cellSlots = std::vector<CellSlot>(512);
+    static size_t cellSlot(std::uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 55); }
     TextIds answers;             // answers as recorded (trimmed, bar parts joined)
     struct Answer
     {
@@ -465,25 +524,22 @@ struct Lecture::FileReading
     // What one question keeps of one answer: positions in its label tables (-1: not met).
     struct Known
     {
-        int points = -1;      // the answer in responsePoints
-        int count = -1;       // its count label in responseCounts (-1: not counted yet)
-        bool labelListed = false;
+        int points = -1; // the answer in responsePoints
+        int count = -1;  // its count label in responseCounts (-1: not counted yet)
+        int counted = 0; // votes to add to that count once the lines are read
     };
     struct Question
     {
-        std::vector<int> slot; // answer -> position in known + 1 (0: none)
-        std::deque<Known> known;
-        Known &of(int answer)
+        std::vector<Known> known; // by answer
+        // Makes room for the answers up to `answer` (below kKnownAnswers); references taken
+        // before are let go.
+        void reach(int answer)
         {
-            if (size_t(answer) >= slot.size())
-                slot.resize(size_t(answer) + 1, 0);
-            int &at = slot[size_t(answer)];
-            if (at == 0) {
-                known.emplace_back();
-                at = int(known.size());
-            }
-            return known[size_t(at - 1)];
+            if (size_t(answer) >= known.size())
+                known.resize(std::min(std::max(size_t(answer) + 1, known.size() * 2), size_t(kKnownAnswers)));
         }
+        // (reach() has been called for the answer.)
+        Known &of(int answer) { return known[size_t(answer)]; }
     };
     std::vector<Question> questions;
 
@@ -505,15 +561,9 @@ struct Lecture::FileReading
     std::vector<NumberSlot> numbers = std::vector<NumberSlot>(1024);
     double number(QStringView cell)
     {
-        const qsizetype n = cell.size();
-        if (n == 0 || n > 7)
+        const std::uint64_t key = shortCellKey(cell);
+        if (key == 0)
             return SF::number(cell);
-        std::uint64_t key = std::uint64_t(n);
-        for (const QChar c : cell) {
-            if (c.unicode() >= 0x80)
-                return SF::number(cell);
-            key = key << 8 | c.unicode();
-        }
         NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)];
         if (slot.key != key) {
             slot.key = key;
@@ -524,34 +574,50 @@ struct Lecture::FileReading
 
     fw::CaseBlindText key(int answer) const { return {answers.text(answer), info[size_t(answer)].caseHash}; }
     // The answer's points in the poll (responsePoints), its position kept once found.
-    double points(const PollData &p, Known &known, int answer) const
+    [[gnu::always_inline]] double points(const PollData &p, Known &known, int answer) const
     {
         if (known.points < 0)
             known.points = p.responsePoints.position(key(answer));
         return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
     }
-    void list(session::SessionContext &context, int answer)
+    // Adds the votes counted while the lines were read to the polls' answer counts.
+    void addCounts(const std::vector<std::unique_ptr<PollData>> &polls)
+    {
+        for (size_t i = 0; i < questions.size() && i < polls.size(); ++i) {
+            for (Known &known : questions[i].known) {
+                if (known.counted > 0)
+                    polls[i]->responseCounts.incrementAt(known.count, known.counted);
+                known.counted = 0;
+            }
+        }
+    }
+    [[gnu::always_inline]] void list(session::SessionContext &context, int answer)
     {
         Answer &a = info[size_t(answer)];
-        if (!a.listed) {
+        if (!a.listed) [[unlikely]] {
             a.listed = true;
             context.uniqueResponses.add(answers.text(answer));
         }
     }
 };
 
-void Lecture::loadLines(const QStringList &lines)
+void Lecture::loadLines(const SF::Lines &lines)
 {
-    QStringList responses, students;
-    for (int i = 5; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+    QStringList responses;
+    std::vector<QStringView> students;
+    students.reserve(size_t(std::max<qsizetype>(lines.size() - 5, 0)));
+    for (qsizetype i = 5; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
         // (Only "R" and "r" fold to "r": a student line fails at its first character.)
-        const QStringView trimmed = QStringView(line).trimmed();
-        if (!trimmed.isEmpty() && (trimmed.front() == u'R' || trimmed.front() == u'r')
-            && fw::startsWith(fw::trim(line), QStringLiteral("Response")))
-            responses.append(fw::trim(line));
-        else
-            students.append(line);
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && (trimmed.front() == u'R' || trimmed.front() == u'r')) {
+            QString text = fw::trim(line.toString());
+            if (fw::startsWith(text, QStringLiteral("Response"))) {
+                responses.append(std::move(text));
+                continue;
+            }
+        }
+        students.push_back(line);
     }
 
     // The polls are made afresh, and so is the pool of their texts. The heading and Response
@@ -577,8 +643,8 @@ void Lecture::loadLines(const QStringList &lines)
     reading.questions.resize(polls.size());
     m_reading = &reading;
     try {
-        for (const QString &line : students) {
-            if (!QStringView(line).trimmed().isEmpty()) {
+        for (const QStringView line : students) {
+            if (!line.trimmed().isEmpty()) {
                 cells.read(line, dialect);
                 loadStudentCells(cells);
             }
@@ -587,6 +653,7 @@ void Lecture::loadLines(const QStringList &lines)
         m_reading = nullptr;
         throw;
     }
+    reading.addCounts(polls);
     m_reading = nullptr;
     for (const auto &p : polls)
         p->squeezeVotes();
@@ -660,11 +727,26 @@ void Lecture::loadCountCells(const Cells &cells)
     });
 }
 
-int Lecture::sharedAnswer(QStringView cell)
+int Lecture::sharedAnswer(QStringView cell, std::uint64_t key)
 {
     FileReading &r = *m_reading;
     if (cell.isEmpty())
         return -1;
+    FileReading::CellSlot *slot = nullptr;
+    if (key != 0) {
+        slot = &r.cellSlots[FileReading::cellSlot(key)];
+        if (slot->key == key)
+            return slot->answer;
+    }
+    const int answer = cellAnswer(cell);
+    if (slot)
+        *slot = {key, answer};
+    return answer;
+}
+
+int Lecture::cellAnswer(QStringView cell)
+{
+    FileReading &r = *m_reading;
     const size_t hash = exactHash(cell);
     if (const int known = r.cells.find(cell, hash); known >= 0)
         return r.cellAnswer[size_t(known)];
@@ -765,7 +847,7 @@ void Lecture::loadStudentCells(const Cells &cells)
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
         const QStringView voteCell = cells.view(SF::column(i, 0));
-        if (voteCell.trimmed().isEmpty())
+        if (blankCell(voteCell))
             return;
         auto number = [&](int offset) {
             const QStringView cell = cells.view(SF::column(i, offset));
@@ -796,12 +878,15 @@ void Lecture::loadStudentCells(const Cells &cells)
             recordCell(p, remote, vote, score, time, tries, firstVote, firstTime);
             return;
         }
-        const int v = sharedAnswer(voteCell);
+        const std::uint64_t voteKey = shortCellKey(voteCell);
+        const int v = sharedAnswer(voteCell, voteKey);
         if (v < 0)
             return;
         // (A first answer written as the answer is the same answer.)
         const QStringView firstCell = cells.view(SF::column(i, 4));
-        int f = firstCell == voteCell ? v : sharedAnswer(firstCell);
+        const std::uint64_t firstKey = shortCellKey(firstCell);
+        int f = voteKey != 0 ? (firstKey == voteKey ? v : sharedAnswer(firstCell, firstKey))
+                             : (firstCell == voteCell ? v : sharedAnswer(firstCell, firstKey));
         if (oneTry(f < 0))
             f = v;
         answered = true;
@@ -820,6 +905,7 @@ void Lecture::loadStudentCells(const Cells &cells)
             return;
         }
         FileReading::Question &question = r->questions[size_t(i)];
+        question.reach(std::max(v, f));
         FileReading::Known &votes = question.of(v);
         const QString &vote = r->answers.text(v);
         // checkResponseScoreForVote
@@ -827,36 +913,38 @@ void Lecture::loadStudentCells(const Cells &cells)
             votes.points = p.responsePoints.add(vote, fw::str(score));
         // recordVote of the first answer, then recordVotes of the replayed tries
         const int extra = std::max(replayed - 1, 0);
-        p.Remote.appendId(pooledRemote, 1 + extra);
-        p.Vote.appendId(r->info[size_t(f)].pooled);
-        p.Time.push_back(firstTime);
-        if (extra > 0) {
-            p.Vote.appendId(voteInfo->pooled, extra);
-            p.Time.insert(p.Time.end(), size_t(extra), time);
-        }
-        const auto [record, added] =
-            newRemote ? std::pair{&p.Participants.addNew(remoteKey), true} : p.Participants.findOrAdd(remoteKey);
-        if (added) {
-            record->firstVote = r->answers.text(f);
-            record->firstTime = firstTime;
-            record->nTries = 1 + extra;
-        } else {
-            record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
-                                                        std::numeric_limits<std::int32_t>::max()));
-        }
+        appendCellLog(p, pooledRemote, r->info[size_t(f)].pooled, firstTime, voteInfo->pooled, time, extra);
         const int last = extra > 0 ? v : f;
-        record->vote = r->answers.text(last);
-        record->time = extra > 0 ? time : firstTime;
-        if (score > 0)
-            record->score = score; // keepStoredScore
-        else
-            record->score = r->points(p, question.of(last), last);
+        const double lastTime = extra > 0 ? time : firstTime;
+        // (keepStoredScore)
+        const double recordScore = score > 0 ? score : r->points(p, question.of(last), last);
+        if (newRemote) {
+            p.Participants.addNew(remoteKey, r->answers.text(f), firstTime,
+                                  score > 0 || tries > kMaxReplayedTries ? tries : 1 + extra, r->answers.text(last),
+                                  recordScore, lastTime);
+        } else {
+            const auto [record, added] = p.Participants.findOrAdd(remoteKey);
+            if (added) {
+                record->firstVote = r->answers.text(f);
+                record->firstTime = firstTime;
+                record->nTries = 1 + extra;
+            } else {
+                record->nTries = int(std::min<std::int64_t>(std::int64_t(record->nTries) + 1 + extra,
+                                                            std::numeric_limits<std::int32_t>::max()));
+            }
+            record->vote = r->answers.text(last);
+            record->time = lastTime;
+            record->score = recordScore;
+            // keepStoredScore
+            if (score > 0 || tries > kMaxReplayedTries)
+                record->nTries = tries;
+        }
         r->list(ctx, f);
         if (extra > 0)
             r->list(ctx, v);
-        // recordCount
+        // recordCount (a count met before goes up once the lines are read: addCounts)
         if (votes.count >= 0) {
-            p.responseCounts.incrementAt(votes.count);
+            ++votes.counted;
         } else {
             const QString label = p.countLabel(vote);
             const fw::CaseBlindText labelKey = fw::caseBlindKey(label);
@@ -871,9 +959,6 @@ void Lecture::loadStudentCells(const Cells &cells)
         }
         if (p.iTotalVotes < std::numeric_limits<std::int32_t>::max())
             ++p.iTotalVotes;
-        // keepStoredScore
-        if (score > 0 || tries > kMaxReplayedTries)
-            record->nTries = tries;
         answeredActive = answeredActive || !p.Deleted;
     });
     if (answered)

@@ -99,7 +99,7 @@ public:
     }
     // Reads a session file's text (the answer keys are not touched): empties the record, then
     // takes in every line of a file that has more than the five heading lines.
-    void loadSessionText(const QString &text) { loadSessionLines(SessionFile::lines(text)); }
+    void loadSessionText(const QString &text) { loadSessionLines(SessionFile::Lines(text)); }
 
     // The answer-key file of the session's self-paced test with the version.
     virtual fw::FolderItem answerKeyFile(int version) = 0;
@@ -115,7 +115,7 @@ public:
     // line's cells as views (split by the program's dialect into `cells`); the program reads
     // the questions and the accepted answers by its own rules.
     template <class Questions, class Corrects>
-    void loadHeadingLines(const QStringList &lines, const CSV::CsvDialect &dialect, SessionFile::CellSpans &cells,
+    void loadHeadingLines(const SessionFile::Lines &lines, const CSV::CsvDialect &dialect, SessionFile::CellSpans &cells,
                           Questions &&questions, Corrects &&corrects)
     {
         cells.read(lines.at(1), dialect);
@@ -150,10 +150,10 @@ protected:
     virtual int lastAnswerKeyVersion() const = 0;
     // Empties the record before it is read.
     virtual void emptyRecord() { clearPolls(); }
-    // Takes in the lines of a session file (more than five).
-    virtual void loadLines(const QStringList &lines) = 0;
+    // Takes in the lines of a session file (more than five), as views of its text.
+    virtual void loadLines(const SessionFile::Lines &lines) = 0;
     // loadSessionText over the file's lines.
-    void loadSessionLines(const QStringList &lines)
+    void loadSessionLines(const SessionFile::Lines &lines)
     {
         emptyRecord();
         m_readingDay = fw::Date::now().datePart();
@@ -161,8 +161,8 @@ protected:
             return;
         loadLines(lines);
     }
-    // The lines of a session file's bytes (the whole text is let go before they are read).
-    static QStringList linesOf(const QByteArray &bytes) { return SessionFile::lines(SessionFile::textOf(bytes)); }
+    // The lines of a session file's bytes, as views of its text.
+    static SessionFile::Lines linesOf(const QByteArray &bytes) { return SessionFile::Lines(SessionFile::textOf(bytes)); }
     // The bytes of the session file that load() has just read the record from.
     virtual void sessionFileRead(const QByteArray &) {}
 

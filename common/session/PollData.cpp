@@ -90,6 +90,19 @@ void LabelTable::incrementAt(int position)
     m_numbers[at] = fw::val(value);
 }
 
+void LabelTable::incrementAt(int position, int times)
+{
+    const double current = m_numbers[size_t(position)];
+    // A whole count that stays below the limit of the one-by-one rule goes up in one step.
+    if (times > 1 && current == std::floor(current) && std::fabs(current) + times < 1e9) {
+        incrementAt(position);
+        m_numbers[size_t(position)] += times - 1;
+        return;
+    }
+    for (; times > 0; --times)
+        incrementAt(position);
+}
+
 int LabelTable::add(const QString &label, const QString &value)
 {
     const int position = int(m_entries.size());

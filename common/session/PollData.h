@@ -67,6 +67,8 @@ public:
     double numberAt(int position) const { return m_numbers[size_t(position)]; }
     // increment() for the label at the position.
     void incrementAt(int position);
+    // That many increments at once.
+    void incrementAt(int position, int times);
     const std::vector<std::pair<QString, QString>> &entries() const
     {
         writeCounts();

@@ -42,16 +42,26 @@ QString textOf(const QByteArray &bytes)
 
 QStringList lines(const QString &text, bool removeNuls)
 {
+    const Lines views(text, removeNuls);
     QStringList result;
-    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
+    result.reserve(views.size());
+    for (qsizetype i = 0; i < views.size(); ++i)
+        result.append(views.at(i).toString());
+    return result;
+}
+
+Lines::Lines(QString text, bool removeNuls)
+    : m_text(std::move(text))
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qsizetype size = m_text.size();
+    std::vector<size_t> withNuls; // the lines that hold a NUL
     qsizetype start = 0;
     bool nul = false; // the line read now holds a NUL
     auto finish = [&](qsizetype end) {
-        QString line = text.mid(start, end - start);
         if (removeNuls && nul)
-            line.remove(QChar(0));
-        result.append(line);
+            withNuls.push_back(m_spans.size());
+        m_spans.push_back({start, end - start});
         nul = false;
     };
     // The line ends, and NULs, from i on; the line end at i (if any) is taken in.
@@ -92,7 +102,15 @@ QStringList lines(const QString &text, bool removeNuls)
     }
     if (start < size)
         finish(size);
-    return result;
+    if (withNuls.empty())
+        return;
+    // (The text is copied here only when it is shared.)
+    QChar *chars = m_text.data();
+    for (const size_t line : withNuls) {
+        Span &span = m_spans[line];
+        QChar *begin = chars + span.start;
+        span.length = std::remove(begin, begin + span.length, QChar(0)) - begin;
+    }
 }
 
 QStringList cells(const QString &line, const CSV::CsvDialect &dialect)
@@ -132,14 +150,14 @@ int wholeNumber(QStringView cell)
     return cell.isEmpty() ? 0 : fw::toInt32(fw::val(cell));
 }
 
-CellSpans::CellSpans(const QString &line, const CSV::CsvDialect &dialect)
+CellSpans::CellSpans(QStringView line, const CSV::CsvDialect &dialect)
 {
     read(line, dialect);
 }
 
-void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
+void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
 {
-    m_line = &line;
+    m_line = line;
     m_count = 0;
     m_built.clear();
     // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
@@ -156,22 +174,27 @@ void CellSpans::read(const QString &line, const CSV::CsvDialect &dialect)
         qsizetype i = from;
         const char16_t *units = reinterpret_cast<const char16_t *>(data);
 #if defined(__SSE2__)
-        // Eight characters at a time.
+        // Eight characters at a time: a bit per separator and per quote (a quote that is the
+        // separator is a separator).
         const __m128i separators = _mm_set1_epi16(short(separator));
         const __m128i quotes = _mm_set1_epi16(u'"');
+        const unsigned quoteBits = separator == u'"' ? 0u : 0x5555u;
         for (; i + 8 <= n; i += 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi16(chars, separators), _mm_cmpeq_epi16(chars, quotes))));
-            while (mask) {
-                const int k = __builtin_ctz(mask) >> 1;
-                const qsizetype at = i + k;
-                if (units[at] != separator)
-                    return at;
-                push(Cell{start, at - start, -1});
+            unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, separators))) & 0x5555u;
+            const unsigned quoted = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, quotes))) & quoteBits;
+            if (quoted)
+                found &= (quoted & (0u - quoted)) - 1; // the separators before the first quote
+            if (size_t(m_count) + 8 > m_cells.size())
+                m_cells.resize(m_cells.size() * 2 + 16);
+            Cell *cells = m_cells.data();
+            for (; found; found &= found - 1) {
+                const qsizetype at = i + (__builtin_ctz(found) >> 1);
+                cells[m_count++] = Cell{start, at - start, -1};
                 start = at + 1;
-                mask &= ~(3u << (2 * k));
             }
+            if (quoted)
+                return i + (__builtin_ctz(quoted) >> 1);
         }
 #endif
         for (; i < n; ++i) {
@@ -223,10 +246,10 @@ void CellSpans::field(QStringView text, bool)
 {
     Cell cell;
     cell.length = text.size();
-    const QChar *begin = m_line->constData();
+    const QChar *begin = m_line.data();
     if (text.isEmpty()) {
         cell.length = 0;
-    } else if (text.data() >= begin && text.data() < begin + m_line->size()) {
+    } else if (text.data() >= begin && text.data() < begin + m_line.size()) {
         cell.start = text.data() - begin;
     } else {
         cell.built = int(m_built.size());

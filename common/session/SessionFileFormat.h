@@ -50,6 +50,29 @@ QString textOf(const QByteArray &bytes);
 // The lines of a whole file: CR LF, CR and LF end a line; a line end at the very end starts
 // no further line. NUL characters are removed unless told to keep them.
 QStringList lines(const QString &text, bool removeNuls = true);
+// The same lines as views of the file's text, which they keep: no line is copied out (a line
+// that held NULs is closed up where it stands).
+class Lines
+{
+public:
+    explicit Lines(QString text, bool removeNuls = true);
+    Lines() = default;
+    qsizetype size() const { return qsizetype(m_spans.size()); }
+    QStringView at(qsizetype i) const
+    {
+        const Span &span = m_spans[size_t(i)];
+        return QStringView(m_text.constData() + span.start, span.length);
+    }
+
+private:
+    struct Span
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+    QString m_text;
+    std::vector<Span> m_spans;
+};
 // The cells of one line (the program's own splitting rule).
 QStringList cells(const QString &line, const CSV::CsvDialect &dialect = CSV::CsvDialect::gradebook());
 // How many questions (of the `defined` ones) a line holds all six columns of.
@@ -68,12 +91,12 @@ int wholeNumber(QStringView cell);
 class CellSpans : private CSV::FieldSink
 {
 public:
-    CellSpans(const QString &line, const CSV::CsvDialect &dialect);
+    CellSpans(QStringView line, const CSV::CsvDialect &dialect);
     // No cells until read() is called.
     CellSpans() = default;
-    // Takes the cells of another line, keeping the room of the last (the line must outlive
-    // the cells' use).
-    void read(const QString &line, const CSV::CsvDialect &dialect);
+    // Takes the cells of another line, keeping the room of the last (the line's characters
+    // must outlive the cells' use).
+    void read(QStringView line, const CSV::CsvDialect &dialect);
     int size() const { return m_count; }
     QStringView view(int i) const
     {
@@ -84,7 +107,7 @@ public:
             return {};
         if (cell.built >= 0)
             return QStringView(m_built[size_t(cell.built)]);
-        return QStringView(m_line->constData() + cell.start, cell.length);
+        return QStringView(m_line.data() + cell.start, cell.length);
     }
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
@@ -96,7 +119,7 @@ public:
 private:
     void field(QStringView text, bool quoted) override;
 
-    const QString *m_line = nullptr;
+    QStringView m_line;
     struct Cell
     {
         qsizetype start = 0; // in the line, or in m_built when built

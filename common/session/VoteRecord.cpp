@@ -336,12 +336,38 @@ std::pair<VoteRecord *, bool> VoteTable::findOrAdd(const fw::CaseBlindText &remo
     return {&m_records.back(), true};
 }
 
+namespace {
+
+// A record's fields, made into the record where it is placed (the conversion's result is the
+// placed record itself, so each field is written once).
+struct RecordFields
+{
+    const QString &remoteID;
+    const QString &firstVote;
+    double firstTime;
+    int nTries;
+    const QString &vote;
+    OptionalNumber score;
+    double time;
+    operator VoteRecord() const // NOLINT: made in place by emplace_back
+    {
+        return VoteRecord{remoteID, firstVote, firstTime, nTries, OptionalVersion(), vote, score, time};
+    }
+};
+
+} // namespace
+
 VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
 {
+    return addNew(remote, QString(), 0, 1, QString(), std::nullopt, 0);
+}
+
+VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote, const QString &firstVote, double firstTime, int nTries,
+                              const QString &vote, OptionalNumber score, double time)
+{
     const size_t hash = remote.hash ? remote.hash : fw::CaseBlindHash{}(remote.text);
-    VoteRecord &record = m_records.emplace_back();
-    QString id(remote.text); // (a copy and a swap are made in place, without a call)
-    record.remoteID.swap(id);
+    VoteRecord &record =
+        m_records.emplace_back(RecordFields{remote.text, firstVote, firstTime, nTries, vote, score, time});
     m_removed.push_back(0);
     m_pending.push_back(hash);
     // The next record is written soon (a reader adds one to each question per line).
@@ -349,6 +375,7 @@ VoteRecord &VoteTable::addNew(const fw::CaseBlindText &remote)
     __builtin_prefetch(next, 1);
     __builtin_prefetch(next + 64, 1);
     __builtin_prefetch(next + sizeof(VoteRecord) - 1, 1);
+    __builtin_prefetch(m_pending.data() + m_pending.size() + 8, 1);
     return record;
 }
 

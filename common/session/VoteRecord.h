@@ -215,6 +215,9 @@ public:
     // The text `times` times over; the hash is TextPool::hashOf(text).
     void append(const QString &text, size_t hash, int times = 1);
     void reserve(qsizetype size) { m_ids.reserve(size_t(size)); }
+    // Asks for the memory the entries after the next ones go to (for a reader that appends to
+    // many logs in turn).
+    void prefetchAppend() const { __builtin_prefetch(m_ids.data() + m_ids.size() + 16, 1); }
     // Keeps the first `size` entries (a larger size adds null texts).
     void resize(qsizetype size) { m_ids.resize(size_t(size), 0); }
     // Puts the entry at `from` in place of the one at `to` (closing up a list).
@@ -266,6 +269,9 @@ public:
     // is indexed when the table is next searched (or squeezed), so that a reader adding
     // many records touches the index once.
     VoteRecord &addNew(const fw::CaseBlindText &remote);
+    // The same with the record's fields as given, each written once.
+    VoteRecord &addNew(const fw::CaseBlindText &remote, const QString &firstVote, double firstTime, int nTries,
+                       const QString &vote, OptionalNumber score, double time);
     // Removes the remote's record; false when it had none.
     bool remove(const QString &remote);
     int count() const { return int(m_records.size()) - m_removedCount; }

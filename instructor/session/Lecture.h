@@ -162,7 +162,7 @@ protected:
     int lastAnswerKeyVersion() const override { return session::kMaxAnswerKeyVersion; }
     // Empties the polls, the participants and the loans.
     void emptyRecord() override;
-    void loadLines(const QStringList &lines) override;
+    void loadLines(const session::SessionFile::Lines &lines) override;
     // The test object reads the key copy as it reads its key (Key, the program's key list).
     void answerKeyRead(session::SelfPaced &, const fw::FolderItem &file) override
     {

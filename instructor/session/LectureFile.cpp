@@ -83,11 +83,11 @@ struct ListCells
 class LineCells
 {
 public:
-    void split(const QString &line)
+    void split(QStringView line)
     {
-        m_line = QStringView(line);
+        m_line = line;
         m_spans.reset();
-        const char16_t *data = reinterpret_cast<const char16_t *>(line.constData());
+        const char16_t *data = reinterpret_cast<const char16_t *>(line.data());
         const qsizetype n = line.size();
         // A line has at most one cell more than characters.
         if (m_cells.size() <= size_t(n))
@@ -159,7 +159,7 @@ public:
     }
 
 private:
-    void splitByRule(const QString &line)
+    void splitByRule(QStringView line)
     {
         m_count = 0;
         m_spans.emplace(line, CSV::CsvDialect::instructor());
@@ -887,7 +887,7 @@ void Lecture::emptyRecord()
     loanRemotes = session::LoanTable();
 }
 
-void Lecture::loadLines(const QStringList &lines)
+void Lecture::loadLines(const SF::Lines &lines)
 {
     InstructorContext &ctx = icontext();
     ctx.ForceResetAnonymousPolling();
@@ -901,9 +901,8 @@ void Lecture::loadLines(const QStringList &lines)
         [&](const SF::CellSpans &c) { loadCorrectCells(c); });
     PerformanceAnyChoice = ctx.anyChoicePoints();
 
-    int i = 5;
-    for (; i < lines.size()
-           && QStringView(lines.at(i)).left(8).trimmed().compare(u"RESPONSE", Qt::CaseInsensitive) == 0;
+    qsizetype i = 5;
+    for (; i < lines.size() && lines.at(i).left(8).trimmed().compare(u"RESPONSE", Qt::CaseInsensitive) == 0;
          ++i) {
         spans.read(lines.at(i), dialect);
         loadResponseCells(spans);

@@ -188,6 +188,27 @@ TEST_F(PollDataTest, CountTextsFollowTheirNumbers)
     EXPECT_FALSE(counts.increment(QStringLiteral("D")));
 }
 
+TEST_F(PollDataTest, ManyIncrementsAtOnceAreThatManyIncrements)
+{
+    // Whole counts, counts that are not whole (their texts written at each step), and counts
+    // that pass the limit of counting by number on the way.
+    const char *starts[] = {"1", "7 votes", "-3", "2.5", "0.333333333333333333", "999999998", "1e300"};
+    for (const char *start : starts) {
+        for (const int times : {1, 2, 5}) {
+            gradebook::LabelTable once, oneByOne;
+            for (gradebook::LabelTable *table : {&once, &oneByOne}) {
+                table->set(QStringLiteral("X"), QStringLiteral("4"));
+                table->add(QStringLiteral("A"), QString::fromLatin1(start));
+            }
+            once.incrementAt(1, times);
+            for (int i = 0; i < times; ++i)
+                oneByOne.incrementAt(1);
+            EXPECT_EQ(once.numbers(), oneByOne.numbers()) << start << " x" << times;
+            EXPECT_EQ(once.entries(), oneByOne.entries()) << start << " x" << times;
+        }
+    }
+}
+
 TEST_F(PollDataTest, RemoveTakesBackTheLatestAnswer)
 {
     PollData poll(context, QStringLiteral("Q"), QString());

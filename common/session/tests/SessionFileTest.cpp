@@ -493,8 +493,11 @@ TEST(SessionFileLines, EndsAndNulsWhereverTheyStand)
          {longLine + nul + QStringLiteral("x"), nul, QStringLiteral("1234567") + nul}},
     };
     for (const Case &c : cases) {
+        const QString original(c.text.constData(), c.text.size()); // characters of its own
         EXPECT_EQ(session::SessionFile::lines(c.text), c.kept) << c.text.toStdString();
         EXPECT_EQ(session::SessionFile::lines(c.text, false), c.withNul) << c.text.toStdString();
+        // The lines are views of a text of their own: the caller's text keeps its NULs.
+        EXPECT_EQ(c.text, original);
     }
     // A line end at each place of a long text.
     for (int at = 0; at < longLine.size(); ++at) {
