@@ -28,13 +28,6 @@ bool equalsCaseBlind(QStringView a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// equalsCaseBlind(clean(cell), b), without a copy of a cell that holds no quote.
-bool cleanEquals(QStringView cell, const char *b)
-{
-    const QStringView trimmed = cell.trimmed();
-    return trimmed.contains(u'"') ? equalsCaseBlind(clean(trimmed), b) : equalsCaseBlind(trimmed, b);
-}
-
 // clean(cell) as a view: of the cell itself when it holds no quote, else of `scratch`, which
 // then holds the cleaned text.
 QStringView cleanView(QStringView cell, QString &scratch)
@@ -44,6 +37,13 @@ QStringView cleanView(QStringView cell, QString &scratch)
         return trimmed;
     scratch = clean(trimmed);
     return scratch;
+}
+
+// equalsCaseBlind(clean(cell), b), without a copy of a cell that holds no quote.
+bool cleanEquals(QStringView cell, const char *b)
+{
+    QString scratch;
+    return equalsCaseBlind(cleanView(cell, scratch), b);
 }
 
 // Blanks (not tabs) off both ends: a tab-separated line keeps its empty leading cells.
