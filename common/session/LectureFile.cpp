@@ -11,6 +11,7 @@
 #include "framework/io/TextCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -309,9 +310,7 @@ QByteArray Lecture::sessionBytes()
     participants.sort();
     const QStringList &remotes = participants.list();
     SF::StudentBlocks blocks(remotes, n);
-    SF::ByteWriter anonymous;
-    anonymous.appendTextCell(session::kAnonymousAnswer);
-    const QByteArray anonymousCell = anonymous.take();
+    const QByteArray anonymousCell = SF::ByteWriter::textCellBytes(session::kAnonymousAnswer);
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
         if (p.AnonymousPolling)
@@ -508,8 +507,9 @@ struct Lecture::FileReading
         std::uint64_t key = 0; // 0 for an empty slot
         int answer = -1;
     };
-    std::vector<CellSlot> cellSlots = std::vector<CellSlot>(512);
-    static size_t cellSlot(std::uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 55); }
+    std::vector<CellSlot> cellSlots;
+    int cellShift = 64;
+    size_t cellSlot(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> cellShift); }
     TextIds answers;             // answers as recorded (trimmed, bar parts joined)
     struct Answer
     {
@@ -558,13 +558,28 @@ struct Lecture::FileReading
         std::uint64_t key = 0; // the characters and their count; 0 for an empty slot
         double value = 0;
     };
-    std::vector<NumberSlot> numbers = std::vector<NumberSlot>(1024);
+    std::vector<NumberSlot> numbers;
+    int numberShift = 64;
+
+    // The two tables of short cells above hold each cell in one slot, overwritten by the
+    // next cell that falls there: room for the cells of a file's lines (a few lines, a few
+    // slots), up to 512 vote cells and 1,024 numbers.
+    explicit FileReading(qsizetype lines, size_t questions)
+    {
+        const size_t cellCount = size_t(std::max<qsizetype>(lines, 1)) * std::max<size_t>(questions, 1);
+        const int bits = std::clamp(int(std::bit_width(cellCount)), 6, 10);
+        numbers.resize(size_t(1) << bits);
+        numberShift = 64 - bits;
+        cellSlots.resize(size_t(1) << std::min(bits, 9));
+        cellShift = 64 - std::min(bits, 9);
+    }
+
     double number(QStringView cell)
     {
         const std::uint64_t key = shortCellKey(cell);
         if (key == 0)
             return SF::number(cell);
-        NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> 54)];
+        NumberSlot &slot = numbers[size_t((key * 0x9E3779B97F4A7C15ull) >> numberShift)];
         if (slot.key != key) {
             slot.key = key;
             slot.value = SF::number(cell);
@@ -635,7 +650,7 @@ void Lecture::loadLines(const SF::Lines &lines)
     }
     for (const auto &p : polls)
         p->reserveVotes(int(students.size()));
-    FileReading reading;
+    FileReading reading(qsizetype(students.size()), polls.size());
     reading.pool = texts().get();
     reading.answered.reserve(int(students.size()));
     reading.answeredStudents.reserve(int(students.size()));
@@ -734,7 +749,7 @@ int Lecture::sharedAnswer(QStringView cell, std::uint64_t key)
         return -1;
     FileReading::CellSlot *slot = nullptr;
     if (key != 0) {
-        slot = &r.cellSlots[FileReading::cellSlot(key)];
+        slot = &r.cellSlots[r.cellSlot(key)];
         if (slot->key == key)
             return slot->answer;
     }

@@ -498,8 +498,20 @@ void appendEmptyStudentBlock(QString &out)
 
 ByteWriter::ByteWriter(qsizetype capacity)
 {
-    if (capacity > 0)
-        grow(capacity);
+    // The room asked for, no more: a writer made for one cell stays that small.
+    if (capacity > 0) {
+        m_capacity = capacity;
+        m_bytes.resize(m_capacity);
+        m_data = m_bytes.data();
+    }
+}
+
+QByteArray ByteWriter::textCellBytes(const QString &text)
+{
+    // (The cell takes at most three bytes a unit and its two quotes.)
+    ByteWriter cell(3 * (text.size() + 2));
+    cell.appendTextCell(text);
+    return cell.take();
 }
 
 void ByteWriter::grow(qsizetype n)
@@ -665,9 +677,7 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
     m_same[sameSlot(vote)].entry = int(m_entries.size());
-    ByteWriter voteCell;
-    voteCell.appendTextCell(vote);
-    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), ByteWriter::textCellBytes(vote)}});
     return m_entries.back().scored;
 }
 

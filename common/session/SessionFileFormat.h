@@ -300,6 +300,8 @@ public:
     // The bytes of textCell(text) and quotedCell(text).
     void appendTextCell(const QString &text);
     void appendQuotedCell(const QString &text);
+    // The bytes appendTextCell(text) writes, alone.
+    static QByteArray textCellBytes(const QString &text);
     // A whole number in decimal, as integer() writes it.
     void appendInteger(long long value);
     // A number as fw::formatFixed writes it. Each value's text is kept (a vote time comes

@@ -66,11 +66,38 @@ double clampSeconds(double s)
 }
 
 // At least `width` digits, the sign in front of them: -5 gives "-0005", not "00-5".
+void appendPadded(QString &out, long long value, int width)
+{
+    char digits[24];
+    int n = 0;
+    unsigned long long v = value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0)
+        out += QLatin1Char('-');
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+
 QString pad(long long value, int width)
 {
-    const QString digits = QString::number(value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value)
-                               .rightJustified(width, QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
+    QString text;
+    appendPadded(text, value, width);
+    return text;
+}
+
+// "YYYY-MM-DD" of the fields.
+void appendSqlDate(QString &out, long long year, int month, int day)
+{
+    appendPadded(out, year, 4);
+    out += QLatin1Char('-');
+    appendPadded(out, month, 2);
+    out += QLatin1Char('-');
+    appendPadded(out, day, 2);
 }
 
 // Field values beyond this are all past the range of a date; reading stops growing there,
@@ -93,13 +120,31 @@ bool readDigits(QStringView text, long long &value)
 }
 
 // "Y-M-D", the year with an optional leading "-".
+// The first N of the text's parts between the separators; the count of all of them.
+template <size_t N>
+int splitParts(QStringView text, QChar separator, QStringView (&parts)[N])
+{
+    int count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(separator, start);
+        if (count < int(N))
+            parts[count] = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        ++count;
+        if (end < 0)
+            return count;
+        start = end + 1;
+    }
+}
+
 bool readDatePart(QStringView text, long long &y, long long &m, long long &d)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
-    const QList<QStringView> parts = text.split(QLatin1Char('-'));
-    if (parts.size() != 3 || !readDigits(parts[0], y) || !readDigits(parts[1], m) || !readDigits(parts[2], d))
+    QStringView parts[3];
+    if (splitParts(text, QLatin1Char('-'), parts) != 3 || !readDigits(parts[0], y) || !readDigits(parts[1], m)
+        || !readDigits(parts[2], d))
         return false;
     if (negative)
         y = -y;
@@ -108,11 +153,12 @@ bool readDatePart(QStringView text, long long &y, long long &m, long long &d)
 
 bool readTimePart(QStringView text, long long &h, long long &mi, long long &s)
 {
-    const QList<QStringView> parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 2 && parts.size() != 3)
+    QStringView parts[3];
+    const int count = splitParts(text, QLatin1Char(':'), parts);
+    if (count != 2 && count != 3)
         return false;
     s = 0;
-    return readDigits(parts[0], h) && readDigits(parts[1], mi) && (parts.size() == 2 || readDigits(parts[2], s));
+    return readDigits(parts[0], h) && readDigits(parts[1], mi) && (count == 2 || readDigits(parts[2], s));
 }
 
 // Qt counts the years before 1 as -1, -2, ... (no year 0); this date, as the proleptic
@@ -268,14 +314,25 @@ Date Date::datePart() const
 QString Date::sqlDate() const
 {
     const Fields f = fields();
-    return pad(f.year, 4) + QLatin1Char('-') + pad(f.month, 2) + QLatin1Char('-') + pad(f.day, 2);
+    QString text;
+    text.reserve(10);
+    appendSqlDate(text, f.year, f.month, f.day);
+    return text;
 }
 
 QString Date::sqlDateTime() const
 {
     const Fields f = fields();
-    return sqlDate() + QLatin1Char(' ') + pad(f.hour, 2) + QLatin1Char(':') + pad(f.minute, 2)
-        + QLatin1Char(':') + pad(f.second, 2);
+    QString text;
+    text.reserve(19);
+    appendSqlDate(text, f.year, f.month, f.day);
+    text += QLatin1Char(' ');
+    appendPadded(text, f.hour, 2);
+    text += QLatin1Char(':');
+    appendPadded(text, f.minute, 2);
+    text += QLatin1Char(':');
+    appendPadded(text, f.second, 2);
+    return text;
 }
 
 QString Date::shortDate() const
@@ -312,13 +369,28 @@ QString Date::shortTime() const
 
 std::optional<Date> Date::readSql(const QString &text, bool allowTime)
 {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.size() > (allowTime ? 2 : 1))
+    // The runs of characters between white space (as QString::simplified() tells it).
+    QStringView parts[2];
+    int count = 0;
+    for (qsizetype i = 0, n = text.size(); i < n;) {
+        if (text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && !text.at(end).isSpace())
+            ++end;
+        if (count == (allowTime ? 2 : 1))
+            return std::nullopt;
+        parts[count++] = QStringView(text).sliced(i, end - i);
+        i = end;
+    }
+    if (count == 0)
         return std::nullopt;
     long long y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
     if (!readDatePart(parts[0], y, m, d))
         return std::nullopt;
-    if (parts.size() == 2 && !readTimePart(parts[1], h, mi, s))
+    if (count == 2 && !readTimePart(parts[1], h, mi, s))
         return std::nullopt;
     Date result;
     result.setFields(y, m, d, h, mi, double(s));

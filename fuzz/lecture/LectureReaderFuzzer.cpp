@@ -5,7 +5,6 @@
 #include "framework/io/TextCodec.h"
 
 #include "fuzz/DefaultFlags.h"
-#include "fuzz/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +18,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static fuzzing::ScratchFolder dir;
+    // The session is read from text and written to text: with no course folder, its files
+    // (the session file, its answer keys) are not looked up on disk at each construction.
     static instructor::InstructorContext context = [] {
         instructor::InstructorContext c;
-        c.rootFolder = fw::FolderItem(dir.path());
         c.VoteType = QStringLiteral("Alpha");
         return c;
     }();

@@ -6,7 +6,6 @@
 #include "framework/io/TextCodec.h"
 
 #include "fuzz/DefaultFlags.h"
-#include "fuzz/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,12 +44,9 @@ void readAndWriteBack(session::SessionContext &context, const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static fuzzing::ScratchFolder dir;
-    static session::SessionContext context = [] {
-        session::SessionContext c;
-        c.rootFolder = fw::FolderItem(dir.path());
-        return c;
-    }();
+    // The session is read from text and written to text: with no course folder, its files
+    // (the session file, its answer keys) are not looked up on disk at each construction.
+    static session::SessionContext context;
 
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     readAndWriteBack(context, fw::decodeText(bytes).text);

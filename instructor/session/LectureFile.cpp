@@ -784,9 +784,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
     SF::StudentBlocks blocks(remotes, n);
     const int sourceAt = source.isEmpty() ? -1 : blocks.position(source);
     const int targetAt = merging ? blocks.position(target) : -1;
-    SF::ByteWriter anonymous;
-    anonymous.appendTextCell(kAnonymousMarker);
-    const QByteArray anonymousCell = anonymous.take();
+    const QByteArray anonymousCell = SF::ByteWriter::textCellBytes(kAnonymousMarker);
     for (int i = 0; i < n; ++i) {
         const PollData &p = *polls[size_t(i)];
         if (ctx.anonymousFlag(i) || p.AnonymousPolling)

@@ -153,6 +153,10 @@ TEST(Date, SqlTextsRoundTripAndRejectOtherShapes)
         {"2009/01/05 10:30:00", nullptr},
         {"2009-01 10:30:00", nullptr},
         {"2009-01-05 10", nullptr},
+        {"2009-01-05 10:30:00:00", nullptr},
+        {"2009-01-05-01 10:30:00", nullptr},
+        {"2009-01-05 10:30:00 ", "2009-01-05 10:30:00"},
+        {"2009-01-05\xc2\xa0\xe3\x80\x80" "10:30", "2009-01-05 10:30:00"}, // no-break and ideographic spaces
         {"2009-01-05 10:3a:00", nullptr},
         {"+2009-01-05", nullptr},
         {"2009-01-05 -1:00:00", nullptr},
