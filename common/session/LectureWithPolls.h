@@ -156,7 +156,7 @@ protected:
     void loadSessionLines(const SessionFile::Lines &lines)
     {
         emptyRecord();
-        m_readingDay = fw::Date::now().datePart();
+        m_readingDay.reset();
         if (lines.size() <= 5)
             return;
         loadLines(lines);
@@ -234,8 +234,15 @@ protected:
         }
     }
 
-    // The day of reading, for the start and stop times.
-    fw::Date m_readingDay;
+    // The day of reading, for the start and stop times: taken at the first time read (the
+    // clock's local date is not asked for a file that holds none).
+    std::optional<fw::Date> m_readingDay;
+    const fw::Date &readingDay()
+    {
+        if (!m_readingDay)
+            m_readingDay = fw::Date::now().datePart();
+        return *m_readingDay;
+    }
 
 private:
     template <class Cells>
@@ -243,7 +250,9 @@ private:
     {
         QString dayPrefix;
         forEachBlockOf(int(cells.size()), [&](Poll &p, int i) {
-            p.*field = SessionFile::timeOfDay(cellView(cells, SessionFile::column(i, 0)), m_readingDay, dayPrefix);
+            const QStringView cell = cellView(cells, SessionFile::column(i, 0));
+            p.*field = cell.contains(QLatin1Char(':')) ? SessionFile::timeOfDay(cell, readingDay(), dayPrefix)
+                                                       : std::nullopt;
         });
     }
     static QStringView cellView(const QStringList &cells, int i) { return cells.at(i); }
