@@ -498,8 +498,11 @@ void appendEmptyStudentBlock(QString &out)
 
 ByteWriter::ByteWriter(qsizetype capacity)
 {
-    if (capacity > 0)
-        grow(capacity);
+    if (capacity > 0) {
+        m_capacity = capacity;
+        m_bytes.resize(m_capacity);
+        m_data = m_bytes.data();
+    }
 }
 
 void ByteWriter::grow(qsizetype n)
@@ -665,7 +668,7 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
     m_same[sameSlot(vote)].entry = int(m_entries.size());
-    ByteWriter voteCell;
+    ByteWriter voteCell(3 * vote.size() + 2);
     voteCell.appendTextCell(vote);
     m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
     return m_entries.back().scored;
@@ -744,9 +747,12 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 int StudentBlocks::position(const QString &remote) const
 {
     if (!remote.isEmpty()) {
-        if (m_next < m_remotes.size()) {
-            if (sameText(m_remotes.at(m_next), remote))
-                return m_next++;
+        // The next remote, or (when that one has no record here) the one after it.
+        for (int next = m_next; next < m_remotes.size() && next <= m_next + 1; ++next) {
+            if (sameText(m_remotes.at(next), remote)) {
+                m_next = next + 1;
+                return next;
+            }
         }
         const size_t mask = m_places.size() - 1;
         for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {

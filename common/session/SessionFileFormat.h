@@ -389,10 +389,26 @@ public:
                 && entry.version == record.version)
                 return entry.scored;
         }
+        // A short answer (most are a letter or a number) is found by its code units as one
+        // number, without hashing them.
+        const qsizetype n = record.vote.size();
+        Short *brief = nullptr;
+        std::uint64_t units = 0;
+        if (n > 0 && n <= kShortUnits) {
+            std::memcpy(&units, record.vote.constData(), size_t(n) * sizeof(QChar));
+            brief = &m_short[shortSlot(units, n)];
+            if (brief->units == units && brief->size == n && brief->version == record.version)
+                return m_entries[size_t(brief->entry)].scored;
+        }
         const std::size_t hash = hashOf(record.vote, record.version);
-        if (const int known = find(record.vote, record.version, hash); known >= 0)
-            return m_entries[size_t(known)].scored;
-        return add(record.vote, record.version, hash, score(record));
+        int known = find(record.vote, record.version, hash);
+        if (known < 0) {
+            add(record.vote, record.version, hash, score(record));
+            known = int(m_entries.size()) - 1;
+        }
+        if (brief)
+            *brief = Short{units, int(n), record.version, known};
+        return m_entries[size_t(known)].scored;
     }
 
 private:
@@ -420,9 +436,26 @@ private:
         return (reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) & (kSameSlots - 1);
     }
 
+    // Answers of up to four code units by those units (as one number), their count and their
+    // version: a direct-mapped table of entries.
+    static constexpr qsizetype kShortUnits = 4;
+    struct Short
+    {
+        std::uint64_t units = 0;
+        int size = 0; // 0: the slot is empty
+        session::OptionalVersion version;
+        int entry = -1;
+    };
+    static constexpr std::size_t kShortSlots = 32;
+    static std::size_t shortSlot(std::uint64_t units, qsizetype size)
+    {
+        return std::size_t(((units + std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> 59) & (kShortSlots - 1);
+    }
+
     std::deque<Entry> m_entries; // (a deque: the scores stay where they are)
     std::vector<int> m_slots;    // positions in m_entries, -1 for none
     Same m_same[kSameSlots];
+    Short m_short[kShortSlots];
 };
 
 // The question blocks of the remotes' lines. The writer walks each question's records once,
