@@ -671,7 +671,17 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
     ByteWriter voteCell(3 * vote.size() + 2);
     voteCell.appendTextCell(vote);
     m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
-    return m_entries.back().scored;
+    Scored &scored = m_entries.back().scored;
+    const qsizetype length = scored.voteCell.size() + scored.cell.size() + 2;
+    if (length <= Scored::kCellsRoom) {
+        char *at = scored.cells;
+        at = ByteWriter::put(at, scored.voteCell);
+        *at++ = ',';
+        at = ByteWriter::put(at, scored.cell);
+        *at++ = ',';
+        scored.cellsLength = int(length);
+    }
+    return scored;
 }
 
 namespace {
@@ -804,13 +814,17 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const
 {
     // The answers (or the anonymous cell in their place), the score cell, the times (as
-    // voteTime() writes them) and the tries. The first answer and time are often the latest
+    // voteTime() writes them) and the tries. The answer's and the score's cells are copied at
+    // once from the scored answer when it keeps them together. The first answer and time are often the latest
     // ones: their cells are copied then. The pieces are written in room taken once; a first
     // answer of its own and a long number go through the writer's own calls.
-    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell) : QByteArrayView(cell.scored->voteCell);
-    const QByteArrayView score(cell.scored->cell);
+    const AnswerScores::Scored &scored = *cell.scored;
+    const bool kept = !anonymousCell && scored.cellsLength > 0;
+    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell)
+                                : kept        ? QByteArrayView(scored.cells, scored.cellsLength - scored.cell.size() - 2)
+                                              : QByteArrayView(scored.voteCell);
     const qsizetype rest = vote.size() + 3 * ByteWriter::kNumberRoom + 8;
-    char *at = out.reserve(vote.size() + score.size() + rest);
+    char *at = out.reserve(vote.size() + scored.cell.size() + rest);
     auto fixed = [&](char *to, double value) {
         if (char *end = out.putFixed(to, value, 3))
             return end;
@@ -818,10 +832,14 @@ void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteAr
         out.appendFixed(value, 3);
         return out.reserve(rest);
     };
-    at = ByteWriter::put(at, vote);
-    *at++ = ',';
-    at = ByteWriter::put(at, score);
-    *at++ = ',';
+    if (kept) {
+        at = ByteWriter::put(at, QByteArrayView(scored.cells, scored.cellsLength));
+    } else {
+        at = ByteWriter::put(at, vote);
+        *at++ = ',';
+        at = ByteWriter::put(at, scored.cell);
+        *at++ = ',';
+    }
     const qsizetype timeAt = at - out.data();
     at = fixed(at, cell.time);
     const qsizetype timeLength = (at - out.data()) - timeAt;

@@ -374,6 +374,11 @@ public:
         double score = 0;
         QByteArray cell;     // the score, as generalNumber() writes it
         QByteArray voteCell; // the answer, as textCell() writes it
+        // The answer's cell and the score's, each followed by a comma, kept here when they fit
+        // (most do): a block begins with them.
+        static constexpr int kCellsRoom = 32;
+        int cellsLength = 0; // 0: they do not fit
+        char cells[kCellsRoom] = {};
     };
     // The score of the record's answer; `score(record)` is asked when the answer is new. The
     // reference holds while the scores live.
