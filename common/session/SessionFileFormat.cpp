@@ -498,11 +498,20 @@ void appendEmptyStudentBlock(QString &out)
 
 ByteWriter::ByteWriter(qsizetype capacity)
 {
+    // The room asked for, no more: a writer made for one cell stays that small.
     if (capacity > 0) {
         m_capacity = capacity;
         m_bytes.resize(m_capacity);
         m_data = m_bytes.data();
     }
+}
+
+QByteArray ByteWriter::textCellBytes(const QString &text)
+{
+    // (The cell takes at most three bytes a unit and its two quotes.)
+    ByteWriter cell(3 * (text.size() + 2));
+    cell.appendTextCell(text);
+    return cell.take();
 }
 
 void ByteWriter::grow(qsizetype n)
@@ -668,20 +677,21 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
         i = (i + 1) & mask;
     m_slots[i] = int(m_entries.size());
     m_same[sameSlot(vote)].entry = int(m_entries.size());
-    ByteWriter voteCell(3 * vote.size() + 2);
-    voteCell.appendTextCell(vote);
-    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), voteCell.take()}});
-    Scored &scored = m_entries.back().scored;
+    m_entries.push_back(Entry{vote, version, hash, Scored{score, fw::encodeUtf8(generalNumber(score)), ByteWriter::textCellBytes(vote)}});
+    return m_entries.back().scored;
+}
+
+void AnswerScores::keepCells(Scored &scored)
+{
     const qsizetype length = scored.voteCell.size() + scored.cell.size() + 2;
-    if (length <= Scored::kCellsRoom) {
-        char *at = scored.cells;
-        at = ByteWriter::put(at, scored.voteCell);
-        *at++ = ',';
-        at = ByteWriter::put(at, scored.cell);
-        *at++ = ',';
-        scored.cellsLength = int(length);
-    }
-    return scored;
+    if (length > Scored::kCellsRoom)
+        return;
+    char *at = scored.cells;
+    at = ByteWriter::put(at, scored.voteCell);
+    *at++ = ',';
+    at = ByteWriter::put(at, scored.cell);
+    *at++ = ',';
+    scored.cellsLength = int(length);
 }
 
 namespace {
@@ -814,10 +824,10 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const
 {
     // The answers (or the anonymous cell in their place), the score cell, the times (as
-    // voteTime() writes them) and the tries. The answer's and the score's cells are copied at
-    // once from the scored answer when it keeps them together. The first answer and time are often the latest
-    // ones: their cells are copied then. The pieces are written in room taken once; a first
-    // answer of its own and a long number go through the writer's own calls.
+    // voteTime() writes them) and the tries. The answer's and the score's cells are copied as
+    // one piece when the scored answer keeps them together. The first answer and time are
+    // often the latest ones: their cells are copied then. The pieces are written in room taken
+    // once; a first answer of its own and a long number go through the writer's own calls.
     const AnswerScores::Scored &scored = *cell.scored;
     const bool kept = !anonymousCell && scored.cellsLength > 0;
     const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell)

@@ -300,6 +300,8 @@ public:
     // The bytes of textCell(text) and quotedCell(text).
     void appendTextCell(const QString &text);
     void appendQuotedCell(const QString &text);
+    // The bytes appendTextCell(text) writes, alone.
+    static QByteArray textCellBytes(const QString &text);
     // A whole number in decimal, as integer() writes it.
     void appendInteger(long long value);
     // A number as fw::formatFixed writes it. Each value's text is kept (a vote time comes
@@ -410,6 +412,7 @@ public:
         if (known < 0) {
             add(record.vote, record.version, hash, score(record));
             known = int(m_entries.size()) - 1;
+            keepCells(m_entries.back().scored);
         }
         if (brief)
             *brief = Short{units, int(n), record.version, known};
@@ -422,6 +425,8 @@ private:
     // where of() looks first.
     int find(const QString &vote, const session::OptionalVersion &version, std::size_t hash);
     const Scored &add(const QString &vote, const session::OptionalVersion &version, std::size_t hash, double score);
+    // Puts the answer's and the score's cells together in the scored answer when they fit.
+    static void keepCells(Scored &scored);
 
     struct Entry
     {
