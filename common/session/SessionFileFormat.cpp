@@ -681,6 +681,19 @@ const AnswerScores::Scored &AnswerScores::add(const QString &vote, const session
     return m_entries.back().scored;
 }
 
+void AnswerScores::keepCells(Scored &scored)
+{
+    const qsizetype length = scored.voteCell.size() + scored.cell.size() + 2;
+    if (length > Scored::kCellsRoom)
+        return;
+    char *at = scored.cells;
+    at = ByteWriter::put(at, scored.voteCell);
+    *at++ = ',';
+    at = ByteWriter::put(at, scored.cell);
+    *at++ = ',';
+    scored.cellsLength = int(length);
+}
+
 namespace {
 
 // A hash of caseKey(text) (so texts equal without regard to case hash alike), taken four code
@@ -754,9 +767,12 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 int StudentBlocks::position(const QString &remote) const
 {
     if (!remote.isEmpty()) {
-        if (m_next < m_remotes.size()) {
-            if (sameText(m_remotes.at(m_next), remote))
-                return m_next++;
+        // The next remote, or (when that one has no record here) the one after it.
+        for (int next = m_next; next < m_remotes.size() && next <= m_next + 1; ++next) {
+            if (sameText(m_remotes.at(next), remote)) {
+                m_next = next + 1;
+                return next;
+            }
         }
         const size_t mask = m_places.size() - 1;
         for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
@@ -808,13 +824,17 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const
 {
     // The answers (or the anonymous cell in their place), the score cell, the times (as
-    // voteTime() writes them) and the tries. The first answer and time are often the latest
-    // ones: their cells are copied then. The pieces are written in room taken once; a first
-    // answer of its own and a long number go through the writer's own calls.
-    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell) : QByteArrayView(cell.scored->voteCell);
-    const QByteArrayView score(cell.scored->cell);
+    // voteTime() writes them) and the tries. The answer's and the score's cells are copied as
+    // one piece when the scored answer keeps them together. The first answer and time are
+    // often the latest ones: their cells are copied then. The pieces are written in room taken
+    // once; a first answer of its own and a long number go through the writer's own calls.
+    const AnswerScores::Scored &scored = *cell.scored;
+    const bool kept = !anonymousCell && scored.cellsLength > 0;
+    const QByteArrayView vote = anonymousCell ? QByteArrayView(*anonymousCell)
+                                : kept        ? QByteArrayView(scored.cells, scored.cellsLength - scored.cell.size() - 2)
+                                              : QByteArrayView(scored.voteCell);
     const qsizetype rest = vote.size() + 3 * ByteWriter::kNumberRoom + 8;
-    char *at = out.reserve(vote.size() + score.size() + rest);
+    char *at = out.reserve(vote.size() + scored.cell.size() + rest);
     auto fixed = [&](char *to, double value) {
         if (char *end = out.putFixed(to, value, 3))
             return end;
@@ -822,10 +842,14 @@ void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteAr
         out.appendFixed(value, 3);
         return out.reserve(rest);
     };
-    at = ByteWriter::put(at, vote);
-    *at++ = ',';
-    at = ByteWriter::put(at, score);
-    *at++ = ',';
+    if (kept) {
+        at = ByteWriter::put(at, QByteArrayView(scored.cells, scored.cellsLength));
+    } else {
+        at = ByteWriter::put(at, vote);
+        *at++ = ',';
+        at = ByteWriter::put(at, scored.cell);
+        *at++ = ',';
+    }
     const qsizetype timeAt = at - out.data();
     at = fixed(at, cell.time);
     const qsizetype timeLength = (at - out.data()) - timeAt;

@@ -376,6 +376,11 @@ public:
         double score = 0;
         QByteArray cell;     // the score, as generalNumber() writes it
         QByteArray voteCell; // the answer, as textCell() writes it
+        // The answer's cell and the score's, each followed by a comma, kept here when they fit
+        // (most do): a block begins with them.
+        static constexpr int kCellsRoom = 32;
+        int cellsLength = 0; // 0: they do not fit
+        char cells[kCellsRoom] = {};
     };
     // The score of the record's answer; `score(record)` is asked when the answer is new. The
     // reference holds while the scores live.
@@ -391,10 +396,27 @@ public:
                 && entry.version == record.version)
                 return entry.scored;
         }
+        // A short answer (most are a letter or a number) is found by its code units as one
+        // number, without hashing them.
+        const qsizetype n = record.vote.size();
+        Short *brief = nullptr;
+        std::uint64_t units = 0;
+        if (n > 0 && n <= kShortUnits) {
+            std::memcpy(&units, record.vote.constData(), size_t(n) * sizeof(QChar));
+            brief = &m_short[shortSlot(units, n)];
+            if (brief->units == units && brief->size == n && brief->version == record.version)
+                return m_entries[size_t(brief->entry)].scored;
+        }
         const std::size_t hash = hashOf(record.vote, record.version);
-        if (const int known = find(record.vote, record.version, hash); known >= 0)
-            return m_entries[size_t(known)].scored;
-        return add(record.vote, record.version, hash, score(record));
+        int known = find(record.vote, record.version, hash);
+        if (known < 0) {
+            add(record.vote, record.version, hash, score(record));
+            known = int(m_entries.size()) - 1;
+            keepCells(m_entries.back().scored);
+        }
+        if (brief)
+            *brief = Short{units, int(n), record.version, known};
+        return m_entries[size_t(known)].scored;
     }
 
 private:
@@ -403,6 +425,8 @@ private:
     // where of() looks first.
     int find(const QString &vote, const session::OptionalVersion &version, std::size_t hash);
     const Scored &add(const QString &vote, const session::OptionalVersion &version, std::size_t hash, double score);
+    // Puts the answer's and the score's cells together in the scored answer when they fit.
+    static void keepCells(Scored &scored);
 
     struct Entry
     {
@@ -422,9 +446,26 @@ private:
         return (reinterpret_cast<std::uintptr_t>(vote.constData()) >> 4) & (kSameSlots - 1);
     }
 
+    // Answers of up to four code units by those units (as one number), their count and their
+    // version: a direct-mapped table of entries.
+    static constexpr qsizetype kShortUnits = 4;
+    struct Short
+    {
+        std::uint64_t units = 0;
+        int size = 0; // 0: the slot is empty
+        session::OptionalVersion version;
+        int entry = -1;
+    };
+    static constexpr std::size_t kShortSlots = 32;
+    static std::size_t shortSlot(std::uint64_t units, qsizetype size)
+    {
+        return std::size_t(((units + std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> 59) & (kShortSlots - 1);
+    }
+
     std::deque<Entry> m_entries; // (a deque: the scores stay where they are)
     std::vector<int> m_slots;    // positions in m_entries, -1 for none
     Same m_same[kSameSlots];
+    Short m_short[kShortSlots];
 };
 
 // The question blocks of the remotes' lines. The writer walks each question's records once,

@@ -742,6 +742,7 @@ TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
         {3, 2, QStringLiteral("42"), QStringLiteral("41"), 9.999, 9.9995, 2},
         {3, 0, QStringLiteral("C"), QString(), 1e40, 1e40, 12}, // a time longer than its room, copied
         {4, 0, QStringLiteral("b"), QString(), 0.0005, 0.0005, 1},
+        {4, 2, QStringLiteral("an answer too long to be kept beside its score"), QString(), 3.5, 2, 2},
     };
     std::vector<session::VoteRecord> records(votes.size());
     for (size_t k = 0; k < votes.size(); ++k) {
@@ -838,6 +839,28 @@ TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
         scores.of(record, score);
     }
     EXPECT_EQ(asked, 204);
+    // Short answers are told apart by their length and version too, not by their first units
+    // alone (a NUL unit, a fifth unit).
+    session::SessionFile::AnswerScores units;
+    int counted = 0;
+    auto byText = [&](const session::VoteRecord &r) {
+        ++counted;
+        return double(r.vote.size() + 10 * r.version.value_or(0));
+    };
+    const std::vector<std::pair<QString, double>> answers = {
+        {QStringLiteral("A"), 1},       {QString(QStringLiteral("A")) + QChar(0), 2}, {QStringLiteral("ABCD"), 4},
+        {QStringLiteral("ABCDE"), 5},  {QStringLiteral("ABCD"), 4},                  {QString(QStringLiteral("A")) + QChar(0), 2},
+        {QStringLiteral("A"), 1},
+    };
+    for (const auto &[vote, wanted] : answers) {
+        record.vote = vote;
+        record.version.reset();
+        EXPECT_EQ(units.of(record, byText).score, wanted) << vote.size();
+        record.version = 1;
+        EXPECT_EQ(units.of(record, byText).score, wanted + 10) << vote.size();
+    }
+    EXPECT_EQ(counted, 8);
+    record.version.reset();
 
     // An answer that shares a scored answer's characters is that answer only with its
     // version and over its whole length.
