@@ -202,7 +202,9 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     Vote.append(voteText, session::TextPool::hashOf(voteText), times);
     Time.insert(Time.end(), size_t(times), t);
 
-    QString vote = voteText;
+    // The record keeps the raw log's copy of the answer: the records of one answer share its
+    // characters, as the records of a session read from its file do.
+    QString vote = Vote.back();
     std::optional<int> version;
     const int bar = int(voteText.indexOf(QLatin1Char('|')));
     if (bar >= 0) {
