@@ -147,55 +147,59 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 Scan scanNumber(QStringView s)
 {
     Scan r;
-    size_t i = 0;
+    const char16_t *const u = s.utf16();
     const size_t n = size_t(s.size());
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-        r.negative = s[i] == u'-';
+    size_t i = 0;
+    if (i < n && (u[i] == u'+' || u[i] == u'-')) {
+        r.negative = u[i] == u'-';
         ++i;
     }
-    size_t digits = 0;
-    long long wholeDigits = 0;
-    long long firstNonZeroFraction = -1; // 1-based place after the point
-    bool seenPoint = false;
-    long long fractionPlace = 0;
-    while (i < n) {
-        const char16_t c = s[i].unicode();
-        if (isDigit(c)) {
-            r.mantissa.push_back(char(c));
-            ++digits;
-            if (!seenPoint) {
-                if (c != u'0' || r.anyNonZero)
-                    ++wholeDigits;
-            } else {
-                ++fractionPlace;
-                if (c != u'0' && !r.anyNonZero && firstNonZeroFraction < 0)
-                    firstNonZeroFraction = fractionPlace;
-            }
-            if (c != u'0')
-                r.anyNonZero = true;
-        } else if (c == u'.' && !seenPoint) {
-            seenPoint = true;
-            r.mantissa.push_back('.');
-        } else {
-            break;
+    // The mantissa: a run of digits with at most one point, copied as it is read, and where
+    // its point and its first digit that is not 0 are.
+    const size_t begin = i;
+    size_t point = n;
+    size_t first = n;
+    r.mantissa.resize(n - i);
+    char *const m = r.mantissa.data();
+    for (; i < n; ++i) {
+        const char16_t c = u[i];
+        if (char16_t(c - u'0') > 9) {
+            if (c != u'.' || point != n)
+                break;
+            point = i;
+        } else if (c != u'0' && first == n) {
+            first = i;
         }
-        ++i;
+        m[i - begin] = char(c);
     }
+    r.mantissa.resize(i - begin);
+    const size_t digits = (i - begin) - (point != n ? 1 : 0);
     if (digits == 0)
         return Scan{};
     r.end = i;
-    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    // The whole digits count from the first that is not 0; or, when that one is in the
+    // fraction, its place after the point (1-based) gives the leading power.
+    r.anyNonZero = first != n;
+    long long wholeDigits = 0;
+    long long firstNonZeroFraction = -1;
+    if (r.anyNonZero) {
+        if (first < point)
+            wholeDigits = (long long)((point < i ? point : i) - first);
+        else
+            firstNonZeroFraction = (long long)(first - point);
+    }
+    if (i < n && (u[i] == u'e' || u[i] == u'E')) {
         size_t j = i + 1;
         bool expNegative = false;
-        if (j < n && (s[j] == u'+' || s[j] == u'-')) {
-            expNegative = s[j] == u'-';
+        if (j < n && (u[j] == u'+' || u[j] == u'-')) {
+            expNegative = u[j] == u'-';
             ++j;
         }
-        if (j < n && isDigit(s[j].unicode())) {
+        if (j < n && isDigit(u[j])) {
             long long e = 0;
-            while (j < n && isDigit(s[j].unicode())) {
+            while (j < n && isDigit(u[j])) {
                 if (e < 1000000000LL)
-                    e = e * 10 + (s[j].unicode() - u'0');
+                    e = e * 10 + (u[j] - u'0');
                 ++j;
             }
             r.exponent = expNegative ? -e : e;

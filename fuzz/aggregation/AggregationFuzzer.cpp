@@ -69,19 +69,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0 || size > 64 * 1024)
         return 0;
     static Registration registration;
-    static QHash<QString, QString> settings;
+    // The input's settings live as long as the input: a store kept from one input to the
+    // next holds more or fewer texts after each, and libFuzzer runs an input that ends with
+    // more allocations than it started with a second time to look for a leak.
+    static const QHash<QString, QString> *inputSettings = nullptr;
     static instructor::InstructorContext context = [] {
         instructor::InstructorContext c;
         c.registration = &registration;
         c.settings = [](const QString &key) -> std::optional<QString> {
-            const auto it = settings.constFind(key);
-            return it == settings.constEnd() ? std::nullopt : std::optional<QString>(*it);
+            if (!inputSettings)
+                return std::nullopt;
+            const auto it = inputSettings->constFind(key);
+            return it == inputSettings->constEnd() ? std::nullopt : std::optional<QString>(*it);
         };
         return c;
     }();
 
     const std::uint8_t pick = data[0];
-    settings.clear();
+    QHash<QString, QString> settings;
+    inputSettings = &settings;
+    struct Forget
+    {
+        ~Forget() { inputSettings = nullptr; }
+    } forget;
     if (pick & 1)
         settings.insert(QStringLiteral("OnlyRegistered"), QStringLiteral("TRUE"));
     if (pick & 2)

@@ -31,6 +31,7 @@ TEST(Number, ValReadsTheNumberTheTextBeginsWith)
         {u"1e-400"_s, 0},        {u"0.0001e400"_s, kInf},  {u"1000e-326"_s, 1e-323},
         {u"1e99999999999999999999"_s, kInf},               {u"1e-99999999999999999999"_s, 0},
         {u"0e99999"_s, 0},       {u"0.1"_s, 0.1},          {u"123456789012345678901234567890"_s, 1.2345678901234568e29},
+        {u"000.00012e-320"_s, 0}, {u"0012.5e307"_s, 1.25e308}, {u"0099.5e307"_s, kInf}, {u"-00.0"_s, 0},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(val(text), expected) << text.toStdString();
