@@ -119,24 +119,25 @@ bool readDigits(QStringView text, long long &value)
     return true;
 }
 
-// "Y-M-D", the year with an optional leading "-".
-// The first N of the text's parts between the separators; the count of all of them.
+// The text's parts between the separators, up to N of them: their count, or N + 1 when there
+// are more.
 template <size_t N>
 int splitParts(QStringView text, QChar separator, QStringView (&parts)[N])
 {
     int count = 0;
     qsizetype start = 0;
     for (;;) {
+        if (count == int(N))
+            return count + 1;
         const qsizetype end = text.indexOf(separator, start);
-        if (count < int(N))
-            parts[count] = text.sliced(start, (end < 0 ? text.size() : end) - start);
-        ++count;
+        parts[count++] = text.sliced(start, (end < 0 ? text.size() : end) - start);
         if (end < 0)
             return count;
         start = end + 1;
     }
 }
 
+// "Y-M-D", the year with an optional leading "-".
 bool readDatePart(QStringView text, long long &y, long long &m, long long &d)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
