@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -43,6 +44,12 @@ struct ListCells
     int size() const { return int(cells.size()); }
     QStringView view(int i) const { return cells.at(i); }
     const QString &text(int i) const { return cells.at(i); }
+    template <int N>
+    void views(int first, QStringView (&out)[N]) const
+    {
+        for (int k = 0; k < N; ++k)
+            out[k] = first + k < size() ? QStringView(cells.at(first + k)) : QStringView();
+    }
 };
 
 // Texts kept for the program's life, each once, for the remotes and short answers that every
@@ -455,19 +462,36 @@ inline bool blankCell(QStringView cell)
 }
 
 // A cell of up to seven ASCII characters as one number (its characters and its count); 0 for
-// any other cell. Equal keys are equal cells.
-inline std::uint64_t shortCellKey(QStringView cell)
+// any other cell. Equal keys are equal cells. The characters are read as two words, the first
+// four and the last four (two and two when there are fewer), which overlap for most counts;
+// each 16-bit lane of the key holds a character of the first word in its low byte and one of
+// the last in its high byte, and the count goes in the lanes' top bits.
+[[gnu::always_inline]] inline std::uint64_t shortCellKey(QStringView cell)
 {
     const qsizetype n = cell.size();
     if (n == 0 || n > 7)
         return 0;
-    std::uint64_t key = std::uint64_t(n);
-    for (const QChar c : cell) {
-        if (c.unicode() >= 0x80)
-            return 0;
-        key = key << 8 | c.unicode();
+    const char16_t *units = cell.utf16();
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (n >= 4) {
+        std::memcpy(&head, units, 8);
+        std::memcpy(&tail, units + n - 4, 8);
+    } else if (n >= 2) {
+        std::uint32_t word;
+        std::memcpy(&word, units, 4);
+        head = word;
+        std::memcpy(&word, units + n - 2, 4);
+        tail = word;
+    } else {
+        head = tail = units[0];
     }
-    return key;
+    if (((head | tail) & 0xFF80'FF80'FF80'FF80ull) != 0)
+        return 0;
+    // The count's three bits, one to bit 7 of each of the first three lanes.
+    static constexpr std::uint64_t kCount[8] = {0, 0x80, 0x80'0000, 0x80'0080, 0x80'0000'0000, 0x80'0000'0080,
+                                                0x80'0080'0000, 0x80'0080'0080};
+    return head | tail << 8 | kCount[n];
 }
 
 // The raw log of one vote cell: the remote once per answer, the first answer at its time and
@@ -574,7 +598,7 @@ struct Lecture::FileReading
         cellShift = 64 - std::min(bits, 9);
     }
 
-    double number(QStringView cell)
+    [[gnu::always_inline]] double number(QStringView cell)
     {
         const std::uint64_t key = shortCellKey(cell);
         if (key == 0)
@@ -861,11 +885,13 @@ void Lecture::loadStudentCells(const Cells &cells)
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
-        const QStringView voteCell = cells.view(SF::column(i, 0));
+        QStringView block[SF::kBlockWidth];
+        cells.views(SF::column(i, 0), block);
+        const QStringView voteCell = block[0];
         if (blankCell(voteCell))
             return;
-        auto number = [&](int offset) {
-            const QStringView cell = cells.view(SF::column(i, offset));
+        auto number = [&](int offset) __attribute__((always_inline)) {
+            const QStringView cell = block[offset];
             return r ? r->number(cell) : SF::number(cell);
         };
         const double score = number(1);
@@ -898,7 +924,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         if (v < 0)
             return;
         // (A first answer written as the answer is the same answer.)
-        const QStringView firstCell = cells.view(SF::column(i, 4));
+        const QStringView firstCell = block[4];
         const std::uint64_t firstKey = shortCellKey(firstCell);
         int f = voteKey != 0 ? (firstKey == voteKey ? v : sharedAnswer(firstCell, firstKey))
                              : (firstCell == voteCell ? v : sharedAnswer(firstCell, firstKey));

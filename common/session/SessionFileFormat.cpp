@@ -160,6 +160,8 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
     m_line = line;
     m_count = 0;
     m_built.clear();
+    m_builtCells.clear();
+    m_lastBuilt = -1;
     // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
     // between two separators; a cell with quotes (each cell starts outside quotes) is built
     // character by character from its first quote on.
@@ -167,7 +169,6 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
     const QChar *data = text.data();
     const qsizetype n = text.size();
     const char16_t separator = dialect.separator.unicode();
-    qsizetype start = 0;
     // Takes the cells that end at a separator from `from` on, up to the first quote: its
     // position, or n.
     auto plainCells = [&](qsizetype from) {
@@ -185,36 +186,34 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
             const unsigned quoted = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, quotes))) & quoteBits;
             if (quoted)
                 found &= (quoted & (0u - quoted)) - 1; // the separators before the first quote
-            if (size_t(m_count) + 8 > m_cells.size())
-                m_cells.resize(m_cells.size() * 2 + 16);
-            Cell *cells = m_cells.data();
-            for (; found; found &= found - 1) {
-                const qsizetype at = i + (__builtin_ctz(found) >> 1);
-                cells[m_count++] = Cell{start, at - start, -1};
-                start = at + 1;
-            }
+            if (size_t(m_count) + 8 > m_ends.size())
+                m_ends.resize(m_ends.size() * 2 + 16);
+            qsizetype *ends = m_ends.data() + m_count;
+            qsizetype *const first = ends;
+            for (; found; found &= found - 1)
+                *ends++ = i + (__builtin_ctz(found) >> 1);
+            m_count += int(ends - first);
             if (quoted)
                 return i + (__builtin_ctz(quoted) >> 1);
         }
 #endif
         for (; i < n; ++i) {
             const char16_t c = units[i];
-            if (c == separator) {
-                push(Cell{start, i - start, -1});
-                start = i + 1;
-            } else if (c == u'"') {
+            if (c == separator)
+                push(i);
+            else if (c == u'"')
                 return i;
-            }
         }
         return n;
     };
     for (qsizetype i = 0;; ++i) {
         i = plainCells(i);
         if (i == n) {
-            push(Cell{start, n - start, -1});
+            push(n);
             return;
         }
         // The cell holds a quote before its separator.
+        const qsizetype start = m_count == 0 ? 0 : m_ends[size_t(m_count) - 1] + 1;
         QString cell = text.sliced(start, i - start).toString();
         bool inQuotes = false;
         bool closed = false;
@@ -235,27 +234,21 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
             if (!(closed && dialect.dropAfterClosingQuote))
                 cell += d;
         }
-        field(QStringView(cell), true);
+        m_lastBuilt = m_count;
+        m_builtCells.push_back(m_count);
+        m_built.push_back(std::move(cell));
+        push(std::min(i, n));
         if (i >= n)
             return;
-        start = i + 1;
     }
 }
 
-void CellSpans::field(QStringView text, bool)
+const QString *CellSpans::builtCell(int i) const
 {
-    Cell cell;
-    cell.length = text.size();
-    const QChar *begin = m_line.data();
-    if (text.isEmpty()) {
-        cell.length = 0;
-    } else if (text.data() >= begin && text.data() < begin + m_line.size()) {
-        cell.start = text.data() - begin;
-    } else {
-        cell.built = int(m_built.size());
-        m_built.push_back(text.toString());
-    }
-    push(cell);
+    const auto at = std::lower_bound(m_builtCells.begin(), m_builtCells.end(), i);
+    if (at == m_builtCells.end() || *at != i)
+        return nullptr;
+    return &m_built[size_t(at - m_builtCells.begin())];
 }
 
 QStringList firstCells(const CellSpans &cells, int count)

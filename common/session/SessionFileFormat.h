@@ -88,7 +88,7 @@ int wholeNumber(QStringView cell);
 
 // The cells of one line as views, without a list of texts (the program's own splitting
 // rule, as cells() splits): a cell past the last is "".
-class CellSpans : private CSV::FieldSink
+class CellSpans
 {
 public:
     CellSpans(QStringView line, const CSV::CsvDialect &dialect);
@@ -98,16 +98,19 @@ public:
     // must outlive the cells' use).
     void read(QStringView line, const CSV::CsvDialect &dialect);
     int size() const { return m_count; }
-    QStringView view(int i) const
+    [[gnu::always_inline]] QStringView view(int i) const
     {
         if (i < 0 || i >= m_count)
             return {};
-        const Cell &cell = m_cells[size_t(i)];
-        if (cell.length == 0)
+        if (i <= m_lastBuilt) [[unlikely]] {
+            if (const QString *built = builtCell(i))
+                return built->isEmpty() ? QStringView() : QStringView(*built);
+        }
+        const qsizetype start = i == 0 ? 0 : m_ends[size_t(i) - 1] + 1;
+        const qsizetype length = m_ends[size_t(i)] - start;
+        if (length == 0)
             return {};
-        if (cell.built >= 0)
-            return QStringView(m_built[size_t(cell.built)]);
-        return QStringView(m_line.data() + cell.start, cell.length);
+        return QStringView(m_line.data() + start, length);
     }
     // The cell as a text of its own (a null text when empty).
     QString text(int i) const
@@ -115,27 +118,40 @@ public:
         const QStringView cell = view(i);
         return cell.isEmpty() ? QString() : cell.toString();
     }
-
-private:
-    void field(QStringView text, bool quoted) override;
-
-    QStringView m_line;
-    struct Cell
+    // The N cells from `first` on, as view() gives each.
+    template <int N>
+    [[gnu::always_inline]] void views(int first, QStringView (&out)[N]) const
     {
-        qsizetype start = 0; // in the line, or in m_built when built
-        qsizetype length = 0;
-        int built = -1;
-    };
-    void push(const Cell &cell)
-    {
-        if (size_t(m_count) == m_cells.size())
-            m_cells.resize(m_cells.size() * 2 + 16);
-        m_cells[size_t(m_count++)] = cell;
+        if (first > 0 && first > m_lastBuilt && first + N <= m_count) {
+            const qsizetype *ends = m_ends.data() + first - 1;
+            for (int k = 0; k < N; ++k) {
+                const qsizetype start = ends[k] + 1;
+                const qsizetype length = ends[k + 1] - start;
+                out[k] = length == 0 ? QStringView() : QStringView(m_line.data() + start, length);
+            }
+            return;
+        }
+        for (int k = 0; k < N; ++k)
+            out[k] = view(first + k);
     }
 
-    std::vector<Cell> m_cells; // the first m_count are the line's
+private:
+    // A cell ends at its separator (or at the line's end); the next one starts after it.
+    void push(qsizetype end)
+    {
+        if (size_t(m_count) == m_ends.size())
+            m_ends.resize(m_ends.size() * 2 + 16);
+        m_ends[size_t(m_count++)] = end;
+    }
+    const QString *builtCell(int i) const;
+
+    QStringView m_line;
+    std::vector<qsizetype> m_ends; // the first m_count are the line's
     int m_count = 0;
-    std::vector<QString> m_built; // cells with quotes, as built
+    // Cells with quotes, as built, and which cells they are (in the line's order).
+    std::vector<QString> m_built;
+    std::vector<int> m_builtCells;
+    int m_lastBuilt = -1; // the last of them, or -1
 };
 // A cell's text as cells() gives it: "" (not a null text) for an empty cell.
 inline QString cellText(QStringView cell)

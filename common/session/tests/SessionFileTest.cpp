@@ -537,6 +537,13 @@ TEST(CellSpans, SplitAsTheDialectsFields)
                 EXPECT_EQ(reused.text(i), fields.at(i)) << text << " cell " << i;
             }
             EXPECT_TRUE(cells.view(int(fields.size())).isEmpty());
+            // Six cells at a time, from every place (past the end too), as one by one.
+            for (int first = 0; first <= int(fields.size()); ++first) {
+                QStringView six[6];
+                cells.views(first, six);
+                for (int k = 0; k < 6; ++k)
+                    EXPECT_EQ(six[k].toString(), cells.view(first + k).toString()) << text << " from " << first;
+            }
         }
     }
 }
@@ -603,7 +610,10 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
          "00000101,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,",
          "#00000404,\"S9\",0,A,0,1.000,1,A,1.000,",
          "#00000404,\"S8\",0,,,,,,",
-         "#00000505,\"S8\",0,B,0,1.000,1,B,1.000,"}));
+         "#00000505,\"S8\",0,B,0,1.000,1,B,1.000,",
+         // Short cells of each length that differ in one character only.
+         "#00000606,\"\",0,abcdefg,0,1.250,1,abcdef,1.250,abcde,0,12.345,2,abXde,1.2345,ab,0,1.5,1,ba,1.5,x,0,7,3,y,7,",
+         "#00000707,\"\",0,abcXefg,0,1.520,1,abcXef,1.520,abXde,0,12.354,2,abcde,1.2354,ba,0,5.1,1,ab,5.1,y,0,7,1,x,7,"}));
 
     for (const QByteArray &file : files) {
         const QString text = QString::fromUtf8(file);
