@@ -45,10 +45,12 @@ struct ListCells
     QStringView view(int i) const { return cells.at(i); }
     const QString &text(int i) const { return cells.at(i); }
     template <int N>
-    void views(int first, QStringView (&out)[N]) const
+    void views(int first, SF::CellSpans::Span (&out)[N]) const
     {
-        for (int k = 0; k < N; ++k)
-            out[k] = first + k < size() ? QStringView(cells.at(first + k)) : QStringView();
+        for (int k = 0; k < N; ++k) {
+            const QStringView cell = first + k < size() ? QStringView(cells.at(first + k)) : QStringView();
+            out[k] = SF::CellSpans::Span{cell.data(), cell.size()};
+        }
     }
 };
 
@@ -885,13 +887,13 @@ void Lecture::loadStudentCells(const Cells &cells)
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
         // A blank answer cell (the question not answered) is passed over without a copy.
-        QStringView block[SF::kBlockWidth];
+        SF::CellSpans::Span block[SF::kBlockWidth];
         cells.views(SF::column(i, 0), block);
-        const QStringView voteCell = block[0];
+        const QStringView voteCell = block[0].view();
         if (blankCell(voteCell))
             return;
         auto number = [&](int offset) __attribute__((always_inline)) {
-            const QStringView cell = block[offset];
+            const QStringView cell = block[offset].view();
             return r ? r->number(cell) : SF::number(cell);
         };
         const double score = number(1);
@@ -924,7 +926,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         if (v < 0)
             return;
         // (A first answer written as the answer is the same answer.)
-        const QStringView firstCell = block[4];
+        const QStringView firstCell = block[4].view();
         const std::uint64_t firstKey = shortCellKey(firstCell);
         int f = voteKey != 0 ? (firstKey == voteKey ? v : sharedAnswer(firstCell, firstKey))
                              : (firstCell == voteCell ? v : sharedAnswer(firstCell, firstKey));

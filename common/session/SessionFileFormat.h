@@ -118,21 +118,30 @@ public:
         const QStringView cell = view(i);
         return cell.isEmpty() ? QString() : cell.toString();
     }
+    // A cell as a place in the line and a length: made without being set to anything first
+    // (a run of cells taken at once is written over whole).
+    struct Span
+    {
+        const QChar *data;
+        qsizetype length;
+        QStringView view() const { return length == 0 ? QStringView() : QStringView(data, length); }
+    };
     // The N cells from `first` on, as view() gives each.
     template <int N>
-    [[gnu::always_inline]] void views(int first, QStringView (&out)[N]) const
+    [[gnu::always_inline]] void views(int first, Span (&out)[N]) const
     {
         if (first > 0 && first > m_lastBuilt && first + N <= m_count) {
             const qsizetype *ends = m_ends.data() + first - 1;
             for (int k = 0; k < N; ++k) {
                 const qsizetype start = ends[k] + 1;
-                const qsizetype length = ends[k + 1] - start;
-                out[k] = length == 0 ? QStringView() : QStringView(m_line.data() + start, length);
+                out[k] = Span{m_line.data() + start, ends[k + 1] - start};
             }
             return;
         }
-        for (int k = 0; k < N; ++k)
-            out[k] = view(first + k);
+        for (int k = 0; k < N; ++k) {
+            const QStringView cell = view(first + k);
+            out[k] = Span{cell.data(), cell.size()};
+        }
     }
 
 private:

@@ -539,10 +539,10 @@ TEST(CellSpans, SplitAsTheDialectsFields)
             EXPECT_TRUE(cells.view(int(fields.size())).isEmpty());
             // Six cells at a time, from every place (past the end too), as one by one.
             for (int first = 0; first <= int(fields.size()); ++first) {
-                QStringView six[6];
+                session::SessionFile::CellSpans::Span six[6];
                 cells.views(first, six);
                 for (int k = 0; k < 6; ++k)
-                    EXPECT_EQ(six[k].toString(), cells.view(first + k).toString()) << text << " from " << first;
+                    EXPECT_EQ(six[k].view().toString(), cells.view(first + k).toString()) << text << " from " << first;
             }
         }
     }
