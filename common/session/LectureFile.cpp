@@ -553,9 +553,13 @@ struct Lecture::FileReading
         int points = -1; // the answer in responsePoints
         int count = -1;  // its count label in responseCounts (-1: not counted yet)
         int counted = 0; // votes to add to that count once the lines are read
+        // The points there, once found (a reading only adds labels, so a label's points stay).
+        double pointsValue = 0;
     };
     struct Question
     {
+        // The question's logs keep their texts in the reading's pool (as a read question's do).
+        bool sharedPools = false;
         std::vector<Known> known; // by answer
         // Makes room for the answers up to `answer` (below kKnownAnswers); references taken
         // before are let go.
@@ -617,9 +621,12 @@ struct Lecture::FileReading
     // The answer's points in the poll (responsePoints), its position kept once found.
     [[gnu::always_inline]] double points(const PollData &p, Known &known, int answer) const
     {
-        if (known.points < 0)
+        if (known.points < 0) {
             known.points = p.responsePoints.position(key(answer));
-        return known.points < 0 ? 0.0 : p.responsePoints.numberAt(known.points);
+            if (known.points >= 0)
+                known.pointsValue = p.responsePoints.numberAt(known.points);
+        }
+        return known.points < 0 ? 0.0 : known.pointsValue;
     }
     // Adds the votes counted while the lines were read to the polls' answer counts.
     void addCounts(const std::vector<std::unique_ptr<PollData>> &polls)
@@ -682,6 +689,9 @@ void Lecture::loadLines(const SF::Lines &lines)
     reading.answeredStudents.reserve(int(students.size()));
     participants.reserve(int(students.size()));
     reading.questions.resize(polls.size());
+    for (size_t i = 0; i < polls.size(); ++i)
+        reading.questions[i].sharedPools =
+            polls[i]->Remote.pool().get() == reading.pool && polls[i]->Vote.pool().get() == reading.pool;
     m_reading = &reading;
     try {
         for (const QStringView line : students) {
@@ -938,22 +948,25 @@ void Lecture::loadStudentCells(const Cells &cells)
         // not anonymous) is recorded as recordCell records it, with what the reader keeps of
         // its answers in place of lookups by text, and each field of the record written once.
         const FileReading::Answer *voteInfo = &r->info[size_t(v)];
+        FileReading::Question &question = r->questions[size_t(i)];
         if (f < 0 || v >= FileReading::kKnownAnswers || f >= FileReading::kKnownAnswers || p.AnonymousPolling
             || voteInfo->bar || voteInfo->anonymous || r->info[size_t(f)].bar || firstTime < 0
-            || (replayed > 1 && time < 0) || p.Remote.pool().get() != r->pool || p.Vote.pool().get() != r->pool) {
+            || (replayed > 1 && time < 0) || !question.sharedPools) {
             recordCell(p, remote, r->answers.text(v), score, time, tries, f >= 0 ? r->answers.text(f) : QString(),
                        firstTime);
             if (!p.Deleted && p.Participants.find(remoteKey))
                 answeredActive = true;
             return;
         }
-        FileReading::Question &question = r->questions[size_t(i)];
         question.reach(std::max(v, f));
         FileReading::Known &votes = question.of(v);
         const QString &vote = r->answers.text(v);
         // checkResponseScoreForVote
-        if (score > 0 && votes.points < 0 && (votes.points = p.responsePoints.position(r->key(v))) < 0)
-            votes.points = p.responsePoints.add(vote, fw::str(score));
+        if (score > 0 && votes.points < 0) {
+            if ((votes.points = p.responsePoints.position(r->key(v))) < 0)
+                votes.points = p.responsePoints.add(vote, fw::str(score));
+            votes.pointsValue = p.responsePoints.numberAt(votes.points);
+        }
         // recordVote of the first answer, then recordVotes of the replayed tries
         const int extra = std::max(replayed - 1, 0);
         appendCellLog(p, pooledRemote, r->info[size_t(f)].pooled, firstTime, voteInfo->pooled, time, extra);
