@@ -423,6 +423,7 @@ bool ParticipantList::add(const QString &remote)
     if (!m_index.insert(remote, int(m_remotes.size())).second)
         return false;
     m_remotes.append(remote);
+    m_sorted = m_remotes.size() == 1;
     ++m_generation;
     return true;
 }
@@ -436,12 +437,16 @@ void ParticipantList::clear()
 {
     m_remotes.clear();
     m_index.clear();
+    m_sorted = true;
     ++m_generation;
 }
 
 void ParticipantList::sort()
 {
-    fw::sortCaseBlind(m_remotes);
+    // (A stable sort of a sorted list leaves it as it is.)
+    if (!m_sorted)
+        fw::sortCaseBlind(m_remotes);
+    m_sorted = true;
     ++m_generation;
 }
 

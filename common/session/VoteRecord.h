@@ -348,6 +348,7 @@ public:
 private:
     QStringList m_remotes;
     quint64 m_generation = 0;
+    bool m_sorted = true; // sorted since the last remote was added
     CaseBlindIndex m_index; // remote -> position when added (membership)
 };
 

@@ -171,3 +171,29 @@ TEST_F(LectureCoreTest, SettingsGiveTheStartingRule)
 }
 
 } // namespace
+
+// The participants sort without regard to case, again after every remote added since the
+// last sort (a sorted list sorts to itself).
+TEST(ParticipantListTest, SortsAgainAfterARemoteIsAdded)
+{
+    session::ParticipantList list;
+    for (const char *remote : {"#0000000C", "#0000000a", "#0000000B"})
+        list.add(QString::fromLatin1(remote));
+    list.sort();
+    const QStringList sorted = {QStringLiteral("#0000000a"), QStringLiteral("#0000000B"), QStringLiteral("#0000000C")};
+    EXPECT_EQ(list.list(), sorted);
+    const quint64 generation = list.generation();
+    list.sort();
+    EXPECT_EQ(list.list(), sorted);
+    EXPECT_GT(list.generation(), generation);
+
+    list.add(QStringLiteral("#00000001"));
+    list.sort();
+    EXPECT_EQ(list.list(), QStringList({QStringLiteral("#00000001")}) + sorted);
+
+    list.clear();
+    list.add(QStringLiteral("z"));
+    list.add(QStringLiteral("Y"));
+    list.sort();
+    EXPECT_EQ(list.list(), QStringList({QStringLiteral("Y"), QStringLiteral("z")}));
+}
