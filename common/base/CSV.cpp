@@ -235,11 +235,6 @@ QStringList CSVFields(const QString &line, const CsvDialect &dialect)
     return fields;
 }
 
-void CSVFieldViews(QStringView line, const CsvDialect &dialect, FieldSink &sink)
-{
-    walkFields(line, dialect, [&](QStringView field, bool quoted) { sink.field(field, quoted); });
-}
-
 QList<fw::Variant> TypedCSVFields(const QString &line, const CsvDialect &dialect)
 {
     QList<fw::Variant> values;

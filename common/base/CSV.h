@@ -80,16 +80,6 @@ struct CsvDialect
 // The fields of one line as texts (at least one).
 QStringList CSVFields(const QString &line, const CsvDialect &dialect = CsvDialect::gradebook());
 
-// The same fields, each handed to the sink as it is found, without a list: a field without
-// quotes is a view into the line; a field with quotes is a view of a text built for it,
-// valid only during the call.
-class FieldSink
-{
-public:
-    virtual ~FieldSink() = default;
-    virtual void field(QStringView text, bool quoted) = 0;
-};
-void CSVFieldViews(QStringView line, const CsvDialect &dialect, FieldSink &sink);
 // The fields of one line as typed values (at least one).
 QList<fw::Variant> TypedCSVFields(const QString &line,
                                   const CsvDialect &dialect = CsvDialect::gradebook());

@@ -160,9 +160,8 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
     m_line = line;
     m_count = 0;
     m_built.clear();
-    m_builtCells.clear();
     m_lastBuilt = -1;
-    // Cells are split as CSV::CSVFieldViews splits them: a cell without quotes is the text
+    // Cells are split as CSV::CSVFields splits them: a cell without quotes is the text
     // between two separators; a cell with quotes (each cell starts outside quotes) is built
     // character by character from its first quote on.
     const QStringView text(line);
@@ -213,7 +212,7 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
             return;
         }
         // The cell holds a quote before its separator.
-        const qsizetype start = m_count == 0 ? 0 : m_ends[size_t(m_count) - 1] + 1;
+        const qsizetype start = startOf(m_count);
         QString cell = text.sliced(start, i - start).toString();
         bool inQuotes = false;
         bool closed = false;
@@ -235,8 +234,7 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
                 cell += d;
         }
         m_lastBuilt = m_count;
-        m_builtCells.push_back(m_count);
-        m_built.push_back(std::move(cell));
+        m_built.push_back({m_count, std::move(cell)});
         push(std::min(i, n));
         if (i >= n)
             return;
@@ -245,10 +243,9 @@ void CellSpans::read(QStringView line, const CSV::CsvDialect &dialect)
 
 const QString *CellSpans::builtCell(int i) const
 {
-    const auto at = std::lower_bound(m_builtCells.begin(), m_builtCells.end(), i);
-    if (at == m_builtCells.end() || *at != i)
-        return nullptr;
-    return &m_built[size_t(at - m_builtCells.begin())];
+    const auto at =
+        std::lower_bound(m_built.begin(), m_built.end(), i, [](const Built &built, int cell) { return built.cell < cell; });
+    return at != m_built.end() && at->cell == i ? &at->text : nullptr;
 }
 
 QStringList firstCells(const CellSpans &cells, int count)

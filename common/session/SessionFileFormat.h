@@ -106,7 +106,7 @@ public:
             if (const QString *built = builtCell(i))
                 return built->isEmpty() ? QStringView() : QStringView(*built);
         }
-        const qsizetype start = i == 0 ? 0 : m_ends[size_t(i) - 1] + 1;
+        const qsizetype start = startOf(i);
         const qsizetype length = m_ends[size_t(i)] - start;
         if (length == 0)
             return {};
@@ -152,15 +152,20 @@ private:
             m_ends.resize(m_ends.size() * 2 + 16);
         m_ends[size_t(m_count++)] = end;
     }
+    qsizetype startOf(int i) const { return i == 0 ? 0 : m_ends[size_t(i) - 1] + 1; }
     const QString *builtCell(int i) const;
 
     QStringView m_line;
     std::vector<qsizetype> m_ends; // the first m_count are the line's
     int m_count = 0;
-    // Cells with quotes, as built, and which cells they are (in the line's order).
-    std::vector<QString> m_built;
-    std::vector<int> m_builtCells;
-    int m_lastBuilt = -1; // the last of them, or -1
+    // Cells with quotes, as built, in the line's order.
+    struct Built
+    {
+        int cell;
+        QString text;
+    };
+    std::vector<Built> m_built;
+    int m_lastBuilt = -1; // the last of them (kept apart for view()'s one test), or -1
 };
 // A cell's text as cells() gives it: "" (not a null text) for an empty cell.
 inline QString cellText(QStringView cell)
