@@ -567,15 +567,11 @@ char *ByteWriter::putLongInteger(char *at, long long value)
     return put(at, QByteArrayView(first, end - first));
 }
 
-char *ByteWriter::putFixed(char *at, double value, int decimals)
+char *ByteWriter::putNewFixed(char *at, double value, int decimals)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     FixedText &slot = fixedSlot(bits);
-    if (slot.bits == bits && slot.decimals == decimals) {
-        std::memcpy(at, slot.text, sizeof slot.text);
-        return at + slot.length;
-    }
     const int length = fw::formatFixedShort(at, value, decimals);
     if (length == 0)
         return nullptr;
@@ -686,6 +682,16 @@ void AnswerScores::keepCells(Scored &scored)
 
 namespace {
 
+// The same value to the bit (a time written again is the same text only then).
+bool sameBits(double a, double b)
+{
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // A hash of caseKey(text) (so texts equal without regard to case hash alike), taken four code
 // units at a time; texts of ASCII characters are folded as they are read.
 std::size_t remoteHash(const QString &text)
@@ -754,7 +760,7 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     }
 }
 
-int StudentBlocks::position(const QString &remote) const
+int StudentBlocks::findPosition(const QString &remote) const
 {
     if (!remote.isEmpty()) {
         // The next remote, or (when that one has no record here) the one after it.
@@ -794,6 +800,47 @@ void StudentBlocks::copyBlock(int from, int to, int question)
     cell(to, question) = cell(from, question);
 }
 
+inline bool StudentBlocks::putKeptBlock(ByteWriter &out, const Cell &cell)
+{
+    // Most blocks: the answer's and the score's cells kept together, the first answer the
+    // latest, short times. The pieces are copied whole (the kept cells' room, a time's room)
+    // into room taken once, each copy overwriting the last one's tail.
+    const AnswerScores::Scored &scored = *cell.scored;
+    if (scored.cellsLength == 0 || !cell.sameFirstVote)
+        return false;
+    char time[ByteWriter::kNumberRoom];
+    const char *timeEnd = out.putFixed(time, cell.time, 3);
+    if (!timeEnd)
+        return false;
+    const bool sameTime = sameBits(cell.firstTime, cell.time);
+    char first[ByteWriter::kNumberRoom];
+    const char *firstEnd = sameTime ? nullptr : out.putFixed(first, cell.firstTime, 3);
+    if (!sameTime && !firstEnd)
+        return false;
+    constexpr qsizetype kCells = AnswerScores::Scored::kCellsRoom;
+    char *at = out.reserve(kBlockRoom);
+    std::memcpy(at, scored.cells, kCells);
+    at += scored.cellsLength;
+    std::memcpy(at, time, ByteWriter::kFixedRoom);
+    at += timeEnd - time;
+    *at++ = ',';
+    at = ByteWriter::putInteger(at, cell.nTries);
+    *at++ = ',';
+    std::memcpy(at, scored.cells, kCells);
+    at += scored.cellsLength - scored.cell.size() - 2;
+    *at++ = ',';
+    if (sameTime) {
+        std::memcpy(at, time, ByteWriter::kFixedRoom);
+        at += timeEnd - time;
+    } else {
+        std::memcpy(at, first, ByteWriter::kFixedRoom);
+        at += firstEnd - first;
+    }
+    *at++ = ',';
+    out.finish(at);
+    return true;
+}
+
 void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
 {
     // The cells of each question are read in the remotes' order, a few lines ahead asked for.
@@ -806,7 +853,7 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
             __builtin_prefetch(c + kAhead, 0, 2);
         if (!c->scored)
             out.append(QLatin1StringView(",,,,,,"));
-        else
+        else if (m_anonymous[size_t(i)] || !putKeptBlock(out, *c))
             appendBlock(out, *c, m_anonymous[size_t(i)]);
     }
 }
@@ -854,7 +901,7 @@ void StudentBlocks::appendBlock(ByteWriter &out, const Cell &cell, const QByteAr
         at = out.reserve(rest);
     }
     *at++ = ',';
-    if (std::memcmp(&cell.firstTime, &cell.time, sizeof cell.time) == 0) {
+    if (sameBits(cell.firstTime, cell.time)) {
         if (timeLength > ByteWriter::kNumberRoom) {
             out.finish(at);
             at = out.reserve(timeLength + 1);

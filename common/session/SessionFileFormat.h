@@ -353,8 +353,22 @@ public:
         return putLongInteger(at, value);
     }
     // appendFixed's text at `at`: the place after it, or nullptr for a number that
-    // appendFixed must write (nothing written then).
-    char *putFixed(char *at, double value, int decimals);
+    // appendFixed must write (nothing written then). A kept value's text is copied with room
+    // for the longest (kFixedRoom bytes at `at`).
+    char *putFixed(char *at, double value, int decimals)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (m_fixed) {
+            const FixedText &slot = m_fixed[fixedSlotIndex(bits)];
+            if (slot.bits == bits && slot.decimals == decimals) {
+                std::memcpy(at, slot.text, sizeof slot.text);
+                return at + slot.length;
+            }
+        }
+        return putNewFixed(at, value, decimals);
+    }
+    static constexpr qsizetype kFixedRoom = 24;
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
@@ -370,6 +384,7 @@ private:
     }
     void grow(qsizetype n);
     static char *putLongInteger(char *at, long long value);
+    char *putNewFixed(char *at, double value, int decimals);
 
     // A direct-mapped table of numbers written by appendFixed: a value found in its slot is
     // written as kept there.
@@ -378,14 +393,18 @@ private:
         std::uint64_t bits = 0; // the value's bits
         int decimals = -1;      // -1: the slot is empty
         int length = 0;
-        char text[24];
+        char text[kFixedRoom];
     };
     static constexpr std::size_t kFixedSlots = 512;
+    static std::size_t fixedSlotIndex(std::uint64_t bits)
+    {
+        return size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1);
+    }
     FixedText &fixedSlot(std::uint64_t bits)
     {
         if (!m_fixed)
             m_fixed = std::make_unique<FixedText[]>(kFixedSlots);
-        return m_fixed[size_t((bits * 0x9E3779B97F4A7C15ull) >> 55) & (kFixedSlots - 1)];
+        return m_fixed[fixedSlotIndex(bits)];
     }
 
     QByteArray m_bytes;
@@ -510,7 +529,13 @@ public:
     // The remotes (kept by reference: the list must outlive the blocks).
     StudentBlocks(const QStringList &remotes, int questions);
     // The remote's position among the remotes, matched without regard to case; -1 for none.
-    int position(const QString &remote) const;
+    int position(const QString &remote) const
+    {
+        // The records mostly come in the remotes' order.
+        if (m_next < m_remotes.size() && !remote.isEmpty() && sameText(m_remotes.at(m_next), remote))
+            return m_next++;
+        return findPosition(remote);
+    }
     // The scored answers of one question (kept while the blocks live).
     AnswerScores &scores(int question) { return m_scores[size_t(question)]; }
     // The cell written in place of a question's answers (none: the answers are written).
@@ -530,7 +555,10 @@ public:
     bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
     double &sum(int position) { return m_sums[size_t(position)]; }
     // Room enough for the remotes' lines, all but their remote and student cells.
-    qsizetype linesBound() const { return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)); }
+    qsizetype linesBound() const
+    {
+        return m_bound + qsizetype(m_sums.size()) * (32 + 6 * qsizetype(m_questions)) + kBlockRoom;
+    }
     // The remote's blocks of every question (",,,,,," where it has none).
     void appendBlocks(ByteWriter &out, int position) const;
     // A remote's line: the remote's cell, its student's quoted cell, its sum and its blocks.
@@ -563,7 +591,12 @@ private:
         return m_cells[size_t(question) * m_sums.size() + size_t(position)];
     }
     Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
-    void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
+    [[gnu::noinline]] void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
+    // The room putKeptBlock() takes: pieces are copied in whole words past their ends.
+    static constexpr qsizetype kBlockRoom = 2 * AnswerScores::Scored::kCellsRoom + 2 * ByteWriter::kFixedRoom
+                                            + ByteWriter::kNumberRoom + 8;
+    [[gnu::always_inline]] static bool putKeptBlock(ByteWriter &out, const Cell &cell);
+    int findPosition(const QString &remote) const;
 
     int m_questions;
     std::vector<Cell> m_cells;

@@ -751,6 +751,7 @@ TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
         {2, 1, QStringLiteral("two\r\nlines"), QString(), 7, 7, 1},
         {3, 2, QStringLiteral("42"), QStringLiteral("41"), 9.999, 9.9995, 2},
         {3, 0, QStringLiteral("C"), QString(), 1e40, 1e40, 12}, // a time longer than its room, copied
+        {1, 0, shared, QString(), 2.5, 1e40, 2},                // a first time longer than its room
         {4, 0, QStringLiteral("b"), QString(), 0.0005, 0.0005, 1},
         {4, 2, QStringLiteral("an answer too long to be kept beside its score"), QString(), 3.5, 2, 2},
     };
