@@ -728,7 +728,8 @@ std::size_t remoteHash(const QString &text)
 
 StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
     : m_questions(std::max(questions, 0))
-    , m_cells(size_t(remotes.size()) * size_t(m_questions))
+    , m_cells(std::make_unique_for_overwrite<Cell[]>(size_t(remotes.size()) * size_t(m_questions)))
+    , m_filled((size_t(remotes.size()) * size_t(m_questions) + 63) / 64, 0)
     , m_sums(size_t(remotes.size()), 0.0)
     , m_scores(size_t(m_questions))
     , m_anonymous(size_t(m_questions), nullptr)
@@ -763,13 +764,6 @@ StudentBlocks::StudentBlocks(const QStringList &remotes, int questions)
 int StudentBlocks::findPosition(const QString &remote) const
 {
     if (!remote.isEmpty()) {
-        // The next remote, or (when that one has no record here) the one after it.
-        for (int next = m_next; next < m_remotes.size() && next <= m_next + 1; ++next) {
-            if (sameText(m_remotes.at(next), remote)) {
-                m_next = next + 1;
-                return next;
-            }
-        }
         const size_t mask = m_places.size() - 1;
         for (size_t i = placeHash(remote.constData()) & mask; m_places[i].data; i = (i + 1) & mask) {
             const Place &place = m_places[i];
@@ -797,7 +791,13 @@ int StudentBlocks::findPosition(const QString &remote) const
 
 void StudentBlocks::copyBlock(int from, int to, int question)
 {
+    if (!hasBlock(from, question)) {
+        const size_t at = index(to, question);
+        m_filled[at >> 6] &= ~(std::uint64_t(1) << (at & 63));
+        return;
+    }
     cell(to, question) = cell(from, question);
+    fill(to, question);
 }
 
 inline bool StudentBlocks::putKeptBlock(ByteWriter &out, const Cell &cell)
@@ -848,10 +848,11 @@ void StudentBlocks::appendBlocks(ByteWriter &out, int position) const
     const size_t count = m_sums.size();
     const bool ahead = size_t(position) + kAhead < count;
     for (int i = 0; i < m_questions; ++i) {
-        const Cell *c = &m_cells[size_t(i) * count + size_t(position)];
+        const size_t at = size_t(i) * count + size_t(position);
+        const Cell *c = &m_cells[at];
         if (ahead)
             __builtin_prefetch(c + kAhead, 0, 2);
-        if (!c->scored)
+        if (!filled(at))
             out.append(QLatin1StringView(",,,,,,"));
         else if (m_anonymous[size_t(i)] || !putKeptBlock(out, *c))
             appendBlock(out, *c, m_anonymous[size_t(i)]);

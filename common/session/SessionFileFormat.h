@@ -531,9 +531,17 @@ public:
     // The remote's position among the remotes, matched without regard to case; -1 for none.
     int position(const QString &remote) const
     {
-        // The records mostly come in the remotes' order.
-        if (m_next < m_remotes.size() && !remote.isEmpty() && sameText(m_remotes.at(m_next), remote))
-            return m_next++;
+        // The records mostly come in the remotes' order: the next remote, or (when that one
+        // has no record here) the one after it.
+        if (!remote.isEmpty()) {
+            const qsizetype last = std::min<qsizetype>(m_next + 1, m_remotes.size() - 1);
+            for (int next = m_next; next <= last; ++next) {
+                if (sameText(m_remotes.at(next), remote)) {
+                    m_next = next + 1;
+                    return next;
+                }
+            }
+        }
         return findPosition(remote);
     }
     // The scored answers of one question (kept while the blocks live).
@@ -546,13 +554,14 @@ public:
     {
         const bool sameFirstVote = sameText(record.firstVote, record.vote);
         cell(position, question) = Cell{&scored, &record, record.time, record.firstTime, record.nTries, sameFirstVote};
+        fill(position, question);
         m_bound += 2 * scored.voteCell.size() + scored.cell.size() + 80;
         if (!sameFirstVote)
             m_bound += 3 * record.firstVote.size() + 2;
     }
     // The block of one position given to another in the same question.
     void copyBlock(int from, int to, int question);
-    bool hasBlock(int position, int question) const { return cell(position, question).scored != nullptr; }
+    bool hasBlock(int position, int question) const { return filled(index(position, question)); }
     double &sum(int position) { return m_sums[size_t(position)]; }
     // Room enough for the remotes' lines, all but their remote and student cells.
     qsizetype linesBound() const
@@ -576,21 +585,27 @@ public:
 private:
     // What a block is written from, taken from its record while the records are walked in
     // their order (the lines then read the cells, not the records, which lie anywhere).
+    // (Left as they are when made: only the cells of filled places are read.)
     struct Cell
     {
-        const AnswerScores::Scored *scored = nullptr; // none: no block
-        const session::VoteRecord *record = nullptr;  // read only for a first answer of its own
-        double time = 0;
-        double firstTime = 0;
-        int nTries = 0;
-        bool sameFirstVote = false;
+        const AnswerScores::Scored *scored;
+        const session::VoteRecord *record; // read only for a first answer of its own
+        double time;
+        double firstTime;
+        int nTries;
+        bool sameFirstVote;
     };
-    // The cells of a question lie together, in the remotes' order.
-    const Cell &cell(int position, int question) const
+    // The cells of a question lie together, in the remotes' order; a bit for each place tells
+    // whether it holds a block.
+    size_t index(int position, int question) const { return size_t(question) * m_sums.size() + size_t(position); }
+    const Cell &cell(int position, int question) const { return m_cells[index(position, question)]; }
+    Cell &cell(int position, int question) { return m_cells[index(position, question)]; }
+    bool filled(size_t at) const { return (m_filled[at >> 6] >> (at & 63)) & 1; }
+    void fill(int position, int question)
     {
-        return m_cells[size_t(question) * m_sums.size() + size_t(position)];
+        const size_t at = index(position, question);
+        m_filled[at >> 6] |= std::uint64_t(1) << (at & 63);
     }
-    Cell &cell(int position, int question) { return m_cells[size_t(question) * m_sums.size() + size_t(position)]; }
     [[gnu::noinline]] void appendBlock(ByteWriter &out, const Cell &cell, const QByteArray *anonymousCell) const;
     // The room putKeptBlock() takes: pieces are copied in whole words past their ends.
     static constexpr qsizetype kBlockRoom = 2 * AnswerScores::Scored::kCellsRoom + 2 * ByteWriter::kFixedRoom
@@ -599,7 +614,8 @@ private:
     int findPosition(const QString &remote) const;
 
     int m_questions;
-    std::vector<Cell> m_cells;
+    std::unique_ptr<Cell[]> m_cells;
+    std::vector<std::uint64_t> m_filled;
     std::vector<double> m_sums;
     std::vector<AnswerScores> m_scores;
     std::vector<const QByteArray *> m_anonymous;
