@@ -173,6 +173,9 @@ public:
     void save_old() {}
     // The session file's bytes as Save writes them. Sorts the participants.
     QByteArray sessionBytes();
+    // The same, handed to `handOn` a piece at a time while the rest are made: the pieces, in
+    // order, begin the bytes returned.
+    QByteArray sessionBytes(const std::function<void(QByteArrayView)> &handOn);
     // The same as a text.
     QString sessionText();
 

@@ -248,6 +248,11 @@ QString Lecture::questionHeader(const PollData &p) const
 
 QByteArray Lecture::sessionBytes()
 {
+    return sessionBytes({});
+}
+
+QByteArray Lecture::sessionBytes(const std::function<void(QByteArrayView)> &handOn)
+{
     ensureVotes();
     QString out; // the lines before the remotes' lines
     const int n = pollCount();
@@ -349,6 +354,8 @@ QByteArray Lecture::sessionBytes()
         lineCells += remote.size() + lines.back().student.size();
     }
     SF::ByteWriter bytes(3 * (out.size() + lineCells) + blocks.linesBound());
+    if (handOn)
+        bytes.handOn(handOn, SF::ByteWriter::kFilePiece);
     bytes.appendText(out);
     blocks.appendLines(bytes, lines);
     return bytes.take();
@@ -378,8 +385,16 @@ bool Lecture::Save()
     // (A session whose votes were let go lets them go again once written.)
     const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
-    const QByteArray bytes = sessionBytes();
-    if (!fw::writeBytes(file, bytes).ok())
+    // The file's first lines go to the disk while its later ones are being made (a write
+    // after a failed one does nothing: the first failure is kept).
+    fw::AtomicFile out(file);
+    const bool opened = out.open().ok();
+    qsizetype handed = 0;
+    const QByteArray bytes = sessionBytes([&](QByteArrayView piece) {
+        (void)out.write(piece);
+        handed += piece.size();
+    });
+    if (!opened || !out.write(QByteArrayView(bytes).sliced(handed)).ok() || !out.commit().ok())
         return failed(file);
 
     if (context().keepsBackupCopy)

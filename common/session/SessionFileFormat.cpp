@@ -601,6 +601,12 @@ void ByteWriter::appendFixed(double value, int decimals)
     std::memcpy(slot.text, text.data(), text.size());
 }
 
+void ByteWriter::handOver()
+{
+    m_sink(QByteArrayView(m_data + m_handed, m_size - m_handed));
+    m_handed = m_size;
+}
+
 QByteArray ByteWriter::take()
 {
     m_bytes.truncate(m_size);
@@ -608,6 +614,7 @@ QByteArray ByteWriter::take()
     m_bytes = QByteArray();
     m_data = nullptr;
     m_size = m_capacity = 0;
+    m_handed = 0;
     return bytes;
 }
 
@@ -929,8 +936,10 @@ void StudentBlocks::appendLine(ByteWriter &out, int position, const QString &rem
 
 void StudentBlocks::appendLines(ByteWriter &out, const std::vector<Line> &lines) const
 {
-    for (const Line &line : lines)
+    for (const Line &line : lines) {
         appendLine(out, line.position, line.remote, line.student);
+        out.handOnDue();
+    }
 }
 
 } // namespace session::SessionFile

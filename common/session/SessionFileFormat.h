@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -370,6 +371,21 @@ public:
     }
     static constexpr qsizetype kFixedRoom = 24;
     void appendLineEnd() { append(QLatin1StringView("\r\n")); }
+    // Bytes handed on while the rest is still being written (a file's bytes go to the disk
+    // meanwhile): once `every` bytes past the last piece handed on are written, handOnDue()
+    // gives them to `sink`. The writer keeps them all the same; what was not handed on is
+    // the caller's to write.
+    static constexpr qsizetype kFilePiece = qsizetype(1) << 18; // a piece of a file handed on
+    void handOn(std::function<void(QByteArrayView)> sink, qsizetype every)
+    {
+        m_sink = std::move(sink);
+        m_every = every;
+    }
+    void handOnDue()
+    {
+        if (m_sink && m_size - m_handed >= m_every)
+            handOver();
+    }
     qsizetype size() const { return m_size; }
     const char *data() const { return m_data; }
     // The bytes written; the writer is left empty.
@@ -383,6 +399,7 @@ private:
         return m_data + m_size;
     }
     void grow(qsizetype n);
+    void handOver();
     static char *putLongInteger(char *at, long long value);
     char *putNewFixed(char *at, double value, int decimals);
 
@@ -412,6 +429,9 @@ private:
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
     std::unique_ptr<FixedText[]> m_fixed;
+    std::function<void(QByteArrayView)> m_sink;
+    qsizetype m_every = 0;
+    qsizetype m_handed = 0; // the bytes handed on
 };
 
 // One question's score cells: each distinct answer (with its answer-key version) is scored

@@ -307,7 +307,7 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
     }
     // A long file's data goes to the disk while the rest is still being made, so that the
     // sync of commit() has only the last of it left to wait for.
-    constexpr qint64 kWriteAhead = qint64(1) << 20;
+    constexpr qint64 kWriteAhead = qint64(1) << 18;
     m_written += bytes.size();
     if (m_written - m_writtenOut >= kWriteAhead) {
         (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);

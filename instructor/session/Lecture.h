@@ -127,6 +127,10 @@ public:
     // The session file's bytes as save writes them (the participants get sorted, and the
     // start and stop times of undated polls are filled in from their neighbours).
     QByteArray sessionBytes(const QString &source, const QString &target);
+    // The same, handed to `handOn` a piece at a time while the rest are made: the pieces, in
+    // order, begin the bytes returned.
+    QByteArray sessionBytes(const QString &source, const QString &target,
+                            const std::function<void(QByteArrayView)> &handOn);
     // The same as a text.
     QString sessionText(const QString &source, const QString &target);
     // Moves the votes of one remote to another: saves with both and reads the file back.

@@ -516,9 +516,20 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         return false;
 
     writeLogSummary();
-    const QByteArray bytes = sessionBytes(source, target);
     const fw::FolderItem file = dataFile();
-    const fw::IoStatus status = fw::writeBytes(file, bytes);
+    // The file's first lines go to the disk while its later ones are being made (the bytes
+    // are made even when the file cannot be opened: making them fills in undated polls).
+    fw::AtomicFile out(file);
+    fw::IoStatus status = out.open();
+    qsizetype handed = 0;
+    const QByteArray bytes = sessionBytes(source, target, [&](QByteArrayView piece) {
+        (void)out.write(piece);
+        handed += piece.size();
+    });
+    if (status.ok())
+        status = out.write(QByteArrayView(bytes).sliced(handed));
+    if (status.ok())
+        status = out.commit();
     if (!status.ok()) {
         ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
         ctx.message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
@@ -636,6 +647,12 @@ QStringList Lecture::responseLabels()
 }
 
 QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
+{
+    return sessionBytes(source, target, {});
+}
+
+QByteArray Lecture::sessionBytes(const QString &source, const QString &target,
+                                 const std::function<void(QByteArrayView)> &handOn)
 {
     InstructorContext &ctx = icontext();
     QString out; // the lines before the remotes' lines
@@ -831,6 +848,8 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
         lineCells += remote.size() + lines.back().student.size();
     }
     SF::ByteWriter bytes(3 * (out.size() + lineCells) + blocks.linesBound());
+    if (handOn)
+        bytes.handOn(handOn, SF::ByteWriter::kFilePiece);
     bytes.appendText(out);
     blocks.appendLines(bytes, lines);
     return bytes.take();

@@ -176,6 +176,27 @@ TEST_F(SessionFileTest, GeneratedSessionRoundTrips)
     }
 }
 
+// A file of several pieces goes to the disk while its later lines are made: what is saved is
+// the whole text, once.
+TEST_F(SessionFileTest, ALargeSessionIsSavedWhileItsLinesAreMade)
+{
+    Lecture lecture(context, QStringLiteral("L1401011300"));
+    constexpr int kQuestions = 25;
+    for (int q = 0; q < kQuestions; ++q)
+        lecture.newPoll(QStringLiteral("Question %1|MC|8").arg(q + 1), QStringLiteral("B"));
+    for (int r = 0; r < 1000; ++r) {
+        const QString remote = DaviderChecksum::normalisedRemoteID(0x10000 + 7 * r);
+        for (int q = 0; q < kQuestions; ++q)
+            lecture.poll(q)->recordVote(QStringLiteral("ABCDE").mid((r + q) % 5, 1), remote, 0.125 * r + q);
+        lecture.participants.add(remote);
+    }
+    ASSERT_TRUE(lecture.Save());
+    const QByteArray saved = readSessionFile(QStringLiteral("L1401011300.csv"));
+    ASSERT_GT(saved.size(), 2 * session::SessionFile::ByteWriter::kFilePiece);
+    EXPECT_EQ(saved, lecture.sessionBytes());
+    EXPECT_EQ(Lecture(context, QStringLiteral("L1401011300")).participantCount(), 1000);
+}
+
 // ---- texts that would shift cells ----------------------------------------------------------
 
 TEST_F(SessionFileTest, CommasQuotesAndLineBreaksStayInTheirCells)
@@ -817,6 +838,22 @@ TEST(SessionFileBytes, StudentLinesAreTheTextBuildersLines)
     out.append(QLatin1StringView("head\r\n"));
     blocks.appendLines(out, lines);
     EXPECT_EQ(out.take(), QByteArray("head\r\n") + fw::encodeUtf8(wanted));
+
+    // Handed on while written, a piece as soon as a byte is due: whole lines, in order.
+    SF::ByteWriter handing;
+    QByteArray pieces;
+    int count = 0;
+    handing.handOn(
+        [&](QByteArrayView piece) {
+            EXPECT_TRUE(piece.endsWith("\r\n"));
+            pieces += piece;
+            ++count;
+        },
+        1);
+    handing.append(QLatin1StringView("head\r\n"));
+    blocks.appendLines(handing, lines);
+    EXPECT_EQ(count, int(lines.size()));
+    EXPECT_EQ(pieces, handing.take());
 }
 
 TEST(SessionFileBytes, EachAnswerAndVersionIsScoredOnce)
