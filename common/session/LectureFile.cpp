@@ -392,6 +392,7 @@ bool Lecture::Save()
     qsizetype handed = 0;
     const QByteArray bytes = sessionBytes([&](QByteArrayView piece) {
         (void)out.write(piece);
+        out.writeOut();
         handed += piece.size();
     });
     if (!opened || !out.write(QByteArrayView(bytes).sliced(handed)).ok() || !out.commit().ok())

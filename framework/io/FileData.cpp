@@ -307,13 +307,21 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
     }
     // A long file's data goes to the disk while the rest is still being made, so that the
     // sync of commit() has only the last of it left to wait for.
-    constexpr qint64 kWriteAhead = qint64(1) << 18;
+    constexpr qint64 kWriteAhead = qint64(1) << 20;
     m_written += bytes.size();
     if (m_written - m_writtenOut >= kWriteAhead) {
         (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
         m_writtenOut = m_written;
     }
     return m_error;
+}
+
+void AtomicFile::writeOut()
+{
+    if (m_fd >= 0 && m_error && m_written > m_writtenOut) {
+        (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
+        m_writtenOut = m_written;
+    }
 }
 
 IoStatus AtomicFile::commit()

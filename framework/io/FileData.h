@@ -52,6 +52,9 @@ public:
     // Appends bytes to the temporary file. After a failed write the file can only be
     // cancelled; commit() returns the first error.
     IoStatus write(QByteArrayView bytes);
+    // Asks the disk to take what is written so far (it does so by itself every megabyte), so
+    // that commit() has less left to wait for.
+    void writeOut();
     // Syncs and renames the temporary file over the target.
     [[nodiscard]] IoStatus commit();
     // Removes the temporary file; the target stays as it was.

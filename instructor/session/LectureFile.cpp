@@ -524,6 +524,7 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
     qsizetype handed = 0;
     const QByteArray bytes = sessionBytes(source, target, [&](QByteArrayView piece) {
         (void)out.write(piece);
+        out.writeOut();
         handed += piece.size();
     });
     if (status.ok())
