@@ -5,6 +5,8 @@
 #include "common/session/PollData.h"
 #include "common/session/SelfPaced.h"
 
+#include "framework/io/FileData.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -175,7 +177,7 @@ public:
     QByteArray sessionBytes();
     // The same, handed to `handOn` a piece at a time while the rest are made: the pieces, in
     // order, begin the bytes returned.
-    QByteArray sessionBytes(const std::function<void(QByteArrayView)> &handOn);
+    QByteArray sessionBytes(const fw::BytePieces &handOn);
     // The same as a text.
     QString sessionText();
 

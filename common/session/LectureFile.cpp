@@ -251,7 +251,7 @@ QByteArray Lecture::sessionBytes()
     return sessionBytes({});
 }
 
-QByteArray Lecture::sessionBytes(const std::function<void(QByteArrayView)> &handOn)
+QByteArray Lecture::sessionBytes(const fw::BytePieces &handOn)
 {
     ensureVotes();
     QString out; // the lines before the remotes' lines
@@ -385,17 +385,10 @@ bool Lecture::Save()
     // (A session whose votes were let go lets them go again once written.)
     const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
-    // The file's first lines go to the disk while its later ones are being made (a write
-    // after a failed one does nothing: the first failure is kept).
-    fw::AtomicFile out(file);
-    const bool opened = out.open().ok();
-    qsizetype handed = 0;
-    const QByteArray bytes = sessionBytes([&](QByteArrayView piece) {
-        (void)out.write(piece);
-        out.writeOut();
-        handed += piece.size();
-    });
-    if (!opened || !out.write(QByteArrayView(bytes).sliced(handed)).ok() || !out.commit().ok())
+    // The file's first lines go to the disk while its later ones are being made.
+    QByteArray bytes;
+    if (!fw::writeBytesWhileMade(file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes)
+             .ok())
         return failed(file);
 
     if (context().keepsBackupCopy)

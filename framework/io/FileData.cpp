@@ -415,6 +415,25 @@ IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions o
     return out.commit();
 }
 
+IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteArray(const BytePieces &)> &make,
+                             QByteArray &bytes)
+{
+    AtomicFile out(file);
+    IoStatus status = out.open();
+    qsizetype handed = 0;
+    // (A write after a failed one does nothing: the first failure is kept.)
+    bytes = make([&](QByteArrayView piece) {
+        (void)out.write(piece);
+        out.writeOut();
+        handed += piece.size();
+    });
+    if (status)
+        status = out.write(QByteArrayView(bytes).sliced(handed));
+    if (status)
+        status = out.commit();
+    return status;
+}
+
 IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options)
 {
     if (file.isNull())

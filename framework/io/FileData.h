@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace fw {
 
 struct WriteOptions
@@ -81,6 +83,14 @@ private:
 IoResult<QByteArray> readBytes(const FolderItem &file);
 // Replaces the file's content atomically.
 [[nodiscard]] IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});
+// The first pieces of bytes still being made, handed on in order.
+using BytePieces = std::function<void(QByteArrayView)>;
+// Replaces the file's content atomically with the bytes `make` returns, left in `bytes`. The
+// pieces `make` hands on before it returns (in order, they begin its bytes) go to the disk
+// while the rest are made. The bytes are made even when the file cannot be opened: making
+// them may do more than make them.
+[[nodiscard]] IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteArray(const BytePieces &)> &make,
+                                           QByteArray &bytes);
 // Appends to the file, creating it when it does not exist.
 [[nodiscard]] IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});
 

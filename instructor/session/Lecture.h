@@ -13,6 +13,7 @@
 
 #include "common/session/LectureWithPolls.h"
 
+#include "framework/io/FileData.h"
 #include "framework/io/TextStreams.h"
 
 #include "framework/core/Text.h"
@@ -129,8 +130,7 @@ public:
     QByteArray sessionBytes(const QString &source, const QString &target);
     // The same, handed to `handOn` a piece at a time while the rest are made: the pieces, in
     // order, begin the bytes returned.
-    QByteArray sessionBytes(const QString &source, const QString &target,
-                            const std::function<void(QByteArrayView)> &handOn);
+    QByteArray sessionBytes(const QString &source, const QString &target, const fw::BytePieces &handOn);
     // The same as a text.
     QString sessionText(const QString &source, const QString &target);
     // Moves the votes of one remote to another: saves with both and reads the file back.

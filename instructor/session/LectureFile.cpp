@@ -519,18 +519,9 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
     const fw::FolderItem file = dataFile();
     // The file's first lines go to the disk while its later ones are being made (the bytes
     // are made even when the file cannot be opened: making them fills in undated polls).
-    fw::AtomicFile out(file);
-    fw::IoStatus status = out.open();
-    qsizetype handed = 0;
-    const QByteArray bytes = sessionBytes(source, target, [&](QByteArrayView piece) {
-        (void)out.write(piece);
-        out.writeOut();
-        handed += piece.size();
-    });
-    if (status.ok())
-        status = out.write(QByteArrayView(bytes).sliced(handed));
-    if (status.ok())
-        status = out.commit();
+    QByteArray bytes;
+    const fw::IoStatus status = fw::writeBytesWhileMade(
+        file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes);
     if (!status.ok()) {
         ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
         ctx.message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
@@ -652,8 +643,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target)
     return sessionBytes(source, target, {});
 }
 
-QByteArray Lecture::sessionBytes(const QString &source, const QString &target,
-                                 const std::function<void(QByteArrayView)> &handOn)
+QByteArray Lecture::sessionBytes(const QString &source, const QString &target, const fw::BytePieces &handOn)
 {
     InstructorContext &ctx = icontext();
     QString out; // the lines before the remotes' lines

@@ -103,6 +103,28 @@ TEST(FileData, FailedReplaceLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(entries(tmp.path()), QStringList({"dir", "old.txt"}));
 }
 
+// Bytes written while they are made: the pieces handed on and the rest, each once; where the
+// file cannot be written the bytes are made all the same and the old file stays.
+TEST(FileData, BytesWrittenWhileMadeAreWrittenOnce)
+{
+    fw::testing::TempDir tmp;
+    tmp.write("old.txt", "old");
+    auto make = [](const fw::BytePieces &pieces) {
+        pieces("one,");
+        pieces("two,");
+        return QByteArray("one,two,three");
+    };
+    QByteArray bytes;
+    ASSERT_TRUE(fw::writeBytesWhileMade(fw::FolderItem(tmp.file("old.txt")), make, bytes));
+    EXPECT_EQ(bytes, "one,two,three");
+    EXPECT_EQ(tmp.read("old.txt"), "one,two,three");
+
+    bytes.clear();
+    EXPECT_FALSE(fw::writeBytesWhileMade(fw::FolderItem(tmp.file("missing/new.txt")), make, bytes));
+    EXPECT_EQ(bytes, "one,two,three");
+    EXPECT_EQ(entries(tmp.path()), QStringList({"old.txt"}));
+}
+
 TEST(FileData, ReplaceKeepsPermissionsAndFollowsLinks)
 {
     fw::testing::TempDir tmp;
