@@ -1,57 +1,36 @@
 #include "instructor/scripting/Sandbox.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace instructor::Sandbox {
 
+fw::SafeFolder open(const fw::FolderItem &courseFolder)
+{
+    if (courseFolder.isNull())
+        return {};
+    return fw::SafeFolder::openChild(courseFolder.path(), QStringLiteral("Sandbox"), true, 0700);
+}
+
 fw::FolderItem folder(const fw::FolderItem &courseFolder)
 {
-    if (courseFolder.isNull() || !courseFolder.isFolder())
-        return {};
-    const QString path = courseFolder.path() + QStringLiteral("/Sandbox");
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno != ENOENT || ::mkdir(native.constData(), 0700) != 0)
-            return {};
-        if (::lstat(native.constData(), &st) != 0)
-            return {};
-    }
-    if (!S_ISDIR(st.st_mode))
-        return {}; // a link or a file in its place
-    return fw::FolderItem(path);
+    const fw::SafeFolder sandbox = open(courseFolder);
+    return sandbox.isOpen() ? fw::FolderItem(sandbox.path()) : fw::FolderItem();
 }
 
 bool append(const fw::FolderItem &courseFolder, const QString &name, const QByteArray &bytes)
 {
-    if (!fw::FolderItem::isPlainName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (!fw::SafeFolder::isPlainName(name))
         return false;
-    fw::FolderItem sandbox = folder(courseFolder);
-    if (sandbox.isNull())
+    const fw::SafeFolder sandbox = open(courseFolder);
+    return sandbox.isOpen() && sandbox.appendFile(name, bytes, 0600).ok();
+}
+
+bool replace(const fw::FolderItem &courseFolder, const QString &name, const QByteArray &bytes)
+{
+    if (!fw::SafeFolder::isPlainName(name))
         return false;
-    const QByteArray native = QFile::encodeName(sandbox.path() + QLatin1Char('/') + name);
-    int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += n;
-    }
-    ::close(fd);
-    return ok;
+    const fw::SafeFolder sandbox = open(courseFolder);
+    return sandbox.isOpen() && sandbox.replaceFile(name, bytes, 0600).ok();
 }
 
 QString reducedName(const QString &name)
@@ -62,70 +41,36 @@ QString reducedName(const QString &name)
         if (at >= 0)
             reduced = reduced.mid(at + 1);
     }
-    if (reduced.isEmpty() || reduced == QLatin1String(".") || reduced == QLatin1String("..")
-        || reduced.contains(QChar(0)))
+    if (!fw::SafeFolder::isPlainName(reduced))
         return QString();
     return reduced;
 }
 
-namespace {
-
-QByteArray nativePath(const fw::FolderItem &courseFolder, const QString &name)
-{
-    if (name.isEmpty() || !fw::FolderItem::isPlainName(name))
-        return {};
-    fw::FolderItem sandbox = folder(courseFolder);
-    if (sandbox.isNull())
-        return {};
-    return QFile::encodeName(sandbox.path() + QLatin1Char('/') + name);
-}
-
-} // namespace
-
 QByteArray read(const fw::FolderItem &courseFolder, const QString &name, qint64 start)
 {
-    const QByteArray path = nativePath(courseFolder, name);
-    if (path.isEmpty())
+    if (!fw::SafeFolder::isPlainName(name))
         return {};
-    int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const fw::SafeFolder sandbox = open(courseFolder);
+    if (!sandbox.isOpen())
         return {};
-    QByteArray out;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && start >= 0 && start < st.st_size
-        && ::lseek(fd, static_cast<off_t>(start), SEEK_SET) == static_cast<off_t>(start)) {
-        qint64 want = std::min<qint64>(st.st_size - start, maxReadBytes);
-        out.resize(static_cast<qsizetype>(want));
-        qint64 done = 0;
-        while (done < want) {
-            ssize_t n = ::read(fd, out.data() + done, static_cast<size_t>(want - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        out.truncate(static_cast<qsizetype>(done));
-    }
-    ::close(fd);
-    return out;
+    return sandbox.readFile(name, start, maxReadBytes).valueOr(QByteArray());
 }
 
 qint64 size(const fw::FolderItem &courseFolder, const QString &name)
 {
-    const QByteArray path = nativePath(courseFolder, name);
-    struct stat st;
-    if (path.isEmpty() || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!fw::SafeFolder::isPlainName(name))
         return 0;
-    return st.st_size;
+    const fw::SafeFolder sandbox = open(courseFolder);
+    return std::max<qint64>(sandbox.isOpen() ? sandbox.fileSize(name) : 0, 0);
 }
 
 void remove(const fw::FolderItem &courseFolder, const QString &name)
 {
-    const QByteArray path = nativePath(courseFolder, name);
-    struct stat st;
-    if (!path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-        ::unlink(path.constData());
+    if (!fw::SafeFolder::isPlainName(name))
+        return;
+    const fw::SafeFolder sandbox = open(courseFolder);
+    if (sandbox.isOpen())
+        (void)sandbox.removeFile(name);
 }
 
 } // namespace instructor::Sandbox
