@@ -16,6 +16,18 @@ namespace instructor {
 
 // ------------------------------------------------------------------------------ EventScript
 
+namespace {
+
+// An error's text as it is kept and logged: a script can make its errors as long as it likes,
+// and each distinct one is kept for the program's run.
+QString keptErrorText(const QString &message)
+{
+    constexpr qsizetype longest = 500;
+    return message.size() <= longest ? message : message.left(longest) + QStringLiteral("...");
+}
+
+} // namespace
+
 EventScript::EventScript(EventScripts &owner, const QString &eventName)
     : name(eventName), m_owner(owner)
 {
@@ -24,13 +36,13 @@ EventScript::EventScript(EventScripts &owner, const QString &eventName)
 void EventScript::ScriptError(const QString &message)
 {
     runtimeError = true;
-    resultMessage = message;
+    resultMessage = keptErrorText(message);
 }
 
 void EventScript::Event_CompilerError(int line, int errorNumber, const QString &message)
 {
     compileError = true;
-    resultMessage = QStringLiteral("Compile error %1 on line %2 message : %3").arg(errorNumber).arg(line).arg(message);
+    resultMessage = QStringLiteral("Compile error %1 on line %2 message : %3").arg(errorNumber).arg(line).arg(keptErrorText(message));
     const auto &services = m_owner.services();
     if (services.showMessage)
         services.showMessage(name + QStringLiteral("compile error\n\n") + resultMessage
@@ -40,7 +52,7 @@ void EventScript::Event_CompilerError(int line, int errorNumber, const QString &
 void EventScript::Event_RuntimeError(int line, const QString &message)
 {
     runtimeError = true;
-    resultMessage = QStringLiteral("Runtime error on line %1 exception message : %2").arg(line).arg(message);
+    resultMessage = QStringLiteral("Runtime error on line %1 exception message : %2").arg(line).arg(keptErrorText(message));
     // Each distinct error once, so that a script failing at every vote does not flood the log.
     if (!m_loggedErrors.contains(resultMessage) && m_loggedErrors.size() < 100) {
         m_loggedErrors.insert(resultMessage);

@@ -13,6 +13,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace instructor {
 
 using fw::script::Values;
@@ -97,6 +100,68 @@ void pushVariant(lua_State *L, const fw::Variant &v)
     }
 }
 
+// While a context method runs: what the calling script's engine holds, so that what the call
+// keeps outside the engine is counted together with it.
+class EngineBytes
+{
+public:
+    EngineBytes(ScriptMemory &memory, lua_State *L) : m_memory(memory), m_was(memory.engineInUse)
+    {
+        m_memory.engineInUse = static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u
+                               + static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+    }
+    ~EngineBytes() { m_memory.engineInUse = m_was; }
+    EngineBytes(const EngineBytes &) = delete;
+    EngineBytes &operator=(const EngineBytes &) = delete;
+
+private:
+    ScriptMemory &m_memory;
+    std::size_t m_was;
+};
+
+// The arguments of a raw method as the engine hands them to plain methods.
+Values plainArguments(lua_State *L, int count, const char *method)
+{
+    checkCount(L, count, count, method);
+    Values arguments;
+    for (int i = 1; i <= count; ++i) {
+        const int type = lua_type(L, i);
+        if (type != LUA_TNIL && type != LUA_TBOOLEAN && type != LUA_TNUMBER && type != LUA_TSTRING)
+            throw fw::script::ScriptException(QStringLiteral("bad argument #%1 to '%2' (%3 not allowed)")
+                                                  .arg(i).arg(QLatin1String(method), QString::fromUtf8(luaL_typename(L, i))));
+        arguments.push_back(scalar(L, i));
+    }
+    return arguments;
+}
+
+// The proxies below are called by Lua itself, not through the engine's method call: their C++
+// work runs in a helper that catches everything and returns before a Lua error is raised with
+// its text, so no C++ object is alive when Lua unwinds.
+template <typename Work>
+int proxyWork(lua_State *L, Work &work, char *error, std::size_t size)
+{
+    try {
+        return work(L);
+    } catch (const fw::script::ScriptException &e) {
+        std::snprintf(error, size, "%s", e.message().left(200).toUtf8().constData());
+    } catch (const std::exception &e) {
+        std::snprintf(error, size, "%s", e.what());
+    } catch (...) {
+        std::snprintf(error, size, "error in a script table");
+    }
+    return -1;
+}
+
+template <typename Work>
+int guardedProxy(lua_State *L, Work work)
+{
+    char error[256];
+    const int results = proxyWork(L, work, error, sizeof error);
+    if (results < 0)
+        return luaL_error(L, "%s", error);
+    return results;
+}
+
 ScriptContext *proxyOwner(lua_State *L)
 {
     return static_cast<ScriptContext *>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -111,15 +176,14 @@ int propsIndex(lua_State *L)
 
 int propsNewIndex(lua_State *L)
 {
-    fw::Variant key = scalar(L, 2);
-    if (!key.isNil()) {
-        fw::Variant value = scalar(L, 3);
-        if (value.isNil())
-            proxyOwner(L)->scriptProps.remove(key.toText());
-        else
-            proxyOwner(L)->scriptProps.setValue(key.toText(), value);
-    }
-    return 0;
+    return guardedProxy(L, [](lua_State *S) {
+        const fw::Variant key = scalar(S, 2);
+        if (!key.isNil()) {
+            EngineBytes counted(proxyOwner(S)->tables().memory(), S);
+            proxyOwner(S)->setProp(key.toText(), scalar(S, 3));
+        }
+        return 0;
+    });
 }
 
 // pairs(scriptProps): a copy of the entries in their order.
@@ -157,23 +221,38 @@ QString tableName(lua_State *L)
     return QString::fromUtf8(s, static_cast<qsizetype>(len));
 }
 
+int tablePairsWork(lua_State *L);
+
 int tableIndex(lua_State *L)
 {
-    fw::Variant key = scalar(L, 2);
-    pushVariant(L, key.isNil() ? fw::Variant() : tableOwner(L)->tables().tableValue(tableName(L), key.toText()));
-    return 1;
+    return guardedProxy(L, [](lua_State *S) {
+        const fw::Variant key = scalar(S, 2);
+        EngineBytes counted(tableOwner(S)->tables().memory(), S);
+        pushVariant(S, key.isNil() ? fw::Variant() : tableOwner(S)->tables().tableValue(tableName(S), key.toText()));
+        return 1;
+    });
 }
 
 int tableNewIndex(lua_State *L)
 {
-    fw::Variant key = scalar(L, 2);
-    if (!key.isNil())
-        tableOwner(L)->tables().setTableValue(tableName(L), key.toText(), scalar(L, 3));
-    return 0;
+    return guardedProxy(L, [](lua_State *S) {
+        const fw::Variant key = scalar(S, 2);
+        if (!key.isNil()) {
+            EngineBytes counted(tableOwner(S)->tables().memory(), S);
+            tableOwner(S)->tables().setTableValue(tableName(S), key.toText(), scalar(S, 3));
+        }
+        return 0;
+    });
 }
 
 int tablePairs(lua_State *L)
 {
+    return guardedProxy(L, [](lua_State *S) { return tablePairsWork(S); });
+}
+
+int tablePairsWork(lua_State *L)
+{
+    EngineBytes counted(tableOwner(L)->tables().memory(), L);
     const fw::Dictionary &dict = tableOwner(L)->tables().table(tableName(L));
     lua_getglobal(L, "next");
     if (lua_type(L, -1) != LUA_TFUNCTION) {
@@ -269,7 +348,13 @@ void ScriptContext::bind()
     addMethod("scriptName", 0, [this](const Values &) { return Values{scriptName()}; });
     addMethod("scriptPropsString", 0, [this](const Values &) { return Values{scriptPropsString()}; });
     addMethod("sessionID", 0, [this](const Values &) { return Values{sessionID()}; });
-    addMethod("setSettingsValue", 2, none([this](const Values &a) { setSettingsValue(text(a[0]), a[1]); }));
+    addRawMethod("setSettingsValue", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        const Values a = plainArguments(L, 2, "setSettingsValue");
+        EngineBytes counted(m_tables->memory(), L);
+        setSettingsValue(text(a[0]), a[1]);
+        return 0;
+    });
     addMethod("settingsValue", 2, [this](const Values &a) { return Values{settingsValue(text(a[0]), a[1])}; });
     addMethod("ShowMsg", 1, none([this](const Values &a) { ShowMsg(text(a[0])); }));
     addRawMethod("splitLines", [](void *state) {
@@ -355,24 +440,30 @@ void ScriptContext::bind()
         checkCount(L, 1, 1, "setProps");
         if (lua_type(L, 1) != LUA_TTABLE)
             return 0; // no dictionary: nothing changes
-        fw::Dictionary entries;
+        EngineBytes counted(m_tables->memory(), L);
         lua_pushnil(L);
         while (lua_next(L, 1)) {
             const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
             if (!key.isNil() && !value.isNil())
-                entries.setValue(key.toText(), value);
+                setProp(key.toText(), value);
             lua_pop(L, 1);
         }
-        setProps(&entries);
         return 0;
     });
     addMethod("QueueCommand", 2, none([this](const Values &a) { QueueCommand(text(a[0]), text(a[1])); }));
-    addMethod("setEnv", 2, none([this](const Values &a) { setEnv(text(a[0]), a[1]); }));
+    addRawMethod("setEnv", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        const Values a = plainArguments(L, 2, "setEnv");
+        EngineBytes counted(m_tables->memory(), L);
+        setEnv(text(a[0]), a[1]);
+        return 0;
+    });
     addMethod("saveEnv", 0, none([this](const Values &) { saveEnv(); }));
     addRawMethod("table", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 0, 1, "table");
         const QString name = lua_gettop(L) == 1 ? textArgument(L, 1, "table") : QString();
+        EngineBytes counted(m_tables->memory(), L);
         (void)m_tables->table(name); // read now, as a first use does
         lua_settop(L, 0);
         pushTableProxy(L, this, ScriptTables::normalisedName(name));
@@ -383,8 +474,13 @@ void ScriptContext::bind()
     addMethod("tableValue", 2, [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]))}; });
     addMethod("tableValue", 3,
               [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]), a[2])}; });
-    addMethod("setTableValue", 3,
-              none([this](const Values &a) { m_tables->setTableValue(text(a[0]), text(a[1]), a[2]); }));
+    addRawMethod("setTableValue", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        const Values a = plainArguments(L, 3, "setTableValue");
+        EngineBytes counted(m_tables->memory(), L);
+        m_tables->setTableValue(text(a[0]), text(a[1]), a[2]);
+        return 0;
+    });
     addMethod("tableString", 1, [this](const Values &a) { return Values{m_tables->tableString(text(a[0]))}; });
     const auto save = [this](const Values &a) {
         if (!m_tables->saveTable(text(a[0])))
@@ -393,7 +489,7 @@ void ScriptContext::bind()
     };
     addMethod("saveTable", 1, save);
     addMethod("revertTableData", 1, save);
-    addRawMethod("substituteVariables", [](void *state) {
+    addRawMethod("substituteVariables", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 1, "substituteVariables");
         if (lua_type(L, 1) != LUA_TTABLE)
@@ -406,7 +502,16 @@ void ScriptContext::bind()
                 dict.setValue(key.toText(), value);
             lua_pop(L, 1);
         }
-        ScriptTables::substituteVariables(dict);
+        EngineBytes counted(m_tables->memory(), L);
+        // What it makes goes back into the script's table: at most what the engine has room for.
+        ScriptTables::SubstitutionLimits limits;
+        limits.maxTotalLength = static_cast<std::int64_t>(m_tables->memory().available() / 2);
+        switch (ScriptTables::substituteVariables(dict, limits)) {
+        case ScriptTables::Substitution::Complete: break;
+        case ScriptTables::Substitution::OverMemory: throw fw::script::ScriptException("not enough memory");
+        case ScriptTables::Substitution::OverWork:
+            throw fw::script::ScriptException("substituteVariables: the references take too long to resolve");
+        }
         for (qsizetype i = 0; i < dict.count(); ++i) {
             pushVariant(L, dict.key(i));
             pushVariant(L, dict.valueAt(i));
@@ -427,14 +532,21 @@ void ScriptContext::bind()
             return false;
         auto *L = static_cast<lua_State *>(state);
         if (lua_type(L, -1) == LUA_TTABLE) {
-            scriptProps.clear();
+            fw::Dictionary replaced;
             lua_pushnil(L);
             while (lua_next(L, -2)) {
                 fw::Variant key = scalar(L, -2), value = scalar(L, -1);
                 if (!key.isNil() && !value.isNil())
-                    scriptProps.setValue(key.toText(), value);
+                    replaced.setValue(key.toText(), value);
                 lua_pop(L, 1);
             }
+            // Counted as a whole; past the limit the properties stay as they were (and the
+            // script's own global of that name takes the table, in the engine's memory).
+            EngineBytes counted(m_tables->memory(), L);
+            const std::size_t bytes = ScriptMemory::dictionaryBytes(replaced);
+            m_tables->memory().change(m_propsBytes, bytes);
+            m_propsBytes = bytes;
+            scriptProps = std::move(replaced);
         }
         return true;
     };
@@ -457,8 +569,20 @@ fw::Variant ScriptContext::settingsValue(const QString &key, const fw::Variant &
 
 void ScriptContext::setSettingsValue(const QString &key, const fw::Variant &value)
 {
-    if (m_services && m_services->setSettingsValue)
-        m_services->setSettingsValue(key, value);
+    m_tables->setTableValue(QStringLiteral("Settings"), key, value); // counted there
+}
+
+void ScriptContext::setProp(const QString &key, const fw::Variant &value)
+{
+    const fw::Variant *old = scriptProps.find(key);
+    const std::size_t was = old ? std::min(ScriptMemory::entryBytes(key, *old), m_propsBytes) : 0;
+    const std::size_t now = value.isNil() ? 0 : ScriptMemory::entryBytes(key, value);
+    m_tables->memory().change(was, now);
+    m_propsBytes = m_propsBytes - was + now;
+    if (value.isNil())
+        scriptProps.remove(key);
+    else
+        scriptProps.setValue(key, value);
 }
 
 QString ScriptContext::courseName() const

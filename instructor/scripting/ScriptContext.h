@@ -60,6 +60,9 @@ public:
     fw::Dictionary scriptProps;
 
     void setProps(const fw::Dictionary *properties);
+    // Sets one property as a script does (nil removes it), counted in the tables' memory:
+    // past the limit it throws the script error "not enough memory" and changes nothing.
+    void setProp(const QString &key, const fw::Variant &value);
     QString sessionID() const { return prop("sessionID"); }
     QString scriptName() const { return prop("scriptName"); }
     QString votingRemote() const { return prop("votingRemote"); }
@@ -125,6 +128,7 @@ private:
     ScriptTables *m_tables;
     ScriptShells m_ownShells;
     ScriptShells *m_shells;
+    std::size_t m_propsBytes = 0; // what the script's properties hold, as counted
 };
 
 // The registry of context objects by event name (matched without regard to case).
@@ -135,8 +139,10 @@ public:
     ScriptContext &instance(const QString &eventName);
 
     ScriptServices services;
+    // What scripts keep outside the engine, counted against the engine's memory limit.
+    ScriptMemory memory;
     // The script tables and named shells every context shares, for the life of the program.
-    ScriptTables tables{&services};
+    ScriptTables tables{&services, &memory};
     ScriptShells shells;
 
 private:

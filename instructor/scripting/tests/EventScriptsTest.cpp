@@ -431,7 +431,7 @@ TEST(ScriptTables, EnvironmentReferencesResolveOnceAndStopOnCycles)
         {{"A=$B", "B=$C", "C=z"}, "A", "z"},
         {{"C=z", "B=$C", "A=$B"}, "A", "z"},
         {{"X=$NOPE"}, "X", "$NOPE"},
-        {{"PATH=$PATH:/bin"}, "PATH", "$PATH:/bin:/bin:/bin:/bin"}, // bounded: two passes
+        {{"PATH=$PATH:/bin"}, "PATH", "$PATH:/bin"}, // a reference that closes a cycle stays
     };
     for (const Case &c : cases) {
         fw::Dictionary d;
