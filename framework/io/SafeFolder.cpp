@@ -71,11 +71,11 @@ SafeFolder SafeFolder::openChild(const QString &parentPath, const QString &name,
     SafeFolder folder;
     if (parentPath.isEmpty() || !isPlainName(name))
         return folder;
-    FdGuard parent{::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    FdGuard parent{::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)};
     if (parent.fd < 0)
         return folder;
     const QByteArray native = QFile::encodeName(name);
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::openat(parent.fd, native.constData(), flags);
     if (fd < 0 && errno == ENOENT && create) {
         if (::mkdirat(parent.fd, native.constData(), mode) == 0 || errno == EEXIST)

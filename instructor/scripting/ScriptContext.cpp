@@ -671,7 +671,13 @@ QString ScriptContext::scriptPropsString() const
 void ScriptContext::DebugLog(int level, const QString &message)
 {
     // Written when the level plus the environment's "Debugging" reaches 0 (level > ~Debugging).
-    const std::int32_t debugging = env(QStringLiteral("Debugging")).toInt32();
+    // An environment that cannot be read (past the scripts' memory) counts as no "Debugging":
+    // the debug log is written from places that must not fail (print, HTTP attempts).
+    std::int32_t debugging = 0;
+    try {
+        debugging = env(QStringLiteral("Debugging")).toInt32();
+    } catch (const fw::script::ScriptException &) {
+    }
     if (static_cast<long long>(level) <= static_cast<long long>(~debugging))
         return;
     if (m_services && m_services->debugLog)
