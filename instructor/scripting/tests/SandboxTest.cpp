@@ -362,6 +362,11 @@ TEST(SandboxEnvironment, ReferencesResolveAsThePassesDoForEveryInputWithoutACycl
     }
     EXPECT_LE(seamed, compared / 200) << seamed << " of " << compared;
     EXPECT_GT(compared, 1500);
+
+    // Scripts resolve their own tables the same way.
+    Course c;
+    EXPECT_EQ(c.run("local t = {A = '$b/$A', B = 'x'} substituteVariables(t) print(t.A, t.B)").join('\n').toStdString(),
+              "x/$A\tx");
 }
 
 TEST(SandboxEnvironment, ALargeCyclicEnvironmentNeitherHoldsNorFloodsTheProgram)
