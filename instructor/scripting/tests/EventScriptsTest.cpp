@@ -68,7 +68,7 @@ struct Fixture {
         s.consentFile = [this] { return fw::FolderItem(dir.file("config/ScriptConsent.csv")); };
         services = s;
         scripts = std::make_unique<EventScripts>(s, contexts);
-        contexts.services.outsideCallsAllowed = [this] { return scripts->scriptsAllowed(); };
+        contexts.services.outsideCallsAllowed = [this] { return scripts->consentHolds(); };
     }
     EventScripts::Services services;
     void write(const QByteArray &bytes, int secondsLater = 0)
@@ -125,7 +125,7 @@ TEST(EventScriptStore, BadFilesGiveAnEmptyStoreAndALogLine)
     }
 }
 
-TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndKeepsTheFirstSource)
+TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndAnEditAfterItsOwnQuestion)
 {
     Fixture f;
     f.write(plist(entry("vote", "print(votingRemote(), receivedVote(), scriptName(), SESSIONID(), scriptProps.extra)")
@@ -139,7 +139,8 @@ TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndKeepsTheFirstSource)
 
     f.write(plist(entry("vote", "print('new')")), 10);
     EXPECT_TRUE(f.scripts->TriggeredEvent("vote", 0));
-    EXPECT_EQ(f.logged.last(), "1:123456\tC\tvote\tL2401150900\tnil");
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.logged.last(), "1:new");
 }
 
 TEST(EventScriptRunner, MinimumIntervalCountsFromTheLaterOfStartAndEnd)
