@@ -41,6 +41,7 @@
 #include "instructor/program/RegistrationWiring.h"
 #include "instructor/program/OnTheFlyWiring.h"
 #include "instructor/program/SettingsWiring.h"
+#include "instructor/program/ScriptConsentWiring.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/results/Aggregation.h"
@@ -70,7 +71,6 @@
 #include "instructor/selfpaced/winCreateAnswerKeyPart2.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -291,20 +291,7 @@ int main(int argc, char **argv)
     scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
     scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     scriptServices.pump = [] { fw::doEvents(); };
-    scriptServices.courseName = [] { return Preferences::PrefsValue(QStringLiteral("CourseName"), QString()).toText(); };
-    scriptServices.askConsent = [](const QString &course, const QStringList &events, const QStringList &calls) {
-        QString message = QStringLiteral("The course \"%1\" has event scripts.\n\nEvents: %2\nOutside calls: %3\n\n"
-                                         "Run them only if you wrote them or trust their author.")
-                              .arg(course, events.isEmpty() ? QStringLiteral("none") : events.join(QStringLiteral(", ")),
-                                   calls.isEmpty() ? QStringLiteral("none") : calls.join(QStringLiteral(", ")));
-        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Run Scripts"),
-                                     QStringLiteral("Don't Run"), QString(), nullptr, 2)
-               == 1;
-    };
-    scriptServices.consentFile = [] {
-        return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                              + QStringLiteral("/Vottle/ScriptConsent.csv"));
-    };
+    bindScriptConsent(scriptServices);
     instructor::EventScripts eventScripts(scriptServices, scriptContexts);
     scriptContexts.services.courseFolder = [&app] { return app.RootFolder; };
     scriptContexts.services.settingsValue = [](const QString &key, const fw::Variant &defaultValue) {
@@ -327,7 +314,7 @@ int main(int argc, char **argv)
         voting.ProcessVote(remote, vote, true, 0, 0);
     };
     scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
-    scriptContexts.services.outsideCallsAllowed = [&eventScripts] { return eventScripts.scriptsAllowed(); };
+    bindScriptOutsideCalls(scriptContexts, eventScripts);
     scriptContexts.services.debugLog = [&app](int, const QString &line) {
         instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
     };

@@ -318,6 +318,20 @@ void checkpoint(lua_State *L)
     }
 }
 
+// Whether an error message begins with a position in the script ("script:12: ").
+bool hasScriptPosition(const char *message)
+{
+    const std::size_t length = std::strlen(scriptPrefix);
+    if (std::strncmp(message, scriptPrefix, length) != 0)
+        return false;
+    const char *p = message + length;
+    if (*p < '0' || *p > '9')
+        return false;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return *p == ':';
+}
+
 // coroutine.wrap: Lua's own closes a coroutine that failed, which must not happen once the run
 // has ended (see luaResume). Upvalues: the coroutine, the library's resume.
 int luaWrapped(lua_State *L)
@@ -337,7 +351,9 @@ int luaWrapped(lua_State *L)
         reraiseIfAborted(L);
     }
     lua_settop(L, 2);
-    if (lua_type(L, 2) == LUA_TSTRING) {
+    // The position of the caller goes ahead of a message that has none yet: an error passed up
+    // through nested wrapped coroutines keeps the one it was raised with.
+    if (lua_type(L, 2) == LUA_TSTRING && !hasScriptPosition(lua_tostring(L, 2))) {
         luaL_where(L, 1);
         lua_insert(L, -2);
         lua_concat(L, 2);

@@ -143,12 +143,49 @@ bool isNameChar(char32_t c)
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// Whether a text holds only whole characters: a decoder (UTF-7's, for one) may hand on half
+// of a surrogate pair, which no XML character is and which UTF-8 cannot write back.
+bool wholeCharacters(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// The same for the texts of the reader's current token that the document keeps.
+bool wholeCharacters(const QXmlStreamReader &reader)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::StartElement: {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        return std::all_of(attributes.begin(), attributes.end(), [](const auto &a) { return wholeCharacters(a.value()); });
+    }
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::Comment:
+        return wholeCharacters(reader.text());
+    case QXmlStreamReader::ProcessingInstruction:
+        return wholeCharacters(reader.processingInstructionData());
+    default:
+        return true;
+    }
+}
+
+QString invalidCharacterMessage()
+{
+    return QStringLiteral("Invalid XML character.");
+}
+
 // The reader checks element names but lets an attribute name (or a processing instruction's
 // target, or the document type's name) through with characters no XML name may hold, such
 // as a raw control character.
 bool isXmlName(QStringView name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !wholeCharacters(name))
         return false;
     bool first = true;
     for (const char32_t c : name.toUcs4()) {
@@ -188,6 +225,10 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
             reader.raiseError(QStringLiteral("unknown entity &%1;").arg(undeclared.first));
         if (reader.hasError())
             break;
+        if (!wholeCharacters(reader)) {
+            reader.raiseError(invalidCharacterMessage());
+            break;
+        }
         switch (token) {
         case QXmlStreamReader::StartElement: {
             const QXmlStreamAttributes attributes = reader.attributes();

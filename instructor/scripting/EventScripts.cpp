@@ -9,8 +9,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace instructor {
 
@@ -107,40 +113,108 @@ double EventScripts::scriptModDate() const
     return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
 
+namespace {
+
+struct ScriptsFileBytes {
+    bool found = false; // something of that name exists
+    QString problem;    // why it was not read, when it was found
+    QByteArray bytes;
+    double date = 0;
+};
+
+// The file's bytes and date from one open: never blocks (a FIFO of that name is refused, not
+// waited on), and reads only a plain file of at most the largest size.
+ScriptsFileBytes readScriptsFile(const fw::FolderItem &file)
+{
+    ScriptsFileBytes result;
+    if (file.isNull())
+        return result;
+    const QByteArray path = QFile::encodeName(file.path());
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return result;
+    result.found = true;
+    result.date = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.problem = QStringLiteral("the file cannot be opened");
+        return result;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.problem = QStringLiteral("not a plain file");
+    } else if (st.st_size > EventScripts::maxScriptsFileBytes) {
+        result.problem = QStringLiteral("the file is too large");
+    } else {
+        result.date = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+        result.bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype done = 0;
+        // A file that grows while it is read is cut at the size it had; the next date check
+        // reads it again.
+        while (done < result.bytes.size()) {
+            const ssize_t n = ::read(fd, result.bytes.data() + done, static_cast<size_t>(result.bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        result.bytes.truncate(done);
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace
+
+QString EventScripts::coursePath() const
+{
+    fw::FolderItem root = m_services.rootFolder ? m_services.rootFolder() : fw::FolderItem();
+    return root.path();
+}
+
 void EventScripts::revertChanges()
 {
-    m_scriptDict = std::make_shared<fw::Dictionary>();
-    fw::FolderItem file = scriptsFile();
-    if (!file.isNull() && file.exists()) {
-        auto fail = [this](const QString &why) {
-            if (m_services.logError)
-                m_services.logError(QStringLiteral("Scripts.plist not read: ") + why);
-        };
-        if (file.length() > maxScriptsFileBytes) {
-            fail(QStringLiteral("the file is too large"));
+    // One read of the bytes gives the store and the digest that consent is tied to.
+    const QString course = coursePath();
+    const ScriptsFileBytes file = readScriptsFile(scriptsFile());
+    auto fail = [this](const QString &why) {
+        if (m_services.logError)
+            m_services.logError(QStringLiteral("Scripts.plist not read: ") + why);
+    };
+    auto dict = std::make_shared<fw::Dictionary>();
+    if (!file.problem.isEmpty()) {
+        fail(file.problem);
+    } else if (file.found) {
+        if (file.bytes.contains("<!ENTITY")) {
+            fail(QStringLiteral("the file declares entities"));
+        } else if (!file.bytes.toLower().contains("<plist")) {
+            fail(QStringLiteral("no property list"));
         } else {
-            QFile f(file.path());
-            QByteArray head = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            if (head.contains("<!ENTITY")) {
-                fail(QStringLiteral("the file declares entities"));
-            } else if (!head.toLower().contains("<plist")) {
-                fail(QStringLiteral("no property list"));
-            } else {
-                fw::Variant item;
-                auto dict = fw::xml::PlistUtils::readItemFromFile(file, item)
-                                ? item.objectAs<fw::Dictionary>()
-                                : nullptr;
-                // An array reads as a dictionary keyed by numbers; a dict's keys are texts.
-                if (dict && dict->count() > 0 && !dict->key(0).isText())
-                    dict = nullptr;
-                if (dict)
-                    m_scriptDict = dict;
-                else
-                    fail(QStringLiteral("no property list with a dictionary"));
-            }
+            fw::Variant item = fw::xml::PlistUtils::itemForPListString(QString::fromUtf8(file.bytes));
+            auto read = item.objectAs<fw::Dictionary>();
+            // An array reads as a dictionary keyed by numbers; a dict's keys are texts.
+            if (read && read->count() > 0 && !read->key(0).isText())
+                read = nullptr;
+            if (read)
+                dict = read;
+            else
+                fail(QStringLiteral("no property list with a dictionary"));
         }
     }
-    m_lastModDate = scriptModDate();
+    // What was not read runs nothing; its digest stands for that.
+    const QByteArray digest = dict->count() > 0 ? fw::crypto::sha256(file.bytes).toHex() : QByteArray("none");
+    if (course != m_loadedCourse || digest != m_digest)
+        dropInstances();
+    m_scriptDict = dict;
+    m_loadedCourse = course;
+    m_digest = digest;
+    m_lastModDate = file.found ? file.date : 0;
+}
+
+void EventScripts::refresh()
+{
+    if (!m_scriptDict || coursePath() != m_loadedCourse || scriptModDate() != m_lastModDate)
+        revertChanges();
 }
 
 std::shared_ptr<fw::Dictionary> EventScripts::eventDict(const QString &eventName, bool create)
@@ -162,8 +236,7 @@ std::shared_ptr<fw::Dictionary> EventScripts::eventDict(const QString &eventName
 
 fw::Variant EventScripts::eventProp(const QString &eventName, const QString &key, const fw::Variant &defaultValue)
 {
-    if (scriptModDate() != m_lastModDate)
-        revertChanges();
+    refresh();
     auto entry = eventDict(eventName, true);
     if (!entry)
         return defaultValue;
@@ -210,25 +283,67 @@ EventScript *EventScripts::cachedInstance(const QString &eventName)
     return it == m_instances.end() ? nullptr : it->second.get();
 }
 
-EventScript *EventScripts::makeInstance(const QString &eventName)
+bool EventScripts::isCurrent(const EventScript *script)
 {
-    if (!eventProp(eventName, QStringLiteral("enabled"), false).toBool())
-        return nullptr;
-    QString source = eventSource(eventName, true).trimmed();
-    if (source.isEmpty())
-        return nullptr;
+    return script && cachedInstance(script->name) == script;
+}
+
+void EventScripts::dropInstances()
+{
+    for (auto &[name, script] : m_instances)
+        m_dropped.push_back(std::move(script));
+    m_instances.clear();
+    m_voteQueue.clear();
+}
+
+void EventScripts::sweepDropped()
+{
+    std::erase_if(m_dropped, [](const std::unique_ptr<EventScript> &script) { return !script->isRunning(); });
+}
+
+QString EventScripts::runnableSource(const QString &eventName) const
+{
+    if (!m_scriptDict || eventName.isEmpty())
+        return {};
+    auto entryOf = [this](const QString &name) { return m_scriptDict->value(name).objectAs<fw::Dictionary>(); };
+    auto entry = entryOf(eventName);
+    if (!entry || !entry->value(QStringLiteral("enabled"), false).toBool())
+        return {};
+    // Links are followed as eventSource does; a link back to an event already on the chain
+    // ends it with no source.
+    QSet<QString> seen;
+    QString current = eventName;
+    for (;;) {
+        seen.insert(current.toCaseFolded());
+        QString linked = entry ? entry->value(QStringLiteral("LinkedTo"), QString()).toText() : QString();
+        if (linked.isEmpty())
+            return (debugPrefix() + (entry ? entry->value(QStringLiteral("Source"), QString()).toText() : QString())).trimmed();
+        if (seen.contains(linked.toCaseFolded()))
+            return debugPrefix().trimmed();
+        current = linked;
+        entry = entryOf(current);
+    }
+}
+
+EventScript *EventScripts::makeInstance(const QString &eventName, const QString &source)
+{
     auto script = std::make_unique<EventScript>(*this, eventName);
     ScriptContext &context = m_contexts.instance(eventName);
     script->setSource(source);
     script->setContext(&context);
     script->onPrint = [&context](const QString &text) { context.DebugLog(1, text); };
     script->pump = m_services.pump;
-    // An outside call is reached only by a name the source writes, as the consent question
-    // named it: a name built while the script runs reaches nothing outside.
-    script->mayCall = [source](const QString &name) { return !isOutsideCall(name) || source.contains(name, Qt::CaseInsensitive); };
     EventScript *raw = script.get();
+    // An outside call is reached only by a name the source writes, as the consent question
+    // named it (a name built while the script runs reaches nothing outside), and only while
+    // this instance is the one for the content the teacher agreed to.
+    script->mayCall = [this, raw, source](const QString &name) {
+        if (!isOutsideCall(name))
+            return true;
+        return source.contains(name, Qt::CaseInsensitive) && consentHolds() && isCurrent(raw);
+    };
     m_instances.emplace(eventName.toCaseFolded(), std::move(script));
-    // Compiled at its first run, after the teacher has agreed to run the course's scripts.
+    // Compiled at its first run.
     return raw;
 }
 
@@ -248,11 +363,24 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const QString
 
 EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dictionary *properties)
 {
-    EventScript *script = cachedInstance(eventName);
-    if (!script)
-        script = makeInstance(eventName);
-    if (!script)
+    // While the teacher is being asked, nothing runs and the store stays as the question shows it.
+    if (m_asking)
         return nullptr;
+    refresh();
+    EventScript *script = cachedInstance(eventName);
+    if (!script) {
+        const QString source = runnableSource(eventName);
+        if (source.isEmpty())
+            return nullptr;
+        // A dropped run of this event that is still going is not joined by a second one.
+        for (const auto &dropped : m_dropped)
+            if (dropped->isRunning() && dropped->name.compare(eventName, Qt::CaseInsensitive) == 0)
+                return nullptr;
+        const QByteArray key = consentKey();
+        if (!scriptsAllowed() || consentKey() != key)
+            return nullptr;
+        script = makeInstance(eventName, source);
+    }
     // The running script keeps its own event's values.
     if (!script->isRunning())
         refreshProperties(*script, properties);
@@ -268,12 +396,24 @@ void EventScripts::runOnce(EventScript &script)
 
 bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &arguments, std::int32_t minimumInterval)
 {
+    struct Depth {
+        EventScripts &owner;
+        explicit Depth(EventScripts &o) : owner(o) { ++owner.m_triggerDepth; }
+        ~Depth()
+        {
+            if (--owner.m_triggerDepth == 0)
+                owner.sweepDropped();
+        }
+    } depth(*this);
     // The cheap path first: most events of most courses have no script.
-    if (!cachedInstance(eventName) && !makeInstance(eventName))
-        return false;
+    if (!cachedInstance(eventName) && !m_asking) {
+        refresh();
+        if (runnableSource(eventName).isEmpty())
+            return false;
+    }
     auto properties = pairs(arguments);
     EventScript *script = eventInstance(eventName, properties.get());
-    if (!script || !scriptsAllowed())
+    if (!script)
         return false;
     if (script->isRunning()) {
         // One run per event: a vote waits its turn with its own values; anything else is
@@ -288,7 +428,8 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
         return false;
     runOnce(*script);
     if (eventName.compare(QLatin1String("vote"), Qt::CaseInsensitive) == 0) {
-        while (!m_voteQueue.empty()) {
+        // The votes that waited run on the same content only.
+        while (!m_voteQueue.empty() && isCurrent(script)) {
             auto next = std::move(m_voteQueue.front());
             m_voteQueue.pop_front();
             refreshProperties(*script, next.get());
@@ -341,38 +482,29 @@ bool EventScripts::isOutsideCall(const QString &name)
 
 bool EventScripts::scriptsAllowed()
 {
-    // Asked before every run: while the file's date stands, one stat() and no folder lookup.
-    double date = scriptModDate();
-    if (date != m_digestDate || m_digest.isEmpty()) {
-        fw::IoResult<QByteArray> bytes = fw::readBytes(scriptsFile());
-        m_digest = fw::crypto::sha256(bytes ? bytes.value() : QByteArray()).toHex();
-        m_digestDate = date;
-    }
-    const QByteArray digest = m_digest;
-    if (digest == m_consentDigest)
-        return m_consentGiven;
-    if (m_asking || !m_services.askConsent)
+    if (m_asking)
         return false;
-    fw::FolderItem file = scriptsFile();
-    QString course = file.parent().path();
-    QByteArray line = "\"" + course.toUtf8().replace('"', "\"\"") + "\",\"" + digest + "\"\r\n";
+    refresh();
+    const QByteArray key = consentKey();
+    if (m_agreed.contains(key))
+        return true;
+    if (m_refused.contains(key) || !m_services.askConsent)
+        return false;
+    const QString course = m_loadedCourse;
+    const QByteArray line = "\"" + course.toUtf8().replace('"', "\"\"") + "\",\"" + m_digest + "\"\r\n";
     fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
     fw::IoResult<QByteArray> kept = fw::readBytes(store);
     if (kept && kept.value().split('\n').contains(line.chopped(1))) {
-        m_consentDigest = digest;
-        m_consentGiven = true;
+        m_agreed.insert(key);
         return true;
     }
-    // Name what the scripts would do: the events that have a script and the outside calls.
+    // The question names what this content would do: every event that runs a script, once,
+    // and the outside calls their sources name.
     QStringList events, calls;
-    if (!m_scriptDict)
-        revertChanges();
     for (qsizetype i = 0; i < m_scriptDict->count(); ++i) {
-        QString event = m_scriptDict->key(i).toText();
-        if (!eventProp(event, QStringLiteral("enabled"), false).toBool())
-            continue;
-        QString source = eventSource(event, false);
-        if (source.trimmed().isEmpty())
+        const QString event = m_scriptDict->key(i).toText();
+        const QString source = runnableSource(event);
+        if (source.isEmpty() || events.contains(event, Qt::CaseInsensitive))
             continue;
         events << event;
         for (const QString &call : outsideCalls(source))
@@ -380,11 +512,10 @@ bool EventScripts::scriptsAllowed()
                 calls << call;
     }
     m_asking = true;
-    bool given = m_services.askConsent(m_services.courseName ? m_services.courseName() : file.parent().name(),
-                                       events, calls);
+    const bool given = m_services.askConsent(
+        m_services.courseName ? m_services.courseName() : QFileInfo(course).fileName(), events, calls);
     m_asking = false;
-    m_consentDigest = digest;
-    m_consentGiven = given;
+    (given ? m_agreed : m_refused).insert(key);
     if (given && !store.isNull()) {
         QByteArray all = kept ? kept.value() : QByteArray();
         fw::WriteOptions options;
@@ -394,7 +525,18 @@ bool EventScripts::scriptsAllowed()
         if (!saved.ok() && m_services.logError)
             m_services.logError(QStringLiteral("The scripts consent was not kept: ") + saved.message());
     }
-    return given;
+    // The answer holds for the content asked about; anything read meanwhile is asked about
+    // at its own turn.
+    refresh();
+    return given && consentKey() == key;
+}
+
+bool EventScripts::consentHolds()
+{
+    if (m_asking)
+        return false;
+    refresh();
+    return m_agreed.contains(consentKey());
 }
 
 } // namespace instructor

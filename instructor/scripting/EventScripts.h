@@ -3,9 +3,16 @@
 // raises a named event (a session or poll starts or ends, a vote arrives, the program is idle).
 //
 // The store reads the file into memory and reloads it whenever its modification date
-// changes; it never writes it. The runner keeps one compiled EventScript per event for the
-// rest of the run (later edits of an event that has run reach it only after a restart), hands
-// it the event's ScriptContext with the event's properties, and runs it.
+// changes or another course is chosen; it never writes it. Each reading is one read of the
+// file's bytes, which give the store, the digest that consent is tied to and, through the
+// store, both the consent question and the scripts that run.
+//
+// Consent: before a course's scripts first run, the teacher is asked once for that content
+// (the events with scripts, the outside calls their sources name). A compiled EventScript
+// exists only for content the teacher agreed to: a refusal makes none, and a reading that
+// gives other content (an edit, another course) drops every one, so an edited file runs only
+// after its own question. A script that was dropped while it ran reaches nothing outside for
+// the rest of that run.
 //
 // One run per event at a time: a trigger that comes while the event's script still runs (the
 // script lets the event loop turn while it waits) does not enter it again. A "vote" trigger is
@@ -26,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace instructor {
 
@@ -72,11 +80,12 @@ public:
         // Lets the event loop turn while a script runs for a long time.
         std::function<void()> pump;
 
-        // Consent: before a course's scripts first run, and after any change of its
-        // "Scripts.plist", the teacher is asked once (course name, the events with scripts, the
-        // outside calls their sources name); true for "Run Scripts". Without askConsent no
-        // script runs. A "Run Scripts" is kept in consentFile (per course and digest of the
-        // file, mode 0600); a "Don't Run" holds until the program restarts or the file changes.
+        // Consent: asked before a course's scripts first run and again for any other content
+        // of its "Scripts.plist" (course name, every event with a script once, the outside
+        // calls their sources name); true for "Run Scripts". Without askConsent no script
+        // runs. A "Run Scripts" is kept in consentFile (per course folder and digest of the
+        // file's bytes, mode 0600); a "Don't Run" holds for that content until the program
+        // restarts.
         std::function<QString()> courseName;
         std::function<bool(const QString &course, const QStringList &events, const QStringList &calls)> askConsent;
         std::function<fw::FolderItem()> consentFile;
@@ -106,8 +115,12 @@ public:
     EventScript *eventInstance(const QString &eventName, const QStringList &arguments);
     EventScript *eventInstance(const QString &eventName, const fw::Dictionary *properties);
 
-    // Whether the course's scripts may run now (asks when the file is new or changed).
+    // Whether the course's scripts may run now (asks when this content has not been asked
+    // about).
     bool scriptsAllowed();
+    // Whether the teacher agreed to the file as it is now; never asks. Checked by every
+    // outside call of a running script.
+    bool consentHolds();
     // The outside calls (shell, web, keys, votes) that a source names. A script reaches an
     // outside call only by a name its source writes (in any case), so what the consent
     // question lists is all it can reach.
@@ -121,28 +134,43 @@ public:
 
 private:
     friend class EventScript;
+    QString coursePath() const;
+    // Reloads when the file's date changed or another course was chosen.
+    void refresh();
+    void dropInstances();
+    // The source an event runs (links followed, trimmed), or empty when it runs nothing; from
+    // the store as last read, without reloading it.
+    QString runnableSource(const QString &eventName) const;
     EventScript *cachedInstance(const QString &eventName);
-    EventScript *makeInstance(const QString &eventName);
+    EventScript *makeInstance(const QString &eventName, const QString &source);
+    bool isCurrent(const EventScript *script);
     void refreshProperties(EventScript &script, const fw::Dictionary *properties);
     void runOnce(EventScript &script);
+    void sweepDropped();
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
+    QByteArray consentKey() const { return m_loadedCourse.toUtf8() + '\n' + m_digest; }
 
     Services m_services;
     ScriptContexts &m_contexts;
+    // The store as last read: what it was read from, the digest of its bytes and their date.
     std::shared_ptr<fw::Dictionary> m_scriptDict;
     double m_lastModDate = 0;
-    // Event name (case-folded) -> its instance.
+    QString m_loadedCourse;
+    QByteArray m_digest;
+    // Event name (case-folded) -> its instance, for the content read, which the teacher agreed
+    // to.
     std::map<QString, std::unique_ptr<EventScript>> m_instances;
+    // Instances dropped while they ran; freed once no run of theirs is on the stack.
+    std::vector<std::unique_ptr<EventScript>> m_dropped;
+    int m_triggerDepth = 0;
     std::deque<std::unique_ptr<fw::Dictionary>> m_voteQueue;
-    // The consent decided in this run: the file's digest it was given for, and the answer.
-    QByteArray m_consentDigest;
-    bool m_consentGiven = false;
+    // Answers of this run, by course folder and digest.
+    QSet<QByteArray> m_agreed;
+    QSet<QByteArray> m_refused;
     bool m_asking = false;
     mutable QString m_statRoot;
     mutable QByteArray m_statPath;
     mutable std::int32_t m_lastLookup = 0;
-    QByteArray m_digest;
-    double m_digestDate = 0;
 };
 
 } // namespace instructor

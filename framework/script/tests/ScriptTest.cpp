@@ -78,6 +78,23 @@ TEST(Script, RuntimeErrorGivesScriptLine)
     Trial o("error({})");
     EXPECT_FALSE(o.script.run());
     EXPECT_EQ(o.rec.runtimeMessage, "(error object is a table value)");
+
+    // An error passed up through wrapped coroutines keeps one position, however deep.
+    struct Case {
+        const char *source;
+        int line;
+        const char *message;
+    } nested[] = {
+        {"local function nest(n)\n  if n == 0 then error('deep') end\n  return coroutine.wrap(function() return nest(n - 1) end)()\nend\nnest(5)",
+         3, "deep"},
+        {"local function nest()\n  return coroutine.wrap(nest)()\nend\nnest()", 2, "C stack overflow"},
+    };
+    for (const Case &c : nested) {
+        Trial w(c.source);
+        EXPECT_FALSE(w.script.run());
+        EXPECT_EQ(w.rec.runtimeLine, c.line) << c.source;
+        EXPECT_EQ(w.rec.runtimeMessage, c.message) << c.source;
+    }
 }
 
 TEST(Script, SandboxHidesUnsafeLibraries)

@@ -133,3 +133,25 @@ TEST(Dom, ACharacterNoNameMayHoldIsRefusedInEveryName)
     EXPECT_EQ(kept->root()->attribute(QStringLiteral("y-z.0")), QStringLiteral("2"));
     EXPECT_EQ(kept->root()->attributes().size(), 3);
 }
+
+// Text that UTF-8 cannot carry (a lone half of a surrogate pair, from a UTF-7 document) is
+// refused wherever it stands, so a document read and written again says what was read; a
+// whole pair is a character like any other.
+TEST(Dom, ALoneSurrogateIsRefusedAndAPairIsKept)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+    for (const char *bad : {"<a b=\"x+2AA-\"/>", "<a>+3AA-</a>", "<a+2AA-/>", "<a c+3AA-=\"1\"/>", "<a><!--+2AA-x--></a>",
+                            "<a b=\"+//8-\"/>", "<a>+AAE-</a>"}) {
+        QString error;
+        const auto doc = Document::parse(head + bad, &error);
+        EXPECT_FALSE(doc) << bad << " -> " << (doc ? doc->toBytes().toStdString() : std::string());
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+    const auto kept = Document::parse(head + "<a b=\"+2D3eAA-\">+2D3eAA-</a>");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->root()->attribute(QStringLiteral("b")), QString::fromUtf8("\xf0\x9f\x98\x80"));
+    const auto again = Document::parse(kept->toBytes());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->root()->attribute(QStringLiteral("b")), QString::fromUtf8("\xf0\x9f\x98\x80"));
+    EXPECT_EQ(again->root()->children().front()->value(), QString::fromUtf8("\xf0\x9f\x98\x80"));
+}

@@ -136,7 +136,9 @@ TEST(DemographicPool, MissingFileInvalidAndHostileFilesLeaveTheListsAlone)
     for (const char *bytes : {"", "<QuestionList>", "not xml", "<QuestionList><Q Title='x'></QuestionList>",
                               "<!DOCTYPE QuestionList><QuestionList/>",
                               "<!DOCTYPE QuestionList [<!ENTITY e \"x\">]><QuestionList><Q Title=\"&e;\"/></QuestionList>",
-                              "<QuestionList><Q Title=\"&nbsp;\"/></QuestionList>"}) {
+                              "<QuestionList><Q Title=\"&nbsp;\"/></QuestionList>",
+                              // half of a surrogate pair, which no save could write back
+                              "<?xml version=\"1.0\" encoding=\"UTF-7\"?><QuestionList><Q Title=\"Age +2AA-\"/></QuestionList>"}) {
         f.write(bytes);
         const DemographicPool::ReadResult result = pool.read(f.file);
         EXPECT_EQ(result.status, DemographicPool::ReadStatus::Invalid) << bytes;

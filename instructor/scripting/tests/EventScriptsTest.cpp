@@ -13,6 +13,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using instructor::EventScripts;
 using instructor::ScriptContexts;
 
@@ -68,7 +79,7 @@ struct Fixture {
         s.consentFile = [this] { return fw::FolderItem(dir.file("config/ScriptConsent.csv")); };
         services = s;
         scripts = std::make_unique<EventScripts>(s, contexts);
-        contexts.services.outsideCallsAllowed = [this] { return scripts->scriptsAllowed(); };
+        contexts.services.outsideCallsAllowed = [this] { return scripts->consentHolds(); };
     }
     EventScripts::Services services;
     void write(const QByteArray &bytes, int secondsLater = 0)
@@ -79,6 +90,50 @@ struct Fixture {
         f.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater), QFileDevice::FileModificationTime);
     }
 };
+
+// Runs work in a forked child and gives what it returned, or nothing when the child was still
+// running after the watchdog's seconds (it is killed then).
+std::optional<std::string> inWatchedChild(const std::function<std::string()> &work, int seconds)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string text = work() + '\n';
+        const ssize_t written = write(fds[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string output;
+    bool finished = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            finished = !output.empty();
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (!finished)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!finished)
+        return std::nullopt;
+    output.pop_back();
+    return output;
+}
 
 } // namespace
 
@@ -125,7 +180,7 @@ TEST(EventScriptStore, BadFilesGiveAnEmptyStoreAndALogLine)
     }
 }
 
-TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndKeepsTheFirstSource)
+TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndAnEditAfterItsOwnQuestion)
 {
     Fixture f;
     f.write(plist(entry("vote", "print(votingRemote(), receivedVote(), scriptName(), SESSIONID(), scriptProps.extra)")
@@ -139,7 +194,8 @@ TEST(EventScriptRunner, RunsEnabledScriptsWithPropertiesAndKeepsTheFirstSource)
 
     f.write(plist(entry("vote", "print('new')")), 10);
     EXPECT_TRUE(f.scripts->TriggeredEvent("vote", 0));
-    EXPECT_EQ(f.logged.last(), "1:123456\tC\tvote\tL2401150900\tnil");
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.logged.last(), "1:new");
 }
 
 TEST(EventScriptRunner, MinimumIntervalCountsFromTheLaterOfStartAndEnd)
@@ -319,6 +375,59 @@ TEST(EventScriptConsent, AskedBeforeAnythingIsCompiled)
     EXPECT_EQ(f.asked.size(), 2);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_TRUE(f.boxes[0].startsWith("PollStartcompile error")) << f.boxes[0].toStdString();
+}
+
+TEST(EventScriptConsent, ARunDroppedByAnEditReachesNothingOutside)
+{
+    Fixture f;
+    const QString marker = f.dir.file("ran");
+    f.write(plist(entry("PollStart", "local t = os.clock() while os.clock() - t < 0.3 do end\n"
+                                     "ExecuteCommand('touch " + marker + "')")));
+    // The file is edited while the script runs (it hands the event loop turns).
+    bool edited = false;
+    f.onPump = [&] {
+        if (!edited)
+            f.write(plist(entry("PollStart", "ExecuteCommand('touch " + marker + "') -- edited")), 20);
+        edited = true;
+    };
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_TRUE(edited);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(f.asked.size(), 1); // nothing is asked while a script runs
+    ASSERT_EQ(f.errors.size(), 1);
+    EXPECT_TRUE(f.errors[0].contains("ExecuteCommand")) << f.errors[0].toStdString();
+
+    // The edited file runs after its own question.
+    f.onPump = nullptr;
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST(EventScriptStore, AScriptsFileThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString &path) { mkfifo(QFile::encodeName(path).constData(), 0600); }},
+        {"a folder", [](const QString &path) { QDir().mkpath(path); }},
+        {"a link to a device", [](const QString &path) { QFile::link("/dev/zero", path); }},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> outcome = inWatchedChild(
+            [&] {
+                Fixture f;
+                QDir().mkpath(f.dir.file("Course"));
+                c.make(f.dir.file("Course/Scripts.plist"));
+                f.clock.advance(1000);
+                const bool ran = f.scripts->TriggeredEvent("PollStart", 0);
+                return std::string(ran ? "ran" : "not run") + " | " + f.errors.join('|').toStdString();
+            },
+            20);
+        ASSERT_TRUE(outcome) << "hung on " << c.name;
+        EXPECT_EQ(*outcome, "not run | Scripts.plist not read: not a plain file") << c.name;
+    }
 }
 
 TEST(ScriptSandbox, AppendsOnlyToPlainFilesOfARealSandbox)

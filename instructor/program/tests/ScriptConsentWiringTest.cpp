@@ -1,0 +1,240 @@
+// The event scripts of a course folder someone handed the teacher, with the consent question as
+// the program asks it (answered through the modal hook) and a marker outside the course that
+// shows whether a shell command ran: nothing runs that the teacher was not asked about for the
+// content that runs, and nothing runs after a refusal, an edit or a change of course.
+#include "instructor/program/ScriptConsentWiring.h"
+
+#include "framework/core/Clock.h"
+#include "framework/ui/ModalHook.h"
+#include "instructor/session/InstructorContext.h"
+#include "instructor/program/tests/CourseProgram.h"
+#include "instructor/scripting/ScriptContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+#include <optional>
+
+using fw::ui::ScriptedAnswers;
+using instructor::EventScripts;
+using instructor::ScriptContexts;
+
+namespace {
+
+QByteArray entry(const QString &event, const QString &source, bool enabled = true)
+{
+    return ("<key>" + event + "</key><dict><key>enabled</key><" + (enabled ? "true" : "false")
+            + "/><key>Source</key><string>" + source.toHtmlEscaped() + "</string></dict>")
+        .toUtf8();
+}
+
+QByteArray plist(const QByteArray &entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n";
+}
+
+// The program's scripts over the course program's folder, wired as main.cpp wires them.
+struct ScriptedCourse {
+    CourseProgram program{"\"CourseName\",\"Physics 101\"\r\n"};
+    fw::ScopedVirtualClock clock;
+    QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QString marker = program.dir.file("outside/ran");
+    QStringList printed, errors;
+    ScriptContexts contexts;
+    EventScripts::Services services;
+    std::unique_ptr<EventScripts> scripts;
+    int stamp = 0;
+
+    ScriptedCourse()
+    {
+        qputenv("XDG_CONFIG_HOME", program.dir.file("config").toUtf8());
+        QDir().mkpath(program.dir.file("outside"));
+        App *app = program.app.get();
+        services.rootFolder = [app] { return app->RootFolder; };
+        services.sessionID = [] { return QStringLiteral("L1"); };
+        services.logError = [this](const QString &t) { errors << t; };
+        bindScriptConsent(services);
+        contexts.services.courseFolder = [app] { return app->RootFolder; };
+        contexts.services.debugLog = [this](int, const QString &t) { printed << t.mid(t.indexOf('\t') + 1).trimmed(); };
+        restart();
+    }
+    ~ScriptedCourse() { qputenv("XDG_CONFIG_HOME", savedConfigHome); }
+
+    // Another run of the program over the same folders.
+    void restart()
+    {
+        scripts.reset();
+        scripts = std::make_unique<EventScripts>(services, contexts);
+        bindScriptOutsideCalls(contexts, *scripts);
+    }
+    QString hostile() const { return "ExecuteCommand('touch " + marker + "')"; }
+    // Writes a course's "Scripts.plist" (null: removes it) with a date of its own.
+    void write(const QString &course, const std::optional<QByteArray> &bytes)
+    {
+        const QString path = program.dir.file(course + "/Scripts.plist");
+        QDir().mkpath(program.dir.file(course));
+        QFile::remove(path);
+        if (!bytes)
+            return;
+        program.dir.write(course + "/Scripts.plist", *bytes);
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(++stamp), QFileDevice::FileModificationTime);
+        clock.advance(1000); // a new file is looked for once a second
+    }
+    void open(const QString &course)
+    {
+        program.app->RootFolder = fw::FolderItem(program.dir.file(course));
+        clock.advance(1000);
+    }
+    bool ran() const { return QFile::exists(marker); }
+};
+
+} // namespace
+
+TEST(ScriptConsentWiring, NothingRunsAfterARefusalAnEditOrAChangeOfCourse)
+{
+    const QString run = QStringLiteral("Run Scripts"), dontRun = QStringLiteral("Don't Run");
+    struct Step {
+        const char *course;
+        const char *file;    // the course's "Scripts.plist" (below), or none
+        QStringList answers; // the questions this step must ask, answered in turn
+        QStringList triggers;
+        bool ran;            // the marker exists after the step
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"refused, then edited to be harmless",
+         {{"A", "hostile", {dontRun}, {"PollStart"}, false}, {"A", "harmless", {run}, {"PollStart"}, false}}},
+        {"refused, then the event removed",
+         {{"A", "hostile", {dontRun}, {"PollStart"}, false}, {"A", "idle", {run}, {"Idle", "PollStart"}, false}}},
+        {"refused, then the event disabled",
+         {{"A", "hostile", {dontRun}, {"PollStart"}, false}, {"A", "disabled", {run}, {"Idle", "PollStart"}, false}}},
+        {"agreed, then the call edited away",
+         {{"A", "hostile", {run}, {"PollStart"}, true}, {"A", "harmless", {run}, {"PollStart"}, false}}},
+        {"course A refused, course B harmless",
+         {{"A", "hostile", {dontRun}, {"PollStart"}, false}, {"B", "harmless", {run}, {"PollStart"}, false}}},
+        {"course A refused, course B without scripts",
+         {{"A", "hostile", {dontRun}, {"PollStart"}, false}, {"B", nullptr, {}, {"PollStart", "Idle"}, false}}},
+        {"course A agreed, course B without scripts",
+         {{"A", "hostile", {run}, {"PollStart"}, true}, {"B", nullptr, {}, {"PollStart", "Idle"}, false}}},
+    };
+    const auto fileOf = [](const ScriptedCourse &f, const char *name) -> std::optional<QByteArray> {
+        if (!name)
+            return std::nullopt;
+        const QByteArray harmless = entry(QString::fromLatin1(qstrcmp(name, "harmless") ? "Idle" : "PollStart"), "print('harmless')");
+        if (!qstrcmp(name, "hostile"))
+            return plist(entry("PollStart", f.hostile()));
+        if (!qstrcmp(name, "disabled"))
+            return plist(entry("PollStart", f.hostile(), false) + harmless);
+        return plist(harmless);
+    };
+    for (const Case &c : cases) {
+        ScriptedCourse f;
+        int step = 0;
+        for (const Step &s : c.steps) {
+            QFile::remove(f.marker);
+            f.write(s.course, fileOf(f, s.file));
+            f.open(s.course);
+            ScriptedAnswers answers;
+            for (const QString &answer : s.answers)
+                answers.then(answer);
+            for (const QString &event : s.triggers)
+                f.scripts->TriggeredEvent(event, 0);
+            EXPECT_EQ(answers.shown().size(), static_cast<size_t>(s.answers.size())) << c.name << ", step " << step;
+            EXPECT_EQ(answers.pending(), 0) << c.name << ", step " << step;
+            EXPECT_EQ(f.ran(), s.ran) << c.name << ", step " << step << "\n" << f.errors.join('\n').toStdString();
+            ++step;
+        }
+        // What the teacher agreed to last did run.
+        if (c.steps.back().answers == QStringList{run}) {
+            EXPECT_EQ(f.printed, QStringList{"harmless"}) << c.name;
+        }
+    }
+}
+
+TEST(ScriptConsentWiring, TheQuestionNamesWhatRunsAndTheAnswerHoldsForThatContentOnly)
+{
+    ScriptedCourse f;
+    f.write("A", plist(entry("PollStart", "print('one')")));
+    f.open("A");
+    {
+        ScriptedAnswers answers;
+        answers.then("Run Scripts");
+        EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Run Scripts", "Don't Run"}));
+        EXPECT_TRUE(answers.shown()[0].message.contains("\"Physics 101\"")) << answers.shown()[0].message.toStdString();
+        EXPECT_TRUE(answers.shown()[0].message.contains("Events: PollStart\nOutside calls: none\n"));
+    }
+
+    // The edit puts a new event first: the question names it and its call, once each.
+    const QByteArray edited = plist(entry("Idle", f.hostile()) + entry("PollStart", "print('two')")
+                                    + entry("pollstart", "print('three')"));
+    f.write("A", edited);
+    {
+        ScriptedAnswers answers;
+        answers.then("Don't Run");
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+        EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0)); // the refusal holds for this content
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].message.contains("Events: Idle, PollStart\nOutside calls: shell commands\n"))
+            << answers.shown()[0].message.toStdString();
+    }
+    EXPECT_FALSE(f.ran());
+    EXPECT_EQ(f.printed, QStringList{"one"});
+
+    // A refusal is not kept; an agreement is, for exactly these bytes.
+    f.restart();
+    {
+        ScriptedAnswers answers;
+        answers.then("Run Scripts");
+        EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 0));
+        EXPECT_EQ(answers.shown().size(), 1u);
+    }
+    EXPECT_TRUE(f.ran());
+    QFile::remove(f.marker);
+    f.restart();
+    {
+        ScriptedAnswers answers;
+        EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 0));
+        EXPECT_TRUE(answers.shown().empty());
+    }
+    EXPECT_TRUE(f.ran());
+    QFile::remove(f.marker);
+    QByteArray changed = edited;
+    changed.replace("print('three')", "print('three') ");
+    f.write("A", changed);
+    f.restart();
+    {
+        ScriptedAnswers answers;
+        answers.then("Don't Run");
+        EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0));
+        EXPECT_EQ(answers.shown().size(), 1u);
+    }
+    EXPECT_FALSE(f.ran());
+
+    // A file changed while the question is up is not what the answer agreed to.
+    f.write("A", plist(entry("PollStart", "print('asked')")));
+    {
+        ScriptedAnswers answers;
+        answers.then([&](fw::ui::ModalRun &run) {
+            f.write("A", plist(entry("PollStart", f.hostile())));
+            run.press("Run Scripts");
+        });
+        answers.then("Don't Run");
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+        ASSERT_EQ(answers.shown().size(), 2u);
+        EXPECT_TRUE(answers.shown()[1].message.contains("Outside calls: shell commands"));
+    }
+    EXPECT_FALSE(f.ran());
+    EXPECT_EQ(f.printed, QStringList{"one"});
+}
