@@ -91,11 +91,12 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
 {
     const QString normalised = normalisedName(name);
     const QString key = cacheKey(normalised);
+    const fw::FolderItem course = m_services && m_services->courseFolder ? m_services->courseFolder() : fw::FolderItem();
+    followCourse(course);
     auto found = m_tables.find(key);
     if (found != m_tables.end())
         return found->second;
     Cached loaded;
-    const fw::FolderItem course = m_services && m_services->courseFolder ? m_services->courseFolder() : fw::FolderItem();
     if (!course.isNull()) {
         const QString file = Sandbox::reducedName(normalised + QStringLiteral(".csv"));
         if (!file.isEmpty())
@@ -114,6 +115,17 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
     loaded.bytes = ScriptMemory::dictionaryBytes(loaded.dict);
     m_memory->take(loaded.bytes);
     return m_tables.emplace(key, std::move(loaded)).first->second;
+}
+
+void ScriptTables::followCourse(const fw::FolderItem &course)
+{
+    const QString path = course.isNull() ? QString() : course.path();
+    if (path == m_tablesCourse)
+        return;
+    for (const auto &[key, table] : m_tables)
+        m_memory->give(table.bytes);
+    m_tables.clear();
+    m_tablesCourse = path;
 }
 
 void ScriptTables::tableReset(const QString &name)

@@ -119,11 +119,15 @@ private:
         std::size_t bytes = 0; // counted in the memory
     };
     Cached &cached(const QString &name);
+    // Empties the cache when the course folder is not the one its tables were read from, so
+    // one course's unsaved values never reach another course's Sandbox.
+    void followCourse(const fw::FolderItem &course);
 
     const ScriptServices *m_services;
     ScriptMemory m_ownMemory;
     ScriptMemory *m_memory;
     std::map<QString, Cached> m_tables;
+    QString m_tablesCourse; // the course folder the cached tables were read from
     std::size_t m_settingsBytes = 0; // what scripts put into the course settings
 };
 

@@ -529,6 +529,26 @@ TEST(ScriptTables, FileFormatCacheResetAndTheSettingsName)
     EXPECT_EQ(instructor::ScriptTables::fileText(two), "\"a\",\"x\"\r\n\"b\",2\r\n");
 }
 
+TEST(ScriptTables, AnotherCourseReadsItsOwnTablesAndNeverSavesTheFirstCoursesValues)
+{
+    Fixture f;
+    QString course = "Course";
+    f.contexts.services.courseFolder = [&] { return fw::FolderItem(f.dir.file(course)); };
+    f.dir.write("Course/Sandbox/scores.csv", "\"a\",\"from A\"\r\n");
+    f.dir.write("Other/Sandbox/scores.csv", "\"b\",\"from B\"\r\n");
+    instructor::ScriptTables &t = f.contexts.tables;
+    t.setTableValue("scores", "secret", "unsaved in A");
+    course = "Other";
+    EXPECT_TRUE(t.tableValue("scores", "a").isNil());
+    EXPECT_EQ(t.tableValue("scores", "b").toText(), "from B");
+    ASSERT_TRUE(t.saveTable("scores"));
+    EXPECT_EQ(f.dir.read("Other/Sandbox/scores.csv"), "\"b\",\"from B\"\r\n");
+    // Back in the first course its file is read again: the unsaved value went with the change.
+    course = "Course";
+    EXPECT_TRUE(t.tableValue("scores", "secret").isNil());
+    EXPECT_EQ(t.tableValue("scores", "a").toText(), "from A");
+}
+
 TEST(ScriptTables, EnvironmentReferencesResolveOnceAndStopOnCycles)
 {
     struct Case {
