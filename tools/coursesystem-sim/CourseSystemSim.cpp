@@ -178,14 +178,15 @@ qsizetype offsetOfBookmark(const QString &page)
 // Canvas gives at most this many items a page, whatever per_page asks.
 constexpr int canvasMaxPerPage = 100;
 
+// pageSizeFault: a scripted page size (0: none), the server's largest page then.
 Reply pagedJsonOf(qsizetype count, const std::function<QJsonValue(qsizetype)> &item, const QByteArray &query,
-                  int defaultPageSize, const QByteArray &self, Paging paging = Paging::Numbered)
+                  int pageSizeFault, const QByteArray &self, Paging paging = Paging::Numbered)
 {
     const QUrlQuery q(QString::fromLatin1(query));
     int perPage = q.queryItemValue(QStringLiteral("per_page")).toInt();
     if (perPage <= 0)
-        perPage = defaultPageSize;
-    perPage = std::min(perPage, std::max(canvasMaxPerPage, defaultPageSize));
+        perPage = pageSizeFault > 0 ? pageSizeFault : 10;
+    perPage = std::min(perPage, pageSizeFault > 0 ? pageSizeFault : canvasMaxPerPage);
     const QString asked = q.queryItemValue(QStringLiteral("page"));
     qsizetype offset = 0;
     if (paging == Paging::Numbered) {
@@ -227,10 +228,10 @@ Reply pagedJsonOf(qsizetype count, const std::function<QJsonValue(qsizetype)> &i
     return reply;
 }
 
-Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageSize, const QByteArray &self,
+Reply pagedJson(const QJsonArray &all, const QByteArray &query, int pageSizeFault, const QByteArray &self,
                 Paging paging = Paging::Numbered)
 {
-    return pagedJsonOf(all.size(), [&all](qsizetype i) { return all[i]; }, query, defaultPageSize, self, paging);
+    return pagedJsonOf(all.size(), [&all](qsizetype i) { return all[i]; }, query, pageSizeFault, self, paging);
 }
 
 const QString successMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
@@ -259,8 +260,10 @@ Institution Institution::sample(int students, int items)
         {"CANVAS", "auditor@example.edu", {}, {}, "canvas-auditor-token", "A-2", true, "Avery Auditor", true, {}, {}, true, false},
     };
     int next = 1001;
+    // The courses added later come after the others, so that earlier course ids stay put.
+    const auto later = [](const Teacher &t) { return t.canvasAdmin || t.login == u"ccustom@example.edu"; };
     for (const Teacher &t : std::as_const(in.teachers)) {
-        if (t.canvasAdmin)
+        if (later(t))
             continue;
         const QString tag = t.system;
         auto add = [&](const QString &name, const QString &code, bool published, const QString &second = {}) {
@@ -272,20 +275,12 @@ Institution Institution::sample(int students, int items)
             c.published = published;
             c.secondTitle = second;
             c.teachers = {t.login};
-            if (t.login == u"ccustom@example.edu") {
-                c.teacherRole = QStringLiteral("Lead Instructor");
-                c.studentRole = QStringLiteral("Lab Student");
-            }
             in.courses.append(c);
         };
         add(QStringLiteral("Biology & Ecology 101"), QStringLiteral("BIO&101-") + tag, true, QStringLiteral("Sec 1"));
         add(QStringLiteral("Chemistry \"Honors\" <Lab>"), QStringLiteral("CHEM-H-") + tag, true, QStringLiteral("Sec 2"));
         add(QStringLiteral("Économie générale"), QStringLiteral("ECO-") + tag, true, QStringLiteral("Sec 3"));
         add(QStringLiteral("Draft course (unpublished)"), QStringLiteral("DRAFT-") + tag, false, QStringLiteral("Sec 4"));
-        if (t.login == u"cteacher@example.edu") {
-            add(QStringLiteral("Statistics 200 (login IDs hidden)"), QStringLiteral("STAT-200"), true);
-            in.courses.last().hideLogins = true;
-        }
     }
     {
         Course seminar;
@@ -295,6 +290,25 @@ Institution Institution::sample(int students, int items)
         seminar.code = QStringLiteral("SEM-CANVAS");
         seminar.students = {QStringLiteral("cteacher@example.edu")};
         in.courses.append(seminar);
+    }
+    {
+        Course hidden;
+        hidden.system = QStringLiteral("CANVAS");
+        hidden.id = QString::number(next++);
+        hidden.name = QStringLiteral("Statistics 200 (login IDs hidden)");
+        hidden.code = QStringLiteral("STAT-200");
+        hidden.teachers = {QStringLiteral("cteacher@example.edu")};
+        hidden.hideLogins = true;
+        in.courses.append(hidden);
+        Course custom;
+        custom.system = QStringLiteral("CANVAS");
+        custom.id = QString::number(next++);
+        custom.name = QStringLiteral("Physics Lab (custom roles)");
+        custom.code = QStringLiteral("PHYS-LAB");
+        custom.teachers = {QStringLiteral("ccustom@example.edu")};
+        custom.teacherRole = QStringLiteral("Lead Instructor");
+        custom.studentRole = QStringLiteral("Lab Student");
+        in.courses.append(custom);
     }
     for (int i = 1; i <= students; ++i) {
         Student s;
@@ -798,7 +812,7 @@ Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher
     }
     const Fault fault = m_faults.value(QStringLiteral("canvas-enrollments"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + c->id + QStringLiteral("/enrollments")).toUtf8();
-    return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self, Paging::Bookmark);
+    return pagedJson(all, r.query, fault.pageSize, self, Paging::Bookmark);
 }
 
 int CourseSystemSim::canvasUserId(const Teacher &t) const
@@ -879,7 +893,7 @@ Reply CourseSystemSim::canvasLogins(const RecordedRequest &r, const Teacher &cal
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     const Fault fault = m_faults.value(QStringLiteral("canvas-logins"));
     const QByteArray path = r.path.startsWith("/canvas/") ? r.path : QByteArray();
-    return pagedJson(list, r.query, fault.pageSize > 0 ? fault.pageSize : 10, (baseUrl().toUtf8() + path), Paging::Bookmark);
+    return pagedJson(list, r.query, fault.pageSize, (baseUrl().toUtf8() + path), Paging::Bookmark);
 }
 
 // Canvas: the submissions of every student of a course for the assignments asked, one flat
@@ -891,7 +905,7 @@ Reply CourseSystemSim::canvasBulkRead(const RecordedRequest &r, const Teacher &c
     QList<CanvasAssignment> &list = m_assignments[courseId];
     if (list.isEmpty())
         for (const GradeItem &g : m_institution.gradeItems)
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible, true, QStringLiteral("Read chapter 3 first.")});
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
     bool everyone = false;
     QList<qint64> asked;
     for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
@@ -924,7 +938,7 @@ Reply CourseSystemSim::canvasBulkRead(const RecordedRequest &r, const Teacher &c
     const Fault fault = m_faults.value(QStringLiteral("canvas-bulk-read"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/students/submissions")).toUtf8();
     return pagedJsonOf(assignments.isEmpty() ? 0 : students * assignments.size(), item, r.query,
-                       fault.pageSize > 0 ? fault.pageSize : 10, self);
+                       fault.pageSize, self);
 }
 
 // Canvas: a job of the bulk grade write. It completes, and the scores are taken, when it is
@@ -1065,7 +1079,7 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
                                    {"enrollments", QJsonArray{enrollment}}});
         }
         const Fault fault = m_faults.value(*route);
-        return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10,
+        return pagedJson(all, r.query, fault.pageSize,
                          (baseUrl() + QStringLiteral("/canvas/api/v1/courses")).toUtf8());
     }
     if (*route == u"canvas-enrollments")
@@ -1414,7 +1428,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     QList<CanvasAssignment> &list = m_assignments[course];
     if (list.isEmpty()) {
         for (const GradeItem &g : m_institution.gradeItems)
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible, true, QStringLiteral("Read chapter 3 first.")});
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
     }
     const auto json = [](const CanvasAssignment &a) {
         return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", a.gradingType},
@@ -1433,7 +1447,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
                 all.append(json(a));
             const Fault fault = m_faults.value(QStringLiteral("canvas-assignments"));
             const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + course + QStringLiteral("/assignments")).toUtf8();
-            return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self);
+            return pagedJson(all, r.query, fault.pageSize, self);
         }
         if (r.method == "POST") {
             const auto form = formValues();

@@ -105,6 +105,7 @@ struct GradeItem
     QString id;
     QString name;
     double pointsPossible = 100;
+    bool published = true;   // Canvas: an unpublished assignment takes no grades
 };
 
 struct Institution
@@ -151,7 +152,7 @@ struct Fault
     bool malformed = false;  // a body no reader takes
     bool cut = false;        // the body stops halfway and the connection closes
     std::optional<QByteArray> body = std::nullopt; // answer with this body (status 200 unless given)
-    int pageSize = 0;        // Canvas: courses per page
+    int pageSize = 0;        // Canvas: the most items a page, whatever per_page asks
     int times = -1;          // how many requests it applies to; -1: all
 };
 
