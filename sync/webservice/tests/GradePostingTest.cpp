@@ -320,8 +320,13 @@ TEST_F(Posting, CanvasAssignmentDecisions)
         ASSERT_TRUE(post(uploadDocument("1015", {{"student1@example.edu", {{c.session, c.points, c.score}}}})));
         QStringList changes;
         for (const auto &r : sim.requests())
-            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET")
+            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET") {
                 changes << QString::fromLatin1(r.method + ' ' + r.path.mid(r.path.indexOf("assignments")));
+                // Raising the points changes nothing else of the teacher's assignment.
+                if (r.method == "PUT") {
+                    EXPECT_EQ(fw::net::formDecode(r.body), (fw::net::FormFields{{"assignment[points_possible]", c.points}}));
+                }
+            }
         EXPECT_EQ(changes.join(u','), QLatin1String(c.change));
         EXPECT_EQ(state->gTransDescrip.contains("<pointspossibleposterrors>"), c.refused) << state->gTransDescrip.toStdString();
     }
