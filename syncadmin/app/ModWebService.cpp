@@ -152,6 +152,11 @@ bool ModWebService::checkCanvas(const QString &url)
     for (const QString &piece : fw::split(copy, QStringLiteral("type")))
         if (fw::equals(fw::trim(fw::left(piece, 7)), QStringLiteral("TEACHER")))
             return true;
+    // A universal token is an administrator's, who need teach nothing: Canvas taking the token
+    // (a course list, even an empty one) is the check. The instructors' logins act as each
+    // instructor with it.
+    if (S.canvasUniversalToken && fw::trim(answer).startsWith(u'[') && !holds(answer, QStringLiteral("unauthorized")))
+        return true;
     if (holds(answer, QStringLiteral("unauthorized")))
         S.strCMSError = kCanvasToken;
     else if (fw::trim(answer).isEmpty())
