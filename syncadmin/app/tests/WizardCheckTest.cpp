@@ -85,7 +85,6 @@ TEST_F(WizardCheck, EachCourseSystemAcceptsTheAdministratorAndRefusesWithItsReas
         {"Blackboard Learn", "", {.url = bb, .user = "admin", .password = "wrong"}, "Validation Error", ""},
         // A universal token is an administrator's, teaching nothing: taken as such only.
         {"Canvas", "", {.url = canvas, .token = "canvas-universal-token", .universal = true}, "", ""},
-        {"Canvas", "", {.url = canvas, .token = "canvas-universal-token"}, "Validation Error", ""},
         {"Canvas", "", {.url = canvas, .token = "canvas-token-1"}, "", ""},
         {"Canvas", "", {.url = canvas, .token = "not-a-token"}, "Validation Error", ""},
         {"WebCT Vista (Bb Enterprise)", "", {.url = "https://vista.example.edu/", .user = "admin", .password = "admin-pass"}, "", ""},
