@@ -179,7 +179,8 @@ public:
     // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
     // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
     // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
-    // "canvas-account", "canvas-logins" (paged only with a page size), "d2l-signin",
+    // "canvas-account", "canvas-logins", "canvas-bulk-read" (students/submissions),
+    // "canvas-bulk-write" (update_grades), "canvas-progress", "d2l-signin",
     // "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user", "d2l-grades", "d2l-values",
     // "d2l" (any other Valence path).
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
