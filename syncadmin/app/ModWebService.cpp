@@ -145,7 +145,7 @@ bool ModWebService::checkCanvas(const QString &url)
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.canvas_AuthenticationToken));
     const QString answer = m_http.getHttpRequest_Canvas(
-        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query));
+        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + QStringLiteral("&per_page=100"));
     if (insecure())
         return false;
     const QString copy = QString(answer).remove(QStringLiteral("\":\""));
