@@ -506,7 +506,8 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
     const QString role = enrollment.hasKey("type") ? typeLetter.value(type, type.isEmpty() ? QString() : QStringLiteral("X"))
                                                    : enrollment.value("role").toText().left(1);
     QString uniqueId;
-    if (user->hasKey("login_id")) {
+    // A login ID that is there but blank (null) identifies nobody either.
+    if (user->hasKey("login_id") && !fw::trim(user->value("login_id").toText()).isEmpty()) {
         uniqueId = user->value("login_id").toText();
     } else {
         uniqueId = canvasUniqueId(enrollment, rawId, headers);

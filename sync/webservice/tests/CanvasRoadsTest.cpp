@@ -145,6 +145,18 @@ TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWhole)
     }
 }
 
+// A login ID that is there but null identifies nobody: looked up as a hidden one.
+TEST_F(CanvasRoads, NullLoginIdIsLookedUpAsAHiddenOne)
+{
+    sim.fault(QStringLiteral("canvas-enrollments"),
+              coursesim::Fault{.body = QByteArray(R"([{"id":9003,"user_id":2003,"type":"StudentEnrollment","role":"StudentEnrollment",)"
+                                                  R"("enrollment_state":"active","root_account_id":1,"user":{"id":2003,)"
+                                                  R"("sortable_name":"Last3, First3","login_id":null,"sis_user_id":"S00003"}}])")});
+    chooseTeacher();
+    ASSERT_TRUE(import(course)) << state->strCMSError.toStdString();
+    EXPECT_EQ(studentIds(), QStringList{QStringLiteral("student3@example.edu")});
+}
+
 // The campus's shared token belongs to an administrator who teaches nothing: the login acts
 // as the teacher whose Security Key was typed, for the course list, the roster and the
 // scores; a token that may not do so is refused with a message saying it.
