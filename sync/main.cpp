@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         return 1;
     PontivoApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pontivo"));
+    QApplication::setApplicationVersion(QStringLiteral(PONTIVO_VERSION_TEXT)); // and so "Pontivo/<version> (Linux)"
     QApplication::setQuitOnLastWindowClosed(false);
     fw::ui::MenuBar::setCurrent(&pontivo::MenuOptions::instance());
     fw::ui::MenuBar::setQuitAction([] { QCoreApplication::exit(0); });

@@ -16,6 +16,7 @@ int main(int argc, char **argv)
         return 1;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PontivoAdmin"));
+    QApplication::setApplicationVersion(QStringLiteral(PONTIVOADMIN_VERSION_TEXT)); // and so "PontivoAdmin/<version> (Linux)"
     QApplication::setQuitOnLastWindowClosed(false);
     fw::ui::MenuBar::setCurrent(&pontivoadmin::mnuLogin::instance());
     fw::ui::MenuBar::setQuitAction([] { QCoreApplication::exit(0); });

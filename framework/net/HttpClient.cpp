@@ -3,6 +3,7 @@
 #include "framework/core/Utf8.h"
 #include "framework/rt/Thread.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMetaObject>
@@ -14,6 +15,7 @@
 #include <curl/curl.h>
 
 #include <map>
+#include <mutex>
 
 namespace fw::net {
 
@@ -54,6 +56,39 @@ QList<QByteArray> HttpResponse::headerValues(const QByteArray &name) const
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
             values.append(h.second);
     return values;
+}
+
+namespace {
+
+std::mutex g_userAgentLock;
+QByteArray g_userAgent;
+
+} // namespace
+
+QByteArray userAgent()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_userAgentLock);
+        if (!g_userAgent.isEmpty())
+            return g_userAgent;
+    }
+    // A product token: no blanks, controls or separators in the name or the version.
+    const auto token = [](const QString &text, const char *fallback) {
+        QByteArray out;
+        for (const QChar c : text.trimmed())
+            if (c.unicode() > 0x20 && c.unicode() < 0x7F && !QByteArray("()<>@,;:\\\"/[]?={}").contains(char(c.unicode())))
+                out += char(c.unicode());
+        return out.isEmpty() ? QByteArray(fallback) : out;
+    };
+    return token(QCoreApplication::applicationName(), "Client") + '/'
+        + token(QCoreApplication::applicationVersion(), "0") + " (Linux)";
+}
+
+void setUserAgent(const QByteArray &value)
+{
+    std::lock_guard<std::mutex> lock(g_userAgentLock);
+    g_userAgent = value.trimmed();
+    g_userAgent.replace('\r', ' ').replace('\n', ' ');
 }
 
 QString transportErrorName(TransportError error)
@@ -503,6 +538,9 @@ struct HttpClient::Engine
         }
         t->headerList = curl_slist_append(t->headerList, "Expect:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+        // A User-Agent header of the request's own wins over this one.
+        const QByteArray agent = userAgent();
+        curl_easy_setopt(e, CURLOPT_USERAGENT, agent.constData());
 
         t->moved = false;
         t->sinceProgress.start();

@@ -26,6 +26,9 @@
 //   password in the URL; a query parameter whose name is a credential name ("access_token",
 //   "wstoken", "key", "sig", and the signed-request parameters "x_b", "x_c", "x_d").
 // - Only http and https are spoken. The client logs nothing.
+// - Every request names the program that sends it: "User-Agent: <Program>/<version> (Linux)"
+//   (userAgent()), unless the request sets a User-Agent header of its own. Some servers
+//   refuse a request without one.
 #pragma once
 
 #include <QByteArray>
@@ -101,6 +104,14 @@ struct HttpResponse
 };
 
 QString transportErrorName(TransportError error);
+
+// The User-Agent every request carries: the one set with setUserAgent(), else
+// "<application name>/<application version> (Linux)" from QCoreApplication (each program
+// sets its name and version at start-up; "Client" and "0" stand in for a blank one).
+QByteArray userAgent();
+// Sets the User-Agent of every later request of every client; an empty value goes back to
+// the default above.
+void setUserAgent(const QByteArray &value);
 
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const QString &host);

@@ -224,6 +224,10 @@ void winGrades::thImport_Run()
             m_app.showMessage(QStringLiteral("Roster Download Failed"), why, this, 2);
         else
             m_app.showMessage(QStringLiteral("No student(s) found or enrolled in the selected course"), QString(), this);
+    } else if (const QString left = fw::trim(S.strCMSError); !left.isEmpty()) {
+        // Saved, but not whole: the students left out are named.
+        S.strCMSError.clear();
+        m_app.showMessage(QStringLiteral("Roster Downloaded Without Some Students"), left, this, 2);
     }
     Pb->setVisible(false);
     pgImport->setVisible(false);

@@ -21,6 +21,7 @@
 #include "framework/xml/Dom.h"
 
 #include <QHash>
+#include <QUrl>
 
 namespace pontivo {
 
@@ -323,7 +324,7 @@ std::vector<SessionItem> lineItems(const Document &doc)
 
 } // namespace
 
-bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index)
+bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished)
 {
     std::shared_ptr<fw::Dictionary> parsed;
     try {
@@ -336,8 +337,11 @@ bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &in
         return fw::trim(fw::trim(a.value("name").toText()) + u'|' + fw::trim(a.value("id").toText()) + u'|'
                         + fw::trim(a.value("points_possible").toText()));
     };
-    const auto hasKeys = [](const fw::Dictionary &a) {
-        return a.hasKey("name") && a.hasKey("id") && a.hasKey("points_possible");
+    const auto hasKeys = [unpublished](const fw::Dictionary &a) {
+        const bool whole = a.hasKey("name") && a.hasKey("id") && a.hasKey("points_possible");
+        if (whole && unpublished && a.hasKey("published") && fw::upper(fw::trim(a.value("published").toText())) == u"FALSE")
+            unpublished->insert(fw::trim(a.value("id").toText()));
+        return whole;
     };
     if (const auto list = value.objectAs<fw::Collection>()) {
         for (qsizetype i = 1; i <= list->count(); ++i) {
@@ -372,14 +376,15 @@ bool ModWebService::checkAssignments(const QString &document)
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
-    const QString answer = m_http.getHttpRequest_Canvas(headers, canvasUrl(S.gURL, listPath), &outcome);
+    const QString answer = m_http.getHttpRequest_Canvas(headers, canvasQuery(canvasUrl(S.gURL, listPath), true), &outcome);
     requireAnswer(outcome);
     const QStringList pages = fw::trim(answer).compare(QLatin1String("paged"), Qt::CaseInsensitive) == 0
         ? m_http.pagedData
         : QStringList{answer};
     QStringList index;
+    m_canvasUnpublished.clear();
     for (const QString &page : pages) {
-        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index))
+        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index, &m_canvasUnpublished))
             throw Failure{unreadableAnswerMessage};
         yieldNow();
     }
@@ -435,24 +440,28 @@ bool ModWebService::checkAssignments(const QString &document)
     for (const QString &change : changes) {
         const QStringList fields = fw::trim(change).split(u'|');
         fw::Dictionary form; // the token goes in the header only
-        form.setValue("assignment[name]", fw::trim(fields.value(0)));
-        form.setValue("assignment[points_possible]", fw::trim(fields.value(1)));
-        form.setValue("assignment[grading_type]", "points");
-        form.setValue("assignment[description]", "Vottle polling scores");
         HttpResponse changed;
         QString reply;
         if (fw::trim(fields.last()).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+            form.setValue("assignment[name]", fw::trim(fields.value(0)));
+            form.setValue("assignment[points_possible]", fw::trim(fields.value(1)));
+            form.setValue("assignment[grading_type]", "points");
+            form.setValue("assignment[description]", "Vottle polling scores");
             // Canvas creates an assignment unpublished unless told, and an unpublished
             // assignment takes no grades; servers that predate the flag ignore it.
             form.setValue("assignment[published]", "true");
             const QString path = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_CreateAssignment,
                                                                   {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
-            reply = m_http.putData_Canvas(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
+            reply = m_http.putData_Canvas(form, canvasQuery(canvasUrl(S.gURL, path), false), fw::trim(S.strAdminSSOKey), &changed);
         } else {
+            // Raising the points changes nothing else of the teacher's assignment (an update
+            // rewrites every field it is sent).
+            form.setValue("assignment[points_possible]", fw::trim(fields.value(1)));
             const QString path = ModGeneralDeclarations::fillPath(
                 ModGeneralDeclarations::canvas_ModifyAssignment,
                 {{QStringLiteral(":course_id"), fw::trim(S.gCourseID)}, {QStringLiteral(":id"), fw::trim(fields.value(2))}});
-            reply = m_http.putData_Canvas_postGrade(form, canvasUrl(S.gURL, path), fw::trim(S.strAdminSSOKey), &changed);
+            reply = m_http.putData_Canvas_postGrade(form, canvasQuery(canvasUrl(S.gURL, path), false),
+                                                    fw::trim(S.strAdminSSOKey), &changed);
         }
         requireAnswer(changed);
         if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index))
@@ -485,79 +494,101 @@ bool ModWebService::postGrades_Canvas(const QString &document)
         if (!assignmentId.contains(key))
             assignmentId.insert(key, fw::trim(record.section(u'|', 1, 1)));
     }
-    const int total = int(entries.size());
-    for (int n = 0; n < total; ++n) {
-        const SessionItem &e = entries[size_t(n)];
-        rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(n + 1).arg(total));
-        const QString assignment = assignmentId.value(fw::upper(e.name));
-        if (assignment.isEmpty()) {
+    QStringList wanted; // the assignments the scores go to, in first-met order
+    for (const SessionItem &e : entries) {
+        const QString id = assignmentId.value(fw::upper(e.name));
+        if (id.isEmpty())
             generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
-            continue;
-        }
-        const QString path = ModGeneralDeclarations::fillPath(
-            ModGeneralDeclarations::canvas_getSingleSubmission,
-            {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":assignment_id"), assignment}, {QStringLiteral(":id"), e.userId}});
-        const QString url = canvasUrl(S.gURL, path);
+        else if (!wanted.contains(id))
+            wanted.append(id);
+    }
+
+    // 1: every student's current scores of those assignments, read in bulk (pages of 100).
+    struct Held
+    {
+        bool graded = false;
+        double score = 0;
+    };
+    QHash<QString, Held> held; // "assignment|user"
+    QSet<QString> students;
+    if (!wanted.isEmpty()) {
+        rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
+        QString query = QStringLiteral("student_ids%5B%5D=all");
+        for (const QString &id : std::as_const(wanted))
+            query += QStringLiteral("&assignment_ids%5B%5D=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+        const QString path = ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/courses/:/students/submissions"),
+                                                              {{QStringLiteral(":"), courseId}});
         fw::Dictionary headers;
         headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
         HttpResponse read;
-        const QString answer = m_http.getHttpRequest_Canvas(headers, url, &read);
-        if (read.error == TransportError::InsecureCredential || read.error == TransportError::Tls)
-            requireAnswer(read);
-        std::shared_ptr<fw::Dictionary> submission;
-        if (read.completed() && answer.size() <= maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
+        const QString answer = m_http.getHttpRequest_Canvas(headers, canvasQuery(canvasUrl(S.gURL, path), true, query), &read);
+        requireAnswer(read);
+        const QStringList pages = fw::upper(fw::trim(answer)) == u"PAGED" ? m_http.pagedData : QStringList{answer};
+        for (const QString &page : pages) {
+            std::shared_ptr<fw::Collection> list;
             try {
-                submission = modJSON_parser::parse(answer);
+                list = modJSON_parser::parse(QStringLiteral("{\"S\":") + page + u'}')->value("S").objectAs<fw::Collection>();
             } catch (const fw::UnsupportedFormatException &) {
             }
-        }
-        if (submission && submission->count() > 0) {
-            const QString firstKey = fw::trim(submission->key(0).toText());
-            const QString firstValue = fw::trim(submission->valueAt(0).toText());
-            // A student the course does not have: Canvas answers 404 with its error document
-            // ({"errors":[{"message":...}]}); older servers led it with an error report id.
-            const bool notFound = read.completed() && read.status == 404 && submission->hasKey("errors");
-            if (notFound || firstValue == QLatin1String("28070271")
-                || firstKey.startsWith(QLatin1String("error_report"), Qt::CaseInsensitive)) {
-                strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
-                yieldNow();
-                continue;
+            if (!list)
+                throw Failure{unreadableAnswerMessage};
+            for (qsizetype i = 1; i <= list->count(); ++i) {
+                const auto submission = list->item(i).objectAs<fw::Dictionary>();
+                if (!submission)
+                    throw Failure{unreadableAnswerMessage};
+                const QString user = fw::trim(submission->value("user_id").toText());
+                students.insert(user);
+                Held h;
+                if (const fw::Variant *score = submission->find("score"); score && !score->isNil()) {
+                    h.graded = true;
+                    h.score = fw::val(score->toText());
+                }
+                held.insert(fw::trim(submission->value("assignment_id").toText()) + u'|' + user, h);
             }
-        }
-        if (!submission || !read.succeeded()) {
-            generic.append(QStringLiteral("Canvas did not give the submission of %1 for \"%2\": the score was not sent.")
-                               .arg(e.userId, e.name));
             yieldNow();
+        }
+    }
+
+    // 2: what each score does: refused, left (the same as Canvas's), or written.
+    QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
+    for (const SessionItem &e : entries) {
+        const QString assignment = assignmentId.value(fw::upper(e.name));
+        if (assignment.isEmpty())
+            continue;
+        if (!students.contains(e.userId)) {
+            strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
             continue;
         }
         const double score = fw::val(e.score);
         const double points = fw::val(e.pointsPossible);
-        if (const fw::Variant *current = submission->find("score"); current && !current->isNil()) {
-            const double now = fw::val(current->toText());
-            if (score < now) {
-                strScoreUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
-                yieldNow();
-                continue;
-            }
-            if (score == now) {
-                yieldNow();
-                continue;
-            }
-        }
-        if (points < score) {
-            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
-            yieldNow();
+        const Held now = held.value(assignment + u'|' + e.userId);
+        if (now.graded && score < now.score) {
+            strScoreUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
             continue;
         }
-        fw::Dictionary form;
-        form.setValue("comment[text_comment]", "Vottle polling scores");
-        form.setValue("submission[posted_grade]", e.score);
-        HttpResponse written;
-        (void)m_http.putData_Canvas_postGrade(form, url, fw::trim(S.strAdminSSOKey), &written);
-        if (!written.succeeded())
-            generic.append(QStringLiteral("Canvas did not take the score %1 of %2 for \"%3\"%4.")
-                               .arg(e.score, e.userId, e.name,
-                                    written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
+        if (now.graded && score == now.score)
+            continue;
+        if (points < score) {
+            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+            continue;
+        }
+        writes[assignment].append({e.userId, e.score});
+    }
+
+    // 3: one bulk write per assignment, followed until Canvas has done it.
+    int done = 0;
+    for (const QString &assignment : std::as_const(wanted)) {
+        const auto it = writes.constFind(assignment);
+        if (it == writes.constEnd())
+            continue;
+        rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(++done).arg(writes.size()));
+        QString name;
+        for (const SessionItem &e : entries)
+            if (assignmentId.value(fw::upper(e.name)) == assignment) {
+                name = e.name;
+                break;
+            }
+        postCanvasScores(courseId, assignment, name, *it, generic);
         yieldNow();
     }
     QStringList genericEntries;
@@ -570,6 +601,80 @@ bool ModWebService::postGrades_Canvas(const QString &document)
     if (report.isEmpty())
         return true;
     S.gTransDescrip = report;
+    return false;
+}
+
+bool ModWebService::postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
+                                     const QList<QPair<QString, QString>> &scores, QStringList &generic)
+{
+    fw::Dictionary form;
+    for (const auto &[user, score] : scores)
+        form.setValue(QStringLiteral("grade_data[%1][posted_grade]").arg(user), score);
+    const QString path = ModGeneralDeclarations::fillPath(
+        QStringLiteral("api/v1/courses/:course_id/assignments/:id/submissions/update_grades"),
+        {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":id"), assignmentId}});
+    HttpResponse written;
+    const QString answer = m_http.putData_Canvas(form, canvasQuery(canvasUrl(S.gURL, path), false), fw::trim(S.strAdminSSOKey), &written);
+    if (written.error == TransportError::InsecureCredential || written.error == TransportError::Tls)
+        requireAnswer(written);
+    const QString count = QString::number(scores.size());
+    if (!written.succeeded()) {
+        if (written.completed() && (written.status == 401 || written.status == 403) && m_canvasUnpublished.contains(assignmentId))
+            generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\": the assignment is not published. Publish it "
+                                          "in Canvas, then upload again.")
+                               .arg(count, name));
+        else
+            generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\"%3.")
+                               .arg(count, name, written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
+        return false;
+    }
+    // The answer is the job's progress object; its state is asked on this server, by its id.
+    std::shared_ptr<fw::Dictionary> progress;
+    if (answer.size() <= maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
+        try {
+            progress = modJSON_parser::parse(answer);
+        } catch (const fw::UnsupportedFormatException &) {
+        }
+    }
+    const QString progressId = progress ? fw::trim(progress->value("id").toText()) : QString();
+    if (progressId.isEmpty()) {
+        generic.append(QStringLiteral("Canvas's answer to the %1 score(s) of \"%2\" could not be read: they may not have been "
+                                      "written; please check them in Canvas.")
+                           .arg(count, name));
+        return false;
+    }
+    QString state = fw::lower(fw::trim(progress->value("workflow_state").toText()));
+    QString message = fw::trim(progress->value("message").toText());
+    const QString progressUrl = canvasQuery(
+        canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/progress/:"), {{QStringLiteral(":"), progressId}})),
+        false);
+    for (int poll = 0; state != u"completed" && state != u"failed" && poll < std::max(1, canvasProgressPolls); ++poll) {
+        if (poll > 0)
+            fw::sleepCurrent(std::max(0, canvasProgressWaitMs));
+        fw::Dictionary headers;
+        headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
+        HttpResponse asked;
+        const QString text = m_http.getHttpRequest_Canvas(headers, progressUrl, &asked);
+        if (asked.error == TransportError::InsecureCredential || asked.error == TransportError::Tls)
+            requireAnswer(asked);
+        if (!asked.succeeded() || text.size() > maxAnswerBytes)
+            continue;
+        try {
+            const auto now = modJSON_parser::parse(text);
+            state = fw::lower(fw::trim(now->value("workflow_state").toText()));
+            message = fw::trim(now->value("message").toText());
+        } catch (const fw::UnsupportedFormatException &) {
+        }
+    }
+    if (state == u"completed")
+        return true;
+    if (state == u"failed")
+        generic.append(QStringLiteral("Canvas could not write the %1 score(s) of \"%2\"%3.")
+                           .arg(count, name, message.isEmpty() ? QString() : QStringLiteral(": ") + message));
+    else
+        generic.append(QStringLiteral("Canvas had not finished writing the %1 score(s) of \"%2\" when the upload stopped "
+                                      "waiting: please check them in Canvas.")
+                           .arg(count, name));
     return false;
 }
 

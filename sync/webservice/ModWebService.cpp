@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -56,6 +57,10 @@ const QString ModWebService::insecureMessage = QStringLiteral(
 const QString ModWebService::tlsMessage = QStringLiteral(
     "The secure connection to the server failed: its certificate is not trusted or does not match its address. Please "
     "contact your campus LMS admin.");
+const QString ModWebService::masqueradeRefusedMessage = QStringLiteral(
+    "This Canvas site's shared Authentication Token may not act for instructors, so your courses cannot be listed with "
+    "it. Please ask your campus LMS admin to give the token's owner the \"Become other users\" permission, or log in "
+    "with your own Authentication Token.");
 const QString ModWebService::keyServiceMissingMessage = QStringLiteral(
     "The Security Key cannot be checked: this installation has no client value for the key service. Please contact "
     "your campus LMS admin.");
@@ -325,12 +330,28 @@ bool ModWebService::FillCourses(const QString &document)
 
 // ---- Canvas ----
 
-QString ModWebService::canvasGet(const QString &path)
+QString ModWebService::canvasQuery(const QString &url, bool list, const QString &extra) const
+{
+    QStringList pairs;
+    if (!extra.isEmpty())
+        pairs << extra;
+    if (list)
+        pairs << QStringLiteral("per_page=100"); // Canvas's largest page; its default is 10
+    if (!m_canvasActAs.isEmpty())
+        pairs << QStringLiteral("as_user_id=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("sis_login_id:") + fw::trim(m_canvasActAs)));
+    if (pairs.isEmpty())
+        return url;
+    return url + (url.contains(u'?') ? u'&' : u'?') + pairs.join(u'&');
+}
+
+QString ModWebService::canvasGet(const QString &path, bool list)
 {
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
-    const QString answer = m_http.getHttpRequest_Canvas(headers, fw::trim(fw::trim(S.gURL) + fw::trim(path)), &outcome);
+    const QString answer =
+        m_http.getHttpRequest_Canvas(headers, canvasQuery(fw::trim(fw::trim(S.gURL) + fw::trim(path)), list), &outcome);
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
@@ -350,8 +371,44 @@ std::shared_ptr<fw::Dictionary> ModWebService::readWrapped(const QString &member
     return modJSON_parser::parse(QStringLiteral("{\"") + member + QStringLiteral("\":") + answer + u'}');
 }
 
+bool ModWebService::canvasTokenIsShared()
+{
+    // The token's owner's own logins ("self" is the token's user). An answer that does not
+    // come or does not read leaves the token taken as the instructor's own, as before.
+    const QString answer = canvasGet(QStringLiteral("api/v1/users/self/logins"));
+    const QStringList pages = fw::upper(fw::trim(answer)) == u"PAGED" ? m_http.pagedData : QStringList{answer};
+    const QString typed = fw::upper(fw::trim(S.gUserName));
+    bool anyRecord = false;
+    for (const QString &page : pages) {
+        std::shared_ptr<fw::Collection> logins;
+        try {
+            logins = modJSON_parser::parse(QStringLiteral("{\"L\":") + page + u'}')->value("L").objectAs<fw::Collection>();
+        } catch (const fw::UnsupportedFormatException &) {
+            return false;
+        }
+        if (!logins)
+            return false;
+        for (qsizetype i = 1; i <= logins->count(); ++i) {
+            const auto login = logins->item(i).objectAs<fw::Dictionary>();
+            if (!login)
+                return false;
+            anyRecord = true;
+            for (const char *key : {"unique_id", "sis_user_id", "integration_id"})
+                if (fw::upper(fw::trim(login->value(key).toText())) == typed)
+                    return false;
+        }
+    }
+    return anyRecord;
+}
+
 bool ModWebService::authenticateCanvas()
 {
+    // 0: whose token it is. The campus's shared token is someone else's: the login then acts
+    // as the instructor (Canvas's masquerading), whom the Security Key check below confirms.
+    m_canvasActAs.clear();
+    if (!fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
+        m_canvasActAs = fw::trim(S.gUserName);
+
     // 1-2: the first page of the course list
     QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint
                                 + ModGeneralDeclarations::canvas_teacherCourses_Query);
@@ -362,6 +419,12 @@ bool ModWebService::authenticateCanvas()
 
     // 3: a refusal
     if (const auto refusal = listValue.objectAs<fw::Dictionary>()) {
+        // Canvas refuses to act as another user with {"errors":"Invalid as_user_id"}.
+        if (!m_canvasActAs.isEmpty() && refusal->hasKey("errors") && !refusal->value("errors").object()) {
+            m_canvasActAs.clear();
+            S.strCMSError = masqueradeRefusedMessage;
+            return false;
+        }
         // Canvas refuses with "status" and "errors", or (a token it does not know) with
         // "errors" alone: a list of objects that each carry a "message".
         if (!refusal->hasKey("status") && !refusal->hasKey("errors"))
@@ -395,7 +458,7 @@ bool ModWebService::authenticateCanvas()
     // 4-5: the account of the first course
     const QString accountPath = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getAccount_endpoint,
                                                                  {{QStringLiteral(":"), firstCourse->value("account_id").toText()}});
-    QString lastAnswer = canvasGet(accountPath);
+    QString lastAnswer = canvasGet(accountPath, false);
     std::shared_ptr<fw::Dictionary> account;
     if (!fw::trim(lastAnswer).isEmpty())
         account = modJSON_parser::parse(lastAnswer);
@@ -472,8 +535,17 @@ bool ModWebService::authenticateCanvas()
             continue;
         for (qsizetype j = 1; j <= enrollments->count(); ++j) {
             const auto e = enrollments->item(j).objectAs<fw::Dictionary>();
-            if (e && fw::upper(fw::trim(e->value("role").toText())) == u"TEACHERENROLLMENT")
+            if (!e)
+                continue;
+            // The role is a name the institution may change ("Lead Instructor"); the type is
+            // the base role ("teacher" in a course list, "TeacherEnrollment" elsewhere).
+            if (e->hasKey("type")) {
+                const QString type = fw::upper(fw::trim(e->value("type").toText()));
+                if (type == u"TEACHER" || type == u"TEACHERENROLLMENT")
+                    return true;
+            } else if (fw::upper(fw::trim(e->value("role").toText())) == u"TEACHERENROLLMENT") {
                 return true;
+            }
         }
     }
     // 9

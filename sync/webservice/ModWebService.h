@@ -129,7 +129,8 @@ public:
     // ---- the roster download ----
     // "Import Roster": fetches the class list of the course on the entry's road and saves it
     // (SaveRoster). False with the reason in strCMSError, or with it empty when no class list
-    // came; nothing is written then.
+    // came; nothing is written then. True with strCMSError set: saved without the students it
+    // names (Canvas students with neither a login ID nor an SIS ID).
     bool GetEnrolment(const QString &lmsCourseID);
     // The same fetch for gCourseID, returned as the class-list document without saving; "" when
     // nothing readable came.
@@ -163,8 +164,20 @@ public:
     // the upload stamp, never over another file. The archived file, or a null item.
     fw::FolderItem archiveScoreFile();
     // Appends "name|id|points possible" for each assignment of a Canvas answer (a list, or one
-    // object); false when it is neither or an assignment lacks one of the three keys.
-    static bool readCanvasAssignments(const QString &answer, QStringList &index);
+    // object); false when it is neither or an assignment lacks one of the three keys. The ids
+    // of assignments marked "published": false go into *unpublished.
+    static bool readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished = nullptr);
+
+    // Canvas: the login ID this login acts as through Canvas's masquerading (as_user_id), set
+    // when the token is not the instructor's own (the campus's shared token); "" otherwise.
+    const QString &canvasActingAs() const { return m_canvasActAs; }
+    // The students of the last Canvas class list whom Canvas gave neither a login ID nor an
+    // SIS ID ("Last, First"): left out of the roster and named in the import's message.
+    QStringList canvasUnidentified;
+    // Canvas: the most progress answers one bulk write is followed for, and the wait between
+    // two of them.
+    int canvasProgressPolls = 120;
+    int canvasProgressWaitMs = 1000;
 
     static const QString postFailedLead;
     static const QString noAnswerMessage;
@@ -201,6 +214,7 @@ public:
     static const QString insecureMessage;
     static const QString tlsMessage;
     static const QString keyServiceMissingMessage;
+    static const QString masqueradeRefusedMessage;
 
 private:
     enum class Family { Canvas, BB91, D2L, Moodle, Sakai, Middleware };
@@ -231,6 +245,14 @@ private:
     QString rosterCanvas(const QString &course, bool report, bool *saved);
     QString canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen);
     QString canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers);
+    // A Canvas address with the query every request of this login carries: per_page=100 on a
+    // list, as_user_id when acting as the instructor; `extra` (encoded pairs) first.
+    QString canvasQuery(const QString &url, bool list, const QString &extra = {}) const;
+    // Whether the Canvas token belongs to someone other than the login ID typed (it lists
+    // none of its owner's logins under that ID): then the login acts as that login ID.
+    bool canvasTokenIsShared();
+    bool postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
+                          const QList<QPair<QString, QString>> &scores, QStringList &generic);
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
     fw::net::SoapCall middlewareRequest(const QString &method);
@@ -241,7 +263,7 @@ private:
     // Reports a failed exchange (no answer, refused credential); false when there was one.
     bool reportTransport(const fw::net::HttpResponse &outcome, const QString &noAnswerMessage);
     bool fill(const QString &document);
-    QString canvasGet(const QString &path);
+    QString canvasGet(const QString &path, bool list = true);
     std::shared_ptr<fw::Dictionary> readWrapped(const QString &member, const QString &answer);
 
     WebServiceLinks m_links;
@@ -250,6 +272,9 @@ private:
     std::unique_ptr<D2LClient> m_d2l; // the Valence client, unless the links give another
     modHttp m_http;
     bool m_keyServiceFailed = false;
+    QString m_canvasActAs;
+    bool m_canvasLoginsRefused = false;      // users' logins refused once in this class list
+    QSet<QString> m_canvasUnpublished;       // ids of the course's unpublished assignments
 };
 
 } // namespace pontivo

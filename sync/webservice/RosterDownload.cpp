@@ -386,10 +386,15 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
 {
     fw::Dictionary headers;
     QSet<QString> seen;
-    const QString address = fw::trim(
-        fw::trim(S.gURL)
-        + fw::trim(ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getEnrollment_EndPoint,
-                                                     {{QStringLiteral(":"), course}})));
+    canvasUnidentified.clear();
+    m_canvasLoginsRefused = false;
+    // The students only: the type is the base role whatever the role is named; the Test
+    // Student of "Student View" is of another type.
+    const QString address = canvasQuery(
+        fw::trim(fw::trim(S.gURL)
+                 + fw::trim(ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getEnrollment_EndPoint,
+                                                              {{QStringLiteral(":"), course}}))),
+        true, QStringLiteral("type%5B%5D=StudentEnrollment"));
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, address, &outcome);
@@ -407,6 +412,20 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     const qsizetype count = pages.size();
     const QString head = QStringLiteral("<courseenrollment courseid=\"") + attributeText(course) + QStringLiteral("\">\r");
     QString collected;
+    // The registration service is asked for several pages' users at once (at most
+    // registrationBatch), so that a large class costs few calls.
+    constexpr int registrationBatch = 500;
+    QString pending;
+    int pendingUsers = 0;
+    const auto lookUp = [&] {
+        const QString document = head + pending + QStringLiteral("\r</courseenrollment>");
+        pending.clear();
+        pendingUsers = 0;
+        const QString withIds = addUniqueId(document);
+        if (withIds.isEmpty())
+            throw NotExpected{unreadableMessage};
+        registrationLookup(withIds, collected);
+    };
     for (qsizetype i = 0; i < count; ++i) {
         rosterStatus(QStringLiteral("processing page ") + QString::number(i + 1) + QStringLiteral(" of ")
                      + QString::number(count));
@@ -422,15 +441,12 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
             if (S.links().yield)
                 S.links().yield();
         }
-        QString users;
         for (const QString &record : std::as_const(records))
-            users += QStringLiteral("<user ") + fw::trim(record) + QStringLiteral(" clickerid=\"\" whenadded=\"\"/>\r");
-        const QString page = head + users + QStringLiteral("\r</courseenrollment>");
+            pending += QStringLiteral("<user ") + fw::trim(record) + QStringLiteral(" clickerid=\"\" whenadded=\"\"/>\r");
+        pendingUsers += int(records.size());
         S.strCMSError.clear();
-        const QString withIds = addUniqueId(page);
-        if (withIds.isEmpty())
-            throw NotExpected{unreadableMessage};
-        registrationLookup(withIds, collected);
+        if (pendingUsers >= registrationBatch || i == count - 1)
+            lookUp();
     }
     rosterStatus(QStringLiteral("Saving"));
     const QString document = head + collected + QStringLiteral("\r</courseenrollment>");
@@ -442,6 +458,12 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
         throw NotExpected{unreadableMessage};
     rosterStatus(QString());
     *saved = true;
+    if (!canvasUnidentified.isEmpty())
+        S.strCMSError = QStringLiteral("The roster was saved without %1 student(s) whom Canvas gives neither a login ID nor "
+                                       "an SIS ID: %2. Please ask your campus LMS admin to let instructors see login IDs, "
+                                       "then import the roster again.")
+                            .arg(canvasUnidentified.size())
+                            .arg(canvasUnidentified.join(QStringLiteral("; ")));
     return {};
 }
 
@@ -463,8 +485,6 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
         seen->insert(rawId);
     }
     const QString id = seen ? fw::trim(rawId) : rawId;
-    const QString uniqueId = user->hasKey("login_id") ? user->value("login_id").toText()
-                                                      : canvasUniqueId(enrollment, rawId, headers);
     const QString name = user->value("sortable_name").toText();
     QString last, first;
     if (name.contains(u',')) {
@@ -474,29 +494,61 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
     } else {
         last = first = fw::trim(name);
     }
-    const QString role = enrollment.value("role").toText();
+    // The user type from the enrolment's type (its base role): a role's name may be the
+    // institution's own ("Lab Student"). Without a type, the role's first letter.
+    static const QHash<QString, QString> typeLetter{
+        {QStringLiteral("STUDENTENROLLMENT"), QStringLiteral("S")},     {QStringLiteral("TEACHERENROLLMENT"), QStringLiteral("T")},
+        {QStringLiteral("TAENROLLMENT"), QStringLiteral("A")},          {QStringLiteral("DESIGNERENROLLMENT"), QStringLiteral("D")},
+        {QStringLiteral("OBSERVERENROLLMENT"), QStringLiteral("O")},    {QStringLiteral("STUDENTVIEWENROLLMENT"), QStringLiteral("V")},
+    };
+    const QString type = fw::upper(fw::trim(enrollment.value("type").toText()));
+    // A type this program does not know is no student's.
+    const QString role = enrollment.hasKey("type") ? typeLetter.value(type, type.isEmpty() ? QString() : QStringLiteral("X"))
+                                                   : enrollment.value("role").toText().left(1);
+    QString uniqueId;
+    // A login ID that is there but blank (null) identifies nobody either.
+    if (user->hasKey("login_id") && !fw::trim(user->value("login_id").toText()).isEmpty()) {
+        uniqueId = user->value("login_id").toText();
+    } else {
+        uniqueId = canvasUniqueId(enrollment, rawId, headers);
+        if (fw::trim(uniqueId).isEmpty() && role == u"S") {
+            // Nobody to match the student's scores to: left out, and named.
+            canvasUnidentified.append(fw::trim(last + QStringLiteral(", ") + first));
+            return {};
+        }
+    }
     return attributePair(QStringLiteral("id"), id) + u' ' + attributePair(QStringLiteral("uniqueid"), uniqueId) + u' '
         + attributePair(QStringLiteral("lastname"), last) + u' ' + attributePair(QStringLiteral("firstname"), first)
         + u' ' + attributePair(QStringLiteral("enrollment_state"), enrollment.value("enrollment_state").toText()) + u' '
-        + attributePair(QStringLiteral("usertype"), role.left(1));
+        + attributePair(QStringLiteral("usertype"), role);
 }
 
-// The login record of the account whose user_id is this user's, on every page of the list.
+// The unique id of a user whose login ID the class list does not show: the user's own login
+// records (under the login key, else the record's id), else the user's SIS id, else "".
+// Once Canvas refuses a user's logins, the caller may see no one's: the rest of the class
+// list goes straight to the SIS ids.
 QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers)
 {
-    if (!enrollment.hasKey("root_account_id"))
-        throw NotExpected{unreadableMessage};
-    const QString url = fw::trim(
-        fw::trim(S.gURL)
-        + fw::trim(ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_listUserLogins_Endpoint,
-                                                     {{QStringLiteral(":"), enrollment.value("root_account_id").toText()}})));
+    const auto user = enrollment.value("user").objectAs<fw::Dictionary>();
+    const QString sis = user ? fw::trim(user->value("sis_user_id").toText()) : QString();
+    if (m_canvasLoginsRefused)
+        return sis;
+    const QString url = canvasQuery(
+        fw::trim(fw::trim(S.gURL)
+                 + fw::trim(ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/users/:/logins"),
+                                                              {{QStringLiteral(":"), fw::trim(userId)}}))),
+        true);
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, url, &outcome);
     if (outcome.error == TransportError::TooLarge)
         throw NotExpected{unreadableMessage};
-    if (fw::trim(answer).isEmpty())
-        return fw::trim(userId);
+    if (outcome.completed() && (outcome.status == 401 || outcome.status == 403)) {
+        m_canvasLoginsRefused = true;
+        return sis;
+    }
+    if (!outcome.succeeded() || fw::trim(answer).isEmpty())
+        return sis;
     const QString key = fw::trim(S.strUseThisLoginKeyInstead).isEmpty() ? QStringLiteral("unique_id")
                                                                          : fw::trim(S.strUseThisLoginKeyInstead);
     const QStringList pages = fw::upper(answer) == u"PAGED" ? m_http.pagedData : QStringList{answer};
@@ -506,16 +558,16 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
             const auto login = list->item(n).objectAs<fw::Dictionary>();
             if (!login)
                 throw NotExpected{unreadableMessage};
-            if (fw::trim(login->value("user_id").toText()) != fw::trim(userId))
+            // Only a record of this user (a server may list more).
+            if (login->hasKey("user_id") && fw::trim(login->value("user_id").toText()) != fw::trim(userId))
                 continue;
-            if (login->hasKey(key))
-                return fw::trim(login->value(key).toText());
-            if (login->hasKey("id"))
-                return fw::trim(login->value("id").toText());
-            throw NotExpected{unreadableMessage};
+            const QString value = login->hasKey(key) ? fw::trim(login->value(key).toText())
+                                                     : fw::trim(login->value("id").toText());
+            if (!value.isEmpty())
+                return value;
         }
     }
-    return {};
+    return sis;
 }
 
 // ---- the registration service ----

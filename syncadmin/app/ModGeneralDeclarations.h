@@ -14,6 +14,7 @@ struct ModGeneralDeclarations
     QString gCmsDescription;            // the chosen row's text, trimmed
     QString strSSOKey;                  // Finish: the shared key, trimmed
     QString canvas_AuthenticationToken; // Finish: the Canvas token, trimmed
+    bool canvasUniversalToken = false;  // Finish: the token is to be every instructor's
     QString strCMSError;                // the credential check's reason for a refusal
 
     const QString bbRestAuth_EndPoint = QStringLiteral("webapps/mac-Vottle-bb_bb60/rest/getVerifyKey.jsp");

@@ -145,13 +145,18 @@ bool ModWebService::checkCanvas(const QString &url)
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.canvas_AuthenticationToken));
     const QString answer = m_http.getHttpRequest_Canvas(
-        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query));
+        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + QStringLiteral("&per_page=100"));
     if (insecure())
         return false;
     const QString copy = QString(answer).remove(QStringLiteral("\":\""));
     for (const QString &piece : fw::split(copy, QStringLiteral("type")))
         if (fw::equals(fw::trim(fw::left(piece, 7)), QStringLiteral("TEACHER")))
             return true;
+    // A universal token is an administrator's, who need teach nothing: Canvas taking the token
+    // (a course list, even an empty one) is the check. The instructors' logins act as each
+    // instructor with it.
+    if (S.canvasUniversalToken && fw::trim(answer).startsWith(u'[') && !holds(answer, QStringLiteral("unauthorized")))
+        return true;
     if (holds(answer, QStringLiteral("unauthorized")))
         S.strCMSError = kCanvasToken;
     else if (fw::trim(answer).isEmpty())

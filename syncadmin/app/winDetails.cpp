@@ -349,6 +349,7 @@ void winDetails::cmdVerify_Action()
     X.bDontUseSSO = optNO->value();
     S.strSSOKey = fw::trim(txtSSOKey->text());
     S.canvas_AuthenticationToken = fw::trim(txtAuthenticationToken->text());
+    S.canvasUniversalToken = isCanvas() && chkToken->value();
     ModWebService check(X, S, m_app.hooks().web);
     // The page may be gone when the wait ends (Quit from the menu bar meanwhile).
     QPointer<winDetails> self(this);

@@ -76,12 +76,16 @@ void installAdminRoutes(CourseSystemSim &sim, const Administrator &admin)
     canvas.canvasToken = admin.canvasToken;
     canvas.ssoKey = QStringLiteral("CKEY-ADMIN"); // the Security Key the key service holds for it
     canvas.displayName = QStringLiteral("Campus Administrator");
+    // As on a real campus, the Canvas administrator teaches nothing; the universal token acts
+    // as each teacher instead (as_user_id).
+    canvas.canvasAdmin = true;
+    canvas.canvasMasquerade = true;
     in.teachers.append(canvas);
-    // The administrator teaches every course of the systems it is a user of, so that each of
-    // its printed sample logins also lists courses in the sync program.
+    // The administrator teaches every course of the other systems it is a user of, so that
+    // each of its printed sample logins also lists courses in the sync program.
     for (Course &c : in.courses)
         for (const Teacher &t : std::as_const(in.teachers))
-            if (t.login == admin.login && c.system.compare(t.system, Qt::CaseInsensitive) == 0
+            if (t.login == admin.login && !t.canvasAdmin && c.system.compare(t.system, Qt::CaseInsensitive) == 0
                 && !c.teachers.contains(admin.login))
                 c.teachers.append(admin.login);
 

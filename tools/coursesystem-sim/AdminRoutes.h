@@ -8,8 +8,8 @@
 //
 // The administrator is also a user of the Moodle and Sakai plug-ins, of the Desire2Learn
 // sign-in and of the middleware (every type it serves, WebCT included), teaching every course
-// of those systems, and holds a universal Canvas token (Security Key "CKEY-ADMIN") that lists
-// the Canvas courses as their teacher. The Blackboard 9.1 user page checks the administrator
+// of those systems, and holds a universal Canvas token: an account administrator's, teaching
+// no Canvas course, that may act as every teacher (as_user_id). The Blackboard 9.1 user page checks the administrator
 // and hands every other login to the building block's own teacher check. Routes are named
 // "bb91-verifykey", "bb91-verifyuser", "moodle-verifykey" and "sakai-verifykey" for scripted
 // faults.

@@ -135,6 +135,16 @@ QString statusDocument(const QString &status, const QString &message)
         .arg(xmlEscape(status), xmlEscape(message));
 }
 
+// The first value of a query parameter, names and values fully decoded ("user[id]" also as
+// "user%5Bid%5D").
+QString queryValue(const QByteArray &query, const QString &name)
+{
+    for (const auto &[key, value] : QUrlQuery(QString::fromLatin1(query)).queryItems(QUrl::FullyDecoded))
+        if (key == name)
+            return value;
+    return {};
+}
+
 QString urlDecodedSegment(const QByteArray &segment)
 {
     return QUrl::fromPercentEncoding(segment);
@@ -165,13 +175,18 @@ qsizetype offsetOfBookmark(const QString &page)
 // naming the current, next and first pages, and with numbered pages the last one. A page the
 // list does not know (a number where bookmarks are used, a bookmark of another list) is a
 // 400 with Canvas's error document.
-Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageSize, const QByteArray &self,
-                Paging paging = Paging::Numbered)
+// Canvas gives at most this many items a page, whatever per_page asks.
+constexpr int canvasMaxPerPage = 100;
+
+// pageSizeFault: a scripted page size (0: none), the server's largest page then.
+Reply pagedJsonOf(qsizetype count, const std::function<QJsonValue(qsizetype)> &item, const QByteArray &query,
+                  int pageSizeFault, const QByteArray &self, Paging paging = Paging::Numbered)
 {
     const QUrlQuery q(QString::fromLatin1(query));
     int perPage = q.queryItemValue(QStringLiteral("per_page")).toInt();
     if (perPage <= 0)
-        perPage = defaultPageSize;
+        perPage = pageSizeFault > 0 ? pageSizeFault : 10;
+    perPage = std::min(perPage, pageSizeFault > 0 ? pageSizeFault : canvasMaxPerPage);
     const QString asked = q.queryItemValue(QStringLiteral("page"));
     qsizetype offset = 0;
     if (paging == Paging::Numbered) {
@@ -181,10 +196,10 @@ Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageS
         if (offset < 0)
             return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "invalid page"}}}}}));
     }
-    const int pages = std::max(1, int((all.size() + perPage - 1) / perPage));
+    const int pages = std::max(1, int((count + perPage - 1) / perPage));
     QJsonArray list;
-    for (qsizetype i = offset; i < all.size() && i < offset + perPage; ++i)
-        list.append(all[i]);
+    for (qsizetype i = offset; i < count && i < offset + perPage; ++i)
+        list.append(item(i));
     Reply reply = jsonReply(200, QJsonDocument(list));
     // Every other parameter of the request stays in the links, as Canvas keeps them.
     QByteArray kept;
@@ -194,7 +209,7 @@ Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageS
     const auto link = [&](const QByteArray &page, const char *rel) {
         return "<" + self + "?page=" + page + "&per_page=" + QByteArray::number(perPage) + kept + ">; rel=\"" + rel + "\"";
     };
-    const bool more = offset + perPage < all.size();
+    const bool more = offset + perPage < count;
     QList<QByteArray> links;
     if (paging == Paging::Numbered) {
         const int page = int(offset / perPage) + 1;
@@ -211,6 +226,12 @@ Reply pagedJson(const QJsonArray &all, const QByteArray &query, int defaultPageS
     }
     reply.headers.append(qMakePair(QByteArray("Link"), QByteArray(links.join(','))));
     return reply;
+}
+
+Reply pagedJson(const QJsonArray &all, const QByteArray &query, int pageSizeFault, const QByteArray &self,
+                Paging paging = Paging::Numbered)
+{
+    return pagedJsonOf(all.size(), [&all](qsizetype i) { return all[i]; }, query, pageSizeFault, self, paging);
 }
 
 const QString successMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
@@ -232,9 +253,18 @@ Institution Institution::sample(int students, int items)
         {"ANGEL7.2", "angteacher", "a-pass", {}, {}, {}, true, "Angela Angel"},
         {"WEBCTVISTA", "vistateacher", "v-pass", {}, {}, {}, true, "Victor Vista"},
         {"D2L", "d2lteacher", "d-pass", {}, {}, {}, true, "Dana Delgado", true, "SimUser0123456789abcde", "SimUserKey-_0123456789a"},
+        // A teacher whose courses name their roles themselves ("Lead Instructor", "Lab Student").
+        {"CANVAS", "ccustom@example.edu", {}, "CKEY-3", "canvas-token-3", "T-1003", true, "Casey Custom"},
+        // The campus's administrators: their tokens are the shared ("universal") tokens.
+        {"CANVAS", "admin@example.edu", {}, {}, "canvas-admin-token", "A-1", true, "Ada Admin", true, {}, {}, true, true},
+        {"CANVAS", "auditor@example.edu", {}, {}, "canvas-auditor-token", "A-2", true, "Avery Auditor", true, {}, {}, true, false},
     };
     int next = 1001;
+    // The courses added later come after the others, so that earlier course ids stay put.
+    const auto later = [](const Teacher &t) { return t.canvasAdmin || t.login == u"ccustom@example.edu"; };
     for (const Teacher &t : std::as_const(in.teachers)) {
+        if (later(t))
+            continue;
         const QString tag = t.system;
         auto add = [&](const QString &name, const QString &code, bool published, const QString &second = {}) {
             Course c;
@@ -260,6 +290,25 @@ Institution Institution::sample(int students, int items)
         seminar.code = QStringLiteral("SEM-CANVAS");
         seminar.students = {QStringLiteral("cteacher@example.edu")};
         in.courses.append(seminar);
+    }
+    {
+        Course hidden;
+        hidden.system = QStringLiteral("CANVAS");
+        hidden.id = QString::number(next++);
+        hidden.name = QStringLiteral("Statistics 200 (login IDs hidden)");
+        hidden.code = QStringLiteral("STAT-200");
+        hidden.teachers = {QStringLiteral("cteacher@example.edu")};
+        hidden.hideLogins = true;
+        in.courses.append(hidden);
+        Course custom;
+        custom.system = QStringLiteral("CANVAS");
+        custom.id = QString::number(next++);
+        custom.name = QStringLiteral("Physics Lab (custom roles)");
+        custom.code = QStringLiteral("PHYS-LAB");
+        custom.teachers = {QStringLiteral("ccustom@example.edu")};
+        custom.teacherRole = QStringLiteral("Lead Instructor");
+        custom.studentRole = QStringLiteral("Lab Student");
+        in.courses.append(custom);
     }
     for (int i = 1; i <= students; ++i) {
         Student s;
@@ -419,6 +468,12 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
 {
     if (m_console)
         m_console(QString::fromLatin1(r.method + ' ' + r.path)); // the path only: no query, no credential
+    // As Canvas does since 2026: a request that does not name its program is refused.
+    if (r.header("User-Agent").trimmed().isEmpty())
+        return jsonReply(403, QJsonDocument(QJsonObject{
+                                  {"error", "Forbidden"},
+                                  {"message", "You are not authorized to access this site because you have not provided a valid "
+                                              "user agent."}}));
     for (const Route &route : std::as_const(m_routes))
         if (r.path.startsWith(route.prefix))
             return applyFault(route.name, route.handler(r));
@@ -704,31 +759,225 @@ Reply CourseSystemSim::registration(const RecordedRequest &r)
     return xmlReply(200, soapAnswer(call->method, b64(out)));
 }
 
-// Canvas: the course's enrolments, the teacher's and every student's.
+// Canvas: the course's enrolments: the teacher's, a TA's, an observer's, the Test Student's
+// and every student's, each with its type and its role (a custom role's name where the
+// course has one); type[] and role[] pick among them, as Canvas does.
 Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher &owner, const QString &courseId)
 {
     const Course *c = courseOf(owner, courseId);
     if (!c)
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QStringList types, roles;
+    for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
+        if (name == u"type[]" || name == u"type")
+            types << value;
+        else if (name == u"role[]" || name == u"role")
+            roles << value;
+    }
     QJsonArray all;
-    all.append(QJsonObject{{"id", 9000}, {"user_id", 1500}, {"course_id", c->id.toLongLong()}, {"enrollment_state", "active"},
-                           {"role", "TeacherEnrollment"}, {"root_account_id", c->accountId},
-                           {"user", QJsonObject{{"id", 1500}, {"name", owner.displayName}, {"sortable_name", owner.displayName},
-                                                {"login_id", owner.login}}}});
+    const auto add = [&](int id, int userId, const QString &type, const QString &role, QJsonObject user) {
+        if (!types.isEmpty() && !types.contains(type))
+            return;
+        if (!roles.isEmpty() && !roles.contains(role))
+            return;
+        user.insert(QStringLiteral("id"), userId);
+        all.append(QJsonObject{{"id", id}, {"user_id", userId}, {"course_id", c->id.toLongLong()}, {"enrollment_state", "active"},
+                               {"type", type}, {"role", role}, {"root_account_id", c->accountId}, {"user", user}});
+    };
+    const auto person = [c](const QString &name, const QString &sortable, const QString &login, const QString &sis) {
+        QJsonObject user{{"name", name}, {"sortable_name", sortable}};
+        if (!c->hideLogins && !login.isEmpty())
+            user.insert(QStringLiteral("login_id"), login);
+        user.insert(QStringLiteral("sis_user_id"), sis.isEmpty() ? QJsonValue() : QJsonValue(sis));
+        return user;
+    };
+    const QString teacherRole = c->teacherRole.isEmpty() ? QStringLiteral("TeacherEnrollment") : c->teacherRole;
+    const QString studentRole = c->studentRole.isEmpty() ? QStringLiteral("StudentEnrollment") : c->studentRole;
+    add(9000, canvasUserId(owner), QStringLiteral("TeacherEnrollment"), teacherRole,
+        person(owner.displayName, owner.displayName, owner.login, owner.sisId));
+    add(8901, 1800, QStringLiteral("TaEnrollment"), QStringLiteral("TaEnrollment"),
+        person(QStringLiteral("Terry Assistant"), QStringLiteral("Assistant, Terry"), QStringLiteral("ta@example.edu"), QStringLiteral("TA-1")));
+    add(8902, 1801, QStringLiteral("ObserverEnrollment"), QStringLiteral("ObserverEnrollment"),
+        person(QStringLiteral("Olive Observer"), QStringLiteral("Observer, Olive"), QStringLiteral("parent@example.edu"), QString()));
+    // The Test Student of "Student View": no login, no SIS id.
+    add(8903, 1802, QStringLiteral("StudentViewEnrollment"), QStringLiteral("StudentViewEnrollment"),
+        person(QStringLiteral("Test Student"), QStringLiteral("Student, Test"), QString(), QString()));
     int n = 0;
     for (const Student &st : m_institution.students) {
         ++n;
-        QJsonObject user{{"id", 2000 + n}, {"name", st.firstName + u' ' + st.lastName},
-                         {"sortable_name", st.lastName + QStringLiteral(", ") + st.firstName}};
-        if (m_institution.canvasNoLoginEvery <= 0 || n % m_institution.canvasNoLoginEvery != 0)
-            user.insert(QStringLiteral("login_id"), st.login);
-        all.append(QJsonObject{{"id", 9000 + n}, {"user_id", 2000 + n}, {"course_id", c->id.toLongLong()},
-                               {"enrollment_state", "active"}, {"role", "StudentEnrollment"},
-                               {"root_account_id", c->accountId}, {"user", user}});
+        const bool loginShown = m_institution.canvasNoLoginEvery <= 0 || n % m_institution.canvasNoLoginEvery != 0;
+        add(9000 + n, 2000 + n, QStringLiteral("StudentEnrollment"), studentRole,
+            person(st.firstName + u' ' + st.lastName, st.lastName + QStringLiteral(", ") + st.firstName,
+                   loginShown ? st.login : QString(), st.id));
     }
     const Fault fault = m_faults.value(QStringLiteral("canvas-enrollments"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + c->id + QStringLiteral("/enrollments")).toUtf8();
-    return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10, self, Paging::Bookmark);
+    return pagedJson(all, r.query, fault.pageSize, self, Paging::Bookmark);
+}
+
+int CourseSystemSim::canvasUserId(const Teacher &t) const
+{
+    int n = 0;
+    for (const Teacher &other : m_institution.teachers) {
+        if (!same(other.system, QStringLiteral("CANVAS")))
+            continue;
+        if (&other == &t || (same(other.login, t.login)))
+            return t.canvasAdmin ? 10 + n : 1500 + n;
+        ++n;
+    }
+    return 0;
+}
+
+const Teacher *CourseSystemSim::canvasCaller(const RecordedRequest &r, Reply *refused) const
+{
+    const QByteArray auth = r.header("Authorization");
+    const Teacher *owner = nullptr;
+    for (const Teacher &t : m_institution.teachers)
+        if (same(t.system, QStringLiteral("CANVAS")) && !t.canvasToken.isEmpty() && auth == "Bearer " + t.canvasToken.toUtf8())
+            owner = &t;
+    if (!owner) {
+        *refused = jsonReply(401, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "Invalid access token."}}}}}));
+        return nullptr;
+    }
+    // as_user_id may come in the query or in a form body.
+    QString as = queryValue(r.query, QStringLiteral("as_user_id"));
+    if (as.isEmpty() && r.header("Content-Type").startsWith("application/x-www-form-urlencoded"))
+        as = formOf(r).value(QStringLiteral("as_user_id"));
+    if (as.isEmpty())
+        return owner;
+    const Teacher *target = nullptr;
+    for (const Teacher &t : m_institution.teachers) {
+        if (!same(t.system, QStringLiteral("CANVAS")))
+            continue;
+        if ((as.startsWith(QLatin1String("sis_login_id:")) && same(as.mid(13), t.login))
+            || (as.startsWith(QLatin1String("sis_user_id:")) && !t.sisId.isEmpty() && as.mid(12) == t.sisId)
+            || as == QString::number(canvasUserId(t)))
+            target = &t;
+    }
+    // Canvas's answer to a caller without "Become other users", or a user it cannot find.
+    if (!owner->canvasMasquerade || !target) {
+        *refused = jsonReply(401, QJsonDocument(QJsonObject{{"errors", "Invalid as_user_id"}}));
+        return nullptr;
+    }
+    return target;
+}
+
+// The login records of a Canvas user: the caller's own, or (an administrator, or a token with
+// account access) another user's.
+Reply CourseSystemSim::canvasLogins(const RecordedRequest &r, const Teacher &caller, const QString &userId)
+{
+    struct Person
+    {
+        int id;
+        QString login, sis;
+    };
+    QList<Person> people;
+    for (const Teacher &t : std::as_const(m_institution.teachers))
+        if (same(t.system, QStringLiteral("CANVAS")))
+            people.append({canvasUserId(t), t.login, t.sisId});
+    int n = 0;
+    for (const Student &st : std::as_const(m_institution.students))
+        people.append({2000 + ++n, st.login, st.id});
+    const int self = canvasUserId(caller);
+    const int wanted = userId.isEmpty() || userId == u"self" ? self : userId.toInt();
+    if (wanted != self && !caller.canvasAdmin && !caller.accountAccess)
+        return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
+                                                        {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
+    QJsonArray list;
+    for (const Person &p : std::as_const(people))
+        if (p.id == wanted)
+            list.append(QJsonObject{{"id", 5000 + p.id}, {"user_id", p.id}, {"account_id", 1}, {"unique_id", p.login},
+                                    {"sis_user_id", p.sis.isEmpty() ? QJsonValue() : QJsonValue(p.sis)},
+                                    {"integration_id", QJsonValue()}, {"authentication_provider_id", QJsonValue()}});
+    if (list.isEmpty())
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    const Fault fault = m_faults.value(QStringLiteral("canvas-logins"));
+    const QByteArray path = r.path.startsWith("/canvas/") ? r.path : QByteArray();
+    return pagedJson(list, r.query, fault.pageSize, (baseUrl().toUtf8() + path), Paging::Bookmark);
+}
+
+// Canvas: the submissions of every student of a course for the assignments asked, one flat
+// list paged in the order student by student, assignment by assignment.
+Reply CourseSystemSim::canvasBulkRead(const RecordedRequest &r, const Teacher &caller, const QString &courseId)
+{
+    if (!courseOf(caller, courseId))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<CanvasAssignment> &list = m_assignments[courseId];
+    if (list.isEmpty())
+        for (const GradeItem &g : m_institution.gradeItems)
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
+    bool everyone = false;
+    QList<qint64> asked;
+    for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
+        if ((name == u"student_ids[]" || name == u"student_ids") && value == u"all")
+            everyone = true;
+        else if (name == u"assignment_ids[]" || name == u"assignment_ids")
+            asked.append(value.toLongLong());
+    }
+    QList<const CanvasAssignment *> assignments;
+    for (const CanvasAssignment &a : std::as_const(list))
+        if (asked.isEmpty() || asked.contains(a.id))
+            assignments.append(&a);
+    // Without student_ids[] Canvas lists the caller's own submissions: a teacher has none.
+    const qsizetype students = everyone ? m_institution.students.size() : 0;
+    const QMap<QString, QList<HeldScore>> held = m_scores.value(QStringLiteral("CANVAS|") + courseId);
+    const auto item = [&](qsizetype i) -> QJsonValue {
+        const int student = 2001 + int(i / assignments.size());
+        const CanvasAssignment &a = *assignments[i % assignments.size()];
+        const HeldScore *found = nullptr;
+        const auto it = held.constFind(QString::number(student));
+        if (it != held.constEnd())
+            for (const HeldScore &h : *it)
+                if (same(h.item, a.name))
+                    found = &h;
+        return QJsonObject{{"id", 800000 + i}, {"user_id", student}, {"assignment_id", a.id},
+                           {"score", found ? QJsonValue(found->score) : QJsonValue()},
+                           {"grade", found ? QJsonValue(QString::number(found->score)) : QJsonValue()},
+                           {"workflow_state", found ? "graded" : "unsubmitted"}};
+    };
+    const Fault fault = m_faults.value(QStringLiteral("canvas-bulk-read"));
+    const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/students/submissions")).toUtf8();
+    return pagedJsonOf(assignments.isEmpty() ? 0 : students * assignments.size(), item, r.query,
+                       fault.pageSize, self);
+}
+
+// Canvas: a job of the bulk grade write. It completes, and the scores are taken, when it is
+// first asked for.
+Reply CourseSystemSim::canvasProgress(const Teacher &caller, const QString &id)
+{
+    (void)caller;
+    const auto it = m_progress.find(id.toLongLong());
+    if (it == m_progress.end())
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    CanvasProgress &job = *it;
+    if (job.state == u"queued") {
+        QMap<QString, QList<HeldScore>> &course = m_scores[QStringLiteral("CANVAS|") + job.course];
+        double points = 0;
+        for (const CanvasAssignment &a : std::as_const(m_assignments[job.course]))
+            if (same(a.name, job.assignment))
+                points = a.pointsPossible;
+        for (auto g = job.grades.cbegin(); g != job.grades.cend(); ++g) {
+            if (!enrolled(g.key()))
+                continue;
+            QList<HeldScore> &held = course[g.key()];
+            HeldScore *found = nullptr;
+            for (HeldScore &h : held)
+                if (same(h.item, job.assignment))
+                    found = &h;
+            if (found)
+                found->score = g.value();
+            else
+                held.append({job.assignment, g.value(), points});
+            showScores(QStringLiteral("CANVAS"), job.course, g.key());
+        }
+        job.state = QStringLiteral("completed");
+    }
+    const bool done = job.state == u"completed";
+    return jsonReply(200, QJsonDocument(QJsonObject{
+                              {"id", it.key()}, {"context_type", "Course"}, {"tag", "submissions_update"},
+                              {"completion", done ? 100 : 0}, {"workflow_state", job.state},
+                              {"message", QJsonValue()},
+                              {"url", baseUrl() + QStringLiteral("/canvas/api/v1/progress/") + QString::number(it.key())}}));
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -780,41 +1029,48 @@ Reply CourseSystemSim::plugin(const RecordedRequest &r, const QString &system, b
     return xmlReply(200, doc.toUtf8());
 }
 
-// Canvas REST: the token owner's courses (paged by the Link header), accounts and logins.
+// Canvas REST: the caller's courses (paged by the Link header), enrolments, accounts, logins
+// and the progress of bulk grade writes.
 Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, QString *route)
 {
-    const QByteArray auth = r.header("Authorization");
-    const Teacher *owner = nullptr;
-    for (const Teacher &t : std::as_const(m_institution.teachers))
-        if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
-            owner = &t;
-    // An unknown token: {"errors":[{"message":...}]}; a token not allowed the action also
-    // carries "status": "unauthorized".
-    const auto refused = [](const char *status, const char *message) {
-        QJsonObject o{{"errors", QJsonArray{QJsonObject{{"message", message}}}}};
-        if (qstrcmp(status, "unauthenticated") != 0)
-            o.insert(QStringLiteral("status"), QString::fromLatin1(status));
-        return jsonReply(401, QJsonDocument(o));
-    };
     const QList<QByteArray> parts = rest.split('/');
-    if (rest == "api/v1/courses") {
-        *route = QStringLiteral("canvas-courses");
-        if (!owner)
-            return refused("unauthenticated", "Invalid access token.");
+    const auto named = [&](const char *name) { *route = QString::fromLatin1(name); };
+    if (rest == "api/v1/courses")
+        named("canvas-courses");
+    else if (parts.size() == 5 && parts[2] == "courses" && parts[4] == "enrollments")
+        named("canvas-enrollments");
+    else if (parts.size() == 6 && parts[2] == "courses" && parts[4] == "students" && parts[5] == "submissions")
+        named("canvas-bulk-read");
+    else if (parts.size() >= 4 && parts[2] == "accounts")
+        named(parts.size() == 5 && parts[4] == "logins" ? "canvas-logins" : "canvas-account");
+    else if (parts.size() == 5 && parts[2] == "users" && parts[4] == "logins")
+        named("canvas-logins");
+    else if (parts.size() == 4 && parts[2] == "progress")
+        named("canvas-progress");
+    else
+        named("canvas");
+    Reply refusal;
+    const Teacher *caller = canvasCaller(r, &refusal);
+    if (!caller)
+        return refusal;
+    if (*route == u"canvas-courses") {
         // Canvas reads enrollment_type from the query only; without it every course of the
-        // token's owner is listed, those taken as a student too.
-        const QUrlQuery query(QString::fromLatin1(r.query));
-        const QString type = query.queryItemValue(QStringLiteral("enrollment_type"));
+        // caller is listed, those taken as a student too.
+        const QString type = queryValue(r.query, QStringLiteral("enrollment_type"));
         QJsonArray all;
         for (const Course &c : std::as_const(m_institution.courses)) {
             if (!same(c.system, QStringLiteral("CANVAS")))
                 continue;
-            const bool teaches = c.teachers.contains(owner->login, Qt::CaseInsensitive);
-            const bool takes = c.students.contains(owner->login, Qt::CaseInsensitive);
+            const bool teaches = c.teachers.contains(caller->login, Qt::CaseInsensitive);
+            const bool takes = c.students.contains(caller->login, Qt::CaseInsensitive);
             if (!(teaches && (type.isEmpty() || type == u"teacher")) && !(takes && (type.isEmpty() || type == u"student")))
                 continue;
-            const QJsonObject enrollment = teaches ? QJsonObject{{"type", "teacher"}, {"role", "TeacherEnrollment"}}
-                                                   : QJsonObject{{"type", "student"}, {"role", "StudentEnrollment"}};
+            // The course's enrolments of the caller: the short type and the role's name.
+            const QJsonObject enrollment = teaches
+                ? QJsonObject{{"type", "teacher"}, {"role", c.teacherRole.isEmpty() ? QStringLiteral("TeacherEnrollment") : c.teacherRole},
+                              {"user_id", canvasUserId(*caller)}, {"enrollment_state", "active"}}
+                : QJsonObject{{"type", "student"}, {"role", "StudentEnrollment"}, {"user_id", canvasUserId(*caller)},
+                              {"enrollment_state", "active"}};
             all.append(QJsonObject{{"id", c.id.toLongLong()},
                                    {"name", c.name},
                                    {"course_code", c.code},
@@ -823,43 +1079,31 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
                                    {"enrollments", QJsonArray{enrollment}}});
         }
         const Fault fault = m_faults.value(*route);
-        return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 10,
+        return pagedJson(all, r.query, fault.pageSize,
                          (baseUrl() + QStringLiteral("/canvas/api/v1/courses")).toUtf8());
     }
-    if (parts.size() == 5 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "courses" && parts[4] == "enrollments") {
-        *route = QStringLiteral("canvas-enrollments");
-        if (!owner)
-            return refused("unauthenticated", "Invalid access token.");
-        return canvasEnrollments(r, *owner, urlDecodedSegment(parts[3]));
-    }
-    if (parts.size() >= 4 && parts[0] == "api" && parts[1] == "v1" && parts[2] == "accounts") {
-        const bool logins = parts.size() == 5 && parts[4] == "logins";
-        *route = logins ? QStringLiteral("canvas-logins") : QStringLiteral("canvas-account");
-        if (!owner)
-            return refused("unauthenticated", "Invalid access token.");
-        if (!owner->accountAccess)
-            return refused("unauthorized", "user not authorized to perform that action");
-        if (!logins)
+    if (*route == u"canvas-enrollments")
+        return canvasEnrollments(r, *caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-bulk-read")
+        return canvasBulkRead(r, *caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-progress")
+        return canvasProgress(*caller, urlDecodedSegment(parts[3]));
+    const auto unauthorized = [] {
+        return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
+                                                        {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
+    };
+    if (parts.size() == 5 && parts[2] == "users" && parts[4] == "logins")
+        return canvasLogins(r, *caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-account" || *route == u"canvas-logins") {
+        if (!caller->accountAccess)
+            return unauthorized();
+        if (*route == u"canvas-account")
             return jsonReply(200, QJsonDocument(QJsonObject{{"id", parts[3].toInt()}, {"name", "Sample University"},
                                                             {"root_account_id", QJsonValue::Null}}));
-        // The account's logins: the administrator's first, then teachers, then students.
-        QJsonArray list;
-        int id = 1;
-        list.append(QJsonObject{{"id", id++}, {"user_id", 1}, {"unique_id", "admin@example.edu"}, {"sis_user_id", "A-1"}});
-        for (const Teacher &t : std::as_const(m_institution.teachers))
-            if (same(t.system, QStringLiteral("CANVAS")))
-                list.append(QJsonObject{{"id", id++}, {"user_id", id}, {"unique_id", t.login}, {"sis_user_id", t.sisId}});
-        int n = 0;
-        for (const Student &s : std::as_const(m_institution.students))
-            list.append(QJsonObject{{"id", id++}, {"user_id", 2000 + ++n}, {"unique_id", s.login}, {"sis_user_id", s.id}});
-        const Fault fault = m_faults.value(*route);
-        if (fault.pageSize > 0)
-            return pagedJson(list, r.query, fault.pageSize,
-                             (baseUrl() + QStringLiteral("/canvas/api/v1/accounts/") + QString::fromLatin1(parts[3]) + QStringLiteral("/logins")).toUtf8(),
-                             Paging::Bookmark);
-        return jsonReply(200, QJsonDocument(list));
+        // Without user[id], the caller's own logins, as Canvas lists them.
+        const QString user = queryValue(r.query, QStringLiteral("user[id]"));
+        return canvasLogins(r, *caller, user);
     }
-    *route = QStringLiteral("canvas");
     return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
 }
 
@@ -899,6 +1143,7 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
         {"BB91", "Blackboard 9.1 (simulated)"}, {"Moodle", "Moodle (simulated)"},   {"Sakai", "Sakai (simulated)"},
         {"Canvas", "Canvas (simulated)"},       {"ANGEL7.2", "ANGEL (simulated)"},   {"BB70", "Blackboard 7 (simulated)"},
         {"WebCtVista", "WebCT Vista (simulated)"}, {"D2L", "Desire2Learn (simulated)"},
+        {"Canvas", "Canvas, shared token (simulated)"},
     };
     QString registry = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CmsRoot wsURL=\"%1\" wsNameSpace=\"%2\" "
                                       "AuthUser=\"\" AuthPwd=\"\" AuthFlag=\"False\">\r\n"
@@ -909,11 +1154,17 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
         const QString type = QString::fromLatin1(e.type);
         const bool d2l = type == u"D2L";
         const bool sharedKey = type == u"BB91" || type == u"Moodle" || type == u"Sakai";
+        // The second Canvas entry holds the administrator's token as the campus's universal
+        // token, as the set-up wizard writes it.
+        const bool sharedToken = type == u"Canvas" && QByteArray(e.desc).contains("shared token");
         registry += QStringLiteral("    <CMS Key=\"%1\" Type=\"%2\" ").arg(key++).arg(type);
         if (d2l)
             registry += QStringLiteral("D2L_Userid=\"\" D2L_Userkey=\"\" D2L_StudentRoleId=\"\" ");
         else
-            registry += QStringLiteral("ssoKey=\"%1\" ").arg(sharedKey ? b64(m_institution.adminSharedKey) : QString());
+            registry += QStringLiteral("ssoKey=\"%1\" ")
+                            .arg(sharedKey     ? b64(m_institution.adminSharedKey)
+                                 : sharedToken ? b64(QStringLiteral("canvas-admin-token"))
+                                               : QString());
         registry += QStringLiteral("Desc=\"%1\" UserName=\"\" Pwd=\"\" URL=\"%2\" RosterFileName=\"\" UploadFileName=\"\"%3/>\r\n")
                         .arg(QString::fromLatin1(e.desc), xmlEscape(systemUrl(type)), d2l ? QString() : QStringLiteral(" instSSOKey=\"\""));
     }
@@ -948,6 +1199,8 @@ QStringList CourseSystemSim::sampleLogins() const
 {
     QStringList lines;
     for (const Teacher &t : m_institution.teachers) {
+        if (t.canvasAdmin)
+            continue;
         if (same(t.system, QStringLiteral("CANVAS")))
             lines.append(QStringLiteral("%1: login ID %2, token %3, Security Key %4%5")
                              .arg(t.system, t.login, t.canvasToken, t.ssoKey,
@@ -957,6 +1210,8 @@ QStringList CourseSystemSim::sampleLogins() const
                              .arg(t.system, t.login, t.password,
                                   t.ssoKey.isEmpty() ? QString() : QStringLiteral(", single sign-on key ") + t.ssoKey));
     }
+    lines.append(QStringLiteral("CANVAS (entry \"Canvas, shared token\"): a Canvas teacher's login ID and Security Key, no "
+                                "token (the entry holds the campus's shared token)"));
     return lines;
 }
 
@@ -1158,27 +1413,26 @@ std::optional<Reply> CourseSystemSim::grades(const RecordedRequest &r, QString *
 // Canvas: the assignments of a course (listed, created, changed) and their submissions.
 Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &rest, QString *route)
 {
-    const QByteArray auth = r.header("Authorization");
-    const Teacher *owner = nullptr;
-    for (const Teacher &t : m_institution.teachers)
-        if (same(t.system, QStringLiteral("CANVAS")) && auth == "Bearer " + t.canvasToken.toUtf8())
-            owner = &t;
     const QByteArray path = rest;
     const QList<QByteArray> parts = path.split('/'); // api v1 courses C assignments [A [submissions U]]
     *route = parts.size() >= 8 ? QStringLiteral("canvas-submissions") : QStringLiteral("canvas-assignments");
+    if (parts.size() == 8 && parts[7] == "update_grades")
+        *route = QStringLiteral("canvas-bulk-write");
+    Reply refusal;
+    const Teacher *owner = canvasCaller(r, &refusal);
     if (!owner)
-        return jsonReply(401, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "Invalid access token."}}}}}));
+        return refusal;
     const QString course = urlDecodedSegment(parts.value(3));
     if (!courseOf(*owner, course))
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     QList<CanvasAssignment> &list = m_assignments[course];
     if (list.isEmpty()) {
         for (const GradeItem &g : m_institution.gradeItems)
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible});
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
     }
     const auto json = [](const CanvasAssignment &a) {
-        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", "points"},
-                           {"published", a.published}};
+        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", a.gradingType},
+                           {"description", a.description}, {"published", a.published}};
     };
     const auto formValues = [&r] {
         QMap<QString, QString> out;
@@ -1193,7 +1447,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
                 all.append(json(a));
             const Fault fault = m_faults.value(QStringLiteral("canvas-assignments"));
             const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + course + QStringLiteral("/assignments")).toUtf8();
-            return pagedJson(all, r.query, fault.pageSize > 0 ? fault.pageSize : 100, self);
+            return pagedJson(all, r.query, fault.pageSize, self);
         }
         if (r.method == "POST") {
             const auto form = formValues();
@@ -1201,7 +1455,9 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
                 return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "A token in the form."}}}}}));
             CanvasAssignment a{m_nextAssignment++, form.value(QStringLiteral("assignment[name]")),
                                form.value(QStringLiteral("assignment[points_possible]")).toDouble(),
-                               form.value(QStringLiteral("assignment[published]")) == u"true"};
+                               form.value(QStringLiteral("assignment[published]")) == u"true",
+                               form.value(QStringLiteral("assignment[description]")),
+                               form.value(QStringLiteral("assignment[grading_type]"), QStringLiteral("points"))};
             list.append(a);
             return jsonReply(201, QJsonDocument(json(a)));
         }
@@ -1224,7 +1480,38 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             assignment->pointsPossible = form.value(QStringLiteral("assignment[points_possible]")).toDouble();
         if (form.contains(QStringLiteral("assignment[published]")))
             assignment->published = form.value(QStringLiteral("assignment[published]")) == u"true";
+        if (form.contains(QStringLiteral("assignment[description]")))
+            assignment->description = form.value(QStringLiteral("assignment[description]"));
+        if (form.contains(QStringLiteral("assignment[grading_type]")))
+            assignment->gradingType = form.value(QStringLiteral("assignment[grading_type]"));
         return jsonReply(200, QJsonDocument(json(*assignment)));
+    }
+    if (*route == u"canvas-bulk-write") {
+        if (r.method != "POST")
+            return Reply::text(405, {});
+        if (!assignment->published)
+            return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
+                                                            {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
+        // grade_data[<student id>][posted_grade]=<score>
+        CanvasProgress job;
+        job.course = course;
+        job.assignment = assignment->name;
+        const auto form = formValues();
+        for (auto it = form.cbegin(); it != form.cend(); ++it) {
+            const QString &key = it.key();
+            if (!key.startsWith(QLatin1String("grade_data[")) || !key.endsWith(QLatin1String("][posted_grade]")))
+                continue;
+            bool number = false;
+            const double score = it.value().toDouble(&number);
+            if (number)
+                job.grades.insert(key.mid(11, key.size() - 11 - 15), score);
+        }
+        const qint64 id = m_nextProgress++;
+        m_progress.insert(id, job);
+        return jsonReply(200, QJsonDocument(QJsonObject{
+                                  {"id", id}, {"context_type", "Course"}, {"tag", "submissions_update"}, {"completion", 0},
+                                  {"workflow_state", "queued"}, {"message", QJsonValue()},
+                                  {"url", baseUrl() + QStringLiteral("/canvas/api/v1/progress/") + QString::number(id)}}));
     }
     const QString student = urlDecodedSegment(parts.value(7));
     if (!enrolled(student))

@@ -19,6 +19,17 @@
 //   <base>/keys/Service.asmx         the key and registration SOAP service (getInstructorKey,
 //                                    getEnrolmentForStudents)
 //
+// Every request must name its program (a User-Agent header): without one the answer is 403
+// with Canvas's document, for every system. Canvas pages are 10 items unless per_page asks
+// for more, 100 at most. Canvas tokens of an administrator list no course of their own; one
+// of them may act as a teacher (as_user_id=sis_login_id:<login>), the other is refused with
+// "Invalid as_user_id". Canvas enrolments have their type and their role (custom role names
+// in one course, a TA, an observer and the Test Student in each) and are filtered by type[];
+// logins are those of the caller (accounts/:id/logins without user[id]) or of a user
+// (user[id], users/:id/logins); one course hides login IDs. Scores are read in bulk
+// (students/submissions) and written in bulk (submissions/update_grades), which answers a
+// progress object that completes, and takes the scores, when it is first asked for.
+//
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
 // Canvas api/v1/courses/<id>/enrollments (paged; every third student without login_id, so
@@ -54,6 +65,10 @@ struct Teacher
     bool keyByLogin = true;  // Canvas: the key service knows the teacher by login ID (else by sisId only)
     QString d2lUserId{};     // Desire2Learn: the Valence user ID and key the sign-in hands out
     QString d2lUserKey{};
+    // Canvas: an account administrator (reads every user's logins, teaches nothing), and one
+    // whose token may act as other users (as_user_id, the "Become other users" permission).
+    bool canvasAdmin = false;
+    bool canvasMasquerade = false;
 };
 
 struct Course
@@ -68,6 +83,12 @@ struct Course
     QStringList teachers;    // logins; their courses
     QStringList students{};  // Canvas: logins of teachers enrolled in it as students; a course
                              // list without enrollment_type=teacher shows it to them
+    // Canvas: the teachers of this course may not see login IDs (an account's permission):
+    // enrolments carry no login_id and users' logins are refused, SIS ids stay visible.
+    bool hideLogins = false;
+    // Canvas: the role names of the course's teacher and students ("" : the base role names).
+    QString teacherRole{};
+    QString studentRole{};
 };
 
 struct Student
@@ -84,6 +105,7 @@ struct GradeItem
     QString id;
     QString name;
     double pointsPossible = 100;
+    bool published = true;   // Canvas: an unpublished assignment takes no grades
 };
 
 struct Institution
@@ -130,7 +152,7 @@ struct Fault
     bool malformed = false;  // a body no reader takes
     bool cut = false;        // the body stops halfway and the connection closes
     std::optional<QByteArray> body = std::nullopt; // answer with this body (status 200 unless given)
-    int pageSize = 0;        // Canvas: courses per page
+    int pageSize = 0;        // Canvas: the most items a page, whatever per_page asks
     int times = -1;          // how many requests it applies to; -1: all
 };
 
@@ -157,7 +179,8 @@ public:
     // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
     // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
     // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
-    // "canvas-account", "canvas-logins" (paged only with a page size), "d2l-signin",
+    // "canvas-account", "canvas-logins", "canvas-bulk-read" (students/submissions),
+    // "canvas-bulk-write" (update_grades), "canvas-progress", "d2l-signin",
     // "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user", "d2l-grades", "d2l-values",
     // "d2l" (any other Valence path).
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
@@ -253,6 +276,23 @@ private:
     // document of those refused.
     QString takeGrades(const QString &system, const QString &courseId, const QByteArray &document, bool *readable);
     testserver::Reply canvasGrades(const testserver::RecordedRequest &r, const QByteArray &rest, QString *route);
+    // The Canvas user a request acts as: the token's owner, or the user it masquerades as.
+    // Null with the refusal in *refused when the token is unknown or may not masquerade.
+    const Teacher *canvasCaller(const testserver::RecordedRequest &r, testserver::Reply *refused) const;
+    testserver::Reply canvasLogins(const testserver::RecordedRequest &r, const Teacher &caller, const QString &userId);
+    testserver::Reply canvasBulkRead(const testserver::RecordedRequest &r, const Teacher &caller, const QString &courseId);
+    testserver::Reply canvasProgress(const Teacher &caller, const QString &id);
+    // The Canvas user id of a teacher (1 for the administrator).
+    int canvasUserId(const Teacher &t) const;
+    struct CanvasProgress
+    {
+        QString course;
+        QString assignment;
+        QMap<QString, double> grades; // student id -> score, taken when the job completes
+        QString state = QStringLiteral("queued");
+    };
+    QMap<qint64, CanvasProgress> m_progress;
+    qint64 m_nextProgress = 100;
     bool enrolled(const QString &studentId) const;
     void showScores(const QString &system, const QString &courseId, const QString &student);
 
@@ -262,6 +302,8 @@ private:
         QString name;
         double pointsPossible = 0;
         bool published = true; // created ones only with assignment[published]=true
+        QString description{};
+        QString gradingType = QStringLiteral("points");
     };
     QMap<QString, QList<CanvasAssignment>> m_assignments; // course -> assignments
     qint64 m_nextAssignment = 7000;

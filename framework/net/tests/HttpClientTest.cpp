@@ -2,6 +2,7 @@
 #include "framework/net/Encoding.h"
 #include "tools/testserver/FakeCourseServer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -323,4 +324,36 @@ TEST(HttpClient, SendCallsBackFromTheEventLoopAndRequestsRunTogether)
     EXPECT_FALSE(calledInside);
     EXPECT_EQ(order, (QList<QByteArray>{"fast", "slow"}));
     EXPECT_EQ(client.pendingCount(), 0);
+}
+
+// Every request names its program ("<name>/<version> (Linux)"), as servers that refuse a
+// request without a User-Agent ask; a program's own value and a request's own header win.
+TEST(HttpClient, EveryRequestCarriesTheProgramsUserAgent)
+{
+    FakeCourseServer server(tls().ca);
+    ASSERT_TRUE(server.start());
+    server.script("GET", "/ua", Reply::text(200, "ok"));
+    HttpClient client;
+    client.setCaFile(tls().caFile);
+    const QString name = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
+    const auto agentOf = [&](HttpRequest r) {
+        r.url = server.url("/ua");
+        const qsizetype before = server.requests().size();
+        EXPECT_TRUE(client.sendAndWait(r).succeeded());
+        return server.requests().value(before).header("User-Agent");
+    };
+    QCoreApplication::setApplicationName(QStringLiteral("Pontivo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.4"));
+    EXPECT_EQ(agentOf({}), "Pontivo/2.4 (Linux)");
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(agentOf({}), "Pontivo/0 (Linux)");
+    setUserAgent("Scorva/9.1 (Linux)");
+    EXPECT_EQ(agentOf({}), "Scorva/9.1 (Linux)");
+    HttpRequest own;
+    own.setHeader("User-Agent", "Own/1");
+    EXPECT_EQ(agentOf(own), "Own/1");
+    setUserAgent({});
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setApplicationVersion(version);
 }

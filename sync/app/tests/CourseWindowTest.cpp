@@ -123,6 +123,25 @@ TEST_F(CourseWindowTest, ActionsStayLockedWhileOneRunsAndAnErrorIsReported)
     EXPECT_FALSE(g.pgImport->visible());
 }
 
+// A roster saved without some students says whom it left out; never a silent success.
+TEST_F(CourseWindowTest, ARosterSavedWithoutSomeStudentsNamesThem)
+{
+    getEnrolment = [&](const QString &) -> bool {
+        app->state().strCMSError = QStringLiteral("The roster was saved without 1 student(s) ...: Last2, First2.");
+        return true;
+    };
+    startOpen();
+    winGrades &g = filled({"a"});
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK"));
+    g.cmdImportRoster->push();
+    ASSERT_TRUE(runUntil([&] { return !g.actionRunning() && !answers.shown().empty(); }));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "Roster Downloaded Without Some Students");
+    EXPECT_TRUE(answers.shown()[0].explanation.contains("Last2, First2"));
+    EXPECT_TRUE(app->state().strCMSError.isEmpty());
+}
+
 TEST_F(CourseWindowTest, ActionsNotBuiltYetSaySo)
 {
     startOpen();

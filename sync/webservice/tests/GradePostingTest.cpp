@@ -252,26 +252,47 @@ TEST_F(Posting, CanvasCreatesRaisesAndGradesItsAssignments)
 
 TEST_F(Posting, CanvasWritesThatFailAreReportedNotTakenForSuccess)
 {
+    sim.institution().gradeItems.append({QStringLiteral("599"), QStringLiteral("Draft"), 10, false});
     choose(Canvas, "cteacher@example.edu", "CKEY-1");
     state->strAdminSSOKey = QStringLiteral("canvas-token-1");
     state->gCourseID = QStringLiteral("1014");
-    Fault refused;
-    refused.status = 403;
-    sim.fault(QStringLiteral("canvas-grade"), refused);
-    ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "4"}}}})));
-    EXPECT_TRUE(state->gTransDescrip.contains("<genericerrors><error Message='Canvas did not take the score 4 of 2001 for "
-                                              "&quot;Session 1&quot; (error 403).'/></genericerrors>"))
-        << state->gTransDescrip.toStdString();
-    // A submission that is not JSON: nothing written, the case reported.
+    ws->canvasProgressPolls = 3;
+    ws->canvasProgressWaitMs = 0;
+    const struct
+    {
+        const char *session;
+        const char *route;
+        Fault fault;
+        const char *report;
+    } cases[] = {
+        {"Session 1", "canvas-bulk-write", Fault{.status = 403},
+         "Canvas did not take the 1 score(s) of &quot;Session 1&quot; (error 403)."},
+        {"Session 1", "canvas-progress", Fault{.body = QByteArray(R"({"id":1,"workflow_state":"failed","message":"no grader"})")},
+         "Canvas could not write the 1 score(s) of &quot;Session 1&quot;: no grader."},
+        {"Session 1", "canvas-progress", Fault{.body = QByteArray(R"({"id":1,"workflow_state":"running"})")},
+         "Canvas had not finished writing the 1 score(s) of &quot;Session 1&quot; when the upload stopped waiting"},
+        // Canvas refuses grades for an unpublished assignment: the report names it.
+        {"Draft", "", Fault{}, "Canvas refused the 1 score(s) of &quot;Draft&quot;: the assignment is not published."},
+    };
+    int score = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        sim.clearFaults();
+        if (*c.route)
+            sim.fault(QString::fromLatin1(c.route), c.fault);
+        state->gTransDescrip.clear();
+        ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{c.session, "10", QString::number(score++)}}}})));
+        EXPECT_TRUE(state->gTransDescrip.contains(QString::fromLatin1(c.report))) << state->gTransDescrip.toStdString();
+    }
+
+    // Scores that cannot be read: nothing is written and the upload fails with its reason.
     sim.clearFaults();
-    Fault garbage;
-    garbage.malformed = true;
-    sim.fault(QStringLiteral("canvas-submissions"), garbage);
+    sim.fault(QStringLiteral("canvas-bulk-read"), Fault{.malformed = true});
     sim.clearRequests();
-    ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "5"}}}})));
-    EXPECT_TRUE(state->gTransDescrip.contains("<genericerrors>")) << state->gTransDescrip.toStdString();
+    EXPECT_FALSE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "5"}}}})));
+    EXPECT_TRUE(state->strCMSError.startsWith(ModWebService::postFailedLead)) << state->strCMSError.toStdString();
     for (const auto &r : sim.requests())
-        EXPECT_NE(r.method, "PUT") << r.path.constData();
+        EXPECT_FALSE(r.path.endsWith("/update_grades")) << r.path.constData();
 }
 
 // The Canvas decisions, one session each against an assignment of 10 points.
@@ -299,8 +320,13 @@ TEST_F(Posting, CanvasAssignmentDecisions)
         ASSERT_TRUE(post(uploadDocument("1015", {{"student1@example.edu", {{c.session, c.points, c.score}}}})));
         QStringList changes;
         for (const auto &r : sim.requests())
-            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET")
+            if (r.path.contains("/assignments") && !r.path.contains("/submissions") && r.method != "GET") {
                 changes << QString::fromLatin1(r.method + ' ' + r.path.mid(r.path.indexOf("assignments")));
+                // Raising the points changes nothing else of the teacher's assignment.
+                if (r.method == "PUT") {
+                    EXPECT_EQ(fw::net::formDecode(r.body), (fw::net::FormFields{{"assignment[points_possible]", c.points}}));
+                }
+            }
         EXPECT_EQ(changes.join(u','), QLatin1String(c.change));
         EXPECT_EQ(state->gTransDescrip.contains("<pointspossibleposterrors>"), c.refused) << state->gTransDescrip.toStdString();
     }

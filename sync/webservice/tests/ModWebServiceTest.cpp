@@ -185,7 +185,7 @@ TEST_F(Campus, CanvasReadsEveryPageAndChecksTheSecurityKey)
     ASSERT_TRUE(ws->Authenticate()) << state->strCMSError.toStdString();
     EXPECT_TRUE(state->strUseThisLoginKeyInstead.isEmpty());
     ASSERT_TRUE(ws->GetCourses("ckey-1"));
-    ASSERT_EQ(windows.courses.rows.size(), 4);
+    ASSERT_EQ(windows.courses.rows.size(), 5);
     EXPECT_TRUE(rowTexts().contains("Biology  Ecology 101"));      // "&" dropped from Canvas names
     EXPECT_TRUE(rowTexts().contains("Chemistry \"Honors\" <Lab>")); // encoded in the document
     EXPECT_TRUE(ws->strCourseList.contains("name=\"Chemistry &quot;Honors&quot; &lt;Lab&gt;\""));
@@ -194,10 +194,19 @@ TEST_F(Campus, CanvasReadsEveryPageAndChecksTheSecurityKey)
         if (!r.path.startsWith("/canvas/"))
             continue; // the key service
         EXPECT_EQ(r.header("Authorization"), "Bearer canvas-token-1");
-        // Canvas reads the enrolment type from the query only.
+        // Canvas reads the enrolment type from the query only; every list asks for Canvas's
+        // largest page; the teacher's own token acts as nobody else.
+        const QUrlQuery query(QString::fromLatin1(r.query));
         if (r.path == "/canvas/api/v1/courses") {
-            EXPECT_EQ(QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("enrollment_type"), "teacher");
+            EXPECT_EQ(query.queryItemValue("enrollment_type"), "teacher");
         }
+        if (!r.path.startsWith("/canvas/api/v1/accounts/1") || r.path.endsWith("/logins")) {
+            EXPECT_TRUE(query.hasQueryItem("per_page")) << r.path.constData();
+            if (!query.hasQueryItem("page")) {
+                EXPECT_EQ(query.queryItemValue("per_page"), "100") << r.path.constData();
+            }
+        }
+        EXPECT_FALSE(query.hasQueryItem("as_user_id"));
         sawPage2 = sawPage2 || QUrlQuery(QString::fromLatin1(r.query)).queryItemValue("page") == "2";
     }
     EXPECT_TRUE(sawPage2);
@@ -242,6 +251,8 @@ TEST_F(Campus, EverySampleLoginTheSimulatorPrintsLogsIn)
                                      {"ANGEL7.2", Angel}, {"BB70", BB70}, {"WEBCTVISTA", WebCtVista}};
     int tried = 0;
     for (const coursesim::Teacher &t : sim.institution().teachers) {
+        if (t.canvasAdmin)
+            continue; // their token is the shared entry's (the shared-token roads)
         SCOPED_TRACE((t.system + u' ' + t.login).toStdString());
         EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString &line) {
             return line.startsWith(t.system + u':') && line.contains(t.login);

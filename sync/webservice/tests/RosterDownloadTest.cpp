@@ -92,19 +92,19 @@ protected:
 
 // ---- Canvas ----
 
-TEST_F(Roster, CanvasImportWalksEveryPageLooksUpLoginsByUserAndRegistersEachPage)
+TEST_F(Roster, CanvasImportAsksForStudentsOnlyAndLooksUpHiddenLoginsByUser)
 {
     chooseCanvas();
-    sim.fault(QStringLiteral("canvas-logins"), Fault{.pageSize = 5}); // the account's logins come in pages
     state->strCMSError = QStringLiteral("left over from before");
     ASSERT_TRUE(import(QStringLiteral("1013"))) << state->strCMSError.toStdString();
     EXPECT_TRUE(state->strCMSError.isEmpty());
 
-    // Twelve students over two pages of ten; the teacher is no student.
+    // Twelve students on one page of a hundred; the teacher, the TA, the observer and the
+    // Test Student are not asked for.
     ASSERT_EQ(state->Roster.size(), 12u);
     for (int n = 1; n <= 12; ++n) {
         const clsRoster &r = state->Roster[size_t(n - 1)];
-        // Every third student has no login_id: the login record whose user_id is theirs.
+        // Every third student has no login_id: the student's own login record gives it.
         EXPECT_EQ(r.StudentID, QStringLiteral("student%1@example.edu").arg(n)) << n;
         EXPECT_EQ(r.AlternateStudentID, QString::number(2000 + n));
         EXPECT_EQ(r.RemoteID, sim.institution().students[n - 1].remoteId);
@@ -114,24 +114,31 @@ TEST_F(Roster, CanvasImportWalksEveryPageLooksUpLoginsByUserAndRegistersEachPage
     EXPECT_TRUE(exists(rosterFile()));
     EXPECT_TRUE(remoteIds().contains(QStringLiteral("student12@example.edu")));
 
-    EXPECT_EQ(requestsTo("/keys/").size(), 2); // one registration lookup per page
-    EXPECT_EQ(requestsTo("/logins").size(), 4 * 3); // four lookups, each over the three pages
+    const auto pages = requestsTo("/enrollments");
+    ASSERT_EQ(pages.size(), 1);
+    const QUrlQuery query(QUrl::fromPercentEncoding(pages[0].query));
+    EXPECT_EQ(query.queryItemValue("type[]"), "StudentEnrollment");
+    EXPECT_EQ(query.queryItemValue("per_page"), "100");
+    EXPECT_EQ(requestsTo("/keys/").size(), 1);
+    const auto logins = requestsTo("/logins");
+    ASSERT_EQ(logins.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(logins[i].path, QByteArray("/canvas/api/v1/users/") + QByteArray::number(2003 + 3 * i) + "/logins");
     const QStringList &status = windows.courses.messages;
-    EXPECT_TRUE(status.contains(QStringLiteral("processing page 1 of 2")));
-    EXPECT_TRUE(status.contains(QStringLiteral("processing page 2 of 2")));
-    EXPECT_TRUE(status.contains(QStringLiteral("Checking Registrations 13 of 13")));
+    EXPECT_TRUE(status.contains(QStringLiteral("processing page 1 of 1")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Checking Registrations 12 of 12")));
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.back(), QString());
 
-    // The page document sent for registration: one line per user, empty registrations.
+    // The document sent for registration: one line per user, empty registrations.
     const auto reg = requestsTo("/keys/").front();
     const int at = reg.body.indexOf("<pVarXML>") + 9;
     const QString sent = decode64(QString::fromLatin1(reg.body.mid(at, reg.body.indexOf("</pVarXML>") - at)));
     EXPECT_TRUE(sent.contains(QStringLiteral("courseid=\"1013\""))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("URL=\"") + state->gURL.trimmed() + u'"'));
     const auto users = usersOf(sent);
-    ASSERT_EQ(users.size(), 10);
-    EXPECT_EQ(users[0].value(QStringLiteral("usertype")), QStringLiteral("T"));
+    ASSERT_EQ(users.size(), 12);
+    EXPECT_EQ(users[0].value(QStringLiteral("usertype")), QStringLiteral("S"));
     EXPECT_EQ(users[1].value(QStringLiteral("enrollment_state")), QStringLiteral("active"));
     EXPECT_EQ(users[1].value(QStringLiteral("clickerid")), QString());
 }
@@ -139,18 +146,20 @@ TEST_F(Roster, CanvasImportWalksEveryPageLooksUpLoginsByUserAndRegistersEachPage
 TEST_F(Roster, CanvasRosterOfManyBookmarkPagesArrivesWhole)
 {
     // Canvas pages enrolments by opaque bookmarks and names no last page.
-    sim.institution().students = coursesim::Institution::sample(120).students;
+    sim.institution().students = coursesim::Institution::sample(1000).students;
     sim.institution().canvasNoLoginEvery = 0;
     chooseCanvas();
     ASSERT_TRUE(import(QStringLiteral("1013"))) << state->strCMSError.toStdString();
-    ASSERT_EQ(state->Roster.size(), 120u);
+    ASSERT_EQ(state->Roster.size(), 1000u);
     EXPECT_EQ(state->Roster.front().StudentID, QStringLiteral("student1@example.edu"));
-    EXPECT_EQ(state->Roster.back().StudentID, QStringLiteral("student120@example.edu"));
+    EXPECT_EQ(state->Roster.back().StudentID, QStringLiteral("student1000@example.edu"));
     const auto pages = requestsTo("/enrollments");
-    ASSERT_EQ(pages.size(), 13); // the teacher and 120 students, ten a page
+    ASSERT_EQ(pages.size(), 10); // a hundred a page, Canvas's most
     for (qsizetype i = 1; i < pages.size(); ++i)
         EXPECT_TRUE(QUrlQuery(QString::fromLatin1(pages[i].query)).queryItemValue("page").startsWith("bookmark:")) << i;
-    EXPECT_TRUE(windows.courses.messages.contains(QStringLiteral("processing page 13 of 13")));
+    EXPECT_TRUE(windows.courses.messages.contains(QStringLiteral("processing page 10 of 10")));
+    // A thousand students where login IDs are visible: ten pages and two registration calls.
+    EXPECT_EQ(sim.requests().size(), 12);
 }
 
 TEST_F(Roster, CanvasReportKeepsEveryEnrolmentAndSavesNothing)
@@ -159,12 +168,12 @@ TEST_F(Roster, CanvasReportKeepsEveryEnrolmentAndSavesNothing)
     state->gCourseID = QStringLiteral(" 1013 ");
     const QString report = ws->GetEnrolmentReport();
     const auto users = usersOf(report);
-    ASSERT_EQ(users.size(), 13);
+    ASSERT_EQ(users.size(), 12);
     EXPECT_TRUE(report.startsWith(QStringLiteral("<courseenrollment courseid=\"1013\">\r<user ")));
     EXPECT_TRUE(report.endsWith(QStringLiteral("\r</courseenrollment>")));
     EXPECT_FALSE(report.contains(QStringLiteral("URL=")));
-    EXPECT_EQ(users[2].value(QStringLiteral("clickerid")), sim.institution().students[1].remoteId);
-    EXPECT_FALSE(users[2].value(QStringLiteral("whenadded")).isEmpty());
+    EXPECT_EQ(users[1].value(QStringLiteral("clickerid")), sim.institution().students[1].remoteId);
+    EXPECT_FALSE(users[1].value(QStringLiteral("whenadded")).isEmpty());
     EXPECT_TRUE(state->Roster.empty());
     EXPECT_FALSE(exists(rosterFile()));
     EXPECT_EQ(windows.courses.messages.back(), QStringLiteral("Saving"));

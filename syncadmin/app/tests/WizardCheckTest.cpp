@@ -83,7 +83,9 @@ TEST_F(WizardCheck, EachCourseSystemAcceptsTheAdministratorAndRefusesWithItsReas
         {"Blackboard Learn", "ActivateSSO=\"BB91\"", {.url = bb, .sso = true, .key = key}, "", ""},
         {"Blackboard Learn", "", {.url = bb, .user = "admin", .password = "admin-pass"}, "", ""},
         {"Blackboard Learn", "", {.url = bb, .user = "admin", .password = "wrong"}, "Validation Error", ""},
-        {"Canvas", "", {.url = canvas, .token = "canvas-universal-token"}, "", ""},
+        // A universal token is an administrator's, teaching nothing: taken as such only.
+        {"Canvas", "", {.url = canvas, .token = "canvas-universal-token", .universal = true}, "", ""},
+        {"Canvas", "", {.url = canvas, .token = "canvas-token-1"}, "", ""},
         {"Canvas", "", {.url = canvas, .token = "not-a-token"}, "Validation Error", ""},
         {"WebCT Vista (Bb Enterprise)", "", {.url = "https://vista.example.edu/", .user = "admin", .password = "admin-pass"}, "", ""},
         {"WebCT Vista (Bb Enterprise)", "", {.url = "https://vista.example.edu/", .user = "admin", .password = "no"},

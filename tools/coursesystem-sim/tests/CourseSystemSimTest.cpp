@@ -1,7 +1,13 @@
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
+#include "framework/net/HttpClient.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -50,4 +56,95 @@ TEST(CourseSystemSim, SetupWritesOnlyMissingFilesAndNamesEverySystem)
         EXPECT_TRUE(text.contains(QByteArray("Type=\"") + type + '"')) << type;
     EXPECT_TRUE(text.contains(sim.keyServiceUrl().toUtf8()));
     EXPECT_TRUE(sim.writeSetup(dir.path()).isEmpty());
+}
+
+namespace {
+
+struct Got
+{
+    int status = 0;
+    QJsonDocument json;
+    QByteArray link;
+};
+
+// One request to the plain-HTTP simulator; agent "" sends none.
+Got ask(CourseSystemSim &sim, const QString &path, const QByteArray &token = "canvas-token-1",
+        const QByteArray &method = "GET", const QByteArray &form = {}, const QByteArray &agent = "Test/1 (Linux)")
+{
+    fw::net::HttpClient client;
+    fw::net::HttpRequest r;
+    r.method = method;
+    r.url = sim.baseUrl() + path;
+    r.setHeader("User-Agent", agent);
+    if (!token.isEmpty())
+        r.setHeader("Authorization", "Bearer " + token);
+    if (!form.isEmpty()) {
+        r.body = form;
+        r.hasBody = true;
+        r.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    }
+    const auto answer = client.sendAndWait(r);
+    return {answer.status, QJsonDocument::fromJson(answer.body), answer.header("link")};
+}
+
+} // namespace
+
+// What the simulated Canvas answers as the real one does: a request without a User-Agent is
+// refused (by every system); pages of 10 unless asked, 100 at most; logins of the caller or of
+// a user; masquerading only for a token that may; enrolments filtered by type.
+TEST(CourseSystemSim, CanvasAnswersAsCanvasDoes)
+{
+    CourseSystemSim sim(coursesim::Institution::sample(150));
+    ASSERT_TRUE(sim.start());
+    const QString courses = QStringLiteral("/canvas/api/v1/courses");
+    const QString course = QStringLiteral("/canvas/api/v1/courses/1013");
+
+    const Got bare = ask(sim, courses, "canvas-token-1", "GET", {}, "");
+    EXPECT_EQ(bare.status, 403);
+    EXPECT_EQ(bare.json["message"].toString(),
+              "You are not authorized to access this site because you have not provided a valid user agent.");
+    EXPECT_EQ(ask(sim, QStringLiteral("/moodle/blocks/Vottle/rest.php/courses"), {}, "POST", "_login=x", "").status, 403);
+
+    EXPECT_EQ(ask(sim, course + "/enrollments").json.array().size(), 10);
+    EXPECT_EQ(ask(sim, course + "/enrollments?per_page=500").json.array().size(), 100);
+    const Got students = ask(sim, course + "/enrollments?type[]=StudentEnrollment&per_page=100");
+    EXPECT_EQ(students.json.array().size(), 100);
+    EXPECT_TRUE(students.link.contains("type"));
+    for (const QJsonValue e : students.json.array())
+        EXPECT_EQ(e["type"].toString(), "StudentEnrollment");
+    QStringList types;
+    for (const QJsonValue e : ask(sim, course + "/enrollments?per_page=5").json.array())
+        types << e["type"].toString();
+    EXPECT_EQ(types, (QStringList{"TeacherEnrollment", "TaEnrollment", "ObserverEnrollment", "StudentViewEnrollment",
+                                  "StudentEnrollment"}));
+
+    // Logins: the caller's own without user[id]; a user's with it or by the user's path.
+    EXPECT_EQ(ask(sim, "/canvas/api/v1/accounts/1/logins").json[0]["unique_id"].toString(), "cteacher@example.edu");
+    EXPECT_EQ(ask(sim, "/canvas/api/v1/accounts/1/logins?user[id]=2003").json[0]["unique_id"].toString(), "student3@example.edu");
+    EXPECT_EQ(ask(sim, "/canvas/api/v1/users/2003/logins").json[0]["sis_user_id"].toString(), "S00003");
+    EXPECT_EQ(ask(sim, "/canvas/api/v1/users/2003/logins", "canvas-token-2").status, 401); // no account access
+
+    // The shared token: the administrator teaches nothing; acting as a teacher gives hers;
+    // a token without "Become other users" is refused.
+    EXPECT_TRUE(ask(sim, courses + "?enrollment_type=teacher", "canvas-admin-token").json.array().isEmpty());
+    const Got as = ask(sim, courses + "?enrollment_type=teacher&as_user_id=sis_login_id:cteacher@example.edu", "canvas-admin-token");
+    EXPECT_EQ(as.status, 200);
+    EXPECT_FALSE(as.json.array().isEmpty());
+    const Got refused = ask(sim, courses + "?as_user_id=sis_login_id:cteacher@example.edu", "canvas-auditor-token");
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.json["errors"].toString(), "Invalid as_user_id");
+
+    // A bulk write answers a progress object; the scores are taken once it completes.
+    const Got job = ask(sim, course + "/assignments/501/submissions/update_grades", "canvas-token-1", "POST",
+                        "grade_data%5B2001%5D%5Bposted_grade%5D=7&grade_data%5B2002%5D%5Bposted_grade%5D=4");
+    ASSERT_EQ(job.status, 200);
+    EXPECT_EQ(job.json["workflow_state"].toString(), "queued");
+    EXPECT_TRUE(sim.heldScores("CANVAS", "1013").isEmpty());
+    const QString progress = QUrl(job.json["url"].toString()).path();
+    EXPECT_EQ(ask(sim, progress).json["workflow_state"].toString(), "completed");
+    EXPECT_EQ(sim.heldScores("CANVAS", "1013").value("2001").value(0).score, 7);
+    const Got read = ask(sim, course + "/students/submissions?student_ids[]=all&assignment_ids[]=501&per_page=100");
+    EXPECT_EQ(read.json.array().size(), 100);
+    EXPECT_EQ(read.json[1]["score"].toDouble(), 4);
+    EXPECT_TRUE(read.json[2]["score"].isNull());
 }

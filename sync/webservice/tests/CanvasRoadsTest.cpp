@@ -1,0 +1,245 @@
+// Canvas as it is today, end to end against the simulated campus: every request names the
+// program, a course that hides login IDs comes in whole, the campus's shared token acts as
+// the teacher, custom role names, and a term of scores read and written in bulk.
+#include "sync/webservice/tests/CampusFixture.h"
+
+#include "framework/net/Encoding.h"
+#include "framework/rt/Thread.h"
+#include "framework/ui/ModalHook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+using namespace campustest;
+
+namespace {
+
+// The entry the simulator's set-up adds with the campus's shared token.
+constexpr int SharedCanvas = 9;
+// Courses of the sample: a course of the first Canvas teacher, hers that hides login IDs,
+// and the one with custom role names.
+const QString course = QStringLiteral("1013");
+const QString hiddenCourse = QStringLiteral("1038");
+const QString customCourse = QStringLiteral("1039");
+
+QString uploadDocument(const QString &courseId, const QList<QPair<QString, QList<QStringList>>> &users)
+{
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"%1\">").arg(courseId);
+    for (const auto &[id, items] : users) {
+        doc += QStringLiteral("<user id=\"%1\" usertype=\"S\">").arg(id);
+        for (const QStringList &i : items)
+            doc += QStringLiteral("<lineitem name=\"%1\" pointspossible=\"%2\" type=\"Quiz\" score=\"%3\"/>").arg(i[0], i[1], i[2]);
+        doc += QStringLiteral("</user>");
+    }
+    return doc + QStringLiteral("</coursegradebook>");
+}
+
+class CanvasRoads : public Campus
+{
+protected:
+    void SetUp() override
+    {
+        Campus::SetUp();
+        QDir(dir.path()).mkpath(QStringLiteral("SessionData"));
+    }
+    void chooseTeacher(const QString &login = QStringLiteral("cteacher@example.edu"), const QString &key = QStringLiteral("CKEY-1"),
+                       const QString &token = QStringLiteral("canvas-token-1"))
+    {
+        choose(Canvas, login, key, true);
+        state->strAdminSSOKey = token;
+    }
+    bool import(const QString &courseId)
+    {
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK").then("OK").then("OK");
+        return ws->GetEnrolment(courseId);
+    }
+    // On a thread of its own, as the upload thread does.
+    bool post(const QString &document)
+    {
+        bool done = false, posted = false;
+        fw::Thread thread([&] {
+            posted = ws->PostGrades(document);
+            done = true;
+        });
+        thread.run();
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(done);
+        return posted;
+    }
+    QStringList studentIds() const
+    {
+        QStringList out;
+        for (const clsRoster &r : state->Roster)
+            out << r.StudentID;
+        return out;
+    }
+    QList<testserver::RecordedRequest> canvasRequests(const QByteArray &part = "/canvas/") const
+    {
+        QList<testserver::RecordedRequest> out;
+        for (const auto &r : sim.requests())
+            if (r.path.contains(part))
+                out.append(r);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasRoads, LoginAndRosterImportNameTheProgramInEveryRequest)
+{
+    chooseTeacher();
+    ASSERT_TRUE(login()) << state->strCMSError.toStdString();
+    ASSERT_TRUE(import(course)) << state->strCMSError.toStdString();
+    EXPECT_EQ(state->Roster.size(), 12u);
+    const QRegularExpression agent(QStringLiteral("^[^/ ]+/[^ ]+ \\(Linux\\)$"));
+    ASSERT_FALSE(sim.requests().isEmpty());
+    for (const auto &r : sim.requests()) // Canvas and the key service alike
+        EXPECT_TRUE(agent.match(QString::fromLatin1(r.header("User-Agent"))).hasMatch())
+            << r.path.constData() << ": " << r.header("User-Agent").constData();
+}
+
+// A course whose teacher may not see login IDs: each student's own logins give them; where
+// those are refused too, the SIS ids (asked no more after the first refusal); a student with
+// neither is left out and named, never dropped without a word.
+TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWhole)
+{
+    struct Case
+    {
+        const char *name;
+        bool loginsReadable;
+        bool secondHasSis;
+        int students;
+        int loginRequests;
+        QString second;
+    } cases[] = {
+        {"logins readable", true, true, 12, 12, "student2@example.edu"},
+        {"logins refused: SIS ids", false, true, 12, 1, "S00002"},
+        {"one student with neither", false, false, 11, 1, "S00003"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.institution() = coursesim::Institution::sample();
+        sim.institution().teachers[3].accountAccess = c.loginsReadable;
+        if (!c.secondHasSis)
+            sim.institution().students[1].id.clear();
+        sim.clearRequests();
+        state->Roster.clear();
+        chooseTeacher();
+        ASSERT_TRUE(import(hiddenCourse)) << state->strCMSError.toStdString();
+        EXPECT_EQ(int(state->Roster.size()), c.students);
+        EXPECT_EQ(studentIds().value(1), c.second);
+        EXPECT_EQ(int(canvasRequests("/logins").size()), c.loginRequests);
+        if (c.secondHasSis) {
+            EXPECT_TRUE(state->strCMSError.isEmpty()) << state->strCMSError.toStdString();
+        } else {
+            EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("Last2, First2"))) << state->strCMSError.toStdString();
+            EXPECT_EQ(ws->canvasUnidentified, QStringList{QStringLiteral("Last2, First2")});
+        }
+    }
+}
+
+// A login ID that is there but null identifies nobody: looked up as a hidden one.
+TEST_F(CanvasRoads, NullLoginIdIsLookedUpAsAHiddenOne)
+{
+    sim.fault(QStringLiteral("canvas-enrollments"),
+              coursesim::Fault{.body = QByteArray(R"([{"id":9003,"user_id":2003,"type":"StudentEnrollment","role":"StudentEnrollment",)"
+                                                  R"("enrollment_state":"active","root_account_id":1,"user":{"id":2003,)"
+                                                  R"("sortable_name":"Last3, First3","login_id":null,"sis_user_id":"S00003"}}])")});
+    chooseTeacher();
+    ASSERT_TRUE(import(course)) << state->strCMSError.toStdString();
+    EXPECT_EQ(studentIds(), QStringList{QStringLiteral("student3@example.edu")});
+}
+
+// The campus's shared token belongs to an administrator who teaches nothing: the login acts
+// as the teacher whose Security Key was typed, for the course list, the roster and the
+// scores; a token that may not do so is refused with a message saying it.
+TEST_F(CanvasRoads, SharedTokenListsTheTeachersCoursesAsTheTeacher)
+{
+    choose(SharedCanvas, QStringLiteral("cteacher@example.edu"), QStringLiteral("CKEY-1"), true);
+    ASSERT_EQ(state->strAdminSSOKey, QStringLiteral("canvas-admin-token"));
+    ASSERT_TRUE(login()) << state->strCMSError.toStdString();
+    EXPECT_EQ(ws->canvasActingAs(), QStringLiteral("cteacher@example.edu"));
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Biology  Ecology 101"))) << rowTexts().join(u'|').toStdString();
+    EXPECT_EQ(windows.courses.rows.size(), 5);
+    ASSERT_TRUE(import(course)) << state->strCMSError.toStdString();
+    EXPECT_EQ(state->Roster.size(), 12u);
+    state->gCourseID = course;
+    ASSERT_TRUE(post(uploadDocument(course, {{"student1@example.edu", {{"Session 1", "10", "6"}}}})))
+        << state->strCMSError.toStdString();
+    EXPECT_EQ(sim.heldScores("CANVAS", course).value("2001").value(0).score, 6);
+    // Every request after the first (whose token it is) acts as the teacher.
+    const auto requests = canvasRequests();
+    ASSERT_GT(requests.size(), 3);
+    EXPECT_EQ(requests.front().path, QByteArray("/canvas/api/v1/users/self/logins"));
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(QUrlQuery(QUrl::fromPercentEncoding(requests[i].query)).queryItemValue("as_user_id"),
+                  "sis_login_id:cteacher@example.edu")
+            << requests[i].path.constData();
+
+    // The shared token lets nobody in without the teacher's Security Key.
+    choose(SharedCanvas, QStringLiteral("cteacher@example.edu"), QStringLiteral("CKEY-2"), true);
+    EXPECT_FALSE(ws->Authenticate());
+    EXPECT_EQ(state->strCMSError, ModWebService::securityKeyMessage);
+    // A shared token without "Become other users".
+    choose(SharedCanvas, QStringLiteral("cteacher@example.edu"), QStringLiteral("CKEY-1"), true);
+    state->strAdminSSOKey = QStringLiteral("canvas-auditor-token");
+    EXPECT_FALSE(ws->Authenticate());
+    EXPECT_EQ(state->strCMSError, ModWebService::masqueradeRefusedMessage);
+}
+
+// Roles by type: a teacher whose role is "Lead Instructor" logs in; students of the role
+// "Lab Student" are the roster; the TA, the observer and the Test Student are not.
+TEST_F(CanvasRoads, CustomRoleCourseLogsInAndKeepsItsStudents)
+{
+    chooseTeacher(QStringLiteral("ccustom@example.edu"), QStringLiteral("CKEY-3"), QStringLiteral("canvas-token-3"));
+    ASSERT_TRUE(login()) << state->strCMSError.toStdString();
+    ASSERT_TRUE(import(customCourse)) << state->strCMSError.toStdString();
+    ASSERT_EQ(state->Roster.size(), 12u);
+    for (const clsRoster &r : state->Roster)
+        EXPECT_TRUE(r.StudentID.startsWith(QStringLiteral("student"))) << r.StudentID.toStdString();
+}
+
+// A term: every score read in one paged list and written in one request per assignment,
+// followed to its end; a second upload writes only the scores that changed.
+TEST_F(CanvasRoads, TermUploadReadsAndWritesInBulkAndOnlyWhatChanged)
+{
+    constexpr int students = 250, sessions = 12;
+    sim.institution().students = coursesim::Institution::sample(students).students;
+    sim.institution().canvasNoLoginEvery = 0;
+    sim.institution().gradeItems.clear();
+    for (int s = 1; s <= sessions; ++s)
+        sim.institution().gradeItems.append({QString::number(600 + s), QStringLiteral("Session %1").arg(s), 10});
+    chooseTeacher();
+    state->gCourseID = course;
+    QList<QPair<QString, QList<QStringList>>> users;
+    for (int n = 1; n <= students; ++n) {
+        QList<QStringList> items;
+        for (int s = 1; s <= sessions; ++s)
+            items.append({QStringLiteral("Session %1").arg(s), "10", QString::number(1 + (n + s) % 9)});
+        users.append({QStringLiteral("student%1@example.edu").arg(n), items});
+    }
+    ASSERT_TRUE(post(uploadDocument(course, users))) << state->strCMSError.toStdString();
+    EXPECT_TRUE(state->gTransDescrip.isEmpty()) << state->gTransDescrip.left(400).toStdString();
+    const auto held = sim.heldScores("CANVAS", course);
+    ASSERT_EQ(held.size(), students);
+    EXPECT_EQ(held.value("2250").size(), sessions);
+    // The class list (3 pages), the assignments (1), the scores (3000 in 30 pages), 12 writes
+    // and 12 progress answers.
+    EXPECT_EQ(canvasRequests("/update_grades").size(), sessions);
+    EXPECT_EQ(canvasRequests("/students/submissions").size(), 30);
+    EXPECT_LE(canvasRequests().size(), 3 + 1 + 30 + 2 * sessions);
+
+    sim.clearRequests();
+    users[4].second[2][2] = QStringLiteral("9.5");
+    ASSERT_TRUE(post(uploadDocument(course, users))) << state->strCMSError.toStdString();
+    const auto writes = canvasRequests("/update_grades");
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(fw::net::formDecode(writes[0].body), (fw::net::FormFields{{"grade_data[2005][posted_grade]", "9.5"}}));
+}
