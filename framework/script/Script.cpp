@@ -710,9 +710,15 @@ int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaSta
     throw ScriptException(job.error);
 }
 
-void checkpoint(void *luaState)
+void checkTime(void *luaState)
 {
-    checkpoint(static_cast<lua_State *>(luaState));
+    Script::Impl *d = Script::Impl::of(static_cast<lua_State *>(luaState));
+    if (!d->running)
+        return;
+    if (d->aborted || d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
+        d->aborted = true;
+        throw ScriptException(QStringLiteral("script timed out"));
+    }
 }
 
 int runGuarded(void *luaState, int (*body)(void *luaState))

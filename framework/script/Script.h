@@ -106,8 +106,10 @@ private:
 // before, by the caller. Inside work the run's time and memory limits apply as in the script.
 template <class Work>
 int protectedLua(void *luaState, int arguments, Work &&work);
-// Inside protectedLua's work, in a long loop: ends the run (a Lua error) once its time is used.
-void checkpoint(void *luaState);
+// For long loops of C++ work inside a run (in protectedLua's work or not): once the run has used
+// its time, ends it by throwing ScriptException "script timed out", which the script cannot
+// catch. Outside a run it does nothing.
+void checkTime(void *luaState);
 // The body of a Lua C function written in C++ that scripts reach directly (a metamethod of a
 // proxy), run as a context method runs: a ScriptException or other exception it throws becomes
 // the script's error, raised after body has returned. Returns body's result count.
