@@ -270,9 +270,9 @@ int tablePairs(lua_State *L)
     return pushEntries(L, tableOwner(L)->tables().table(tableName(L)));
 }
 
-void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
+// Pushes a table's proxy (inside protectedLua: the name is the script's, of any length).
+void pushTableProxyIn(lua_State *L, ScriptContext *context, const QByteArray &utf8)
 {
-    const QByteArray utf8 = name.toUtf8();
     lua_newtable(L);
     lua_createtable(L, 0, 3);
     const std::pair<const char *, lua_CFunction> events[] = {
@@ -284,6 +284,15 @@ void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
         lua_setfield(L, -2, event);
     }
     lua_setmetatable(L, -2);
+}
+
+void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    fw::script::protectedLua(L, 0, [&](void *state) {
+        pushTableProxyIn(static_cast<lua_State *>(state), context, utf8);
+        return 1;
+    });
 }
 
 // Names of environment entries whose values never reach the debug log.

@@ -119,6 +119,7 @@ TEST(ScriptContextLimits, AFailureInsideAMethodLeavesTheLimitsArmed)
         {"tableValue('T', 'k') --next run while true do end", "timeout"},
         {"local v = table('T').k --next run while true do end", "timeout"},
         {"for k, v in pairs(table('T')) do end --next run while true do end", "timeout"},
+        {"print(pcall(table, string.rep('x', 3 << 20))) while true do end", "timeout"},
         {"local a, e = pcall(FileRead, 'big') local b, f = pcall(tableValue, 'T', 'k')\n"
          "print(a, e, b, f, #FileRead('big', 12 * 1024 * 1024 - 3))",
          "ok: false\tnot enough memory\tfalse\tnot enough memory\t3"},
@@ -130,11 +131,13 @@ TEST(ScriptContextLimits, AFailureInsideAMethodReleasesWhatTheMethodHeld)
     const fw::testing::ChildResult r = inWatchedChild(
         [] {
             Course course;
-            // The table is loaded once and kept: that is not what is measured.
-            course.run("pcall(tableValue, 'T', 'k')");
+            course.script.timeLimitMicroseconds = 20e6;
+            // The tables are loaded once and kept: that is not what is measured.
+            course.run("pcall(tableValue, 'T', 'k') pcall(table, string.rep('x', 3 << 20))");
             const std::size_t before = heapInUse();
-            const std::string outcome = course.run("for i = 1, 6 do pcall(FileRead, 'big') pcall(tableValue, 'T', 'k')\n"
-                                                   "  pcall(splitStr, string.rep('a,', 1 << 20), ',') end print('done')");
+            const std::string outcome = course.run("local name = string.rep('x', 3 << 20)\n"
+                                                   "for i = 1, 6 do pcall(FileRead, 'big') pcall(tableValue, 'T', 'k')\n"
+                                                   "  pcall(splitStr, string.rep('a,', 1 << 20), ',') pcall(table, name) end print('done')");
             const std::size_t after = heapInUse();
             return outcome + " grew " + std::to_string(after > before ? (after - before) >> 20 : 0) + " MB";
         },
