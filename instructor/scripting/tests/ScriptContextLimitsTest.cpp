@@ -22,8 +22,8 @@ using fw::testing::inWatchedChild;
 
 namespace {
 
-// A course whose Sandbox holds "big" (12 MB) and the table "T" with a 12 MB value under "k",
-// and a script with a 300 ms time limit and an 8 MB memory limit on the "Idle" context.
+// A course whose Sandbox holds "big" (6 MB) and the table "T" with a 6 MB value under "k",
+// and a script with a 300 ms time limit and a 4 MB memory limit on the "Idle" context.
 struct Course {
     fw::testing::TempDir dir;
     instructor::ScriptContexts contexts;
@@ -35,7 +35,7 @@ struct Course {
 
     Course()
     {
-        const QByteArray big(12 * 1024 * 1024, 'b');
+        const QByteArray big(6 * 1024 * 1024, 'b');
         dir.write("Course/Sandbox/big", big);
         dir.write("Course/Sandbox/T.csv", "\"k\",\"" + big + "\"\r\n");
         contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
@@ -46,7 +46,7 @@ struct Course {
         script.setContext(&contexts.instance("Idle"));
         script.onPrint = [this](const QString &t) { printed << t; };
         script.onRuntimeError = [this](int, const QString &m) { error = m; };
-        script.memoryLimit = 8u * 1024 * 1024;
+        script.memoryLimit = 4u * 1024 * 1024;
         script.timeLimitMicroseconds = 300e3;
         script.pump = [] {};
     }
@@ -115,14 +115,14 @@ TEST(ScriptContextLimits, AFailureInsideAMethodLeavesTheLimitsArmed)
     expectOutcomes({
         {"FileRead('big')", "error: not enough memory"},
         {"FileRead('big') --next run while true do end", "timeout"},
-        {"print(pcall(splitStr, string.rep('a,', 1 << 20), ',')) while true do end", "timeout"},
+        {"print(pcall(splitStr, string.rep('a,', 1 << 19), ',')) while true do end", "timeout"},
         {"tableValue('T', 'k') --next run while true do end", "timeout"},
         {"local v = table('T').k --next run while true do end", "timeout"},
         {"for k, v in pairs(table('T')) do end --next run while true do end", "timeout"},
-        {"print(pcall(table, string.rep('x', 3 << 20))) while true do end", "timeout"},
-        {"local a, e = pcall(FileRead, 'big') local b, f = pcall(tableValue, 'T', 'k')\n"
-         "print(a, e, b, f, #FileRead('big', 12 * 1024 * 1024 - 3))",
-         "ok: false\tnot enough memory\tfalse\tnot enough memory\t3"},
+        {"print(pcall(table, string.rep('x', 3 << 19))) while true do end", "timeout"},
+        {"local a, e = pcall(FileRead, 'big') print(a, e, #FileRead('big', 6 * 1024 * 1024 - 3))",
+         "ok: false\tnot enough memory\t3"},
+        {"tableValue('T', 'k')", "error: not enough memory"},
     });
 }
 
@@ -133,11 +133,11 @@ TEST(ScriptContextLimits, AFailureInsideAMethodReleasesWhatTheMethodHeld)
             Course course;
             course.script.timeLimitMicroseconds = 20e6;
             // The tables are loaded once and kept: that is not what is measured.
-            course.run("pcall(tableValue, 'T', 'k') pcall(table, string.rep('x', 3 << 20))");
+            course.run("pcall(tableValue, 'T', 'k') pcall(table, string.rep('x', 3 << 19))");
             const std::size_t before = heapInUse();
-            const std::string outcome = course.run("local name = string.rep('x', 3 << 20)\n"
+            const std::string outcome = course.run("local name = string.rep('x', 3 << 19)\n"
                                                    "for i = 1, 6 do pcall(FileRead, 'big') pcall(tableValue, 'T', 'k')\n"
-                                                   "  pcall(splitStr, string.rep('a,', 1 << 20), ',') pcall(table, name) end print('done')");
+                                                   "  pcall(splitStr, string.rep('a,', 1 << 19), ',') pcall(table, name) end print('done')");
             const std::size_t after = heapInUse();
             return outcome + " grew " + std::to_string(after > before ? (after - before) >> 20 : 0) + " MB";
         },
