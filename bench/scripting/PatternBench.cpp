@@ -1,5 +1,6 @@
 // The sandbox's pattern and table functions (bounded, counting their steps) against Lua's own on
-// what scripts do with them: split a vote line, trim and rewrite fields, sort the answers.
+// what scripts do with them: split a vote line, trim and rewrite fields, sort the answers; and
+// plain calls, whose every return the sandbox's hook checks.
 #include "framework/script/BoundedLibrary.h"
 #include "framework/script/Script.h"
 
@@ -27,6 +28,8 @@ const char *const pieces[] = {
     "local d = line:gsub('(%d+)-(%d+)-(%d+)', '%3/%2/%1') "
     "local ok = line:find('15/01', 1, true) or line:match('^%d+') "
     "local f = {'B', '00123456', 'Rome', '2024'} table.sort(f) local j = table.concat(f, ';')",
+    // 5: calls and nothing else (the engine's hook sees every return)
+    "local a = math.abs(-i) + math.max(i, 3) + select('#', i, i) local b = (rawlen('abc') + math.min(a, 1))",
 };
 
 std::string chunkOf(std::int64_t piece)
@@ -43,7 +46,7 @@ void BM_PatternsInTheSandbox(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(script.run());
 }
-BENCHMARK(BM_PatternsInTheSandbox)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PatternsInTheSandbox)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void runPlain(benchmark::State &state, bool bounded)
 {
@@ -66,9 +69,9 @@ void runPlain(benchmark::State &state, bool bounded)
 
 // The same state without the sandbox, with Lua's own functions and with the bounded ones.
 void BM_PatternsInPlainLua(benchmark::State &state) { runPlain(state, false); }
-BENCHMARK(BM_PatternsInPlainLua)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PatternsInPlainLua)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 void BM_PatternsInPlainLuaBounded(benchmark::State &state) { runPlain(state, true); }
-BENCHMARK(BM_PatternsInPlainLuaBounded)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PatternsInPlainLuaBounded)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -3,7 +3,9 @@
 #include <lua.hpp>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 namespace fw::script::bounded {
@@ -71,6 +73,7 @@ const char *itemEnd(Matcher *m, const char *p)
         return p + 1;
     }
     if (c == '[') {
+        const char *open = p;
         if (p < m->patEnd && *p == '^')
             ++p;
         do { // the first character of a set may be ']'
@@ -80,6 +83,7 @@ const char *itemEnd(Matcher *m, const char *p)
             if (k == '%' && p < m->patEnd)
                 ++p;
         } while (p >= m->patEnd || *p != ']');
+        spend(m, p - open);
         return p + 1;
     }
     return p;
@@ -137,7 +141,9 @@ bool singleMatch(Matcher *m, const char *s, const char *p, const char *ep)
     switch (*p) {
     case '.': return true;
     case '%': return inClass(c, uc(p[1]));
-    case '[': return inSet(c, p, ep - 1);
+    case '[':
+        spend(m, ep - p); // a set is read to its end whatever the character
+        return inSet(c, p, ep - 1);
     default: return uc(*p) == c;
     }
 }
@@ -266,6 +272,7 @@ const char *doMatch(Matcher *m, const char *s, const char *p)
                 if (p >= m->patEnd || *p != '[')
                     luaL_error(m->L, "missing '[' after '%%f' in pattern");
                 const char *ep = itemEnd(m, p);
+                spend(m, 2 * (ep - p));
                 const int before = s == m->srcInit ? 0 : uc(s[-1]);
                 const int here = s < m->srcEnd ? uc(*s) : 0;
                 if (!inSet(before, p, ep - 1) && inSet(here, p, ep - 1))
@@ -464,6 +471,8 @@ void addTemplate(Matcher *m, luaL_Buffer *b, const char *s, const char *e)
     lua_State *L = m->L;
     size_t l = 0;
     const char *t = lua_tolstring(L, 3, &l);
+    // Read whole for every match, even where it adds nothing ("%1" of empty captures).
+    spend(m, static_cast<long>(l > static_cast<size_t>(LONG_MAX) ? LONG_MAX : l));
     const char *end = t + l;
     while (t < end) {
         const char *q = static_cast<const char *>(std::memchr(t, '%', static_cast<size_t>(end - t)));
@@ -562,6 +571,131 @@ int strGsub(lua_State *L)
     }
     lua_pushinteger(L, n);
     return 2;
+}
+
+// ------------------------------------------------------------------------------- string.rep
+
+// string.rep as Lua's own answers it, without Lua's loop of one copy per repetition: nothing to
+// copy is the empty text at once (Lua counts to the largest integer), and the result is filled
+// by doubling what is already there, a few copies of at most the result's length.
+int strRep(lua_State *L)
+{
+    size_t l = 0, lsep = 0;
+    const char *s = luaL_checklstring(L, 1, &l);
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    const char *sep = luaL_optlstring(L, 3, "", &lsep);
+    const size_t maxSize = sizeof(size_t) < sizeof(int) ? static_cast<size_t>(-1) : static_cast<size_t>(INT_MAX);
+    if (n <= 0 || l + lsep == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    if (l + lsep < l || l + lsep > maxSize / static_cast<lua_Unsigned>(n))
+        return luaL_error(L, "resulting string too large");
+    const size_t total = static_cast<size_t>(n) * l + static_cast<size_t>(n - 1) * lsep;
+    luaL_Buffer b;
+    char *p = luaL_buffinitsize(L, &b, total);
+    // The result is the unit (text and separator) repeated and cut to its length.
+    std::memcpy(p, s, l);
+    size_t filled = l;
+    if (filled < total) {
+        std::memcpy(p + filled, sep, lsep);
+        filled += lsep;
+    }
+    while (filled < total) {
+        const size_t chunk = filled < total - filled ? filled : total - filled;
+        std::memcpy(p + filled, p, chunk);
+        filled += chunk;
+    }
+    luaL_pushresultsize(&b, total);
+    return 1;
+}
+
+// ------------------------------------------------------------------------------- os.date
+
+// The conversions of os.date as Lua's own checks them (ISO C99 and POSIX): after "%" one
+// character of the first group or two of the second.
+const char *const strftimeOptions[] = {"aAbBcCdDeFgGhHIjmMnprRStTuUVwWxXyYzZ%",
+                                       "EcECExEXEyEYOdOeOHOIOmOMOSOuOUOVOwOWOy"};
+
+// The end of the conversion at conv (just after its "%"), or null when it is not one.
+const char *conversionEnd(const char *conv, const char *end)
+{
+    for (size_t oplen = 1; oplen <= 2; ++oplen) {
+        if (static_cast<size_t>(end - conv) < oplen)
+            break;
+        for (const char *option = strftimeOptions[oplen - 1]; *option; option += oplen)
+            if (std::memcmp(conv, option, oplen) == 0)
+                return conv + oplen;
+    }
+    return nullptr;
+}
+
+constexpr size_t dateChunk = 4096;
+
+// os.date: Lua's own, given the format in pieces of a few thousand bytes (whole conversions,
+// the "!" of universal time before each) with a checkpoint between them, since one call of
+// Lua's runs the C library once for every conversion of the format. The format is checked
+// first, as Lua's own checks it. Upvalue: Lua's os.date.
+int osDate(lua_State *L)
+{
+    size_t len = 0;
+    const char *format = luaL_optlstring(L, 1, "%c", &len);
+    const char *end = format + len;
+    const char *text = format;
+    const bool utc = text < end && *text == '!';
+    if (utc)
+        ++text;
+    const std::time_t t = lua_isnoneornil(L, 2) ? std::time(nullptr) : static_cast<std::time_t>(luaL_checkinteger(L, 2));
+    std::tm parts;
+    if (!(utc ? gmtime_r(&t, &parts) : localtime_r(&t, &parts)))
+        return luaL_error(L, "date result cannot be represented in this installation");
+    const bool asTable = std::strcmp(text, "*t") == 0;
+    if (!asTable) {
+        long budget = stepsPerCheckpoint;
+        for (const char *p = text; p < end;) {
+            if (--budget < 0) {
+                budget = stepsPerCheckpoint;
+                g_checkpoint(L);
+            }
+            if (*p++ != '%')
+                continue;
+            const char *next = conversionEnd(p, end);
+            if (!next)
+                return luaL_argerror(L, 1, lua_pushfstring(L, "invalid conversion specifier '%%%s'", p));
+            p = next;
+        }
+    }
+    if (asTable || static_cast<size_t>(end - text) <= dateChunk) {
+        lua_settop(L, 2);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, 2, 1);
+        return 1;
+    }
+    // One time for every piece, read once as Lua's own reads it.
+    lua_settop(L, 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(t));
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (const char *p = text; p < end;) {
+        const char *piece = p;
+        while (p < end && static_cast<size_t>(p - piece) < dateChunk)
+            p = *p == '%' ? conversionEnd(p + 1, end) : p + 1;
+        lua_pushvalue(L, lua_upvalueindex(1));
+        if (utc) {
+            lua_pushliteral(L, "!");
+            lua_pushlstring(L, piece, static_cast<size_t>(p - piece));
+            lua_concat(L, 2);
+        } else {
+            lua_pushlstring(L, piece, static_cast<size_t>(p - piece));
+        }
+        lua_pushvalue(L, 2);
+        lua_call(L, 2, 1);
+        luaL_addvalue(&b);
+        g_checkpoint(L);
+    }
+    luaL_pushresult(&b);
+    return 1;
 }
 
 // ------------------------------------------------------------------------------- tables
@@ -733,6 +867,26 @@ int sortWrite(lua_State *L)
 }
 
 constexpr lua_Unsigned maxDirectSort = 1 << 16;
+// A comparison of texts this long takes long enough to be counted.
+constexpr size_t longText = 256;
+
+// The sort's default order as a function of its own, for sorts whose comparisons are counted:
+// each is then a call, whose return the engine's hook checks.
+int sortLess(lua_State *L)
+{
+    lua_pushboolean(L, lua_compare(L, 1, 2, LUA_OPLT));
+    return 1;
+}
+
+bool holdsLongTexts(lua_State *L, int t, lua_Unsigned n)
+{
+    bool found = false;
+    for (lua_Unsigned i = 1; i <= n && !found; ++i) {
+        found = lua_rawgeti(L, t, static_cast<lua_Integer>(i)) == LUA_TSTRING && lua_rawlen(L, -1) > longText;
+        lua_pop(L, 1);
+    }
+    return found;
+}
 
 int fixedLength(lua_State *L)
 {
@@ -755,7 +909,12 @@ int tabSort(lua_State *L)
     }
     if (plain) {
         // The usual case, as it is: a plain table's length cannot change between two readings,
-        // and this many elements sort quickly whatever compares them.
+        // and this many elements sort quickly whatever compares them, unless Lua's own order
+        // compares long texts (the same text many times over is cheap to make).
+        if (lua_isnoneornil(L, 2) && holdsLongTexts(L, 1, lua_rawlen(L, 1))) {
+            lua_settop(L, 1);
+            lua_pushcfunction(L, sortLess);
+        }
         lua_pushvalue(L, lua_upvalueindex(1));
         lua_insert(L, 1);
         lua_call(L, lua_gettop(L) - 1, 0);
@@ -763,6 +922,10 @@ int tabSort(lua_State *L)
     }
     const lua_Integer n = luaL_len(L, 1);
     lua_settop(L, 2);
+    if (lua_isnil(L, 2)) {
+        lua_pushcfunction(L, sortLess);
+        lua_replace(L, 2);
+    }
     lua_newtable(L);          // 3: the stand-in
     lua_createtable(L, 0, 3); // its metatable
     lua_pushvalue(L, 1);
@@ -789,7 +952,8 @@ int tabSort(lua_State *L)
 void install(lua_State *L, Checkpoint checkpoint)
 {
     g_checkpoint = checkpoint;
-    const luaL_Reg strings[] = {{"find", strFind}, {"match", strMatch}, {"gmatch", strGmatch}, {"gsub", strGsub}, {nullptr, nullptr}};
+    const luaL_Reg strings[] = {{"find", strFind}, {"match", strMatch}, {"gmatch", strGmatch}, {"gsub", strGsub},
+                                {"rep", strRep}, {nullptr, nullptr}};
     const luaL_Reg tables[] = {{"insert", tabInsert}, {"remove", tabRemove}, {"move", tabMove}, {"concat", tabConcat}, {nullptr, nullptr}};
     luaL_setfuncs(L, tables, 0);
     lua_getfield(L, -1, "sort");
@@ -798,6 +962,13 @@ void install(lua_State *L, Checkpoint checkpoint)
     lua_pushvalue(L, -2);
     luaL_setfuncs(L, strings, 0);
     lua_pop(L, 1);
+}
+
+void installOs(lua_State *L)
+{
+    lua_getfield(L, -1, "date");
+    lua_pushcclosure(L, osDate, 1);
+    lua_setfield(L, -2, "date");
 }
 
 } // namespace fw::script::bounded

@@ -13,10 +13,13 @@
 #include <cstring>
 
 #include <locale.h>
+#include <time.h>
 
 // Lua is built as C here: its errors unwind with longjmp. Every function below that Lua calls
 // and that may raise a Lua error keeps no C++ object with a destructor alive at that point;
-// the C++ work is done in a helper that returns before the error is raised.
+// the C++ work is done in a helper that returns before the error is raised. While such C++
+// work runs (inMethod), the limits raise nothing (checkpoint waits, allocations have a small
+// reserve); its own Lua calls that may fail run in protectedLua, where they are caught.
 
 namespace fw::script {
 
@@ -71,23 +74,45 @@ struct Script::Impl {
 
     std::size_t used = 0;
     std::size_t limit = defaultMemoryLimit;
+    // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
     int inMethod = 0;
+    // The error of the context method that has just failed, raised once its frames are gone.
+    QByteArray pendingError;
 
+    // The run's own time: scriptMicros up to segmentStart, and since then unless paused.
     double scriptMicros = 0;
     double segmentStart = 0;
+    int clockPauses = 0;
+    // Time spent waiting for the teacher (waitForUser).
+    double waitMicros = 0;
     double lastPump = 0;
+    // The coarse clock's reading at the last check made for a function's return.
+    timespec lastReturnCheck{};
     bool aborted = false;
     int errorLine = 0;
+    // The run that was current on this thread when this one started.
+    Impl *outerRun = nullptr;
 
     static Impl *of(lua_State *L) { return *static_cast<Impl **>(lua_getextraspace(L)); }
 
     void pauseClock()
     {
-        double now = steadyMicroseconds();
-        scriptMicros += now - segmentStart;
-        segmentStart = now;
+        if (clockPauses++ == 0)
+            scriptMicros += steadyMicroseconds() - segmentStart;
     }
-    void resumeClock() { segmentStart = steadyMicroseconds(); }
+    void resumeClock()
+    {
+        if (--clockPauses == 0)
+            segmentStart = steadyMicroseconds();
+    }
+    void enterCpp() { ++inMethod; }
+    // Never below none: a pcall of the script may have reset the count (see reraiseIfAborted).
+    void leaveCpp()
+    {
+        if (inMethod > 0)
+            --inMethod;
+    }
+    double usedMicros(double now) const { return scriptMicros + (clockPauses ? 0 : now - segmentStart); }
 
     bool createState();
     void closeState();
@@ -197,14 +222,12 @@ int printImpl(lua_State *L)
 void deliverPrint(Script::Impl *d, const char *text, size_t len)
 {
     QString message = QString::fromUtf8(text, static_cast<qsizetype>(len));
-    ++d->inMethod;
-    d->pauseClock();
+    d->enterCpp();
     try {
         d->owner->onPrint(message);
     } catch (...) {
     }
-    d->resumeClock();
-    --d->inMethod;
+    d->leaveCpp();
 }
 
 int luaPrint(lua_State *L)
@@ -218,10 +241,12 @@ int luaPrint(lua_State *L)
     return 0;
 }
 
-// After a protected call inside the script: a run that has been ended stays ended.
+// After a protected call inside the script: a run that has been ended stays ended. Script code
+// runs with no C++ work below it, so an error caught there has left none behind.
 int reraiseIfAborted(lua_State *L)
 {
     Script::Impl *d = Script::Impl::of(L);
+    d->inMethod = 0;
     if (d->aborted)
         return luaL_error(L, "script timed out");
     return 0;
@@ -288,8 +313,9 @@ int luaResume(lua_State *L)
 }
 
 // Hands the event loop a turn and ends the run once the script has used its time. Called by
-// the count hook for the script's own code and by the library's long loops in C (patterns,
-// table moves), where the hook never fires, so neither can hold the program past the limit.
+// the hooks for the script's own code and for every return of a function (a library call, a
+// context method), and by the library's long loops in C, where no hook fires, so none of them
+// can hold the program past the limit.
 void checkpoint(lua_State *L)
 {
     Script::Impl *d = Script::Impl::of(L);
@@ -299,22 +325,22 @@ void checkpoint(lua_State *L)
         luaL_error(L, "script timed out");
         return;
     }
-    d->pauseClock();
-    if (d->scriptMicros >= d->owner->timeLimitMicroseconds) {
+    const double now = steadyMicroseconds();
+    if (d->usedMicros(now) >= d->owner->timeLimitMicroseconds) {
         d->aborted = true;
         luaL_error(L, "script timed out");
         return;
     }
-    double now = d->segmentStart;
     if (d->owner->pump && now - d->lastPump >= d->owner->pumpIntervalMicroseconds) {
-        ++d->inMethod;
+        d->enterCpp();
+        d->pauseClock();
         try {
             d->owner->pump();
         } catch (...) {
         }
-        --d->inMethod;
         d->resumeClock();
-        d->lastPump = d->segmentStart;
+        d->leaveCpp();
+        d->lastPump = steadyMicroseconds();
     }
 }
 
@@ -372,8 +398,20 @@ int luaWrap(lua_State *L)
     return 1;
 }
 
-void countHook(lua_State *L, lua_Debug *)
+// Every thousand instructions, and at every return of a function: a call of C (a library
+// function, a context method) may have taken long, and no instruction is counted meanwhile.
+// Returns come often; they are checked at most once per tick of the coarse clock (a few
+// milliseconds), which is all it takes to see that a call was long.
+void countHook(lua_State *L, lua_Debug *ar)
 {
+    if (ar->event == LUA_HOOKRET) {
+        Script::Impl *d = Script::Impl::of(L);
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        if (now.tv_nsec == d->lastReturnCheck.tv_nsec && now.tv_sec == d->lastReturnCheck.tv_sec)
+            return;
+        d->lastReturnCheck = now;
+    }
     checkpoint(L);
 }
 
@@ -419,29 +457,118 @@ bool reachable(Script::Impl *d, const QString &name)
     if (!d->owner->mayCall)
         return true;
     bool allowed = false;
-    ++d->inMethod;
+    d->enterCpp();
     try {
         allowed = d->owner->mayCall(name);
     } catch (...) {
     }
-    --d->inMethod;
+    d->leaveCpp();
     return allowed;
 }
 
-// Calls a context method. Returns the number of results, or -1 with the error message pushed.
+thread_local Script::Impl *t_currentRun = nullptr;
+
+struct ProtectedWork {
+    int (*call)(void *luaState, void *work) = nullptr;
+    void *work = nullptr;
+    bool threw = false;
+    QString error;
+};
+
+// The C function protectedLua runs in a protected call: argument 1 the work, then the work's
+// own arguments. A C++ exception is caught here, before it could reach Lua's frames, and turned
+// into a Lua error once the catch is over.
+int protectedEntry(lua_State *L)
+{
+    auto *job = static_cast<ProtectedWork *>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    int results = 0;
+    try {
+        results = job->call(L, job->work);
+    } catch (const ScriptException &e) {
+        job->threw = true;
+        try {
+            job->error = e.message();
+        } catch (...) {
+        }
+    } catch (const std::bad_alloc &) {
+        job->threw = true;
+    } catch (const std::exception &e) {
+        job->threw = true;
+        try {
+            job->error = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        job->threw = true;
+    }
+    if (job->threw) {
+        lua_pushboolean(L, 0);
+        return lua_error(L);
+    }
+    return results;
+}
+
+// Pushes a plain method's results (inside protectedLua).
+void pushValues(lua_State *L, const Values &out, QByteArray &text)
+{
+    lua_settop(L, 0);
+    luaL_checkstack(L, static_cast<int>(out.size()) + 1, nullptr);
+    for (const fw::Variant &v : out) {
+        switch (v.type()) {
+        case fw::Variant::Type::Nil: lua_pushnil(L); break;
+        case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
+        case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
+        default:
+            if (v.isNumber()) {
+                lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
+            } else {
+                text = v.toText().toUtf8();
+                lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+            }
+        }
+    }
+}
+
+// Keeps the error of C++ work for raisePendingError; never throws.
+template <class Message>
+void keepError(Script::Impl *d, Message &&message)
+{
+    try {
+        d->pendingError = QString(message()).toUtf8();
+    } catch (...) {
+        d->pendingError = QByteArrayLiteral("not enough memory");
+    }
+    if (d->pendingError.isEmpty())
+        d->pendingError = QByteArrayLiteral("error in a context method");
+}
+
+// Raises the error of the C++ work that has just returned, with the script's position. No C++
+// object is alive here: the text is the engine's.
+int raisePendingError(lua_State *L, Script::Impl *d)
+{
+    lua_pushlstring(L, d->pendingError.constData(), static_cast<size_t>(d->pendingError.size()));
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+// Calls a context method. Returns the number of results, or -1 with the error kept in
+// pendingError, to be raised by the caller once this frame is gone.
 int callMethod(lua_State *L, Script::Impl *d)
 {
-    int n = lua_gettop(L);
+    const int n = lua_gettop(L);
     size_t nameLen = 0;
     const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
-    QString name = QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen));
-    const bool allowed = reachable(d, name);
-    const Context::Entry *entry = d->context && allowed ? d->context->find(name, n) : nullptr;
-    QString error;
     int results = 0;
-    ++d->inMethod;
-    d->pauseClock();
+    bool failed = false;
+    QString error;
+    d->enterCpp();
     try {
+        const QString name = QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen));
+        const bool allowed = reachable(d, name);
+        const Context::Entry *entry = d->context && allowed ? d->context->find(name, n) : nullptr;
         if (!allowed) {
             error = QStringLiteral("'%1' is not available to this script").arg(name);
         } else if (!entry) {
@@ -473,41 +600,33 @@ int callMethod(lua_State *L, Script::Impl *d)
                 }
             }
             if (error.isEmpty()) {
-                Values out = entry->method(arguments);
-                lua_settop(L, 0);
-                luaL_checkstack(L, static_cast<int>(out.size()) + 1, nullptr);
-                for (const fw::Variant &v : out) {
-                    switch (v.type()) {
-                    case fw::Variant::Type::Nil: lua_pushnil(L); break;
-                    case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
-                    case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
-                    default:
-                        if (v.isNumber()) {
-                            lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
-                        } else {
-                            QByteArray text = v.toText().toUtf8();
-                            lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
-                        }
-                    }
-                }
-                results = static_cast<int>(out.size());
+                const Values out = entry->method(arguments);
+                arguments.clear();
+                QByteArray text;
+                results = protectedLua(L, 0, [&](void *state) {
+                    pushValues(static_cast<lua_State *>(state), out, text);
+                    return static_cast<int>(out.size());
+                });
             }
         }
+        if (!error.isEmpty()) {
+            failed = true;
+            keepError(d, [&] { return error; });
+        }
     } catch (const ScriptException &e) {
-        error = e.message();
+        failed = true;
+        keepError(d, [&] { return e.message(); });
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        failed = true;
+        keepError(d, [&] { return QString::fromUtf8(e.what()); });
     } catch (...) {
-        error = QStringLiteral("error in '%1'").arg(name);
+        failed = true;
+        keepError(d, [&] {
+            return QStringLiteral("error in '%1'").arg(QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen)));
+        });
     }
-    d->resumeClock();
-    --d->inMethod;
-    if (!error.isEmpty()) {
-        QByteArray text = error.toUtf8();
-        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
-        return -1;
-    }
-    return results;
+    d->leaveCpp();
+    return failed ? -1 : results;
 }
 
 int luaMethod(lua_State *L)
@@ -515,13 +634,9 @@ int luaMethod(lua_State *L)
     Script::Impl *d = Script::Impl::of(L);
     if (d->aborted)
         return luaL_error(L, "script timed out");
-    int results = callMethod(L, d);
-    if (results < 0) {
-        luaL_where(L, 1);
-        lua_insert(L, -2);
-        lua_concat(L, 2);
-        return lua_error(L);
-    }
+    const int results = callMethod(L, d);
+    if (results < 0)
+        return raisePendingError(L, d);
     return results;
 }
 
@@ -538,12 +653,8 @@ int luaForeignMethod(lua_State *L)
     d->context = static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(2)));
     const int results = callMethod(L, d);
     d->context = own;
-    if (results < 0) {
-        luaL_where(L, 1);
-        lua_insert(L, -2);
-        lua_concat(L, 2);
-        return lua_error(L);
-    }
+    if (results < 0)
+        return raisePendingError(L, d);
     return results;
 }
 
@@ -578,6 +689,103 @@ int luaLibraryCall(lua_State *L)
 
 } // namespace
 
+int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
+{
+    auto *L = static_cast<lua_State *>(luaState);
+    Script::Impl *d = Script::Impl::of(L);
+    if (arguments < 0 || arguments > lua_gettop(L) || !lua_checkstack(L, 2))
+        throw ScriptException(QStringLiteral("stack overflow"));
+    ProtectedWork job;
+    job.call = call;
+    job.work = work;
+    const int base = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, protectedEntry);
+    lua_pushlightuserdata(L, &job);
+    lua_rotate(L, base + 1, 2);
+    // The work is plain Lua work again: the limits may end it, and its failures are caught.
+    const int outer = d->inMethod;
+    d->inMethod = 0;
+    const int status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+    d->inMethod = outer;
+    if (status == LUA_OK)
+        return lua_gettop(L) - base;
+    if (!job.threw) {
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            size_t len = 0;
+            const char *text = lua_tolstring(L, -1, &len);
+            job.error = QString::fromUtf8(text, static_cast<qsizetype>(len));
+        } else {
+            job.error = QStringLiteral("(error object is a %1 value)").arg(QString::fromUtf8(luaL_typename(L, -1)));
+        }
+    } else if (job.error.isEmpty()) {
+        job.error = QStringLiteral("not enough memory");
+    }
+    lua_settop(L, base);
+    if (d->aborted)
+        job.error = QStringLiteral("script timed out");
+    throw ScriptException(job.error);
+}
+
+void checkTime(void *luaState)
+{
+    Script::Impl *d = Script::Impl::of(static_cast<lua_State *>(luaState));
+    if (!d->running)
+        return;
+    if (d->aborted || d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
+        d->aborted = true;
+        throw ScriptException(QStringLiteral("script timed out"));
+    }
+}
+
+int runGuarded(void *luaState, int (*body)(void *luaState))
+{
+    auto *L = static_cast<lua_State *>(luaState);
+    Script::Impl *d = Script::Impl::of(L);
+    if (d->aborted)
+        return luaL_error(L, "script timed out");
+    int results = -1;
+    d->enterCpp();
+    try {
+        results = body(luaState);
+    } catch (const ScriptException &e) {
+        keepError(d, [&] { return e.message(); });
+    } catch (const std::exception &e) {
+        keepError(d, [&] { return QString::fromUtf8(e.what()); });
+    } catch (...) {
+        keepError(d, [] { return QStringLiteral("error in a metamethod"); });
+    }
+    d->leaveCpp();
+    if (results < 0)
+        return raisePendingError(L, d);
+    return results;
+}
+
+void waitForUser(const std::function<void()> &wait)
+{
+    Script::Impl *d = t_currentRun;
+    if (!d || !d->running) {
+        wait();
+        return;
+    }
+    const double start = steadyMicroseconds();
+    if (d->usedMicros(start) + d->waitMicros >= d->owner->timeLimitMicroseconds) {
+        d->aborted = true;
+        throw ScriptException(QStringLiteral("script timed out"));
+    }
+    struct Waiting {
+        Script::Impl *d;
+        double start;
+        ~Waiting()
+        {
+            d->waitMicros += steadyMicroseconds() - start;
+            d->resumeClock();
+        }
+    };
+    d->pauseClock();
+    const Waiting waiting{d, start};
+    wait();
+}
+
 void pushContextObject(void *luaState, Context *target)
 {
     auto *L = static_cast<lua_State *>(luaState);
@@ -601,12 +809,12 @@ bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, 
     if (!hook)
         return false;
     bool taken = false;
-    ++d->inMethod;
+    d->enterCpp();
     try {
         taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
     } catch (...) {
     }
-    --d->inMethod;
+    d->leaveCpp();
     return taken;
 }
 
@@ -670,12 +878,12 @@ int envIndex(lua_State *L)
 
 void prepareContext(Script::Impl *d, lua_State *L)
 {
-    ++d->inMethod;
+    d->enterCpp();
     try {
         d->context->prepareRun(L);
     } catch (...) {
     }
-    --d->inMethod;
+    d->leaveCpp();
 }
 
 // Runs the chunk (argument 1) with a fresh global table.
@@ -769,6 +977,7 @@ int openSandbox(lua_State *L)
 
     lua_newtable(L);
     lua_getglobal(L, "os");
+    bounded::installOs(L);
     for (const char *name : {"time", "clock", "date", "difftime"}) {
         lua_getfield(L, -1, name);
         lua_setfield(L, -3, name);
@@ -828,7 +1037,7 @@ bool Script::Impl::createState()
     }
     lua_getfield(L, LUA_REGISTRYINDEX, sandboxKey);
     baseRef = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_sethook(L, countHook, LUA_MASKCOUNT, hookInstructions);
+    lua_sethook(L, countHook, LUA_MASKCOUNT | LUA_MASKRET, hookInstructions);
     return true;
 }
 
@@ -914,13 +1123,29 @@ bool Script::run()
     d->running = true;
     d->aborted = false;
     d->errorLine = 0;
+    d->inMethod = 0;
     d->scriptMicros = 0;
+    d->waitMicros = 0;
+    d->clockPauses = 0;
+    d->lastReturnCheck = timespec{};
+    // A run inside another's (from the event loop's turn in a context method): the time is this
+    // run's, not the other's.
+    d->outerRun = t_currentRun;
+    if (d->outerRun)
+        d->outerRun->pauseClock();
+    t_currentRun = d.get();
     d->segmentStart = d->lastPump = steadyMicroseconds();
     const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
     int status = lua_pcall(L, 1, 0, 1);
     if (previous)
         uselocale(previous);
     d->running = false;
+    d->inMethod = 0;
+    d->pendingError.clear();
+    t_currentRun = d->outerRun;
+    if (d->outerRun)
+        d->outerRun->resumeClock();
+    d->outerRun = nullptr;
     if (status == LUA_OK) {
         lua_settop(L, 0);
         return true;

@@ -13,12 +13,19 @@
 // The sandbox: no io, package, require, load, loadfile, dofile, debug, collectgarbage or
 // string.dump; of os only time, clock, date and difftime; print goes to onPrint; setmetatable
 // refuses "__gc" (finalizers run where nothing could stop them). A state may hold at most
-// memoryLimit bytes. Every few thousand instructions a hook hands the event loop a turn (pump,
-// at most every pumpIntervalMicroseconds) and ends the run with the runtime error "script
-// timed out" once the script itself has run for timeLimitMicroseconds (time spent in the pump
-// or in context methods does not count). The library's loops in C that the hook cannot reach
-// (pattern matching, table.insert/remove/move) check the same limit themselves. pcall,
-// xpcall, coroutine.resume and coroutine.close cannot catch that end.
+// memoryLimit bytes. Every thousand instructions, and when any function returns, a hook hands
+// the event loop a turn (pump, at most every pumpIntervalMicroseconds) and ends the run with
+// the runtime error "script timed out" once the run has used timeLimitMicroseconds. The time
+// is the script's own, library calls and context methods included; the pump's turns, another
+// script's run inside them and waits for the teacher (waitForUser) are left out. The library's
+// loops in C that no hook reaches (patterns, string.rep, os.date, table.insert/remove/move/
+// concat/sort) check the same limit themselves. pcall, xpcall, coroutine.resume and
+// coroutine.close cannot catch that end.
+//
+// C++ code on the stack of a run (context methods, metamethods of proxies) never has a Lua error
+// unwind over it: Lua raises errors with longjmp, which would skip its destructors. Its Lua
+// calls that may fail go through protectedLua, whose failure comes back as a ScriptException;
+// the engine raises the error in the script only once that C++ code has returned.
 #include "framework/core/Variant.h"
 
 #include <QString>
@@ -26,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace fw::script {
@@ -55,8 +63,8 @@ public:
     using Method = std::function<Values(const Values &arguments)>;
     // A method that is handed the raw Lua state (for values that are not plain variants, such
     // as tables and proxies). It works on the stack like a lua_CFunction: the arguments are
-    // at 1..n; it returns how many results it pushed. It must not raise Lua errors itself;
-    // it throws ScriptException instead.
+    // at 1..n; it returns how many results it pushed. It must not raise Lua errors itself:
+    // it throws ScriptException, and makes Lua calls that may fail through protectedLua.
     using RawMethod = std::function<int(void *luaState)>;
 
     virtual ~Context() = default;
@@ -86,6 +94,44 @@ public:
 private:
     std::vector<Entry> m_entries;
 };
+
+// Lua work of C++ code inside a run (a raw method, a metamethod set up by C++): runs
+// work(luaState) on the same state, with the top `arguments` values of the stack moved to its
+// own stack as 1..arguments. It answers how many values work returned, which are left on top of
+// the caller's stack. A Lua error inside work (a failed allocation, the end of the run, an error
+// of script code that work reaches through a metamethod) and a C++ exception it throws end
+// work and are thrown on as a ScriptException with the error's text; the caller's C++ objects
+// are then released by unwinding as usual. work keeps no C++ object with a destructor alive
+// across a Lua call of its own (temporaries of one statement are fine); its values are made
+// before, by the caller. Inside work the run's time and memory limits apply as in the script.
+template <class Work>
+int protectedLua(void *luaState, int arguments, Work &&work);
+// For long loops of C++ work inside a run (in protectedLua's work or not): once the run has used
+// its time, ends it by throwing ScriptException "script timed out", which the script cannot
+// catch. Outside a run it does nothing.
+void checkTime(void *luaState);
+// The body of a Lua C function written in C++ that scripts reach directly (a metamethod of a
+// proxy), run as a context method runs: a ScriptException or other exception it throws becomes
+// the script's error, raised after body has returned. Returns body's result count.
+int runGuarded(void *luaState, int (*body)(void *luaState));
+// A wait for the teacher inside a context method of the running script (a modal box): its time
+// is the teacher's, not the script's. But once the run's time counted with its earlier waits
+// has reached the time limit, the run ends instead: wait is not called and ScriptException
+// "script timed out" is thrown, which the script cannot catch. Without a run wait is called.
+void waitForUser(const std::function<void()> &wait);
+
+namespace detail {
+int protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
+}
+
+template <class Work>
+int protectedLua(void *luaState, int arguments, Work &&work)
+{
+    using W = std::remove_reference_t<Work>;
+    return detail::protectedLua(
+        luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
+        const_cast<void *>(static_cast<const void *>(&work)));
+}
 
 // Pushes (from a raw method) a value standing for another context: its methods are called
 // with ":" (`other:method(...)`) and run on that context. The context must outlive the runs.

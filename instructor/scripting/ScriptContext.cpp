@@ -9,7 +9,6 @@
 #include <lua.hpp>
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -22,19 +21,82 @@ using fw::script::Values;
 
 namespace {
 
-// Pushes a list of texts as a Lua sequence (called from a raw method; the engine keeps room
-// for the allocations of a method).
-int pushList(lua_State *L, const QStringList &list)
+// Lua calls of the C++ code below that may fail (allocations above all) run in
+// fw::script::protectedLua, whose failure comes back as an exception: no Lua error ever
+// unwinds over a C++ object here. Loops over what a script gave check the time as they go.
+constexpr int itemsPerTimeCheck = 4096;
+
+void countItem(lua_State *L, int &items)
+{
+    if (++items % itemsPerTimeCheck == 0)
+        fw::script::checkTime(L);
+}
+
+// The pieces of a text split at a separator (none: the whole text), in order.
+template <class Piece>
+void forEachPiece(const QString &text, const QString &separator, Piece &&piece)
+{
+    if (separator.isEmpty()) {
+        piece(QStringView(text));
+        return;
+    }
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0)
+            break;
+        piece(QStringView(text).mid(from, at - from));
+        from = at + separator.size();
+    }
+    piece(QStringView(text).mid(from));
+}
+
+// The lines of a text, whatever their ends (CR LF, CR or LF).
+template <class Piece>
+void forEachLine(const QString &text, Piece &&piece)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        piece(QStringView(text).mid(from, i - from));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        from = i + 1;
+    }
+    piece(QStringView(text).mid(from));
+}
+
+// Pushes the pieces that each(piece) hands over as a Lua sequence, piece by piece (a list of
+// millions is never held whole in C++).
+template <class Each>
+int pushPieces(lua_State *L, Each &&each)
 {
     lua_settop(L, 0);
-    lua_createtable(L, static_cast<int>(list.size()), 0);
-    lua_Integer i = 1;
-    for (const QString &item : list) {
-        QByteArray text = item.toUtf8();
-        lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
-        lua_rawseti(L, -2, i++);
-    }
-    return 1;
+    QByteArray text;
+    return fw::script::protectedLua(L, 0, [&](void *state) {
+        auto *S = static_cast<lua_State *>(state);
+        lua_newtable(S);
+        lua_Integer i = 0;
+        int items = 0;
+        each([&](QStringView piece) {
+            text = piece.toUtf8();
+            lua_pushlstring(S, text.constData(), static_cast<size_t>(text.size()));
+            lua_rawseti(S, -2, ++i);
+            countItem(S, items);
+        });
+        return 1;
+    });
+}
+
+// Pushes bytes as one Lua text.
+int pushBytes(lua_State *L, const QByteArray &bytes)
+{
+    return fw::script::protectedLua(L, 0, [&](void *state) {
+        lua_pushlstring(static_cast<lua_State *>(state), bytes.constData(), static_cast<size_t>(bytes.size()));
+        return 1;
+    });
 }
 
 QString textArgument(lua_State *L, int index, const char *method)
@@ -85,7 +147,8 @@ fw::Variant scalar(lua_State *L, int index)
     }
 }
 
-void pushVariant(lua_State *L, const fw::Variant &v)
+// Inside protectedLua: pushes a value, its text made in `text`.
+void pushVariantIn(lua_State *L, const fw::Variant &v, QByteArray &text)
 {
     switch (v.type()) {
     case fw::Variant::Type::Nil: lua_pushnil(L); break;
@@ -93,11 +156,57 @@ void pushVariant(lua_State *L, const fw::Variant &v)
     case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
     case fw::Variant::Type::Int32:
     case fw::Variant::Type::Int64: lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64())); break;
-    default: {
-        QByteArray text = v.toText().toUtf8();
+    default:
+        text = v.toText().toUtf8();
         lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
     }
-    }
+}
+
+void pushVariant(lua_State *L, const fw::Variant &v)
+{
+    QByteArray text;
+    fw::script::protectedLua(L, 0, [&](void *state) {
+        pushVariantIn(static_cast<lua_State *>(state), v, text);
+        return 1;
+    });
+}
+
+// Pushes pairs' iterator and a copy of the entries.
+int pushEntries(lua_State *L, const fw::Dictionary &dict)
+{
+    QByteArray text;
+    fw::Variant key, value;
+    return fw::script::protectedLua(L, 0, [&](void *state) {
+        auto *S = static_cast<lua_State *>(state);
+        lua_getglobal(S, "next");
+        if (lua_type(S, -1) != LUA_TFUNCTION) {
+            lua_pop(S, 1);
+            lua_pushcfunction(S, [](lua_State *T) -> int {
+                lua_settop(T, 2);
+                return lua_next(T, 1) ? 2 : (lua_pushnil(T), 1);
+            });
+        }
+        lua_createtable(S, 0, static_cast<int>(std::min<qsizetype>(dict.count(), 1 << 20)));
+        int items = 0;
+        for (qsizetype i = 0; i < dict.count(); ++i) {
+            key = dict.key(i);
+            value = dict.valueAt(i);
+            pushVariantIn(S, key, text);
+            pushVariantIn(S, value, text);
+            lua_rawset(S, -3);
+            countItem(S, items);
+        }
+        lua_pushnil(S);
+        return 3;
+    });
+}
+
+// A Lua C function whose body is C++: run so that its exceptions become the script's error
+// once the body has returned.
+template <int (*Body)(lua_State *)>
+int guarded(lua_State *L)
+{
+    return fw::script::runGuarded(L, [](void *state) { return Body(static_cast<lua_State *>(state)); });
 }
 
 // While a context method runs: what the calling script's engine holds, so that what the call
@@ -189,23 +298,7 @@ int propsNewIndex(lua_State *L)
 // pairs(scriptProps): a copy of the entries in their order.
 int propsPairs(lua_State *L)
 {
-    ScriptContext *context = proxyOwner(L);
-    lua_getglobal(L, "next");
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        lua_pushcfunction(L, [](lua_State *S) -> int {
-            lua_settop(S, 2);
-            return lua_next(S, 1) ? 2 : (lua_pushnil(S), 1);
-        });
-    }
-    lua_createtable(L, 0, static_cast<int>(context->scriptProps.count()));
-    for (qsizetype i = 0; i < context->scriptProps.count(); ++i) {
-        pushVariant(L, context->scriptProps.key(i));
-        pushVariant(L, context->scriptProps.valueAt(i));
-        lua_rawset(L, -3);
-    }
-    lua_pushnil(L);
-    return 3;
+    return pushEntries(L, proxyOwner(L)->scriptProps);
 }
 
 // A script table seen from Lua: reads and writes go to the table by name (keys case-blind).
@@ -253,32 +346,16 @@ int tablePairs(lua_State *L)
 int tablePairsWork(lua_State *L)
 {
     EngineBytes counted(tableOwner(L)->tables().memory(), L);
-    const fw::Dictionary &dict = tableOwner(L)->tables().table(tableName(L));
-    lua_getglobal(L, "next");
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        lua_pushcfunction(L, [](lua_State *S) -> int {
-            lua_settop(S, 2);
-            return lua_next(S, 1) ? 2 : (lua_pushnil(S), 1);
-        });
-    }
-    lua_createtable(L, 0, static_cast<int>(dict.count()));
-    for (qsizetype i = 0; i < dict.count(); ++i) {
-        pushVariant(L, dict.key(i));
-        pushVariant(L, dict.valueAt(i));
-        lua_rawset(L, -3);
-    }
-    lua_pushnil(L);
-    return 3;
+    return pushEntries(L, tableOwner(L)->tables().table(tableName(L)));
 }
 
-void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
+// Pushes a table's proxy (inside protectedLua: the name is the script's, of any length).
+void pushTableProxyIn(lua_State *L, ScriptContext *context, const QByteArray &utf8)
 {
-    const QByteArray utf8 = name.toUtf8();
     lua_newtable(L);
     lua_createtable(L, 0, 3);
     const std::pair<const char *, lua_CFunction> events[] = {
-        {"__index", tableIndex}, {"__newindex", tableNewIndex}, {"__pairs", tablePairs}};
+        {"__index", guarded<tableIndex>}, {"__newindex", guarded<tableNewIndex>}, {"__pairs", guarded<tablePairs>}};
     for (const auto &[event, function] : events) {
         lua_pushlightuserdata(L, context);
         lua_pushlstring(L, utf8.constData(), static_cast<size_t>(utf8.size()));
@@ -286,6 +363,15 @@ void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
         lua_setfield(L, -2, event);
     }
     lua_setmetatable(L, -2);
+}
+
+void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    fw::script::protectedLua(L, 0, [&](void *state) {
+        pushTableProxyIn(static_cast<lua_State *>(state), context, utf8);
+        return 1;
+    });
 }
 
 // Names of environment entries whose values never reach the debug log.
@@ -302,13 +388,13 @@ void pushPropsProxy(lua_State *L, ScriptContext *context)
     lua_newtable(L);
     lua_createtable(L, 0, 3);
     lua_pushlightuserdata(L, context);
-    lua_pushcclosure(L, propsIndex, 1);
+    lua_pushcclosure(L, guarded<propsIndex>, 1);
     lua_setfield(L, -2, "__index");
     lua_pushlightuserdata(L, context);
-    lua_pushcclosure(L, propsNewIndex, 1);
+    lua_pushcclosure(L, guarded<propsNewIndex>, 1);
     lua_setfield(L, -2, "__newindex");
     lua_pushlightuserdata(L, context);
-    lua_pushcclosure(L, propsPairs, 1);
+    lua_pushcclosure(L, guarded<propsPairs>, 1);
     lua_setfield(L, -2, "__pairs");
     lua_setmetatable(L, -2);
 }
@@ -361,22 +447,23 @@ void ScriptContext::bind()
         auto *L = static_cast<lua_State *>(state);
         if (lua_gettop(L) != 1)
             throw fw::script::ScriptException("wrong number of arguments to 'splitLines'");
-        return pushList(L, splitLines(textArgument(L, 1, "splitLines")));
+        const QString text = textArgument(L, 1, "splitLines");
+        return pushPieces(L, [&](auto &&piece) { forEachLine(text, piece); });
     });
     addRawMethod("splitStr", [](void *state) {
         auto *L = static_cast<lua_State *>(state);
         if (lua_gettop(L) != 2)
             throw fw::script::ScriptException("wrong number of arguments to 'splitStr'");
-        return pushList(L, splitStr(textArgument(L, 1, "splitStr"), textArgument(L, 2, "splitStr")));
+        const QString text = textArgument(L, 1, "splitStr"), separator = textArgument(L, 2, "splitStr");
+        return pushPieces(L, [&](auto &&piece) { forEachPiece(text, separator, piece); });
     });
     addRawMethod("FileRead", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 2, "FileRead");
         qint64 start = lua_gettop(L) == 2 ? static_cast<qint64>(lua_tointeger(L, 2)) : 0;
-        QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start);
+        const QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start);
         lua_settop(L, 0);
-        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
-        return 1;
+        return pushBytes(L, bytes);
     });
     addMethod("FileSize", 1, [this](const Values &a) { return Values{static_cast<std::int64_t>(FileSize(text(a[0])))}; });
     addRawMethod("FileWrite", [this](void *state) {
@@ -414,9 +501,7 @@ void ScriptContext::bind()
         const int status = ExecuteCommand(textArgument(L, 1, "ExecuteCommand"), output);
         lua_settop(L, 0);
         lua_pushinteger(L, status);
-        const QByteArray bytes = output.toUtf8();
-        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
-        return 2;
+        return 1 + pushBytes(L, output.toUtf8());
     });
     addRawMethod("HTTPRequest", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
@@ -424,8 +509,7 @@ void ScriptContext::bind()
         const int retries = lua_gettop(L) == 2 ? static_cast<int>(lua_tointeger(L, 2)) : -1;
         const QByteArray page = HTTPRequest(textArgument(L, 1, "HTTPRequest"), retries);
         lua_settop(L, 0);
-        lua_pushlstring(L, page.constData(), static_cast<size_t>(page.size()));
-        return 1;
+        return pushBytes(L, page);
     });
     addRawMethod("instance", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
@@ -441,12 +525,14 @@ void ScriptContext::bind()
         if (lua_type(L, 1) != LUA_TTABLE)
             return 0; // no dictionary: nothing changes
         EngineBytes counted(m_tables->memory(), L);
+        int items = 0;
         lua_pushnil(L);
         while (lua_next(L, 1)) {
             const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
             if (!key.isNil() && !value.isNil())
                 setProp(key.toText(), value);
             lua_pop(L, 1);
+            countItem(L, items);
         }
         return 0;
     });
@@ -495,12 +581,14 @@ void ScriptContext::bind()
         if (lua_type(L, 1) != LUA_TTABLE)
             throw fw::script::ScriptException("bad argument #1 to 'substituteVariables' (table expected)");
         fw::Dictionary dict;
+        int items = 0;
         lua_pushnil(L);
         while (lua_next(L, 1)) {
             const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
             if (!key.isNil())
                 dict.setValue(key.toText(), value);
             lua_pop(L, 1);
+            countItem(L, items);
         }
         EngineBytes counted(m_tables->memory(), L);
         // What it makes goes back into the script's table: at most what the engine has room for.
@@ -512,11 +600,23 @@ void ScriptContext::bind()
         case ScriptTables::Substitution::OverWork:
             throw fw::script::ScriptException("substituteVariables: the references take too long to resolve");
         }
-        for (qsizetype i = 0; i < dict.count(); ++i) {
-            pushVariant(L, dict.key(i));
-            pushVariant(L, dict.valueAt(i));
-            lua_settable(L, 1);
-        }
+        // The table's own metamethods may run here: script code, under the run's limits.
+        QByteArray text;
+        fw::Variant key, value;
+        lua_settop(L, 1);
+        lua_pushvalue(L, 1);
+        fw::script::protectedLua(L, 1, [&](void *state) {
+            auto *S = static_cast<lua_State *>(state);
+            for (qsizetype i = 0; i < dict.count(); ++i) {
+                key = dict.key(i);
+                value = dict.valueAt(i);
+                pushVariantIn(S, key, text);
+                pushVariantIn(S, value, text);
+                lua_settable(S, 1);
+                countItem(S, items);
+            }
+            return 0;
+        });
         return 0;
     });
     addMethod("votingRemote", 0, [this](const Values &) { return Values{votingRemote()}; });
@@ -606,8 +706,10 @@ void ScriptContext::ShowMsg(const QString &message)
     QString shown = message;
     if (message.split(eol + eol).size() < 2)
         shown = QStringLiteral("Vottle Message") + eol + eol + message;
+    // The teacher's time to answer is not the script's; a script that keeps raising boxes ends
+    // at its time limit counted with them.
     if (m_services && m_services->showMessage)
-        m_services->showMessage(shown);
+        fw::script::waitForUser([&] { m_services->showMessage(shown); });
 }
 
 void ScriptContext::KeyPress(std::int32_t keyCode)
@@ -649,16 +751,16 @@ QString ScriptContext::EncodeURLPart(const QString &text)
 
 QStringList ScriptContext::splitLines(const QString &text)
 {
-    QString t = text;
-    t.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), EndOfLine());
-    return t.split(EndOfLine());
+    QStringList lines;
+    forEachLine(text, [&](QStringView line) { lines << line.toString(); });
+    return lines;
 }
 
 QStringList ScriptContext::splitStr(const QString &text, const QString &separator)
 {
-    if (separator.isEmpty())
-        return QStringList{text};
-    return text.split(separator);
+    QStringList pieces;
+    forEachPiece(text, separator, [&](QStringView piece) { pieces << piece.toString(); });
+    return pieces;
 }
 
 QString ScriptContext::scriptPropsString() const

@@ -1,6 +1,7 @@
 // Ways a script could hold the program or leave its sandbox. Each case runs in a child process
 // watched from here, so a case that hangs fails alone instead of stopping the suite.
 #include "framework/script/Script.h"
+#include "framework/testing/WatchedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -8,68 +9,16 @@
 
 #include <QStringList>
 
-#include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstring>
-#include <functional>
 #include <string>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 using fw::script::Script;
+using fw::testing::ChildResult;
+using fw::testing::inWatchedChild;
 
 namespace {
-
-struct ChildResult {
-    bool finished = false;
-    std::string output;
-};
-
-// Runs work in a forked child and gives what it returned, or finished = false when the child
-// was still running after the watchdog's seconds (it is killed then).
-ChildResult inWatchedChild(const std::function<std::string()> &work, int seconds)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string text = work();
-        text += '\n';
-        ssize_t written = write(fds[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    ChildResult result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            result.finished = !result.output.empty();
-            break;
-        }
-        result.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (!result.finished)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!result.output.empty() && result.output.back() == '\n')
-        result.output.pop_back();
-    return result;
-}
 
 // "ok: <printed>", "error: <message>" or "timeout" for a run with a short time limit; a source
 // in parts separated by "--next run" is run part after part by one script, and the last part
@@ -100,15 +49,35 @@ std::string outcome(const char *source)
     return "error: " + error.toStdString();
 }
 
+struct Case {
+    const char *source;
+    const char *expected; // "timeout", "ok: <printed>" or "error" plus a part of the message
+};
+
+// Each case in a watched child.
+void expectOutcomes(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases) {
+        const ChildResult r = inWatchedChild([&] { return outcome(c.source); }, 20);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (!r.finished)
+            continue;
+        const std::string expected = c.expected;
+        if (expected.rfind("error", 0) == 0) {
+            EXPECT_EQ(r.output.rfind("error: ", 0), 0u) << c.source << "\n -> " << r.output;
+            EXPECT_NE(r.output.find(expected.substr(expected.size() > 5 ? 7 : 5)), std::string::npos)
+                << c.source << "\n -> " << r.output;
+        } else {
+            EXPECT_EQ(r.output, expected) << c.source;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
 {
-    struct Case {
-        const char *source;
-        const char *expected; // "timeout", "ok: <printed>" or "error" plus a part of the message
-    };
-    const Case cases[] = {
+    expectOutcomes({
         // Backtracking patterns: the count hook never fires inside the matcher.
         {"string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", "timeout"},
         {"print(('a'):rep(40):match(string.rep('a-', 40) .. 'b'))", "timeout"},
@@ -191,19 +160,30 @@ TEST(ScriptLimits, NoScriptHoldsTheProgramOrLeavesTheSandbox)
         // What is not there stays out of reach.
         {"print(load, loadstring, dofile, loadfile, require, package, debug, collectgarbage, string.dump, io)",
          "ok: nil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil"},
-    };
-    for (const Case &c : cases) {
-        const ChildResult r = inWatchedChild([&] { return outcome(c.source); }, 20);
-        ASSERT_TRUE(r.finished) << "hung: " << c.source;
-        const std::string expected = c.expected;
-        if (expected.rfind("error", 0) == 0) {
-            EXPECT_EQ(r.output.rfind("error: ", 0), 0u) << c.source << "\n -> " << r.output;
-            EXPECT_NE(r.output.find(expected.substr(expected.size() > 5 ? 7 : 5)), std::string::npos)
-                << c.source << "\n -> " << r.output;
-        } else {
-            EXPECT_EQ(r.output, expected) << c.source;
-        }
-    }
+    });
+}
+
+TEST(ScriptLimits, WorkInsideOneLibraryCallIsCountedAsItIsDone)
+{
+    expectOutcomes({
+        // string.rep of nothing is nothing at once, whatever the count.
+        {"print(#string.rep('', math.maxinteger), #string.rep('', math.maxinteger, ''), string.rep('ab', 3, ','),"
+         " string.rep('x', 0), string.rep('x', -1, ','), #string.rep('abc', 1000, '--'))",
+         "ok: 0\t0\tab,ab,ab\t\t\t4998"},
+        {"while true do string.rep('', 1e9) end", "timeout"},
+        // A character set is read whole at every step of the match.
+        {"string.find(string.rep('a', 1 << 20), '[' .. string.rep('b', 1 << 22) .. ']c')", "timeout"},
+        {"string.find(string.rep('a', 1 << 20), '[^' .. string.rep('a', 1 << 22) .. ']')", "timeout"},
+        {"string.find(string.rep('a', 1 << 20), '%f[' .. string.rep('b', 1 << 22) .. ']')", "timeout"},
+        {"for x in string.gmatch(string.rep('a', 1 << 20), '[' .. string.rep('b', 1 << 22) .. ']') do end", "timeout"},
+        {"string.gsub(string.rep('a', 1 << 20), '[' .. string.rep('b', 1 << 22) .. ']', '')", "timeout"},
+        // A replacement is read whole for every match, even where it adds nothing.
+        {"string.gsub(string.rep('b', 1 << 20), '(a*)', string.rep('%1', 1 << 20))", "timeout"},
+        // One call of os.date runs the C library once for each conversion of its format.
+        {"local f = string.rep('%%', 1 << 21) while true do os.date(f) end", "timeout"},
+        // Lua's own order compares texts of any length with no call the hooks see.
+        {"local s = string.rep('a', 1 << 22) local t = {} for i = 1, 1 << 15 do t[i] = s end table.sort(t)", "timeout"},
+    });
 }
 
 TEST(ScriptLimits, NumbersUseThePointInAnyLocale)
@@ -287,6 +267,16 @@ TEST(ScriptLimits, BoundedLibraryFunctionsAnswerAsLuasOwn)
         "pcall(table.insert, {}, 5, 1)",
         "pcall(table.insert, {}, 1, 2, 3)",
         "pcall(table.move, {}, -1, math.maxinteger, 1)",
+        "(function() local t = {string.rep('b', 300), string.rep('a', 300) .. 'c', 'a', string.rep('a', 300)} table.sort(t)"
+        " return #t[1], #t[2], #t[3], #t[4] end)()",
+        "pcall(table.sort, {string.rep('b', 300), 1})",
+        "string.rep('ab', 5, ','), string.rep('', 3, 'x'), string.rep('x', 2, ''), pcall(string.rep, 'x', 1 << 40)",
+        "os.date('!' .. string.rep('%Y-%m-%d %H|%Ey%%|', 400), 86400)",
+        "os.date('!%Y', 0), os.date('!', 0), os.date('!*t', 0).year, os.date('', 0)",
+        "pcall(os.date, string.rep('x', 5000) .. '%Q and more')",
+        "pcall(os.date, '%Ez')",
+        "pcall(os.date, '%')",
+        "pcall(os.date, '%Y', 'soon')",
     };
     QStringList sandboxed;
     for (const char *expression : expressions) {

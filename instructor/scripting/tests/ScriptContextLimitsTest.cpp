@@ -1,0 +1,184 @@
+// Context methods under a script's limits: their time is the script's, a failure inside one
+// (memory above all) leaves nothing behind and the limits armed, and the teacher's time at a
+// message box is the teacher's. Each case runs in a watched child, since a broken limit hangs.
+#include "instructor/scripting/ScriptContext.h"
+
+#include "framework/script/Script.h"
+#include "framework/testing/TempDir.h"
+#include "framework/testing/WatchedChild.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <chrono>
+#include <malloc.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using fw::testing::inWatchedChild;
+
+namespace {
+
+// A course whose Sandbox holds "big" (6 MB) and the table "T" with a 6 MB value under "k",
+// and a script with a 300 ms time limit and a 4 MB memory limit on the "Idle" context.
+struct Course {
+    fw::testing::TempDir dir;
+    instructor::ScriptContexts contexts;
+    fw::script::Script script;
+    QStringList printed;
+    QString error;
+    int boxes = 0;
+    int boxMilliseconds = 0;
+
+    Course()
+    {
+        const QByteArray big(6 * 1024 * 1024, 'b');
+        dir.write("Course/Sandbox/big", big);
+        dir.write("Course/Sandbox/T.csv", "\"k\",\"" + big + "\"\r\n");
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        contexts.services.showMessage = [this](const QString &) {
+            ++boxes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(boxMilliseconds));
+        };
+        script.setContext(&contexts.instance("Idle"));
+        script.onPrint = [this](const QString &t) { printed << t; };
+        script.onRuntimeError = [this](int, const QString &m) { error = m; };
+        script.memoryLimit = 4u * 1024 * 1024;
+        script.timeLimitMicroseconds = 300e3;
+        script.pump = [] {};
+    }
+
+    // "ok: <printed>", "error: <message>" or "timeout" of the last of the source's parts
+    // (separated by "--next run"), run one after the other by the one script.
+    std::string run(const char *source)
+    {
+        const QStringList parts = QString::fromUtf8(source).split("--next run");
+        bool ok = false;
+        for (const QString &part : parts) {
+            printed.clear();
+            error.clear();
+            script.setSource(part);
+            ok = script.run();
+        }
+        if (ok)
+            return "ok: " + printed.join('|').toStdString();
+        return error == "script timed out" ? "timeout" : "error: " + error.toStdString();
+    }
+};
+
+struct Case {
+    const char *source;
+    const char *expected;
+};
+
+void expectOutcomes(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases) {
+        const fw::testing::ChildResult r = inWatchedChild([&] { return Course().run(c.source); }, 20);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (r.finished) {
+            EXPECT_EQ(r.output, c.expected) << c.source;
+        }
+    }
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+} // namespace
+
+TEST(ScriptContextLimits, TimeInContextMethodsIsTheScripts)
+{
+    expectOutcomes({
+        {"local s = string.rep('a,', 1 << 16) while true do splitStr(s, ',') end", "timeout"},
+        {"local s = string.rep('a\\r\\n', 1 << 16) while true do splitLines(s) end", "timeout"},
+        {"local s = string.rep('y', 1 << 20) while true do FileWrite('x', s) FileDelete('x') end", "timeout"},
+        // Script code that a method reaches (a metamethod of the table it fills) runs under the limit.
+        {"substituteVariables(setmetatable({[1] = 'x'}, {__newindex = function() while true do end end}))", "timeout"},
+        // What the methods give is still what they gave.
+        {"local l = splitLines('a\\r\\nb\\rc\\n\\nd') local s = splitStr('1;2;;3', ';') local e = splitStr('x', '')\n"
+         "print(#l, l[1], l[3], l[4], l[5], #s, s[3], s[4], #e, e[1], #splitLines(''), #splitStr(';', ';'))",
+         "ok: 5\ta\tc\t\td\t4\t\t3\t1\tx\t1\t2"},
+    });
+}
+
+TEST(ScriptContextLimits, AFailureInsideAMethodLeavesTheLimitsArmed)
+{
+    // Each first run fails inside a method (its result does not fit the memory limit); the run
+    // after it must still end at the time limit.
+    expectOutcomes({
+        {"FileRead('big')", "error: not enough memory"},
+        {"FileRead('big') --next run while true do end", "timeout"},
+        {"print(pcall(splitStr, string.rep('a,', 1 << 19), ',')) while true do end", "timeout"},
+        {"tableValue('T', 'k') --next run while true do end", "timeout"},
+        {"local v = table('T').k --next run while true do end", "timeout"},
+        {"for k, v in pairs(table('T')) do end --next run while true do end", "timeout"},
+        {"print(pcall(table, string.rep('x', 3 << 19))) while true do end", "timeout"},
+        {"local a, e = pcall(FileRead, 'big') print(a, e, #FileRead('big', 6 * 1024 * 1024 - 3))",
+         "ok: false\tnot enough memory\t3"},
+        {"tableValue('T', 'k')", "error: not enough memory"},
+    });
+}
+
+TEST(ScriptContextLimits, AFailureInsideAMethodReleasesWhatTheMethodHeld)
+{
+    const fw::testing::ChildResult r = inWatchedChild(
+        [] {
+            Course course;
+            course.script.timeLimitMicroseconds = 20e6;
+            // The tables are loaded once and kept: that is not what is measured.
+            course.run("pcall(tableValue, 'T', 'k') pcall(table, string.rep('x', 3 << 19))");
+            const std::size_t before = heapInUse();
+            const std::string outcome = course.run("local name = string.rep('x', 3 << 19)\n"
+                                                   "for i = 1, 6 do pcall(FileRead, 'big') pcall(tableValue, 'T', 'k')\n"
+                                                   "  pcall(splitStr, string.rep('a,', 1 << 19), ',') pcall(table, name) end print('done')");
+            const std::size_t after = heapInUse();
+            return outcome + " grew " + std::to_string(after > before ? (after - before) >> 20 : 0) + " MB";
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output.substr(0, 10), "ok: done g") << r.output;
+    const std::size_t grew = std::stoul(r.output.substr(r.output.find("grew ") + 5));
+    EXPECT_LT(grew, 16u) << r.output;
+}
+
+TEST(ScriptContextLimits, TheTeachersTimeAtABoxIsNotTheScriptsButBoxesEndAtTheLimit)
+{
+    struct BoxCase {
+        const char *source;
+        int boxMilliseconds;
+        const char *expected;
+        int mostBoxes;
+    } cases[] = {
+        // One box answered after longer than the limit: the script goes on with its own time.
+        {"ShowMsg('a') local n = 0 for i = 1, 1e5 do n = n + i end print(n)", 400, "ok: 5000050000", 1},
+        // Its run has used its time counted with the box: no further box.
+        {"ShowMsg('a') ShowMsg('b')", 400, "timeout", 1},
+        {"while true do ShowMsg('again') end", 5, "timeout", 70},
+        {"while true do pcall(ShowMsg, 'again') end", 5, "timeout", 70},
+    };
+    for (const BoxCase &c : cases) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                course.boxMilliseconds = c.boxMilliseconds;
+                const std::string outcome = course.run(c.source);
+                return outcome + "|" + std::to_string(course.boxes);
+            },
+            20);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (!r.finished)
+            continue;
+        const std::size_t bar = r.output.rfind('|');
+        EXPECT_EQ(r.output.substr(0, bar), c.expected) << c.source;
+        const int boxes = std::stoi(r.output.substr(bar + 1));
+        EXPECT_GE(boxes, 1) << c.source;
+        EXPECT_LE(boxes, c.mostBoxes) << c.source;
+    }
+}
