@@ -74,6 +74,7 @@ struct Script::Impl {
 
     std::size_t used = 0;
     std::size_t limit = defaultMemoryLimit;
+    const std::size_t *heldOutside = nullptr;
     // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
     int inMethod = 0;
     // The error of the context method that has just failed, raised once its frames are gone.
@@ -172,7 +173,10 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
         d->used -= old;
         return nullptr;
     }
-    std::size_t limit = d->limit + (d->inMethod ? methodReserve : 0);
+    std::size_t limit = d->limit;
+    if (d->heldOutside)
+        limit -= std::min(limit, *d->heldOutside);
+    limit += d->inMethod ? methodReserve : 0;
     if (nsize > old && d->used - old + nsize > limit)
         return nullptr;
     void *p = std::realloc(ptr, nsize);
@@ -1026,6 +1030,7 @@ bool Script::Impl::createState()
         return true;
     used = 0;
     limit = owner->memoryLimit;
+    heldOutside = owner->heldOutside;
     L = lua_newstate(limitedAlloc, this);
     if (!L)
         return false;

@@ -175,6 +175,9 @@ public:
     std::function<bool(const QString &name)> mayCall;
 
     std::size_t memoryLimit = defaultMemoryLimit;
+    // Bytes that this script keeps outside the engine (in its host's tables and the like),
+    // counted against memoryLimit as well; unset: nothing is kept outside.
+    const std::size_t *heldOutside = nullptr;
     double timeLimitMicroseconds = defaultTimeLimitMicroseconds;
     double pumpIntervalMicroseconds = defaultPumpIntervalMicroseconds;
 

@@ -333,6 +333,8 @@ EventScript *EventScripts::makeInstance(const QString &eventName, const QString 
     script->setContext(&context);
     script->onPrint = [&context](const QString &text) { context.DebugLog(1, text); };
     script->pump = m_services.pump;
+    // What scripts keep in tables and properties leaves the engine that much less room.
+    script->heldOutside = m_contexts.memory.heldCount();
     EventScript *raw = script.get();
     // An outside call is reached only by a name the source writes, as the consent question
     // named it (a name built while the script runs reaches nothing outside), and only while

@@ -36,6 +36,8 @@ public:
     std::size_t engineInUse = 0;
 
     std::size_t held() const { return m_held; }
+    // Where the held count stays, for an engine to count it against its own limit.
+    const std::size_t *heldCount() const { return &m_held; }
     // Room left for things kept outside the engine.
     std::size_t available() const
     {

@@ -431,6 +431,15 @@ TEST(SandboxMemory, WhatScriptsKeepOutsideTheEngineCountsAgainstItsLimit)
         "end print('done')");
     EXPECT_EQ(out.join('\n').toStdString(), "done");
     EXPECT_LT(c.contexts.memory.held(), 1u << 20);
+
+    // What is kept outside leaves the engine that much less room: 50 MB in a table, then 16 MB
+    // inside the engine is more than the limit.
+    Course k;
+    const QStringList kept = k.run(
+        "for i = 1, 25 do setTableValue('big', 'k' .. i, string.rep('x', 1 << 20)) end\n"
+        "local ok = pcall(function() local s = string.rep('y', 16 << 20) return #s end)\n"
+        "print(ok)");
+    EXPECT_EQ(kept.join('\n').toStdString(), "false");
 }
 
 TEST(SandboxMemory, ErrorTextsAreKeptShort)
