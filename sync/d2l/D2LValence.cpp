@@ -242,6 +242,60 @@ Answer SDK::SetGradeMaxPoints(const QString &gradeObjectId, const QString &body)
                    {}, body, c.userId, c.userKey);
 }
 
+Answer SDK::GetGradeObject(const QString &gradeObjectId)
+{
+    const CurrentLogin c = login();
+    return APICall(QStringLiteral("GET"), le(QLatin1Char('/') + c.courseId.trimmed() + QStringLiteral("/grades/") + gradeObjectId),
+                   {}, {}, c.userId, c.userKey);
+}
+
+// ---- API versions ----
+
+namespace {
+
+// "1.23" as (1, 23); (-1, -1) for anything else.
+std::pair<int, int> versionParts(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,4})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {-1, -1};
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+} // namespace
+
+QStringList SDK::knownVersions(const QString &product)
+{
+    // The routes this client uses (enrolments, roles, a user's enrolment; class lists, grade
+    // objects and values) and the members it reads keep their form up to these versions.
+    const int highest = product.compare(QLatin1String("lp"), Qt::CaseInsensitive) == 0 ? 53
+        : product.compare(QLatin1String("le"), Qt::CaseInsensitive) == 0             ? 92
+                                                                                        : -1;
+    QStringList out;
+    for (int minor = 0; minor <= highest; ++minor)
+        out << QStringLiteral("1.%1").arg(minor);
+    return out;
+}
+
+QString SDK::chooseVersion(const QString &product, const QStringList &offered)
+{
+    const QStringList known = knownVersions(product);
+    QString best;
+    std::pair<int, int> bestParts{-1, -1};
+    for (const QString &v : offered) {
+        const auto parts = versionParts(v);
+        if (parts.first < 0)
+            continue;
+        const QString normal = QStringLiteral("%1.%2").arg(parts.first).arg(parts.second);
+        if (known.contains(normal) && parts > bestParts) {
+            best = normal;
+            bestParts = parts;
+        }
+    }
+    return best;
+}
+
 QString getFirstName(const QStringList &words)
 {
     QString first;

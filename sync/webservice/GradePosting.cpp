@@ -535,7 +535,7 @@ bool ModWebService::postGrades_Canvas(const QString &document)
         if (const fw::Variant *current = submission->find("score"); current && !current->isNil()) {
             const double now = fw::val(current->toText());
             if (score < now) {
-                strScoreUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+                strScoreUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
                 yieldNow();
                 continue;
             }
@@ -545,7 +545,7 @@ bool ModWebService::postGrades_Canvas(const QString &document)
             }
         }
         if (points < score) {
-            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             yieldNow();
             continue;
         }
