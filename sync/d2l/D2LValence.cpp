@@ -5,6 +5,9 @@
 #include "framework/net/Encoding.h"
 #include "framework/rt/Thread.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -294,6 +297,29 @@ QString SDK::chooseVersion(const QString &product, const QStringList &offered)
         }
     }
     return best;
+}
+
+std::optional<QMap<QString, QStringList>> SDK::offeredVersions(const QString &answer)
+{
+    if (answer.size() > 1024 * 1024)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QMap<QString, QStringList> offered;
+    for (const QJsonValue &entry : doc.array()) {
+        const QJsonObject product = entry.toObject();
+        const QString code = product.value(QLatin1String("ProductCode")).toString().trimmed().toLower();
+        QStringList versions;
+        for (const QJsonValue &v : product.value(QLatin1String("SupportedVersions")).toArray())
+            if (v.isString())
+                versions << v.toString().trimmed();
+        if (versions.isEmpty() && product.value(QLatin1String("LatestVersion")).isString())
+            versions << product.value(QLatin1String("LatestVersion")).toString().trimmed();
+        if (!code.isEmpty())
+            offered[code] += versions;
+    }
+    return offered;
 }
 
 QString getFirstName(const QStringList &words)

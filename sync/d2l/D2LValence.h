@@ -28,7 +28,11 @@
 #include <QPair>
 #include <QString>
 
+#include <QMap>
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 namespace D2LValence {
 
@@ -119,6 +123,10 @@ public:
     static QStringList knownVersions(const QString &product);
     // The highest of the offered versions that is known to fit; "" when none is.
     static QString chooseVersion(const QString &product, const QStringList &offered);
+    // The versions an answer of GetVersions offers (a JSON array of {"ProductCode",
+    // "LatestVersion", "SupportedVersions"}), by product code in small letters; nullopt when
+    // the text is not such an answer.
+    static std::optional<QMap<QString, QStringList>> offeredVersions(const QString &answer);
 
     // ---- signing (public for the tests and the simulator's verifier) ----
     // HMAC-SHA-256 of message under key (UTF-8 bytes), Base64url without padding: 43 characters.

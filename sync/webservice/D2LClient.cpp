@@ -10,9 +10,8 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/rt/Launch.h"
-#include "framework/xml/Dom.h"
-
 #include "framework/ui/MessageDialog.h"
+#include "framework/xml/Dom.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -190,21 +189,10 @@ void D2LClient::chooseVersions()
 {
     D2LValence::SDK &client = sdk();
     const Answer a = accepted(client.GetVersions(), QStringLiteral("The Desire2Learn server's API versions could not be read."));
-    const QJsonDocument doc = a.text.size() <= ModWebService::maxAnswerBytes ? QJsonDocument::fromJson(a.text.toUtf8()) : QJsonDocument();
-    if (!doc.isArray())
+    const auto answered = D2LValence::SDK::offeredVersions(a.text);
+    if (!answered)
         throw NotExpected{QStringLiteral("The Desire2Learn server's API versions could not be read. ") + describe(a)};
-    QMap<QString, QStringList> offered;
-    for (const QJsonValue &entry : doc.array()) {
-        const QJsonObject product = entry.toObject();
-        const QString code = product.value(QLatin1String("ProductCode")).toString().trimmed().toLower();
-        QStringList versions;
-        for (const QJsonValue &v : product.value(QLatin1String("SupportedVersions")).toArray())
-            if (v.isString())
-                versions << v.toString().trimmed();
-        if (versions.isEmpty() && product.value(QLatin1String("LatestVersion")).isString())
-            versions << product.value(QLatin1String("LatestVersion")).toString().trimmed();
-        offered[code] += versions;
-    }
+    const QMap<QString, QStringList> &offered = *answered;
     const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered.value(QStringLiteral("lp")));
     const QString le = D2LValence::SDK::chooseVersion(QStringLiteral("le"), offered.value(QStringLiteral("le")));
     if (lp.isEmpty() || le.isEmpty()) {
