@@ -459,3 +459,28 @@ TEST(MessageDialog, TheBoxIsWideEnoughForItsTitle)
     EXPECT_GE(width, MessageDialog::widthForTitle(d.title, QApplication::font()));
     EXPECT_GT(MessageDialog::widthForTitle(d.title, QApplication::font()), 300);
 }
+
+TEST(MessageDialog, TheProgramCanCloseAShownBoxWhichThenReturnsNoButton)
+{
+    // Shown for real: closed by the program from the event loop it runs.
+    MessageDialog d;
+    d.message = "Open this address by hand";
+    bool wasShown = false;
+    QTimer::singleShot(0, [&] {
+        wasShown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
+        d.close();
+    });
+    EXPECT_EQ(d.showModal(), nullptr);
+    EXPECT_TRUE(wasShown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    d.close(); // not shown: nothing
+
+    // Answered by a test's hook: the close counts as the run's answer.
+    ScriptedAnswers answers;
+    answers.then([&](ModalRun &run) {
+        d.close();
+        EXPECT_TRUE(run.answered());
+    });
+    EXPECT_EQ(d.showModal(), nullptr);
+    EXPECT_EQ(answers.unanswered(), 0);
+}
