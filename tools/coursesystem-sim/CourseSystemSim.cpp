@@ -1538,12 +1538,10 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
         *route = QStringLiteral("d2l-classlist");
         if (!courseById(rest.at(0)))
             return valenceNotFound();
-        // Each entry names the user's role in the course, id and display name.
+        // Each entry (Enrollment.ClasslistUser) names the user's role in the course.
         const auto withRole = [&](QJsonObject entry, int role) {
-            if (in.d2lClassListRoles) {
+            if (in.d2lClassListRoles)
                 entry.insert("RoleId", role);
-                entry.insert("ClasslistRoleDisplayName", role == d2lStudentRole ? "Student" : "Instructor");
-            }
             return entry;
         };
         QJsonArray list;
