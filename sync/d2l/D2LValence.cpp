@@ -141,6 +141,11 @@ Answer SDK::GetVersions()
     return APICall(QStringLiteral("GET"), QStringLiteral("/d2l/api/versions/"), {}, {}, QString(), QStringLiteral(" "));
 }
 
+Answer SDK::GetVersions(const QString &userId, const QString &userKey)
+{
+    return APICall(QStringLiteral("GET"), QStringLiteral("/d2l/api/versions/"), {}, {}, userId, userKey);
+}
+
 Answer SDK::MyEnrollments(const QString &userId, const QString &userKey, const Parameters &parameters)
 {
     return APICall(QStringLiteral("GET"), lp(QStringLiteral("/enrollments/myenrollments/")), parameters, {}, userId, userKey);

@@ -93,6 +93,8 @@ public:
 
     // ---- routes ----
     Answer GetVersions();
+    // The same, signed with a login: the server answers it for anyone, a signed login included.
+    Answer GetVersions(const QString &userId, const QString &userKey);
     Answer MyEnrollments(const QString &userId, const QString &userKey, const Parameters &parameters = {});
     Answer ClassList(const QString &orgUnitId, const QString &userId, const QString &userKey);
     Answer GetRoles(const QString &userId, const QString &userKey);

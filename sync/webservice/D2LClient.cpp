@@ -188,7 +188,9 @@ D2LValence::SDK &D2LClient::api()
 void D2LClient::chooseVersions()
 {
     D2LValence::SDK &client = sdk();
-    const Answer a = accepted(client.GetVersions(), QStringLiteral("The Desire2Learn server's API versions could not be read."));
+    const ModGeneralDeclarations &S = m_ws.S;
+    const Answer a = accepted(client.GetVersions(S.d2l_Userid, S.d2l_userkey),
+                              QStringLiteral("The Desire2Learn server's API versions could not be read."));
     const auto answered = D2LValence::SDK::offeredVersions(a.text);
     if (!answered)
         throw NotExpected{QStringLiteral("The Desire2Learn server's API versions could not be read. ") + describe(a)};

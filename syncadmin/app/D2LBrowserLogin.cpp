@@ -38,7 +38,7 @@ public:
     {
         // Under the highest lp version the server offers that the client fits (servers retire
         // old versions); 1.0 when the server does not say.
-        const D2LValence::Answer versions = m_sdk.GetVersions();
+        const D2LValence::Answer versions = m_sdk.GetVersions(userId, userKey);
         if (const auto offered = versions.ok() ? D2LValence::SDK::offeredVersions(versions.text) : std::nullopt)
             if (const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered->value(QStringLiteral("lp")));
                 !lp.isEmpty())

@@ -134,6 +134,7 @@ TEST(D2LValence, EachRouteSendsItsMethodPathAndBody)
     struct Case { std::function<Answer()> call; const char *method, *path; bool hasBody; QString signer; };
     const Case cases[] = {
         {[&] { return d.GetVersions(); }, "GET", "/d2l/api/versions/", false, QString()},
+        {[&] { return d.GetVersions(u, k); }, "GET", "/d2l/api/versions/", false, u},
         {[&] { return d.MyEnrollments(u, k); }, "GET", "/d2l/api/lp/1.0/enrollments/myenrollments/", false, u},
         {[&] { return d.ClassList("123", u, k); }, "GET", "/d2l/api/le/1.0/123/classlist/", false, u},
         {[&] { return d.GetRoles(u, k); }, "GET", "/d2l/api/lp/1.0/roles/", false, u},
