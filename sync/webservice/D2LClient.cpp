@@ -86,6 +86,17 @@ QString xmlCarried(const QString &value)
     return out;
 }
 
+// A server's text as a message shows it: control characters as blanks, runs of blanks as one,
+// at most `most` characters.
+QString shownText(const QString &value, qsizetype most)
+{
+    QString out = value.left(most * 4);
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            c = u' ';
+    return out.simplified().left(most);
+}
+
 // Escaped for an attribute in double quotes.
 QString attr(const QString &value)
 {
@@ -205,7 +216,7 @@ void D2LClient::chooseVersions()
         const auto listed = [&](const QString &product) {
             QStringList shown = offered.value(product);
             for (QString &v : shown)
-                v = xmlCarried(v).left(12);
+                v = shownText(v, 12);
             if (shown.size() > 20)
                 shown = shown.mid(0, 20) << QStringLiteral("...");
             return product + QLatin1Char(' ') + (shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", ")));
@@ -443,6 +454,7 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
 
 QString D2LClient::convert_ToRosterXML(const QString &classList)
 {
+    m_ws.S.rosterNotImported.clear();
     const QStringList users = rosterUsers(classList);
     if (users.isEmpty())
         return {};
@@ -472,7 +484,7 @@ QStringList D2LClient::rosterUsers(const QString &classList)
         // A Desire2Learn user id is a number: anything else (none, blanks, control bytes) is
         // nobody the roster or the grade upload could name, so the user is left out and named.
         if (!digitsOnly(id)) {
-            QString named = xmlCarried(display).simplified().left(80);
+            QString named = shownText(display, 80);
             if (named.isEmpty())
                 named = QStringLiteral("(a user without a name)");
             S.rosterNotImported << named;
@@ -682,7 +694,9 @@ QString D2LClient::postGrades_D2L(const QString &document)
                     const QString body = current.ok() ? raisedGradeObject(current.text, pp, &readable) : QString();
                     const Answer a = readable ? api().SetGradeMaxPoints(fw::trim(found->first), body) : current;
                     if (fw::trim(a.text).isEmpty() || !a.ok() || !readable) {
-                        const QString said = problemText(a.text).isEmpty() ? fw::left(fw::trim(a.text), 200) : problemText(a.text);
+                        const QString said = !readable && current.ok() ? QStringLiteral("the grade item could not be read.")
+                            : problemText(a.text).isEmpty()       ? shownText(a.text, 200)
+                                                                  : problemText(a.text);
                         const QString message = QStringLiteral("There was an error updating Max points status:")
                             + (said.isEmpty() ? QString() : QLatin1Char(' ') + said);
                         S.ShowMessage(message, QString(), nullptr, QString());
