@@ -343,6 +343,13 @@ TEST_F(D2LCampus, ImportRosterKeepsStudentsByRoleAndFillsTheirRemotes)
     sim.fault(QStringLiteral("d2l-classlist"), Fault{.body = QByteArray("<html>maintenance</html>")});
     EXPECT_FALSE(import(kCourse));
     EXPECT_FALSE(state->strCMSError.isEmpty());
+    // A refusal in ProblemDetails form is named by what it says.
+    sim.fault(QStringLiteral("d2l-classlist"),
+              Fault{.status = 403, .body = QByteArray(R"({"type":"about:blank","title":"Forbidden","status":403,)"
+                                                      R"("detail":"Not authorized to view the classlist."})")});
+    EXPECT_FALSE(import(kCourse));
+    EXPECT_TRUE(state->strCMSError.endsWith(QStringLiteral("(status 403): Not authorized to view the classlist.")))
+        << state->strCMSError.toStdString();
 }
 
 TEST_F(D2LCampus, RegistrationsAreAskedFiftyUsersAtATime)
