@@ -72,9 +72,11 @@ MessageDialogButton *MessageDialog::run(Window *parent)
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(explanation);
-    // Outside text is never markup, in the explanation either.
+    // Outside text is never markup, in the explanation either; both texts can be selected and
+    // copied (an address to open by hand, a server's message to pass on).
     if (auto *info = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     switch (icon) {
     case Icon::Note: box.setIcon(QMessageBox::Information); break;
     case Icon::Caution: box.setIcon(QMessageBox::Warning); break;

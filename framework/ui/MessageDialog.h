@@ -1,7 +1,8 @@
 #pragma once
 // The framework's message dialog: a title, a message (the prominent text), an explanation
 // (smaller text below), an icon and three buttons (action, cancel, alternate action).
-// Shown modally within a parent window or application-modal. Texts are plain, never markup.
+// Shown modally within a parent window or application-modal. Texts are plain, never markup,
+// and can be selected and copied.
 #include <QFont>
 #include <functional>
 #include <QString>

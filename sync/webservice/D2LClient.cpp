@@ -308,7 +308,7 @@ void D2LClient::makeRequest()
         box.cancelButton.visible = false;
         box.actionButton.caption = QStringLiteral("OK");
         box.message = QStringLiteral("The web browser could not be opened.");
-        box.explanation = browserMessage + QLatin1Char(' ') + address;
+        box.explanation = browserMessage + QLatin1Char('\n') + address; // a line of its own, to select and copy
         m_browserBox = &box;
         (void)box.showModal();
         m_browserBox = nullptr;
