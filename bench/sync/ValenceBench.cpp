@@ -4,12 +4,12 @@
 //   SignAddress          one signed API address (two HMAC-SHA-256 signatures, the query)
 //                        (goal: 100,000 a second)
 //   HmacSha256Alone      one HMAC-SHA-256 of a signature base
-//   D2LImport/5000       Import Roster of a Desire2Learn course of 5,000 students: the class
-//                        list, one enrolment request per user (the students' role is known),
+//   D2LImport/5000       Import Roster of a Desire2Learn course of 5,000 students: the
+//                        server's versions, the class list (each entry names the user's role),
 //                        registration pages of 50, the roster written and "RemoteID.csv" merged
 //                        (goal: 30 s)
-//   D2LRequestsAlone/5000 the class list and the 5,000 enrolment requests, signed beforehand,
-//                        sent by HttpClient alone
+//   D2LRequestsAlone/5000 the versions and the class list, signed beforehand, sent by
+//                        HttpClient alone
 #include "sync/d2l/D2LValence.h"
 #include "bench/sync/SyncBenchCampus.h"
 #include "sync/webservice/ModWebService.h"
@@ -93,11 +93,13 @@ void D2LRequestsAlone(benchmark::State &st)
     sdk.setServer(campus.state->gURL);
     sdk.appID = campus.sim.institution().d2lAppId;
     sdk.appKey = campus.sim.institution().d2lAppKey;
-    QStringList urls{sdk.CreateAuthenticatedURL(QStringLiteral("GET"), QStringLiteral("/d2l/api/le/1.0/1033/classlist/"), {}, kUserId, kUserKey)};
-    for (int i = 1; i <= n; ++i)
-        urls << sdk.CreateAuthenticatedURL(QStringLiteral("GET"),
-                                           QStringLiteral("/d2l/api/lp/1.0/enrollments/orgUnits/1033/users/") + coursesim::CourseSystemSim::d2lStudentId(i),
-                                           {}, kUserId, kUserKey);
+    // What the import asks: the server's versions, then the class list (whose entries name
+    // each user's role) under the version chosen.
+    const QString le = D2LValence::SDK::chooseVersion(QStringLiteral("le"), campus.sim.institution().d2lVersions.value(QStringLiteral("le")));
+    const QStringList urls{
+        sdk.CreateAuthenticatedURL(QStringLiteral("GET"), QStringLiteral("/d2l/api/versions/"), {}, kUserId, kUserKey),
+        sdk.CreateAuthenticatedURL(QStringLiteral("GET"), QStringLiteral("/d2l/api/le/") + le + QStringLiteral("/1033/classlist/"), {},
+                                   kUserId, kUserKey)};
     fw::net::HttpClient client;
     client.setCaFile(testserver::sharedTestCa().caFile);
     int failed = 0;

@@ -32,6 +32,12 @@ int MessageDialog::widthForTitle(const QString &title, const QFont &font)
 }
 MessageDialogButton *MessageDialog::showModalWithin(Window *parent) { return run(parent); }
 
+void MessageDialog::close()
+{
+    if (m_close)
+        m_close();
+}
+
 MessageDialogButton *MessageDialog::run(Window *parent)
 {
     ModalRun r;
@@ -44,6 +50,16 @@ MessageDialogButton *MessageDialog::run(Window *parent)
     for (MessageDialogButton *b : {&actionButton, &alternateButton, &cancelButton})
         if (b->visible)
             r.buttons << b->caption;
+    struct Closer
+    {
+        std::function<void()> &slot;
+        ~Closer() { slot = nullptr; }
+    } closer{m_close};
+    // A hooked run closed by the program counts as answered without a button.
+    m_close = [&r] {
+        r.chosenButton.clear();
+        r.answered_ = true;
+    };
     if (ModalHook::dispatch(r)) {
         for (MessageDialogButton *b : {&actionButton, &cancelButton, &alternateButton})
             if (b->visible && r.answered() && b->caption == r.chosenButton)
@@ -56,9 +72,11 @@ MessageDialogButton *MessageDialog::run(Window *parent)
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(explanation);
-    // Outside text is never markup, in the explanation either.
+    // Outside text is never markup, in the explanation either; both texts can be selected and
+    // copied (an address to open by hand, a server's message to pass on).
     if (auto *info = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     switch (icon) {
     case Icon::Note: box.setIcon(QMessageBox::Information); break;
     case Icon::Caution: box.setIcon(QMessageBox::Warning); break;
@@ -82,7 +100,9 @@ MessageDialogButton *MessageDialog::run(Window *parent)
         grid->addItem(new QSpacerItem(widthForTitle(title, box.font()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    m_close = [&box] { box.done(0); };
     box.exec();
+    m_close = nullptr;
     QAbstractButton *clicked = box.clickedButton();
     if (clicked && clicked == qa)
         return &actionButton;

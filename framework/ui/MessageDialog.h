@@ -1,8 +1,10 @@
 #pragma once
 // The framework's message dialog: a title, a message (the prominent text), an explanation
 // (smaller text below), an icon and three buttons (action, cancel, alternate action).
-// Shown modally within a parent window or application-modal. Texts are plain, never markup.
+// Shown modally within a parent window or application-modal. Texts are plain, never markup,
+// and can be selected and copied.
 #include <QFont>
+#include <functional>
 #include <QString>
 
 namespace fw::ui {
@@ -33,6 +35,9 @@ public:
     // Shows the dialog and returns the button that closed it, or nullptr when none did.
     MessageDialogButton *showModal();
     MessageDialogButton *showModalWithin(Window *parent);
+    // Closes the dialog while it is shown, as if no button closed it (its show returns
+    // nullptr); nothing when it is not shown.
+    void close();
 
     // The least width of a box whose title bar shows `title` whole in `font` (the window
     // manager cuts a title that does not fit, and adds its buttons beside it).
@@ -40,6 +45,7 @@ public:
 
 private:
     MessageDialogButton *run(Window *parent);
+    std::function<void()> m_close; // while shown
 };
 
 } // namespace fw::ui

@@ -5,6 +5,9 @@
 #include "framework/net/Encoding.h"
 #include "framework/rt/Thread.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -138,6 +141,11 @@ Answer SDK::GetVersions()
     return APICall(QStringLiteral("GET"), QStringLiteral("/d2l/api/versions/"), {}, {}, QString(), QStringLiteral(" "));
 }
 
+Answer SDK::GetVersions(const QString &userId, const QString &userKey)
+{
+    return APICall(QStringLiteral("GET"), QStringLiteral("/d2l/api/versions/"), {}, {}, userId, userKey);
+}
+
 Answer SDK::MyEnrollments(const QString &userId, const QString &userKey, const Parameters &parameters)
 {
     return APICall(QStringLiteral("GET"), lp(QStringLiteral("/enrollments/myenrollments/")), parameters, {}, userId, userKey);
@@ -240,6 +248,83 @@ Answer SDK::SetGradeMaxPoints(const QString &gradeObjectId, const QString &body)
     const CurrentLogin c = login();
     return APICall(QStringLiteral("PUT"), le(QLatin1Char('/') + c.courseId.trimmed() + QStringLiteral("/grades/") + gradeObjectId),
                    {}, body, c.userId, c.userKey);
+}
+
+Answer SDK::GetGradeObject(const QString &gradeObjectId)
+{
+    const CurrentLogin c = login();
+    return APICall(QStringLiteral("GET"), le(QLatin1Char('/') + c.courseId.trimmed() + QStringLiteral("/grades/") + gradeObjectId),
+                   {}, {}, c.userId, c.userKey);
+}
+
+// ---- API versions ----
+
+namespace {
+
+// "1.23" as (1, 23); (-1, -1) for anything else.
+std::pair<int, int> versionParts(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,4})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {-1, -1};
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+} // namespace
+
+QStringList SDK::knownVersions(const QString &product)
+{
+    // The routes this client uses (enrolments, roles, a user's enrolment; class lists, grade
+    // objects and values) and the members it reads keep their form up to these versions.
+    const int highest = product.compare(QLatin1String("lp"), Qt::CaseInsensitive) == 0 ? 53
+        : product.compare(QLatin1String("le"), Qt::CaseInsensitive) == 0             ? 92
+                                                                                        : -1;
+    QStringList out;
+    for (int minor = 0; minor <= highest; ++minor)
+        out << QStringLiteral("1.%1").arg(minor);
+    return out;
+}
+
+QString SDK::chooseVersion(const QString &product, const QStringList &offered)
+{
+    const QStringList known = knownVersions(product);
+    QString best;
+    std::pair<int, int> bestParts{-1, -1};
+    for (const QString &v : offered) {
+        const auto parts = versionParts(v);
+        if (parts.first < 0)
+            continue;
+        const QString normal = QStringLiteral("%1.%2").arg(parts.first).arg(parts.second);
+        if (known.contains(normal) && parts > bestParts) {
+            best = normal;
+            bestParts = parts;
+        }
+    }
+    return best;
+}
+
+std::optional<QMap<QString, QStringList>> SDK::offeredVersions(const QString &answer)
+{
+    if (answer.size() > 1024 * 1024)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QMap<QString, QStringList> offered;
+    for (const QJsonValue &entry : doc.array()) {
+        const QJsonObject product = entry.toObject();
+        const QString code = product.value(QLatin1String("ProductCode")).toString().trimmed().toLower();
+        QStringList versions;
+        for (const QJsonValue &v : product.value(QLatin1String("SupportedVersions")).toArray())
+            if (v.isString())
+                versions << v.toString().trimmed();
+        if (versions.isEmpty() && product.value(QLatin1String("LatestVersion")).isString())
+            versions << product.value(QLatin1String("LatestVersion")).toString().trimmed();
+        if (!code.isEmpty())
+            offered[code] += versions;
+    }
+    return offered;
 }
 
 QString getFirstName(const QStringList &words)

@@ -7,10 +7,15 @@
 // plus timeSkew, the difference the server reported in its last "Timestamp out of range"
 // answer; APICall signs afresh and sends again after such an answer, numRetry times.
 //
-// The routes (GetVersions ... SetGradeMaxPoints) build their paths, send one signed request
+// The routes (GetVersions ... GetGradeObject) build their paths, send one signed request
 // and return the answer unparsed: the body whatever the status, with the status and any
 // transport failure beside it (Answer). An answer's text is "" when nothing came and "Too
 // many clock skew errors" when the repetitions ran out.
+//
+// LPVersion and LEVersion are the version segments of the "lp" and "le" routes: "1.0" until
+// the caller has asked the server's versions (GetVersions) and chosen, per product, the
+// highest it offers that this client's requests are known to fit (chooseVersion); servers
+// retire old versions and answer 404 to routes under them.
 //
 // The application ID and key are settings (Config.xml or the installation's file), never
 // constants here. Called from a fw::Thread, a request parks that thread; on the main stack it
@@ -23,7 +28,11 @@
 #include <QPair>
 #include <QString>
 
+#include <QMap>
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 namespace D2LValence {
 
@@ -84,6 +93,8 @@ public:
 
     // ---- routes ----
     Answer GetVersions();
+    // The same, signed with a login: the server answers it for anyone, a signed login included.
+    Answer GetVersions(const QString &userId, const QString &userKey);
     Answer MyEnrollments(const QString &userId, const QString &userKey, const Parameters &parameters = {});
     Answer ClassList(const QString &orgUnitId, const QString &userId, const QString &userKey);
     Answer GetRoles(const QString &userId, const QString &userKey);
@@ -105,6 +116,19 @@ public:
     Answer GetGradeCategory();
     Answer GetGradeValues(const QString &studentId);
     Answer SetGradeMaxPoints(const QString &gradeObjectId, const QString &body);
+    // One grade object of the chosen course (GET ".../grades/<id>"), signed with the login.
+    Answer GetGradeObject(const QString &gradeObjectId);
+
+    // ---- API versions ----
+    // The versions of a product ("lp", "le") whose routes, as this client sends and reads them,
+    // are known to fit: 1.0 up to the highest named here, lowest first.
+    static QStringList knownVersions(const QString &product);
+    // The highest of the offered versions that is known to fit; "" when none is.
+    static QString chooseVersion(const QString &product, const QStringList &offered);
+    // The versions an answer of GetVersions offers (a JSON array of {"ProductCode",
+    // "LatestVersion", "SupportedVersions"}), by product code in small letters; nullopt when
+    // the text is not such an answer.
+    static std::optional<QMap<QString, QStringList>> offeredVersions(const QString &answer);
 
     // ---- signing (public for the tests and the simulator's verifier) ----
     // HMAC-SHA-256 of message under key (UTF-8 bytes), Base64url without padding: 43 characters.

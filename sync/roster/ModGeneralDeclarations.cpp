@@ -331,7 +331,10 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
 
     WriteToRemoteID();
 
-    const QString saved = QStringLiteral("Your course roster was saved in '") + file.path() + QStringLiteral("'.\r\r");
+    QString saved = QStringLiteral("Your course roster was saved in '") + file.path() + QStringLiteral("'.\r\r");
+    if (!rosterNotImported.isEmpty())
+        saved += QStringLiteral("Not imported, as the course system gave no usable identifier for them: ")
+            + rosterNotImported.join(QStringLiteral(", ")) + QStringLiteral(".\r\r");
     if (w) {
         w->setProgressValue(0);
         w->setProgressVisible(false);

@@ -69,6 +69,9 @@ public:
     QString strScoreFileName;
     QString gTransDescrip;
     std::vector<clsRoster> Roster;
+    // The users the last roster download left out because the course system gave no usable
+    // identifier for them, each named as it listed them; the download's result names them.
+    QStringList rosterNotImported;
 
     bool blnFirstRun = false;
     bool blnShowDownloadRoster = false;

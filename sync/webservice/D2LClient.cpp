@@ -10,10 +10,16 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/rt/Launch.h"
+#include "framework/ui/MessageDialog.h"
 #include "framework/xml/Dom.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
 
 namespace pontivo {
 
@@ -28,6 +34,8 @@ const QString D2LClient::applicationMissingMessage =
     QStringLiteral("The Desire2Learn application ID and key are not set. Ask your administrator to set D2L_appID and "
                    "D2L_appKey in Config.xml.");
 const QString D2LClient::browserMessage = QStringLiteral("Open this address in your web browser to log in to Desire2Learn:");
+const QString D2LClient::versionsLead =
+    QStringLiteral("The Desire2Learn server offers none of the API versions this program can use.");
 
 namespace {
 
@@ -78,6 +86,17 @@ QString xmlCarried(const QString &value)
     return out;
 }
 
+// A server's text as a message shows it: control characters as blanks, runs of blanks as one,
+// at most `most` characters.
+QString shownText(const QString &value, qsizetype most)
+{
+    QString out = value.left(most * 4);
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            c = u' ';
+    return out.simplified().left(most);
+}
+
 // Escaped for an attribute in double quotes.
 QString attr(const QString &value)
 {
@@ -117,6 +136,47 @@ QString gradeObjectBody(const QString &maxPoints, const QString &name)
                          "scores\",\"Type\": \"text\"}}");
 }
 
+// The Valence ProblemDetails body of a refusal ({"type", "title", "status", "detail"}): its
+// detail, else its title; "" for any other text.
+QString problemText(const QString &answer)
+{
+    if (answer.size() > 65536 || !fw::trim(answer).startsWith(u'{'))
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(answer.toUtf8()).object();
+    if (!o.contains(QLatin1String("title")) && !o.contains(QLatin1String("detail")))
+        return {};
+    const QString detail = o.value(QLatin1String("detail")).toString().simplified();
+    return detail.isEmpty() ? o.value(QLatin1String("title")).toString().simplified() : detail;
+}
+
+// A grade object as the server sent it, made into what an update takes: an update replaces
+// the whole object, so everything is sent back as it was but the maximum, without what the
+// server alone sets ("Id", "GradeSchemeUrl", "Weight", "ActivityId"), the description as
+// RichTextInput ({"Content", "Type"}) where the server gave RichText ({"Text", "Html"}).
+QString raisedGradeObject(const QString &answer, const QString &maxPoints, bool *ok)
+{
+    *ok = false;
+    if (answer.size() > ModWebService::maxAnswerBytes)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    if (!doc.isObject() || !doc.object().value(QLatin1String("Name")).isString())
+        return {};
+    QJsonObject item = doc.object();
+    for (const char *serverOnly : {"Id", "GradeSchemeUrl", "Weight", "ActivityId"})
+        item.remove(QLatin1String(serverOnly));
+    const QJsonObject description = item.value(QLatin1String("Description")).toObject();
+    if (!description.contains(QLatin1String("Content"))) {
+        const QString html = description.value(QLatin1String("Html")).toString();
+        const QString text = description.value(QLatin1String("Text")).toString();
+        item.insert(QLatin1String("Description"),
+                    QJsonObject{{QLatin1String("Content"), html.isEmpty() ? text : html},
+                                {QLatin1String("Type"), html.isEmpty() ? QStringLiteral("Text") : QStringLiteral("Html")}});
+    }
+    item.insert(QLatin1String("MaxPoints"), fw::val(maxPoints));
+    *ok = true;
+    return QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 D2LClient::D2LClient(ModWebService &service) : m_ws(service) {}
@@ -128,13 +188,57 @@ D2LValence::SDK &D2LClient::sdk()
     return *m_sdk;
 }
 
+D2LValence::SDK &D2LClient::api()
+{
+    D2LValence::SDK &client = sdk();
+    if (!m_versionsChosen)
+        chooseVersions();
+    return client;
+}
+
+void D2LClient::chooseVersions()
+{
+    D2LValence::SDK &client = sdk();
+    const ModGeneralDeclarations &S = m_ws.S;
+    const Answer a = accepted(client.GetVersions(S.d2l_Userid, S.d2l_userkey),
+                              QStringLiteral("The Desire2Learn server's API versions could not be read."));
+    const auto answered = D2LValence::SDK::offeredVersions(a.text);
+    if (!answered)
+        throw NotExpected{QStringLiteral("The Desire2Learn server's API versions could not be read. ") + describe(a)};
+    const QMap<QString, QStringList> &offered = *answered;
+    const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered.value(QStringLiteral("lp")));
+    const QString le = D2LValence::SDK::chooseVersion(QStringLiteral("le"), offered.value(QStringLiteral("le")));
+    if (lp.isEmpty() || le.isEmpty()) {
+        const auto range = [](const QString &product) {
+            const QStringList known = D2LValence::SDK::knownVersions(product);
+            return product + QLatin1Char(' ') + known.value(0) + QStringLiteral(" to ") + known.value(known.size() - 1);
+        };
+        const auto listed = [&](const QString &product) {
+            QStringList shown = offered.value(product);
+            for (QString &v : shown)
+                v = shownText(v, 12);
+            if (shown.size() > 20)
+                shown = shown.mid(0, 20) << QStringLiteral("...");
+            return product + QLatin1Char(' ') + (shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", ")));
+        };
+        throw NotExpected{versionsLead + QStringLiteral(" It can use ") + range(QStringLiteral("lp")) + QStringLiteral(" and ")
+                          + range(QStringLiteral("le")) + QStringLiteral("; the server offers ") + listed(QStringLiteral("lp"))
+                          + QStringLiteral(" and ") + listed(QStringLiteral("le")) + QLatin1Char('.')};
+    }
+    client.LPVersion = lp;
+    client.LEVersion = le;
+    m_versionsChosen = true;
+}
+
 QString D2LClient::describe(const Answer &answer)
 {
     if (answer.status == 0 && answer.text.isEmpty())
         return answer.error == fw::net::TransportError::InsecureCredential
             ? ModWebService::insecureMessage
             : (answer.error == fw::net::TransportError::Tls ? ModWebService::tlsMessage : ModWebService::timeOutMessage);
-    QString text = fw::trim(answer.text);
+    QString text = problemText(answer.text);
+    if (text.isEmpty())
+        text = fw::trim(answer.text);
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     text = fw::trim(text.simplified());
     if (text.size() > 200)
@@ -168,6 +272,7 @@ void D2LClient::setD2L_Variables()
     ModGeneralDeclarations &S = m_ws.S;
     ModXML &X = m_ws.X;
     m_sdk = std::make_unique<D2LValence::SDK>();
+    m_versionsChosen = false;
     m_sdk->appID = X.fetchD2L_appID();
     m_sdk->appKey = X.fetchD2L_appKey();
     // Settings of the installation, never built in: without them nothing can be signed.
@@ -197,14 +302,24 @@ void D2LClient::makeRequest()
         return;
     }
     const QString address = m_sdk->CreateURLForAuthentication(m_server->callbackAddress());
-    if (!fw::openUrl(address))
-        S.ShowMessage(QStringLiteral("The web browser could not be opened."), QString(), nullptr,
-                      browserMessage + QLatin1Char(' ') + address);
+    if (!fw::openUrl(address)) {
+        // Up while the user opens the address by hand; the browser's return closes it.
+        fw::ui::MessageDialog box;
+        box.cancelButton.visible = false;
+        box.actionButton.caption = QStringLiteral("OK");
+        box.message = QStringLiteral("The web browser could not be opened.");
+        box.explanation = browserMessage + QLatin1Char('\n') + address; // a line of its own, to select and copy
+        m_browserBox = &box;
+        (void)box.showModal();
+        m_browserBox = nullptr;
+    }
 }
 
 void D2LClient::browserCallback(const QString &userId, const QString &userKey)
 {
     ModGeneralDeclarations &S = m_ws.S;
+    if (m_browserBox)
+        m_browserBox->close(); // the address it gave is no longer needed
     S.d2l_Userid = userId;
     S.d2l_userkey = userKey;
     LoginWindow *login = m_ws.m_links.windows ? m_ws.m_links.windows->loginWindow() : nullptr;
@@ -233,15 +348,13 @@ void D2LClient::getRoles_D2L()
     if (!fw::trim(m_ws.D2L_Student_RoleID).isEmpty())
         return;
     ModGeneralDeclarations &S = m_ws.S;
-    const Answer first = sdk().GetRoles(S.d2l_Userid, S.d2l_userkey);
-    if (fw::equals(fw::trim(first.text), D2LValence::SDK::tooManySkewErrors))
-        return;
-    const Answer second = sdk().GetRoles(S.d2l_Userid, S.d2l_userkey);
+    // Asked once: the client itself follows the server's clock after a time-stamp refusal.
+    const Answer answer = api().GetRoles(S.d2l_Userid, S.d2l_userkey);
     // A refusal (an error status, or anything but a list of roles) leaves the role unknown;
     // a role whose name holds "Forbidden" is just a role.
-    if (!second.ok())
+    if (!answer.ok())
         return;
-    const auto roles = readArray(second.text);
+    const auto roles = readArray(answer.text);
     if (!roles)
         return;
     const QString instructor = m_ws.X.GetConfig_D2L_Instructor_DisplayName();
@@ -263,7 +376,7 @@ void D2LClient::getRoles_D2L()
 
 QString D2LClient::MyEnrollments(const QString &userId, const QString &userKey)
 {
-    const Answer a = sdk().MyEnrollments(userId, userKey);
+    const Answer a = api().MyEnrollments(userId, userKey);
     if (!a.ok() && !fw::startsWith(a.text, QStringLiteral("Invalid token")))
         throw NotExpected{describe(a)};
     return a.text;
@@ -288,7 +401,7 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
             throw NotExpected{repeatedPageMessage};
         }
         bookmarks.insert(bookmark);
-        const Answer a = accepted(sdk().MyEnrollments(S.d2l_Userid, S.d2l_userkey, {{QStringLiteral("Bookmark"), bookmark}}),
+        const Answer a = accepted(api().MyEnrollments(S.d2l_Userid, S.d2l_userkey, {{QStringLiteral("Bookmark"), bookmark}}),
                                   QStringLiteral("A further page of courses could not be read."));
         auto page = readObject(a.text);
         if (!page)
@@ -341,6 +454,7 @@ QString D2LClient::convert_ToCourseXml(const fw::Dictionary &firstPage)
 
 QString D2LClient::convert_ToRosterXML(const QString &classList)
 {
+    m_ws.S.rosterNotImported.clear();
     const QStringList users = rosterUsers(classList);
     if (users.isEmpty())
         return {};
@@ -366,14 +480,25 @@ QStringList D2LClient::rosterUsers(const QString &classList)
         if (!user)
             throw NotExpected{ModWebService::unreadableMessage};
         const QString id = fw::trim(user->value("Identifier").toText());
-        if (id.isEmpty()) { // nobody to record or to look up
+        const QString display = user->value("DisplayName").toText();
+        // A Desire2Learn user id is a number: anything else (none, blanks, control bytes) is
+        // nobody the roster or the grade upload could name, so the user is left out and named.
+        if (!digitsOnly(id)) {
+            QString named = shownText(display, 80);
+            if (named.isEmpty())
+                named = QStringLiteral("(a user without a name)");
+            S.rosterNotImported << named;
             yieldNow(S);
             continue;
         }
-        if (!roleText.isEmpty()) {
-            if (!digitsOnly(id))
-                throw NotExpected{ModWebService::unreadableMessage};
-            const Answer a = sdk().getUserInfo(course, id, S.d2l_Userid, S.d2l_userkey);
+        if (!roleText.isEmpty() && user->hasKey("RoleId") && !user->value("RoleId").isNil()) {
+            // The class list names the user's role itself.
+            if (user->value("RoleId").toDouble() != studentRole && studentRole > 0) {
+                yieldNow(S);
+                continue;
+            }
+        } else if (!roleText.isEmpty()) {
+            const Answer a = api().getUserInfo(course, id, S.d2l_Userid, S.d2l_userkey);
             // A user whose role is not known is never taken for a student on a guess.
             accepted(a, QStringLiteral("The role of a user in the course could not be read."));
             const auto enrolment = readObject(a.text);
@@ -384,7 +509,6 @@ QStringList D2LClient::rosterUsers(const QString &classList)
                 continue;
             }
         }
-        const QString display = user->value("DisplayName").toText();
         const QStringList words = display.split(u' ');
         QString first = display, last = display;
         if (words.size() >= 2) {
@@ -408,11 +532,15 @@ QString D2LClient::getRoster_D2L(const QString &orgUnitId)
     const QString course = fw::trim(orgUnitId);
     if (!digitsOnly(course))
         throw NotExpected{ModWebService::unreadableMessage};
-    const Answer list = accepted(sdk().ClassList(course, S.d2l_Userid, S.d2l_userkey),
+    S.rosterNotImported.clear();
+    const Answer list = accepted(api().ClassList(course, S.d2l_Userid, S.d2l_userkey),
                                  QStringLiteral("The class list could not be read."));
     if (!readArray(list.text))
         throw NotExpected{QStringLiteral("The class list could not be read. ") + describe(list)};
     const QStringList users = rosterUsers(list.text);
+    if (users.isEmpty() && !S.rosterNotImported.isEmpty())
+        throw NotExpected{QStringLiteral("No student was imported: the class list gives no usable identifier for ")
+                          + S.rosterNotImported.join(QStringLiteral(", ")) + QLatin1Char('.')};
     if (users.isEmpty())
         return {};
     const QString head = QStringLiteral("<courseenrollment courseid=\"") + attr(course) + QStringLiteral("\" URL=\"")
@@ -451,7 +579,7 @@ QString D2LClient::getRoster_D2L(const QString &orgUnitId)
 
 std::vector<std::pair<QString, QString>> D2LClient::getExistingGrades_D2L()
 {
-    const Answer a = accepted(sdk().GetGradeObjects(), QStringLiteral("The course's grade items could not be read."));
+    const Answer a = accepted(api().GetGradeObjects(), QStringLiteral("The course's grade items could not be read."));
     const auto items = readArray(a.text);
     if (!items)
         throw NotExpected{QStringLiteral("The course's grade items could not be read. ") + describe(a)};
@@ -559,9 +687,18 @@ QString D2LClient::postGrades_D2L(const QString &document)
                 }
                 QString maxText = fw::trim(found->second).split(u'|').value(1);
                 if (points > 0 && points > max) {
-                    const Answer a = sdk().SetGradeMaxPoints(fw::trim(found->first), gradeObjectBody(pp, name));
-                    if (fw::trim(a.text).isEmpty() || !a.ok()) {
-                        const QString message = QStringLiteral("There was an error updating Max points status:") + a.text;
+                    // The item as the server holds it, with the new maximum: an update replaces
+                    // the whole item, so nothing else of it (category, description, ...) changes.
+                    const Answer current = api().GetGradeObject(fw::trim(found->first));
+                    bool readable = false;
+                    const QString body = current.ok() ? raisedGradeObject(current.text, pp, &readable) : QString();
+                    const Answer a = readable ? api().SetGradeMaxPoints(fw::trim(found->first), body) : current;
+                    if (fw::trim(a.text).isEmpty() || !a.ok() || !readable) {
+                        const QString said = !readable && current.ok() ? QStringLiteral("the grade item could not be read.")
+                            : problemText(a.text).isEmpty()       ? shownText(a.text, 200)
+                                                                  : problemText(a.text);
+                        const QString message = QStringLiteral("There was an error updating Max points status:")
+                            + (said.isEmpty() ? QString() : QLatin1Char(' ') + said);
                         S.ShowMessage(message, QString(), nullptr, QString());
                         return finish(message + (a.ok() ? QString() : QLatin1Char(' ') + describe(a)));
                     }
@@ -571,12 +708,12 @@ QString D2LClient::postGrades_D2L(const QString &document)
                 item->setAttribute(QStringLiteral("D2L_ID"), fw::trim(found->first));
                 item->setAttribute(QStringLiteral("D2L_MaxPoints"), maxText);
             } else {
-                const Answer a = sdk().AddGradeObject(gradeObjectBody(pp, name), course, S.d2l_Userid, S.d2l_userkey);
+                const Answer a = api().AddGradeObject(gradeObjectBody(pp, name), course, S.d2l_Userid, S.d2l_userkey);
                 const auto created = readObject(a.text);
                 const QString createdId = created && created->hasKey("Id") ? created->value("Id").toText() : QString();
                 if (!a.ok() || !created || !created->hasKey("Name") || !digitsOnly(createdId)) {
-                    QString serverMessage;
-                    if (created) {
+                    QString serverMessage = problemText(a.text);
+                    if (created && serverMessage.isEmpty()) {
                         const auto errors = created->value("Errors").objectAs<fw::Collection>();
                         const auto firstError = errors ? errors->item(1).objectAs<fw::Dictionary>() : nullptr;
                         if (firstError)
@@ -611,6 +748,10 @@ QString D2LClient::postGrades_D2L(const QString &document)
             const fw::xml::NodePtr &student = students[static_cast<size_t>(p)];
             const QString userId = fw::trim(student->attribute(QStringLiteral("id")));
             bool unknown = false;
+            // The student's grade values, read once at the first score to compare: one read
+            // gives every item's.
+            std::optional<QString> recordedValues;
+            bool valuesFailed = false;
             for (const fw::xml::NodePtr &item : student->elements()) {
                 courseStatus(QStringLiteral("Uploading grade: ") + QString::number(p + 1) + QStringLiteral(" Of ")
                              + QString::number(n));
@@ -618,7 +759,7 @@ QString D2LClient::postGrades_D2L(const QString &document)
                 const QString pp = fw::trim(item->attribute(QStringLiteral("pointspossible")));
                 const QString scoreText = fw::trim(item->attribute(QStringLiteral("score")));
                 const double score = fw::val(scoreText);
-                if (!(score > 0) || unknown)
+                if (!(score > 0) || unknown || valuesFailed)
                     continue;
                 if (!plainDecimal(scoreText)) {
                     verifyErrors << TR::userLine(userId, name, pp, scoreText);
@@ -630,25 +771,29 @@ QString D2LClient::postGrades_D2L(const QString &document)
                     unknown = true;
                     continue;
                 }
-                const Answer values = sdk().GetGradeValues(userId);
-                if (fw::equals(fw::trim(values.text), QStringLiteral("NOT FOUND")) || values.status == 404) {
-                    unknownUsers << TR::notEnrolledLine(userId);
-                    unknown = true;
-                    continue;
+                if (!recordedValues) {
+                    const Answer values = api().GetGradeValues(userId);
+                    if (fw::equals(fw::trim(values.text), QStringLiteral("NOT FOUND")) || values.status == 404) {
+                        unknownUsers << TR::notEnrolledLine(userId);
+                        unknown = true;
+                        continue;
+                    }
+                    if (!values.ok() || !readArray(values.text)) {
+                        generic << QStringLiteral("The scores recorded for ") + userId + QStringLiteral(" could not be read: ")
+                                       + describe(values) + QStringLiteral(" None of the student's scores was sent.");
+                        valuesFailed = true;
+                        continue;
+                    }
+                    recordedValues = values.text;
                 }
-                if (!values.ok() || !readArray(values.text)) {
-                    generic << QStringLiteral("The scores recorded for ") + userId + QStringLiteral(" could not be read: ")
-                                   + describe(values);
-                    continue;
-                }
-                const double recorded = getExistingScore_D2L(values.text, name);
+                const double recorded = getExistingScore_D2L(*recordedValues, name);
                 const double max = fw::val(item->attribute(QStringLiteral("D2L_MaxPoints")));
                 if (score < recorded) {
                     scoreErrors << TR::userLine(userId, name, pp, numberText(score));
                 } else if (score > max) {
                     maxErrors << TR::userLine(userId, name, pp, numberText(score));
                 } else if (score > recorded) {
-                    const Answer w = sdk().SetGradeValue(course, fw::trim(item->attribute(QStringLiteral("D2L_ID"))), userId,
+                    const Answer w = api().SetGradeValue(course, fw::trim(item->attribute(QStringLiteral("D2L_ID"))), userId,
                                                          QStringLiteral("{\"GradeObjectType\": 1,\"PointsNumerator\": ")
                                                              + scoreText + QLatin1Char('}'),
                                                          S.d2l_Userid, S.d2l_userkey);

@@ -1,6 +1,13 @@
 // The sync program's Desire2Learn roads over the Valence client (D2LValence::SDK): the client's
-// set-up and the browser login, the students' role, the course list, the roster download, the
-// grade items and scores already recorded, and the grade posting.
+// set-up and the browser login, the API versions, the students' role, the course list, the
+// roster download, the grade items and scores already recorded, and the grade posting.
+//
+// Requests: the server's versions once per set-up (then each product's highest version that
+// fits); the roles once per login; the class list in one request, each user's role taken from
+// it ("RoleId") and asked per user only where a server leaves it out; a student's grade values
+// once per upload; a grade item's maximum raised by reading the item and writing it back whole
+// with only "MaxPoints" changed (an update replaces the item). Refusals in Valence's
+// ProblemDetails form are named by their detail.
 //
 // It fills ModWebService's ValenceClient seam: the login, the course list, Import Roster and
 // Upload Scores reach it through ModWebService, which catches what it throws (NotExpected,
@@ -14,6 +21,10 @@
 #include "sync/webservice/ModWebService.h"
 
 #include <memory>
+
+namespace fw::ui {
+class MessageDialog;
+}
 
 namespace pontivo {
 
@@ -52,9 +63,15 @@ public:
     static const QString repeatedPageMessage;
     static const QString browserMessage;
     static const QString applicationMissingMessage;
+    static const QString versionsLead;
 
 private:
     D2LValence::SDK &sdk();
+    // The client with its API versions chosen: at the first request after a set-up, the
+    // server's versions are asked (GetVersions) and each product's highest that fits taken;
+    // NotExpected naming the versions when the server offers none that fits.
+    D2LValence::SDK &api();
+    void chooseVersions();
     // The user elements of a class list answer, in its order.
     QStringList rosterUsers(const QString &classList);
     void browserCallback(const QString &userId, const QString &userKey);
@@ -67,6 +84,8 @@ private:
     ModWebService &m_ws;
     std::unique_ptr<D2LValence::SDK> m_sdk;
     std::unique_ptr<D2LValence::HTTPServer> m_server;
+    bool m_versionsChosen = false;
+    fw::ui::MessageDialog *m_browserBox = nullptr; // the box giving the login address, while up
 };
 
 } // namespace pontivo

@@ -563,13 +563,13 @@ bool ModWebService::postGrades_Canvas(const QString &document)
         const double points = fw::val(e.pointsPossible);
         const Held now = held.value(assignment + u'|' + e.userId);
         if (now.graded && score < now.score) {
-            strScoreUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+            strScoreUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             continue;
         }
         if (now.graded && score == now.score)
             continue;
         if (points < score) {
-            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, assignment, e.pointsPossible, e.score));
+            strPointsPossibleUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             continue;
         }
         writes[assignment].append({e.userId, e.score});

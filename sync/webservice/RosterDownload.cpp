@@ -100,6 +100,31 @@ std::shared_ptr<fw::Collection> wrappedList(const QString &member, const QString
     return list;
 }
 
+// What Canvas said in refusing the class list: its error document's first message
+// ({"errors":[{"message":...}]} or {"errors":{"message":...}}), else its status.
+QString canvasRefusal(const QString &answer, int status)
+{
+    QString reason;
+    if (answer.size() <= ModWebService::maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
+        try {
+            const auto body = modJSON_parser::parse(answer);
+            const fw::Variant errors = body->value("errors");
+            if (const auto one = errors.objectAs<fw::Dictionary>(); one && one->hasKey("message"))
+                reason = one->value("message").toText();
+            if (const auto list = errors.objectAs<fw::Collection>())
+                for (qsizetype i = 1; i <= list->count() && fw::trim(reason).isEmpty(); ++i)
+                    if (const auto error = list->item(i).objectAs<fw::Dictionary>(); error && error->hasKey("message"))
+                        reason = error->value("message").toText();
+            if (fw::trim(reason).isEmpty() && body->hasKey("message"))
+                reason = body->value("message").toText();
+        } catch (const fw::UnsupportedFormatException &) {
+        }
+    }
+    reason = fw::trim(reason).simplified().left(300);
+    return QStringLiteral("Canvas refused the class list (status %1).").arg(status)
+        + (reason.isEmpty() ? QString() : ModWebService::serverTextLead + reason);
+}
+
 } // namespace
 
 void ModWebService::rosterStatus(const QString &text)
@@ -115,6 +140,7 @@ void ModWebService::rosterStatus(const QString &text)
 bool ModWebService::GetEnrolment(const QString &lmsCourseID)
 {
     S.strCMSError.clear();
+    S.rosterNotImported.clear();
     const QString course = fw::trim(lmsCourseID);
     bool saved = false;
     try {
@@ -404,6 +430,10 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
         throw NotExpected{tlsMessage};
     if (outcome.error == TransportError::TooLarge)
         throw NotExpected{unreadableMessage};
+    // A refusal (an expired token, no right to the course) is what Canvas said, not an answer
+    // that does not read.
+    if (outcome.completed() && !outcome.succeeded())
+        throw NotExpected{canvasRefusal(answer, outcome.status)};
     if (!report && fw::trim(answer).isEmpty()) {
         S.strCMSError = blankClassListMessage;
         return {};

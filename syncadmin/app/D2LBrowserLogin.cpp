@@ -36,6 +36,13 @@ public:
 
     QString getRoles(const QString &userId, const QString &userKey) override
     {
+        // Under the highest lp version the server offers that the client fits (servers retire
+        // old versions); 1.0 when the server does not say.
+        const D2LValence::Answer versions = m_sdk.GetVersions(userId, userKey);
+        if (const auto offered = versions.ok() ? D2LValence::SDK::offeredVersions(versions.text) : std::nullopt)
+            if (const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered->value(QStringLiteral("lp")));
+                !lp.isEmpty())
+                m_sdk.LPVersion = lp;
         const D2LValence::Answer answer = m_sdk.GetRoles(userId, userKey);
         if (answer.text == D2LValence::SDK::tooManySkewErrors)
             return QStringLiteral("Too many clock skew errors: TimeStampOutOfRange");

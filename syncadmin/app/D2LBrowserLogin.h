@@ -26,9 +26,10 @@ public:
     // Listens for the callback and opens the login page in the browser; the callback comes
     // at most once. False with a message when the login could not start.
     virtual bool start(const Server &server, Callback onCallback, QString *error) = 0;
-    // The signed GET of "/d2l/api/lp/1.0/roles/" (at most three sends after clock-skew
-    // answers, 30 s each): the answer's body, "" when none came, or a text holding
-    // "TimeStampOutOfRange" after three clock-skew answers.
+    // The server's API versions, then the signed GET of "/d2l/api/lp/<version>/roles/" under
+    // the highest lp version offered that the client fits ("1.0" when the server names none;
+    // at most three sends after clock-skew answers, 30 s each): the answer's body, "" when none
+    // came, or a text holding "TimeStampOutOfRange" after three clock-skew answers.
     virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
 };
 

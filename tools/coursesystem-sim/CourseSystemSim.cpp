@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
@@ -322,6 +323,17 @@ Institution Institution::sample(int students, int items)
     for (int i = 1; i <= items; ++i)
         in.gradeItems.append({QString::number(500 + i), QStringLiteral("Session %1").arg(i), 10.0 * i});
     return in;
+}
+
+QMap<QString, QStringList> Institution::defaultD2LVersions()
+{
+    const auto range = [](int from, int to) {
+        QStringList out;
+        for (int minor = from; minor <= to; ++minor)
+            out << QStringLiteral("1.%1").arg(minor);
+        return out;
+    };
+    return {{QStringLiteral("lp"), range(46, 56)}, {QStringLiteral("le"), range(75, 95)}};
 }
 
 const Teacher *Institution::teacher(const QString &system, const QString &login) const
@@ -1593,16 +1605,91 @@ QByteArray signInPage(const QString &appId, const QString &signature, const QStr
 
 } // namespace
 
+namespace {
+
+// A problem as current Valence servers describe it (Errors.ProblemDetails).
+Reply valenceProblem(int status, const QString &title, const QString &detail)
+{
+    Reply r = Reply::text(status, QJsonDocument(QJsonObject{{"type", "about:blank"}, {"title", title}, {"status", status},
+                                                            {"detail", detail}})
+                                      .toJson(QJsonDocument::Compact));
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/problem+json; charset=utf-8")));
+    return r;
+}
+
+Reply valenceNotFound(const QString &detail = QStringLiteral("The resource was not found."))
+{
+    return valenceProblem(404, QStringLiteral("Not Found"), detail);
+}
+
+// A grade object as the server sends it, from what was given (the input form: no "Id", the
+// description as RichTextInput). Whatever the input leaves out takes its default: an update
+// replaces the whole object.
+QJsonObject gradeObjectOutput(const QString &id, const QJsonObject &in)
+{
+    QJsonObject o;
+    o.insert("Id", id.toLongLong());
+    o.insert("Name", in.value("Name").toString());
+    o.insert("ShortName", in.value("ShortName").toString());
+    o.insert("GradeType", in.value("GradeType").toString());
+    o.insert("CategoryId", in.value("CategoryId").isDouble() ? in.value("CategoryId") : QJsonValue(0));
+    const QJsonObject d = in.value("Description").toObject();
+    const bool html = d.value("Type").toString().compare(QLatin1String("Html"), Qt::CaseInsensitive) == 0;
+    const QString content = d.value("Content").toString();
+    o.insert("Description", QJsonObject{{"Text", html ? QString(content).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) : content},
+                                        {"Html", html ? content : content.toHtmlEscaped()}});
+    if (in.contains("MaxPoints"))
+        o.insert("MaxPoints", in.value("MaxPoints"));
+    for (const char *flag : {"CanExceedMaxPoints", "IsBonus", "ExcludeFromFinalGradeCalculation", "IsHidden"})
+        o.insert(QLatin1String(flag), in.value(QLatin1String(flag)).toBool());
+    o.insert("GradeSchemeId", in.value("GradeSchemeId").isDouble() ? in.value("GradeSchemeId") : QJsonValue());
+    o.insert("GradeSchemeUrl", QStringLiteral("/d2l/api/le/1.75/grades/schemes/0"));
+    o.insert("Weight", 0);
+    o.insert("AssociatedTool", in.value("AssociatedTool").isObject() ? in.value("AssociatedTool") : QJsonValue());
+    return o;
+}
+
+// What the server refuses in a grade object given to it, or "" when it takes it.
+QString gradeObjectInputFault(const QJsonObject &in)
+{
+    if (!in.value("Name").isString() || in.value("Name").toString().trimmed().isEmpty())
+        return QStringLiteral("The grade object's name is empty.");
+    if (in.value("GradeType").toString().compare(QLatin1String("Numeric"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The grade object's GradeType is not valid.");
+    if (!in.value("MaxPoints").isDouble())
+        return QStringLiteral("The grade object is not valid.");
+    if (in.contains("Id"))
+        return QStringLiteral("An Id may not be provided for a grade object.");
+    const QJsonValue d = in.value("Description");
+    if (!d.isUndefined() && !d.isNull() && (!d.toObject().contains("Content") || !d.toObject().contains("Type")))
+        return QStringLiteral("The grade object's Description must be RichTextInput.");
+    return {};
+}
+
+} // namespace
+
 QList<CourseSystemSim::D2LGradeObject> &CourseSystemSim::d2lGradeObjects(const QString &courseId)
 {
     auto it = m_d2lGrades.find(courseId);
     if (it == m_d2lGrades.end()) {
         QList<D2LGradeObject> objects;
-        for (const GradeItem &g : std::as_const(m_institution.gradeItems))
-            objects.append({g.id, g.name, QJsonValue(g.pointsPossible)});
+        for (const GradeItem &g : std::as_const(m_institution.gradeItems)) {
+            QJsonObject in{{"Name", g.name}, {"ShortName", g.name.left(1) + g.name.right(1)}, {"GradeType", "Numeric"},
+                           {"CategoryId", d2lSampleCategory}, {"MaxPoints", g.pointsPossible},
+                           {"Description", QJsonObject{{"Content", "<p>Weekly <b>polling</b></p>"}, {"Type", "Html"}}}};
+            objects.append(gradeObjectOutput(g.id, in));
+        }
         it = m_d2lGrades.insert(courseId, objects);
     }
     return *it;
+}
+
+QJsonObject CourseSystemSim::d2lGradeObject(const QString &courseId, const QString &gradeObjectId)
+{
+    for (const D2LGradeObject &g : d2lGradeObjects(courseId))
+        if (QString::number(g.value("Id").toInteger()) == gradeObjectId)
+            return g;
+    return {};
 }
 
 Reply CourseSystemSim::valenceSignIn(const RecordedRequest &r)
@@ -1655,6 +1742,15 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
         *route = QStringLiteral("d2l-signin");
         return valenceSignIn(r);
     }
+    // The versions the server offers: asked before a version is chosen, by anyone.
+    if (path == "/d2l/api/versions/" && r.method == "GET") {
+        *route = QStringLiteral("d2l-versions");
+        QJsonArray products;
+        for (auto it = in.d2lVersions.cbegin(); it != in.d2lVersions.cend(); ++it)
+            products.append(QJsonObject{{"ProductCode", it.key()}, {"LatestVersion", it.value().value(it.value().size() - 1)},
+                                        {"SupportedVersions", QJsonArray::fromStringList(it.value())}});
+        return jsonReply(200, QJsonDocument(products));
+    }
     // The signature: x_c under the application key, x_d under the user's, over the method,
     // the path in small letters and x_t, which must be within 300 s of this server's clock.
     const QUrlQuery q(QString::fromUtf8(r.query));
@@ -1676,6 +1772,9 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
     const QList<QByteArray> parts = path.split('/'); // "", "d2l", "api", product, version, ...
     const QByteArray product = parts.value(3);
     const QList<QByteArray> rest = parts.mid(5);
+    // A route under a version the server does not offer is not there.
+    if (!in.d2lVersions.value(QString::fromLatin1(product)).contains(QString::fromLatin1(parts.value(4))))
+        return valenceNotFound();
     const QList<Course> courses = in.coursesOf(*user);
     const auto courseById = [&](const QByteArray &id) -> const Course * {
         for (const Course &c : courses)
@@ -1725,15 +1824,23 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
     if (product == "le" && rest.size() == 3 && rest.at(1) == "classlist" && rest.at(2).isEmpty()) {
         *route = QStringLiteral("d2l-classlist");
         if (!courseById(rest.at(0)))
-            return valenceText(404, "Not Found");
+            return valenceNotFound();
+        // Each entry (Enrollment.ClasslistUser) names the user's role in the course.
+        const auto withRole = [&](QJsonObject entry, int role) {
+            if (in.d2lClassListRoles)
+                entry.insert("RoleId", role);
+            return entry;
+        };
         QJsonArray list;
-        list.append(QJsonObject{{"Identifier", teacherId}, {"ProfileIdentifier", "p2999"}, {"DisplayName", user->displayName},
-                                {"Username", user->login}, {"OrgDefinedId", QJsonValue()}, {"Email", user->login + "@example.edu"}});
+        list.append(withRole(QJsonObject{{"Identifier", teacherId}, {"ProfileIdentifier", "p2999"}, {"DisplayName", user->displayName},
+                                         {"Username", user->login}, {"OrgDefinedId", QJsonValue()}, {"Email", user->login + "@example.edu"}},
+                             d2lInstructorRole));
         for (int i = 0; i < in.students.size(); ++i) {
             const Student &st = in.students.at(i);
-            list.append(QJsonObject{{"Identifier", d2lStudentId(i + 1)}, {"ProfileIdentifier", "p" + d2lStudentId(i + 1)},
-                                    {"DisplayName", st.firstName + u' ' + st.lastName}, {"Username", st.login},
-                                    {"OrgDefinedId", st.id}, {"Email", st.login}});
+            list.append(withRole(QJsonObject{{"Identifier", d2lStudentId(i + 1)}, {"ProfileIdentifier", "p" + d2lStudentId(i + 1)},
+                                             {"DisplayName", st.firstName + u' ' + st.lastName}, {"Username", st.login},
+                                             {"OrgDefinedId", st.id}, {"Email", st.login}},
+                                 d2lStudentRole));
         }
         return jsonReply(200, QJsonDocument(list));
     }
@@ -1741,7 +1848,7 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
         *route = QStringLiteral("d2l-user");
         const QString who = QString::fromLatin1(rest.at(4));
         if (!courseById(rest.at(2)) || (who != teacherId && !studentPosition(who)))
-            return valenceText(404, "Not Found");
+            return valenceNotFound();
         const int role = who == teacherId ? d2lInstructorRole : d2lStudentRole;
         return jsonReply(200, QJsonDocument(QJsonObject{{"OrgUnitId", QString::fromLatin1(rest.at(2)).toInt()},
                                                         {"UserId", who.toInt()}, {"RoleId", role}, {"IsCascading", false}}));
@@ -1749,56 +1856,54 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
     if (product == "le" && rest.size() >= 2 && rest.at(1) == "grades") {
         const QString course = QString::fromLatin1(rest.at(0));
         if (!courseById(rest.at(0)))
-            return valenceText(404, "Not Found");
+            return valenceNotFound();
         QList<D2LGradeObject> &objects = d2lGradeObjects(course);
-        const auto objectJson = [](const D2LGradeObject &g) {
-            QJsonObject o{{"Id", g.id.toLongLong()}, {"Name", g.name}, {"ShortName", g.name}, {"GradeType", "Numeric"}, {"CategoryId", 0}};
-            if (!g.maxPoints.isUndefined())
-                o.insert("MaxPoints", g.maxPoints);
-            return o;
-        };
+        const auto idOf = [](const D2LGradeObject &g) { return QString::number(g.value("Id").toInteger()); };
+        const auto badRequest = [](const QString &detail) { return valenceProblem(400, QStringLiteral("Bad Request"), detail); };
         if (rest.size() == 3 && rest.at(2).isEmpty()) {
             *route = QStringLiteral("d2l-grades");
             if (r.method == "GET") {
                 QJsonArray list;
                 for (const D2LGradeObject &g : std::as_const(objects))
-                    list.append(objectJson(g));
+                    list.append(g);
                 return jsonReply(200, QJsonDocument(list));
             }
             if (r.method == "POST") {
                 const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-                if (!body.value("Name").isString() || body.value("Name").toString().trimmed().isEmpty())
-                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object's name is empty."}}}}}));
-                if (!body.value("MaxPoints").isDouble())
-                    return jsonReply(400, QJsonDocument(QJsonObject{{"Errors", QJsonArray{QJsonObject{{"message", "The grade object is not valid."}}}}}));
-                D2LGradeObject g{QString::number(m_d2lNextGradeId++), body.value("Name").toString(), body.value("MaxPoints")};
+                if (const QString fault = gradeObjectInputFault(body); !fault.isEmpty())
+                    return badRequest(fault);
+                const D2LGradeObject g = gradeObjectOutput(QString::number(m_d2lNextGradeId++), body);
                 objects.append(g);
-                return jsonReply(200, QJsonDocument(objectJson(g)));
+                return jsonReply(200, QJsonDocument(g));
             }
         }
-        if (rest.size() == 3 && r.method == "PUT") {
+        if (rest.size() == 3 && (r.method == "GET" || r.method == "PUT")) {
             *route = QStringLiteral("d2l-grades");
-            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            const QString id = QString::fromLatin1(rest.at(2));
             for (D2LGradeObject &g : objects)
-                if (g.id == QString::fromLatin1(rest.at(2))) {
-                    if (!body.value("MaxPoints").isDouble())
-                        return valenceText(400, "Invalid grade object");
-                    g.maxPoints = body.value("MaxPoints");
-                    return jsonReply(200, QJsonDocument(objectJson(g)));
+                if (idOf(g) == id) {
+                    if (r.method == "GET")
+                        return jsonReply(200, QJsonDocument(g));
+                    // An update replaces the whole object with what was sent.
+                    const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+                    if (const QString fault = gradeObjectInputFault(body); !fault.isEmpty())
+                        return badRequest(fault);
+                    g = gradeObjectOutput(id, body);
+                    return jsonReply(200, QJsonDocument(g));
                 }
-            return valenceText(404, "Not Found");
+            return valenceNotFound();
         }
         if (rest.size() >= 4 && rest.at(2) == "values") {
             *route = QStringLiteral("d2l-values");
             const QString who = QString::fromLatin1(rest.at(3));
             if (!studentPosition(who))
-                return valenceText(404, "NOT FOUND");
+                return valenceNotFound(QStringLiteral("The user is not enrolled in the org unit."));
             QJsonArray values;
             for (const D2LGradeObject &g : std::as_const(objects)) {
-                const QString key = course + u'/' + g.id + u'/' + who;
+                const QString key = course + u'/' + idOf(g) + u'/' + who;
                 if (d2lScores.contains(key))
-                    values.append(QJsonObject{{"GradeObjectIdentifier", g.id}, {"GradeObjectName", g.name},
-                                              {"PointsNumerator", d2lScores.value(key)}, {"PointsDenominator", g.maxPoints}});
+                    values.append(QJsonObject{{"GradeObjectIdentifier", idOf(g)}, {"GradeObjectName", g.value("Name")},
+                                              {"PointsNumerator", d2lScores.value(key)}, {"PointsDenominator", g.value("MaxPoints")}});
             }
             return jsonReply(200, QJsonDocument(values));
         }
@@ -1808,14 +1913,16 @@ Reply CourseSystemSim::valence(const RecordedRequest &r, QString *route)
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
             bool known = false;
             for (const D2LGradeObject &g : std::as_const(objects))
-                known = known || g.id == QString::fromLatin1(rest.at(2));
-            if (!known || !studentPosition(who) || !body.value("PointsNumerator").isDouble())
-                return valenceText(404, "Not Found");
+                known = known || idOf(g) == QString::fromLatin1(rest.at(2));
+            if (!known || !studentPosition(who))
+                return valenceNotFound();
+            if (!body.value("PointsNumerator").isDouble())
+                return badRequest(QStringLiteral("The grade value is not valid."));
             d2lScores.insert(course + u'/' + QString::fromLatin1(rest.at(2)) + u'/' + who, body.value("PointsNumerator").toDouble());
             return Reply::text(200, {});
         }
     }
-    return valenceText(404, "Not Found");
+    return valenceNotFound();
 }
 
 } // namespace coursesim

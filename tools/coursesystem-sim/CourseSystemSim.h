@@ -11,8 +11,11 @@
 //                     sends the browser to the target with x_a and x_b of the user who
 //                     signed in), and the signed API: x_c and x_d checked
 //                     against the sample keys and the simulator's clock (off by more than
-//                     300 s: "Timestamp out of range" and its time), roles, enrolments paged
-//                     by bookmark, class lists, user enrolments, grade objects and values
+//                     300 s: "Timestamp out of range" and its time), the versions it offers
+//                     ("/d2l/api/versions/"; routes under any other version: 404), roles,
+//                     enrolments paged by bookmark, class lists with each user's RoleId, user
+//                     enrolments, grade objects (an update replaces the whole object) and
+//                     values; errors as ProblemDetails (application/problem+json)
 //   <base>/middleware/Service.asmx   the middleware SOAP service (AuthenticateMAC,
 //                                    GetCourseListMAC, GetEnrolementForCoursesMAC) for BB70,
 //                                    ANGEL7.2 and WEBCTVISTA
@@ -42,6 +45,7 @@
 
 #include "tools/testserver/TestServer.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
@@ -123,6 +127,13 @@ struct Institution
     QString d2lAppKey = QStringLiteral("SimAppKey-_0123456789ab"); // Valence API accepts
     qint64 d2lClockSkew = 0;      // seconds the Valence server's clock is ahead of this one's
     int d2lPageSize = 100;        // Valence enrolments per page (a "d2l-enrollments" page size wins)
+    // The API versions the Valence server offers per product ("lp", "le"), lowest first, as
+    // "/d2l/api/versions/" lists them; a route under any other version answers 404 with a
+    // ProblemDetails body. Retired versions (1.0 among them) are not offered.
+    QMap<QString, QStringList> d2lVersions = defaultD2LVersions();
+    static QMap<QString, QStringList> defaultD2LVersions();
+    // Class-list entries carry their role ("RoleId"), as current servers send them.
+    bool d2lClassListRoles = true;
     // The application's registered Trusted URL is "http://127.0.0.1:<port>/secret": the sign-in
     // sends the browser back only there ("Config.xml" names a port other than 9080).
     quint16 d2lCallbackPort = 9080;
@@ -179,9 +190,10 @@ public:
     // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
     // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
     // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
-    // "canvas-account", "canvas-logins", "canvas-bulk-read" (students/submissions),
-    // "canvas-bulk-write" (update_grades), "canvas-progress", "d2l-signin",
-    // "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user", "d2l-grades", "d2l-values",
+    // "canvas-account", "canvas-logins", "canvas-bulk-read"
+    // (students/submissions), "canvas-bulk-write" (update_grades), "canvas-progress",
+    // "d2l-signin", "d2l-versions", "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user",
+    // "d2l-grades", "d2l-values",
     // "d2l" (any other Valence path).
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
     void clearFaults() { m_faults.clear(); }
@@ -232,6 +244,10 @@ public:
     QMap<QString, double> d2lScores;
     // The Valence user id of a student (by position in the institution, from 1).
     static QString d2lStudentId(int position) { return QString::number(3000 + position); }
+    // A course's Valence grade object as the server holds it (empty when there is none). The
+    // sample's items sit in category 41 with a description of their own.
+    QJsonObject d2lGradeObject(const QString &courseId, const QString &gradeObjectId);
+    static constexpr int d2lSampleCategory = 41;
 
 private:
     struct Route
@@ -254,12 +270,9 @@ private:
     testserver::Reply canvasEnrollments(const testserver::RecordedRequest &r, const Teacher &owner, const QString &courseId);
     testserver::Reply valence(const testserver::RecordedRequest &r, QString *route);
     testserver::Reply valenceSignIn(const testserver::RecordedRequest &r);
-    struct D2LGradeObject
-    {
-        QString id;
-        QString name;
-        QJsonValue maxPoints;
-    };
+    // A Valence grade object as the server sends it (Grade.GradeObject: "Id", "Name",
+    // "ShortName", "GradeType", "CategoryId", "Description" as RichText, "MaxPoints", ...).
+    using D2LGradeObject = QJsonObject;
     QList<D2LGradeObject> &d2lGradeObjects(const QString &courseId);
     QMap<QString, QList<D2LGradeObject>> m_d2lGrades;
     int m_d2lNextGradeId = 9001;

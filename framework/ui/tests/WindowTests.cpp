@@ -459,3 +459,35 @@ TEST(MessageDialog, TheBoxIsWideEnoughForItsTitle)
     EXPECT_GE(width, MessageDialog::widthForTitle(d.title, QApplication::font()));
     EXPECT_GT(MessageDialog::widthForTitle(d.title, QApplication::font()), 300);
 }
+
+TEST(MessageDialog, TheProgramCanCloseAShownBoxWhichThenReturnsNoButton)
+{
+    // Shown for real: closed by the program from the event loop it runs.
+    MessageDialog d;
+    d.message = "Open this address by hand";
+    d.explanation = "https://lms.example.edu/d2l/auth/api/token?x_a=1";
+    bool wasShown = false, selectable = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        wasShown = box != nullptr;
+        // Its texts can be selected and copied.
+        const auto *info = box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")) : nullptr;
+        selectable = info && (info->textInteractionFlags() & Qt::TextSelectableByMouse)
+            && (box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        d.close();
+    });
+    EXPECT_EQ(d.showModal(), nullptr);
+    EXPECT_TRUE(wasShown);
+    EXPECT_TRUE(selectable);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    d.close(); // not shown: nothing
+
+    // Answered by a test's hook: the close counts as the run's answer.
+    ScriptedAnswers answers;
+    answers.then([&](ModalRun &run) {
+        d.close();
+        EXPECT_TRUE(run.answered());
+    });
+    EXPECT_EQ(d.showModal(), nullptr);
+    EXPECT_EQ(answers.unanswered(), 0);
+}

@@ -134,6 +134,7 @@ TEST(D2LValence, EachRouteSendsItsMethodPathAndBody)
     struct Case { std::function<Answer()> call; const char *method, *path; bool hasBody; QString signer; };
     const Case cases[] = {
         {[&] { return d.GetVersions(); }, "GET", "/d2l/api/versions/", false, QString()},
+        {[&] { return d.GetVersions(u, k); }, "GET", "/d2l/api/versions/", false, u},
         {[&] { return d.MyEnrollments(u, k); }, "GET", "/d2l/api/lp/1.0/enrollments/myenrollments/", false, u},
         {[&] { return d.ClassList("123", u, k); }, "GET", "/d2l/api/le/1.0/123/classlist/", false, u},
         {[&] { return d.GetRoles(u, k); }, "GET", "/d2l/api/lp/1.0/roles/", false, u},
@@ -152,6 +153,7 @@ TEST(D2LValence, EachRouteSendsItsMethodPathAndBody)
         {[&] { return d.GetGradeCategory(); }, "GET", "/d2l/api/le/1.0/123/grades/", false, u},
         {[&] { return d.GetGradeValues("45"); }, "GET", "/d2l/api/le/1.0/123/grades/values/45/", false, u},
         {[&] { return d.SetGradeMaxPoints("9", body); }, "PUT", "/d2l/api/le/1.0/123/grades/9", true, u},
+        {[&] { return d.GetGradeObject("9"); }, "GET", "/d2l/api/le/1.0/123/grades/9", false, u},
     };
     for (const Case &c : cases) {
         f.server.clearRequests();
@@ -267,6 +269,21 @@ TEST(D2LValence, SignedRequestsNeverGoInTheClearToAnotherHost)
     const Answer a = sdk.GetRoles(kUserId, kUserKey);
     EXPECT_EQ(a.error, fw::net::TransportError::InsecureCredential);
     EXPECT_TRUE(a.text.isEmpty());
+}
+
+TEST(D2LValence, TheHighestOfferedVersionThatFitsIsChosen)
+{
+    const struct { const char *product; QStringList offered; const char *chosen; } cases[] = {
+        {"lp", {"1.0", "1.9", "1.10", "1.53", "1.54"}, "1.53"}, // by number, not by text; 1.54 is not known to fit
+        {"le", {"1.92", "1.93", "2.0"}, "1.92"},
+        {"LE", {" 1.5 ", "01.07"}, "1.7"},
+        {"lp", {"1.0"}, "1.0"},
+        {"lp", {"2.0", "1.x", "", "1.1.1"}, ""},
+        {"ep", {"1.0"}, ""}, // a product this client never asks
+        {"lp", {}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SDK::chooseVersion(QLatin1String(c.product), c.offered), QLatin1String(c.chosen)) << c.offered.join(u',').toStdString();
 }
 
 TEST(D2LValence, FirstNameFromDisplayNameWords)

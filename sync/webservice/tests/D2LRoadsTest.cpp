@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -119,6 +120,48 @@ TEST_F(D2LCampus, KeptLoginListsActiveCourseOfferingsOverEveryPageAfterFollowing
     windows.courses.rows.clear();
     EXPECT_TRUE(ws->GetCourses(QString()));
     EXPECT_TRUE(requestsTo("/roles/").isEmpty());
+}
+
+TEST_F(D2LCampus, TheLoginAsksTheServersVersionsAndSignsEveryRouteUnderTheHighestThatFits)
+{
+    const struct {
+        QStringList lp, le;
+        const char *lpUsed, *leUsed;
+    } cases[] = {
+        {coursesim::Institution::defaultD2LVersions().value("lp"), coursesim::Institution::defaultD2LVersions().value("le"),
+         "1.53", "1.92"},                                    // newer ones than the program knows are passed over
+        {{"1.0"}, {"1.0", "1.5"}, "1.0", "1.5"},             // a server that still offers the first version
+        {{"2.0", "2.1"}, {"1.80"}, nullptr, nullptr},        // none the program knows: said so, nothing more asked
+    };
+    for (const auto &c : cases) {
+        sim.institution().d2lVersions = {{"lp", c.lp}, {"le", c.le}};
+        ws = nullptr;
+        remake();
+        chooseD2L();
+        ws->D2L_Student_RoleID.clear();
+        windows.courses.rows.clear();
+        sim.clearRequests();
+        (void)ws->Authenticate();
+        ASSERT_EQ(requestsTo("/d2l/api/versions/").size(), 1);
+        if (!c.lpUsed) {
+            EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("lp 2.0, 2.1"))) << state->strCMSError.toStdString();
+            EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("lp 1.0 to 1.53"))) << state->strCMSError.toStdString();
+            EXPECT_EQ(sim.requests().size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(state->strCMSError.isEmpty()) << state->strCMSError.toStdString();
+        EXPECT_EQ(windows.courses.rows.size(), 3);
+        // The roles once, the enrolments, each under the version chosen.
+        EXPECT_EQ(requestsTo("/roles/").size(), 1);
+        for (const auto &r : sim.requests()) {
+            if (r.path.startsWith("/d2l/api/lp/")) {
+                EXPECT_TRUE(r.path.startsWith("/d2l/api/lp/" + QByteArray(c.lpUsed) + '/')) << r.path.constData();
+            }
+        }
+        state->gCourseID = kCourse;
+        ASSERT_TRUE(import(kCourse)) << state->strCMSError.toStdString();
+        EXPECT_EQ(requestsTo("/d2l/api/le/" + QByteArray(c.leUsed) + "/1033/classlist/").size(), 1);
+    }
 }
 
 // Acts as the browser: the sign-in page, the form, the way back to the callback; the address
@@ -276,8 +319,19 @@ TEST_F(D2LCampus, ImportRosterKeepsStudentsByRoleAndFillsTheirRemotes)
     EXPECT_EQ(state->Roster[0].LastName, QStringLiteral("OBrien-Zoë"));
     EXPECT_EQ(state->Roster[0].AlternateStudentID, QStringLiteral("3001"));
     EXPECT_EQ(state->Roster[0].RemoteID, sim.institution().students[0].remoteId);
-    EXPECT_EQ(requestsTo("/enrollments/orgUnits/1033/users/").size(), 13);
+    // The class list names each user's role: the versions, the class list and one
+    // registration page, nothing per user.
+    EXPECT_EQ(requestsTo("/enrollments/orgUnits/1033/users/").size(), 0);
     EXPECT_EQ(requestsTo("/keys/").size(), 1);
+    EXPECT_EQ(sim.requests().size(), 3);
+
+    // A server whose class list has no roles is asked per user.
+    sim.institution().d2lClassListRoles = false;
+    sim.clearRequests();
+    state->Roster.clear();
+    ASSERT_TRUE(import(kCourse)) << state->strCMSError.toStdString();
+    EXPECT_EQ(state->Roster.size(), 12u);
+    EXPECT_EQ(requestsTo("/enrollments/orgUnits/1033/users/").size(), 13);
 
     // A user whose enrolment cannot be read ends the download: no teacher becomes a student.
     sim.fault(QStringLiteral("d2l-user"), Fault{.status = 500, .times = 1});
@@ -289,6 +343,13 @@ TEST_F(D2LCampus, ImportRosterKeepsStudentsByRoleAndFillsTheirRemotes)
     sim.fault(QStringLiteral("d2l-classlist"), Fault{.body = QByteArray("<html>maintenance</html>")});
     EXPECT_FALSE(import(kCourse));
     EXPECT_FALSE(state->strCMSError.isEmpty());
+    // A refusal in ProblemDetails form is named by what it says.
+    sim.fault(QStringLiteral("d2l-classlist"),
+              Fault{.status = 403, .body = QByteArray(R"({"type":"about:blank","title":"Forbidden","status":403,)"
+                                                      R"("detail":"Not authorized to view the classlist."})")});
+    EXPECT_FALSE(import(kCourse));
+    EXPECT_TRUE(state->strCMSError.endsWith(QStringLiteral("(status 403): Not authorized to view the classlist.")))
+        << state->strCMSError.toStdString();
 }
 
 TEST_F(D2LCampus, RegistrationsAreAskedFiftyUsersAtATime)
@@ -374,7 +435,7 @@ TEST_F(D2LCampus, RefusedCreationsAndWritesAreReportedNotCountedAsDone)
     sim.fault(QStringLiteral("d2l-grades"), Fault{.status = 403, .body = QByteArray("Forbidden")});
     sim.clearRequests();
     EXPECT_THROW(post(upload(student("3001", "Session 1", "10", "4"))), pontivo::answers::NotExpected);
-    EXPECT_EQ(sim.requests().size(), 1);
+    EXPECT_EQ(sim.requests().size(), 2); // the versions and the grade items
 }
 
 TEST_F(D2LCampus, GradeItemsAndRecordedScoresReadAsTheUploadComparesThem)
@@ -451,4 +512,98 @@ TEST_F(D2LCampus, UploadSwapsLoginsForDesire2LearnIdsAndReportsStudentsTheCourse
     EXPECT_TRUE(state->gTransDescrip.contains(
         QStringLiteral("<Userdoesnotexisterrors><user id='nobody@example.edu'></user></Userdoesnotexisterrors>")))
         << state->gTransDescrip.toStdString();
+}
+
+TEST_F(D2LCampus, RaisingAGradeItemsPointsWritesBackTheWholeItemWithOnlyItsMaximumChanged)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    const QJsonObject before = sim.d2lGradeObject(kCourse, QStringLiteral("501"));
+    ASSERT_EQ(before.value("CategoryId").toInt(), CourseSystemSim::d2lSampleCategory);
+    EXPECT_EQ(post(upload(student("3001", "SESSION 1", "30", "25"))), QStringLiteral("True"));
+    QJsonObject after = sim.d2lGradeObject(kCourse, QStringLiteral("501"));
+    EXPECT_EQ(after.value("MaxPoints").toDouble(), 30);
+    after.insert("MaxPoints", before.value("MaxPoints"));
+    EXPECT_EQ(after, before); // its category, short name, description and name as they were
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3001")), 25);
+}
+
+TEST_F(D2LCampus, AStudentsGradeValuesAreReadOnceAndOnlyChangedScoresAreWritten)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    sim.d2lScores.insert(QStringLiteral("1033/502/3001"), 8);  // as in the upload: not written again
+    sim.d2lScores.insert(QStringLiteral("1033/503/3002"), 30); // higher than the upload's: refused
+    const auto three = [](const QString &id, const char *a, const char *b, const char *c) {
+        return QStringLiteral("<user id=\"%1\" usertype=\"S\"><lineitem name=\"Session 1\" pointspossible=\"10\" score=\"%2\"/>"
+                              "<lineitem name=\"Session 2\" pointspossible=\"20\" score=\"%3\"/>"
+                              "<lineitem name=\"Session 3\" pointspossible=\"30\" score=\"%4\"/></user>")
+            .arg(id, QLatin1String(a), QLatin1String(b), QLatin1String(c));
+    };
+    const QString result = post(upload(three("3001", "5", "8", "9") + three("3002", "0", "7", "20") + three("3003", "0", "0", "0")));
+    int reads = 0, writes = 0;
+    for (const auto &r : sim.requests()) {
+        reads += r.method == "GET" && r.path.contains("/grades/values/");
+        writes += r.method == "PUT" && r.path.contains("/values/");
+    }
+    EXPECT_EQ(reads, 2);  // one per student with a score, whatever the sessions
+    EXPECT_EQ(writes, 3); // 3001: Session 1 and 3; 3002: Session 2
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3001")), 5);
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/503/3001")), 9);
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/502/3002")), 7);
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/503/3002")), 30);
+    EXPECT_TRUE(result.contains(QStringLiteral("<Scoreupdateerrors><user id='3002'"))) << result.toStdString();
+}
+
+TEST_F(D2LCampus, ClassListEntriesWithoutAUsableIdentifierAreNamedNotImported)
+{
+    chooseD2L();
+    ws->D2L_Student_RoleID = QStringLiteral("110");
+    state->gCourseID = kCourse;
+    sim.fault(QStringLiteral("d2l-classlist"),
+              Fault{.body = QByteArray(R"([{"Identifier":"3001","DisplayName":"Ann Lee","Username":"alee","RoleId":110},)"
+                                       R"({"Identifier":"\u0000\u0000","DisplayName":"Nul Bytes","Username":"nul","RoleId":110},)"
+                                       R"({"Identifier":" ","DisplayName":"Blank Id","RoleId":110},)"
+                                       R"({"DisplayName":"No Id","RoleId":110},)"
+                                       R"({"Identifier":"12<x","DisplayName":"Odd Id","RoleId":110}])")});
+    fw::ui::ScriptedAnswers answers;
+    answers.then("OK").then("OK");
+    ASSERT_TRUE(ws->GetEnrolment(kCourse)) << state->strCMSError.toStdString();
+    ASSERT_EQ(state->Roster.size(), 1u);
+    EXPECT_EQ(state->Roster[0].AlternateStudentID, QStringLiteral("3001"));
+    QString said;
+    for (const auto &shown : answers.shown())
+        said += shown.message + u' ' + shown.explanation;
+    for (const char *name : {"Nul Bytes", "Blank Id", "No Id", "Odd Id"})
+        EXPECT_TRUE(said.contains(QLatin1String(name))) << name << " in " << said.toStdString();
+
+    // Nobody usable at all: the download says who was left out, and saves nothing.
+    sim.fault(QStringLiteral("d2l-classlist"), Fault{.body = QByteArray(R"([{"Identifier":"\u0000","DisplayName":"Nul Bytes"}])")});
+    state->Roster.clear();
+    EXPECT_FALSE(ws->GetEnrolment(kCourse));
+    EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("Nul Bytes"))) << state->strCMSError.toStdString();
+    EXPECT_TRUE(state->Roster.empty());
+}
+
+TEST_F(D2LCampus, TheBoxGivingTheLoginAddressClosesWhenTheBrowserLoginComesBack)
+{
+    chooseD2L(false);
+    const fw::OpenUrlHook previous = fw::setOpenUrlHook([](const QUrl &) { return false; });
+    bool closedByTheProgram = false;
+    fw::ui::ScriptedAnswers answers;
+    answers.then([&](fw::ui::ModalRun &run) {
+        // The user opens the address by hand and signs in while the box is up.
+        const QString explanation = run.explanation;
+        const QString address = explanation.mid(explanation.indexOf(sim.baseUrl()));
+        fw::net::HttpResponse page;
+        (void)signInAsBrowser(QUrl(address.trimmed()), sim.baseUrl(), caFile, &page);
+        spinUntil([&] { return windows.courses.filled > 0 && run.answered(); });
+        closedByTheProgram = run.answered();
+    });
+    (void)ws->Authenticate();
+    fw::setOpenUrlHook(previous);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, QStringLiteral("The web browser could not be opened."));
+    EXPECT_EQ(windows.courses.filled, 1);
+    EXPECT_TRUE(closedByTheProgram);
 }

@@ -226,14 +226,14 @@ TEST_F(Posting, CanvasCreatesRaisesAndGradesItsAssignments)
     EXPECT_TRUE(details.contains("Quiz|7000|5")) << details.join(' ').toStdString();
 
     // A lower score than the held one and a score above the points possible are refused,
-    // with the assignment id as the session.
+    // each naming its session.
     sim.clearRequests();
     const QString second = uploadDocument("1013", {{"student1@example.edu", {{"Quiz", "5", "3"}, {"Session 1", "20", "25"}}}});
     ASSERT_TRUE(post(second));
     EXPECT_EQ(state->gTransDescrip,
               "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <Scoreupdateerrors><user id='2001' usertype='S'>"
-              "<lineitem name='7000' pointspossible='5' type='Quiz' score='3' /></user></Scoreupdateerrors>"
-              "<pointspossibleupdateerrors><user id='2001' usertype='S'><lineitem name='501' pointspossible='20' type='Quiz' "
+              "<lineitem name='Quiz' pointspossible='5' type='Quiz' score='3' /></user></Scoreupdateerrors>"
+              "<pointspossibleupdateerrors><user id='2001' usertype='S'><lineitem name='Session 1' pointspossible='20' type='Quiz' "
               "score='25' /></user></pointspossibleupdateerrors> </errors>");
 
     // Canvas asking for more points than the session offers stops the upload before any grade.

@@ -205,6 +205,17 @@ TEST_F(Roster, CanvasAnswersThatDoNotReadEndInAMessageWithNothingWritten)
         EXPECT_FALSE(exists(rosterFile())) << c.route;
         EXPECT_TRUE(shown.empty()) << c.route;
     }
+    // A class list Canvas refuses ends with what Canvas said, not as an unreadable answer.
+    for (const char *body : {R"({"errors":[{"message":"Invalid access token."}]})",
+                             R"({"status":"unauthenticated","errors":{"message":"Invalid access token."}})"}) {
+        chooseCanvas();
+        sim.clearFaults();
+        sim.fault(QStringLiteral("canvas-enrollments"), Fault{.status = 401, .body = QByteArray(body)});
+        EXPECT_FALSE(import(QStringLiteral("1013")));
+        EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("Invalid access token."))) << state->strCMSError.toStdString();
+        EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("401"))) << state->strCMSError.toStdString();
+        EXPECT_FALSE(exists(rosterFile()));
+    }
 }
 
 TEST_F(Roster, RegistrationAnswerOnlyFillsTheUsersThatWereSent)

@@ -153,7 +153,8 @@ TEST_F(WizardD2L, FinishBeforeTheCallbackWaitsForItAndThenRegisters)
 TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTheRoles)
 {
     d2lLogin = {};
-    sim.addRoute(QStringLiteral("test-d2l-roles"), "/d2l/api/lp/1.0/roles/", [](const testserver::RecordedRequest &r) {
+    // The roles under the highest lp version the campus offers that the client fits.
+    sim.addRoute(QStringLiteral("test-d2l-roles"), "/d2l/api/lp/1.53/roles/", [](const testserver::RecordedRequest &r) {
         const QUrlQuery q(QString::fromLatin1(r.query));
         return testserver::Reply::text(q.queryItemValue("x_b") == u"uid-9" ? 200 : 403, kRoles);
     });
