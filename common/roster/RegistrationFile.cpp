@@ -45,9 +45,10 @@ QStringList lines(const QString& text)
     return result;
 }
 
-QList<Registration> parse(const QString& text, const RegistrationOptions& options)
+Table parseTable(const QString& text, const RegistrationOptions& options)
 {
-    QList<Registration> result;
+    Table table;
+    QList<Registration>& result = table.registrations;
     QHash<QString, int> index; // case key of the remote -> position in result
     for (const QString& line : lines(text)) {
         const QStringList fields = RosterCsv::fields(line, options.dialect);
@@ -57,13 +58,47 @@ QList<Registration> parse(const QString& text, const RegistrationOptions& option
         const QString key = fw::caseKey(r.remote);
         const auto it = index.constFind(key);
         if (it != index.cend()) {
+            table.overridden.append(result.at(*it));
             result[*it].student = r.student;
         } else {
             index.insert(key, int(result.size()));
             result.append(std::move(r));
         }
     }
-    return result;
+    return table;
+}
+
+QList<Registration> parse(const QString& text, const RegistrationOptions& options)
+{
+    return parseTable(text, options).registrations;
+}
+
+QList<Registration> withOverridden(const QList<Registration>& registrations, const QList<Registration>& overridden)
+{
+    if (overridden.isEmpty())
+        return registrations;
+    QHash<QString, QList<int>> earlier; // case key of the remote -> its overridden lines
+    for (int i = 0; i < overridden.size(); ++i)
+        earlier[fw::caseKey(overridden.at(i).remote)].append(i);
+    QList<Registration> out;
+    out.reserve(registrations.size() + overridden.size());
+    for (const Registration& r : registrations) {
+        const auto it = earlier.constFind(fw::caseKey(r.remote));
+        if (it != earlier.cend()) {
+            for (int i : *it)
+                out.append({r.remote, overridden.at(i).student});
+        }
+        out.append(r);
+    }
+    return out;
+}
+
+void dropOverridden(QList<Registration>& overridden, const QString& remote)
+{
+    if (overridden.isEmpty())
+        return;
+    const QString key = fw::caseKey(remote);
+    overridden.removeIf([&](const Registration& r) { return fw::caseKey(r.remote) == key; });
 }
 
 QString format(const QList<Registration>& registrations, RegistrationOptions::WriteShape shape)

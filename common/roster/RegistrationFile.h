@@ -37,6 +37,23 @@ QString studentID(const QString& field, const RegistrationOptions& options = {})
 QStringList lines(const QString& text);
 // The registrations of the file's text, in file order, one per remote.
 QList<Registration> parse(const QString& text, const RegistrationOptions& options = {});
+
+// The file's registrations one per remote (as parse gives them), and, in file order, the
+// lines of a remote that a later line of the same remote overrides. The table answers with
+// the last line; a save writes the earlier ones back before it, so that no save drops a
+// registration it read (the sync program's merge adds a line for a remote that the table
+// gives to another student, and leaves it to the readers which one counts).
+struct Table {
+    QList<Registration> registrations;
+    QList<Registration> overridden;
+};
+Table parseTable(const QString& text, const RegistrationOptions& options = {});
+// The lines to write: each registration, preceded by the overridden lines of its remote (an
+// overridden line whose remote is no longer registered is left out). Read again, they give
+// the same registrations and the same overridden lines.
+QList<Registration> withOverridden(const QList<Registration>& registrations, const QList<Registration>& overridden);
+// The overridden lines without those of the remote (case-blind).
+void dropOverridden(QList<Registration>& overridden, const QString& remote);
 // The file's text for the registrations: one line each, CR LF after every line.
 QString format(const QList<Registration>& registrations,
                RegistrationOptions::WriteShape shape = RegistrationOptions::WriteShape::BothQuoted);

@@ -63,12 +63,14 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         return m_loadStatus;
     }
     const QString text = fw::decodeText(bytes.value()).text;
-    QList<Registration> registrations = RegistrationFile::parse(text, m_options);
+    RegistrationFile::Table table = RegistrationFile::parseTable(text, m_options);
+    QList<Registration>& registrations = table.registrations;
 
     if (m_env.runAliasPass && m_env.runAliasPass())
         process24bitRemoteIds(text, bytes.value(), registrations);
 
     install(registrations);
+    m_overridden = std::move(table.overridden);
     // The table is read and usable; a failed backup or rewrite of the alias pass still
     // reaches the caller that started the load, so it can tell the teacher.
     if (!m_aliasPass.status.ok())
@@ -90,7 +92,8 @@ void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteAr
     // remotes in the same order give the same aliases.
     RegistrationOptions asWritten = m_options;
     asWritten.studentField = RegistrationOptions::StudentField::TrimKeepMarks;
-    QList<Registration> lines = RegistrationFile::parse(text, asWritten);
+    const RegistrationFile::Table asRead = RegistrationFile::parseTable(text, asWritten);
+    QList<Registration> lines = asRead.registrations;
     lines += missingAliases(lines);
 
     // The aliases take part in the lookups of this run in any case; the file is
@@ -103,7 +106,8 @@ void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteAr
         return;
     }
     m_aliasPass.backupPath = backup.value();
-    m_aliasPass.status = fw::writeText(file, RegistrationFile::format(lines, m_options.writeShape));
+    m_aliasPass.status = fw::writeText(
+        file, RegistrationFile::format(RegistrationFile::withOverridden(lines, asRead.overridden), m_options.writeShape));
 }
 
 fw::IoStatus RemoteTranslation::saveRemotes()
@@ -120,16 +124,17 @@ fw::IoStatus RemoteTranslation::saveRemotes()
         registrations.reserve(m_remotes.size());
         for (int i = 0; i < m_remotes.size(); ++i)
             registrations.append({m_remotes.at(i), m_students.at(i)});
-        return write(registrations);
+        return write(RegistrationFile::withOverridden(registrations, m_overridden));
     }
 
     // What the file holds now, another program's changes included; a file that cannot be
     // read is not written over.
     const fw::FolderItem file(remotesFile());
-    QList<Registration> merged;
+    RegistrationFile::Table now;
+    QList<Registration>& merged = now.registrations;
     const auto bytes = fw::readBytes(file);
     if (bytes.ok()) {
-        merged = RegistrationFile::parse(fw::decodeText(bytes.value()).text, m_options);
+        now = RegistrationFile::parseTable(fw::decodeText(bytes.value()).text, m_options);
     } else if (bytes.status().code() != ENOENT) {
         return fw::IoStatus::failure(
             bytes.status().code(),
@@ -141,6 +146,8 @@ fw::IoStatus RemoteTranslation::saveRemotes()
         index.insert(fw::caseKey(merged.at(i).remote), i);
     for (const Registration& change : m_changes) {
         const auto it = index.constFind(fw::caseKey(change.remote));
+        // This run's change of a remote replaces every line the file holds for it.
+        RegistrationFile::dropOverridden(now.overridden, change.remote);
         if (change.student.isEmpty()) {
             if (it != index.cend()) {
                 merged.removeAt(*it);
@@ -155,10 +162,11 @@ fw::IoStatus RemoteTranslation::saveRemotes()
             merged.append(change);
         }
     }
-    const fw::IoStatus written = write(merged);
+    const fw::IoStatus written = write(RegistrationFile::withOverridden(merged, now.overridden));
     if (!written.ok())
         return written; // the table and the changes stay as they were, for a later save
     install(merged);
+    m_overridden = std::move(now.overridden);
     m_changes.clear();
     m_changeIndex.clear();
     return written;
@@ -284,6 +292,7 @@ void RemoteTranslation::updateRemote(const QString& remote, const QString& stude
         m_students[position] = student;
         addToStudentIndex(student, position);
         noteChange(m_remotes.at(position), student);
+        RegistrationFile::dropOverridden(m_overridden, m_remotes.at(position));
     } else {
         remove(position);
     }
@@ -292,6 +301,7 @@ void RemoteTranslation::updateRemote(const QString& remote, const QString& stude
 void RemoteTranslation::remove(int position)
 {
     noteChange(m_remotes.at(position), QString());
+    RegistrationFile::dropOverridden(m_overridden, m_remotes.at(position));
     m_remotes.removeAt(position);
     m_students.removeAt(position);
     rebuildIndexes();
@@ -388,13 +398,14 @@ void RemoteTranslation::cloneRemoteAndStudents()
     m_revertRemotes = m_remotes;
     m_revertStudents = m_students;
     m_revertChanges = m_changes;
+    m_revertOverridden = m_overridden;
     m_hasSnapshot = true;
 }
 
 RemoteTranslation::Snapshot RemoteTranslation::snapshot()
 {
     ensureLoaded();
-    return Snapshot{true, m_remotes, m_students, m_changes};
+    return Snapshot{true, m_remotes, m_students, m_changes, m_overridden};
 }
 
 void RemoteTranslation::restore(const Snapshot& copy)
@@ -404,6 +415,7 @@ void RemoteTranslation::restore(const Snapshot& copy)
     m_remotes = copy.remotes;
     m_students = copy.students;
     m_changes = copy.changes;
+    m_overridden = copy.overridden;
     m_changeIndex.clear();
     for (int i = 0; i < m_changes.size(); ++i)
         m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
@@ -417,12 +429,14 @@ bool RemoteTranslation::revertSync()
     m_remotes = m_revertRemotes;
     m_students = m_revertStudents;
     m_changes = m_revertChanges;
+    m_overridden = m_revertOverridden;
     m_changeIndex.clear();
     for (int i = 0; i < m_changes.size(); ++i)
         m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
     m_revertRemotes.clear();
     m_revertStudents.clear();
     m_revertChanges.clear();
+    m_revertOverridden.clear();
     m_hasSnapshot = false;
     rebuildIndexes();
     return true;

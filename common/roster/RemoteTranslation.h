@@ -81,6 +81,7 @@ public:
         QStringList remotes;
         QStringList students;
         QList<RegistrationFile::Registration> changes;
+        QList<RegistrationFile::Registration> overridden;
     };
     Snapshot snapshot();
     // Puts the copy back (memory only); a copy never taken changes nothing.
@@ -93,6 +94,13 @@ public:
 
     // The table in file order (loads it first).
     const QStringList& remotes();
+    // The file's lines that a later line of the same remote overrides, in file order; saves
+    // write them back before that remote's line (a change of the remote drops them).
+    const QList<RegistrationFile::Registration>& overriddenLines()
+    {
+        ensureLoaded();
+        return m_overridden;
+    }
     const QStringList& students();
     int count();
 
@@ -133,6 +141,7 @@ private:
     QStringList m_students;
     QHash<QString, int> m_remoteIndex;         // case key of the remote -> position
     QHash<QString, QList<int>> m_studentIndex; // case key of the student -> positions, ascending
+    QList<RegistrationFile::Registration> m_overridden; // lines a later line of their remote overrides
 
     // This run's changes since the last save, one per remote (the latest), in the order the
     // remotes were first changed; an empty student is a removal.
@@ -143,4 +152,5 @@ private:
     bool m_hasSnapshot = false;
     QStringList m_revertRemotes;
     QStringList m_revertStudents;
+    QList<RegistrationFile::Registration> m_revertOverridden;
 };

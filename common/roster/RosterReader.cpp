@@ -242,6 +242,33 @@ bool isComment(const QString& line, RosterOptions::CommentRule rule)
 
 } // namespace
 
+const QString& StudentRoster::templateExampleComment()
+{
+    static const QString comment = QStringLiteral("! unique id yquennet.");
+    return comment;
+}
+
+const QStringList& StudentRoster::templateExampleFields()
+{
+    static const QStringList fields{QStringLiteral("Quennet"), QStringLiteral("Ysolde"), QStringLiteral("yquennet")};
+    return fields;
+}
+
+namespace {
+
+bool isTemplateExample(const QStringList& fields)
+{
+    const QStringList& example = StudentRoster::templateExampleFields();
+    if (fields.size() != example.size())
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (!fw::equals(fw::trim(fields.at(i)), example.at(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const RosterOptions& options,
                                            const std::function<bool()>& syncProgramInstalled)
 {
@@ -284,13 +311,21 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
     const NameColumn name = nameColumn(kind, positions, columns);
     const qsizetype headerCells = header >= 0 ? RosterCsv::fields(headerLine).size() : 0;
     int syncInstalled = -1; // asked once, when a line first needs it
+    // A new course's template announces its example student in a comment; after it, that
+    // example is the template's sample and no student of the course.
+    bool exampleAnnounced = false;
     for (int i = next; i < lines.size(); ++i) {
         // The lines hold no line breaks. The general and Moodle lines drop their quotes;
         // the others keep a quoted cell whole.
         const QString& line = lines.at(i);
         const QString unquoted = QString(line).remove(QLatin1Char('"'));
-        if (fw::trim(unquoted).isEmpty() || isComment(unquoted, options.commentRule))
+        if (fw::trim(unquoted).isEmpty())
             continue;
+        if (isComment(unquoted, options.commentRule)) {
+            if (kind == General && fw::equals(fw::trim(unquoted), templateExampleComment()))
+                exampleAnnounced = true;
+            continue;
+        }
 
         QStringList fields;
         QStringList tabFields;
@@ -303,6 +338,8 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
             fields = dataCells(line, name, headerCells);
         }
         if (fields.size() < fieldsNeeded(kind))
+            continue;
+        if (exampleAnnounced && kind == General && isTemplateExample(fields))
             continue;
 
         QString id, name, email;

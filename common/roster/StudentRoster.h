@@ -118,8 +118,14 @@ public:
 
     // ---- the reader -----------------------------------------------------------------------
 
+    // The comment of a new course's "Roster.txt" that announces its example line, and that
+    // example's three fields (surname, first name, ID).
+    static const QString& templateExampleComment();
+    static const QStringList& templateExampleFields();
+
     // Reads the roster text of a course system kind. Does not store anything and
-    // shows nothing. syncProgramInstalled is asked only when a line needs it.
+    // shows nothing. syncProgramInstalled is asked only when a line needs it. In a general
+    // roster, the template's example line after the comment that announces it is no student.
     static RosterReadResult readRoster(const QString& text, int kind, const RosterOptions& options,
                                        const std::function<bool()>& syncProgramInstalled = {});
 

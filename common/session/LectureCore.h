@@ -78,6 +78,13 @@ public:
     // Writes the session to its files. False when the session file could not be written.
     virtual bool Save() = 0;
 
+    // Why the session file could not be read whole when the record was read from it ("" when
+    // it was): it could not be read, or it ends in the middle of a line or within its heading
+    // lines. Only its whole lines were read. A record read from such a file replaces it only
+    // with the user's say (the program's Save asks).
+    const QString &readDamage() const { return m_readDamage; }
+    bool damagedFile() const { return !m_readDamage.isEmpty(); }
+
     // ---- polls ------------------------------------------------------------------------------
 
     virtual int pollCount() const = 0;
@@ -144,6 +151,7 @@ public:
     static QByteArray pollPicBytes(const QImage &picture);
 
 protected:
+    QString m_readDamage;
     // The picture of a question, or a null image when it is missing or unreadable.
     QImage pollPic(const QString &kind, int index);
     // Stores the picture (JPEG) as the question's file of that kind, replacing the old file

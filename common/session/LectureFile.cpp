@@ -374,6 +374,15 @@ bool Lecture::Save()
         return false;
     };
 
+    // A file that was not read whole holds more than this record: it is replaced only with
+    // the teacher's say, asked once per record.
+    if (damagedFile()) {
+        const fw::FolderItem file = dataFile();
+        if (!context().replaceDamagedFile || !context().replaceDamagedFile(file.name(), readDamage()))
+            return false;
+        m_readDamage.clear();
+    }
+
     if (SelfPacedObject) {
         for (int i = 0; i < int(SelfPacedObject->AnswerKeyFiles.size()); ++i) {
             const fw::FolderItem keyFile = answerKeyFile(i);

@@ -89,12 +89,26 @@ public:
         if (file.isNull())
             return;
         loadAnswerKeys();
-        const std::optional<QByteArray> bytes = SessionFile::readBytes(file);
+        m_readDamage.clear();
+        std::optional<QByteArray> bytes = SessionFile::readBytes(file);
         if (!bytes) {
             emptyRecord();
+            if (file.isFile()) // a session file, not one missing or something else in its place
+                m_readDamage = QStringLiteral("it could not be read");
             return;
         }
-        loadSessionLines(linesOf(*bytes));
+        // Every line the writer writes ends with a line end, and it writes the five heading
+        // lines at least: a file that is cut is read as far as its last whole line, and its
+        // heading lines as far as they go.
+        m_readDamage = SessionFile::wholeLinesOnly(*bytes);
+        SessionFile::Lines lines = linesOf(*bytes);
+        if (!bytes->isEmpty() && lines.size() < 5 && m_readDamage.isEmpty())
+            m_readDamage = QStringLiteral("it ends within its heading lines");
+        if (!m_readDamage.isEmpty() && lines.size() <= 5) {
+            bytes->append(QByteArray("\r\n").repeated(int(6 - lines.size())));
+            lines = linesOf(*bytes);
+        }
+        loadSessionLines(lines);
         sessionFileRead(*bytes);
     }
     // Reads a session file's text (the answer keys are not touched): empties the record, then

@@ -88,6 +88,9 @@ struct SessionContext
 
     // Shows a message to the user in a modal alert (no parent window). Unset: dropped.
     std::function<void(const QString &message)> showMessage;
+    // Asks whether a session file that could not be read whole may be replaced by what was
+    // read of it (the file's name, why it was not read whole). Unset: it is not replaced.
+    std::function<bool(const QString &fileName, const QString &damage)> replaceDamagedFile;
     // Hands one line to the error log. Unset: dropped.
     std::function<void(const QString &line)> logError;
     // Plays the system alert sound (a blank vote). Unset: silent.

@@ -40,6 +40,17 @@ QString textOf(const QByteArray &bytes)
     return fw::decodeText(bytes).text;
 }
 
+QString wholeLinesOnly(QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r'))
+        return QString();
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes.at(end - 1) != '\n' && bytes.at(end - 1) != '\r')
+        --end;
+    bytes.truncate(end);
+    return QStringLiteral("it ends in the middle of a line");
+}
+
 QStringList lines(const QString &text, bool removeNuls)
 {
     const Lines views(text, removeNuls);

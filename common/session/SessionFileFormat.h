@@ -48,6 +48,9 @@ std::optional<QString> readText(const fw::FolderItem &file);
 // and the text of such bytes.
 std::optional<QByteArray> readBytes(const fw::FolderItem &file);
 QString textOf(const QByteArray &bytes);
+// Cuts a session file's bytes after their last line end when they do not end with one (a file
+// cut in the middle of a line), and says so ("" for bytes that end with a line end, or none).
+QString wholeLinesOnly(QByteArray &bytes);
 // The lines of a whole file: CR LF, CR and LF end a line; a line end at the very end starts
 // no further line. NUL characters are removed unless told to keep them.
 QStringList lines(const QString &text, bool removeNuls = true);

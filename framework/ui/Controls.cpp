@@ -173,17 +173,23 @@ void TextField::userEdited(const QString &now)
            && before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
         ++tail;
     const QString inserted = now.mid(head, now.size() - head - tail);
+    // A comma typed into a mask with a decimal point is that point: "1,5" is one and a half,
+    // never fifteen.
+    const bool commaIsPoint = mask_.contains(QLatin1Char('.'));
     QString kept;
-    for (QChar ch : inserted)
+    for (QChar ch : inserted) {
+        if (commaIsPoint && ch == QLatin1Char(','))
+            ch = QLatin1Char('.');
         if (!insertFilter_ || !insertFilter_(ch))
             kept += ch;
+    }
     const QString cleaned = now.left(head) + kept + now.right(tail);
     if (!mask_.isEmpty() && !maskAccepts(mask_, cleaned)) {
         lineEdit()->setText(before);
         lineEdit()->setCursorPosition(int(head));
         return;
     }
-    if (kept.size() == inserted.size())
+    if (kept == inserted)
         return;
     lineEdit()->setText(cleaned);
     lineEdit()->setCursorPosition(int(head + kept.size()));

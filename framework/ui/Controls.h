@@ -109,8 +109,9 @@ public:
     void setInsertFilter(std::function<bool(QChar)> refuse);
     // A number mask over what the user puts in, checked on the whole text after every
     // insertion (typed, pasted, dropped): "9" an optional digit, "." the decimal point
-    // ("999.99": up to three digits, then optionally a point and up to two). An insertion
-    // that would break it is refused whole. Text set by code passes. "" for none.
+    // ("999.99": up to three digits, then optionally a point and up to two). A comma put in
+    // where the mask has a point is taken as the point. An insertion that would break it is
+    // refused whole. Text set by code passes. "" for none.
     void setMask(const QString &mask) { mask_ = mask; }
     QString mask() const { return mask_; }
     // Whether a whole text fits a number mask of that kind (the empty text always does).

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         const QString remote = fw::trim(M::NormaliseRemoteForRead(f[0]));
         if (!remote.isEmpty() && !fw::trim(f[1]).isEmpty())
-            kept << fw::encodeUtf8(M::NormaliseRemoteForWriting(fw::upper(remote)) + u',' + fw::trim(f[1]));
+            kept << fw::encodeUtf8(M::NormaliseRemoteForWriting(remote) + u',' + fw::trim(f[1]));
     }
     if (state.WriteToRemoteID() == pontivo::ModGeneralDeclarations::MergeOutcome::Written) {
         QFile f(table);

@@ -110,6 +110,16 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         d.cancelButton = {cancel, true, false, true};
         return d.showModalWithin(window.get()) == &d.actionButton ? 1 : 0;
     };
+    // A session file that could not be read whole is replaced only when the teacher agrees.
+    session.replaceDamagedFile = [this](const QString &file, const QString &damage) {
+        return context.ui.askQuestion(QStringLiteral("Replace the session file ") + file + QStringLiteral("?"),
+                                      QStringLiteral("Scorva"),
+                                      QStringLiteral("It could not be read whole when the course was opened (") + damage
+                                          + QStringLiteral("). Saving the session replaces it with what was read of it, "
+                                                           "and the rest of it is lost."),
+                                      QStringLiteral("Keep the File"), QStringLiteral("Replace"))
+            == 1;
+    };
     ui.showFileInUse = [this](const fw::FolderItem &file) {
         if (window)
             window->ShowFileInUseMessage(file);

@@ -63,6 +63,27 @@ void sayUnreadable(GradebookContext &context, const QStringList &unreadable)
                    + unreadable.join(QLatin1Char('\n')));
 }
 
+// Names each session whose file could not be read whole, with what of it is shown.
+void sayDamaged(GradebookContext &context, const QStringList &damaged)
+{
+    if (damaged.isEmpty())
+        return;
+    context.msgBox((damaged.size() == 1 ? QStringLiteral("This session file could not be read whole:\n")
+                                        : QStringLiteral("These session files could not be read whole:\n"))
+                   + damaged.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\nEach is shown with what could be read of it. Its file is left as it is, and "
+                                    "is replaced only if you agree when the session is next saved."));
+}
+
+QString damageLine(Lecture &lecture)
+{
+    const int questions = lecture.pollCount();
+    const int students = lecture.participantCount();
+    return lecture.dataFile().name() + QStringLiteral(": ") + lecture.readDamage() + QStringLiteral("; kept ")
+        + QString::number(questions) + (questions == 1 ? QStringLiteral(" question and ") : QStringLiteral(" questions and "))
+        + QString::number(students) + (students == 1 ? QStringLiteral(" student") : QStringLiteral(" students"));
+}
+
 } // namespace
 
 Sessions::Sessions(GradebookContext &context) : m_context(&context), m_scores(*this)
@@ -98,13 +119,18 @@ void Sessions::loadSessions()
     QStringList students = m_context->rosterStudentIDs();
     QStringList remotes;
     QStringList unreadable;
+    QStringList damaged;
     const int n = int(ids.size());
     QHash<const Lecture *, std::vector<Lecture::ParticipantScore>> scored;
     std::vector<Lecture::ReadResult> read = readScored(ids, scored);
     for (int i = 0; i < n; ++i) {
         const QString &id = ids.at(i);
         std::unique_ptr<Lecture> lecture = takeRead(read[size_t(i)]);
-        if (lecture && lecture->hasData()) {
+        // A session whose file could not be read whole keeps its place, with what was read,
+        // so that it is seen and no later session is numbered anew.
+        if (lecture && lecture->damagedFile())
+            damaged.append(damageLine(*lecture));
+        if (lecture && (lecture->hasData() || lecture->damagedFile())) {
             std::vector<Lecture::ParticipantScore> scores = scored.take(lecture.get());
             if (scores.empty())
                 scores = lecture->participantScores();
@@ -125,6 +151,7 @@ void Sessions::loadSessions()
     m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
     guard.finish();
     sayUnreadable(*m_context, unreadable);
+    sayDamaged(*m_context, damaged);
     warnDuplicateRemotes();
 }
 
@@ -254,7 +281,7 @@ void Sessions::reloadSession(Lecture *lecture)
         mLectures.erase(mLectures.begin() + position);
     } else {
         std::unique_ptr<Lecture> fresh = makeLecture(m_context->session, lecture->lectureID());
-        if (fresh && fresh->hasData())
+        if (fresh && (fresh->hasData() || fresh->damagedFile()))
             mLectures[size_t(position)] = std::move(fresh);
         else
             mLectures.erase(mLectures.begin() + position);
@@ -400,7 +427,7 @@ void Sessions::reloadAfterRemoval()
         std::unique_ptr<Lecture> lecture = takeRead(read[size_t(i)]);
         if (at == mLectures.end())
             continue;
-        if (lecture && lecture->hasData()) {
+        if (lecture && (lecture->hasData() || lecture->damagedFile())) {
             std::vector<Lecture::ParticipantScore> scores = scored.take(lecture.get());
             if (scores.empty())
                 scores = lecture->participantScores();

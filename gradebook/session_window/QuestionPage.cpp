@@ -388,8 +388,20 @@ void updateQuestionPage(Lecture &lecture, int &qIndex, QuestionPage &page)
         page.nextEnabled = page.lastEnabled = false;
     page.positionText = QString::number(qIndex + 1) + QStringLiteral(" of ") + QString::number(polls);
     PollData *poll = lecture.poll(qIndex);
-    if (!poll)
+    if (!poll) {
+        // A session without questions (one whose file was cut before them): an empty page.
+        QuestionPage empty;
+        for (GridRow &row : empty.rows)
+            row.visible = false;
+        empty.scrollVisible = false;
+        empty.figText.clear();
+        empty.figEnabled = empty.upDownEnabled = empty.answerEnabled = empty.titleEnabled = false;
+        empty.firstEnabled = empty.previousEnabled = empty.nextEnabled = empty.lastEnabled = false;
+        empty.positionText = QStringLiteral("0 of 0");
+        empty.screenShotEnabled = empty.histEnabled = false;
+        page = empty;
         return;
+    }
 
     page.versionVisible = poll->key >= 0;
     if (page.versionVisible) {

@@ -627,6 +627,28 @@ bool winWelcome::vtGo_CheckForSPP()
 
 // ---- commands --------------------------------------------------------------------------
 
+namespace {
+
+// A last session whose file could not be read whole: resuming it replaces the file with what
+// was read of it and the polls to come, so the teacher decides.
+bool mayResumeDamagedSession(instructor::Lecture &session)
+{
+    MessageDialog d;
+    d.icon = MessageDialog::Icon::Caution;
+    d.title = QStringLiteral("Session File Damaged");
+    d.message = QStringLiteral("The last session's file could not be read whole.");
+    d.explanation = session.dataFile().name() + QStringLiteral(": ") + session.readDamage() + QStringLiteral("; ")
+        + QString::number(session.pollCount()) + QStringLiteral(" question(s) and ")
+        + QString::number(session.participantCount())
+        + QStringLiteral(" student(s) of it were read. Resuming the session replaces the file with what was read and "
+                         "the polls to come; Cancel leaves the file as it is.");
+    d.actionButton.caption = QStringLiteral("Resume Anyway");
+    d.cancelButton = {QStringLiteral("Cancel"), true, false, true};
+    return d.showModal() == &d.actionButton;
+}
+
+} // namespace
+
 void winWelcome::HandleResumeSession()
 {
     if (modGeneralFunctions::blnPlayAsSat)
@@ -654,6 +676,13 @@ void winWelcome::HandleResumeSession()
         notice(QStringLiteral("Resume Session Not Available"),
                QStringLiteral("The previous session used Self-Paced Polling and cannot be resumed."));
         return;
+    }
+    if (session->damagedFile()) {
+        hide();
+        const bool resume = mayResumeDamagedSession(*session);
+        show();
+        if (!resume)
+            return;
     }
     session->pollIndex = session->pollCount() - 1;
     if (s.voting)
@@ -1043,6 +1072,8 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
     WelcomeServices &s = winWelcome::services();
     if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
         if (std::unique_ptr<instructor::Lecture> session = instructor::Lecture::mostRecentLecture(*s.context)) {
+            if (session->damagedFile() && !mayResumeDamagedSession(*session))
+                return;
             session->pollIndex = session->pollCount() - 1;
             if (s.voting)
                 s.voting->SetCurrentSession(std::move(session));

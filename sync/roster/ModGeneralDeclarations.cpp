@@ -4,6 +4,8 @@
 #include "sync/roster/CourseFolders.h"
 #include "sync/settings/ModXML.h"
 
+#include "common/roster/DaviderChecksum.h"
+
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/Markers.h"
@@ -386,18 +388,21 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
 
 QString ModGeneralDeclarations::NormaliseRemoteForRead(const QString &remoteId)
 {
-    QString r = QString(remoteId).remove(u'#');
-    if (r.size() < 8)
-        r = QString(8 - r.size(), u'0') + r;
-    return fw::trim(r);
+    // The form under which the gradebook and the instructor program hold a remote, so that
+    // the table means to them what it means here: "#", the six ID digits in upper case and
+    // their check digits (a short ID filled with leading zeros first); a 12-character web ID
+    // whole, behind one "#". Blank stays blank.
+    const QString id = fw::trim(QString(remoteId).remove(u'#'));
+    if (id.isEmpty())
+        return QString();
+    if (id.size() == 12)
+        return u'#' + id;
+    return DaviderChecksum::canonicalRemoteID(id);
 }
 
 QString ModGeneralDeclarations::NormaliseRemoteForWriting(const QString &remoteId)
 {
-    qsizetype i = 0;
-    while (i < remoteId.size() && remoteId[i] == u'0')
-        ++i;
-    return u'#' + remoteId.mid(i);
+    return NormaliseRemoteForRead(remoteId);
 }
 
 ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
@@ -425,9 +430,9 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
         if (fw::trim(record.RemoteID).isEmpty() || fw::trim(record.StudentID).isEmpty())
             continue;
         for (const QString &piece : record.RemoteID.split(u',')) {
-            // A downloaded remote is brought to the table's read form too: taken as it came, a
-            // short one ("A1B2C3") would never match the table's padded "00A1B2C3" and the
-            // same registration would be written twice, and one with "#" would be written "##".
+            // A downloaded remote is brought to the table's form too: taken as it came, a short
+            // one ("A1B2C3") would never match the table's "#00A1B2C3" and the same
+            // registration would be written twice.
             const clsRemoteID candidate{NormaliseRemoteForRead(fw::trim(piece)), fw::trim(record.StudentID)};
             // a downloaded value holding a line end would split the table's line in two
             if (fw::trim(piece).isEmpty() || hasLineEnd(candidate.RemoteID) || hasLineEnd(candidate.StudentID))
@@ -455,7 +460,7 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
         const QString student = fw::trim(entry.StudentID);
         if (remote.isEmpty() || student.isEmpty())
             continue;
-        out += NormaliseRemoteForWriting(fw::upper(remote)) + u',' + student + QStringLiteral("\r\n");
+        out += NormaliseRemoteForWriting(remote) + u',' + student + QStringLiteral("\r\n");
     }
     fw::WriteOptions options;
     options.permissions = 0600;

@@ -144,6 +144,9 @@ public:
 
     enum class MergeOutcome { Written, NothingToWrite, ReadFailed, WriteFailed };
     MergeOutcome WriteToRemoteID();
+    // A remote of the table or of the download in the form the gradebook and the instructor
+    // program hold it: "#", six upper-case ID digits and their check digits; a 12-character
+    // web ID whole behind one "#"; blank stays blank. The merge compares and writes that form.
     static QString NormaliseRemoteForRead(const QString &remoteId);
     static QString NormaliseRemoteForWriting(const QString &remoteId);
 

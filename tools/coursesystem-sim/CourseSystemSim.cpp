@@ -317,7 +317,12 @@ Institution Institution::sample(int students, int items)
         s.login = QStringLiteral("student%1@example.edu").arg(i);
         s.firstName = QStringLiteral("First%1").arg(i);
         s.lastName = i == 1 ? QStringLiteral("O'Brien-Zoë") : QStringLiteral("Last%1").arg(i);
-        s.remoteId = QStringLiteral("%1").arg(0x100000 + i, 6, 16, QLatin1Char('0')).toUpper();
+        // The registration service answers with a remote's ID as printed on it and as the
+        // students register it: six ID digits and the two check digits (the exclusive or of
+        // its three bytes).
+        const int number = 0x100000 + i;
+        const int check = ((number >> 16) ^ (number >> 8) ^ number) & 0xFF;
+        s.remoteId = QStringLiteral("%1%2").arg(number, 6, 16, QLatin1Char('0')).arg(check, 2, 16, QLatin1Char('0')).toUpper();
         in.students.append(s);
     }
     for (int i = 1; i <= items; ++i)

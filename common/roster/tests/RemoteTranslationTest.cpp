@@ -1,3 +1,4 @@
+#include "common/roster/DaviderChecksum.h"
 #include "common/roster/RegistrationFile.h"
 #include "common/roster/RemoteTranslation.h"
 
@@ -399,3 +400,91 @@ TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)
 }
 
 } // namespace
+
+namespace {
+
+// Every form the sync program's import has written: its own now ("#", six ID digits and the
+// check digits), the older one without leading zeros, quoted, lower-case, and a web ID whole.
+const struct {
+    const char* line;
+    std::int32_t number; // the remote's number as its votes carry it; 0 for a web ID
+    const char* asked;   // a web ID as the sessions ask for it
+    const char* student;
+} kImportedForms[] = {
+    {"#10000111,student1@example.edu", 0x100001, nullptr, "student1@example.edu"},
+    {"#A1B2C3D,s2", 0x0A1B2C, nullptr, "s2"},
+    {"#123426,s3", 0x001234, nullptr, "s3"},
+    {"\"#00ABCD66\",\"s4\"", 0x00ABCD, nullptr, "s4"},
+    {"#ffee0011,s5", 0xFFEE00, nullptr, "s5"},
+    {"#00ab12CD34ef,s6", 0, "00ab12CD34ef", "s6"},
+};
+
+} // namespace
+
+TEST(RemoteTranslation, EveryFormTheImportWritesIsTheSameRemoteInBothPrograms)
+{
+    QByteArray file;
+    for (const auto& form : kImportedForms)
+        file += QByteArray(form.line) + "\r\n";
+    for (const RegistrationOptions& options : {RegistrationOptions::gradebook(), RegistrationOptions::instructor(false)}) {
+        Table t;
+        t.write(file);
+        RemoteTranslation table = t.table(options);
+        for (const auto& form : kImportedForms) {
+            const QString asked = form.asked ? QString::fromLatin1(form.asked)
+                                             : DaviderChecksum::normalisedRemoteID(form.number);
+            EXPECT_EQ(table.studentForRemote(asked), QString::fromLatin1(form.student)) << form.line;
+        }
+        EXPECT_EQ(table.count(), int(std::size(kImportedForms)));
+    }
+}
+
+TEST(RemoteTranslation, NoSaveDropsARegistrationItRead)
+{
+    // The import adds a line for a remote that the table gives to another student; the last
+    // line counts, and every save writes the earlier one back before it.
+    const QByteArray file("#0A1B2C3D,s1\r\n#11111111,s2\r\n#0A1B2C3D,s3\r\n#0A1B2C3D,s4\r\n");
+    for (const RegistrationOptions& options : {RegistrationOptions::gradebook(), RegistrationOptions::instructor(false)}) {
+        Table t;
+        t.write(file);
+        {
+            RemoteTranslation table = t.table(options);
+            EXPECT_EQ(table.studentForRemote(QStringLiteral("#0A1B2C3D")), QStringLiteral("s4"));
+            ASSERT_TRUE(table.saveRemotes().ok());
+            EXPECT_EQ(RegistrationFile::parseTable(QString::fromUtf8(t.read())).overridden,
+                      (Registrations{{"#0A1B2C3D", "s1"}, {"#0A1B2C3D", "s3"}}));
+            ASSERT_TRUE(table.saveRemotes().ok()); // a second save of the same run keeps them too
+        }
+        RemoteTranslation again = t.table(options);
+        EXPECT_EQ(registrations(again), (Registrations{{"#0A1B2C3D", "s4"}, {"#11111111", "s2"}}));
+        EXPECT_EQ(again.overriddenLines().size(), 2);
+        // The teacher's change of that remote replaces all its lines; a removal leaves none
+        // behind to come back at the next reading.
+        again.updateRemote(QStringLiteral("#0A1B2C3D"), QStringLiteral("s9"));
+        ASSERT_TRUE(again.saveRemotes().ok());
+        EXPECT_EQ(RegistrationFile::parseTable(QString::fromUtf8(t.read())).overridden, Registrations{});
+        t.write(file);
+        RemoteTranslation removing = t.table(options);
+        removing.updateRemote(QStringLiteral("#0A1B2C3D"), QString());
+        ASSERT_TRUE(removing.saveRemotes().ok());
+        EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read())), (Registrations{{"#11111111", "s2"}}));
+    }
+}
+
+// The gradebook's table reads the sync program's import (testdata/imported-registrations) as it
+// was written and as the instructor program saved it: each student's votes are theirs.
+TEST(RemoteTranslation, GradebookReadsTheImportBeforeAndAfterTheInstructorProgram)
+{
+    for (const char* name : {"RemoteID.csv", "RemoteID-after-Vottle.csv"}) {
+        QFile f(QStringLiteral(SHARED_TEST_DATA_DIR "/imported-registrations/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        Table t;
+        t.write(f.readAll());
+        RemoteTranslation table = t.table(RegistrationOptions::gradebook());
+        ASSERT_EQ(table.count(), 12) << name;
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(table.studentForRemote(DaviderChecksum::normalisedRemoteID(std::int32_t(0x100000 + n))),
+                      QStringLiteral("student%1@example.edu").arg(n))
+                << name << " " << n;
+    }
+}

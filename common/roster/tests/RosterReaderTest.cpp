@@ -193,6 +193,13 @@ TEST(RosterReader, SkippedLines)
     RosterOptions firstCharacter;
     firstCharacter.commentRule = RosterOptions::CommentRule::FirstCharacter;
     EXPECT_EQ(StudentRoster::readRoster(text, StudentRoster::General, firstCharacter).entries.size(), 2);
+    // The new-course template's example is left out only after the comment that announces it.
+    const QString example = QStringLiteral("Quennet, Ysolde, yquennet\r\n");
+    EXPECT_EQ(read(example, StudentRoster::General), (Students{{"yquennet", "Ysolde Quennet"}}));
+    EXPECT_EQ(read(QStringLiteral("! UNIQUE ID YQUENNET.\r\n!\r\n\"Quennet\",Ysolde , yquennet\r\n") + example
+                       + QStringLiteral("Quennet, Ysolde, yq2\r\n"),
+                   StudentRoster::General),
+              (Students{{"yq2", "Ysolde Quennet"}}));
 }
 
 TEST(RosterReader, HeaderRejectedShowsTheMessageOnceAndLeavesTheRosterEmpty)

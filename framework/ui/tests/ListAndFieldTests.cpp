@@ -264,6 +264,16 @@ TEST(TextField, NumberMasksCheckTheWholeTextAfterEveryInsertion)
     EXPECT_EQ(changes, before);
     w->field->setText("abc");
     EXPECT_EQ(w->field->text(), "abc");
+
+    // A comma is the decimal point where the mask has one, typed or pasted; never dropped.
+    w->field->setText("");
+    w->field->type("1,5");
+    EXPECT_EQ(w->field->text(), "1.5");
+    w->field->setText("");
+    w->field->lineEdit()->insert("2,75");
+    EXPECT_EQ(w->field->text(), "2.75");
+    w->field->type(",");
+    EXPECT_EQ(w->field->text(), "2.75"); // a second point is refused
 }
 
 TEST(TabPanel, TabsChoosePagesAndShowTheirControls)

@@ -186,15 +186,97 @@ TEST_F(SessionsTest, SessionWithoutDataIsBlackListedAndUnreadableOneIsNamed)
         fw::ScopedIoFault fault(sessionData().child(QStringLiteral("L2403051000.csv")), fw::IoFault::Read);
         sessions.loadSessions();
     }
-    ASSERT_EQ(sessions.sessionCount(false), 1);
-    EXPECT_EQ(sessions.session(0)->lectureID(), QStringLiteral("L2403061000"));
+    // The unreadable one keeps its place, named; the one without data is left out silently.
+    ASSERT_EQ(sessions.sessionCount(false), 2);
+    EXPECT_EQ(sessions.session(0)->lectureID(), QStringLiteral("L2403051000"));
+    EXPECT_EQ(sessions.session(1)->lectureID(), QStringLiteral("L2403061000"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).contains(QStringLiteral("L2403051000.csv")));
     EXPECT_FALSE(messages.at(0).contains(QStringLiteral("L2403041000.csv")));
-    // Both stay out of later loads of the run, even once readable.
-    EXPECT_EQ(gradebook::Lecture::availableIDs(sessionContext), QStringList{QStringLiteral("L2403061000")});
+    // The empty one stays out of later loads of the run; the other reads once readable.
+    EXPECT_EQ(gradebook::Lecture::availableIDs(sessionContext),
+              (QStringList{QStringLiteral("L2403051000"), QStringLiteral("L2403061000")}));
     sessions.forceReload();
-    EXPECT_EQ(sessions.sessionCount(false), 1);
+    EXPECT_EQ(sessions.sessionCount(false), 2);
+    EXPECT_FALSE(sessions.session(0)->damagedFile());
+    EXPECT_EQ(sessions.session(0)->lectureName(), QStringLiteral("Locked"));
+}
+
+// A session file that cannot be read whole is named with what was kept, keeps its place (the
+// sessions after it keep their numbers) and is replaced only with the teacher's say.
+TEST_F(SessionsTest, DamagedSessionFilesAreNamedKeptInPlaceAndNotSavedOver)
+{
+    using gradebooktest::remote;
+    const QString damagedFile = QStringLiteral("L2403051000.csv");
+    const auto threeQuizzes = [&] {
+        for (const char *id : {"L2403041000", "L2403051000", "L2403061000"}) {
+            Question first = oneQuestion({{remote(1), QStringLiteral("A")}, {remote(2), QStringLiteral("B")},
+                                          {remote(3), QStringLiteral("A")}});
+            Question second = first;
+            second.name = QStringLiteral("Q2");
+            addSession(QLatin1String(id), QStringLiteral("Quiz"), {first, second});
+        }
+    };
+    threeQuizzes();
+    const QByteArray whole = fw::readBytes(sessionData().child(damagedFile)).value();
+    const qsizetype headingEnd = whole.indexOf("Correct Answer");
+    const qsizetype lastLine = whole.lastIndexOf("\r\n", whole.size() - 3) + 2;
+    ASSERT_GT(headingEnd, 0);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *said; // the reason and what was kept
+        std::optional<fw::IoFault> fault;
+    } cases[] = {
+        {"cut in a student line", whole.left(lastLine + 12), "it ends in the middle of a line; kept 2 questions and 2 students", {}},
+        {"cut in the heading lines", whole.left(headingEnd + 5),
+         "it ends in the middle of a line; kept 2 questions and 0 students", {}},
+        {"cut after a heading line", whole.left(whole.indexOf("Stop Time")), "it ends within its heading lines; kept 2 "
+                                                                              "questions and 0 students", {}},
+        {"a tail of NULs", whole.left(lastLine) + QByteArray(40, '\0'),
+         "it ends in the middle of a line; kept 2 questions and 2 students", {}},
+        {"unreadable", whole, "it could not be read; kept 0 questions and 0 students", fw::IoFault::Read},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        messages.clear();
+        sessionContext.folders.blackList.clear();
+        ASSERT_TRUE(fw::writeBytes(sessionData().child(damagedFile), k.bytes).ok());
+        {
+            std::optional<fw::ScopedIoFault> fault;
+            if (k.fault)
+                fault.emplace(sessionData().child(damagedFile), *k.fault);
+            sessions.forceReload();
+        }
+        ASSERT_EQ(sessions.sessionCount(false), 3);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.at(0).contains(damagedFile + QStringLiteral(": ") + QLatin1String(k.said))) << messages.at(0).toStdString();
+        EXPECT_TRUE(sessions.session(1)->damagedFile());
+        if (!k.fault) { // (a file that cannot be read at all gives no name to number by)
+            EXPECT_EQ(sessions.displayName(*sessions.session(1), false), QStringLiteral("Quiz-2"));
+            EXPECT_EQ(sessions.displayName(*sessions.session(2), false), QStringLiteral("Quiz-3"));
+        }
+
+        // The teacher says no: the others are saved, the damaged file stays as it is.
+        QStringList asked;
+        sessionContext.replaceDamagedFile = [&](const QString &name, const QString &damage) {
+            asked << name + QStringLiteral(": ") + damage;
+            return false;
+        };
+        sessions.save(false);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(fw::readBytes(sessionData().child(damagedFile)).value(), k.bytes);
+        EXPECT_TRUE(sessions.session(1)->damagedFile());
+    }
+    // With the teacher's say the record replaces the file, once asked.
+    int asked = 0;
+    sessionContext.replaceDamagedFile = [&](const QString &, const QString &) { return ++asked > 0; };
+    ASSERT_TRUE(sessions.session(1)->Save());
+    ASSERT_TRUE(sessions.session(1)->Save());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(sessions.session(1)->damagedFile());
+    sessionContext.replaceDamagedFile = {};
 }
 
 TEST_F(SessionsTest, FailureMidLoadLeavesLaterLoadsWorking)

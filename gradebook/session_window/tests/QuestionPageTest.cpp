@@ -254,6 +254,25 @@ TEST_F(QuestionPageTest, VersionPage)
     EXPECT_EQ(column(page, &GridRow::label), (QStringList{"12.5", "7", "", "", ""}));
 }
 
+// A session whose file was cut before its questions: the page shows no row, title or figure
+// left over from another page, and offers nothing to move to or act on.
+TEST_F(QuestionPageTest, ASessionWithoutQuestionsShowsAnEmptyPage)
+{
+    QuestionPage page;
+    page.titleText = QStringLiteral("xxx");
+    page.rows[0].label = QStringLiteral("A");
+    page.rows[0].points = QStringLiteral("999.99");
+    int q = 0;
+    updateQuestionPage(lecture, q, page);
+    EXPECT_EQ(page.positionText, QStringLiteral("0 of 0"));
+    EXPECT_TRUE(page.titleText.isEmpty());
+    EXPECT_TRUE(page.figText.isEmpty());
+    for (const GridRow &row : page.rows)
+        EXPECT_FALSE(row.visible);
+    EXPECT_FALSE(page.nextEnabled || page.lastEnabled || page.firstEnabled || page.previousEnabled);
+    EXPECT_FALSE(page.titleEnabled || page.answerEnabled || page.screenShotEnabled || page.histEnabled);
+}
+
 TEST_F(QuestionPageTest, ShowingAQuestion)
 {
     lecture.SelfPacedObject = std::make_unique<session::SelfPaced>();

@@ -1,6 +1,7 @@
 #include "CoursesFixture.h"
 
 #include "common/base/Preferences.h"
+#include "common/roster/StudentRoster.h"
 #include "framework/io/IoFault.h"
 #include "framework/io/Places.h"
 #include "instructor/courses/CourseScaffold.h"
@@ -51,6 +52,15 @@ TEST_F(Scaffold, NewCourseFilesByteForByteInBothEditionsAndReadBackByTheSettings
 {
     EXPECT_FALSE(scaffold(*this, "Physics 101-2-A"));
     EXPECT_EQ(read("Classes/Physics 101-2-A/Roster.txt"), kRoster);
+    // The template's example is no student in either program's reading; a student added below it is.
+    for (const RosterOptions &options : {RosterOptions::gradebook(), RosterOptions::instructor()}) {
+        const QString text = QString::fromUtf8(kRoster);
+        EXPECT_TRUE(StudentRoster::readRoster(text, StudentRoster::General, options).entries.isEmpty());
+        const RosterReadResult added =
+            StudentRoster::readRoster(text + "Smith, John, js1\r\n", StudentRoster::General, options);
+        ASSERT_EQ(added.entries.size(), 1);
+        EXPECT_EQ(added.entries.front().id, "js1");
+    }
     EXPECT_EQ(read("Classes/Physics 101-2-A/SessionData/Config.csv"), builtIn("Physics 101-2-A", false));
     for (const char *f : {"SessionData", "Images", "Reports"})
         EXPECT_TRUE(QFileInfo(path(QString("Classes/Physics 101-2-A/") + f)).isDir()) << f;

@@ -3,6 +3,8 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/Voting.h"
 
+#include "common/roster/DaviderChecksum.h"
+
 #include "common/session/tests/CourseFixture.h"
 
 #include "framework/core/Clock.h"
@@ -140,6 +142,30 @@ TEST_F(CourseRegistrationsTest, ReadsTheRegistrationsTheGradebookWrote)
     EXPECT_EQ(registrations.remotes().studentForRemote(QStringLiteral("#00000101")), QStringLiteral("S1"));
     EXPECT_EQ(registrations.remotes().studentForRemote(QStringLiteral("abcdefabcdef")), QStringLiteral("S2"));
     EXPECT_EQ(registrations.remotes().remotesForStudent(QStringLiteral("s2")), QStringList{QStringLiteral("#abcdefabcdef")});
+}
+
+} // namespace
+
+namespace {
+
+QByteArray importedRegistrations(const char *name)
+{
+    QFile f(QStringLiteral(SHARED_TEST_DATA_DIR "/imported-registrations/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// The sync program's Import Roster wrote this file (sync/webservice/tests); the votes of its
+// twelve remotes reach their students, and the save at quit keeps every registration.
+TEST_F(CourseRegistrationsTest, ReadsTheImportedRegistrationsAndTheQuitKeepsThemAll)
+{
+    writeRemotes(courseA, importedRegistrations("RemoteID.csv"));
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(registrations.studentForRemote(DaviderChecksum::normalisedRemoteID(std::int32_t(0x100000 + n))),
+                  QStringLiteral("student%1@example.edu").arg(n))
+            << n;
+    ASSERT_TRUE(registrations.saveRemotes().ok());
+    EXPECT_EQ(remotesOf(courseA), importedRegistrations("RemoteID-after-Vottle.csv"));
 }
 
 } // namespace

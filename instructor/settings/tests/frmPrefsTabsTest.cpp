@@ -213,6 +213,10 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
         w->chkSessionPoints->setValue(false);
         w->cmbTrans->setListIndex(2);
         w->DictionaryEditField2->type("2.5");
+        // A comma typed as the decimal separator is one: one and a half points, not fifteen.
+        w->DictionaryEditField3->selectAll();
+        w->DictionaryEditField3->type("1,5");
+        EXPECT_EQ(w->DictionaryEditField3->text(), "1.5");
         w->PushButton1->push();
         EXPECT_EQ(openerShown, 1);
     }
@@ -221,7 +225,7 @@ TEST_F(frmPrefsTabsTest, SetForCourseStoresTheUnboundControlsAndCancelRestores)
     for (const char *line : {"\"CMS\",\"MOODLE\"", "\"CLASSREGISTRATIONStudentID\",True\r\n", "\"OnlyRegistered\",True\r\n",
                              "\"CLASSREGISTRATIONFirst\",False\r\n", "\"CLASSREGISTRATIONLast\",False\r\n",
                              "\"ShowStandardDeviation\",\"TRUE\"", "\"SessionPoints\",\"SUM\"", "\"Transparency\",\"MEDIUM\"",
-                             "\"PerformanceAnyChoice\",\"2.5\"", "\"NumBins\",\"4\""})
+                             "\"PerformanceAnyChoice\",\"2.5\"", "\"PerformanceCorrectChoice\",\"1.5\"", "\"NumBins\",\"4\""})
         EXPECT_TRUE(csv.contains(QByteArray(line).toLower())) << line << "\n" << csv.constData();
 
     auto w = fw::ui::Window::create<frmPrefs>();

@@ -324,6 +324,23 @@ TEST_F(StartTest, ResumeCases)
         EXPECT_EQ(answers.shown()[0].title, "Resume Session Not Available");
         EXPECT_FALSE(voting->haveSession());
     }
+    // The last session's file is cut: the teacher is asked, and Cancel leaves it as it is.
+    const QString cut = savedSession(2, "L2601011030");
+    const QString cutPath = "Classes/Physics-101/SessionData/" + cut + ".csv";
+    const QByteArray cutBytes = env->dir.read(cutPath).chopped(7);
+    env->dir.write(cutPath, cutBytes);
+    {
+        ScriptedAnswers answers;
+        answers.then("Cancel");
+        w.HandleResumeSession();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].title, "Session File Damaged");
+        EXPECT_TRUE(answers.shown()[0].explanation.startsWith(cut + ".csv: it ends in the middle of a line; 2 question(s)"))
+            << answers.shown()[0].explanation.toStdString();
+        EXPECT_FALSE(voting->haveSession());
+        EXPECT_EQ(env->dir.read(cutPath), cutBytes);
+        EXPECT_TRUE(w.visible());
+    }
     // Three polls: the last is current; the start (a baseless course) opens the bar on it.
     const QString latest = savedSession(3, "L2601011100");
     setting("RunBaseless", "TRUE");

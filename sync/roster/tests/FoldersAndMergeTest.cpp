@@ -80,22 +80,27 @@ QByteArray merge(Course &c, const QByteArray &table, std::vector<clsRoster> rost
 TEST(RegistrationMerge, ByteExactCases)
 {
     Course c;
+    // Every remote is written in the programs' own form ("#", six upper-case ID digits and their
+    // check digits; a web ID whole), which the gradebook and the instructor program read back
+    // as the same remote.
     const struct { QByteArray table; std::vector<clsRoster> roster; QByteArray result; } cases[] = {
-        // same pair in another case: nothing added, written in the merge's form
-        {"\"A1B2C3D4\",\"u123\"\r\n", {{"", "", "U123", "a1b2c3d4", ""}}, "#A1B2C3D4,u123\r\n"},
-        // a short remote reads padded and writes without its zeros; its padded twin is a duplicate
-        {"A1B2C3,s1\r\n", {{"", "", "s1", "00A1B2C3", ""}}, "#A1B2C3,s1\r\n"},
-        // a roster remote with "#" or a short one is the same registration
-        {"\"#0A1B2C3D\",\"s1\"\r\n", {{"", "", "s1", "#A1B2C3D", ""}, {"", "", "s1", "a1b2c3d", ""}}, "#A1B2C3D,s1\r\n"},
+        // same pair in another case: nothing added, check digits as the programs compute them
+        {"\"A1B2C3D4\",\"u123\"\r\n", {{"", "", "U123", "a1b2c3d4", ""}}, "#A1B2C3D0,u123\r\n"},
+        // a short remote reads filled with zeros; its filled twin is a duplicate
+        {"A1B2C3,s1\r\n", {{"", "", "s1", "00A1B2C3", ""}}, "#00A1B213,s1\r\n"},
+        // a roster remote with "#" or without its leading zero is the same registration
+        {"\"#0A1B2C3D\",\"s1\"\r\n", {{"", "", "s1", "#A1B2C3D", ""}, {"", "", "s1", "a1b2c3d", ""}}, "#0A1B2C3D,s1\r\n"},
         // two remotes for one student, in order; another student's remote adds a line after the table's
         {"AAAA1111,s9\r\n", {{"", "", "s1", "BBBB2222, AAAA1111", ""}}, "#AAAA1111,s9\r\n#BBBB2222,s1\r\n#AAAA1111,s1\r\n"},
         // short lines dropped, third fields ignored, "#" leaves student ids, zeros-only remote
         {"single\r\nCCCC3333,s#3,extra\r\n00000000,s0\r\n", {{"", "", "  ", "DDDD4444", ""}, {"", "", "s5", "  ", ""}},
-         "#CCCC3333,s3\r\n#,s0\r\n"},
-        // the gradebook's quoted table is rewritten in the merge's form
-        {"\"0000ABCD\",\"s1\"\r\n\"EEEE5555\",\"s2\"\r\n", {}, "#ABCD,s1\r\n#EEEE5555,s2\r\n"},
+         "#CCCC3333,s3\r\n#00000000,s0\r\n"},
+        // the gradebook's quoted table is rewritten in the merge's form, leading zeros kept
+        {"\"0000ABAB\",\"s1\"\r\n\"EEEE5555\",\"s2\"\r\n", {}, "#0000ABAB,s1\r\n#EEEE5555,s2\r\n"},
         // no table: created from the roster
-        {QByteArray(), {{"", "", "s1", "12345678", ""}}, "#12345678,s1\r\n"},
+        {QByteArray(), {{"", "", "s1", "12345670", ""}}, "#12345670,s1\r\n"},
+        // a web answering ID stays whole, its leading zeros and letter case included
+        {QByteArray(), {{"", "", "s1", "00ab12CD34ef", ""}, {"", "", "s1", "#00AB12cd34EF", ""}}, "#00ab12CD34ef,s1\r\n"},
     };
     for (const auto &k : cases)
         EXPECT_EQ(merge(c, k.table, k.roster), k.result) << k.table.constData();

@@ -34,7 +34,7 @@ TEST_F(WriteToFile, WritesTheTypesFileMergesAndReportsWhenTheGradebookIsClosed)
     EXPECT_EQ(c.state.WriteToFile(), Outcome::Completed);
     EXPECT_EQ(c.read("base/Classes/Biology/MoodleRoster.txt"),
               "First Name\tSurname\tEmail address\nAnn\tSmith\tas1\nBob\tJones\tbj2");
-    EXPECT_EQ(c.read("base/Classes/Biology/SessionData/RemoteID.csv"), "#A1B2C3,as1\r\n");
+    EXPECT_EQ(c.read("base/Classes/Biology/SessionData/RemoteID.csv"), "#00A1B213,as1\r\n"); // the programs' form of the remote
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].message, "Download Complete");
     EXPECT_EQ(answers.shown()[0].explanation,

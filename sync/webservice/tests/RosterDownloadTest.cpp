@@ -112,7 +112,11 @@ TEST_F(Roster, CanvasImportAsksForStudentsOnlyAndLooksUpHiddenLoginsByUser)
     EXPECT_EQ(state->Roster[0].LastName, QStringLiteral("O'Brien-Zoë"));
     EXPECT_EQ(state->Roster[0].FirstName, QStringLiteral("First1"));
     EXPECT_TRUE(exists(rosterFile()));
-    EXPECT_TRUE(remoteIds().contains(QStringLiteral("student12@example.edu")));
+    // Every student's registration, in the form the gradebook and the instructor program read
+    // (their side: testdata/imported-registrations).
+    QFile golden(QStringLiteral(SHARED_TEST_DATA_DIR "/imported-registrations/RemoteID.csv"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(remoteIds(), QString::fromUtf8(golden.readAll()));
 
     const auto pages = requestsTo("/enrollments");
     ASSERT_EQ(pages.size(), 1);
