@@ -115,6 +115,7 @@ QString ModWebService::SwapUserID(const QString &document)
 bool ModWebService::PostGrades(const QString &document)
 {
     S.strCMSError.clear();
+    m_http.rateLimiter().beginOperation();
     QString result;
     try {
         const QString swapped = SwapUserID(document);
@@ -273,6 +274,8 @@ QString ModWebService::postMiddleware(const QString &document)
 
 void ModWebService::requireAnswer(const HttpResponse &outcome)
 {
+    if (RateLimiter::gaveUp(outcome))
+        throw Failure{RateLimiter::rateLimitNote(outcome) + QStringLiteral(" The score file is kept; please try again later.")};
     if (outcome.error == TransportError::InsecureCredential)
         throw Failure{insecureMessage};
     if (outcome.error == TransportError::Tls)
@@ -525,8 +528,8 @@ bool ModWebService::postGrades_Canvas(const QString &document)
             }
         }
         if (!submission || !read.succeeded()) {
-            generic.append(QStringLiteral("Canvas did not give the submission of %1 for \"%2\": the score was not sent.")
-                               .arg(e.userId, e.name));
+            generic.append(QStringLiteral("Canvas did not give the submission of %1 for \"%2\": the score was not sent.%3")
+                               .arg(e.userId, e.name, RateLimiter::gaveUp(read) ? u' ' + RateLimiter::rateLimitNote(read) : QString()));
             yieldNow();
             continue;
         }
@@ -555,9 +558,10 @@ bool ModWebService::postGrades_Canvas(const QString &document)
         HttpResponse written;
         (void)m_http.putData_Canvas_postGrade(form, url, fw::trim(S.strAdminSSOKey), &written);
         if (!written.succeeded())
-            generic.append(QStringLiteral("Canvas did not take the score %1 of %2 for \"%3\"%4.")
+            generic.append(QStringLiteral("Canvas did not take the score %1 of %2 for \"%3\"%4.%5")
                                .arg(e.score, e.userId, e.name,
-                                    written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
+                                    written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString(),
+                                    RateLimiter::gaveUp(written) ? u' ' + RateLimiter::rateLimitNote(written) : QString()));
         yieldNow();
     }
     QStringList genericEntries;

@@ -119,6 +119,8 @@ ModWebService::ModWebService(WebServiceLinks links)
         }
     };
     m_http.settings() = settings;
+    // Waits for a course system's rate limit show where the paging does.
+    m_http.rateLimiter().status = settings.pageStatus;
     if (!m_links.valence) {
         m_d2l = std::make_unique<D2LClient>(*this);
         m_links.valence = m_d2l.get();
@@ -149,6 +151,7 @@ ModWebService::Family ModWebService::family(bool *) const
 bool ModWebService::Authenticate()
 {
     m_keyServiceFailed = false;
+    m_http.rateLimiter().beginOperation();
     try {
         switch (family()) {
         case Family::Canvas: return authenticateCanvas();
@@ -171,6 +174,7 @@ bool ModWebService::Authenticate()
 bool ModWebService::GetCourses(const QString &password)
 {
     strCourseList.clear();
+    m_http.rateLimiter().beginOperation();
     try {
         switch (family()) {
         case Family::Canvas: return coursesCanvas();
@@ -191,6 +195,11 @@ bool ModWebService::GetCourses(const QString &password)
 }
 
 // ---- shared pieces ----
+
+QString ModWebService::rateLimitMessage(const HttpResponse &outcome)
+{
+    return RateLimiter::rateLimitNote(outcome) + QStringLiteral(" Please try again later.");
+}
 
 bool ModWebService::reportTransport(const HttpResponse &outcome, const QString &noAnswerMessage)
 {
@@ -331,6 +340,8 @@ QString ModWebService::canvasGet(const QString &path)
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, fw::trim(fw::trim(S.gURL) + fw::trim(path)), &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)

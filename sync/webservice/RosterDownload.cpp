@@ -115,6 +115,7 @@ void ModWebService::rosterStatus(const QString &text)
 bool ModWebService::GetEnrolment(const QString &lmsCourseID)
 {
     S.strCMSError.clear();
+    m_http.rateLimiter().beginOperation();
     const QString course = fw::trim(lmsCourseID);
     bool saved = false;
     try {
@@ -393,6 +394,8 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, address, &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
@@ -493,6 +496,8 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, url, &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::TooLarge)
         throw NotExpected{unreadableMessage};
     if (fw::trim(answer).isEmpty())

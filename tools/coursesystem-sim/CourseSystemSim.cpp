@@ -419,10 +419,17 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
 {
     if (m_console)
         m_console(QString::fromLatin1(r.method + ' ' + r.path)); // the path only: no query, no credential
-    for (const Route &route : std::as_const(m_routes))
-        if (r.path.startsWith(route.prefix))
-            return applyFault(route.name, route.handler(r));
-    return builtIn(r);
+    testserver::Headers limitHeaders;
+    if (std::optional<Reply> refused = m_rateLimits.admit(r, &limitHeaders))
+        return *refused;
+    Reply reply = [&] {
+        for (const Route &route : std::as_const(m_routes))
+            if (r.path.startsWith(route.prefix))
+                return applyFault(route.name, route.handler(r));
+        return builtIn(r);
+    }();
+    reply.headers += limitHeaders;
+    return reply;
 }
 
 Reply CourseSystemSim::builtIn(const RecordedRequest &r)
