@@ -16,7 +16,8 @@ Installs what is missing, builds the program and starts it.
   --simulated-base  a simulated base station in place of the USB one
   --web-sim         beside a simulated web polling service (webpolling-sim), whose CA it
                     trusts; its console takes commands written to the file it names
-  scorva            the gradebook
+  scorva            the gradebook (while coursesystem-sim runs, the Pontivo that its Export
+                    and Sync start trusts the simulator's CA)
   --course <name>   open that course at once (its folder name or its shown name)
   --web-sim         (scorva) beside the simulated web registration service, whose hosts and CA
                     it takes from "Resources/Installation.ini" (written where none are set)
@@ -73,6 +74,25 @@ if [ "${RUN_SH_CHECK_ONLY:-}" = 1 ]; then
   exit 0
 fi
 
+# Where coursesystem-sim writes its CA certificate while it runs (its runtime folder).
+sim_ca_file() {
+  if [ -n "${XDG_RUNTIME_DIR:-}" ]; then runtime="$XDG_RUNTIME_DIR/classroom"; else runtime="/tmp/classroom-$(id -u)"; fi
+  echo "$runtime/coursesystem-sim/test-ca.pem"
+}
+
+# Scorva starts Pontivo for Export and Sync: while the simulated campus runs, that Pontivo
+# trusts its CA as `scripts/run.sh pontivo --sim` does (only then: a real campus's own
+# certificate is never checked against the simulator's).
+trust_running_sim() {
+  local ca
+  ca=$(sim_ca_file)
+  if [ -z "${PONTIVO_CA_FILE:-}" ] && [ -f "$ca" ]; then
+    PONTIVO_CA_FILE="$ca"
+    export PONTIVO_CA_FILE
+    echo "The simulated campus runs: the Pontivo that Scorva starts trusts its CA ($ca)."
+  fi
+}
+
 bash scripts/install-deps.sh
 bash scripts/install-udev-rule.sh || echo "Could not install the base station's udev rule (see README)."
 # Configured once; from then on the build re-runs CMake itself when a CMakeLists changes.
@@ -97,11 +117,13 @@ if [ "$program" = Scorva ] && [ "$web_sim" = 1 ]; then
   trap 'kill "$sim" 2>/dev/null || true; exec 3>&-; rm -rf "$log" "$console_dir"' EXIT
   for _ in $(seq 100); do grep -q '^Set-up: registration host' "$log" && break; sleep 0.1; done
   echo "Students register online with: echo 'register 1482CB5D S1 Ann Lee' > $console   (echo help > $console lists the commands)"
+  trust_running_sim
   build/bin/Scorva "${program_args[@]}"
   exit $?
 fi
 if [ "$program" = Scorva ]; then
-  cmake --build --preset default --target Scorva
+  cmake --build --preset default --target Scorva Pontivo
+  trust_running_sim
   # A first run, with no course yet, receives the sample course.
   exec build/bin/Scorva "${program_args[@]}"
 fi
@@ -137,8 +159,7 @@ if [ "$program" = PontivoAdmin ]; then
         "$port" > build/bin/Config.xml
     fi
     # The simulator writes its CA here each time it starts; the wizard reads it at each check.
-    if [ -n "${XDG_RUNTIME_DIR:-}" ]; then runtime="$XDG_RUNTIME_DIR/classroom"; else runtime="/tmp/classroom-$(id -u)"; fi
-    PONTIVO_CA_FILE="$runtime/coursesystem-sim/test-ca.pem"
+    PONTIVO_CA_FILE=$(sim_ca_file)
     export PONTIVO_CA_FILE
   fi
   exec build/bin/PontivoAdmin

@@ -14,6 +14,7 @@
 #include "sync/webservice/ModWebService.h"
 #include "sync/webservice/TransmissionReport.h"
 
+#include "framework/io/Markers.h"
 #include "framework/io/Places.h"
 #include "framework/rt/Thread.h"
 #include "framework/ui/Control.h"
@@ -29,6 +30,10 @@ namespace pontivo {
 namespace {
 
 App *g_instance = nullptr;
+
+// The gradebook's hand-off markers in the runtime folder.
+const QString kRosterMarker = QStringLiteral("Roster.socket");
+const QString kUploadMarker = QStringLiteral("UploadGrades.socket");
 
 // The course-system code, made when the first login starts (the connection time-out is read
 // at start-up).
@@ -121,6 +126,10 @@ bool App::Event_Open()
 {
     Mutecks = std::make_unique<fw::NamedMutex>(QStringLiteral("Ridediveda"));
     if (!Mutecks->tryEnter()) {
+        if (fw::markers::exists(kRosterMarker) || fw::markers::exists(kUploadMarker)) {
+            quit(0); // the running Pontivo takes the action up
+            return false;
+        }
         showMessage(QStringLiteral("Pontivo is already running.  Only one instance of Pontivo can run at a time."),
                     QString(), nullptr);
         quit(0);
@@ -134,7 +143,32 @@ bool App::Event_Open()
     // The windows have no close button; a window manager's close of the last one quits as
     // "Cancel" does, rather than leaving the program running unseen and holding its lock.
     fw::ui::Window::setLastWindowClosedAction([this] { quit(0); });
+    handOffTimer.setMode(fw::Timer::Mode::Multiple);
+    handOffTimer.setPeriod(1000);
+    handOffTimer.setAction([this] { takeUpHandOff(); });
+    handOffTimer.setEnabled(true);
     return true;
+}
+
+void App::takeUpHandOff()
+{
+    const bool roster = fw::markers::exists(kRosterMarker);
+    if (!roster && !fw::markers::exists(kUploadMarker))
+        return;
+    winGrades *grades = openGradesWindow();
+    if (grades && grades->actionRunning())
+        return;
+    (void)fw::markers::remove(roster ? kRosterMarker : kUploadMarker);
+    m_state->blnShowDownloadRoster = roster;
+    m_state->blnShowUploadGrades = !roster;
+    if (grades) {
+        grades->offerActions();
+        grades->show();
+        grades->activate();
+    } else if (winLogin *login = openLoginWindow()) {
+        login->show();
+        login->activate();
+    }
 }
 
 fw::FolderItem App::GetAbsPath() const { return m_state->links().baseFolder; }

@@ -15,6 +15,7 @@
 
 #include "framework/io/FolderItem.h"
 #include "framework/rt/NamedMutex.h"
+#include "framework/rt/Timer.h"
 
 #include <QPointer>
 
@@ -65,8 +66,17 @@ public:
     QString D2L_Student_RoleID;
 
     // ---- start-up ----
-    // False when the program ends at once (another instance runs).
+    // False when the program ends at once (another instance runs). A second instance started
+    // with an action of the gradebook (its marker "Roster.socket" or "UploadGrades.socket")
+    // leaves the marker to the running one and ends without a word; the running one looks
+    // for markers every second (takeUpHandOff).
     bool Event_Open();
+    // Takes up an action the gradebook asked for since the start: the flags set as the login
+    // window's opening sets them, the marker removed, the course window offering the action
+    // (or the login window, until the login) brought to the front. While an action runs the
+    // marker waits.
+    void takeUpHandOff();
+    fw::Timer handOffTimer;
 
     // ---- folders ----
     fw::FolderItem GetAbsPath() const;            // the base folder (holds "Classes")

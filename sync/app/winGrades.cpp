@@ -87,8 +87,17 @@ winGrades::~winGrades()
 
 void winGrades::Event_Open()
 {
-    ModGeneralDeclarations &S = m_app.state();
     Timer1.setEnabled(false);
+    offerActions();
+    modGraphics::MoveToCenter(*this);
+    lblDMsg->setText(QString());
+    // Nothing chosen yet: nothing to act on.
+    ToggleOptions(false);
+}
+
+void winGrades::offerActions()
+{
+    ModGeneralDeclarations &S = m_app.state();
     if (S.blnShowDownloadRoster && !S.blnShowUploadGrades) {
         cmdImportRoster->setVisible(true);
         cmdExportGrades->setVisible(false);
@@ -107,10 +116,6 @@ void winGrades::Event_Open()
         cmdImportRoster->setVisible(true);
         cmdExportGrades->setVisible(true);
     }
-    modGraphics::MoveToCenter(*this);
-    lblDMsg->setText(QString());
-    // Nothing chosen yet: nothing to act on.
-    ToggleOptions(false);
 }
 
 void winGrades::addCourse(const QString &text, const QString &tag)

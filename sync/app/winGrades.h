@@ -55,6 +55,9 @@ public:
     }
     // Whether an action's thread runs.
     bool actionRunning() const { return thImport.isRunning() || thExportScores.isRunning(); }
+    // Shows the buttons and the line of the action the gradebook asked for
+    // (blnShowDownloadRoster, blnShowUploadGrades), or both when it asked for none.
+    void offerActions();
 
     // handlers
     void cmbCourse_Change();

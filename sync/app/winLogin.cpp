@@ -228,6 +228,7 @@ void winLogin::Event_Open()
             cmbCMS->setEnabled(false);
             txtUsername->setText(QString());
             cmdLogin->setEnabled(false);
+            ShowMessage(noCourseSystemsHint);
         }
         if (fw::markers::exists(QStringLiteral("Roster.socket"))) {
             S.blnShowDownloadRoster = true;

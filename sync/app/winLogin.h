@@ -24,6 +24,9 @@ class winLogin : public fw::ui::Window, public LoginWindow
 public:
     static inline const QString kTokenHint = QStringLiteral("Token is only needed for initial course setup.");
     static inline const QString kSsoPasswordText = QStringLiteral("No Password, Single Sign On Enabled");
+    // The status line of an installation with no course system yet.
+    static inline const QString noCourseSystemsHint =
+        QStringLiteral("No course system is set up yet: PontivoAdmin sets them up (\"Pontivo.xml\").");
 
     explicit winLogin(App &app);
     ~winLogin() override;

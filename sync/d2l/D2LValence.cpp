@@ -101,32 +101,38 @@ Answer SDK::APICall(const QString &method, const QString &path, const Parameters
     m_client.setCaFile(caFile);
     const int timeout = connectionTimeOutSeconds > 0 ? connectionTimeOutSeconds : 30;
     while (intAttempt <= numRetry) {
-        HttpRequest request;
-        request.method = method.toUtf8();
-        request.url = CreateAuthenticatedURL(method, path, parameters, userId, userKey);
-        request.carriesCredential = true;
-        request.connectTimeoutSeconds = timeout;
-        request.stallTimeoutSeconds = timeout;
-        request.totalTimeoutSeconds = std::max(120, timeout * 4);
-        request.maxBodyBytes = maxAnswerBytes;
-        request.maxRedirects = 0;
-        if (!body.isEmpty()) {
-            request.body = body.toUtf8();
-            request.hasBody = true;
-            request.setHeader("Content-Type", "application/json");
-        }
-        ++m_sent;
-        const HttpResponse response = m_client.sendAndWait(request);
+        // Signed afresh for each sending: a repetition after a wait carries the time it is sent.
+        const auto sendOnce = [&] {
+            HttpRequest request;
+            request.method = method.toUtf8();
+            request.url = CreateAuthenticatedURL(method, path, parameters, userId, userKey);
+            request.carriesCredential = true;
+            request.connectTimeoutSeconds = timeout;
+            request.stallTimeoutSeconds = timeout;
+            request.totalTimeoutSeconds = std::max(120, timeout * 4);
+            request.maxBodyBytes = maxAnswerBytes;
+            request.maxRedirects = 0;
+            if (!body.isEmpty()) {
+                request.body = body.toUtf8();
+                request.hasBody = true;
+                request.setHeader("Content-Type", "application/json");
+            }
+            ++m_sent;
+            return m_client.sendAndWait(request);
+        };
+        const HttpResponse response =
+            rateLimiter ? rateLimiter->send(pontivo::ThrottleRule::desire2Learn(), sendOnce) : sendOnce();
         Answer answer;
         answer.text = QString::fromUtf8(response.body);
         answer.status = response.status;
         answer.error = response.error;
+        answer.rateLimitNote = pontivo::RateLimiter::rateLimitNote(response);
         if (!SkewDetected(answer.text))
             return answer;
         ++intAttempt;
         fw::yield();
     }
-    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None};
+    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None, {}};
 }
 
 // ---- routes ----

@@ -17,10 +17,16 @@
 // highest it offers that this client's requests are known to fit (chooseVersion); servers
 // retire old versions and answer 404 to routes under them.
 //
+// With a rate limiter, a 429 answer (the application's bucket is empty) is waited out as its
+// Retry-After asks and the request signed and sent again, within the limiter's bounds; an
+// answer given up on keeps its status and says why in rateLimitNote.
+//
 // The application ID and key are settings (Config.xml or the installation's file), never
 // constants here. Called from a fw::Thread, a request parks that thread; on the main stack it
 // waits in a nested event loop.
 #pragma once
+
+#include "sync/helpers/RateLimit.h"
 
 #include "framework/net/HttpClient.h"
 
@@ -44,6 +50,9 @@ struct Answer
     QString text;  // the body as text; "" when nothing came
     int status = 0; // the HTTP status; 0 when no answer came (or the clock-skew words)
     fw::net::TransportError error = fw::net::TransportError::None;
+    // Why the rate limiter gave the request up ("" when it did not): the server's limit did
+    // not lift, or the request was not sent since it had not.
+    QString rateLimitNote;
     // A completed exchange with a 2xx status.
     bool ok() const { return error == fw::net::TransportError::None && status >= 200 && status < 300; }
     operator QString() const { return text; } // a copy: never a reference into a temporary answer
@@ -79,6 +88,7 @@ public:
     qint64 maxAnswerBytes = 32 * 1024 * 1024;
     std::function<qint64()> unixSeconds;  // null: fw::unixSecondsNow()
     std::function<CurrentLogin()> current; // null: an empty login
+    pontivo::RateLimiter *rateLimiter = nullptr; // null: a throttled answer is the answer
 
     // Sets scheme, host and Port from a course system's address: "https" (any case) gives
     // https and 443, anything else http and 80; an explicit port is kept; the host is the

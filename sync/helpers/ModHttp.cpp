@@ -50,7 +50,7 @@ bool isCredentialField(const QString &name)
 
 modHttp::modHttp(HttpSettings settings) : m_settings(std::move(settings)) {}
 
-HttpResponse modHttp::exchange(HttpRequest request, qint64 limit)
+HttpResponse modHttp::exchange(HttpRequest request, qint64 limit, const ThrottleRule *rule)
 {
     const int timeout = std::max(1, m_settings.timeoutSeconds);
     request.connectTimeoutSeconds = timeout;
@@ -58,17 +58,19 @@ HttpResponse modHttp::exchange(HttpRequest request, qint64 limit)
     request.totalTimeoutSeconds = std::max(timeout, m_settings.deadlineSeconds);
     request.maxBodyBytes = limit >= 0 ? limit : std::max<qint64>(0, m_settings.maxAnswerBytes);
     m_client.setCaFile(m_settings.caFile);
-    return m_client.sendAndWait(request);
+    if (!rule)
+        return m_client.sendAndWait(request);
+    return m_limiter.send(*rule, [&] { return m_client.sendAndWait(request); });
 }
 
 QString modHttp::formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
-                          HttpResponse *outcome)
+                          HttpResponse *outcome, const ThrottleRule *rule)
 {
     HttpRequest request = HttpRequest::formPost(url.trimmed(), fw::net::formEncode(toFields(fields)));
     request.carriesCredential = credential || anyCredentialField(fields);
     if (!bearer.isEmpty())
         request.setHeader("Authorization", bearer);
-    const HttpResponse response = exchange(request);
+    const HttpResponse response = exchange(request, -1, rule);
     report(outcome, response);
     return QString::fromUtf8(response.body);
 }
@@ -93,7 +95,7 @@ QString modHttp::putData(const fw::Dictionary &fields, const QString &url, HttpR
 QString modHttp::putData_Canvas(const fw::Dictionary &fields, const QString &url, const QString &token,
                                 HttpResponse *outcome)
 {
-    return formPost(fields, url, "Bearer " + fw::trim(token).toUtf8(), true, outcome);
+    return formPost(fields, url, "Bearer " + fw::trim(token).toUtf8(), true, outcome, &ThrottleRule::canvas());
 }
 
 LinkRelations readLinkHeader(const QString &linkValues)
@@ -183,7 +185,7 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
         if (isCredentialField(name) || fw::equals(name, QStringLiteral("Authorization")))
             request.carriesCredential = true;
     }
-    const HttpResponse first = exchange(request);
+    const HttpResponse first = exchange(request, -1, &ThrottleRule::canvas());
     report(outcome, first);
     const QString body = QString::fromUtf8(first.body);
     // Paging is for the secure socket only, chosen by the URL's first five characters as
@@ -228,7 +230,7 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
                                                 : QStringLiteral("getting: page %1").arg(page));
         HttpRequest pageRequest = request;
         pageRequest.url = address;
-        const HttpResponse answer = exchange(pageRequest, std::max<qint64>(0, left));
+        const HttpResponse answer = exchange(pageRequest, std::max<qint64>(0, left), &ThrottleRule::canvas());
         if (!answer.succeeded()) {
             // A page that did not come leaves the list incomplete: nothing of it is handed on.
             report(outcome, answer);
@@ -259,7 +261,7 @@ QString modHttp::putData_Canvas_postGrade(const fw::Dictionary &fields, const QS
     request.declaredSize = request.body.size();
     request.freshConnection = true;
     request.carriesCredential = true;
-    const HttpResponse response = exchange(request);
+    const HttpResponse response = exchange(request, -1, &ThrottleRule::canvas());
     report(outcome, response);
     return QString::fromUtf8(response.body);
 }

@@ -8,7 +8,14 @@
 // verified. A request that carries a credential (a password, key or token) goes over https
 // only (loopback hosts excepted, for tests); over plain http it fails before anything is
 // sent. Nothing here logs or shows a request, a header, a body or an answer.
+//
+// The Canvas calls (putData_Canvas, getHttpRequest_Canvas with each of its pages,
+// putData_Canvas_postGrade) go through the rate limiter with Canvas's rule: a throttled
+// answer is waited out and sent again within the limiter's bounds, and one given up on comes
+// back as the refusal with RateLimiter::rateLimitNote saying why.
 #pragma once
+
+#include "sync/helpers/RateLimit.h"
 
 #include "framework/core/Dictionary.h"
 #include "framework/net/HttpClient.h"
@@ -42,6 +49,8 @@ public:
     explicit modHttp(HttpSettings settings = {});
 
     HttpSettings &settings() { return m_settings; }
+    // The limiter of this program's requests (the Desire2Learn client shares it).
+    RateLimiter &rateLimiter() { return m_limiter; }
 
     // A form post of "_login", "_password", "_method" ("GET" when asGet, else "POST") and,
     // when the trimmed xml is not empty, "_xml".
@@ -71,13 +80,15 @@ public:
     QStringList pagedData;
 
 private:
-    // limit: the body bytes this exchange may keep (-1: maxAnswerBytes).
-    fw::net::HttpResponse exchange(fw::net::HttpRequest request, qint64 limit = -1);
+    // limit: the body bytes this exchange may keep (-1: maxAnswerBytes); rule: the course
+    // system's throttling, when its answers go through the limiter.
+    fw::net::HttpResponse exchange(fw::net::HttpRequest request, qint64 limit = -1, const ThrottleRule *rule = nullptr);
     QString formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
-                     fw::net::HttpResponse *outcome);
+                     fw::net::HttpResponse *outcome, const ThrottleRule *rule = nullptr);
 
     HttpSettings m_settings;
     fw::net::HttpClient m_client;
+    RateLimiter m_limiter;
 };
 
 // The host part of a URL (with its port): "https://" and "http://" removed anywhere, the text

@@ -181,6 +181,8 @@ std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing
     }
     if (missing == Missing::Leave)
         return std::nullopt;
+    // A missing registry reads as the default document; it is written only by a save, when
+    // there is something to keep (the program folder may well be read-only).
     auto root = Node::element(kCmsRoot);
     root->setAttribute("wsURL", "");
     root->setAttribute("wsNameSpace", "");
@@ -193,6 +195,8 @@ std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing
     info->setAttribute("Last_Selected_Index", "");
     info->setAttribute("Last_Used", "");
     info->setAttribute("AutoLogin", "False");
+    if (use == Use::Read)
+        return Document(root);
     if (!save(Document(root)).ok() || !file.exists())
         return std::nullopt;
     return load(file, Missing::Leave, use);

@@ -9,7 +9,9 @@
 // inside), under a named mutex that other programs' saves of the same file also take, and
 // replaces the file atomically with mode 0600.
 //
-// A file that exists but cannot be read or parsed is never written over: the registry's
+// A missing registry reads as an empty one (no entries, AutoLogin "False") and is not written
+// until a save has something to keep. A file that exists but cannot be read or parsed is never
+// written over: the registry's
 // accessors then answer as with no document, the options' accessors give their defaults,
 // and the unreadable-file reporter is told once, naming the file.
 //

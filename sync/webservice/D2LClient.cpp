@@ -232,6 +232,8 @@ void D2LClient::chooseVersions()
 
 QString D2LClient::describe(const Answer &answer)
 {
+    if (!answer.rateLimitNote.isEmpty())
+        return noAnswerLead + QStringLiteral(" (status %1): ").arg(answer.status) + answer.rateLimitNote;
     if (answer.status == 0 && answer.text.isEmpty())
         return answer.error == fw::net::TransportError::InsecureCredential
             ? ModWebService::insecureMessage
@@ -286,6 +288,7 @@ void D2LClient::setD2L_Variables()
     m_sdk->caFile = m_ws.m_links.caFile;
     m_sdk->maxAnswerBytes = ModWebService::maxAnswerBytes;
     m_sdk->unixSeconds = m_ws.m_links.unixSeconds;
+    m_sdk->rateLimiter = &m_ws.m_http.rateLimiter();
     m_sdk->current = [&S] { return D2LValence::CurrentLogin{S.d2l_Userid, S.d2l_userkey, S.gCourseID}; };
 }
 

@@ -116,6 +116,7 @@ QString ModWebService::SwapUserID(const QString &document)
 bool ModWebService::PostGrades(const QString &document)
 {
     S.strCMSError.clear();
+    m_http.rateLimiter().beginOperation();
     QString result;
     try {
         const QString swapped = SwapUserID(document);
@@ -274,6 +275,8 @@ QString ModWebService::postMiddleware(const QString &document)
 
 void ModWebService::requireAnswer(const HttpResponse &outcome)
 {
+    if (RateLimiter::gaveUp(outcome))
+        throw Failure{RateLimiter::rateLimitNote(outcome) + QStringLiteral(" The score file is kept; please try again later.")};
     if (outcome.error == TransportError::InsecureCredential)
         throw Failure{insecureMessage};
     if (outcome.error == TransportError::Tls)
@@ -619,7 +622,10 @@ bool ModWebService::postCanvasScores(const QString &courseId, const QString &ass
         requireAnswer(written);
     const QString count = QString::number(scores.size());
     if (!written.succeeded()) {
-        if (written.completed() && (written.status == 401 || written.status == 403) && m_canvasUnpublished.contains(assignmentId))
+        if (RateLimiter::gaveUp(written))
+            generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\". %3")
+                               .arg(count, name, RateLimiter::rateLimitNote(written)));
+        else if (written.completed() && (written.status == 401 || written.status == 403) && m_canvasUnpublished.contains(assignmentId))
             generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\": the assignment is not published. Publish it "
                                           "in Canvas, then upload again.")
                                .arg(count, name));

@@ -124,6 +124,8 @@ ModWebService::ModWebService(WebServiceLinks links)
         }
     };
     m_http.settings() = settings;
+    // Waits for a course system's rate limit show where the paging does.
+    m_http.rateLimiter().status = settings.pageStatus;
     if (!m_links.valence) {
         m_d2l = std::make_unique<D2LClient>(*this);
         m_links.valence = m_d2l.get();
@@ -154,6 +156,7 @@ ModWebService::Family ModWebService::family(bool *) const
 bool ModWebService::Authenticate()
 {
     m_keyServiceFailed = false;
+    m_http.rateLimiter().beginOperation();
     try {
         switch (family()) {
         case Family::Canvas: return authenticateCanvas();
@@ -176,6 +179,7 @@ bool ModWebService::Authenticate()
 bool ModWebService::GetCourses(const QString &password)
 {
     strCourseList.clear();
+    m_http.rateLimiter().beginOperation();
     try {
         switch (family()) {
         case Family::Canvas: return coursesCanvas();
@@ -196,6 +200,11 @@ bool ModWebService::GetCourses(const QString &password)
 }
 
 // ---- shared pieces ----
+
+QString ModWebService::rateLimitMessage(const HttpResponse &outcome)
+{
+    return RateLimiter::rateLimitNote(outcome) + QStringLiteral(" Please try again later.");
+}
 
 bool ModWebService::reportTransport(const HttpResponse &outcome, const QString &noAnswerMessage)
 {
@@ -352,6 +361,8 @@ QString ModWebService::canvasGet(const QString &path, bool list)
     HttpResponse outcome;
     const QString answer =
         m_http.getHttpRequest_Canvas(headers, canvasQuery(fw::trim(fw::trim(S.gURL) + fw::trim(path)), list), &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)

@@ -260,6 +260,8 @@ private:
     bool ssoActive() const;
     QString loginFieldUser() const;
     QString loginFieldPassword() const;
+    // The message of an operation that a course system's rate limit stopped.
+    static QString rateLimitMessage(const fw::net::HttpResponse &outcome);
     // Reports a failed exchange (no answer, refused credential); false when there was one.
     bool reportTransport(const fw::net::HttpResponse &outcome, const QString &noAnswerMessage);
     bool fill(const QString &document);

@@ -141,6 +141,7 @@ bool ModWebService::GetEnrolment(const QString &lmsCourseID)
 {
     S.strCMSError.clear();
     S.rosterNotImported.clear();
+    m_http.rateLimiter().beginOperation();
     const QString course = fw::trim(lmsCourseID);
     bool saved = false;
     try {
@@ -424,6 +425,8 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, address, &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
@@ -571,6 +574,8 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, url, &outcome);
+    if (RateLimiter::gaveUp(outcome))
+        throw NotExpected{rateLimitMessage(outcome)};
     if (outcome.error == TransportError::TooLarge)
         throw NotExpected{unreadableMessage};
     if (outcome.completed() && (outcome.status == 401 || outcome.status == 403)) {

@@ -9,6 +9,7 @@
 #include "framework/xml/Dom.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 namespace pontivoadmin {
 
@@ -68,9 +69,34 @@ qint64 unixFromClock()
 
 modHttp::modHttp(QString caFile, int timeoutSeconds) : m_http(wizardSettings(caFile, timeoutSeconds)) {}
 
-QString modHttp::judge(const QString &body, const HttpResponse &outcome, bool blankOnError)
+QString modHttp::notReachedMessage(const HttpResponse &outcome, const QString &url)
+{
+    const QUrl address(fw::trim(url));
+    const QString server = address.host().isEmpty() ? fw::trim(url)
+        : address.port() > 0                     ? address.host() + u':' + QString::number(address.port())
+                                                 : address.host();
+    const QString detail = fw::trim(outcome.errorText).isEmpty() ? QString() : QStringLiteral(" (%1)").arg(fw::trim(outcome.errorText));
+    switch (outcome.error) {
+    case TransportError::Tls:
+        return QStringLiteral("The secure connection to %1 was refused: the server's certificate is not one this computer "
+                              "trusts, or it is made out to another address%2. Nothing was sent to the server. Check the "
+                              "LMS URL, or have the authority that signed the server's certificate trusted on this computer.")
+            .arg(server, detail);
+    case TransportError::CouldNotConnect:
+        return QStringLiteral("%1 could not be reached%2. Nothing was sent to the server. Check the LMS URL and that the "
+                              "server is running.")
+            .arg(server, detail);
+    case TransportError::InvalidUrl:
+        return QStringLiteral("\"%1\" is not an address that can be reached. Nothing was sent. Check the LMS URL.").arg(fw::trim(url));
+    default:
+        return {};
+    }
+}
+
+QString modHttp::judge(const QString &body, const HttpResponse &outcome, bool blankOnError, const QString &url)
 {
     m_insecure = outcome.error == TransportError::InsecureCredential;
+    m_notReached = notReachedMessage(outcome, url);
     if (outcome.error == TransportError::None)
         return body;
     return blankOnError ? QString() : timedOutMessage;
@@ -80,14 +106,14 @@ QString modHttp::putData(const QString &login, const QString &password, const QS
 {
     HttpResponse outcome;
     const QString body = m_http.putData(login, password, fw::trim(url), xml, false, &outcome);
-    return judge(body, outcome, false);
+    return judge(body, outcome, false, url);
 }
 
 QString modHttp::putData(const fw::Dictionary &fields, const QString &url)
 {
     HttpResponse outcome;
     const QString body = m_http.putData(fields, fw::trim(url), &outcome);
-    return judge(body, outcome, false);
+    return judge(body, outcome, false, url);
 }
 
 QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QString &url)
@@ -96,7 +122,7 @@ QString modHttp::getHttpRequest_Canvas(const fw::Dictionary &headers, const QStr
     QString body = m_http.getHttpRequest_Canvas(headers, url, &outcome);
     if (body == u"paged")
         body = m_http.pagedData.join(QString());
-    return judge(body, outcome, true);
+    return judge(body, outcome, true, url);
 }
 
 // ---- the check ----
@@ -129,15 +155,22 @@ bool ModWebService::VerifyLoginCredentials(const QString &type, const QString &u
                                            const QString &password)
 {
     const QString code = fw::upper(fw::trim(type));
+    m_http.forget();
+    bool accepted = false;
     if (code == u"CANVAS")
-        return checkCanvas(url);
-    if (code == u"BB91")
-        return checkBlackboard(url, userName, password);
-    if (code == u"MOODLE")
-        return checkMoodle(url, userName, password);
-    if (code == u"SAKAI")
-        return checkSakai(url, userName, password);
-    return checkMiddleware(type, url, userName, password);
+        accepted = checkCanvas(url);
+    else if (code == u"BB91")
+        accepted = checkBlackboard(url, userName, password);
+    else if (code == u"MOODLE")
+        accepted = checkMoodle(url, userName, password);
+    else if (code == u"SAKAI")
+        accepted = checkSakai(url, userName, password);
+    else
+        return checkMiddleware(type, url, userName, password);
+    // A request that never reached the server says why, not that the entries are wrong.
+    if (!accepted && !m_http.notReached().isEmpty())
+        S.strCMSError = m_http.notReached();
+    return accepted;
 }
 
 bool ModWebService::checkCanvas(const QString &url)
@@ -289,6 +322,10 @@ bool ModWebService::checkMiddleware(const QString &type, const QString &url, con
     const fw::net::SoapResult result = fw::net::invokeSoap(client, call);
     if (result.response.error == TransportError::InsecureCredential) {
         S.strCMSError = insecureMessage;
+        return false;
+    }
+    if (const QString why = modHttp::notReachedMessage(result.response, call.url); !why.isEmpty()) {
+        S.strCMSError = why;
         return false;
     }
     if (!result.ok())

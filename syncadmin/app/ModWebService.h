@@ -38,12 +38,21 @@ public:
 
     // The last request was refused before sending: a credential over plain http.
     bool refusedInsecure() const { return m_insecure; }
+    // Why the last request never reached the server (its certificate refused, no
+    // connection), naming the server; "" when it did or none was made.
+    QString notReached() const { return m_notReached; }
+    void forget() { m_insecure = false; m_notReached.clear(); }
+
+    // The reason an exchange with that address never reached the server; "" for one that did
+    // (or that timed out, which the check's own words tell).
+    static QString notReachedMessage(const fw::net::HttpResponse &outcome, const QString &url);
 
 private:
-    QString judge(const QString &body, const fw::net::HttpResponse &outcome, bool blankOnError);
+    QString judge(const QString &body, const fw::net::HttpResponse &outcome, bool blankOnError, const QString &url);
 
     pontivo::modHttp m_http;
     bool m_insecure = false;
+    QString m_notReached;
 };
 
 // What the check is given besides the options.

@@ -24,7 +24,7 @@ winMessage::winMessage(App &app) : Window(FrameKind::Document, 500, 380), m_app(
     StaticText1->setTextColor(QColor(0x00, 0x60, 0xB8));
     StaticText2 = add<Label>(QStringLiteral("StaticText2"), 20, 46, 460, 197);
     StaticText2->setMultiline(true);
-    StaticText2->setText(distributionText());
+    StaticText2->setText(distributionText(m_app.programFolder().path()));
     StaticText3 = add<LinkLabel>(QStringLiteral("StaticText3"), 20, 262, 460, 20);
     StaticText3->setText(m_app.hooks().supportUrl);
     StaticText3->setTextColor(QColor(0x00, 0x00, 0xFF));
@@ -39,22 +39,23 @@ winMessage::winMessage(App &app) : Window(FrameKind::Document, 500, 380), m_app(
     attachMenuBar(*this, 500, 380);
 }
 
-QString winMessage::distributionText()
+QString winMessage::distributionText(const QString &programFolder)
 {
     // "Pontivo.xml" now holds the institution's shared keys and tokens: it goes to the staff
     // who set up the instructors' computers, never to a public place.
     return QStringLiteral(
-        "Distribute the following three files to your instructors to allow them to integrate Vottle with your LMS:\r"
-        "\r"
-        "   Pontivo.app\r"
-        "   Config.xml\r"
-        "   Pontivo.xml\r"
-        "\r"
-        "These files should be placed in the Resources folder found in the same folder as the instructor's Vottle and "
-        "Scorva application files.\r"
-        "\r"
-        "\"Pontivo.xml\" holds your institution's shared key: give it to staff only, never post it publicly.\r"
-        "For additional documentation and support, go to:");
+               "Distribute the following three files to your instructors to allow them to integrate Vottle with your LMS:\r"
+               "\r"
+               "   Pontivo\r"
+               "   Config.xml\r"
+               "   Pontivo.xml\r"
+               "\r"
+               "On this computer they are in %1. Place them in the same folder as the instructor's Vottle and Scorva "
+               "programs (not in its Resources folder).\r"
+               "\r"
+               "\"Pontivo.xml\" holds your institution's shared key: give it to staff only, never post it publicly.\r"
+               "For additional documentation and support, go to:")
+        .arg(programFolder);
 }
 
 void winMessage::Open() { modGraphics::MoveToCenter(*this); }

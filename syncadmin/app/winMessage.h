@@ -21,7 +21,9 @@ public:
     fw::ui::LinkLabel *StaticText3 = nullptr;
     fw::ui::PushButton *cmdExit = nullptr;
 
-    static QString distributionText();
+    // What to hand to the instructors and where it goes, naming the files as this installation
+    // has them and the folder (programFolder) that holds them here.
+    static QString distributionText(const QString &programFolder);
 
     bool StaticText3_MouseDown();
     void cmdExit_Action();

@@ -491,10 +491,17 @@ Reply CourseSystemSim::dispatch(const RecordedRequest &r)
                                   {"error", "Forbidden"},
                                   {"message", "You are not authorized to access this site because you have not provided a valid "
                                               "user agent."}}));
-    for (const Route &route : std::as_const(m_routes))
-        if (r.path.startsWith(route.prefix))
-            return applyFault(route.name, route.handler(r));
-    return builtIn(r);
+    testserver::Headers limitHeaders;
+    if (std::optional<Reply> refused = m_rateLimits.admit(r, &limitHeaders))
+        return *refused;
+    Reply reply = [&] {
+        for (const Route &route : std::as_const(m_routes))
+            if (r.path.startsWith(route.prefix))
+                return applyFault(route.name, route.handler(r));
+        return builtIn(r);
+    }();
+    reply.headers += limitHeaders;
+    return reply;
 }
 
 Reply CourseSystemSim::builtIn(const RecordedRequest &r)

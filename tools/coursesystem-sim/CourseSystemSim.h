@@ -43,6 +43,7 @@
 // the "--fault" text form (parseFault). Later work adds routes through addRoute().
 #pragma once
 
+#include "tools/coursesystem-sim/RateLimits.h"
 #include "tools/testserver/TestServer.h"
 
 #include <QJsonObject>
@@ -198,6 +199,10 @@ public:
     void fault(const QString &route, const Fault &fault) { m_faults[route] = fault; }
     void clearFaults() { m_faults.clear(); }
 
+    // Canvas's cost bucket and Desire2Learn's credit bucket, off until switched on; they
+    // answer before every route (RateLimits.h).
+    RateLimits &rateLimits() { return m_rateLimits; }
+
     using Handler = std::function<testserver::Reply(const testserver::RecordedRequest &)>;
     // Adds (or replaces) a route: requests whose path starts with the prefix.
     void addRoute(const QString &name, const QByteArray &pathPrefix, Handler handler);
@@ -327,6 +332,7 @@ private:
     QList<Route> m_routes;
     QMap<QString, Fault> m_faults;
     std::function<void(const QString &)> m_console;
+    RateLimits m_rateLimits;
 };
 
 } // namespace coursesim

@@ -54,13 +54,15 @@ protected:
 
 } // namespace
 
-TEST_F(Store, MissingFileBecomesTheDefaultDocument)
+TEST_F(Store, MissingFileReadsAsTheDefaultDocumentAndIsWrittenOnlyBySaving)
 {
     EXPECT_EQ(store.FetchKeys(), "");
     EXPECT_EQ(store.FetchLastSelectedIndex(), 0);
     EXPECT_FALSE(store.FetchAutoLogin());
     EXPECT_EQ(store.FetchNameSpace(), "urn:default");
     EXPECT_EQ(store.FetchHostAddress(), "");
+    EXPECT_FALSE(QFile::exists(dir.file("Pontivo.xml"))); // the program folder is left alone
+    ASSERT_TRUE(store.SaveAutoLogin(QStringLiteral("False")).ok());
     EXPECT_EQ(registryBytes(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CmsRoot wsURL=\"\" wsNameSpace=\"\">\r\n"
                                "  <CmsInfo Last_Selected_Index=\"\" Last_Used=\"\" AutoLogin=\"False\" />\r\n</CmsRoot>\r\n");
     struct stat st {};
@@ -71,7 +73,7 @@ TEST_F(Store, MissingFileBecomesTheDefaultDocument)
 TEST_F(Store, MissingFileThatCannotBeWrittenMeansNoDocument)
 {
     fw::ScopedIoFault fault(fw::FolderItem(dir.file("Pontivo.xml")), fw::IoFault::Write);
-    EXPECT_EQ(store.FetchLastSelectedIndex(), -1);
+    EXPECT_EQ(store.FetchLastSelectedIndex(), 0);
     EXPECT_FALSE(store.SaveSelectedIndex(3).entryFound);
     EXPECT_FALSE(QFile::exists(dir.file("Pontivo.xml")));
 }

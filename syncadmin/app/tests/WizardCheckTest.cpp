@@ -5,6 +5,9 @@
 #include "sync/settings/ModXML.h"
 
 #include "framework/crypto/SecretStore.h"
+#include "framework/testing/TempDir.h"
+
+#include <QUrl>
 
 using namespace pontivoadmin;
 using namespace pontivoadmin::testing;
@@ -124,6 +127,53 @@ TEST_F(WizardCheck, EachCourseSystemAcceptsTheAdministratorAndRefusesWithItsReas
         }
         app.reset();
     }
+}
+
+// Nothing reached the server: the refusal says what failed, never that the entries are wrong.
+TEST_F(WizardCheck, ACertificateRefusedOrAServerNotReachedIsNamed)
+{
+    const testserver::TestCa other(QStringLiteral("another CA"));
+    const fw::testing::TempDir caDir;
+    trustedCa = other.writeCertificate(caDir.path());
+    const QString closed = QStringLiteral("https://127.0.0.1:%1/moodle/").arg(testserver::closedLoopbackPort());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(QUrl(sim.baseUrl()).port());
+    struct Case
+    {
+        const char *row;
+        Entries e;
+        QString lead;
+    } cases[] = {
+        {"Moodle", {.url = systemUrl(QStringLiteral("moodle")), .user = "admin", .password = "admin-pass"},
+         "The secure connection to " + server + " was refused: the server's certificate is not one this computer trusts"},
+        {"Blackboard Learn", {.url = systemUrl(QStringLiteral("bb91")), .user = "admin", .password = "admin-pass"},
+         "The secure connection to " + server},
+        {"Canvas", {.url = systemUrl(QStringLiteral("canvas")), .token = "canvas-universal-token"},
+         "The secure connection to " + server},
+        {"Sakai", {.url = systemUrl(QStringLiteral("sakai")), .user = "admin", .password = "admin-pass"},
+         "The secure connection to " + server},
+        {"WebCT Vista (Bb Enterprise)", {.url = "https://vista.example.edu/", .user = "admin", .password = "admin-pass"},
+         "The secure connection to " + server},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        start();
+        sim.clearRequests();
+        const auto shown = finish(QString::fromUtf8(c.row), c.e);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].explanation.startsWith(c.lead)) << shown[0].explanation.toStdString();
+        EXPECT_TRUE(shown[0].explanation.contains("Nothing was sent to the server."));
+        EXPECT_FALSE(shown[0].explanation.contains("check your entries"));
+        EXPECT_TRUE(sim.requests().isEmpty());
+        EXPECT_TRUE(registry().isEmpty());
+        app.reset();
+    }
+    trustedCa = testserver::sharedTestCa().caFile;
+    start();
+    const auto shown = finish(QStringLiteral("Moodle"), {.url = closed, .user = "admin", .password = "admin-pass"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].explanation.startsWith(QUrl(closed).host() + u':' + QString::number(QUrl(closed).port())
+                                                + QStringLiteral(" could not be reached")))
+        << shown[0].explanation.toStdString();
 }
 
 TEST_F(WizardCheck, SslRequiredIsRetriedOnceOverHttps)

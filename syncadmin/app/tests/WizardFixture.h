@@ -54,7 +54,7 @@ protected:
         h.profile.d2lAuthServiceUrl = QStringLiteral("https://auth.example.com/auth/D2L.asmx");
         h.profile.d2lServiceNamespace = QStringLiteral("urn:example:d2l");
         h.quit = [this](int code) { quits << code; };
-        h.web.caFile = testserver::sharedTestCa().caFile;
+        h.web.caFile = trustedCa;
         h.web.unixSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
         h.web.timeoutSeconds = timeoutSeconds;
         h.d2lLogin = d2lLogin;
@@ -84,6 +84,7 @@ protected:
 
     fw::testing::TempDir program;
     fw::testing::ScopedRuntimeFolder runtime;
+    QString trustedCa = testserver::sharedTestCa().caFile; // the CA the wizard trusts
     coursesim::CourseSystemSim sim{testserver::sharedTestCa().ca};
     std::function<std::unique_ptr<D2LBrowserLogin>()> d2lLogin;
     std::unique_ptr<App> app;

@@ -212,7 +212,11 @@ TEST_F(WizardPages, FinalPageOpensTheSupportPageAndExitQuits)
     start();
     winMessage &m = app->messagePage();
     EXPECT_EQ(m.StaticText1->text(), "LMS authentication successful");
-    EXPECT_TRUE(m.StaticText2->text().contains("   Pontivo.xml\r"));
+    // The files as this installation has them, and where they are here.
+    for (const char *line : {"   Pontivo\r", "   Config.xml\r", "   Pontivo.xml\r"})
+        EXPECT_TRUE(m.StaticText2->text().contains(QString::fromLatin1(line))) << line;
+    EXPECT_TRUE(m.StaticText2->text().contains(QStringLiteral("On this computer they are in ") + program.path() + u'.'));
+    EXPECT_FALSE(m.StaticText2->text().contains(QStringLiteral(".app")));
     EXPECT_TRUE(m.StaticText2->text().contains("shared key"));
     QStringList opened;
     const auto old = fw::setOpenUrlHook([&opened](const QUrl &url) {

@@ -1,10 +1,12 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
-//                  [--clock-skew S] [--d2l-callback-port P]
+//                  [--clock-skew S] [--d2l-callback-port P] [--rate-limit SPEC ...]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
 // logins; then one line per request (method and path only). --setup writes "Config.xml" and
-// "Pontivo.xml" into the folder where they are missing. Ends on SIGINT or SIGTERM.
+// "Pontivo.xml" into the folder where they are missing. --rate-limit switches a system's
+// rate limit on ("canvas:limit=20,drain=2", "d2l:credits=100", "canvas:never"); so does the
+// console's "ratelimit" command on standard input. Ends on SIGINT or SIGTERM, or "quit".
 #include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
@@ -61,6 +63,10 @@ int main(int argc, char **argv)
                       QStringLiteral("The port of the Desire2Learn application's Trusted URL, http://127.0.0.1:P/secret "
                                      "(the set-up names it in Config.xml when it is not 9080)."),
                       QStringLiteral("P"), QStringLiteral("9080")});
+    parser.addOption({QStringLiteral("rate-limit"),
+                      QStringLiteral("Switch a rate limit on: canvas[:limit=N,drain=N,cost=N] or d2l[:credits=N,cost=N,window=S]; "
+                                     "\"never\" for one that never lifts (repeatable)."),
+                      QStringLiteral("spec")});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
@@ -83,6 +89,13 @@ int main(int argc, char **argv)
             return 2;
         }
         sim.fault(fault->first, fault->second);
+    }
+    for (const QString &spec : parser.values(QStringLiteral("rate-limit"))) {
+        QString error;
+        if (!sim.rateLimits().command(spec, &error)) {
+            out(QStringLiteral("coursesystem-sim: %1").arg(error));
+            return 2;
+        }
     }
     if (parser.isSet(QStringLiteral("shared-key")))
         sim.institution().adminSharedKey = parser.value(QStringLiteral("shared-key")).trimmed();
@@ -117,7 +130,35 @@ int main(int argc, char **argv)
         out(QStringLiteral("  ") + line);
     for (const QString &line : coursesim::administratorLogins(sim))
         out(QStringLiteral("  ") + line);
+    for (const QString &line : sim.rateLimits().describe())
+        out(line);
+    out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", \"quit\"."));
     sim.setConsole([](const QString &line) { out(line); });
+
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    QObject::connect(input, &QSocketNotifier::activated, &app, [&sim, input] {
+        char buffer[1024];
+        if (!std::fgets(buffer, sizeof buffer, stdin)) {
+            input->setEnabled(false); // end of input: keep serving
+            return;
+        }
+        const QString line = QString::fromLocal8Bit(buffer).trimmed();
+        if (line == QLatin1String("quit")) {
+            QCoreApplication::quit();
+            return;
+        }
+        if (line.isEmpty())
+            return;
+        QString error;
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (words.first() != QLatin1String("ratelimit")) {
+            out(QStringLiteral("commands: ratelimit [canvas|d2l] [on|off|never] [name=number ...], ratelimit off, quit"));
+            return;
+        }
+        const auto reply = sim.rateLimits().command(words.mid(1).join(u' '), &error);
+        for (const QString &l : reply ? *reply : QStringList{error})
+            out(l);
+    });
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         std::signal(SIGINT, onSignal);
