@@ -166,7 +166,7 @@ TEST_F(Limited, RosterImportsCompleteUnderTheLimit)
         bool canvas;
         const char *limit;
         const char *course;
-    } roads[] = {{true, "canvas limit=2 drain=0.5", "1013"}, {false, "d2l credits=30 cost=10", "1033"}};
+    } roads[] = {{true, "canvas limit=2 drain=0.5", "1013"}, {false, "d2l credits=10 cost=10", "1033"}};
     for (const Road &road : roads) {
         chooseRoad(road.canvas);
         sim.rateLimits().reset();
@@ -205,14 +205,19 @@ TEST_F(Limited, ALimitThatNeverLiftsEndsWithinTheBoundsAndNamesEveryRowNotSent)
             for (auto it = sim.d2lScores.cbegin(); it != sim.d2lScores.cend(); ++it)
                 EXPECT_FALSE(it.key().startsWith(QLatin1String("1033/"))) << it.key().toStdString();
         }
-        // Every student with scores is named, with the reason.
+        // Every score not sent is named, with the reason: Canvas's by the session whose scores
+        // go in one write, Desire2Learn's by the student whose values are read at once.
         EXPECT_TRUE(report.contains(QStringLiteral("<genericerrors>"))) << report.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("limits the requests it takes and had not lifted the limit, so this was "
                                                    "not sent.")))
             << report.toStdString();
-        for (int s = 1; s <= kStudents; ++s) {
-            const QString id = road.canvas ? QString::number(2000 + s) : CourseSystemSim::d2lStudentId(s);
-            EXPECT_TRUE(report.contains(id)) << road.system << ' ' << id.toStdString();
+        if (road.canvas) {
+            for (int j = 1; j <= kSessions; ++j)
+                EXPECT_TRUE(report.contains(QStringLiteral("the %1 score(s) of &quot;Session %2&quot;").arg(kStudents).arg(j)))
+                    << j << ' ' << report.toStdString();
+        } else {
+            for (int s = 1; s <= kStudents; ++s)
+                EXPECT_TRUE(report.contains(CourseSystemSim::d2lStudentId(s))) << CourseSystemSim::d2lStudentId(s).toStdString();
         }
         // So is the student the course does not know: whether it does was not asked.
         EXPECT_TRUE(report.contains(QStringLiteral("stranger"))) << report.toStdString();
