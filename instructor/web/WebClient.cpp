@@ -133,7 +133,13 @@ void WebClient::postTotals()
 {
     const bool webOn = m_context.courseSetting
                        && fw::upper(fw::trim(m_context.courseSetting(QStringLiteral("EnableWebVoting")))) == QLatin1String("TRUE");
-    modGeneralFunctions::postTotals(m_context.currentSession ? m_context.currentSession() : nullptr, webOn);
+    instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
+    if (!webOn || !session || fw::trim(WsSessionID).isEmpty() || !session->poll(session->pollIndex))
+        return;
+    // The current poll's totals are sent below: what is owed of them goes with them.
+    m_backlog.totalsTaken(WsSessionID, session->pollIndex + 1);
+    if (!m_backlog.settle(session) || !modGeneralFunctions::postTotals(session, webOn))
+        m_backlog.oweTotals(WsSessionID, session->pollIndex + 1);
 }
 
 bool WebClient::startPoll(int pollNumber)
@@ -147,6 +153,8 @@ bool WebClient::startPoll(int pollNumber)
     const QString payload = polling && session && m_context.state
                                 ? pollStartPayload(*session, pollNumber - 1, *m_context.state)
                                 : pollShortStartPayload(WsSessionID, WsPollingID);
+    // A poll the service did not hear end is ended first, with the totals it missed.
+    m_backlog.settle(session);
     const bool ok = WsStartPolling(payload);
     m_collector.start();
     return ok;
@@ -157,7 +165,12 @@ std::optional<int> WebClient::endPoll(int pollNumber)
     instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
     if (!session || blnPlayAsSat)
         return 0;
-    return HandleStopPollingWeb(*session, pollNumber, m_context.voteCounted);
+    m_backlog.settle(session);
+    const std::optional<int> recorded = HandleStopPollingWeb(*session, pollNumber, m_context.voteCounted);
+    // Not heard for want of a connection: the end goes again once the service answers.
+    if (!recorded && WsError == kUnableToCommunicate)
+        m_backlog.oweEnd(WsSessionID, pollNumber);
+    return recorded;
 }
 
 void WebClient::endSession()
@@ -168,6 +181,8 @@ void WebClient::endSession()
     if (m_context.closingWindow)
         m_context.closingWindow(true);
     const QString course = m_context.courseName ? m_context.courseName() : QString();
+    m_backlog.settle(m_context.currentSession ? m_context.currentSession() : nullptr);
+    m_backlog.clear();
     // The last fetch names the session that ended, whatever the end's reply holds (a reply
     // without ID empties WsSessionID, which would leave the session's last votes behind).
     const QString ended = WsSessionID;
@@ -478,14 +493,14 @@ QString WsFetchVotes()
     return r.text;
 }
 
-void WsPostTotals(const QString &details)
+bool WsPostTotals(const QString &details)
 {
     ServiceCall c;
     c.method = QStringLiteral("PostTotalMAC");
     c.parameters = {{QStringLiteral("pVarDetails"), details}};
     c.timeoutSeconds = timeOut();
     ServiceReply r;
-    wsFrame(c, r);
+    return wsFrame(c, r);
 }
 
 QString CheckInSession(const QString &details)

@@ -135,6 +135,8 @@ public:
     // cmdPostTotals: the current poll's totals after a save while the command bar is open.
     void postTotals();
     SatelliteFollower &follower() { return m_follower; }
+    // What the service missed while it could not be reached; sent before the class's next call.
+    WebBacklog &backlog() { return m_backlog; }
 
     // The settings download's address (the maker's site); a setting of the installation.
     void setDownloadUrl(const QString &url) { m_downloadUrl = url; }
@@ -148,6 +150,7 @@ private:
     WebLateCollector m_late;
     WebVoteCollector m_collector;
     SatelliteFollower m_follower;
+    WebBacklog m_backlog;
 };
 
 // The installed client, or null (then every wrapper below fails as "nothing sent").
@@ -162,7 +165,8 @@ bool WsEndSession(const QString &payload);
 bool WsStartPolling(const QString &payload);
 bool WsEndPolling(const QString &payload);
 QString WsFetchVotes();
-void WsPostTotals(const QString &details);
+// False when the service did not take them (WsError says why).
+bool WsPostTotals(const QString &details);
 QString CheckInSession(const QString &details);
 QString CheckInPolling(const QString &details);
 bool WsSendSatelliteVotes(const QString &question, const QString &session, const QString &votes);
