@@ -47,7 +47,7 @@ QList<QPair<QString, QString>> storedAccount(const QString &passwordName = QStri
     WebClient *cl = client();
     if (!cl)
         return {};
-    return {{QStringLiteral("pVarInstEmail"), cl->config().FetchUserName()}, {passwordName, cl->config().FetchPassword()}};
+    return {{QStringLiteral("pVarInstEmail"), cl->config().FetchUserName()}, {passwordName, cl->password(false)}};
 }
 
 int timeOut()
@@ -127,6 +127,32 @@ WebClient::WebClient(web::WebVotingConfig config, WebClientContext context, QStr
 {
     m_http->setCaFile(caFile);
     m_collector.late = &m_late;
+}
+
+QString WebClient::password(bool ask)
+{
+    const QString email = fw::lower(fw::trim(m_config.FetchUserName()));
+    if (email.isEmpty())
+        return {};
+    if (const QString stored = m_config.FetchPassword(); !fw::trim(stored).isEmpty())
+        return stored;
+    const QString host = m_config.FetchHostAddress();
+    if (m_run && m_run->email == email && m_run->host == host)
+        return m_run->password;
+    if (!ask || !m_context.askPassword)
+        return {};
+    const std::optional<QString> typed = m_context.askPassword(email);
+    if (!typed || fw::trim(*typed).isEmpty())
+        return {};
+    m_run = RunPassword{email, host, fw::trim(*typed)};
+    return m_run->password;
+}
+
+void WebClient::keepForRun(const QString &email, const QString &password)
+{
+    if (fw::trim(email).isEmpty() || fw::trim(password).isEmpty())
+        return;
+    m_run = RunPassword{fw::lower(fw::trim(email)), m_config.FetchHostAddress(), fw::trim(password)};
 }
 
 void WebClient::postTotals()
@@ -410,13 +436,15 @@ bool WebClient::renameCourse(const QString &courseName, const QString &newName, 
 
 bool WebClient::matchCourse(const QString &courseName)
 {
-    if (fw::trim(m_config.FetchUserName()).isEmpty() || fw::trim(m_config.FetchPassword()).isEmpty())
+    if (fw::trim(m_config.FetchUserName()).isEmpty() || fw::trim(password(true)).isEmpty())
         return false;
     strInstructorCourseInformation = FetchInstructorCourseOptions();
     const QString info = fw::trim(strInstructorCourseInformation);
     if (info.isEmpty() || fw::startsWith(info, QStringLiteral("Error")))
         return false;
     const auto doc = web::WebVotingConfig::parse(info.toUtf8());
+    if (doc && doc->root() && doc->root()->hasAttribute(QStringLiteral("Status")))
+        forgetRunPassword(); // the account was refused: a password typed this run was wrong
     const auto header = doc && doc->root() ? doc->root()->elementAt(0) : nullptr;
     if (!header)
         return false;
