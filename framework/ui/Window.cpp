@@ -311,9 +311,11 @@ void Window::widgetCloseRequested()
 {
     // A window without a close box cannot be closed from the window system (a window
     // manager's close or Alt+F4 still reach it on some desktops): only its own buttons,
-    // code or quitting close it.
-    if (!closeBox_)
+    // code or quitting close it, or what the window makes of the request.
+    if (!closeBox_) {
+        CloseRequested();
         return;
+    }
     close();
 }
 

@@ -173,6 +173,10 @@ protected:
         (void)appQuitting;
         return false;
     }
+    // The window system asked a window without a close box to close (a window manager that
+    // draws a close button anyway, Alt+F4): nothing closes unless the window takes it as
+    // one of its own ways to close.
+    virtual void CloseRequested() {}
     virtual void Activate() {}
     virtual void Deactivate() {}
     virtual void Moved() {}
