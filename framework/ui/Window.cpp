@@ -158,7 +158,7 @@ void Window::applyFlags()
     }
     if (frame_ != FrameKind::PlainBox) {
         f |= Qt::CustomizeWindowHint;
-        if (frame_ != FrameKind::Modal)
+        if (frame_ != FrameKind::Modal && titleBar_)
             f |= Qt::WindowTitleHint;
         if (closeBox_)
             f |= Qt::WindowCloseButtonHint;
@@ -233,6 +233,12 @@ void Window::setHasBackColor(bool b)
 {
     hasBackColor_ = b;
     widget_->update();
+}
+
+void Window::setTitleBar(bool b)
+{
+    titleBar_ = b;
+    applyFlags();
 }
 
 void Window::setCloseBox(bool b)

@@ -382,9 +382,11 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
     giveSilentBasesAnotherChance();
     processEvents(500);
     m_services.setBusyPointer(true);
+    m_services.lookingForBase(true);
     processEvents(3000);
     VTDWrapperRef candidate = DaviderBase(false);
     processEvents(3000);
+    m_services.lookingForBase(false);
     m_services.setBusyPointer(false);
     if (!m_app.IsOldBase()) {
         m_app.killplugin = true;
@@ -430,24 +432,36 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         // From "Retry" until the base takes commands again the program is still looking for
         // it, and shows so: a window that looks ready then has a base behind it.
         m_services.setBusyPointer(true);
+        m_services.lookingForBase(true);
         giveSilentBasesAnotherChance();
+        const VTDWrapperRef before = lastBase;
         found = DaviderBase(false);
-        processEvents(5000);
+        // A base attached anew has just been set up whole (status, statistics, frequency with
+        // its listening, instructor remote, votes cleared): it is not reset and set up a second
+        // time, nor left to settle; a base that is the one held before is (it stopped
+        // answering and is taken back as it was).
+        const bool setUpNow = found && found != before;
+        if (!setUpNow)
+            processEvents(5000);
         if (found && !m_app.IsOldBase()) {
             m_app.killplugin = true;
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
+                    m_services.lookingForBase(false);
                     m_services.setBusyPointer(false);
                     return;
                 }
                 if (m_app.blnPollStart)
                     m_services.stopPollingAction(); // the poll and its votes stay in the session
             }
-            ResetBase();
+            if (!setUpNow)
+                ResetBase();
         }
-        if (!found)
+        if (!found) {
+            m_services.lookingForBase(false);
             m_services.setBusyPointer(false); // the alert comes again
+        }
     }
     m_app.blewup = true;
     if (!m_app.IsOldBase()) {
@@ -457,6 +471,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         if (!lastBase && !quiting)
             (void)DaviderBase(false);
     }
+    m_services.lookingForBase(false);
     m_services.setBusyPointer(false);
 }
 

@@ -238,11 +238,15 @@ TEST_F(LinkTest, AfterRetryTheBusyPointerShowsUntilTheBaseIsSetUpAgain)
                 readyWhenShown = link->lastBase && !sent().isEmpty() && sent().last() == "17 03";
         };
         sim().clearTrace();
+        services.looking.clear();
         link->AlertNoBase();
         EXPECT_EQ(services.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(services.looking, (std::vector<bool>{true, false}));
         EXPECT_TRUE(readyWhenShown);
         ASSERT_TRUE(link->lastBase);
-        EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+        // The base plugged in again is set up once: its status asked once, the frequency's
+        // listening done once.
+        EXPECT_EQ(sent().count("15"), 1);
         EXPECT_EQ(sent().last(), "17 03");
         EXPECT_FALSE(app.killplugin);
         const std::size_t before = sim().commands().size();
