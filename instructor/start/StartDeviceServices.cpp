@@ -65,9 +65,9 @@ void StartDeviceServices::lookingForBase(bool shown)
         modGraphics::MoveToCenter(*m_looking);
         m_looking->show();
         m_labelBefore = app.StaticTextPointer;
-        app.StaticTextPointer = m_looking->lblDots;
+        app.StaticTextPointer = m_looking->lblText;
     } else {
-        if (app.StaticTextPointer == m_looking->lblDots)
+        if (app.StaticTextPointer == m_looking->lblText)
             app.StaticTextPointer = m_labelBefore;
         m_labelBefore = nullptr;
         m_looking.reset();

@@ -12,9 +12,9 @@ winLookingForBase::winLookingForBase() : Window(FrameKind::GlobalFloating, 320, 
     setCloseBox(false);
     setMinimizeBox(false);
     setZoomBox(false);
-    lblText = add<Label>(QStringLiteral("lblText"), 20, 12, 280, 36);
-    lblText->setMultiline(true);
-    lblText->setText(QStringLiteral("Looking for the base station and setting it up. This takes a few seconds."));
-    lblDots = add<Label>(QStringLiteral("lblDots"), 20, 50, 200, 16);
-    add<ProgressWheel>(QStringLiteral("ProgressWheel1"), 284, 50, 16, 16);
+    lblText = add<Label>(QStringLiteral("lblText"), 20, 12, 280, 20);
+    lblText->setText(QStringLiteral("Looking for the base station"));
+    lblNote = add<Label>(QStringLiteral("lblNote"), 20, 40, 250, 20);
+    lblNote->setText(QStringLiteral("Setting it up takes a few seconds."));
+    add<ProgressWheel>(QStringLiteral("ProgressWheel1"), 284, 42, 16, 16);
 }
