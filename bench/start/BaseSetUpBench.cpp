@@ -106,8 +106,8 @@ BENCHMARK(BM_BaseSetUpOfSessionStart)
     ->UseRealTime();
 
 // "Retry" after the base was pulled out and plugged in again: from the teacher's answer to the
-// end of the handling (the base set up and taking commands), on the virtual clock (arg 0) and
-// the real one (arg 1).
+// end of the handling (the base set up and taking commands), on the virtual clock; through the
+// lost-base alert (arg 0) or the acquisition's own alert, as the command bar meets it (arg 1).
 struct RetryServices : Settings {
     double answeredAt = 0;
     bool lostBaseAlert(AlertKind, bool) override
@@ -124,12 +124,10 @@ void BM_RetryAfterReplug(benchmark::State &state)
         state.SkipWithError("the VottleHid plug-in did not load from " PLUGIN_DIR);
         return;
     }
-    const bool realClock = state.range(0) != 0;
+    const bool acquisition = state.range(0) != 0;
     double total = 0;
     for (auto _ : state) {
-        std::unique_ptr<fw::ScopedVirtualClock> clock;
-        if (!realClock)
-            clock = std::make_unique<fw::ScopedVirtualClock>();
+        fw::ScopedVirtualClock clock;
         simulator().model().setGeneration(basesim::Generation::Newer);
         simulator().model().setFirmware(3, 1);
         simulator().replug();
@@ -140,7 +138,10 @@ void BM_RetryAfterReplug(benchmark::State &state)
         (void)link.DaviderBase(true);
         simulator().unplug();
         state.ResumeTiming();
-        link.AlertNoBase(false);
+        if (acquisition)
+            (void)link.DaviderBase(true);
+        else
+            link.AlertNoBase(false);
         total += (fw::microseconds() - services.answeredAt) / 1000.0;
         if (!link.lastBase) {
             state.SkipWithError("the base was not taken back");
@@ -149,7 +150,7 @@ void BM_RetryAfterReplug(benchmark::State &state)
     }
     state.counters["retry_ms"] = total / double(state.iterations());
 }
-BENCHMARK(BM_RetryAfterReplug)->ArgName("real_clock")->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RetryAfterReplug)->ArgName("acquisition")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -122,8 +122,9 @@ void frmPrefs::CreateControls()
         cmdEnableNetvottle->setCaption(QStringLiteral("Edit Vottle GO Settings"));
         cmdEnableNetvottle->Action = [this] { cmdEnableNetvottle_Action(); };
         onGo(cmdEnableNetvottle);
+        // Three lines of this font: the text wraps to three at this width (two would cut it).
         goLabel("StaticText90", QStringLiteral("Editing requires an Internet connection to sync with the Vottle GO server. "), 429, 342, 219,
-                24, false);
+                44, false);
         ProgressWheel1 = add<ProgressWheel>(QStringLiteral("ProgressWheel1"), 632, 468, 16, 16);
         ProgressWheel1->setVisible(false);
         onGo(ProgressWheel1);

@@ -42,6 +42,12 @@ std::optional<QString> winGoPassword::ask(const QString &email)
 {
     winGoPassword window(email);
     window.txtPwd->setFocus();
-    window.showModal();
+    // Over the window that needed it (the settings window floats above the others): a
+    // prompt left behind it could not be answered.
+    Window *front = Window::frontmost();
+    if (front && front != &window && front->visible())
+        window.showModalWithin(front);
+    else
+        window.showModal();
     return window.answer;
 }
