@@ -104,7 +104,7 @@ void frmPrefs::CreateControls()
         onGo(cvError);
         lblConnectionError = goLabel("lblConnectionError",
                                      QStringLiteral("Unable to sync with Vottle GO server. Information shown may not be up-to-date. "), 228,
-                                     132, 412, 20, false);
+                                     132, 412, 30, false); // two lines: one cut it in this font
         lblConnectionError->setTextColor(QColor(255, 0, 0));
         lblConnectionError->setVisible(false);
         goLabel("StaticText41", QStringLiteral("When Vottle GO is allowed, students use this registration information to find and join "
