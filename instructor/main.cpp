@@ -24,6 +24,7 @@
 #include "instructor/ui/WindowLinks.h"
 #include "instructor/web/WebClient.h"
 #include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/webwindows/winGoPassword.h"
 #include "instructor/webwindows/winJoin.h"
 #include "instructor/webwindows/winLoginStatus.h"
 #include "instructor/webwindows/winCollectFinalVotes.h"
@@ -166,6 +167,8 @@ int main(int argc, char **argv)
     webContext.showMessage = [](const QString &message, const QString &explanation) {
         DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, explanation);
     };
+    // Where this computer keeps no password, the teacher is asked when the service needs it.
+    webContext.askPassword = [](const QString &email) { return winGoPassword::ask(email); };
     modGeneralFunctions::WebClient webClient(web::WebVotingConfig(fw::places::installRoot()), webContext,
                                              modGeneralFunctions::WebClient::caFileFromEnvironment());
     webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));

@@ -105,6 +105,53 @@ BENCHMARK(BM_BaseSetUpOfSessionStart)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// "Retry" after the base was pulled out and plugged in again: from the teacher's answer to the
+// end of the handling (the base set up and taking commands), on the virtual clock; through the
+// lost-base alert (arg 0) or the acquisition's own alert, as the command bar meets it (arg 1).
+struct RetryServices : Settings {
+    double answeredAt = 0;
+    bool lostBaseAlert(AlertKind, bool) override
+    {
+        simulator().plug();
+        answeredAt = fw::microseconds();
+        return true;
+    }
+};
+
+void BM_RetryAfterReplug(benchmark::State &state)
+{
+    if (!bindings().available) {
+        state.SkipWithError("the VottleHid plug-in did not load from " PLUGIN_DIR);
+        return;
+    }
+    const bool acquisition = state.range(0) != 0;
+    double total = 0;
+    for (auto _ : state) {
+        fw::ScopedVirtualClock clock;
+        simulator().model().setGeneration(basesim::Generation::Newer);
+        simulator().model().setFirmware(3, 1);
+        simulator().replug();
+        ProgramState app;
+        RetryServices services;
+        DaviderExtensions link(&bindings(), app, services);
+        state.PauseTiming();
+        (void)link.DaviderBase(true);
+        simulator().unplug();
+        state.ResumeTiming();
+        if (acquisition)
+            (void)link.DaviderBase(true);
+        else
+            link.AlertNoBase(false);
+        total += (fw::microseconds() - services.answeredAt) / 1000.0;
+        if (!link.lastBase) {
+            state.SkipWithError("the base was not taken back");
+            break;
+        }
+    }
+    state.counters["retry_ms"] = total / double(state.iterations());
+}
+BENCHMARK(BM_RetryAfterReplug)->ArgName("acquisition")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv) { return benchbase::runWithApplication(argc, argv); }

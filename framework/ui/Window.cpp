@@ -158,7 +158,7 @@ void Window::applyFlags()
     }
     if (frame_ != FrameKind::PlainBox) {
         f |= Qt::CustomizeWindowHint;
-        if (frame_ != FrameKind::Modal)
+        if (frame_ != FrameKind::Modal && titleBar_)
             f |= Qt::WindowTitleHint;
         if (closeBox_)
             f |= Qt::WindowCloseButtonHint;
@@ -233,6 +233,12 @@ void Window::setHasBackColor(bool b)
 {
     hasBackColor_ = b;
     widget_->update();
+}
+
+void Window::setTitleBar(bool b)
+{
+    titleBar_ = b;
+    applyFlags();
 }
 
 void Window::setCloseBox(bool b)
@@ -311,9 +317,11 @@ void Window::widgetCloseRequested()
 {
     // A window without a close box cannot be closed from the window system (a window
     // manager's close or Alt+F4 still reach it on some desktops): only its own buttons,
-    // code or quitting close it.
-    if (!closeBox_)
+    // code or quitting close it, or what the window makes of the request.
+    if (!closeBox_) {
+        CloseRequested();
         return;
+    }
     close();
 }
 

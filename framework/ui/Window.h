@@ -102,6 +102,11 @@ public:
     bool minimizeBox() const { return minimizeBox_; }
     void setMinimizeBox(bool b);
     bool zoomBox() const { return zoomBox_; }
+    // Off: the window asks the window manager for a border only, no title bar, so that no
+    // window manager draws title-bar buttons the window does not have (some draw a close
+    // button whatever the window asks). For windows that carry their own title and boxes.
+    bool titleBar() const { return titleBar_; }
+    void setTitleBar(bool b);
     void setZoomBox(bool b);
     bool composite() const { return composite_; }
     void setComposite(bool b) { composite_ = b; }
@@ -173,6 +178,10 @@ protected:
         (void)appQuitting;
         return false;
     }
+    // The window system asked a window without a close box to close (a window manager that
+    // draws a close button anyway, Alt+F4): nothing closes unless the window takes it as
+    // one of its own ways to close.
+    virtual void CloseRequested() {}
     virtual void Activate() {}
     virtual void Deactivate() {}
     virtual void Moved() {}
@@ -209,6 +218,7 @@ private:
     bool resizable_ = true;
     bool minimizeBox_ = true;
     bool zoomBox_ = true;
+    bool titleBar_ = true;
     bool composite_ = false;
     bool opened_ = false;
     bool closed_ = false;

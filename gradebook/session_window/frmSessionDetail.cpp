@@ -306,12 +306,15 @@ void frmSessionDetail::_CreateControls1()
     Rectangle4->setBorderColor(Qt::black);
     Rectangle4->setFillColor(QColor(0xEE, 0xF0, 0xEA));
 
-    StaticText3 = makeLabel(*this, QStringLiteral("StaticText3"), 87, 281, 120, 20, QStringLiteral("Student Responses"));
+    // Wide enough for the bold heading in this font (120 cut it); "Points" starts at 244.
+    StaticText3 = makeLabel(*this, QStringLiteral("StaticText3"), 87, 281, 150, 20, QStringLiteral("Student Responses"));
     StaticText3->setContainer(Rectangle4);
     StaticText3->setBold(true);
     for (auto [index, l, t, w, h, text] :
-         {std::tuple{17, 304, 266, 41, 35, "Vote Count:"}, std::tuple{18, 360, 267, 37, 30, "% of Votes"},
-          std::tuple{16, 244, 281, 40, 20, "Points"}}) {
+         // Each a little wider than laid out, about the same centre: the laid-out widths cut
+        // these bold words in this font.
+        {std::tuple{17, 300, 266, 50, 35, "Vote Count:"}, std::tuple{18, 356, 267, 46, 30, "% of Votes"},
+          std::tuple{16, 240, 281, 48, 20, "Points"}}) {
         auto *c = head(index, Rectangle4, -1, l, t, w, h, QString::fromUtf8(text));
         c->setBold(true);
         c->setAlignment(TextAlign::Center);

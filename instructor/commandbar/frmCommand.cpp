@@ -173,6 +173,9 @@ void frmCommand::Layout()
     setCloseBox(false);
     setMinimizeBox(false);
     setZoomBox(false);
+    // The bar draws its own close and minimise boxes and is dragged by its background: no
+    // title bar, so no window manager adds buttons of its own.
+    setTitleBar(false);
     setResizable(false);
     setComposite(false);
 }

@@ -420,6 +420,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void Activate() override;
+    // The window manager's close (its title-bar button, Alt+F4): the bar's own close box.
+    void CloseRequested() override { (void)closePressed(); }
     void onOpen() override;
     void onClose() override;
     // The bar's opening and closing steps (the poll control adds its own).

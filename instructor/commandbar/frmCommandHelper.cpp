@@ -40,7 +40,8 @@ frmCommandHelper *frmCommandHelper::existing()
 
 void frmCommandHelper::showOutOfSight()
 {
-    show();
+    // Placed, never mapped: a window of its own on the desktop would stand in task bars and
+    // window lists (and Alt+Tab) beside the bar. The bar floats above every window itself.
     setTop(fw::ui::screen(0).availableHeight + 1500);
 }
 

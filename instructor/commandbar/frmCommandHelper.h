@@ -1,6 +1,6 @@
 #pragma once
-// The command bar's companion: an ordinary titled window that stands in the task bar for the
-// bar (which floats and takes no focus) and is kept out of sight. Activating it brings the bar
+// The command bar's companion: a titled window kept with the bar and never shown (a mapped
+// window would be a stray entry of task bars and window lists). Activating it brings the bar
 // to the front; once the bar is being killed it closes itself.
 #include "framework/ui/Window.h"
 
@@ -11,7 +11,7 @@ public:
     // The one companion, made on first use; nullptr once closed until made again.
     static frmCommandHelper &instance();
     static frmCommandHelper *existing();
-    // Shown below the screens, out of sight.
+    // Placed below the screens; never shown.
     void showOutOfSight();
 
 protected:

@@ -380,11 +380,22 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
         return {true, nullptr};
     }
     giveSilentBasesAnotherChance();
-    processEvents(500);
+    const VTDWrapperRef lost = lastBase;
+    // From the answer on the teacher sees that the base is looked for.
     m_services.setBusyPointer(true);
-    processEvents(3000);
+    m_services.lookingForBase(true);
+    processEvents(500);
+    // A device not in the table yet gets a moment to appear (a base still enumerating).
+    if (DeviceManager()->deviceCount() == 0)
+        processEvents(3000);
     VTDWrapperRef candidate = DaviderBase(false);
-    processEvents(3000);
+    // A base attached anew has been set up whole during this handling (here, or by another
+    // caller of the acquisition while the events ran): it is neither left to settle nor reset
+    // and set up a second time. The base that was lost, answering again, is.
+    const bool setUpNow = candidate && candidate != lost && candidate == lastBase;
+    if (!setUpNow)
+        processEvents(3000);
+    m_services.lookingForBase(false);
     m_services.setBusyPointer(false);
     if (!m_app.IsOldBase()) {
         m_app.killplugin = true;
@@ -397,7 +408,8 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
             // The poll is stopped and kept with its votes: the class goes on in a new poll.
             m_services.stopPollingAction();
         }
-        ResetBase();
+        if (!setUpNow)
+            ResetBase();
     }
     return {false, candidate};
 }
@@ -413,6 +425,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             stopRunningPollAndSave();
         firstPass = false;
         m_app.lostconnection = false;
+        const VTDWrapperRef before = lastBase; // the base that was lost, if one was held
         if (m_app.blnSelfPacedRunning) {
             m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
             m_app.blnBaseIsLost = true;
@@ -430,24 +443,35 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         // From "Retry" until the base takes commands again the program is still looking for
         // it, and shows so: a window that looks ready then has a base behind it.
         m_services.setBusyPointer(true);
+        m_services.lookingForBase(true);
         giveSilentBasesAnotherChance();
         found = DaviderBase(false);
-        processEvents(5000);
+        // A base attached anew has just been set up whole (status, statistics, frequency with
+        // its listening, instructor remote, votes cleared): it is not reset and set up a second
+        // time, nor left to settle; a base that is the one held before is (it stopped
+        // answering and is taken back as it was).
+        const bool setUpNow = found && found != before && found == lastBase;
+        if (!setUpNow)
+            processEvents(5000);
         if (found && !m_app.IsOldBase()) {
             m_app.killplugin = true;
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
+                    m_services.lookingForBase(false);
                     m_services.setBusyPointer(false);
                     return;
                 }
                 if (m_app.blnPollStart)
                     m_services.stopPollingAction(); // the poll and its votes stay in the session
             }
-            ResetBase();
+            if (!setUpNow)
+                ResetBase();
         }
-        if (!found)
+        if (!found) {
+            m_services.lookingForBase(false);
             m_services.setBusyPointer(false); // the alert comes again
+        }
     }
     m_app.blewup = true;
     if (!m_app.IsOldBase()) {
@@ -457,6 +481,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         if (!lastBase && !quiting)
             (void)DaviderBase(false);
     }
+    m_services.lookingForBase(false);
     m_services.setBusyPointer(false);
 }
 

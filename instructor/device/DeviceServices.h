@@ -106,6 +106,9 @@ public:
     // Quits the program with the exit code.
     virtual void quit(int code) { (void)code; }
     virtual void setBusyPointer(bool busy) { (void)busy; }
+    // From "Retry" until the base takes commands again (or the alert comes back): the teacher
+    // is shown that the program is looking for the base and setting it up.
+    virtual void lookingForBase(bool shown) { (void)shown; }
     // The progress label of the window setting up the base (App.StaticTextPointer): its text,
     // or a null text when there is no label; and a new text for it.
     virtual QString progressLabel() { return QString(); }

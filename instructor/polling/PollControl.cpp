@@ -484,8 +484,11 @@ void PollControl::TogglePolling()
     // A self-paced test's questions all open at its start: its last question counts as
     // running before the start, and stopping it there would stamp a stop time before its
     // start time. The test's end stamps every question.
-    if (s->runningPoll() && !(starting && app.blnSelfPacedRunning))
+    if (s->runningPoll() && !(starting && app.blnSelfPacedRunning)) {
         s->poll(-1)->stop();
+        if (!starting && m_stopPressedAt)
+            s->poll(-1)->StopDate = m_stopPressedAt;
+    }
     if (view.requestUIUpdates)
         view.requestUIUpdates();
 
@@ -1152,6 +1155,7 @@ void PollControl::HandleStopPolling_Push()
     if (app.blnPlayAsSat)
         return;
     m_stopping = true;
+    m_stopPressedAt = fw::Date::now();
     // The answer typed in the question-list panel is the correct answer.
     if (panel.shown)
         if (const QString typed = fw::trim(panel.answerField); !typed.isEmpty() && currentPoll())
@@ -1187,6 +1191,7 @@ void PollControl::HandleStopPolling_Push()
         }
     }
     TogglePolling();
+    m_stopPressedAt.reset();
     LetterSelected.clear();
     m_stopping = false;
     if (kill())

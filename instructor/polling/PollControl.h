@@ -15,6 +15,7 @@
 // The base, the screen capture, scripts, web polling, settings and every modal ask are reached
 // through the Services below (an empty entry is something that is not there). Windows that poll
 // control only mentions (charts, question lists, demographic viewers) are not part of it.
+#include "framework/core/Date.h"
 #include "instructor/polling/BaseDisplay.h"
 #include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/web/HostPoll.h"
@@ -474,6 +475,9 @@ private:
     std::unique_ptr<PollingHeartbeat> m_heartbeat;
     bool m_sessionEnded = false;
     bool m_stopping = false;
+    // When the teacher pressed Stop: the poll's stop time, whatever the stop waits for (the
+    // web service, a message) before the poll is stopped.
+    std::optional<fw::Date> m_stopPressedAt;
     instructor::PollData *m_openedPoll = nullptr; // the poll the last opening created
     int m_busy = 0;
     QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word

@@ -104,7 +104,7 @@ void frmPrefs::CreateControls()
         onGo(cvError);
         lblConnectionError = goLabel("lblConnectionError",
                                      QStringLiteral("Unable to sync with Vottle GO server. Information shown may not be up-to-date. "), 228,
-                                     132, 412, 20, false);
+                                     132, 412, 30, false); // two lines: one cut it in this font
         lblConnectionError->setTextColor(QColor(255, 0, 0));
         lblConnectionError->setVisible(false);
         goLabel("StaticText41", QStringLiteral("When Vottle GO is allowed, students use this registration information to find and join "
@@ -122,8 +122,9 @@ void frmPrefs::CreateControls()
         cmdEnableNetvottle->setCaption(QStringLiteral("Edit Vottle GO Settings"));
         cmdEnableNetvottle->Action = [this] { cmdEnableNetvottle_Action(); };
         onGo(cmdEnableNetvottle);
+        // Three lines of this font: the text wraps to three at this width (two would cut it).
         goLabel("StaticText90", QStringLiteral("Editing requires an Internet connection to sync with the Vottle GO server. "), 429, 342, 219,
-                24, false);
+                44, false);
         ProgressWheel1 = add<ProgressWheel>(QStringLiteral("ProgressWheel1"), 632, 468, 16, 16);
         ProgressWheel1->setVisible(false);
         onGo(ProgressWheel1);

@@ -7,6 +7,7 @@
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorDialogs.h"
+#include "instructor/ui/modGraphics.h"
 
 #include <QGuiApplication>
 
@@ -52,6 +53,25 @@ void StartDeviceServices::setBusyPointer(bool busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void StartDeviceServices::lookingForBase(bool shown)
+{
+    App &app = App::instance();
+    if (shown == bool(m_looking))
+        return;
+    if (shown) {
+        m_looking = fw::ui::Window::create<winLookingForBase>();
+        modGraphics::MoveToCenter(*m_looking);
+        m_looking->show();
+        m_labelBefore = app.StaticTextPointer;
+        app.StaticTextPointer = m_looking->lblText;
+    } else {
+        if (app.StaticTextPointer == m_looking->lblText)
+            app.StaticTextPointer = m_labelBefore;
+        m_labelBefore = nullptr;
+        m_looking.reset();
+    }
 }
 
 QString StartDeviceServices::progressLabel()

@@ -117,8 +117,12 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
         return result;
     }
     bool kept = true;
-    if (WebClient *c = client())
+    if (WebClient *c = client()) {
         c->config().SaveInstructorDetails(form.email, form.password, form.savePassword, &kept);
+        // The service took it: where this computer keeps no password, the run does, so the
+        // tab, the session start and this window go on with it until the program quits.
+        c->keepForRun(form.email, form.password);
+    }
     strInstructorCourseInformation = FetchInstructorCourseOptions();
     SetWebVoting(configFile, form.allowed);
     if (hooks.saveCourseSettings)
@@ -129,7 +133,7 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
                                       : QStringLiteral("Vottle GO is no longer allowed for this course.");
     if (form.savePassword && !kept)
         result.explanation += QStringLiteral(" Your password could not be kept on this computer (no secret store answered): "
-                                             "web answering needs it again at the next start.");
+                                             "Vottle asks for it again the first time it needs it after the next start.");
     return result;
 }
 

@@ -38,7 +38,7 @@ VottleGoDisplay checkVottleGo(const QString &courseName, const VottleGoDisplay &
         return d;
     }
     WebClient *c = client();
-    if (!c || fw::trim(c->config().FetchUserName()).isEmpty() || fw::trim(c->config().FetchPassword()).isEmpty()) {
+    if (!c || fw::trim(c->config().FetchUserName()).isEmpty() || fw::trim(c->password(true)).isEmpty()) {
         VottleGoDisplay d = notAllowed(false, shown);
         d.editEnabled = true;
         return d;
@@ -53,6 +53,9 @@ VottleGoDisplay checkVottleGo(const QString &courseName, const VottleGoDisplay &
         return d;
     }
     if (!header) {
+        // A refused account: a password typed this run was wrong, and is asked for again.
+        if (doc && doc->root() && doc->root()->hasAttribute(QStringLiteral("Status")))
+            c->forgetRunPassword();
         // An error text, a refusal or an unreadable reply: a warning, nothing changed.
         VottleGoDisplay d = shown;
         d.connectionError = true;
@@ -63,8 +66,10 @@ VottleGoDisplay checkVottleGo(const QString &courseName, const VottleGoDisplay &
     }
     VottleGoDisplay d;
     d.editEnabled = true;
+    // The middle initial with its full stop, when there is one: never a stop standing alone.
+    const QString middle = fw::trim(header->attribute(QStringLiteral("MiddleName")));
     d.instructor = fw::trim(header->attribute(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                   + fw::trim(header->attribute(QStringLiteral("MiddleName"))) + QStringLiteral(". ")
+                   + (middle.isEmpty() ? QString() : middle + QStringLiteral(". "))
                    + fw::trim(header->attribute(QStringLiteral("LastName")));
     const QString wanted = fw::upper(fw::trim(courseName));
     for (const auto &course : header->elements()) {

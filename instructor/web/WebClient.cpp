@@ -47,7 +47,7 @@ QList<QPair<QString, QString>> storedAccount(const QString &passwordName = QStri
     WebClient *cl = client();
     if (!cl)
         return {};
-    return {{QStringLiteral("pVarInstEmail"), cl->config().FetchUserName()}, {passwordName, cl->config().FetchPassword()}};
+    return {{QStringLiteral("pVarInstEmail"), cl->config().FetchUserName()}, {passwordName, cl->password(false)}};
 }
 
 int timeOut()
@@ -129,11 +129,43 @@ WebClient::WebClient(web::WebVotingConfig config, WebClientContext context, QStr
     m_collector.late = &m_late;
 }
 
+QString WebClient::password(bool ask)
+{
+    const QString email = fw::lower(fw::trim(m_config.FetchUserName()));
+    if (email.isEmpty())
+        return {};
+    if (const QString stored = m_config.FetchPassword(); !fw::trim(stored).isEmpty())
+        return stored;
+    const QString host = m_config.FetchHostAddress();
+    if (m_run && m_run->email == email && m_run->host == host)
+        return m_run->password;
+    if (!ask || !m_context.askPassword)
+        return {};
+    const std::optional<QString> typed = m_context.askPassword(email);
+    if (!typed || fw::trim(*typed).isEmpty())
+        return {};
+    m_run = RunPassword{email, host, fw::trim(*typed)};
+    return m_run->password;
+}
+
+void WebClient::keepForRun(const QString &email, const QString &password)
+{
+    if (fw::trim(email).isEmpty() || fw::trim(password).isEmpty())
+        return;
+    m_run = RunPassword{fw::lower(fw::trim(email)), m_config.FetchHostAddress(), fw::trim(password)};
+}
+
 void WebClient::postTotals()
 {
     const bool webOn = m_context.courseSetting
                        && fw::upper(fw::trim(m_context.courseSetting(QStringLiteral("EnableWebVoting")))) == QLatin1String("TRUE");
-    modGeneralFunctions::postTotals(m_context.currentSession ? m_context.currentSession() : nullptr, webOn);
+    instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
+    if (!webOn || !session || fw::trim(WsSessionID).isEmpty() || !session->poll(session->pollIndex))
+        return;
+    // The current poll's totals are sent below: what is owed of them goes with them.
+    m_backlog.totalsTaken(WsSessionID, session->pollIndex + 1);
+    if (!m_backlog.settle(session) || !modGeneralFunctions::postTotals(session, webOn))
+        m_backlog.oweTotals(WsSessionID, session->pollIndex + 1);
 }
 
 bool WebClient::startPoll(int pollNumber)
@@ -147,6 +179,8 @@ bool WebClient::startPoll(int pollNumber)
     const QString payload = polling && session && m_context.state
                                 ? pollStartPayload(*session, pollNumber - 1, *m_context.state)
                                 : pollShortStartPayload(WsSessionID, WsPollingID);
+    // A poll the service did not hear end is ended first, with the totals it missed.
+    m_backlog.settle(session);
     const bool ok = WsStartPolling(payload);
     m_collector.start();
     return ok;
@@ -157,7 +191,12 @@ std::optional<int> WebClient::endPoll(int pollNumber)
     instructor::Lecture *session = m_context.currentSession ? m_context.currentSession() : nullptr;
     if (!session || blnPlayAsSat)
         return 0;
-    return HandleStopPollingWeb(*session, pollNumber, m_context.voteCounted);
+    m_backlog.settle(session);
+    const std::optional<int> recorded = HandleStopPollingWeb(*session, pollNumber, m_context.voteCounted);
+    // Not heard for want of a connection: the end goes again once the service answers.
+    if (!recorded && WsError == kUnableToCommunicate)
+        m_backlog.oweEnd(WsSessionID, pollNumber);
+    return recorded;
 }
 
 void WebClient::endSession()
@@ -168,6 +207,8 @@ void WebClient::endSession()
     if (m_context.closingWindow)
         m_context.closingWindow(true);
     const QString course = m_context.courseName ? m_context.courseName() : QString();
+    m_backlog.settle(m_context.currentSession ? m_context.currentSession() : nullptr);
+    m_backlog.clear();
     // The last fetch names the session that ended, whatever the end's reply holds (a reply
     // without ID empties WsSessionID, which would leave the session's last votes behind).
     const QString ended = WsSessionID;
@@ -395,13 +436,15 @@ bool WebClient::renameCourse(const QString &courseName, const QString &newName, 
 
 bool WebClient::matchCourse(const QString &courseName)
 {
-    if (fw::trim(m_config.FetchUserName()).isEmpty() || fw::trim(m_config.FetchPassword()).isEmpty())
+    if (fw::trim(m_config.FetchUserName()).isEmpty() || fw::trim(password(true)).isEmpty())
         return false;
     strInstructorCourseInformation = FetchInstructorCourseOptions();
     const QString info = fw::trim(strInstructorCourseInformation);
     if (info.isEmpty() || fw::startsWith(info, QStringLiteral("Error")))
         return false;
     const auto doc = web::WebVotingConfig::parse(info.toUtf8());
+    if (doc && doc->root() && doc->root()->hasAttribute(QStringLiteral("Status")))
+        forgetRunPassword(); // the account was refused: a password typed this run was wrong
     const auto header = doc && doc->root() ? doc->root()->elementAt(0) : nullptr;
     if (!header)
         return false;
@@ -478,14 +521,14 @@ QString WsFetchVotes()
     return r.text;
 }
 
-void WsPostTotals(const QString &details)
+bool WsPostTotals(const QString &details)
 {
     ServiceCall c;
     c.method = QStringLiteral("PostTotalMAC");
     c.parameters = {{QStringLiteral("pVarDetails"), details}};
     c.timeoutSeconds = timeOut();
     ServiceReply r;
-    wsFrame(c, r);
+    return wsFrame(c, r);
 }
 
 QString CheckInSession(const QString &details)

@@ -91,6 +91,9 @@ struct WebClientContext
     // The "Closing Session..." window while the session's last web votes are collected
     // (true: shown, false: gone).
     std::function<void(bool shown)> closingWindow;
+    // Asks the teacher for the account's password (the stored e-mail address given); nullopt
+    // when the teacher declined. Unset: nobody is asked.
+    std::function<std::optional<QString>(const QString &email)> askPassword;
 };
 
 class WebClient : public WebService
@@ -104,6 +107,19 @@ public:
 
     web::WebVotingConfig &config() { return m_config; }
     WebClientContext &context() { return m_context; }
+
+    // The stored account's password: the secret store's; where that keeps none (no secret
+    // service, or the teacher chose not to save it), the one given during this run for the
+    // same address and service; else, with ask, the teacher is asked (askPassword) and the
+    // answer kept for the run. Kept for the run means in this process only, never on disk.
+    // "" without a stored address or an answer.
+    QString password(bool ask);
+    // The password the service just took for this address (Submit): kept for the run.
+    void keepForRun(const QString &email, const QString &password);
+    // The service refused the account: a password kept for the run is forgotten, so the
+    // next need asks again.
+    void forgetRunPassword() { m_run.reset(); }
+    bool holdsRunPassword() const { return m_run.has_value(); }
 
     // The frame.
     ServiceReply call(const ServiceCall &c);
@@ -135,6 +151,8 @@ public:
     // cmdPostTotals: the current poll's totals after a save while the command bar is open.
     void postTotals();
     SatelliteFollower &follower() { return m_follower; }
+    // What the service missed while it could not be reached; sent before the class's next call.
+    WebBacklog &backlog() { return m_backlog; }
 
     // The settings download's address (the maker's site); a setting of the installation.
     void setDownloadUrl(const QString &url) { m_downloadUrl = url; }
@@ -148,6 +166,12 @@ private:
     WebLateCollector m_late;
     WebVoteCollector m_collector;
     SatelliteFollower m_follower;
+    WebBacklog m_backlog;
+    struct RunPassword
+    {
+        QString email, host, password;
+    };
+    std::optional<RunPassword> m_run;
 };
 
 // The installed client, or null (then every wrapper below fails as "nothing sent").
@@ -162,7 +186,8 @@ bool WsEndSession(const QString &payload);
 bool WsStartPolling(const QString &payload);
 bool WsEndPolling(const QString &payload);
 QString WsFetchVotes();
-void WsPostTotals(const QString &details);
+// False when the service did not take them (WsError says why).
+bool WsPostTotals(const QString &details);
 QString CheckInSession(const QString &details);
 QString CheckInPolling(const QString &details);
 bool WsSendSatelliteVotes(const QString &question, const QString &session, const QString &votes);

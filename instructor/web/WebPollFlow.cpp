@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace modGeneralFunctions {
@@ -171,9 +172,11 @@ QString pollStartPayload(const instructor::Lecture &session, int pollIndex, cons
 
 // ---- totals and the late collection ----
 
-QString totalsDocument(instructor::Lecture &session)
+QString totalsDocument(instructor::Lecture &session) { return totalsDocument(session, session.pollIndex); }
+
+QString totalsDocument(instructor::Lecture &session, int pollIndex)
 {
-    const instructor::PollData *poll = session.poll(session.pollIndex);
+    const instructor::PollData *poll = pollIndex >= 0 ? session.poll(pollIndex) : nullptr;
     if (!poll)
         return {};
     QString correct = poll->correctAnswer() > 0
@@ -183,18 +186,65 @@ QString totalsDocument(instructor::Lecture &session)
         correct.clear();
     const QString id = fw::trim(WsSessionID);
     QString out = QStringLiteral("<Session ID =") + quoted(id) + QStringLiteral("><Cd ID=") + quoted(id) + QStringLiteral(" IdX=")
-                  + quoted(QString::number(session.pollIndex + 1)) + QStringLiteral(" qName=") + quoted(poll->Name);
+                  + quoted(QString::number(pollIndex + 1)) + QStringLiteral(" qName=") + quoted(poll->Name);
     const char *letters[] = {" A=", " B=", " C=", " D=", " E="};
     for (int i = 0; i < 5; ++i)
         out += QLatin1String(letters[i]) + quoted(QString::number(std::size_t(i + 1) < poll->Counts.size() ? poll->Counts[std::size_t(i + 1)] : 0));
     return out + QStringLiteral(" CorrectAnswer=") + quoted(correct) + QStringLiteral("/></Session>");
 }
 
-void postTotals(instructor::Lecture *session, bool webOn)
+bool postTotals(instructor::Lecture *session, bool webOn)
 {
     if (!session || !session->poll(session->pollIndex) || !webOn || fw::trim(WsSessionID).isEmpty())
-        return;
-    WsPostTotals(totalsDocument(*session));
+        return true;
+    return WsPostTotals(totalsDocument(*session)) || WsError != kUnableToCommunicate;
+}
+
+namespace {
+
+using Owed = std::vector<std::pair<QString, int>>;
+
+void add(Owed &list, const QString &sessionID, int pollNumber)
+{
+    const std::pair<QString, int> item{fw::trim(sessionID), pollNumber};
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+bool holds(const Owed &list, const QString &sessionID, int pollNumber)
+{
+    return std::find(list.begin(), list.end(), std::pair<QString, int>{fw::trim(sessionID), pollNumber}) != list.end();
+}
+
+} // namespace
+
+void WebBacklog::oweEnd(const QString &sessionID, int pollNumber) { add(m_ends, sessionID, pollNumber); }
+void WebBacklog::oweTotals(const QString &sessionID, int pollNumber) { add(m_totals, sessionID, pollNumber); }
+bool WebBacklog::owesEnd(const QString &sessionID, int pollNumber) const { return holds(m_ends, sessionID, pollNumber); }
+bool WebBacklog::owesTotals(const QString &sessionID, int pollNumber) const { return holds(m_totals, sessionID, pollNumber); }
+
+void WebBacklog::totalsTaken(const QString &sessionID, int pollNumber)
+{
+    std::erase(m_totals, std::pair<QString, int>{fw::trim(sessionID), pollNumber});
+}
+
+bool WebBacklog::settle(instructor::Lecture *session)
+{
+    while (!m_ends.empty()) {
+        const auto [id, number] = m_ends.front();
+        if (!WsEndPolling(pollEndPayload(id, number)) && WsError == kUnableToCommunicate)
+            return false;
+        m_ends.erase(m_ends.begin());
+    }
+    while (!m_totals.empty()) {
+        const auto [id, number] = m_totals.front();
+        if (session && id == fw::trim(WsSessionID) && session->poll(number - 1)) {
+            if (!WsPostTotals(totalsDocument(*session, number - 1)) && WsError == kUnableToCommunicate)
+                return false;
+        }
+        m_totals.erase(m_totals.begin());
+    }
+    return true;
 }
 
 bool collectLateVotes(instructor::Lecture &session, const std::function<void(int pollIndex)> &recordedInto)

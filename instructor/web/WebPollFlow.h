@@ -59,11 +59,42 @@ std::optional<int> HandleStopPollingWeb(instructor::Lecture &session, int pollNu
 // The poll start payload of the session's poll at pollIndex (attribute values escaped).
 QString pollStartPayload(const instructor::Lecture &session, int pollIndex, const instructor::InstructorContext &context);
 
-// The totals document of the session's current poll ("" when it has none).
+// The totals document of the session's current poll ("" when it has none), or of the poll at
+// pollIndex.
 QString totalsDocument(instructor::Lecture &session);
+QString totalsDocument(instructor::Lecture &session, int pollIndex);
 // cmdPostTotals: posts the current poll's totals when the course answers on the web and a
-// web session is open (webOn: the course's "EnableWebVoting" reads TRUE).
-void postTotals(instructor::Lecture *session, bool webOn);
+// web session is open (webOn: the course's "EnableWebVoting" reads TRUE). False when they
+// were to go and the service could not be reached.
+bool postTotals(instructor::Lecture *session, bool webOn);
+
+// What the service missed while it could not be reached: the end of a poll and a poll's
+// totals, each for the web session it belongs to. Whatever is owed goes first once the
+// service answers again (settle, before the next call of the class); a refusal is an
+// answer and is not sent again. Totals are sent as the poll stands when they go.
+class WebBacklog
+{
+public:
+    void oweEnd(const QString &sessionID, int pollNumber);
+    void oweTotals(const QString &sessionID, int pollNumber);
+    void totalsTaken(const QString &sessionID, int pollNumber);
+    bool empty() const { return m_ends.empty() && m_totals.empty(); }
+    bool owesEnd(const QString &sessionID, int pollNumber) const;
+    bool owesTotals(const QString &sessionID, int pollNumber) const;
+    // Sends what is owed, in order (ends first); stops at the first call the service does
+    // not answer. session: the class's session (totals owed for another web session than
+    // the open one are dropped: their polls are no longer at hand). True when nothing is
+    // owed afterwards.
+    bool settle(instructor::Lecture *session);
+    void clear()
+    {
+        m_ends.clear();
+        m_totals.clear();
+    }
+
+private:
+    std::vector<std::pair<QString, int>> m_ends, m_totals;
+};
 
 // One late collection (Handle_CollectVotes_NotPolling): every new or changed, non-blank
 // answer of the votes document recorded into the poll it names, its student among the

@@ -134,7 +134,8 @@ void frmInstructorRegistration::Open()
     mg::WebClient *c = mg::client();
     if (c) {
         txtEmailID->setText(c->config().FetchUserName());
-        txtPwd->setText(c->config().FetchPassword());
+        // Asked for when this computer keeps none (Cancel leaves the field empty).
+        txtPwd->setText(c->password(true));
     }
     if (!fw::trim(txtPwd->text()).isEmpty())
         txtConfirmPwd->setText(txtPwd->text());

@@ -154,6 +154,27 @@ TEST_F(SessionWindowTest, ControlsAreFoundByNameAndIndexAndOpenAsLaidOut)
     EXPECT_EQ(helpTopics, QStringList(3, QStringLiteral("frmSessionDetail")));
 }
 
+// The response grid's headings show whole in their boxes: on their line, or wrapped within
+// their height.
+TEST_F(SessionWindowTest, TheGridHeadingsShowWhole)
+{
+    auto w = open();
+    int headings = 0;
+    for (fw::ui::Control *c : w->controls()) {
+        auto *label = dynamic_cast<fw::ui::Label *>(c);
+        if (!label || label->container() != w->Rectangle4 || label->text().isEmpty())
+            continue;
+        ++headings;
+        const QFontMetrics metrics(label->widget()->font());
+        const QRect needed = label->multiline()
+                                 ? metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text())
+                                 : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+        EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+    }
+    EXPECT_GE(headings, 4); // "Student Responses", "Points", "Vote Count:", "% of Votes"
+}
+
 TEST_F(SessionWindowTest, TickingRescoresAndCancelPutsEveryByteBack)
 {
     auto w = open();

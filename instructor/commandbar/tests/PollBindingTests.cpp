@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +155,34 @@ TEST_F(PollBindingTest, ClicksDriveTheModelAndTheBarShowsItsState)
     EXPECT_EQ(startWindows, 1);
     EXPECT_FALSE(context.blnShowingCommandBar);
     EXPECT_FALSE(voting->haveSession());
+}
+
+// The window manager's close (its title-bar button, Alt+F4) is the bar's close box: refused
+// while a poll runs, the end of the class otherwise. The bar's companion is never mapped.
+TEST_F(PollBindingTest, TheWindowManagersCloseIsTheBarsCloseBox)
+{
+    fw::ScopedVirtualClock clock;
+    clock.advance(5000);
+    frmCommand &bar = frmCommand::instance();
+    ASSERT_NE(frmCommandHelper::existing(), nullptr);
+    EXPECT_FALSE(frmCommandHelper::existing()->visible());
+    EXPECT_FALSE(frmCommandHelper::existing()->widget()->isVisible());
+    const auto windowManagerClose = [&bar] {
+        QCloseEvent request;
+        QCoreApplication::sendEvent(bar.widget(), &request);
+    };
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    windowManagerClose();
+    EXPECT_FALSE(control->sessionEnded());
+    EXPECT_NE(frmCommand::existing(), nullptr);
+    clock.advance(3000);
+    bar.btnStop->MouseDown(5, 5);
+    windowManagerClose();
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_EQ(frmCommand::existing(), nullptr);
+    EXPECT_EQ(frmCommandHelper::existing(), nullptr);
+    EXPECT_EQ(startWindows, 1);
 }
 
 TEST_F(PollBindingTest, AnAutomaticStopKeepsTheNoticeUntilTheDelayedRestore)

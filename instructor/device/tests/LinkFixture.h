@@ -27,6 +27,7 @@ struct TestServices : DeviceServices {
     bool question = false;
     QString label;
     std::vector<bool> busy; // the busy pointer's changes
+    std::vector<bool> looking; // the "looking for the base" notice's changes
     std::function<void(bool)> onBusy;
 
     QString prefsValue(const QString &key, const QString &def) override { return prefs.value(key, def); }
@@ -59,6 +60,7 @@ struct TestServices : DeviceServices {
         if (onBusy)
             onBusy(on);
     }
+    void lookingForBase(bool shown) override { looking.push_back(shown); }
     QString progressLabel() override { return label; }
     void setProgressLabel(const QString &text) override { label = text; }
 };

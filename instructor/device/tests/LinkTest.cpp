@@ -173,7 +173,7 @@ TEST_F(LinkTest, LostAndReplugged)
     // Saved before the alert, the poll stopped and kept (no poll is removed).
     EXPECT_EQ(services.events, QStringList({"save", "alert", "stop polling"}));
     EXPECT_TRUE(app.killplugin);
-    EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+    EXPECT_EQ(sent().count("15"), 1); // set up once: the base attached anew is not reset
     EXPECT_EQ(sent().last(), "17 03");
 }
 
@@ -238,11 +238,15 @@ TEST_F(LinkTest, AfterRetryTheBusyPointerShowsUntilTheBaseIsSetUpAgain)
                 readyWhenShown = link->lastBase && !sent().isEmpty() && sent().last() == "17 03";
         };
         sim().clearTrace();
+        services.looking.clear();
         link->AlertNoBase();
         EXPECT_EQ(services.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(services.looking, (std::vector<bool>{true, false}));
         EXPECT_TRUE(readyWhenShown);
         ASSERT_TRUE(link->lastBase);
-        EXPECT_EQ(sent().count("15"), 2); // a newer base is set up afresh after the reset
+        // The base plugged in again is set up once: its status asked once, the frequency's
+        // listening done once.
+        EXPECT_EQ(sent().count("15"), 1);
         EXPECT_EQ(sent().last(), "17 03");
         EXPECT_FALSE(app.killplugin);
         const std::size_t before = sim().commands().size();
@@ -250,6 +254,35 @@ TEST_F(LinkTest, AfterRetryTheBusyPointerShowsUntilTheBaseIsSetUpAgain)
         EXPECT_EQ(sim().commands().size(), before);
         EXPECT_EQ(services.events.count("stop polling"), polling ? 1 : 0);
         services.onBusy = {};
+    }
+}
+
+// The acquisition's own lost-base alert (the bar's heartbeat asking for the base): after
+// "Retry" on a base plugged in again the base is set up once, also when another caller of the
+// acquisition sets it up while the handling lets events run, and a window says it is looked for.
+TEST_F(LinkTest, RetryInTheAcquisitionSetsUpAReturningBaseOnce)
+{
+    for (const bool setUpMeanwhile : {false, true}) {
+        SCOPED_TRACE(setUpMeanwhile);
+        ASSERT_TRUE(link->DaviderBase(true));
+        services.looking.clear();
+        sim().unplug();
+        services.onAlert = [](auto) {
+            sim().plug();
+            return true;
+        };
+        services.onBusy = [&](bool on) {
+            if (on && setUpMeanwhile)
+                (void)link->DaviderBase(false); // as the bar's vote request would, in the pause
+        };
+        sim().clearTrace();
+        EXPECT_TRUE(link->DaviderBase(true));
+        services.onBusy = {};
+        EXPECT_EQ(sent().count("15"), 1);
+        EXPECT_EQ(services.looking, (std::vector<bool>{true, false}));
+        const std::size_t before = sim().commands().size();
+        EXPECT_EQ(link->DaviderBase(true), link->lastBase); // set up: nothing is left to do
+        EXPECT_EQ(sim().commands().size(), before);
     }
 }
 

@@ -76,7 +76,10 @@ protected:
 
         // Poll control with the program's web services and no base.
         PollControl::Services s;
-        s.showMessage = [this](const QString &text) { shown << text; };
+        s.showMessage = [this](const QString &text) {
+            shown << text;
+            clock.advance(messageSeconds * 1000); // the teacher reads it
+        };
         s.webStartPoll = [](int number) { return mg::service().startPoll(number); };
         s.webEndPoll = [](int number) { return mg::service().endPoll(number); };
         s.webErrorsLogged = [] { return mg::service().strErrorLogged(); };
@@ -126,6 +129,7 @@ protected:
     Voting voting;
     std::unique_ptr<PollControl> control;
     QStringList shown;
+    int messageSeconds = 0;
 };
 
 // A student's first answer may come at the stop, after it (the late collection) or only at the
@@ -182,6 +186,40 @@ TEST_F(WebPollRoadTest, AServiceUnreachableDuringThePollIsToldAtItsStopOnce)
     client->collector().thNetvottle_Run();
     stop();
     EXPECT_EQ(shown.size(), 1);
+}
+
+// The service is gone from the middle of poll 1 until after its stop: the stop's end, and the
+// totals of the save after it, go once the service answers again (before poll 2 opens), and the
+// poll stops when Stop was pressed, not when the teacher had read the error.
+TEST_F(WebPollRoadTest, WhatTheServiceMissedWhileGoneGoesWhenItIsBack)
+{
+    context.blnShowingCommandBar = true; // each save posts the totals
+    start();
+    const QString webSession = mg::WsSessionID;
+    answer(1, QStringLiteral("A"));
+    client->collector().thNetvottle_Run();
+    sim.goDown();
+    messageSeconds = 32;
+    clock.advance(3000);
+    const fw::Date pressed = fw::Date::now();
+    control->HandleStopPolling_Push();
+    ASSERT_EQ(shown, QStringList({kNetworkError}));
+    Lecture *lecture = voting.CurrentSession(false);
+    ASSERT_TRUE(lecture->poll(0)->StopDate);
+    EXPECT_EQ(lecture->poll(0)->StopDate->totalSeconds(), pressed.totalSeconds());
+    EXPECT_TRUE(client->backlog().owesEnd(webSession, 1));
+    EXPECT_TRUE(client->backlog().owesTotals(webSession, 1)); // the stop's save could not post them
+
+    ASSERT_TRUE(sim.comeBack());
+    EXPECT_TRUE(sim.store().session(webSession)->polls[1].open);
+    messageSeconds = 0;
+    start();
+    const websim::Session *onService = sim.store().session(webSession);
+    EXPECT_FALSE(onService->polls[1].open);
+    EXPECT_EQ(onService->currentPoll, 2);
+    ASSERT_FALSE(onService->totals.isEmpty());
+    EXPECT_TRUE(onService->totals.first().contains("IdX=\"1\""));
+    EXPECT_TRUE(client->backlog().empty());
 }
 
 } // namespace

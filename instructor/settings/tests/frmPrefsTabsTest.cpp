@@ -304,7 +304,7 @@ TEST_F(frmPrefsTabsTest, FromTheBarAChangedFrequencySearchesAndClosingResumes)
 
 namespace {
 
-// Every control of the General tab and the five others lies inside the tab panel, and the tab shows when chosen. With
+// Every control of the General tab, the Vottle GO tab and the five others lies inside the tab panel, and the tab shows when chosen. With
 // SETTINGS_SNAPSHOT_DIR set, each tab is saved there as a picture ("settings-<tab>.png").
 TEST_F(frmPrefsTabsTest, EveryTabFitsItsPanel)
 {
@@ -313,7 +313,7 @@ TEST_F(frmPrefsTabsTest, EveryTabFitsItsPanel)
     w->show();
     const QRect panel(w->TabPanel1->left(), w->TabPanel1->top(), w->TabPanel1->width(), w->TabPanel1->height());
     const QByteArray folder = qgetenv("SETTINGS_SNAPSHOT_DIR");
-    for (int tab : {0, 2, 3, 4, 5, 6}) {
+    for (int tab : {0, 1, 2, 3, 4, 5, 6}) {
         w->TabPanel1->setValue(tab);
         int shown = 0;
         for (fw::ui::Control *c : w->controls()) {

@@ -100,13 +100,28 @@ TEST_F(StartLinkTest, NoBaseShowsTheAlertAndRetryGoesOnWithTheStart)
         sim().plug();
         run.press("Retry");
     });
+    // While the base is looked for and set up, a window says so; the set-up's dots are its.
+    int dotsInTheWindow = 0;
+    const auto looking = [] {
+        for (Window *open : Window::windows())
+            if (open->title() == QLatin1String("Looking for the Base...") && open->visible())
+                return open;
+        return static_cast<Window *>(nullptr);
+    };
+    routed->onDot = [&] {
+        if (Window *shown = looking(); shown && App::instance().StaticTextPointer
+                                       && App::instance().StaticTextPointer->window() == shown)
+            ++dotsInTheWindow;
+    };
     EXPECT_TRUE(w.HandleStartSessionPush());
+    routed->onDot = {};
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].message, "Lost connection to base!");
     EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Retry", "Quit"}));
-    // The base found by Retry is set up (afresh after the link's reset, as a newer base is)
-    // and the session starts with it.
-    EXPECT_EQ(sent().count("15"), 2);
+    EXPECT_GT(dotsInTheWindow, 0);
+    EXPECT_EQ(looking(), nullptr);
+    // The base found by Retry is set up once, and the session starts with it.
+    EXPECT_EQ(sent().count("15"), 1);
     EXPECT_NE(ownLink->lastBase, nullptr);
     EXPECT_TRUE(w.isClosed());
     EXPECT_TRUE(start.bar->visible());

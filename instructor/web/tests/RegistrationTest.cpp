@@ -1,4 +1,5 @@
 #include "instructor/web/Registration.h"
+#include "instructor/web/VottleGoCheck.h"
 
 #include "framework/crypto/SecretStore.h"
 #include "instructor/web/WebClient.h"
@@ -164,6 +165,40 @@ TEST_F(SubmitTest, OnlyATakenRegistrationSwitchesTheCourse)
     const mg::SubmitResult unkept = mg::submitRegistration(form, QStringLiteral("Bio & \"Lab\""), fw::FolderItem(config), hooks);
     ASSERT_EQ(unkept.kind, mg::SubmitResult::Kind::Done);
     EXPECT_TRUE(unkept.explanation.contains(QStringLiteral("could not be kept")));
+}
+
+// A computer without a secret service: the password the service took at Submit carries the
+// run (the tab shows the account and the course, the session start reaches the service); a
+// later run asks for it once when it is first needed, and asks again after a wrong one.
+TEST_F(SubmitTest, WithoutASecretStoreThePasswordIsAskedForWhenNeeded)
+{
+    store.setAvailable(false);
+    mg::RegistrationForm form = goodForm();
+    form.savePassword = true;
+    ASSERT_EQ(mg::submitRegistration(form, QStringLiteral("Bio"), fw::FolderItem(config), hooks).kind, mg::SubmitResult::Kind::Done);
+    const auto ping = [this] { return client->ping(); };
+    const mg::VottleGoDisplay tab = mg::checkVottleGo(QStringLiteral("Bio"), {}, ping);
+    EXPECT_EQ(tab.status, QStringLiteral("Allowed"));
+    EXPECT_NE(tab.instructor, mg::VottleGoDisplay::notRegistered);
+    EXPECT_EQ(tab.zip, QStringLiteral("02139"));
+    EXPECT_TRUE(client->matchCourse(QStringLiteral("Bio")));
+
+    // The next run: nothing kept, so the teacher is asked, once.
+    QStringList typed = {QStringLiteral("not-it"), WebPollingSim::sampleTeacherPassword()};
+    QStringList askedFor;
+    client = std::make_unique<mg::WebClient>(web::WebVotingConfig(fw::FolderItem(dir.path()), web::ConfigProfile::instructor(), &store),
+                                             mg::WebClientContext{}, testserver::sharedTestCa().caFile);
+    client->context().askPassword = [&](const QString &email) -> std::optional<QString> {
+        askedFor << email;
+        return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
+    };
+    mg::setClient(client.get());
+    EXPECT_FALSE(client->matchCourse(QStringLiteral("Bio"))); // a wrong password: refused, forgotten
+    EXPECT_FALSE(client->holdsRunPassword());
+    EXPECT_TRUE(client->matchCourse(QStringLiteral("Bio")));
+    EXPECT_EQ(mg::checkVottleGo(QStringLiteral("Bio"), {}, ping).status, QStringLiteral("Allowed"));
+    EXPECT_EQ(askedFor, QStringList({WebPollingSim::sampleTeacherEmail(), WebPollingSim::sampleTeacherEmail()}));
+    EXPECT_EQ(store.size(), 0u); // never written anywhere
 }
 
 } // namespace

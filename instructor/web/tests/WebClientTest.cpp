@@ -300,6 +300,9 @@ TEST_F(WebClientTest, VottleGoTabOutcomes)
     EXPECT_TRUE(d.switchOff);
     EXPECT_TRUE(d.editEnabled);
 
+    sim.store().account(WebPollingSim::sampleTeacherEmail())->middleName.clear(); // no middle initial: no lone stop
+    EXPECT_EQ(mg::checkVottleGo(QStringLiteral("Old Seminar & \"Notes\""), {}, up).instructor, QStringLiteral("Pat Teacher"));
+
     // No stored account: not allowed, editing offered, nothing switched off.
     ASSERT_TRUE(client->config().SaveInstructorDetails(QString(), QString(), false));
     d = mg::checkVottleGo(QStringLiteral("Physics"), shown, up);

@@ -11,6 +11,7 @@
 #include "framework/ui/RadioButton.h"
 #include "instructor/web/WebClient.h"
 #include "instructor/webwindows/frmInstructorRegistration.h"
+#include "instructor/webwindows/winGoPassword.h"
 #include "tools/webpolling-sim/WebPollingSim.h"
 
 #include <QFile>
@@ -103,6 +104,36 @@ TEST_F(RegistrationWindowTest, ANewTeacherLooksUpTheSchoolAndRegisters)
     EXPECT_EQ(again->txtZipCode->text(), QStringLiteral("02139"));
     EXPECT_EQ(again->cmbUnivName->text(), QStringLiteral("Institut Polytechnique & Arts"));
     EXPECT_TRUE(again->cmdEdit->enabled());
+    EXPECT_EQ(answers.unanswered(), 0);
+}
+
+// A computer that keeps no password: opening the window asks for it ("Vottle GO Password"),
+// and the account's details come from the service; Cancel leaves only the address.
+TEST_F(RegistrationWindowTest, WithoutAKeptPasswordTheWindowAsksForIt)
+{
+    store.setAvailable(false);
+    ASSERT_TRUE(client->config().SaveInstructorDetails(WebPollingSim::sampleTeacherEmail(), WebPollingSim::sampleTeacherPassword(), true));
+    client->context().askPassword = [](const QString &email) { return winGoPassword::ask(email); };
+    env->app->strCurrentCourseName = QStringLiteral("Chimie G\u00e9n\u00e9rale");
+
+    ScriptedAnswers answers;
+    answers.then("Cancel");
+    auto declined = Window::create<frmInstructorRegistration>();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Vottle GO Password"));
+    EXPECT_EQ(declined->txtEmailID->text(), WebPollingSim::sampleTeacherEmail());
+    EXPECT_TRUE(declined->txtPwd->text().isEmpty());
+    EXPECT_TRUE(declined->txtLastName->text().isEmpty());
+
+    answers.then("OK", WebPollingSim::sampleTeacherPassword());
+    auto w = Window::create<frmInstructorRegistration>();
+    EXPECT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(w->txtPwd->text(), WebPollingSim::sampleTeacherPassword());
+    EXPECT_FALSE(w->txtLastName->text().isEmpty());
+    EXPECT_EQ(w->txtConfirmEmail->text(), WebPollingSim::sampleTeacherEmail());
+    auto again = Window::create<frmInstructorRegistration>(); // kept for the run: not asked again
+    EXPECT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(again->txtPwd->text(), WebPollingSim::sampleTeacherPassword());
     EXPECT_EQ(answers.unanswered(), 0);
 }
 

@@ -262,6 +262,11 @@ QString SimulatedBaseStation::execute(const QString &line)
         const int taken = m_model.randomClass(n, answer);
         return QStringLiteral("ok %1 taken, %2 waiting for the program").arg(counted(taken, "vote")).arg(m_model.pendingVotes());
     }
+    // The base knows the teacher's remote only once the program has told it (at the base's
+    // set-up, from the course's settings): the refusal says where it is set.
+    const QString noInstructor = QStringLiteral(
+        "error: no instructor remote set (type its ID, e.g. 00ABCD66, in Vottle's My Settings, General, "
+        "\"Instructor's Remote ID:\", Set for Course; the base takes it at the next Start Session)");
     if (verb == QLatin1String("instructor")) {
         if (w.size() == 3 && w[1].toLower() == QLatin1String("key")) {
             int key = 0;
@@ -271,14 +276,14 @@ QString SimulatedBaseStation::execute(const QString &line)
                 return QStringLiteral("error: the base is unplugged");
             return m_model.instructorKey(key)
                        ? QStringLiteral("ok instructor key 0x%1 taken").arg(key, 2, 16, QLatin1Char('0'))
-                       : QStringLiteral("error: no instructor remote set");
+                       : noInstructor;
         }
         if (w.size() != 2)
             return QStringLiteral("error: instructor <answer>");
         if (!m_attached)
             return QStringLiteral("error: the base is unplugged");
         if (m_model.instructorRemote() == 0)
-            return QStringLiteral("error: no instructor remote set");
+            return noInstructor;
         if (!m_model.sendable(w[1], true))
             return cannotSend(QStringLiteral("the instructor's remote"), w[1]);
         m_model.instructorPress(w[1]);

@@ -131,7 +131,8 @@ TEST(SimulatedBaseStation, VoteCommandsSayWhatTheBaseDid)
         {"vote 0x123456 AB", "error: a remote cannot send \"AB\" in this answer mode (it takes A to E or L)"},
         {"vote 0x123456 7", "error: a remote cannot send \"7\" in this answer mode (it takes A to E or L)"},
         {"class 3 Z", "error: a remote cannot send \"Z\" in this answer mode (it takes A to E or L)"},
-        {"instructor A", "error: no instructor remote set"},
+        {"instructor A", "error: no instructor remote set (type its ID, e.g. 00ABCD66, in Vottle's My Settings, General, "
+                         "\"Instructor's Remote ID:\", Set for Course; the base takes it at the next Start Session)"},
         {"vote 0x123456 e", "ok vote e from 123456 taken, 1 waiting for the program"},
         {"class 3 C", "ok 3 votes taken, 4 waiting for the program"},
         {"burst 5", "ok 5 votes sent to the program unasked, in 1 report"},
