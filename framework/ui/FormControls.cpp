@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,6 +98,9 @@ void CheckBox::push()
 
 PopupMenuControl::PopupMenuControl(Window *window) : Control(window, new QComboBox(window->widget()))
 {
+    // Rows are drawn as plain items: the style's menu-like drawing would take a row's "&" for
+    // a keyboard mnemonic and leave it out ("Biology & Ecology" shown as "Biology  Ecology").
+    comboBox()->setItemDelegate(new QStyledItemDelegate(comboBox()));
     QObject::connect(comboBox(), &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!filling_)
             setListIndex(i);
