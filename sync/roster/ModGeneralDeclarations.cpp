@@ -302,6 +302,10 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
     }
 
     const fw::FolderItem folder = courseFolder(m_links.baseFolder);
+    // With no course yet the roster goes into the data folder, which a first run may not have
+    // made yet.
+    if (!folder.isNull() && !folder.exists())
+        (void)folder.createFolder(true);
     const fw::FolderItem file = folder.child(format.fileName);
     blnFirstRun = true;
     if (file.exists()) {

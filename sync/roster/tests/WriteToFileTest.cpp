@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace pontivo;
 using fw::ui::ScriptedAnswers;
 using Outcome = ModGeneralDeclarations::WriteOutcome;
@@ -140,4 +143,14 @@ TEST_F(WriteToFile, MissingCourseFolderSendsTheRosterToTheBaseFolder)
     EXPECT_EQ(c.state.WriteToFile(), Outcome::Completed);
     EXPECT_TRUE(c.exists("base/MoodleRoster.txt"));
     EXPECT_TRUE(answers.shown()[0].explanation.contains(c.dir.file("base/MoodleRoster.txt")));
+}
+
+TEST_F(WriteToFile, AFirstRunWithoutADataFolderMakesItForTheRoster)
+{
+    ASSERT_TRUE(QDir(c.dir.file("base")).removeRecursively());
+    ScriptedAnswers answers;
+    answers.then("OK");
+    EXPECT_EQ(c.state.WriteToFile(), Outcome::Completed);
+    EXPECT_TRUE(c.exists("base/MoodleRoster.txt"));
+    EXPECT_EQ(QFileInfo(c.dir.file("base")).permissions() & 0x0077, 0); // private to the user
 }
