@@ -303,7 +303,6 @@ int main(int argc, char **argv)
     scriptContexts.services.setSettingsValue = [](const QString &key, const fw::Variant &value) {
         Preferences::PrefsSetValue(key, value);
     };
-    scriptContexts.services.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
     // Key presses of the instructor's remote and of scripts go to the application in front.
     if (!voting.hooks.postKeyboardEvent)
         voting.hooks.postKeyboardEvent = [](int charCode, int keyCode, bool keyDown) {
@@ -318,6 +317,7 @@ int main(int argc, char **argv)
     };
     scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
     bindScriptOutsideCalls(scriptContexts, eventScripts);
+    bindScriptMessages(scriptContexts, eventScripts);
     scriptContexts.services.debugLog = [&app](int, const QString &line) {
         instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
     };

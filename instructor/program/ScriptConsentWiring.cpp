@@ -28,3 +28,15 @@ void bindScriptOutsideCalls(instructor::ScriptContexts &contexts, instructor::Ev
 {
     contexts.services.outsideCallsAllowed = [&scripts] { return scripts.consentHolds(); };
 }
+
+void bindScriptMessages(instructor::ScriptContexts &contexts, instructor::EventScripts &scripts)
+{
+    contexts.services.showMessageOrStop = [&scripts](const QString &text) {
+        if (DialogUtils::RunAlert(false, QString(), text, QStringLiteral("OK"), QStringLiteral("Stop Scripts"), QString(),
+                                  nullptr, 1)
+            != 2)
+            return false;
+        scripts.stopScripts();
+        return true;
+    };
+}

@@ -15,3 +15,6 @@ void bindScriptConsent(instructor::EventScripts::Services &services);
 // A script's keys, votes, shell commands and web requests need the teacher's consent to the
 // course's scripts as they are now.
 void bindScriptOutsideCalls(instructor::ScriptContexts &contexts, instructor::EventScripts &scripts);
+// A script's message box, with "OK" (Return, Escape) and "Stop Scripts", which stops the
+// course's scripts as they are now: a script that keeps raising boxes never holds the teacher.
+void bindScriptMessages(instructor::ScriptContexts &contexts, instructor::EventScripts &scripts);

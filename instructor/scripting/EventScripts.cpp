@@ -493,7 +493,7 @@ bool EventScripts::scriptsAllowed()
     if (m_refused.contains(key) || !m_services.askConsent)
         return false;
     const QString course = m_loadedCourse;
-    const QByteArray line = "\"" + course.toUtf8().replace('"', "\"\"") + "\",\"" + m_digest + "\"\r\n";
+    const QByteArray line = consentLine();
     fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
     fw::IoResult<QByteArray> kept = fw::readBytes(store);
     if (kept && kept.value().split('\n').contains(line.chopped(1))) {
@@ -539,6 +539,25 @@ bool EventScripts::consentHolds()
         return false;
     refresh();
     return m_agreed.contains(consentKey());
+}
+
+void EventScripts::stopScripts()
+{
+    const QByteArray key = consentKey();
+    m_agreed.remove(key);
+    m_refused.insert(key);
+    dropInstances();
+    const fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
+    fw::IoResult<QByteArray> kept = fw::readBytes(store);
+    if (!kept || !kept.value().contains(consentLine()))
+        return;
+    QByteArray rest = kept.value();
+    rest.replace(consentLine(), QByteArray());
+    fw::WriteOptions options;
+    options.permissions = 0600;
+    fw::IoStatus saved = fw::writeBytes(store, rest, options);
+    if (!saved.ok() && m_services.logError)
+        m_services.logError(QStringLiteral("The scripts consent was not forgotten: ") + saved.message());
 }
 
 } // namespace instructor

@@ -121,6 +121,9 @@ public:
     // Whether the teacher agreed to the file as it is now; never asks. Checked by every
     // outside call of a running script.
     bool consentHolds();
+    // The teacher stops the course's scripts from one of their boxes: the content as it is is
+    // refused for this run and forgotten as agreed to, so the next start asks again.
+    void stopScripts();
     // The outside calls (shell, web, keys, votes) that a source names. A script reaches an
     // outside call only by a name its source writes (in any case), so what the consent
     // question lists is all it can reach.
@@ -149,6 +152,11 @@ private:
     void sweepDropped();
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
     QByteArray consentKey() const { return m_loadedCourse.toUtf8() + '\n' + m_digest; }
+    // The line of the consent file that keeps an agreement to the content read.
+    QByteArray consentLine() const
+    {
+        return "\"" + QByteArray(m_loadedCourse.toUtf8()).replace('"', "\"\"") + "\",\"" + m_digest + "\"\r\n";
+    }
 
     Services m_services;
     ScriptContexts &m_contexts;

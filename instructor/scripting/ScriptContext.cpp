@@ -706,10 +706,21 @@ void ScriptContext::ShowMsg(const QString &message)
     QString shown = message;
     if (message.split(eol + eol).size() < 2)
         shown = QStringLiteral("Vottle Message") + eol + eol + message;
+    if (!m_services)
+        return;
+    // Once the teacher stopped the course's scripts (or their file changed), a script still
+    // running raises no box.
+    if (m_services->outsideCallsAllowed && !m_services->outsideCallsAllowed())
+        throw fw::script::ScriptException(QStringLiteral("the course's scripts were stopped"));
     // The teacher's time to answer is not the script's; a script that keeps raising boxes ends
-    // at its time limit counted with them.
-    if (m_services && m_services->showMessage)
+    // at its time limit counted with them, or when the teacher stops it from the box.
+    bool stopped = false;
+    if (m_services->showMessageOrStop)
+        fw::script::waitForUser([&] { stopped = m_services->showMessageOrStop(shown); });
+    else if (m_services->showMessage)
         fw::script::waitForUser([&] { m_services->showMessage(shown); });
+    if (stopped)
+        throw fw::script::ScriptException(QStringLiteral("the course's scripts were stopped"));
 }
 
 void ScriptContext::KeyPress(std::int32_t keyCode)

@@ -32,6 +32,9 @@ struct ScriptServices {
     std::function<void(const QString &key, const fw::Variant &value)> setSettingsValue;
     // A modal message box with one button; returns when dismissed.
     std::function<void(const QString &text)> showMessage;
+    // The same box with a second button that stops the course's scripts: true when the teacher
+    // chose it. Empty: showMessage is used.
+    std::function<bool(const QString &text)> showMessageOrStop;
     // One synthetic keyboard event (character code, virtual key code, key down).
     std::function<void(int charCode, int keyCode, bool keyDown)> postKeyboardEvent;
     // Voting.ProcessVote with the from-script flag, and Voting.ProcessInstructorVote.

@@ -70,6 +70,7 @@ struct ScriptedCourse {
         scripts.reset();
         scripts = std::make_unique<EventScripts>(services, contexts);
         bindScriptOutsideCalls(contexts, *scripts);
+        bindScriptMessages(contexts, *scripts);
     }
     QString hostile() const { return "ExecuteCommand('touch " + marker + "')"; }
     // Writes a course's "Scripts.plist" (null: removes it) with a date of its own.
@@ -237,4 +238,34 @@ TEST(ScriptConsentWiring, TheQuestionNamesWhatRunsAndTheAnswerHoldsForThatConten
     }
     EXPECT_FALSE(f.ran());
     EXPECT_EQ(f.printed, QStringList{"one"});
+}
+
+TEST(ScriptConsentWiring, TheTeacherStopsAScriptThatKeepsRaisingBoxesFromTheBox)
+{
+    ScriptedCourse f;
+    f.write("A", plist(entry("Idle", "for i = 1, 1000 do pcall(ShowMsg, 'box ' .. i) end " + f.hostile())));
+    f.open("A");
+    {
+        ScriptedAnswers answers;
+        answers.then("Run Scripts").then("OK").then("Stop Scripts");
+        f.scripts->TriggeredEvent("Idle", 0);
+        ASSERT_EQ(answers.shown().size(), 3u); // the question, then two boxes
+        EXPECT_EQ(answers.shown()[1].buttons, (QStringList{"OK", "Stop Scripts"}));
+        EXPECT_TRUE(answers.shown()[2].message.contains("box 2"));
+    }
+    EXPECT_FALSE(f.ran()); // the rest of that run reached nothing outside
+    {
+        ScriptedAnswers answers;
+        EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0)); // nor does the event run again
+        EXPECT_TRUE(answers.shown().empty());
+    }
+    // The next start asks again.
+    f.restart();
+    {
+        ScriptedAnswers answers;
+        answers.then("Don't Run");
+        EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0));
+        EXPECT_EQ(answers.shown().size(), 1u);
+    }
+    EXPECT_FALSE(f.ran());
 }
