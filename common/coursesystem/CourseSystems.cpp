@@ -111,6 +111,15 @@ const System* forRosterKind(int kind)
     return nullptr;
 }
 
+const System* forFamily(Family family)
+{
+    for (const System& row : kRows) {
+        if (row.family == family)
+            return &row;
+    }
+    return nullptr;
+}
+
 Family familyOf(const QString& typeCode)
 {
     const System* row = forTypeCode(typeCode);

@@ -85,6 +85,9 @@ const System* forUpperSetting(const QString& setting);
 // The row of a roster kind (StudentRoster::Kind); null for General or an unknown kind.
 const System* forRosterKind(int kind);
 
+// The first row of a family (Canvas and Desire2Learn have one each); null for none.
+const System* forFamily(Family family);
+
 // The family a sync entry's type code talks through: Middleware for a code no row names.
 Family familyOf(const QString& typeCode);
 // True when the type code names a system of that family.

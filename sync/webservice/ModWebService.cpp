@@ -376,8 +376,9 @@ QString ModWebService::canvasQuery(const QString &url, bool list, const QString 
     QStringList pairs;
     if (!extra.isEmpty())
         pairs << extra;
-    if (list)
-        pairs << QStringLiteral("per_page=100"); // Canvas's largest page; its default is 10
+    const CourseSystems::System *canvas = CourseSystems::forFamily(Family::Canvas);
+    if (list && canvas && canvas->pageSize > 0)
+        pairs << QStringLiteral("per_page=%1").arg(canvas->pageSize);
     if (!m_canvasActAs.isEmpty())
         pairs << QStringLiteral("as_user_id=")
                 + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("sis_login_id:") + fw::trim(m_canvasActAs)));
@@ -449,7 +450,8 @@ bool ModWebService::authenticateCanvas()
     // 0: whose token it is. The campus's shared token is someone else's: the login then acts
     // as the instructor (Canvas's masquerading), whom the Security Key check below confirms.
     m_canvasActAs.clear();
-    if (!fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
+    const CourseSystems::System *canvas = CourseSystems::forFamily(Family::Canvas);
+    if (canvas && canvas->masquerades && !fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
         m_canvasActAs = fw::trim(S.gUserName);
 
     // 1-2: the first page of the course list

@@ -261,8 +261,9 @@ private:
     QString rosterD2L(const QString &course, bool report, bool *saved);
     QString canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen);
     QString canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers);
-    // A Canvas address with the query every request of this login carries: per_page=100 on a
-    // list, as_user_id when acting as the instructor; `extra` (encoded pairs) first.
+    // A Canvas address with the query every request of this login carries: the table's page
+    // size (per_page=100) on a list, as_user_id when acting as the instructor; `extra`
+    // (encoded pairs) first.
     QString canvasQuery(const QString &url, bool list, const QString &extra = {}) const;
     // Whether the Canvas token belongs to someone other than the login ID typed (it lists
     // none of its owner's logins under that ID): then the login acts as that login ID.

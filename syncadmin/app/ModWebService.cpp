@@ -2,6 +2,8 @@
 
 #include "sync/helpers/TextHelpers.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
 #include "framework/net/Encoding.h"
@@ -17,6 +19,13 @@ using fw::net::HttpResponse;
 using fw::net::TransportError;
 
 namespace {
+
+// The page size the course-system table gives Canvas, as a further query pair ("&per_page=100").
+QString canvasPageQuery()
+{
+    const CourseSystems::System *canvas = CourseSystems::forFamily(CourseSystems::Family::Canvas);
+    return canvas && canvas->pageSize > 0 ? QStringLiteral("&per_page=%1").arg(canvas->pageSize) : QString();
+}
 
 QString b64(const QString &text) { return pontivo::ModXML::encode76(text); }
 QString unb64(const QString &text) { return QString::fromUtf8(fw::net::base64Decode(text.toLatin1())); }
@@ -178,7 +187,7 @@ bool ModWebService::checkCanvas(const QString &url)
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.canvas_AuthenticationToken));
     const QString answer = m_http.getHttpRequest_Canvas(
-        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + QStringLiteral("&per_page=100"));
+        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + canvasPageQuery());
     if (insecure())
         return false;
     const QString copy = QString(answer).remove(QStringLiteral("\":\""));
