@@ -68,6 +68,11 @@ struct System {
     bool masquerades;        // a shared token acts as the teacher (as_user_id)
     const Throttle* throttle; // null: no rate-limit rule
     ApiVersions versions[2];
+    // What a new sync entry of the system names as its files: its roster file and, where
+    // given, entryUploadFile, each with this delimiter ("COMMA", "TAB"); null: the entry
+    // names no files.
+    const char* entryDelimiter;
+    const char* entryUploadFile;
 };
 
 // Every row, in the order a value is matched.

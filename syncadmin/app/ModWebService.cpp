@@ -163,19 +163,17 @@ bool ModWebService::insecure()
 bool ModWebService::VerifyLoginCredentials(const QString &type, const QString &url, const QString &userName,
                                            const QString &password)
 {
-    const QString code = fw::upper(fw::trim(type));
+    using CourseSystems::Family;
     m_http.forget();
     bool accepted = false;
-    if (code == u"CANVAS")
-        accepted = checkCanvas(url);
-    else if (code == u"BB91")
-        accepted = checkBlackboard(url, userName, password);
-    else if (code == u"MOODLE")
-        accepted = checkMoodle(url, userName, password);
-    else if (code == u"SAKAI")
-        accepted = checkSakai(url, userName, password);
-    else
-        return checkMiddleware(type, url, userName, password);
+    switch (CourseSystems::familyOf(type)) {
+    case Family::Canvas: accepted = checkCanvas(url); break;
+    case Family::BB91: accepted = checkBlackboard(url, userName, password); break;
+    case Family::Moodle: accepted = checkMoodle(url, userName, password); break;
+    case Family::Sakai: accepted = checkSakai(url, userName, password); break;
+    case Family::D2L:
+    case Family::Middleware: return checkMiddleware(type, url, userName, password);
+    }
     // A request that never reached the server says why, not that the entries are wrong.
     if (!accepted && !m_http.notReached().isEmpty())
         S.strCMSError = m_http.notReached();

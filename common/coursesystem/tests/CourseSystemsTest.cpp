@@ -152,4 +152,27 @@ TEST(CourseSystemsTest, PerSystemRules)
     }
 }
 
+// The files a new sync entry names: the middleware's systems and Moodle only.
+TEST(CourseSystemsTest, NewEntriesNameTheirFiles)
+{
+    struct Case {
+        const char *code;
+        const char *delimiter;
+        const char *upload;
+    };
+    const Case cases[] = {
+        {"BB60", "COMMA", "uploadfile.csv"}, {"ANGEL6.3", "COMMA", "uploadfile.csv"},
+        {"WEBCTVISTA", "COMMA", "uploadfile.csv"}, {"MOODLE", "TAB", nullptr},
+        {"BB91", nullptr, nullptr}, {"SAKAI", nullptr, nullptr},
+        {"D2L", nullptr, nullptr}, {"CANVAS", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const System *row = forTypeCode(QString::fromLatin1(c.code));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(QString::fromLatin1(row->entryDelimiter), QString::fromLatin1(c.delimiter));
+        EXPECT_EQ(QString::fromLatin1(row->entryUploadFile), QString::fromLatin1(c.upload));
+    }
+}
+
 } // namespace
