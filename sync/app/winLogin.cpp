@@ -419,7 +419,7 @@ void winLogin::validate()
             if (blank(txtUsername))
                 return fail(QStringLiteral("Username cannot be blank"),
                             QStringLiteral("Username required to log into the LMS server"), nullptr);
-            if ((type == QLatin1String("SAKAI") || type == QLatin1String("MOODLE")) && blank(txtSSOKey))
+            if ((CourseSystems::isFamily(type, Family::Sakai) || CourseSystems::isFamily(type, Family::Moodle)) && blank(txtSSOKey))
                 return fail(QStringLiteral("SSO Key cannot be blank"),
                             QStringLiteral("SSO Key is required to log into the LMS server"), nullptr);
         } else {

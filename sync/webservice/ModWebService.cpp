@@ -319,8 +319,8 @@ bool ModWebService::FillCourses(const QString &document)
         return false;
     }
     const QString type = fw::upper(fw::trim(X.FetchCMSType(fw::trim(S.CmsID))));
-    const bool webct = type == u"WEBCTVISTA";
-    const bool publishedOnly = type == u"SAKAI" && X.GetShowPublishedCourseOption();
+    const bool webct = type == u"WEBCTVISTA"; // its course names come in a form of their own
+    const bool publishedOnly = CourseSystems::isFamily(type, Family::Sakai) && X.GetShowPublishedCourseOption();
     struct Entry
     {
         QString name;
