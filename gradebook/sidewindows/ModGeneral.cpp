@@ -1,6 +1,7 @@
 #include "gradebook/sidewindows/ModGeneral.h"
 
 #include "common/base/CSV.h"
+#include "common/coursesystem/CourseSystems.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -38,24 +39,8 @@ bool CheckConfigFile(const fw::FolderItem &file)
 
 CmsCaption captionFor(const QString &cmsSetting)
 {
-    const QString cms = fw::upper(fw::trim(cmsSetting));
-    static const struct {
-        const char *keys;
-        const char *caption;
-        const char *roster;
-    } table[] = {
-        {"ANGEL", "ANGEL", "gradebook.csv"},
-        {"MOODLE", "Moodle", "MoodleRoster.txt"},
-        {"BB|BLACKBOARD|BB73|BB80", "Blackboard", "gb_export.csv"},
-        {"WEB CT CE 4.1|WEB CT CE 6.1", "Blackboard CE", "class.txt"},
-        {"WEB CT V", "WebCT Vista", "class.txt"},
-        {"SAKAI", "Sakai", "sakaigradebook.csv"},
-        {"D2L", "Desire2Learn", "gradesexport.csv"},
-        {"CANVAS", "Canvas", "roster_canvas.csv"},
-    };
-    for (const auto &row : table)
-        if (QString::fromLatin1(row.keys).split(QLatin1Char('|')).contains(cms))
-            return {QString::fromLatin1(row.caption), QString::fromLatin1(row.roster)};
+    if (const CourseSystems::System *row = CourseSystems::forUpperSetting(cmsSetting))
+        return {QString::fromLatin1(row->caption), QString::fromLatin1(row->rosterFile)};
     return {QStringLiteral("General"), QString()};
 }
 

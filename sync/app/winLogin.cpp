@@ -5,6 +5,8 @@
 #include "sync/app/winGrades.h"
 #include "sync/app/winWhatisthis.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Text.h"
 #include "framework/io/Markers.h"
 #include "framework/ui/MenuBar.h"
@@ -24,6 +26,8 @@ namespace {
 const QColor kLinkBlue(0, 0, 0xFF);
 
 QString upperTrim(const QString &s) { return fw::upper(fw::trim(s)); }
+
+using CourseSystems::Family;
 
 } // namespace
 
@@ -206,7 +210,7 @@ void winLogin::Event_Open()
         if (xml.CheckActivateSSO(fw::trim(S.gCmsType), S.CmsID)) {
             txtSSOKey->setText(xml.FetchSSOKey(key));
             const QString type = upperTrim(S.gCmsType);
-            if (type == QLatin1String("SAKAI") || type == QLatin1String("BB91")) {
+            if (CourseSystems::isFamily(type, Family::Sakai) || CourseSystems::isFamily(type, Family::BB91)) {
                 txtPassword->setPassword(false);
                 txtPassword->setText(kSsoPasswordText);
                 txtPassword->setEnabled(false);
@@ -215,9 +219,9 @@ void winLogin::Event_Open()
         }
     }
     const QString type = upperTrim(S.gCmsType);
-    if (type == QLatin1String("CANVAS"))
+    if (CourseSystems::isFamily(type, Family::Canvas))
         PagePanel1->setValue(1);
-    if (type == QLatin1String("D2L")) {
+    if (CourseSystems::isFamily(type, Family::D2L)) {
         PagePanel1->setValue(2);
     } else {
         if (xml.FetchAutoLogin()) {
@@ -283,7 +287,7 @@ void winLogin::cmbCMS_Change()
     const QString key = cmbCMS->rowTag(cmbCMS->listIndex());
     const QString typeCode = xml.FetchCMSType(key);
     const QString type = upperTrim(typeCode);
-    if (type == QLatin1String("D2L")) {
+    if (CourseSystems::isFamily(type, Family::D2L)) {
         S.gURL = xml.FetchURL(key);
         S.gCmsType = typeCode;
         S.CmsID = fw::trim(key);
@@ -295,7 +299,7 @@ void winLogin::cmbCMS_Change()
         PagePanel1->setValue(2);
         return;
     }
-    if (type == QLatin1String("CANVAS")) {
+    if (CourseSystems::isFamily(type, Family::Canvas)) {
         PagePanel1->setValue(1);
         const QString token = fw::trim(xml.FetchAdminSSOKey(key));
         txtCanvasUsername->setText(xml.FetchUserName(key));
@@ -400,7 +404,7 @@ void winLogin::validate()
         if (focus)
             focus->setFocus();
     };
-    if (type == QLatin1String("CANVAS")) {
+    if (CourseSystems::isFamily(type, Family::Canvas)) {
         if (blank(txtCanvasUsername))
             return fail(QStringLiteral("Email ID cannot be blank."),
                         QStringLiteral("Please enter instructor Email ID and then try again."), txtCanvasUsername);
@@ -410,12 +414,12 @@ void winLogin::validate()
         if (blank(txtCanvasSecurityKey))
             return fail(QStringLiteral("Security Key cannot be blank."),
                         QStringLiteral("Please enter Security Key and then try again."), txtCanvasSecurityKey);
-    } else if (type != QLatin1String("D2L")) {
+    } else if (!CourseSystems::isFamily(type, Family::D2L)) {
         if (xml.CheckActivateSSO(fw::trim(S.gCmsType), S.CmsID)) {
             if (blank(txtUsername))
                 return fail(QStringLiteral("Username cannot be blank"),
                             QStringLiteral("Username required to log into the LMS server"), nullptr);
-            if ((type == QLatin1String("SAKAI") || type == QLatin1String("MOODLE")) && blank(txtSSOKey))
+            if ((CourseSystems::isFamily(type, Family::Sakai) || CourseSystems::isFamily(type, Family::Moodle)) && blank(txtSSOKey))
                 return fail(QStringLiteral("SSO Key cannot be blank"),
                             QStringLiteral("SSO Key is required to log into the LMS server"), nullptr);
         } else {
@@ -519,14 +523,14 @@ void winLogin::login(const LoginInput &in)
     S.CmsID = fw::trim(key);
     S.gCmsType = xml.FetchCMSType(S.CmsID);
     const QString type = upperTrim(S.gCmsType);
-    const bool canvas = type == QLatin1String("CANVAS");
+    const bool canvas = CourseSystems::isFamily(type, Family::Canvas);
     if (canvas) {
         S.gUserName = fw::trim(in.canvasUserName);
         S.strAdminSSOKey = fw::equals(fw::trim(in.token), kTokenHint) ? xml.FetchAdminSSOKey(key)
                                                                              : fw::trim(in.token);
         S.ssoKey = fw::trim(in.canvasKey);
         S.gPassword = S.ssoKey;
-    } else if (type == QLatin1String("D2L")) {
+    } else if (CourseSystems::isFamily(type, Family::D2L)) {
         S.d2l_Userid = xml.fetch_D2L_Userid(S.CmsID);
         S.d2l_userkey = xml.fetch_D2L_Userkey(S.CmsID);
         m_app.D2L_Student_RoleID = xml.fetch_D2L_StudentRoleID(S.CmsID);

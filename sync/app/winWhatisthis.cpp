@@ -2,6 +2,8 @@
 
 #include "sync/app/App.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Text.h"
 
 #include <QImage>
@@ -187,7 +189,8 @@ winWhatisthis::winWhatisthis(App &app) : Window(FrameKind::Document, 450, 300), 
 void winWhatisthis::Open()
 {
     const QString type = fw::upper(fw::trim(m_app.state().gCmsType));
-    PagePanel1->setValue(type == QLatin1String("MOODLE") ? 1 : type == QLatin1String("BB91") ? 2 : 0);
+    using CourseSystems::Family;
+    PagePanel1->setValue(CourseSystems::isFamily(type, Family::Moodle) ? 1 : CourseSystems::isFamily(type, Family::BB91) ? 2 : 0);
     modGraphics::MoveToCenter(*this);
 }
 

@@ -1,5 +1,7 @@
 #include "sync/d2l/D2LValence.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Clock.h"
 #include "framework/crypto/Digest.h"
 #include "framework/net/Encoding.h"
@@ -281,14 +283,18 @@ std::pair<int, int> versionParts(const QString &text)
 
 QStringList SDK::knownVersions(const QString &product)
 {
-    // The routes this client uses (enrolments, roles, a user's enrolment; class lists, grade
-    // objects and values) and the members it reads keep their form up to these versions.
-    const int highest = product.compare(QLatin1String("lp"), Qt::CaseInsensitive) == 0 ? 53
-        : product.compare(QLatin1String("le"), Qt::CaseInsensitive) == 0             ? 92
-                                                                                        : -1;
+    // The course-system table says up to which version of each product the routes this
+    // client uses and the members it reads keep their form.
     QStringList out;
-    for (int minor = 0; minor <= highest; ++minor)
-        out << QStringLiteral("1.%1").arg(minor);
+    const CourseSystems::System *row = CourseSystems::forFamily(CourseSystems::Family::D2L);
+    if (!row)
+        return out;
+    for (const CourseSystems::ApiVersions &v : row->versions) {
+        if (!v.product || product.compare(QLatin1String(v.product), Qt::CaseInsensitive) != 0)
+            continue;
+        for (int minor = 0; minor <= v.highestMinor; ++minor)
+            out << QStringLiteral("%1.%2").arg(v.major).arg(minor);
+    }
     return out;
 }
 

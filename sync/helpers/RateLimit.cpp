@@ -1,5 +1,7 @@
 #include "sync/helpers/RateLimit.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/rt/Thread.h"
 
 #include <QDateTime>
@@ -35,30 +37,37 @@ QDateTime httpDate(const QByteArray &text)
 
 } // namespace
 
+namespace {
+
+// The rule the course-system table gives the family's system.
+ThrottleRule ruleOf(CourseSystems::Family family)
+{
+    ThrottleRule r;
+    const CourseSystems::System *row = CourseSystems::forFamily(family);
+    if (!row || !row->throttle)
+        return r;
+    const CourseSystems::Throttle &t = *row->throttle;
+    r.system = QString::fromLatin1(row->systemName);
+    for (const CourseSystems::ThrottledAnswer &a : t.answers)
+        if (a.status != 0)
+            r.throttled.append({a.status, a.bodyHolds ? QByteArray(a.bodyHolds) : QByteArray()});
+    r.waitHeader = t.waitHeader ? QByteArray(t.waitHeader) : QByteArray();
+    r.firstWaitMs = t.firstWaitMs;
+    r.longestWaitMs = t.longestWaitMs;
+    return r;
+}
+
+} // namespace
+
 const ThrottleRule &ThrottleRule::canvas()
 {
-    static const ThrottleRule rule = [] {
-        ThrottleRule r;
-        r.system = QStringLiteral("Canvas");
-        r.throttled = {{403, QByteArrayLiteral("Rate Limit Exceeded")}, {429, {}}};
-        r.firstWaitMs = 2000;
-        r.longestWaitMs = 32000;
-        return r;
-    }();
+    static const ThrottleRule rule = ruleOf(CourseSystems::Family::Canvas);
     return rule;
 }
 
 const ThrottleRule &ThrottleRule::desire2Learn()
 {
-    static const ThrottleRule rule = [] {
-        ThrottleRule r;
-        r.system = QStringLiteral("Desire2Learn");
-        r.throttled = {{429, {}}};
-        // Its bucket refills each minute; an answer without Retry-After waits that out.
-        r.firstWaitMs = 5000;
-        r.longestWaitMs = 60000;
-        return r;
-    }();
+    static const ThrottleRule rule = ruleOf(CourseSystems::Family::D2L);
     return rule;
 }
 

@@ -1,5 +1,5 @@
-// The course systems' rate limits: how each one says "too many requests" (ThrottleRule, data
-// per system) and the one place that waits and sends again (RateLimiter).
+// The course systems' rate limits: how each one says "too many requests" (ThrottleRule, read
+// from the course-system table) and the one place that waits and sends again (RateLimiter).
 //
 // A throttled answer is waited out as the server asks (its Retry-After, seconds or an HTTP
 // date; without one, a wait that doubles from the rule's first wait up to its longest) and
@@ -43,12 +43,12 @@ struct ThrottleRule
     int firstWaitMs = 2000; // the wait when the answer names none, doubled at each try
     int longestWaitMs = 32000;
 
-    // Canvas: 403 "403 Forbidden (Rate Limit Exceeded)" from its cost bucket (X-Request-Cost,
-    // X-Rate-Limit-Remaining beside), and 429 on servers that answer so; it names no wait, so
-    // the waits double from 2 s.
+    // The rules of the course-system table (common/coursesystem). Canvas: 403 "403 Forbidden
+    // (Rate Limit Exceeded)" from its cost bucket (X-Request-Cost, X-Rate-Limit-Remaining
+    // beside), and 429 on servers that answer so; it names no wait, so the waits double from
+    // 2 s. Desire2Learn: 429 with Retry-After, the seconds until the application's bucket (one
+    // per application per campus, shared by every teacher) refills.
     static const ThrottleRule &canvas();
-    // Desire2Learn: 429 with Retry-After, the seconds until the application's bucket (one per
-    // application per campus, shared by every teacher) refills.
     static const ThrottleRule &desire2Learn();
 
     bool matches(const fw::net::HttpResponse &answer) const;

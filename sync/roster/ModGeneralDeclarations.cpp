@@ -4,6 +4,7 @@
 #include "sync/roster/CourseFolders.h"
 #include "sync/settings/ModXML.h"
 
+#include "common/coursesystem/CourseSystems.h"
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Text.h"
@@ -269,22 +270,22 @@ QString ModGeneralDeclarations::formatForCanvas()
 
 ModGeneralDeclarations::RosterFormat ModGeneralDeclarations::rosterFormatFor(const QString &typeCode)
 {
-    const QString code = fw::upper(fw::trim(typeCode));
-    if (code == QLatin1String("BB60") || code == QLatin1String("BB63") || code == QLatin1String("BB70") || code == QLatin1String("BB91"))
-        return {QStringLiteral("gb_export.csv"), &ModGeneralDeclarations::FormatForBB};
-    if (code == QLatin1String("ANGEL6.3") || code == QLatin1String("ANGEL7.2"))
-        return {QStringLiteral("gradebook.csv"), &ModGeneralDeclarations::FormatForAngel};
-    if (code == QLatin1String("WEBCTVISTA"))
-        return {QStringLiteral("class.txt"), &ModGeneralDeclarations::FormatForWebCT};
-    if (code == QLatin1String("MOODLE"))
-        return {QStringLiteral("MoodleRoster.txt"), &ModGeneralDeclarations::FormatForMoodle};
-    if (code == QLatin1String("SAKAI"))
-        return {QStringLiteral("sakaigradebook.csv"), &ModGeneralDeclarations::formatForSakai};
-    if (code == QLatin1String("D2L"))
-        return {QStringLiteral("gradesexport.csv"), &ModGeneralDeclarations::formatForD2L};
-    if (code == QLatin1String("CANVAS"))
-        return {QStringLiteral("roster_canvas.csv"), &ModGeneralDeclarations::formatForCanvas};
-    return {};
+    using Layout = CourseSystems::FileLayout;
+    const CourseSystems::System *row = CourseSystems::forTypeCode(typeCode);
+    if (!row)
+        return {};
+    QString (ModGeneralDeclarations::*writer)() = nullptr;
+    switch (row->fileLayout) {
+    case Layout::Blackboard: writer = &ModGeneralDeclarations::FormatForBB; break;
+    case Layout::Angel: writer = &ModGeneralDeclarations::FormatForAngel; break;
+    case Layout::WebCT: writer = &ModGeneralDeclarations::FormatForWebCT; break;
+    case Layout::Moodle: writer = &ModGeneralDeclarations::FormatForMoodle; break;
+    case Layout::Sakai: writer = &ModGeneralDeclarations::formatForSakai; break;
+    case Layout::D2L: writer = &ModGeneralDeclarations::formatForD2L; break;
+    case Layout::Canvas: writer = &ModGeneralDeclarations::formatForCanvas; break;
+    case Layout::None: return {};
+    }
+    return {QString::fromLatin1(row->rosterFile), writer};
 }
 
 ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()

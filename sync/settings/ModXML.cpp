@@ -1,5 +1,7 @@
 #include "sync/settings/ModXML.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/WholeNumber.h"
 #include "framework/core/Text.h"
@@ -400,7 +402,7 @@ SaveResult ModXML::RegisterNewCMS(const Registration &r)
     entry->setAttribute("Key", QString::number(newKey));
     entry->setAttribute("Type", type);
     const QString sharedKey = fw::trim(r.sharedKey);
-    if (code == QLatin1String("D2L")) {
+    if (CourseSystems::isFamily(code, CourseSystems::Family::D2L)) {
         entry->setAttribute("D2L_Userid", QString());
         entry->setAttribute("D2L_Userkey", QString());
         entry->setAttribute("D2L_StudentRoleId", encode76(fw::trim(r.d2lStudentRoleId)));
@@ -414,21 +416,15 @@ SaveResult ModXML::RegisterNewCMS(const Registration &r)
     QString roster;
     QString upload;
     const QString lines = QStringLiteral("|NEW LINE + CARRIAGE RETURN|");
-    if (code == QLatin1String("BB60") || code == QLatin1String("BB63") || code == QLatin1String("BB70")) {
-        roster = QStringLiteral("gb_export.csv") + lines + QStringLiteral("COMMA");
-        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
-    } else if (code == QLatin1String("ANGEL6.3") || code == QLatin1String("ANGEL7.2")) {
-        roster = QStringLiteral("gradebook.csv") + lines + QStringLiteral("COMMA");
-        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
-    } else if (code == QLatin1String("WEBCTVISTA")) {
-        roster = QStringLiteral("class.txt") + lines + QStringLiteral("COMMA");
-        upload = QStringLiteral("uploadfile.csv") + lines + QStringLiteral("COMMA");
-    } else if (code == QLatin1String("MOODLE")) {
-        roster = QStringLiteral("MoodleRoster.txt") + lines + QStringLiteral("TAB");
+    if (const CourseSystems::System *system = CourseSystems::forTypeCode(code); system && system->entryDelimiter) {
+        const QString delimiter = QString::fromLatin1(system->entryDelimiter);
+        roster = QString::fromLatin1(system->rosterFile) + lines + delimiter;
+        if (system->entryUploadFile)
+            upload = QString::fromLatin1(system->entryUploadFile) + lines + delimiter;
     }
     entry->setAttribute("RosterFileName", roster);
     entry->setAttribute("UploadFileName", upload);
-    if (code != QLatin1String("D2L"))
+    if (!CourseSystems::isFamily(code, CourseSystems::Family::D2L))
         entry->setAttribute("instSSOKey", QString());
     result.file = save(*doc);
     return result;

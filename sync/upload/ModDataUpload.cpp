@@ -4,6 +4,8 @@
 #include "sync/roster/ModGeneralDeclarations.h"
 #include "sync/settings/ModXML.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
@@ -708,34 +710,24 @@ void Upload::FetchDataToUpload()
     fw::ui::Window *parent = course ? course->window() : nullptr;
     const fw::FolderItem folder = courseFolder(S.links().baseFolder);
 
-    using Reader = QString (Upload::*)(const fw::FolderItem &);
-    struct Row { const char *code; const char *file; Reader reader; };
-    static const Row rows[] = {
-        {"BB60", "UploadFile.csv", &Upload::readBlackboard},
-        {"BB63", "UploadFile.csv", &Upload::readBlackboard},
-        {"BB70", "UploadFile.csv", &Upload::readBlackboard},
-        {"BB91", "UploadFile.csv", &Upload::readBlackboard},
-        {"ANGEL6.3", "UploadFile.csv", &Upload::readAngel},
-        {"ANGEL7.2", "UploadFile.csv", &Upload::readAngel},
-        {"WEBCTVISTA", "UploadFile.csv", &Upload::readWebCT},
-        {"MOODLE", "MoodleUpload.xls", &Upload::readMoodle},
-        {"SAKAI", "UploadFile.csv", &Upload::readSakai},
-        {"D2L", "UploadFile.csv", &Upload::readD2L},
-        {"CANVAS", "UploadFile.csv", &Upload::readCanvas},
-    };
-    const QString code = fw::upper(fw::trim(S.gCmsType));
-    const Row *row = nullptr;
-    for (const Row &r : rows) {
-        if (equalsCaseBlind(code, r.code)) {
-            row = &r;
-            break;
-        }
+    using Layout = CourseSystems::FileLayout;
+    const CourseSystems::System *row = CourseSystems::forTypeCode(S.gCmsType);
+    QString (Upload::*reader)(const fw::FolderItem &) = nullptr;
+    switch (row ? row->fileLayout : Layout::None) {
+    case Layout::Blackboard: reader = &Upload::readBlackboard; break;
+    case Layout::Angel: reader = &Upload::readAngel; break;
+    case Layout::WebCT: reader = &Upload::readWebCT; break;
+    case Layout::Moodle: reader = &Upload::readMoodle; break;
+    case Layout::Sakai: reader = &Upload::readSakai; break;
+    case Layout::D2L: reader = &Upload::readD2L; break;
+    case Layout::Canvas: reader = &Upload::readCanvas; break;
+    case Layout::None: break;
     }
-    if (!row)
+    if (!reader || !row->scoreFile)
         return;
-    if (equalsCaseBlind(code, "CANVAS") && course)
+    if (row->family == CourseSystems::Family::Canvas && course)
         course->setStatusText(QStringLiteral("Fetching data to upload..."));
-    const QString fileName = QString::fromLatin1(row->file);
+    const QString fileName = QString::fromLatin1(row->scoreFile);
     S.strScoreFileName = fileName;
     const fw::FolderItem gradeFile = folder.child(fileName);
     if (gradeFile.isNull() || !gradeFile.exists()) {
@@ -751,7 +743,7 @@ void Upload::FetchDataToUpload()
         S.ShowMessage(QStringLiteral("File not found"), m_links.applicationName, parent, fw::trim(explanation), -1);
         return;
     }
-    const QString document = (this->*(row->reader))(gradeFile);
+    const QString document = (this->*reader)(gradeFile);
     if (fw::trim(document).isEmpty())
         return;
     // A posting that failed (no answer, an answer that does not read) has told why; the grade

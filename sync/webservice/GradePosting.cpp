@@ -120,19 +120,7 @@ bool ModWebService::PostGrades(const QString &document)
     QString result;
     try {
         const QString swapped = SwapUserID(document);
-        switch (family()) {
-        case Family::Canvas: result = postCanvas(swapped); break;
-        case Family::BB91: result = postBB91(swapped); break;
-        case Family::Moodle: result = postPlugin(swapped, true); break;
-        case Family::Sakai: result = postPlugin(swapped, false); break;
-        case Family::D2L: {
-            result = m_links.valence->postGrades_D2L(swapped);
-            if (fw::trim(result).isEmpty())
-                throw Failure{noAnswerMessage};
-            break;
-        }
-        case Family::Middleware: result = postMiddleware(swapped); break;
-        }
+        result = road(family()).post(*this, swapped);
     } catch (const Failure &f) {
         S.strCMSError = postFailedLead + f.message;
         return false;
@@ -145,6 +133,14 @@ bool ModWebService::PostGrades(const QString &document)
     }
     judge(result);
     return true;
+}
+
+QString ModWebService::postD2L(const QString &document)
+{
+    const QString result = m_links.valence->postGrades_D2L(document);
+    if (fw::trim(result).isEmpty())
+        throw Failure{noAnswerMessage};
+    return result;
 }
 
 void ModWebService::judge(const QString &result)

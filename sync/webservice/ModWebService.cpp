@@ -136,21 +136,67 @@ ModWebService::~ModWebService() = default;
 
 // ---- dispatch ----
 
-ModWebService::Family ModWebService::family(bool *) const
+ModWebService::Family ModWebService::family() const
 {
-    const QString type = fw::upper(fw::trim(S.gCmsType));
-    if (type == u"CANVAS")
-        return Family::Canvas;
-    if (type == u"BB91")
-        return Family::BB91;
-    const QString stored = fw::upper(fw::trim(X.FetchCMSType(fw::trim(S.CmsID))));
-    if (stored == u"D2L")
-        return Family::D2L;
-    if (stored == u"MOODLE")
-        return Family::Moodle;
-    if (stored == u"SAKAI")
-        return Family::Sakai;
+    // Canvas and Blackboard 9.1 go by the login's own type code; Desire2Learn and the plug-in
+    // systems by the stored type of the chosen entry; every other code is the middleware's.
+    const Family own = CourseSystems::familyOf(S.gCmsType);
+    if (own == Family::Canvas || own == Family::BB91)
+        return own;
+    const Family stored = CourseSystems::familyOf(X.FetchCMSType(fw::trim(S.CmsID)));
+    if (stored == Family::D2L || stored == Family::Moodle || stored == Family::Sakai)
+        return stored;
     return Family::Middleware;
+}
+
+const ModWebService::Road &ModWebService::road(Family family)
+{
+    using W = ModWebService;
+    static const Road canvas{
+        [](W &w) { return w.authenticateCanvas(); },
+        [](W &w, const QString &) { return w.coursesCanvas(); },
+        [](W &w, const QString &d) { return w.postCanvas(d); },
+        [](W &w, const QString &c, bool report, bool *saved) { return w.rosterCanvas(c, report, saved); },
+    };
+    static const Road bb91{
+        [](W &w) { return w.authenticateBB91(); },
+        [](W &w, const QString &password) { return w.coursesBB91(password); },
+        [](W &w, const QString &d) { return w.postBB91(d); },
+        [](W &w, const QString &, bool report, bool *saved) { return w.rosterBB91(report, saved); },
+    };
+    static const Road d2l{
+        [](W &w) { return w.authenticateD2L(); },
+        [](W &w, const QString &) { return w.coursesD2L(); },
+        [](W &w, const QString &d) { return w.postD2L(d); },
+        [](W &w, const QString &c, bool report, bool *saved) { return w.rosterD2L(c, report, saved); },
+    };
+    static const Road moodle{
+        [](W &w) { return w.authenticatePlugin(true); },
+        [](W &w, const QString &) { return w.coursesPlugin(true); },
+        [](W &w, const QString &d) { return w.postPlugin(d, true); },
+        [](W &w, const QString &c, bool report, bool *saved) { return w.rosterPlugin(c, true, report, saved); },
+    };
+    static const Road sakai{
+        [](W &w) { return w.authenticatePlugin(false); },
+        [](W &w, const QString &) { return w.coursesPlugin(false); },
+        [](W &w, const QString &d) { return w.postPlugin(d, false); },
+        [](W &w, const QString &c, bool report, bool *saved) { return w.rosterPlugin(c, false, report, saved); },
+    };
+    static const Road middleware{
+        [](W &w) { return w.authenticateMiddleware(); },
+        [](W &w, const QString &password) { return w.coursesMiddleware(password); },
+        [](W &w, const QString &d) { return w.postMiddleware(d); },
+        [](W &w, const QString &c, bool report, bool *saved) { return w.rosterMiddleware(c, report, saved); },
+    };
+    switch (family) {
+    case Family::Canvas: return canvas;
+    case Family::BB91: return bb91;
+    case Family::D2L: return d2l;
+    case Family::Moodle: return moodle;
+    case Family::Sakai: return sakai;
+    case Family::Middleware: break;
+    }
+    return middleware;
 }
 
 bool ModWebService::Authenticate()
@@ -158,14 +204,7 @@ bool ModWebService::Authenticate()
     m_keyServiceFailed = false;
     m_http.rateLimiter().beginOperation();
     try {
-        switch (family()) {
-        case Family::Canvas: return authenticateCanvas();
-        case Family::BB91: return authenticateBB91();
-        case Family::D2L: return authenticateD2L();
-        case Family::Moodle: return authenticatePlugin(true);
-        case Family::Sakai: return authenticatePlugin(false);
-        case Family::Middleware: return authenticateMiddleware();
-        }
+        return road(family()).authenticate(*this);
     } catch (const NotExpected &e) {
         S.strCMSError = e.message;
     } catch (const fw::UnsupportedFormatException &) {
@@ -181,14 +220,7 @@ bool ModWebService::GetCourses(const QString &password)
     strCourseList.clear();
     m_http.rateLimiter().beginOperation();
     try {
-        switch (family()) {
-        case Family::Canvas: return coursesCanvas();
-        case Family::BB91: return coursesBB91(password);
-        case Family::D2L: return coursesD2L();
-        case Family::Moodle: return coursesPlugin(true);
-        case Family::Sakai: return coursesPlugin(false);
-        case Family::Middleware: return coursesMiddleware(password);
-        }
+        return road(family()).courses(*this, password);
     } catch (const NotExpected &e) {
         S.strCMSError = e.message;
     } catch (const fw::UnsupportedFormatException &) {
@@ -287,8 +319,8 @@ bool ModWebService::FillCourses(const QString &document)
         return false;
     }
     const QString type = fw::upper(fw::trim(X.FetchCMSType(fw::trim(S.CmsID))));
-    const bool webct = type == u"WEBCTVISTA";
-    const bool publishedOnly = type == u"SAKAI" && X.GetShowPublishedCourseOption();
+    const bool webct = type == u"WEBCTVISTA"; // its course names come in a form of their own
+    const bool publishedOnly = CourseSystems::isFamily(type, Family::Sakai) && X.GetShowPublishedCourseOption();
     struct Entry
     {
         QString name;
@@ -344,8 +376,9 @@ QString ModWebService::canvasQuery(const QString &url, bool list, const QString 
     QStringList pairs;
     if (!extra.isEmpty())
         pairs << extra;
-    if (list)
-        pairs << QStringLiteral("per_page=100"); // Canvas's largest page; its default is 10
+    const CourseSystems::System *canvas = CourseSystems::forFamily(Family::Canvas);
+    if (list && canvas && canvas->pageSize > 0)
+        pairs << QStringLiteral("per_page=%1").arg(canvas->pageSize);
     if (!m_canvasActAs.isEmpty())
         pairs << QStringLiteral("as_user_id=")
                 + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("sis_login_id:") + fw::trim(m_canvasActAs)));
@@ -417,7 +450,8 @@ bool ModWebService::authenticateCanvas()
     // 0: whose token it is. The campus's shared token is someone else's: the login then acts
     // as the instructor (Canvas's masquerading), whom the Security Key check below confirms.
     m_canvasActAs.clear();
-    if (!fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
+    const CourseSystems::System *canvas = CourseSystems::forFamily(Family::Canvas);
+    if (canvas && canvas->masquerades && !fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
         m_canvasActAs = fw::trim(S.gUserName);
 
     // 1-2: the first page of the course list

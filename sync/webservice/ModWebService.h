@@ -20,6 +20,8 @@
 #include "sync/roster/SyncWindows.h"
 #include "sync/settings/ModXML.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Dictionary.h"
 #include "framework/net/SoapCall.h"
 
@@ -217,8 +219,20 @@ public:
     static const QString masqueradeRefusedMessage;
 
 private:
-    enum class Family { Canvas, BB91, D2L, Moodle, Sakai, Middleware };
-    Family family(bool *ok = nullptr) const;
+    using Family = CourseSystems::Family;
+    // The family the chosen entry talks through (see the course-system table).
+    Family family() const;
+    // What one family does for each operation: the protocol's own code, chosen once.
+    struct Road
+    {
+        bool (*authenticate)(ModWebService &);
+        bool (*courses)(ModWebService &, const QString &password);
+        // The answer to judge for an upload document whose ids are swapped.
+        QString (*post)(ModWebService &, const QString &document);
+        // The class-list document; saved (report false) when *saved comes back true.
+        QString (*roster)(ModWebService &, const QString &course, bool report, bool *saved);
+    };
+    static const Road &road(Family family);
 
     bool authenticateCanvas();
     bool coursesCanvas();
@@ -235,6 +249,7 @@ private:
     QString postBB91(const QString &document);
     QString postPlugin(const QString &document, bool moodle);
     QString postMiddleware(const QString &document);
+    QString postD2L(const QString &document);
     void judge(const QString &result);
     // Throws the failure for an exchange that did not complete with a 2xx status.
     void requireAnswer(const fw::net::HttpResponse &outcome);
@@ -243,10 +258,12 @@ private:
     QString rosterPlugin(const QString &course, bool moodle, bool report, bool *saved);
     QString rosterBB91(bool report, bool *saved);
     QString rosterCanvas(const QString &course, bool report, bool *saved);
+    QString rosterD2L(const QString &course, bool report, bool *saved);
     QString canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen);
     QString canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers);
-    // A Canvas address with the query every request of this login carries: per_page=100 on a
-    // list, as_user_id when acting as the instructor; `extra` (encoded pairs) first.
+    // A Canvas address with the query every request of this login carries: the table's page
+    // size (per_page=100) on a list, as_user_id when acting as the instructor; `extra`
+    // (encoded pairs) first.
     QString canvasQuery(const QString &url, bool list, const QString &extra = {}) const;
     // Whether the Canvas token belongs to someone other than the login ID typed (it lists
     // none of its owner's logins under that ID): then the login acts as that login ID.

@@ -145,22 +145,7 @@ bool ModWebService::GetEnrolment(const QString &lmsCourseID)
     const QString course = fw::trim(lmsCourseID);
     bool saved = false;
     try {
-        switch (family()) {
-        case Family::Canvas: rosterCanvas(course, false, &saved); break;
-        case Family::BB91: rosterBB91(false, &saved); break;
-        case Family::D2L: {
-            const QString document = m_links.valence->getRoster_D2L(course);
-            if (fw::trim(document).isEmpty())
-                return false;
-            if (!SaveRoster(document))
-                throw NotExpected{unreadableMessage};
-            saved = true;
-            break;
-        }
-        case Family::Moodle: rosterPlugin(course, true, false, &saved); break;
-        case Family::Sakai: rosterPlugin(course, false, false, &saved); break;
-        case Family::Middleware: rosterMiddleware(course, false, &saved); break;
-        }
+        road(family()).roster(*this, course, false, &saved);
         return saved;
     } catch (const NotExpected &e) {
         S.strCMSError = e.message;
@@ -174,25 +159,29 @@ QString ModWebService::GetEnrolmentReport()
 {
     const QString course = fw::trim(S.gCourseID);
     try {
-        switch (family()) {
-        case Family::Canvas: return rosterCanvas(course, true, nullptr);
-        case Family::BB91: return rosterBB91(true, nullptr);
-        case Family::D2L: {
-            const QString document = m_links.valence->getRoster_D2L(course);
-            if (!fw::trim(document).isEmpty())
-                parseOrThrow(fw::trim(document));
-            return document;
-        }
-        case Family::Moodle: return rosterPlugin(course, true, true, nullptr);
-        case Family::Sakai: return rosterPlugin(course, false, true, nullptr);
-        case Family::Middleware: return rosterMiddleware(course, true, nullptr);
-        }
+        return road(family()).roster(*this, course, true, nullptr);
     } catch (const NotExpected &e) {
         S.strCMSError = e.message;
     } catch (const std::exception &) {
         S.strCMSError = unreadableMessage;
     }
     return {};
+}
+
+QString ModWebService::rosterD2L(const QString &course, bool report, bool *saved)
+{
+    const QString document = m_links.valence->getRoster_D2L(course);
+    if (report) {
+        if (!fw::trim(document).isEmpty())
+            parseOrThrow(fw::trim(document));
+        return document;
+    }
+    if (fw::trim(document).isEmpty())
+        return {};
+    if (!SaveRoster(document))
+        throw NotExpected{unreadableMessage};
+    *saved = true;
+    return document;
 }
 
 // ---- saving ----

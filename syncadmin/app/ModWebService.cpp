@@ -2,6 +2,8 @@
 
 #include "sync/helpers/TextHelpers.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Clock.h"
 #include "framework/core/Text.h"
 #include "framework/net/Encoding.h"
@@ -17,6 +19,13 @@ using fw::net::HttpResponse;
 using fw::net::TransportError;
 
 namespace {
+
+// The page size the course-system table gives Canvas, as a further query pair ("&per_page=100").
+QString canvasPageQuery()
+{
+    const CourseSystems::System *canvas = CourseSystems::forFamily(CourseSystems::Family::Canvas);
+    return canvas && canvas->pageSize > 0 ? QStringLiteral("&per_page=%1").arg(canvas->pageSize) : QString();
+}
 
 QString b64(const QString &text) { return pontivo::ModXML::encode76(text); }
 QString unb64(const QString &text) { return QString::fromUtf8(fw::net::base64Decode(text.toLatin1())); }
@@ -154,19 +163,17 @@ bool ModWebService::insecure()
 bool ModWebService::VerifyLoginCredentials(const QString &type, const QString &url, const QString &userName,
                                            const QString &password)
 {
-    const QString code = fw::upper(fw::trim(type));
+    using CourseSystems::Family;
     m_http.forget();
     bool accepted = false;
-    if (code == u"CANVAS")
-        accepted = checkCanvas(url);
-    else if (code == u"BB91")
-        accepted = checkBlackboard(url, userName, password);
-    else if (code == u"MOODLE")
-        accepted = checkMoodle(url, userName, password);
-    else if (code == u"SAKAI")
-        accepted = checkSakai(url, userName, password);
-    else
-        return checkMiddleware(type, url, userName, password);
+    switch (CourseSystems::familyOf(type)) {
+    case Family::Canvas: accepted = checkCanvas(url); break;
+    case Family::BB91: accepted = checkBlackboard(url, userName, password); break;
+    case Family::Moodle: accepted = checkMoodle(url, userName, password); break;
+    case Family::Sakai: accepted = checkSakai(url, userName, password); break;
+    case Family::D2L:
+    case Family::Middleware: return checkMiddleware(type, url, userName, password);
+    }
     // A request that never reached the server says why, not that the entries are wrong.
     if (!accepted && !m_http.notReached().isEmpty())
         S.strCMSError = m_http.notReached();
@@ -178,7 +185,7 @@ bool ModWebService::checkCanvas(const QString &url)
     fw::Dictionary headers;
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.canvas_AuthenticationToken));
     const QString answer = m_http.getHttpRequest_Canvas(
-        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + QStringLiteral("&per_page=100"));
+        headers, fw::trim(url + S.canvas_getCourseList_EndPoint + S.canvas_teacherCourses_Query) + canvasPageQuery());
     if (insecure())
         return false;
     const QString copy = QString(answer).remove(QStringLiteral("\":\""));

@@ -9,6 +9,8 @@
 
 #include "common/ui/DialogUtils.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Text.h"
 #include "framework/rt/Events.h"
 
@@ -194,13 +196,13 @@ winDetails::winDetails(App &app) : Window(FrameKind::Document, 500, 421), m_app(
     attachMenuBar(*this, 500, 421);
 }
 
-bool winDetails::isCanvas() const { return fw::upper(fw::trim(m_app.state().gCmsType)) == u"CANVAS"; }
+bool winDetails::isCanvas() const { return CourseSystems::isFamily(m_app.state().gCmsType, CourseSystems::Family::Canvas); }
 
 void winDetails::Open()
 {
     pontivo::ModXML &X = m_app.settings();
     const ModGeneralDeclarations &S = m_app.state();
-    const QString T = fw::upper(fw::trim(S.gCmsType));
+    const bool canvas = isCanvas();
     const QString D = fw::upper(fw::trim(S.gCmsDescription));
     if (X.CheckActivateSSO(fw::trim(S.gCmsType))) {
         optNO->setValue(true);
@@ -208,9 +210,9 @@ void winDetails::Open()
         txtWebserviceURL->setText(QString());
         txtWebserviceURL->setEnabled(false);
         // Canvas without single sign-on needs its token: page 2 whenever "No" is chosen.
-        ppSSO->setValue(T == u"CANVAS" ? 2 : 0);
+        ppSSO->setValue(canvas ? 2 : 0);
     } else {
-        if (T == u"CANVAS") {
+        if (canvas) {
             const bool offered = X.getConfig_ShowUniversalToken();
             chkToken->setVisible(offered);
             lblWhatIsThisLoginID_Canvas_UniversalToken->setVisible(offered);
@@ -224,7 +226,7 @@ void winDetails::Open()
         optNO->setEnabled(false);
         optYes->setEnabled(false);
         optNO->setValue(true);
-        if (T == u"CANVAS") {
+        if (canvas) {
             txtWebserviceURL->setText(X.FetchDefaultWebServiceURL_D2L());
             ppSSO->setValue(2);
         }

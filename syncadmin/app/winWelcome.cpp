@@ -7,6 +7,8 @@
 
 #include "common/ui/DialogUtils.h"
 
+#include "common/coursesystem/CourseSystems.h"
+
 #include "framework/core/Text.h"
 #include "framework/ui/Graphics.h"
 
@@ -180,7 +182,7 @@ void winWelcome::cmdNext_Action()
     m_app.settings().bDontUseSSO = false;
     S.gCmsType = popCMSType->rowTag(i);
     S.gCmsDescription = fw::trim(popCMSType->list(i));
-    if (fw::upper(fw::trim(S.gCmsType)) == u"D2L")
+    if (CourseSystems::isFamily(S.gCmsType, CourseSystems::Family::D2L))
         (void)m_app.d2lPage();
     else
         (void)m_app.detailsPage();
