@@ -2,6 +2,7 @@
 
 #include "common/base/DateUtils.h"
 
+#include "framework/core/HeapPages.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
@@ -148,6 +149,9 @@ void Sessions::loadSessions()
     }
 
     finishParticipantList(remotes, students);
+    // The workers' arenas hold the room of everything the reading freed, between the held
+    // bytes of the sessions; the course open keeps none of it.
+    fw::releaseFreeHeap();
     m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
     guard.finish();
     sayUnreadable(*m_context, unreadable);
@@ -179,7 +183,13 @@ Sessions::readScored(const QStringList &ids, QHash<const Lecture *, std::vector<
     const Lecture::Maker make = makeLecture;
     return Lecture::readSessionFiles(
         m_context->session, ids,
-        [this, n](int done, int) {
+        [this, n, trimmed = 0](int done, int) mutable {
+            // What the workers freed after each session is given back as they go, every
+            // sixteen sessions, which lowers the open's peak.
+            if (done - trimmed >= 16) {
+                fw::releaseFreeHeap();
+                trimmed = done;
+            }
             m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
             m_context->yield();
         },
