@@ -183,13 +183,7 @@ Sessions::readScored(const QStringList &ids, QHash<const Lecture *, std::vector<
     const Lecture::Maker make = makeLecture;
     return Lecture::readSessionFiles(
         m_context->session, ids,
-        [this, n, trimmed = 0](int done, int) mutable {
-            // What the workers freed after each session is given back as they go, every
-            // sixteen sessions, which lowers the open's peak.
-            if (done - trimmed >= 16) {
-                fw::releaseFreeHeap();
-                trimmed = done;
-            }
+        [this, n](int done, int) {
             m_context->progressValue(QStringLiteral("Loading Session Data..."), std::min(done + 1, n), n + 1);
             m_context->yield();
         },
