@@ -6,7 +6,9 @@
 // The sizes run are students x sessions, given as
 //   build/bench/session/course_bench --course_sizes=1000x60,5000x100
 // (the default: the small sizes below). Run the large ones one at a time: a course of
-// 5,000 x 100 is 157 MB of files.
+// 5,000 x 100 is 157 MB of files. BM_OpenCourseFresh opens the course in a process of its
+// own (this program, started with --open_course_folder=) and reports that process's resident
+// memory once the course is open, as a gradebook that starts with the course holds it.
 #include "bench/session/BenchCourse.h"
 #include "bench/gradebook/BenchRoster.h"
 
