@@ -9,6 +9,14 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_PAGES_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_PAGES_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 // The process's resident memory in bytes (0 where the system does not say).
@@ -27,6 +35,9 @@ double resident()
 // blocks kept stand between the freed ones, so no arena can give its room back from its end.
 TEST(HeapPages, FreedRoomOfWorkerArenasIsGivenBack)
 {
+#if defined(HEAP_PAGES_OWN_ALLOCATOR) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the blocks do not come from the C library's heap in this build";
+#endif
     if (resident() == 0)
         GTEST_SKIP() << "no resident memory figure on this system";
     constexpr int kThreads = 4;
