@@ -6,7 +6,9 @@
 // The sizes run are students x sessions, given as
 //   build/bench/session/course_bench --course_sizes=1000x60,5000x100
 // (the default: the small sizes below). Run the large ones one at a time: a course of
-// 5,000 x 100 is 157 MB of files.
+// 5,000 x 100 is 157 MB of files. BM_OpenCourseFresh opens the course in a process of its
+// own (this program, started with --open_course_folder=) and reports that process's resident
+// memory once the course is open, as a gradebook that starts with the course holds it.
 #include "bench/session/BenchCourse.h"
 #include "bench/gradebook/BenchRoster.h"
 
@@ -18,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <sys/resource.h>
 
@@ -38,13 +42,22 @@ using Roster = gradebookbench::Roster;
 
 struct Course : sessionbench::BenchCourseOf<session::SessionContext>
 {
-    Course(int students, int sessions)
+    // The course's sessions generated in its own folder; or, given a folder, the course
+    // whose sessions that folder already holds (written by a course of the same size).
+    Course(int students, int sessions, const QString &folder = {})
         : BenchCourseOf(students)
     {
         for (int r = 1; r < students; r += 2)
             registration.add(ids.at(r), QStringLiteral("S") + QString::number(100000 + r));
         for (int r = 0; r < students; ++r)
             this->students.append(QStringLiteral("S") + QString::number(100000 + r));
+        roster.ids = this->students;
+        if (!folder.isEmpty()) {
+            context.rootFolder = fw::FolderItem(folder);
+            for (const QString &id : session::LectureCore::availableIDs(context))
+                bytes += session::LectureCore::lectureLogsFolder(context).child(id + QStringLiteral(".csv")).length();
+            return;
+        }
         static const char *types[] = {"MC", "NU", "AN"};
         for (int s = 0; s < sessions; ++s) {
             gradebook::Lecture lecture(context, QStringLiteral("L2403%1").arg(100000 + s * 100 + 10));
@@ -68,7 +81,6 @@ struct Course : sessionbench::BenchCourseOf<session::SessionContext>
             bytes += lecture.dataFile().length();
         }
         context.uniqueResponses.clear();
-        roster.ids = this->students;
     }
 
     QStringList students;
@@ -216,6 +228,69 @@ void BM_PlainSplitCourse(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * course.bytes);
 }
 
+// ---- the open in a fresh process ----------------------------------------------------------
+
+constexpr char kOpenFolderFlag[] = "--open_course_folder=";
+
+// The child's side: the course in the folder opened as the gradebook opens it (one worker per
+// processor), then its resident memory and peak written to standard output.
+int openInFreshProcess(const char *folder, int students, int sessions)
+{
+    Course course(students, sessions, QString::fromLocal8Bit(folder));
+    auto gradebook = std::make_unique<gradebook::GradebookContext>(course.context);
+    gradebook->roster = &course.roster;
+    gradebook::Sessions open(*gradebook);
+    open.loadSessions();
+    const gradebook::GridModel grid = gradebook::GradeGrid::build(open, false);
+    benchmark::DoNotOptimize(grid.rows.size());
+    const auto [resident, peak] = residentAndPeak();
+    std::printf("%.0f %.0f %lld %d\n", resident, peak, static_cast<long long>(course.bytes), open.participantCount());
+    return 0;
+}
+
+// The course opened in a process of its own, as the gradebook opens a course it starts with:
+// `fresh_resident_x_files` is the resident memory of that process once the course is open,
+// `fresh_peak_x_files` its peak, over the files' size.
+void BM_OpenCourseFresh(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    const std::string folder = kOpenFolderFlag + course.context.rootFolder.path().toStdString();
+    const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    const std::string sizes = "--course_sizes=" + size;
+    double resident = 0, peak = 0;
+    for (auto _ : state) {
+        char *argv[] = {const_cast<char *>("/proc/self/exe"), const_cast<char *>(folder.c_str()),
+                        const_cast<char *>(sizes.c_str()), nullptr};
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        std::string out;
+        char buffer[256];
+        for (ssize_t got; spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, size_t(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0
+            || std::sscanf(out.c_str(), "%lf %lf", &resident, &peak) != 2) {
+            state.SkipWithError("the open in a process of its own failed");
+            return;
+        }
+    }
+    state.counters["fresh_resident_MB"] = resident / 1e6;
+    state.counters["fresh_resident_x_files"] = resident / double(course.bytes);
+    state.counters["fresh_peak_x_files"] = peak / double(course.bytes);
+}
+
 // Students by sessions: doubling either must at most double the time.
 const std::vector<std::pair<int, int>> kDefaultSizes = {{250, 60}, {500, 60}, {1000, 15}, {1000, 30}, {1000, 60}};
 
@@ -249,6 +324,10 @@ std::vector<std::pair<int, int>> takeSizes(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     std::vector<std::pair<int, int>> sizes = takeSizes(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kOpenFolderFlag, sizeof kOpenFolderFlag - 1) == 0 && sizes.size() == 1)
+            return openInFreshProcess(argv[i] + sizeof kOpenFolderFlag - 1, sizes[0].first, sizes[0].second);
+    }
     const bool given = !sizes.empty();
     if (!given)
         sizes = kDefaultSizes;
@@ -268,6 +347,13 @@ int main(int argc, char **argv)
             ->Args({students, sessions})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    for (const auto &[students, sessions] : sizes) {
+        benchmark::RegisterBenchmark("BM_OpenCourseFresh", BM_OpenCourseFresh)
+            ->Args({students, sessions})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
     }
     for (const auto &[students, sessions] : sizes) {
         benchmark::RegisterBenchmark("BM_OpenCourse", BM_OpenCourse)

@@ -4,7 +4,8 @@
 //   ReadGradeFile/<reader>/<n> a grade file of n students (5,000 and 10,000) and 40 sessions,
 //                              laid out as the gradebook writes it for that course system, to
 //                              its upload document and saved copy (goal: 0.5 s, 4 times the
-//                              yardstick, and linear from 5,000 to 10,000 as the yardstick is)
+//                              yardstick, and linear from 5,000 to 10,000 as the yardstick is);
+//                              each read on fresh memory, as the program's one upload reads
 //   SplitGradeFile/<n>         reading and splitting the same Sakai file alone (the yardstick)
 //   SwapUserID/5000            the id swap of a 5,000-student document, class list fetched
 //                              from the simulated Moodle (goal: 0.5 s)
@@ -24,6 +25,7 @@
 #include "sync/webservice/ModWebService.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 
+#include "framework/core/HeapPages.h"
 #include "framework/crypto/SecretStore.h"
 #include "framework/io/FileData.h"
 #include "framework/net/Encoding.h"
@@ -138,8 +140,15 @@ void ReadGradeFile(benchmark::State &st, const char *layout, Reader reader, cons
     links.settings = campus.settings.get();
     ModDataUpload::Upload upload(links);
     qsizetype size = 0;
-    for (auto _ : st)
+    for (auto _ : st) {
+        // Each read starts from memory the process has never written, as a program's upload
+        // does: the document of the read before is given back whatever its size (the heap
+        // would keep a smaller one warm for the next read, a larger one not).
+        st.PauseTiming();
+        fw::releaseFreeHeap();
+        st.ResumeTiming();
         size = (upload.*reader)(file).size();
+    }
     st.counters["documentMB"] = double(size) * 2 / 1e6;
 }
 BENCHMARK_CAPTURE(ReadGradeFile, blackboard, "blackboard", &ModDataUpload::Upload::readBlackboard, "BB70")->Arg(kStudents)->Arg(2 * kStudents)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "common/base/DateUtils.h"
 
+#include "framework/core/HeapPages.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
 
@@ -148,6 +149,9 @@ void Sessions::loadSessions()
     }
 
     finishParticipantList(remotes, students);
+    // The workers' arenas hold the room of everything the reading freed, between the held
+    // bytes of the sessions; the course open keeps none of it.
+    fw::releaseFreeHeap();
     m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
     guard.finish();
     sayUnreadable(*m_context, unreadable);
