@@ -6,6 +6,8 @@
 #include "framework/testing/TempDir.h"
 #include "tools/testserver/TestServer.h"
 
+#include "framework/testing/WatchedChild.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -95,44 +97,10 @@ struct Fixture {
 // running after the watchdog's seconds (it is killed then).
 std::optional<std::string> inWatchedChild(const std::function<std::string()> &work, int seconds)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    fw::testing::ChildResult r = fw::testing::inWatchedChild(work, seconds);
+    if (!r.finished)
         return std::nullopt;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string text = work() + '\n';
-        const ssize_t written = write(fds[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string output;
-    bool finished = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            finished = !output.empty();
-            break;
-        }
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (!finished)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!finished)
-        return std::nullopt;
-    output.pop_back();
-    return output;
+    return r.output;
 }
 
 } // namespace

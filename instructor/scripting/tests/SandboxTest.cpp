@@ -9,6 +9,8 @@
 #include "framework/core/Clock.h"
 #include "framework/testing/TempDir.h"
 
+#include "framework/testing/WatchedChild.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -38,44 +40,8 @@ namespace {
 // What work() gave in a forked child, or "hung" when it was still running after the seconds.
 std::string inWatchedChild(const std::function<std::string()> &work, int seconds)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string text = work() + '\n';
-        const ssize_t written = write(fds[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string output;
-    bool finished = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            finished = !output.empty();
-            break;
-        }
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (!finished)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!finished)
-        return "hung";
-    output.pop_back();
-    return output;
+    fw::testing::ChildResult r = fw::testing::inWatchedChild(work, seconds);
+    return r.finished ? r.output : std::string("hung");
 }
 
 QByteArray plist(const QString &event, const QString &source)
