@@ -8,7 +8,11 @@
 
 #include "framework/crypto/SecretStore.h"
 #include "framework/net/Encoding.h"
+#include "framework/ui/ModalHook.h"
+#include "framework/rt/Thread.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -73,6 +77,19 @@ struct FakeWindows : SyncWindows
 enum Entry { BB91 = 1, Moodle, Sakai, Canvas, Angel, BB70, WebCtVista, D2L };
 
 inline const QString clientValue = QString::fromLatin1(fw::net::base64Encode("simclnt1"));
+
+// An upload document of (id, [(session, points, score)]) users.
+inline QString uploadDocument(const QString &courseId, const QList<QPair<QString, QList<QStringList>>> &users)
+{
+    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"%1\">").arg(courseId);
+    for (const auto &[id, items] : users) {
+        doc += QStringLiteral("<user id=\"%1\" usertype=\"S\">").arg(id);
+        for (const QStringList &i : items)
+            doc += QStringLiteral("<lineitem name=\"%1\" pointspossible=\"%2\" type=\"Quiz\" score=\"%3\"/>").arg(i[0], i[1], i[2]);
+        doc += QStringLiteral("</user>");
+    }
+    return doc + QStringLiteral("</coursegradebook>");
+}
 
 class Campus : public ::testing::Test
 {
@@ -141,6 +158,30 @@ protected:
         if (!ws->Authenticate())
             return false;
         return ws->GetCourses(state->gPassword.trimmed());
+    }
+
+    // Runs the posting on a thread of its own, as the upload thread does.
+    bool post(const QString &document)
+    {
+        bool done = false, posted = false;
+        fw::Thread thread([&] {
+            posted = ws->PostGrades(document);
+            done = true;
+        });
+        thread.run();
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(done);
+        return posted;
+    }
+    // Import Roster, its messages answered.
+    bool import(const QString &courseId)
+    {
+        fw::ui::ScriptedAnswers answers;
+        answers.then("OK").then("OK").then("OK");
+        return ws->GetEnrolment(courseId);
     }
 
     QStringList rowTexts() const

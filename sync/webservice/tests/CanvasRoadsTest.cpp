@@ -25,18 +25,6 @@ const QString course = QStringLiteral("1013");
 const QString hiddenCourse = QStringLiteral("1038");
 const QString customCourse = QStringLiteral("1039");
 
-QString uploadDocument(const QString &courseId, const QList<QPair<QString, QList<QStringList>>> &users)
-{
-    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"%1\">").arg(courseId);
-    for (const auto &[id, items] : users) {
-        doc += QStringLiteral("<user id=\"%1\" usertype=\"S\">").arg(id);
-        for (const QStringList &i : items)
-            doc += QStringLiteral("<lineitem name=\"%1\" pointspossible=\"%2\" type=\"Quiz\" score=\"%3\"/>").arg(i[0], i[1], i[2]);
-        doc += QStringLiteral("</user>");
-    }
-    return doc + QStringLiteral("</coursegradebook>");
-}
-
 class CanvasRoads : public Campus
 {
 protected:
@@ -50,28 +38,6 @@ protected:
     {
         choose(Canvas, login, key, true);
         state->strAdminSSOKey = token;
-    }
-    bool import(const QString &courseId)
-    {
-        fw::ui::ScriptedAnswers answers;
-        answers.then("OK").then("OK").then("OK");
-        return ws->GetEnrolment(courseId);
-    }
-    // On a thread of its own, as the upload thread does.
-    bool post(const QString &document)
-    {
-        bool done = false, posted = false;
-        fw::Thread thread([&] {
-            posted = ws->PostGrades(document);
-            done = true;
-        });
-        thread.run();
-        QElapsedTimer t;
-        t.start();
-        while (!done && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(done);
-        return posted;
     }
     QStringList studentIds() const
     {

@@ -17,19 +17,6 @@ using coursesim::Fault;
 
 namespace {
 
-// An upload document of (id, [(session, points, score)]) users.
-QString uploadDocument(const QString &course, const QList<QPair<QString, QList<QStringList>>> &users)
-{
-    QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><coursegradebook courseid=\"%1\">").arg(course);
-    for (const auto &[id, items] : users) {
-        doc += QStringLiteral("<user id=\"%1\" usertype=\"S\">").arg(id);
-        for (const QStringList &i : items)
-            doc += QStringLiteral("<lineitem name=\"%1\" pointspossible=\"%2\" type=\"Quiz\" score=\"%3\"/>").arg(i[0], i[1], i[2]);
-        doc += QStringLiteral("</user>");
-    }
-    return doc + QStringLiteral("</coursegradebook>");
-}
-
 class Posting : public Campus
 {
 protected:
@@ -37,22 +24,6 @@ protected:
     {
         Campus::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("SessionData"));
-    }
-    // Runs the posting on a thread of its own, as the upload thread does.
-    bool post(const QString &document)
-    {
-        bool done = false, posted = false;
-        fw::Thread thread([&] {
-            posted = ws->PostGrades(document);
-            done = true;
-        });
-        thread.run();
-        QElapsedTimer t;
-        t.start();
-        while (!done && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(done);
-        return posted;
     }
     void writeScoreFile(const QString &name = QStringLiteral("UploadFile.csv"))
     {

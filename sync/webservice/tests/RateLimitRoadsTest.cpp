@@ -66,28 +66,6 @@ protected:
     }
     static int score(int student, int session) { return (student + session) % 9 + 1; }
 
-    // Runs the posting on a thread of its own, as the upload thread does.
-    bool post(const QString &document)
-    {
-        bool done = false, posted = false;
-        fw::Thread thread([&] {
-            posted = ws->PostGrades(document);
-            done = true;
-        });
-        thread.run();
-        QElapsedTimer t;
-        t.start();
-        while (!done && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(done);
-        return posted;
-    }
-    bool import(const QString &course)
-    {
-        fw::ui::ScriptedAnswers answers;
-        answers.then("OK").then("OK").then("OK");
-        return ws->GetEnrolment(course);
-    }
 
     // Switches the system's limit on for good at the first request that writes a score.
     void limitStandsFromTheFirstWrite(bool canvas)
