@@ -74,10 +74,24 @@ struct Case {
     const char *expected;
 };
 
-void expectOutcomes(const std::vector<Case> &cases)
+// Reading the 6 MB files takes many times longer under AddressSanitizer, where it alone can
+// pass the 300 ms limit before the memory limit is met.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double readingTimeLimit = 3e6;
+#else
+constexpr double readingTimeLimit = 300e3;
+#endif
+
+void expectOutcomes(const std::vector<Case> &cases, double timeLimitMicroseconds = 300e3)
 {
     for (const Case &c : cases) {
-        const fw::testing::ChildResult r = inWatchedChild([&] { return Course().run(c.source); }, 20);
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                course.script.timeLimitMicroseconds = timeLimitMicroseconds;
+                return course.run(c.source);
+            },
+            20);
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (r.finished) {
             EXPECT_EQ(r.output, c.expected) << c.source;
@@ -123,7 +137,7 @@ TEST(ScriptContextLimits, AFailureInsideAMethodLeavesTheLimitsArmed)
         {"local a, e = pcall(FileRead, 'big') print(a, e, #FileRead('big', 6 * 1024 * 1024 - 3))",
          "ok: false\tnot enough memory\t3"},
         {"tableValue('T', 'k')", "error: not enough memory"},
-    });
+    }, readingTimeLimit);
 }
 
 TEST(ScriptContextLimits, AFailureInsideAMethodReleasesWhatTheMethodHeld)
