@@ -80,6 +80,11 @@ struct Failure
 
 QString ModWebService::SwapUserID(const QString &document)
 {
+    return fw::trim(QString::fromUtf8(swappedDocument(document).toBytes()));
+}
+
+Document ModWebService::swappedDocument(const QString &document)
+{
     const QString roster = GetEnrolmentReport();
     S.gUploadEnrolment = fw::trim(roster);
     if (fw::trim(roster).isEmpty())
@@ -108,7 +113,7 @@ QString ModWebService::SwapUserID(const QString &document)
         if (++count % 256 == 0)
             yieldNow();
     }
-    return fw::trim(QString::fromUtf8(upload->toBytes()));
+    return std::move(*upload);
 }
 
 // ---- the posting ----
@@ -119,7 +124,7 @@ bool ModWebService::PostGrades(const QString &document)
     m_http.rateLimiter().beginOperation();
     QString result;
     try {
-        const QString swapped = SwapUserID(document);
+        const Document swapped = swappedDocument(document);
         result = road(family()).post(*this, swapped);
     } catch (const Failure &f) {
         S.strCMSError = postFailedLead + f.message;
@@ -288,16 +293,16 @@ void ModWebService::requireAnswer(const HttpResponse &outcome)
 
 // ---- Canvas ----
 
-QString ModWebService::postCanvas(const QString &document)
+QString ModWebService::postCanvas(const Document &doc)
 {
     canvas_AssignmentDetails.clear();
     ppMisMatch.clear();
     strPointsPossibleUploadErrors.clear();
     strScoreUploadErrors.clear();
     strUserDoesNotExistErrors.clear();
-    if (!checkAssignments(document))
+    if (!checkAssignments(doc))
         return S.gTransDescrip;
-    return postGrades_Canvas(document) ? QStringLiteral("TRUE") : S.gTransDescrip;
+    return postGrades_Canvas(doc) ? QStringLiteral("TRUE") : S.gTransDescrip;
 }
 
 namespace {
@@ -367,7 +372,7 @@ QString firstField(const QString &record)
 
 } // namespace
 
-bool ModWebService::checkAssignments(const QString &document)
+bool ModWebService::checkAssignments(const Document &doc)
 {
     rosterStatus(QStringLiteral("Fetching Assignments from Canvas...."));
     const QString listPath = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getAssignmentList,
@@ -387,12 +392,9 @@ bool ModWebService::checkAssignments(const QString &document)
             throw Failure{unreadableAnswerMessage};
         yieldNow();
     }
-    const auto doc = Document::parse(document.toUtf8());
-    if (!doc || !doc->root())
-        throw Failure{unreadableAnswerMessage};
     rosterStatus(QStringLiteral("Syncing Assignments with Canvas...."));
 
-    const std::vector<SessionItem> items = lineItems(*doc);
+    const std::vector<SessionItem> items = lineItems(doc);
     QStringList changes;
     QSet<QString> listed;
     bool mismatch = false;
@@ -471,19 +473,16 @@ bool ModWebService::checkAssignments(const QString &document)
     return true;
 }
 
-bool ModWebService::postGrades_Canvas(const QString &document)
+bool ModWebService::postGrades_Canvas(const Document &doc)
 {
     strScoreUploadErrors.clear();
     strPointsPossibleUploadErrors.clear();
     strUserDoesNotExistErrors.clear();
     QStringList generic;
-    const auto doc = Document::parse(document.toUtf8());
-    if (!doc || !doc->root())
-        throw Failure{unreadableAnswerMessage};
     rosterStatus(QStringLiteral("Gathering data......"));
-    const QString courseId = fw::trim(doc->root()->attribute(QStringLiteral("courseid")));
+    const QString courseId = fw::trim(doc.root()->attribute(QStringLiteral("courseid")));
     std::vector<SessionItem> entries;
-    for (SessionItem &item : lineItems(*doc))
+    for (SessionItem &item : lineItems(doc))
         if (fw::val(item.score) > 0)
             entries.push_back(std::move(item));
     // The first assignment of each name (case-blind) gives the id.
@@ -494,12 +493,15 @@ bool ModWebService::postGrades_Canvas(const QString &document)
             assignmentId.insert(key, fw::trim(record.section(u'|', 1, 1)));
     }
     QStringList wanted; // the assignments the scores go to, in first-met order
+    QSet<QString> met;
     for (const SessionItem &e : entries) {
         const QString id = assignmentId.value(fw::upper(e.name));
         if (id.isEmpty())
             generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
-        else if (!wanted.contains(id))
+        else if (!met.contains(id)) {
+            met.insert(id);
             wanted.append(id);
+        }
     }
 
     // 1: every student's current scores of those assignments, read in bulk (pages of 100).

@@ -149,43 +149,51 @@ ModWebService::Family ModWebService::family() const
     return Family::Middleware;
 }
 
+namespace {
+
+// An upload document as the roads that send it as text take it.
+QString documentText(const fw::xml::Document &document) { return fw::trim(QString::fromUtf8(document.toBytes())); }
+
+} // namespace
+
 const ModWebService::Road &ModWebService::road(Family family)
 {
+    using Document = fw::xml::Document;
     using W = ModWebService;
     static const Road canvas{
         [](W &w) { return w.authenticateCanvas(); },
         [](W &w, const QString &) { return w.coursesCanvas(); },
-        [](W &w, const QString &d) { return w.postCanvas(d); },
+        [](W &w, const Document &d) { return w.postCanvas(d); },
         [](W &w, const QString &c, bool report, bool *saved) { return w.rosterCanvas(c, report, saved); },
     };
     static const Road bb91{
         [](W &w) { return w.authenticateBB91(); },
         [](W &w, const QString &password) { return w.coursesBB91(password); },
-        [](W &w, const QString &d) { return w.postBB91(d); },
+        [](W &w, const Document &d) { return w.postBB91(documentText(d)); },
         [](W &w, const QString &, bool report, bool *saved) { return w.rosterBB91(report, saved); },
     };
     static const Road d2l{
         [](W &w) { return w.authenticateD2L(); },
         [](W &w, const QString &) { return w.coursesD2L(); },
-        [](W &w, const QString &d) { return w.postD2L(d); },
+        [](W &w, const Document &d) { return w.postD2L(documentText(d)); },
         [](W &w, const QString &c, bool report, bool *saved) { return w.rosterD2L(c, report, saved); },
     };
     static const Road moodle{
         [](W &w) { return w.authenticatePlugin(true); },
         [](W &w, const QString &) { return w.coursesPlugin(true); },
-        [](W &w, const QString &d) { return w.postPlugin(d, true); },
+        [](W &w, const Document &d) { return w.postPlugin(documentText(d), true); },
         [](W &w, const QString &c, bool report, bool *saved) { return w.rosterPlugin(c, true, report, saved); },
     };
     static const Road sakai{
         [](W &w) { return w.authenticatePlugin(false); },
         [](W &w, const QString &) { return w.coursesPlugin(false); },
-        [](W &w, const QString &d) { return w.postPlugin(d, false); },
+        [](W &w, const Document &d) { return w.postPlugin(documentText(d), false); },
         [](W &w, const QString &c, bool report, bool *saved) { return w.rosterPlugin(c, false, report, saved); },
     };
     static const Road middleware{
         [](W &w) { return w.authenticateMiddleware(); },
         [](W &w, const QString &password) { return w.coursesMiddleware(password); },
-        [](W &w, const QString &d) { return w.postMiddleware(d); },
+        [](W &w, const Document &d) { return w.postMiddleware(documentText(d)); },
         [](W &w, const QString &c, bool report, bool *saved) { return w.rosterMiddleware(c, report, saved); },
     };
     switch (family) {

@@ -32,6 +32,10 @@
 #include <functional>
 #include <memory>
 
+namespace fw::xml {
+class Document;
+}
+
 namespace pontivo {
 
 // The Desire2Learn (Valence) client as the login and course list use it. The signed requests
@@ -156,12 +160,14 @@ public:
     // The document with each user's id replaced by the course system's id of the class-list
     // user whose uniqueid matches (case-blind, trimmed; the first one). Sets gUploadEnrolment.
     QString SwapUserID(const QString &document);
+    // The same, as the document itself (read once for the posting that follows).
+    fw::xml::Document swappedDocument(const QString &document);
     // Canvas: the course's assignments matched to the sessions, missing ones created, short
     // ones raised; false with the points-mismatch report in gTransDescrip.
-    bool checkAssignments(const QString &document);
+    bool checkAssignments(const fw::xml::Document &document);
     // Canvas: one read and at most one write per positive score; false with the report in
     // gTransDescrip when a score was refused or could not be written.
-    bool postGrades_Canvas(const QString &document);
+    bool postGrades_Canvas(const fw::xml::Document &document);
     // Moves the score file (strScoreFileName) of the course folder into "Uploaded/CSV" under
     // the upload stamp, never over another file. The archived file, or a null item.
     fw::FolderItem archiveScoreFile();
@@ -228,7 +234,7 @@ private:
         bool (*authenticate)(ModWebService &);
         bool (*courses)(ModWebService &, const QString &password);
         // The answer to judge for an upload document whose ids are swapped.
-        QString (*post)(ModWebService &, const QString &document);
+        QString (*post)(ModWebService &, const fw::xml::Document &document);
         // The class-list document; saved (report false) when *saved comes back true.
         QString (*roster)(ModWebService &, const QString &course, bool report, bool *saved);
     };
@@ -245,7 +251,7 @@ private:
     bool authenticateMiddleware();
     bool coursesMiddleware(const QString &password);
 
-    QString postCanvas(const QString &document);
+    QString postCanvas(const fw::xml::Document &document);
     QString postBB91(const QString &document);
     QString postPlugin(const QString &document, bool moodle);
     QString postMiddleware(const QString &document);
