@@ -9,27 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 namespace CSV {
 
 namespace {
 
 constexpr char16_t kQuote = u'"';
-
-// A field built around its quotes joins what stood on either side of them, and raw bytes of
-// the line (escaped units) that come to stand side by side may spell a character. The field
-// is then read again from its bytes, the way a file holding it is read, so that it is written
-// back as the same bytes and reads back as the same text.
-void readJoinedBytesAgain(QString &field)
-{
-    for (const QChar c : std::as_const(field)) {
-        if (fw::isEscapedByte(c.unicode())) {
-            field = fw::decodeUtf8(fw::encodeUtf8(field));
-            return;
-        }
-    }
-}
 
 // Walks one line by the dialect's field rule and hands every finished field, with its
 // quoted mark, to `onField`.
@@ -68,12 +53,10 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
             continue;
         }
         if (!inQuotes && c == dialect.separator) {
-            if (building) {
-                readJoinedBytesAgain(field);
+            if (building)
                 onField(QStringView(field), quoted);
-            } else {
+            else
                 onField(line.sliced(start, i - start), quoted);
-            }
             field.clear();
             building = false;
             start = i + 1;
@@ -84,12 +67,10 @@ void walkFields(QStringView line, const CsvDialect &dialect, Emit &&onField)
         if (building && !(closed && dialect.dropAfterClosingQuote))
             field += c;
     }
-    if (building) {
-        readJoinedBytesAgain(field);
+    if (building)
         onField(QStringView(field), quoted);
-    } else {
+    else
         onField(line.sliced(start, n - start), quoted);
-    }
 }
 
 bool isLineBreak(QChar c)

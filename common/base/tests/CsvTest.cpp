@@ -1,6 +1,5 @@
 #include "common/base/CSV.h"
 
-#include "framework/io/TextCodec.h"
 #include "framework/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -90,31 +89,6 @@ TEST(CsvFields, DoubledQuoteEscapeOfKeyValueDialect)
     EXPECT_EQ(CSV::CSVFields(q("^^^x^^^"), kv), fields({"^x^"}));
     // Outside quotes two quotes still just open and close.
     EXPECT_EQ(CSV::CSVFields(q("a^^b"), kv), fields({"ab"}));
-}
-
-TEST(CsvFields, RawBytesThatQuotesNoLongerPartReadAsTheirBytes)
-{
-    // Bytes that are no UTF-8 on their own stay raw bytes; once the quotes between them are
-    // taken out they may spell a character, which is what the field is then written and read
-    // back as.
-    const QByteArray lines[] = {"\xdd\"\x97", "\xe2\"\x82\"\xac,x", "\xf0\"\x9f\x98\"\x80", "\"\xdd\"\"\x97\"",
-                                "a\xc3\"\"\xa9", "\xdd\"\"\"\x97"};
-    for (const CsvDialect &dialect : {CsvDialect::gradebook(), CsvDialect::instructor(),
-                                      CsvDialect::keyValue(CsvDialect::gradebook())}) {
-        for (const QByteArray &line : lines) {
-            for (const QString &field : CSV::CSVFields(fw::decodeUtf8(line), dialect))
-                EXPECT_EQ(fw::decodeUtf8(fw::encodeUtf8(field)), field) << line.toHex().constData();
-        }
-    }
-    EXPECT_EQ(CSV::CSVFields(fw::decodeUtf8("\xdd\"\x97")), QStringList{QString(QChar(0x757))});
-    EXPECT_EQ(CSV::CSVFields(fw::decodeUtf8("\xe2\"\x82\"\xac")), QStringList{QString(QChar(0x20AC))});
-
-    // A remembered course read, written and read again keeps its name.
-    fw::Dictionary d;
-    CSV::setCSVString(d, fw::decodeUtf8("SelectedClass,\xdd\"\x97\r\n"));
-    fw::Dictionary back;
-    CSV::setCSVString(back, fw::decodeUtf8(fw::encodeUtf8(CSV::CSVString(d))));
-    EXPECT_EQ(back.value(Variant("SelectedClass")).toText(), d.value(Variant("SelectedClass")).toText());
 }
 
 TEST(CsvTyped, FieldTypes)
