@@ -175,6 +175,29 @@ bool wholeCharacters(const QXmlStreamReader &reader)
     }
 }
 
+// Whether a document read as UTF-8 stops inside a character. The reader waits for the rest
+// of the character and, at the end of the bytes, drops what it holds without a word, so a
+// document cut there would read as if the bytes were not there.
+bool endsInsideUtf8Character(const QByteArray &bytes, QStringView declaredEncoding)
+{
+    if (!declaredEncoding.isEmpty() && declaredEncoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (bytes.size() >= 2
+        && (bytes[0] == 0 || bytes[1] == 0 || uchar(bytes[0]) == 0xFE || uchar(bytes[0]) == 0xFF))
+        return false; // UTF-16 or UTF-32, by the first bytes
+    qsizetype i = bytes.size();
+    int continuation = 0;
+    while (i > 0 && continuation < 4 && (uchar(bytes[i - 1]) & 0xC0) == 0x80) {
+        --i;
+        ++continuation;
+    }
+    if (i == 0)
+        return false;
+    const uchar lead = uchar(bytes[i - 1]);
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > 1 && continuation < length - 1;
+}
+
 QString invalidCharacterMessage()
 {
     return QStringLiteral("Invalid XML character.");
@@ -282,6 +305,8 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
             break;
         }
     }
+    if (!reader.hasError() && endsInsideUtf8Character(bytes, reader.documentEncoding()))
+        reader.raiseError(invalidCharacterMessage());
     if (!reader.hasError() && !root)
         reader.raiseError(QStringLiteral("no root element"));
     if (reader.hasError()) {

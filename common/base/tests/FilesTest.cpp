@@ -1,5 +1,7 @@
 #include "common/base/FolderItemExtensions.h"
 #include "common/base/UnicodeStuff.h"
+#include "common/base/CourseOptions.h"
+#include "framework/io/FileData.h"
 
 #include "framework/testing/TempDir.h"
 
@@ -134,4 +136,21 @@ TEST(FolderItemExtensions, Colours)
               QColor(0, 0, 255));
     EXPECT_EQ(FolderItemExtensions::openAsColor(fw::FolderItem(dir.file(QStringLiteral("missing.txt"))), 0),
               QColor(0, 0, 0));
+}
+
+TEST(CourseOptions, ARememberedCourseReadsBackAsItWasRead)
+{
+    // Raw bytes that a quote kept apart in the file stand side by side in the name read.
+    const QByteArray files[] = {"SelectedClass,\xdd\"\x97\r\n", "\"SelectedClass\",\"\xe2\"\x82\"\xac\"\r\n",
+                                "\"SelectedClass\",\"Biology\"\r\n", "SelectedClass,\xff\"\xfe\r\n"};
+    for (const QByteArray &file : files) {
+        fw::testing::TempDir dir;
+        const fw::FolderItem classes(dir.path());
+        ASSERT_TRUE(fw::writeBytes(classes.child(CourseOptions::fileName), file));
+        CourseOptions options(classes);
+        const QString name = options.selectedClass() + QStringLiteral("x");
+        options.setSelectedClass(name);
+        ASSERT_TRUE(options.save());
+        EXPECT_EQ(CourseOptions(classes).selectedClass(), name) << file.toHex().constData();
+    }
 }

@@ -155,3 +155,17 @@ TEST(Dom, ALoneSurrogateIsRefusedAndAPairIsKept)
     EXPECT_EQ(again->root()->attribute(QStringLiteral("b")), QString::fromUtf8("\xf0\x9f\x98\x80"));
     EXPECT_EQ(again->root()->children().front()->value(), QString::fromUtf8("\xf0\x9f\x98\x80"));
 }
+
+// A UTF-8 document cut inside a character is refused: the reader would drop the cut character
+// without a word. A whole character at the end, or a document in another encoding, is read.
+TEST(Dom, AUtf8DocumentCutInsideACharacterIsRefused)
+{
+    for (const char *bad : {"<a/>\xcd", "<a/>\xe2\x82", "<a/>\n\xf0\x9f\x98", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>\xc3"}) {
+        QString error;
+        EXPECT_FALSE(Document::parse(QByteArray(bad), &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+    for (const char *good : {"<a>\xe2\x82\xac</a>", "<a/>\n", "<a>\xf0\x9f\x98\x80</a>"})
+        EXPECT_TRUE(Document::parse(QByteArray(good))) << good;
+    EXPECT_TRUE(Document::parse(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>")));
+}
