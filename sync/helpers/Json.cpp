@@ -322,4 +322,13 @@ std::shared_ptr<fw::Dictionary> parse(const QString &text)
     return parseUtf8(text.toUtf8());
 }
 
+std::shared_ptr<fw::Collection> parseList(const QString &text)
+{
+    try {
+        return parse(QStringLiteral("{\"L\":") + text + u'}')->value("L").objectAs<fw::Collection>();
+    } catch (const fw::UnsupportedFormatException &) {
+        return nullptr;
+    }
+}
+
 } // namespace pontivo::modJSON_parser

@@ -20,6 +20,7 @@
 // character is kept, U+FEFF included, escaped or not.
 #pragma once
 
+#include "framework/core/Collection.h"
 #include "framework/core/Dictionary.h"
 
 #include <QString>
@@ -32,5 +33,8 @@ inline constexpr int maxDepth = 512;
 
 std::shared_ptr<fw::Dictionary> parse(const QString &text);
 std::shared_ptr<fw::Dictionary> parseUtf8(const QByteArray &utf8);
+// A JSON array (a list answer, one page of it), read as the only member of an object, the one
+// form the reader takes; null when the text is no JSON array.
+std::shared_ptr<fw::Collection> parseList(const QString &text);
 
 } // namespace pontivo::modJSON_parser

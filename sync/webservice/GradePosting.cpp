@@ -526,11 +526,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         requireAnswer(read);
         const QStringList pages = fw::upper(fw::trim(answer)) == u"PAGED" ? m_http.pagedData : QStringList{answer};
         for (const QString &page : pages) {
-            std::shared_ptr<fw::Collection> list;
-            try {
-                list = modJSON_parser::parse(QStringLiteral("{\"S\":") + page + u'}')->value("S").objectAs<fw::Collection>();
-            } catch (const fw::UnsupportedFormatException &) {
-            }
+            const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
             if (!list)
                 throw Failure{unreadableAnswerMessage};
             for (qsizetype i = 1; i <= list->count(); ++i) {

@@ -432,12 +432,7 @@ bool ModWebService::canvasTokenIsShared()
     const QString typed = fw::upper(fw::trim(S.gUserName));
     bool anyRecord = false;
     for (const QString &page : pages) {
-        std::shared_ptr<fw::Collection> logins;
-        try {
-            logins = modJSON_parser::parse(QStringLiteral("{\"L\":") + page + u'}')->value("L").objectAs<fw::Collection>();
-        } catch (const fw::UnsupportedFormatException &) {
-            return false;
-        }
+        const std::shared_ptr<fw::Collection> logins = modJSON_parser::parseList(page);
         if (!logins)
             return false;
         for (qsizetype i = 1; i <= logins->count(); ++i) {
@@ -654,12 +649,7 @@ bool ModWebService::verifySSO_Canvas(const QString &identity)
 
 bool ModWebService::readCanvasCourses(const QString &page, std::vector<CanvasCourse> &out)
 {
-    std::shared_ptr<fw::Collection> list;
-    try {
-        list = modJSON_parser::parse(QStringLiteral("{\"Courses\":") + page + u'}')->value("Courses").objectAs<fw::Collection>();
-    } catch (const fw::UnsupportedFormatException &) {
-        return false;
-    }
+    const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
     if (!list)
         return false;
     for (qsizetype i = 1; i <= list->count(); ++i) {
