@@ -1,4 +1,5 @@
 #include "syncadmin/app/D2LBrowserLogin.h"
+#include "syncadmin/app/ModWebService.h"
 
 #include "sync/d2l/D2LValence.h"
 #include "sync/d2l/HTTPServer.h"
@@ -21,6 +22,7 @@ public:
 
     bool start(const Server &server, Callback onCallback, QString *error) override
     {
+        m_address = server.address;
         m_sdk.setServer(server.address);
         m_sdk.appID = server.appId;
         m_sdk.appKey = server.appKey;
@@ -38,18 +40,36 @@ public:
     {
         // Under the highest lp version the server offers that the client fits (servers retire
         // old versions); 1.0 when the server does not say.
+        m_notReached.clear();
         const D2LValence::Answer versions = m_sdk.GetVersions(userId, userKey);
+        if (versions.error != fw::net::TransportError::None && note(versions))
+            return {};
         if (const auto offered = versions.ok() ? D2LValence::SDK::offeredVersions(versions.text) : std::nullopt)
             if (const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered->value(QStringLiteral("lp")));
                 !lp.isEmpty())
                 m_sdk.LPVersion = lp;
         const D2LValence::Answer answer = m_sdk.GetRoles(userId, userKey);
+        if (answer.error != fw::net::TransportError::None && note(answer))
+            return {};
         if (answer.text == D2LValence::SDK::tooManySkewErrors)
             return QStringLiteral("Too many clock skew errors: TimeStampOutOfRange");
         return answer.text;
     }
 
+    QString notReached() const override { return m_notReached; }
+
 private:
+    // Keeps why the answer never came from the server, when that is the reason: true if so.
+    bool note(const D2LValence::Answer &answer)
+    {
+        fw::net::HttpResponse outcome;
+        outcome.error = answer.error;
+        m_notReached = modHttp::notReachedMessage(outcome, m_address);
+        return !m_notReached.isEmpty();
+    }
+
+    QString m_address;
+    QString m_notReached;
     D2LValence::SDK m_sdk;
     std::unique_ptr<D2LValence::HTTPServer> m_server;
 };

@@ -31,6 +31,9 @@ public:
     // at most three sends after clock-skew answers, 30 s each): the answer's body, "" when none
     // came, or a text holding "TimeStampOutOfRange" after three clock-skew answers.
     virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
+    // Why the last getRoles never reached the server (its certificate refused, no connection),
+    // naming the server; "" when it did.
+    virtual QString notReached() const { return {}; }
 };
 
 // The Valence client's login (D2LValence::SDK and its callback server): the fixed callback

@@ -190,6 +190,13 @@ void winDetails_D2L::loginCallback(const QString &userId, const QString &userKey
         return;
     if (!fw::trim(role).isEmpty())
         lblRoleID = role;
+    // The roles request goes from this computer, not the browser: a certificate this
+    // computer refuses (or a server it cannot reach) is named, not passed over.
+    if (const QString why = D2L ? D2L->notReached() : QString(); !why.isEmpty()) {
+        DialogUtils::ShowMessage(QStringLiteral("Validation Error"), m_app.thisApplicationName, this, why);
+        if (!self)
+            return;
+    }
     // A Finish pressed before the values came gives the button back once both are here.
     if (m_finishWaitsForCallback && !fw::trim(lblUserId).isEmpty() && !fw::trim(lblUserKey).isEmpty())
         cmdVerify->setEnabled(true);

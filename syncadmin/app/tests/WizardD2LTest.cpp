@@ -47,6 +47,26 @@ struct FakeLogin : D2LBrowserLogin
     std::shared_ptr<Shared> shared;
 };
 
+// A GET sent to the login's callback server, as the browser sends it; what came back ("" when
+// the server no longer listens).
+QByteArray callbackGet(quint16 port, const QString &pathAndQuery)
+{
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!s.waitForConnected(2000))
+        return QByteArray();
+    s.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (s.state() != QAbstractSocket::UnconnectedState && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        s.waitForReadyRead(10);
+        got += s.readAll();
+    }
+    return got;
+}
+
 class WizardD2L : public WizardFixture
 {
 protected:
@@ -175,22 +195,7 @@ TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTh
     const QUrl callback(target);
     ASSERT_EQ(callback.host(), "127.0.0.1");
 
-    const auto get = [&](const QString &pathAndQuery) {
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), quint16(callback.port()));
-        if (!s.waitForConnected(2000))
-            return QByteArray(); // the server no longer listens
-        s.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (s.state() != QAbstractSocket::UnconnectedState && t.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            s.waitForReadyRead(10);
-            got += s.readAll();
-        }
-        return got;
-    };
+    const auto get = [&](const QString &pathAndQuery) { return callbackGet(quint16(callback.port()), pathAndQuery); };
     // Another path changes nothing; the callback is taken once.
     EXPECT_TRUE(get(QStringLiteral("/favicon.ico?x_a=evil&x_b=evil")).startsWith("HTTP/1.0 404"));
     EXPECT_TRUE(d.lblUserId.isEmpty());
@@ -204,6 +209,40 @@ TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTh
     // A second callback: the server has stopped (refused, or not found); nothing changes.
     EXPECT_FALSE(get(QStringLiteral("/secret?x_a=b&x_b=c")).contains("window.close()"));
     EXPECT_EQ(d.lblUserId, "uid-9");
+}
+
+// The roles request is this computer's own: a campus certificate it does not trust is named
+// once the browser's login comes back, and the page stays usable.
+TEST_F(WizardD2L, ARolesRequestRefusedForItsCertificateIsNamed)
+{
+    d2lLogin = {};
+    const testserver::TestCa other(QStringLiteral("another CA"));
+    const fw::testing::TempDir caDir;
+    trustedCa = other.writeCertificate(caDir.path());
+    QString loginAddress;
+    const auto old = fw::setOpenUrlHook([&](const QUrl &url) {
+        loginAddress = url.toString(QUrl::FullyEncoded);
+        return true;
+    });
+    start();
+    winDetails_D2L &d = page();
+    d.txtCMSURL->setText(sim.baseUrl() + QStringLiteral("/"));
+    d.cmdLogin->push();
+    fw::setOpenUrlHook(old);
+    const QUrl callback(QUrlQuery(QUrl(loginAddress)).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded));
+    ASSERT_TRUE(callback.isValid()) << loginAddress.toStdString();
+    ScriptedAnswers answers;
+    EXPECT_TRUE(callbackGet(quint16(callback.port()), callback.path() + QStringLiteral("?x_a=uid-9&x_b=key-9")).contains("window.close()"));
+    for (int i = 0; i < 300 && answers.shown().empty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(QUrl(sim.baseUrl()).port());
+    EXPECT_TRUE(answers.shown()[0].explanation.startsWith(
+        "The secure connection to " + server + " was refused: the server's certificate is not one this computer trusts"))
+        << answers.shown()[0].explanation.toStdString();
+    EXPECT_EQ(d.lblUserId, "uid-9");
+    EXPECT_TRUE(d.lblRoleID.isEmpty());
+    EXPECT_TRUE(sim.requests().isEmpty());
 }
 
 } // namespace
