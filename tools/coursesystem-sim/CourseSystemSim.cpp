@@ -1137,11 +1137,32 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
 {
     QStringList written;
     QDir().mkpath(folder);
+    // A file an earlier run of the simulator wrote (it names the simulator's middleware or key
+    // service on the loopback interface) follows it to this run's address, where that moved;
+    // anything else a user wrote is theirs and stays as it is.
+    const auto moveToThisAddress = [&](const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        QString text = QString::fromUtf8(f.read(4 * 1024 * 1024));
+        f.close();
+        static const QRegularExpression ours(QStringLiteral("https?://127\\.0\\.0\\.1:\\d+(?=/(middleware|keys)/Service\\.asmx)"));
+        if (!text.contains(ours) || text.contains(middlewareUrl()) || text.contains(keyServiceUrl()))
+            return;
+        static const QRegularExpression loopback(QStringLiteral("https?://127\\.0\\.0\\.1:\\d+(?=/)"));
+        text.replace(loopback, baseUrl());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(text.toUtf8());
+            written.append(path);
+        }
+    };
     const auto writeIfMissing = [&](const QString &name, const QByteArray &text) {
         const QString path = QDir(folder).filePath(name);
         for (const QString &existing : QDir(folder).entryList(QDir::Files))
-            if (existing.compare(name, Qt::CaseInsensitive) == 0)
+            if (existing.compare(name, Qt::CaseInsensitive) == 0) {
+                moveToThisAddress(QDir(folder).filePath(existing));
                 return;
+            }
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             f.write(text);

@@ -218,8 +218,8 @@ public:
     // The client value a trial installation gives the key service (any 8 bytes, Base64).
     static constexpr const char *sampleKeyServiceClient = "c2ltY2xudDE=";
     // Writes, only where missing, "Config.xml" and "Pontivo.xml" naming this server's systems,
-    // and the key service's client value in "Resources/Installation.ini". Returns the files
-    // written.
+    // and the key service's client value in "Resources/Installation.ini"; one that an earlier
+    // run wrote at another port is moved to this run's address. Returns the files written.
     QStringList writeSetup(const QString &folder) const;
     // The sample logins, one line each, for the console.
     QStringList sampleLogins() const;

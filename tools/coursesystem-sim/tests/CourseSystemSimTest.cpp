@@ -52,10 +52,24 @@ TEST(CourseSystemSim, SetupWritesOnlyMissingFilesAndNamesEverySystem)
     QFile registry(written.first());
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
     const QByteArray text = registry.readAll();
+    registry.close();
     for (const char *type : {"BB91", "Moodle", "Sakai", "Canvas", "ANGEL7.2", "BB70", "WebCtVista", "D2L"})
         EXPECT_TRUE(text.contains(QByteArray("Type=\"") + type + '"')) << type;
     EXPECT_TRUE(text.contains(sim.keyServiceUrl().toUtf8()));
     EXPECT_TRUE(sim.writeSetup(dir.path()).isEmpty());
+
+    // A later run on another port moves its own files there; the user's "config.xml" stays.
+    CourseSystemSim later;
+    ASSERT_TRUE(later.start());
+    ASSERT_NE(later.baseUrl(), sim.baseUrl());
+    EXPECT_EQ(later.writeSetup(dir.path()), QStringList{written.first()});
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    const QByteArray moved = registry.readAll();
+    EXPECT_TRUE(moved.contains(later.keyServiceUrl().toUtf8()));
+    EXPECT_TRUE(moved.contains(later.baseUrl().toUtf8() + "/moodle/"));
+    EXPECT_FALSE(moved.contains(sim.baseUrl().toUtf8()));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "<Config/>");
 }
 
 namespace {
