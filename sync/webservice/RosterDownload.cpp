@@ -89,12 +89,10 @@ QString userElementText(const Node &user)
     return out + QStringLiteral("/>");
 }
 
-// The list wrapped as the only member of an object, the one form the reader takes.
-std::shared_ptr<fw::Collection> wrappedList(const QString &member, const QString &text)
+// One page of a list answer; anything but a JSON array is an answer the import cannot read.
+std::shared_ptr<fw::Collection> listPage(const QString &text)
 {
-    const auto list = modJSON_parser::parse(QStringLiteral("{\"") + member + QStringLiteral("\":") + text + u'}')
-                          ->value(member)
-                          .objectAs<fw::Collection>();
+    const auto list = modJSON_parser::parseList(text);
     if (!list)
         throw NotExpected{ModWebService::unreadableMessage};
     return list;
@@ -451,7 +449,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     for (qsizetype i = 0; i < count; ++i) {
         rosterStatus(QStringLiteral("processing page ") + QString::number(i + 1) + QStringLiteral(" of ")
                      + QString::number(count));
-        const auto list = wrappedList(QStringLiteral("ClassList"), fw::trim(pages[i]));
+        const auto list = listPage(fw::trim(pages[i]));
         QStringList records;
         for (qsizetype n = 1; n <= list->count(); ++n) {
             const auto enrollment = list->item(n).objectAs<fw::Dictionary>();
@@ -577,7 +575,7 @@ QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QS
                                                                          : fw::trim(S.strUseThisLoginKeyInstead);
     const QStringList pages = fw::upper(answer) == u"PAGED" ? m_http.pagedData : QStringList{answer};
     for (const QString &page : pages) {
-        const auto list = wrappedList(QStringLiteral("UserLogins"), page);
+        const auto list = listPage(page);
         for (qsizetype n = 1; n <= list->count(); ++n) {
             const auto login = list->item(n).objectAs<fw::Dictionary>();
             if (!login)
