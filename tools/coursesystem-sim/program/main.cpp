@@ -9,35 +9,17 @@
 // console's "ratelimit" command on standard input. Ends on SIGINT or SIGTERM, or "quit".
 #include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
+#include "tools/testserver/SimConsole.h"
 
 #include "framework/io/Places.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
-}
-
-void out(const QString &line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void (*const out)(const QString &) = testserver::consoleOut;
 
 } // namespace
 
@@ -135,20 +117,7 @@ int main(int argc, char **argv)
     out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", \"quit\"."));
     sim.setConsole([](const QString &line) { out(line); });
 
-    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(input, &QSocketNotifier::activated, &app, [&sim, input] {
-        char buffer[1024];
-        if (!std::fgets(buffer, sizeof buffer, stdin)) {
-            input->setEnabled(false); // end of input: keep serving
-            return;
-        }
-        const QString line = QString::fromLocal8Bit(buffer).trimmed();
-        if (line == QLatin1String("quit")) {
-            QCoreApplication::quit();
-            return;
-        }
-        if (line.isEmpty())
-            return;
+    testserver::runConsole(app, [&sim](const QString &line) {
         QString error;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         if (words.first() != QLatin1String("ratelimit")) {
@@ -159,13 +128,6 @@ int main(int argc, char **argv)
         for (const QString &l : reply ? *reply : QStringList{error})
             out(l);
     });
-
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    }
     const int code = app.exec();
     QFile::remove(caFile);
     return code;

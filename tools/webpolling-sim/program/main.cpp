@@ -10,6 +10,7 @@
 // SIGINT, SIGTERM or "quit".
 #include "tools/webpolling-sim/RegistrationService.h"
 #include "tools/webpolling-sim/WebPollingSim.h"
+#include "tools/testserver/SimConsole.h"
 
 #include "framework/io/Places.h"
 
@@ -17,29 +18,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
-}
-
-void out(const QString &line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void (*const out)(const QString &) = testserver::consoleOut;
 
 } // namespace
 
@@ -111,28 +93,10 @@ int main(int argc, char **argv)
     out(QStringLiteral("Web students: %1; type \"help\" for the console's commands.").arg(sim.store().webStudents.size()));
     sim.setConsole([](const QString &line) { out(line); });
 
-    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(input, &QSocketNotifier::activated, &app, [&sim, input] {
-        char buffer[4096];
-        if (!std::fgets(buffer, sizeof buffer, stdin)) {
-            input->setEnabled(false); // end of input: keep serving
-            return;
-        }
-        const QString line = QString::fromLocal8Bit(buffer).trimmed();
-        if (line == QLatin1String("quit")) {
-            QCoreApplication::quit();
-            return;
-        }
+    testserver::runConsole(app, [&sim](const QString &line) {
         for (const QString &reply : sim.command(line))
             out(reply);
     });
-
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    }
     const int code = app.exec();
     QFile::remove(caFile);
     return code;
