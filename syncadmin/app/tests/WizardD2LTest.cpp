@@ -80,6 +80,22 @@ protected:
         EXPECT_NE(app->openD2LPage(), nullptr);
         return app->d2lPage();
     }
+    // Starts the wizard, fills the page with the campus's address and presses Login: the
+    // address the browser was sent to.
+    QString pressLogin()
+    {
+        QString loginAddress;
+        const auto old = fw::setOpenUrlHook([&](const QUrl &url) {
+            loginAddress = url.toString(QUrl::FullyEncoded);
+            return true;
+        });
+        start();
+        winDetails_D2L &d = page();
+        d.txtCMSURL->setText(sim.baseUrl() + QStringLiteral("/"));
+        d.cmdLogin->push();
+        fw::setOpenUrlHook(old);
+        return loginAddress;
+    }
     std::shared_ptr<FakeLogin::Shared> fake = std::make_shared<FakeLogin::Shared>();
 };
 
@@ -178,16 +194,8 @@ TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTh
         const QUrlQuery q(QString::fromLatin1(r.query));
         return testserver::Reply::text(q.queryItemValue("x_b") == u"uid-9" ? 200 : 403, kRoles);
     });
-    QString loginAddress;
-    const auto old = fw::setOpenUrlHook([&](const QUrl &url) {
-        loginAddress = url.toString(QUrl::FullyEncoded);
-        return true;
-    });
-    start();
-    winDetails_D2L &d = page();
-    d.txtCMSURL->setText(sim.baseUrl() + QStringLiteral("/"));
-    d.cmdLogin->push();
-    fw::setOpenUrlHook(old);
+    const QString loginAddress = pressLogin();
+    winDetails_D2L &d = app->d2lPage();
     ASSERT_TRUE(loginAddress.startsWith(sim.baseUrl() + QStringLiteral("/d2l/auth/api/token?x_a="))) << loginAddress.toStdString();
     const QString target = QUrlQuery(QUrl(loginAddress)).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded);
     // The registered Trusted URL itself, port from "Config.xml".
@@ -219,16 +227,8 @@ TEST_F(WizardD2L, ARolesRequestRefusedForItsCertificateIsNamed)
     const testserver::TestCa other(QStringLiteral("another CA"));
     const fw::testing::TempDir caDir;
     trustedCa = other.writeCertificate(caDir.path());
-    QString loginAddress;
-    const auto old = fw::setOpenUrlHook([&](const QUrl &url) {
-        loginAddress = url.toString(QUrl::FullyEncoded);
-        return true;
-    });
-    start();
-    winDetails_D2L &d = page();
-    d.txtCMSURL->setText(sim.baseUrl() + QStringLiteral("/"));
-    d.cmdLogin->push();
-    fw::setOpenUrlHook(old);
+    const QString loginAddress = pressLogin();
+    winDetails_D2L &d = app->d2lPage();
     const QUrl callback(QUrlQuery(QUrl(loginAddress)).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded));
     ASSERT_TRUE(callback.isValid()) << loginAddress.toStdString();
     ScriptedAnswers answers;
