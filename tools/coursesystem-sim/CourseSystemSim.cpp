@@ -1147,10 +1147,10 @@ QStringList CourseSystemSim::writeSetup(const QString &folder) const
         QString text = QString::fromUtf8(f.read(4 * 1024 * 1024));
         f.close();
         static const QRegularExpression ours(QStringLiteral("https?://127\\.0\\.0\\.1:\\d+(?=/(middleware|keys)/Service\\.asmx)"));
-        if (!text.contains(ours) || text.contains(middlewareUrl()) || text.contains(keyServiceUrl()))
+        const QString earlier = ours.match(text).captured(0);
+        if (earlier.isEmpty() || earlier == baseUrl())
             return;
-        static const QRegularExpression loopback(QStringLiteral("https?://127\\.0\\.0\\.1:\\d+(?=/)"));
-        text.replace(loopback, baseUrl());
+        text.replace(earlier + u'/', baseUrl() + u'/');
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             f.write(text.toUtf8());
             written.append(path);
