@@ -193,6 +193,8 @@ void winDetails_D2L::loginCallback(const QString &userId, const QString &userKey
     // The roles request goes from this computer, not the browser: a certificate this
     // computer refuses (or a server it cannot reach) is named, not passed over.
     if (const QString why = D2L ? D2L->notReached() : QString(); !why.isEmpty()) {
+        lblConfirm->setVisible(false); // nothing was verified from here
+        cmdLogin->setEnabled(true);    // the address or the trust mended, Login again
         DialogUtils::ShowMessage(QStringLiteral("Validation Error"), m_app.thisApplicationName, this, why);
         if (!self)
             return;

@@ -241,6 +241,8 @@ TEST_F(WizardD2L, ARolesRequestRefusedForItsCertificateIsNamed)
         "The secure connection to " + server + " was refused: the server's certificate is not one this computer trusts"))
         << answers.shown()[0].explanation.toStdString();
     EXPECT_EQ(d.lblUserId, "uid-9");
+    EXPECT_FALSE(d.lblConfirm->visible());
+    EXPECT_TRUE(d.cmdLogin->enabled());
     EXPECT_TRUE(d.lblRoleID.isEmpty());
     EXPECT_TRUE(sim.requests().isEmpty());
 }
