@@ -61,6 +61,12 @@ const QString ModWebService::masqueradeRefusedMessage = QStringLiteral(
     "This Canvas site's shared Authentication Token may not act for instructors, so your courses cannot be listed with "
     "it. Please ask your campus LMS admin to give the token's owner the \"Become other users\" permission, or log in "
     "with your own Authentication Token.");
+QString ModWebService::notTheTokensLoginMessage(const QString &typed, const QString &ownerLogin)
+{
+    return QStringLiteral("The login ID \"%1\" is none of this Authentication Token's logins: Canvas knows the token's "
+                          "owner as \"%2\". Please type \"%2\" as the login ID and try again.")
+        .arg(typed, ownerLogin);
+}
 const QString ModWebService::keyServiceMissingMessage = QStringLiteral(
     "The Security Key cannot be checked: this installation has no client value for the key service. Please contact "
     "your campus LMS admin.");
@@ -423,7 +429,7 @@ std::shared_ptr<fw::Dictionary> ModWebService::readWrapped(const QString &member
     return modJSON_parser::parse(QStringLiteral("{\"") + member + QStringLiteral("\":") + answer + u'}');
 }
 
-bool ModWebService::canvasTokenIsShared()
+bool ModWebService::canvasTokenIsShared(QString *ownerLogin)
 {
     // The token's owner's own logins ("self" is the token's user). An answer that does not
     // come or does not read leaves the token taken as the instructor's own, as before.
@@ -440,6 +446,8 @@ bool ModWebService::canvasTokenIsShared()
             if (!login)
                 return false;
             anyRecord = true;
+            if (ownerLogin->isEmpty())
+                *ownerLogin = fw::trim(login->value("unique_id").toText());
             for (const char *key : {"unique_id", "sis_user_id", "integration_id"})
                 if (fw::upper(fw::trim(login->value(key).toText())) == typed)
                     return false;
@@ -448,13 +456,54 @@ bool ModWebService::canvasTokenIsShared()
     return anyRecord;
 }
 
+namespace {
+
+// Whether a page of Canvas courses shows a teacher enrolment. The role is a name the
+// institution may change ("Lead Instructor"); the type is the base role ("teacher" in a course
+// list, "TeacherEnrollment" elsewhere).
+bool teachesAny(const fw::Collection &courses)
+{
+    for (qsizetype i = 1; i <= courses.count(); ++i) {
+        const auto course = courses.item(i).objectAs<fw::Dictionary>();
+        const auto enrollments = course ? course->value("enrollments").objectAs<fw::Collection>() : nullptr;
+        if (!enrollments)
+            continue;
+        for (qsizetype j = 1; j <= enrollments->count(); ++j) {
+            const auto e = enrollments->item(j).objectAs<fw::Dictionary>();
+            if (!e)
+                continue;
+            if (e->hasKey("type")) {
+                const QString type = fw::upper(fw::trim(e->value("type").toText()));
+                if (type == u"TEACHER" || type == u"TEACHERENROLLMENT")
+                    return true;
+            } else if (fw::upper(fw::trim(e->value("role").toText())) == u"TEACHERENROLLMENT") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ModWebService::canvasTokenOwnerTeaches()
+{
+    QString answer = canvasGet(ModGeneralDeclarations::canvas_getCourseList_EndPoint
+                               + ModGeneralDeclarations::canvas_teacherCourses_Query);
+    if (fw::upper(fw::trim(answer)) == u"PAGED")
+        answer = m_http.pagedData.value(0);
+    const std::shared_ptr<fw::Collection> courses = modJSON_parser::parseList(answer);
+    return courses && teachesAny(*courses);
+}
+
 bool ModWebService::authenticateCanvas()
 {
     // 0: whose token it is. The campus's shared token is someone else's: the login then acts
     // as the instructor (Canvas's masquerading), whom the Security Key check below confirms.
     m_canvasActAs.clear();
     const CourseSystems::System *canvas = CourseSystems::forFamily(Family::Canvas);
-    if (canvas && canvas->masquerades && !fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared())
+    QString ownerLogin;
+    if (canvas && canvas->masquerades && !fw::trim(S.gUserName).isEmpty() && canvasTokenIsShared(&ownerLogin))
         m_canvasActAs = fw::trim(S.gUserName);
 
     // 1-2: the first page of the course list
@@ -467,10 +516,17 @@ bool ModWebService::authenticateCanvas()
 
     // 3: a refusal
     if (const auto refusal = listValue.objectAs<fw::Dictionary>()) {
-        // Canvas refuses to act as another user with {"errors":"Invalid as_user_id"}.
+        // Canvas refuses to act as another user with {"errors":"Invalid as_user_id"}, alike for
+        // a token that may not and for a login ID it does not know. A token whose owner
+        // teaches is taken for a teacher's own, typed with a login ID Canvas does not know
+        // them by (an e-mail address for a user name, an SIS ID); the campus's shared token is
+        // an administrator's, who need teach nothing, and keeps the permission message.
         if (!m_canvasActAs.isEmpty() && refusal->hasKey("errors") && !refusal->value("errors").object()) {
+            const QString typed = m_canvasActAs;
             m_canvasActAs.clear();
-            S.strCMSError = masqueradeRefusedMessage;
+            S.strCMSError = !ownerLogin.isEmpty() && canvasTokenOwnerTeaches()
+                ? notTheTokensLoginMessage(typed, ownerLogin)
+                : masqueradeRefusedMessage;
             return false;
         }
         // Canvas refuses with "status" and "errors", or (a token it does not know) with
@@ -576,26 +632,8 @@ bool ModWebService::authenticateCanvas()
     }
 
     // 8: a teacher enrollment on the first page
-    for (qsizetype i = 1; i <= courses->count(); ++i) {
-        const auto course = courses->item(i).objectAs<fw::Dictionary>();
-        const auto enrollments = course ? course->value("enrollments").objectAs<fw::Collection>() : nullptr;
-        if (!enrollments)
-            continue;
-        for (qsizetype j = 1; j <= enrollments->count(); ++j) {
-            const auto e = enrollments->item(j).objectAs<fw::Dictionary>();
-            if (!e)
-                continue;
-            // The role is a name the institution may change ("Lead Instructor"); the type is
-            // the base role ("teacher" in a course list, "TeacherEnrollment" elsewhere).
-            if (e->hasKey("type")) {
-                const QString type = fw::upper(fw::trim(e->value("type").toText()));
-                if (type == u"TEACHER" || type == u"TEACHERENROLLMENT")
-                    return true;
-            } else if (fw::upper(fw::trim(e->value("role").toText())) == u"TEACHERENROLLMENT") {
-                return true;
-            }
-        }
-    }
+    if (teachesAny(*courses))
+        return true;
     // 9
     if (fw::contains(lastAnswer, QStringLiteral("unauthorized")) || fw::contains(lastAnswer, QStringLiteral("unauthenticated")))
         S.strCMSError = tokenMessage;

@@ -223,6 +223,9 @@ public:
     static const QString tlsMessage;
     static const QString keyServiceMissingMessage;
     static const QString masqueradeRefusedMessage;
+    // A Canvas login ID that is none of the token's own logins, where the token is a teacher's
+    // own: what was typed, and the login ID Canvas knows the token's owner by.
+    static QString notTheTokensLoginMessage(const QString &typed, const QString &ownerLogin);
 
 private:
     using Family = CourseSystems::Family;
@@ -265,15 +268,18 @@ private:
     QString rosterBB91(bool report, bool *saved);
     QString rosterCanvas(const QString &course, bool report, bool *saved);
     QString rosterD2L(const QString &course, bool report, bool *saved);
-    QString canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen);
-    QString canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers);
+    QString canvasRecord(const fw::Dictionary &enrollment, QSet<QString> *seen);
     // A Canvas address with the query every request of this login carries: the table's page
     // size (per_page=100) on a list, as_user_id when acting as the instructor; `extra`
     // (encoded pairs) first.
     QString canvasQuery(const QString &url, bool list, const QString &extra = {}) const;
     // Whether the Canvas token belongs to someone other than the login ID typed (it lists
     // none of its owner's logins under that ID): then the login acts as that login ID.
-    bool canvasTokenIsShared();
+    // `ownerLogin` gets the owner's first login ID.
+    bool canvasTokenIsShared(QString *ownerLogin);
+    // Whether the token's owner, acting as nobody else, teaches a course (the first page of
+    // their courses shows a teacher enrolment).
+    bool canvasTokenOwnerTeaches();
     bool postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
                           const QList<QPair<QString, QString>> &scores, QStringList &generic);
     void registrationLookup(const QString &pageDocument, QString &collected);
@@ -298,7 +304,6 @@ private:
     modHttp m_http;
     bool m_keyServiceFailed = false;
     QString m_canvasActAs;
-    bool m_canvasLoginsRefused = false;      // users' logins refused once in this class list
     QSet<QString> m_canvasUnpublished;       // ids of the course's unpublished assignments
 };
 

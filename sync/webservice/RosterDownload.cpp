@@ -401,7 +401,6 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     fw::Dictionary headers;
     QSet<QString> seen;
     canvasUnidentified.clear();
-    m_canvasLoginsRefused = false;
     // The students only: the type is the base role whatever the role is named; the Test
     // Student of "Student View" is of another type.
     const QString address = canvasQuery(
@@ -455,7 +454,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
             const auto enrollment = list->item(n).objectAs<fw::Dictionary>();
             if (!enrollment)
                 throw NotExpected{unreadableMessage};
-            const QString record = canvasRecord(*enrollment, headers, report ? nullptr : &seen);
+            const QString record = canvasRecord(*enrollment, report ? nullptr : &seen);
             if (!record.isEmpty())
                 records.append(record);
             if (S.links().yield)
@@ -487,7 +486,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     return {};
 }
 
-QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictionary &headers, QSet<QString> *seen)
+QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, QSet<QString> *seen)
 {
     const auto user = enrollment.value("user").objectAs<fw::Dictionary>();
     if (!user)
@@ -530,8 +529,11 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
     if (user->hasKey("login_id") && !fw::trim(user->value("login_id").toText()).isEmpty()) {
         uniqueId = user->value("login_id").toText();
     } else {
-        uniqueId = canvasUniqueId(enrollment, rawId, headers);
-        if (fw::trim(uniqueId).isEmpty() && role == u"S") {
+        // Where Canvas shows no login ID, the SIS ID stands in. The user's own logins are no
+        // way round it: Canvas lets only the user, the account's administrators and observers
+        // read them, never a course's teacher, nor the shared token acting as one.
+        uniqueId = fw::trim(user->value("sis_user_id").toText());
+        if (uniqueId.isEmpty() && role == u"S") {
             // Nobody to match the student's scores to: left out, and named.
             canvasUnidentified.append(fw::trim(last + QStringLiteral(", ") + first));
             return {};
@@ -541,55 +543,6 @@ QString ModWebService::canvasRecord(const fw::Dictionary &enrollment, fw::Dictio
         + attributePair(QStringLiteral("lastname"), last) + u' ' + attributePair(QStringLiteral("firstname"), first)
         + u' ' + attributePair(QStringLiteral("enrollment_state"), enrollment.value("enrollment_state").toText()) + u' '
         + attributePair(QStringLiteral("usertype"), role);
-}
-
-// The unique id of a user whose login ID the class list does not show: the user's own login
-// records (under the login key, else the record's id), else the user's SIS id, else "".
-// Once Canvas refuses a user's logins, the caller may see no one's: the rest of the class
-// list goes straight to the SIS ids.
-QString ModWebService::canvasUniqueId(const fw::Dictionary &enrollment, const QString &userId, fw::Dictionary &headers)
-{
-    const auto user = enrollment.value("user").objectAs<fw::Dictionary>();
-    const QString sis = user ? fw::trim(user->value("sis_user_id").toText()) : QString();
-    if (m_canvasLoginsRefused)
-        return sis;
-    const QString url = canvasQuery(
-        fw::trim(fw::trim(S.gURL)
-                 + fw::trim(ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/users/:/logins"),
-                                                              {{QStringLiteral(":"), fw::trim(userId)}}))),
-        true);
-    headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
-    HttpResponse outcome;
-    const QString answer = m_http.getHttpRequest_Canvas(headers, url, &outcome);
-    if (RateLimiter::gaveUp(outcome))
-        throw NotExpected{rateLimitMessage(outcome)};
-    if (outcome.error == TransportError::TooLarge)
-        throw NotExpected{unreadableMessage};
-    if (outcome.completed() && (outcome.status == 401 || outcome.status == 403)) {
-        m_canvasLoginsRefused = true;
-        return sis;
-    }
-    if (!outcome.succeeded() || fw::trim(answer).isEmpty())
-        return sis;
-    const QString key = fw::trim(S.strUseThisLoginKeyInstead).isEmpty() ? QStringLiteral("unique_id")
-                                                                         : fw::trim(S.strUseThisLoginKeyInstead);
-    const QStringList pages = fw::upper(answer) == u"PAGED" ? m_http.pagedData : QStringList{answer};
-    for (const QString &page : pages) {
-        const auto list = listPage(page);
-        for (qsizetype n = 1; n <= list->count(); ++n) {
-            const auto login = list->item(n).objectAs<fw::Dictionary>();
-            if (!login)
-                throw NotExpected{unreadableMessage};
-            // Only a record of this user (a server may list more).
-            if (login->hasKey("user_id") && fw::trim(login->value("user_id").toText()) != fw::trim(userId))
-                continue;
-            const QString value = login->hasKey(key) ? fw::trim(login->value(key).toText())
-                                                     : fw::trim(login->value("id").toText());
-            if (!value.isEmpty())
-                return value;
-        }
-    }
-    return sis;
 }
 
 // ---- the registration service ----

@@ -886,8 +886,12 @@ const Teacher *CourseSystemSim::canvasCaller(const RecordedRequest &r, Reply *re
     return target;
 }
 
-// The login records of a Canvas user: the caller's own, or (an administrator, or a token with
-// account access) another user's.
+// The login records of a Canvas user, as Canvas grants them: the caller's own, or another
+// user's to an account administrator only. Reading a user's logins needs the right to read
+// that user, which Canvas gives to the user, to administrators who manage logins and to
+// observers: a course's teacher never has it (nor a token acting as one), and is refused
+// with Canvas's 401. The SIS ids of the records come only to a caller who may read the
+// account's SIS data (an administrator, or a token with account access).
 Reply CourseSystemSim::canvasLogins(const RecordedRequest &r, const Teacher &caller, const QString &userId)
 {
     struct Person
@@ -904,15 +908,22 @@ Reply CourseSystemSim::canvasLogins(const RecordedRequest &r, const Teacher &cal
         people.append({2000 + ++n, st.login, st.id});
     const int self = canvasUserId(caller);
     const int wanted = userId.isEmpty() || userId == u"self" ? self : userId.toInt();
-    if (wanted != self && !caller.canvasAdmin && !caller.accountAccess)
+    if (wanted != self && !caller.canvasAdmin)
         return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
                                                         {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
+    const bool readsSis = caller.canvasAdmin || caller.accountAccess;
     QJsonArray list;
-    for (const Person &p : std::as_const(people))
-        if (p.id == wanted)
-            list.append(QJsonObject{{"id", 5000 + p.id}, {"user_id", p.id}, {"account_id", 1}, {"unique_id", p.login},
-                                    {"sis_user_id", p.sis.isEmpty() ? QJsonValue() : QJsonValue(p.sis)},
-                                    {"integration_id", QJsonValue()}, {"authentication_provider_id", QJsonValue()}});
+    for (const Person &p : std::as_const(people)) {
+        if (p.id != wanted)
+            continue;
+        QJsonObject login{{"id", 5000 + p.id}, {"user_id", p.id}, {"account_id", 1}, {"unique_id", p.login},
+                          {"authentication_provider_id", QJsonValue()}};
+        if (readsSis) {
+            login.insert(QStringLiteral("sis_user_id"), p.sis.isEmpty() ? QJsonValue() : QJsonValue(p.sis));
+            login.insert(QStringLiteral("integration_id"), QJsonValue());
+        }
+        list.append(login);
+    }
     if (list.isEmpty())
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     const Fault fault = m_faults.value(QStringLiteral("canvas-logins"));

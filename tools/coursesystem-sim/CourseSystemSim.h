@@ -29,14 +29,16 @@
 // "Invalid as_user_id". Canvas enrolments have their type and their role (custom role names
 // in one course, a TA, an observer and the Test Student in each) and are filtered by type[];
 // logins are those of the caller (accounts/:id/logins without user[id]) or of a user
-// (user[id], users/:id/logins); one course hides login IDs. Scores are read in bulk
+// (user[id], users/:id/logins: an administrator's only, a teacher gets 401); one course hides
+// login IDs. Scores are read in bulk
 // (students/submissions) and written in bulk (submissions/update_grades), which answers a
 // progress object that completes, and takes the scores, when it is first asked for.
 //
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
-// Canvas api/v1/courses/<id>/enrollments (paged; every third student without login_id, so
-// that the logins of the account are looked up; students are Canvas users 2000 + n).
+// Canvas api/v1/courses/<id>/enrollments (paged; every student with login_id, as Canvas shows
+// it to a teacher who may see login IDs, unless canvasNoLoginEvery leaves some without;
+// students are Canvas users 2000 + n).
 //
 // Every request is recorded whole (requests()); routes take scripted faults (status, delay,
 // silence, malformed or cut body, a body of its own, Canvas page size), from fault() or from
@@ -65,7 +67,7 @@ struct Teacher
     QString ssoKey;          // the teacher's own single-sign-on key, or Canvas Security Key
     QString canvasToken;     // Canvas access token
     QString sisId;           // Canvas: a second identity in the login record
-    bool accountAccess = true; // Canvas: the token may read the course's account
+    bool accountAccess = true; // Canvas: the token may read the course's account (and SIS ids)
     QString displayName;
     bool keyByLogin = true;  // Canvas: the key service knows the teacher by login ID (else by sisId only)
     QString d2lUserId{};     // Desire2Learn: the Valence user ID and key the sign-in hands out
@@ -89,7 +91,7 @@ struct Course
     QStringList students{};  // Canvas: logins of teachers enrolled in it as students; a course
                              // list without enrollment_type=teacher shows it to them
     // Canvas: the teachers of this course may not see login IDs (an account's permission):
-    // enrolments carry no login_id and users' logins are refused, SIS ids stay visible.
+    // enrolments carry no login_id, SIS ids stay visible.
     bool hideLogins = false;
     // Canvas: the role names of the course's teacher and students ("" : the base role names).
     QString teacherRole{};
@@ -123,7 +125,7 @@ struct Institution
     QList<Course> courses;
     QList<Student> students;      // one roster for every course
     QList<GradeItem> gradeItems;
-    int canvasNoLoginEvery = 3;   // Canvas: every n-th student's user has no login_id; 0: none
+    int canvasNoLoginEvery = 0;   // Canvas: every n-th student's user has no login_id; 0: none
     QString d2lAppId = QStringLiteral("SimAppId0123456789abcd");   // the application the
     QString d2lAppKey = QStringLiteral("SimAppKey-_0123456789ab"); // Valence API accepts
     qint64 d2lClockSkew = 0;      // seconds the Valence server's clock is ahead of this one's

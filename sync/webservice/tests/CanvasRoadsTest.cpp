@@ -71,28 +71,24 @@ TEST_F(CanvasRoads, LoginAndRosterImportNameTheProgramInEveryRequest)
             << r.path.constData() << ": " << r.header("User-Agent").constData();
 }
 
-// A course whose teacher may not see login IDs: each student's own logins give them; where
-// those are refused too, the SIS ids (asked no more after the first refusal); a student with
-// neither is left out and named, never dropped without a word.
-TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWhole)
+// A course whose teacher may not see login IDs: the SIS ids stand in, and no student's own
+// logins are asked for (Canvas refuses them to a teacher); a student with neither is left out
+// and named, never dropped without a word.
+TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWholeBySisIds)
 {
     struct Case
     {
         const char *name;
-        bool loginsReadable;
         bool secondHasSis;
         int students;
-        int loginRequests;
         QString second;
     } cases[] = {
-        {"logins readable", true, true, 12, 12, "student2@example.edu"},
-        {"logins refused: SIS ids", false, true, 12, 1, "S00002"},
-        {"one student with neither", false, false, 11, 1, "S00003"},
+        {"SIS ids", true, 12, "S00002"},
+        {"one student with neither", false, 11, "S00003"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sim.institution() = coursesim::Institution::sample();
-        sim.institution().teachers[3].accountAccess = c.loginsReadable;
         if (!c.secondHasSis)
             sim.institution().students[1].id.clear();
         sim.clearRequests();
@@ -101,7 +97,8 @@ TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWhole)
         ASSERT_TRUE(import(hiddenCourse)) << state->strCMSError.toStdString();
         EXPECT_EQ(int(state->Roster.size()), c.students);
         EXPECT_EQ(studentIds().value(1), c.second);
-        EXPECT_EQ(int(canvasRequests("/logins").size()), c.loginRequests);
+        EXPECT_TRUE(canvasRequests("/logins").isEmpty());
+        EXPECT_EQ(canvasRequests().size(), 1); // the one page of enrolments
         if (c.secondHasSis) {
             EXPECT_TRUE(state->strCMSError.isEmpty()) << state->strCMSError.toStdString();
         } else {
@@ -111,8 +108,8 @@ TEST_F(CanvasRoads, HiddenLoginIdsCourseIsImportedWhole)
     }
 }
 
-// A login ID that is there but null identifies nobody: looked up as a hidden one.
-TEST_F(CanvasRoads, NullLoginIdIsLookedUpAsAHiddenOne)
+// A login ID that is there but null identifies nobody: the SIS id stands in, as for a hidden one.
+TEST_F(CanvasRoads, NullLoginIdTakesTheSisIdAsAHiddenOneDoes)
 {
     sim.fault(QStringLiteral("canvas-enrollments"),
               coursesim::Fault{.body = QByteArray(R"([{"id":9003,"user_id":2003,"type":"StudentEnrollment","role":"StudentEnrollment",)"
@@ -120,7 +117,7 @@ TEST_F(CanvasRoads, NullLoginIdIsLookedUpAsAHiddenOne)
                                                   R"("sortable_name":"Last3, First3","login_id":null,"sis_user_id":"S00003"}}])")});
     chooseTeacher();
     ASSERT_TRUE(import(course)) << state->strCMSError.toStdString();
-    EXPECT_EQ(studentIds(), QStringList{QStringLiteral("student3@example.edu")});
+    EXPECT_EQ(studentIds(), QStringList{QStringLiteral("S00003")});
 }
 
 // The campus's shared token belongs to an administrator who teaches nothing: the login acts
@@ -158,6 +155,32 @@ TEST_F(CanvasRoads, SharedTokenListsTheTeachersCoursesAsTheTeacher)
     state->strAdminSSOKey = QStringLiteral("canvas-auditor-token");
     EXPECT_FALSE(ws->Authenticate());
     EXPECT_EQ(state->strCMSError, ModWebService::masqueradeRefusedMessage);
+}
+
+// A teacher's own token typed with a login ID Canvas does not know them by (an e-mail address
+// where Canvas knows another login ID; an SIS id, which Canvas shows in a teacher's own logins
+// only with account access) is refused saying so, naming the token's owner and what to type;
+// typed so, the login goes on.
+TEST_F(CanvasRoads, LoginIdNoneOfTheTokensLoginsSaysWhichToType)
+{
+    const struct
+    {
+        QString typed, token, key, owner;
+    } cases[] = {
+        {"carla.cortez@example.edu", "canvas-token-1", "CKEY-1", "cteacher@example.edu"},
+        {"T-1002", "canvas-token-2", "CKEY-2", "cnoaccess@example.edu"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        chooseTeacher(c.typed, c.key, c.token);
+        EXPECT_FALSE(ws->Authenticate());
+        EXPECT_EQ(state->strCMSError, ModWebService::notTheTokensLoginMessage(c.typed, c.owner));
+        EXPECT_TRUE(state->strCMSError.startsWith(QStringLiteral("The login ID \"%1\" is none of").arg(c.typed)));
+        EXPECT_TRUE(state->strCMSError.contains(QStringLiteral("Please type \"%1\" as the login ID").arg(c.owner)));
+        EXPECT_TRUE(ws->canvasActingAs().isEmpty());
+        chooseTeacher(c.owner, c.key, c.token);
+        EXPECT_TRUE(ws->Authenticate()) << state->strCMSError.toStdString();
+    }
 }
 
 // Roles by type: a teacher whose role is "Lead Instructor" logs in; students of the role

@@ -147,6 +147,9 @@ TEST_F(Limited, RosterImportsCompleteUnderTheLimit)
     } roads[] = {{true, "canvas limit=2 drain=0.5", "1013"}, {false, "d2l credits=10 cost=10", "1033"}};
     for (const Road &road : roads) {
         chooseRoad(road.canvas);
+        // Canvas: the class list in six pages of two, more than its bucket takes at once.
+        if (road.canvas)
+            sim.fault(QStringLiteral("canvas-enrollments"), coursesim::Fault{.pageSize = 2});
         sim.rateLimits().reset();
         ASSERT_TRUE(sim.rateLimits().command(QString::fromLatin1(road.limit)));
         state->Roster.clear();

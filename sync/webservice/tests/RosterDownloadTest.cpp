@@ -92,7 +92,7 @@ protected:
 
 // ---- Canvas ----
 
-TEST_F(Roster, CanvasImportAsksForStudentsOnlyAndLooksUpHiddenLoginsByUser)
+TEST_F(Roster, CanvasImportAsksForStudentsOnly)
 {
     chooseCanvas();
     state->strCMSError = QStringLiteral("left over from before");
@@ -104,7 +104,6 @@ TEST_F(Roster, CanvasImportAsksForStudentsOnlyAndLooksUpHiddenLoginsByUser)
     ASSERT_EQ(state->Roster.size(), 12u);
     for (int n = 1; n <= 12; ++n) {
         const clsRoster &r = state->Roster[size_t(n - 1)];
-        // Every third student has no login_id: the student's own login record gives it.
         EXPECT_EQ(r.StudentID, QStringLiteral("student%1@example.edu").arg(n)) << n;
         EXPECT_EQ(r.AlternateStudentID, QString::number(2000 + n));
         EXPECT_EQ(r.RemoteID, sim.institution().students[n - 1].remoteId);
@@ -124,10 +123,7 @@ TEST_F(Roster, CanvasImportAsksForStudentsOnlyAndLooksUpHiddenLoginsByUser)
     EXPECT_EQ(query.queryItemValue("type[]"), "StudentEnrollment");
     EXPECT_EQ(query.queryItemValue("per_page"), "100");
     EXPECT_EQ(requestsTo("/keys/").size(), 1);
-    const auto logins = requestsTo("/logins");
-    ASSERT_EQ(logins.size(), 4);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(logins[i].path, QByteArray("/canvas/api/v1/users/") + QByteArray::number(2003 + 3 * i) + "/logins");
+    EXPECT_EQ(sim.requests().size(), 2);
     const QStringList &status = windows.courses.messages;
     EXPECT_TRUE(status.contains(QStringLiteral("processing page 1 of 1")));
     EXPECT_TRUE(status.contains(QStringLiteral("Checking Registrations 12 of 12")));
@@ -195,7 +191,6 @@ TEST_F(Roster, CanvasAnswersThatDoNotReadEndInAMessageWithNothingWritten)
         {"canvas-enrollments", Fault{.body = QByteArray("{\"errors\":[]}")}, ModWebService::unreadableMessage},
         {"canvas-enrollments", Fault{.body = QByteArray("[{\"user\":{\"id\":1}}]")}, ModWebService::unreadableMessage},
         {"canvas-enrollments", Fault{.malformed = true}, ModWebService::unreadableMessage},
-        {"canvas-logins", Fault{.body = QByteArray("<html>")}, ModWebService::unreadableMessage},
         {"registration", Fault{.body = QByteArray("<html>not soap</html>")}, ModWebService::unreadableMessage},
     };
     for (const auto &c : cases) {

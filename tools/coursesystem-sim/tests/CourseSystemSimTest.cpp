@@ -104,8 +104,8 @@ Got ask(CourseSystemSim &sim, const QString &path, const QByteArray &token = "ca
 } // namespace
 
 // What the simulated Canvas answers as the real one does: a request without a User-Agent is
-// refused (by every system); pages of 10 unless asked, 100 at most; logins of the caller or of
-// a user; masquerading only for a token that may; enrolments filtered by type.
+// refused (by every system); pages of 10 unless asked, 100 at most; logins of the caller, or of
+// a user for an administrator only; masquerading only for a token that may; enrolments filtered by type.
 TEST(CourseSystemSim, CanvasAnswersAsCanvasDoes)
 {
     CourseSystemSim sim(coursesim::Institution::sample(150));
@@ -132,11 +132,26 @@ TEST(CourseSystemSim, CanvasAnswersAsCanvasDoes)
     EXPECT_EQ(types, (QStringList{"TeacherEnrollment", "TaEnrollment", "ObserverEnrollment", "StudentViewEnrollment",
                                   "StudentEnrollment"}));
 
-    // Logins: the caller's own without user[id]; a user's with it or by the user's path.
-    EXPECT_EQ(ask(sim, "/canvas/api/v1/accounts/1/logins").json[0]["unique_id"].toString(), "cteacher@example.edu");
-    EXPECT_EQ(ask(sim, "/canvas/api/v1/accounts/1/logins?user[id]=2003").json[0]["unique_id"].toString(), "student3@example.edu");
-    EXPECT_EQ(ask(sim, "/canvas/api/v1/users/2003/logins").json[0]["sis_user_id"].toString(), "S00003");
-    EXPECT_EQ(ask(sim, "/canvas/api/v1/users/2003/logins", "canvas-token-2").status, 401); // no account access
+    // Logins: the caller's own without user[id] or as "self", their SIS ids only to a token
+    // that reads the account; another user's only to an administrator: a teacher, even one
+    // with account access, and the shared token acting as one get Canvas's 401.
+    const Got own = ask(sim, "/canvas/api/v1/accounts/1/logins");
+    EXPECT_EQ(own.json[0]["unique_id"].toString(), "cteacher@example.edu");
+    EXPECT_EQ(own.json[0]["sis_user_id"].toString(), "T-1001");
+    const Got noAccess = ask(sim, "/canvas/api/v1/users/self/logins", "canvas-token-2");
+    EXPECT_EQ(noAccess.json[0]["unique_id"].toString(), "cnoaccess@example.edu");
+    EXPECT_FALSE(noAccess.json[0].toObject().contains("sis_user_id"));
+    EXPECT_EQ(ask(sim, "/canvas/api/v1/users/2003/logins", "canvas-admin-token").json[0]["sis_user_id"].toString(), "S00003");
+    for (const auto &[path, token] : {std::pair{"/canvas/api/v1/users/2003/logins", "canvas-token-1"},
+                                      {"/canvas/api/v1/accounts/1/logins?user[id]=2003", "canvas-token-1"},
+                                      {"/canvas/api/v1/users/2003/logins", "canvas-token-2"},
+                                      {"/canvas/api/v1/users/2003/logins?as_user_id=sis_login_id:cteacher@example.edu",
+                                       "canvas-admin-token"}}) {
+        const Got refused = ask(sim, QString::fromLatin1(path), token);
+        EXPECT_EQ(refused.status, 401) << path << " " << token;
+        EXPECT_EQ(refused.json["status"].toString(), "unauthorized") << path;
+        EXPECT_EQ(refused.json["errors"][0]["message"].toString(), "user not authorized to perform that action") << path;
+    }
 
     // The shared token: the administrator teaches nothing; acting as a teacher gives hers;
     // a token without "Become other users" is refused.
