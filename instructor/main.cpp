@@ -167,8 +167,8 @@ int main(int argc, char **argv)
     webContext.showMessage = [](const QString &message, const QString &explanation) {
         DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, explanation);
     };
-    // Where this computer keeps no password, the teacher is asked when the service needs it.
-    webContext.askPassword = [](const QString &email) { return winGoPassword::ask(email); };
+    // Where no password is kept yet, the teacher is asked when the service needs it.
+    webContext.askPassword = [](const QString &email, bool kept) { return winGoPassword::ask(email, kept); };
     modGeneralFunctions::WebClient webClient(web::WebVotingConfig(fw::places::installRoot()), webContext,
                                              modGeneralFunctions::WebClient::caFileFromEnvironment());
     webClient.setDownloadUrl(qEnvironmentVariable("VOTTLE_WEB_CONFIG_URL"));

@@ -196,13 +196,44 @@ bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString 
     const auto service = root->elementAt(0);
     const QString host = service ? fw::trim(service->attribute(QStringLiteral("wsHost"))) : QString();
     if (remember && !host.isEmpty()) {
-        const bool done = store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password))
-                          == fw::crypto::SecretStore::Outcome::Done;
+        const bool done = keepItem(account, host, password);
         if (kept)
             *kept = done;
     } else
         store().remove(secretService(), account);
     return write(*doc);
+}
+
+bool WebVotingConfig::keepItem(const QString &account, const QString &host, const QString &password) const
+{
+    return store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password))
+           == fw::crypto::SecretStore::Outcome::Done;
+}
+
+bool WebVotingConfig::keepsPasswords() const
+{
+    fw::crypto::SecretStore::Outcome outcome = fw::crypto::SecretStore::Outcome::Unavailable;
+    (void)store().read(secretService(), fw::lower(fw::trim(FetchUserName())), &outcome);
+    return outcome != fw::crypto::SecretStore::Outcome::Unavailable;
+}
+
+bool WebVotingConfig::KeepPassword(const QString &email, const QString &password)
+{
+    const QString account = fw::lower(fw::trim(email));
+    const QString host = FetchHostAddress();
+    if (!m_profile.writable || account.isEmpty() || host.isEmpty() || fw::trim(password).isEmpty())
+        return false;
+    return keepItem(account, host, password);
+}
+
+void WebVotingConfig::ForgetPassword(const QString &email, const QString &password)
+{
+    const QString account = fw::lower(fw::trim(email));
+    if (account.isEmpty())
+        return;
+    const auto item = store().read(secretService(), account);
+    if (item && item->mid(item->indexOf(QLatin1Char('\n')) + 1) == fw::trim(password))
+        store().remove(secretService(), account);
 }
 
 bool WebVotingConfig::downloadIfMissing(fw::net::HttpClient &client, const QString &url, int timeoutSeconds)

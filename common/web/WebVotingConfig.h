@@ -94,6 +94,14 @@ public:
     // removed. False when there is no (readable) file or it could not be written. kept, when
     // given, tells whether the store took the password (false without a secret service).
     bool SaveInstructorDetails(const QString &email, const QString &password, bool remember, bool *kept = nullptr);
+    // Whether this computer keeps passwords: its secret store answers (holding one or not).
+    bool keepsPasswords() const;
+    // Keeps the trimmed password of the address in the secret store, for this file's service
+    // address, as SaveInstructorDetails does (the file is not touched); false without a
+    // secret service or a service address.
+    bool KeepPassword(const QString &email, const QString &password);
+    // Removes the address's kept password when it is that one (a refused password goes).
+    void ForgetPassword(const QString &email, const QString &password);
 
     // download_WebVotingConfig: when the file is missing, fetches it from the URL (https
     // only; 5 s) and keeps it when it reads as a settings file with "wsHost" and
@@ -107,6 +115,7 @@ private:
     bool saveServiceAttribute(const QString &name, const QString &value);
     bool write(const fw::xml::Document &doc) const;
     fw::crypto::SecretStore &store() const;
+    bool keepItem(const QString &account, const QString &host, const QString &password) const;
 
     fw::FolderItem m_programFolder;
     ConfigProfile m_profile;

@@ -110,15 +110,21 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         d.cancelButton = {cancel, true, false, true};
         return d.showModalWithin(window.get()) == &d.actionButton ? 1 : 0;
     };
-    // A session file that could not be read whole is replaced only when the teacher agrees.
+    // A session file that could not be read whole is replaced only when the teacher agrees:
+    // keeping it is the default answer, and the question comes over the window that saves
+    // (the Session Summary when it is open), which is in front again after the answer.
     session.replaceDamagedFile = [this](const QString &file, const QString &damage) {
-        return context.ui.askQuestion(QStringLiteral("Replace the session file ") + file + QStringLiteral("?"),
-                                      QStringLiteral("Scorva"),
-                                      QStringLiteral("It could not be read whole when the course was opened (") + damage
-                                          + QStringLiteral("). Saving the session replaces it with what was read of it, "
-                                                           "and the rest of it is lost."),
-                                      QStringLiteral("Keep the File"), QStringLiteral("Replace"))
-            == 1;
+        fw::ui::MessageDialog d;
+        d.title = QStringLiteral("Scorva");
+        d.message = QStringLiteral("Replace the session file ") + file + QStringLiteral("?");
+        d.explanation = QStringLiteral("It could not be read whole when the course was opened (") + damage
+                        + QStringLiteral("). Saving the session replaces it with what was read of it, and the rest "
+                                         "of it is lost.");
+        d.icon = fw::ui::MessageDialog::Icon::Question;
+        d.actionButton = {QStringLiteral("Replace"), true, false, false};
+        d.cancelButton = {QStringLiteral("Keep the File"), true, true, true};
+        fw::ui::Window *front = fw::ui::Window::frontmost();
+        return d.showModalWithin(front ? front : window.get()) == &d.actionButton;
     };
     ui.showFileInUse = [this](const fw::FolderItem &file) {
         if (window)

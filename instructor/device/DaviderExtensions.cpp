@@ -291,7 +291,9 @@ VTDWrapperRef DaviderExtensions::DaviderBase(bool handleLoss)
     };
     VTDWrapperRef candidate = candidateNow();
     bool firstPass = true;
-    while (!candidate && lastBase && handleLoss) {
+    // While a search after "Retry" runs, a caller gets the base it finds or nothing: the
+    // search's own end brings the alert again when it finds none.
+    while (!candidate && lastBase && handleLoss && !m_searching) {
         const LossResult r = lostBaseBranch(firstPass);
         firstPass = false;
         if (r.ended)
@@ -349,6 +351,20 @@ void DaviderExtensions::giveSilentBasesAnotherChance()
     }
 }
 
+void DaviderExtensions::beginSearch()
+{
+    m_searching = true;
+    m_services.setBusyPointer(true);
+    m_services.lookingForBase(true);
+}
+
+void DaviderExtensions::endSearch()
+{
+    m_services.lookingForBase(false);
+    m_services.setBusyPointer(false);
+    m_searching = false;
+}
+
 void DaviderExtensions::stopRunningPollAndSave()
 {
     // The stop asks the lost base to stop accepting: it finds none and no second alert opens.
@@ -382,8 +398,7 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
     giveSilentBasesAnotherChance();
     const VTDWrapperRef lost = lastBase;
     // From the answer on the teacher sees that the base is looked for.
-    m_services.setBusyPointer(true);
-    m_services.lookingForBase(true);
+    beginSearch();
     processEvents(500);
     // A device not in the table yet gets a moment to appear (a base still enumerating).
     if (DeviceManager()->deviceCount() == 0)
@@ -395,8 +410,7 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
     const bool setUpNow = candidate && candidate != lost && candidate == lastBase;
     if (!setUpNow)
         processEvents(3000);
-    m_services.lookingForBase(false);
-    m_services.setBusyPointer(false);
+    endSearch();
     if (!m_app.IsOldBase()) {
         m_app.killplugin = true;
         if (m_services.commandBarOpen() && m_app.blnPollStart) {
@@ -416,7 +430,8 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
 
 void DaviderExtensions::AlertNoBase(bool overCommandBar)
 {
-    if (quiting)
+    // A search after "Retry" under way is the handling of this loss: it alerts again itself.
+    if (quiting || m_searching)
         return;
     bool firstPass = true;
     VTDWrapperRef found;
@@ -442,8 +457,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         }
         // From "Retry" until the base takes commands again the program is still looking for
         // it, and shows so: a window that looks ready then has a base behind it.
-        m_services.setBusyPointer(true);
-        m_services.lookingForBase(true);
+        beginSearch();
         giveSilentBasesAnotherChance();
         found = DaviderBase(false);
         // A base attached anew has just been set up whole (status, statistics, frequency with
@@ -458,8 +472,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
-                    m_services.lookingForBase(false);
-                    m_services.setBusyPointer(false);
+                    endSearch();
                     return;
                 }
                 if (m_app.blnPollStart)
@@ -468,10 +481,8 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             if (!setUpNow)
                 ResetBase();
         }
-        if (!found) {
-            m_services.lookingForBase(false);
-            m_services.setBusyPointer(false); // the alert comes again
-        }
+        if (!found)
+            endSearch(); // the alert comes again
     }
     m_app.blewup = true;
     if (!m_app.IsOldBase()) {
@@ -481,8 +492,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         if (!lastBase && !quiting)
             (void)DaviderBase(false);
     }
-    m_services.lookingForBase(false);
-    m_services.setBusyPointer(false);
+    endSearch();
 }
 
 // ---- control commands

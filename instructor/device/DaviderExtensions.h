@@ -163,6 +163,11 @@ private:
     // The services stop the open poll and save, with no base to be found meanwhile.
     void stopRunningPollAndSave();
     void giveSilentBasesAnotherChance(); // "Retry"
+    // From "Retry" until the search for the base ends: the busy pointer and the "Looking for
+    // the Base..." window, and no second lost-base handling from the callers that run meanwhile.
+    void beginSearch();
+    void endSearch();
+    bool m_searching = false;
 
     void logReportsWaiting(const VTDWrapperRef &base) const;
     bool lettersOnlyFromInstructorNow() const;

@@ -141,11 +141,20 @@ QString WebClient::password(bool ask)
         return m_run->password;
     if (!ask || !m_context.askPassword)
         return {};
-    const std::optional<QString> typed = m_context.askPassword(email);
+    const bool keeps = m_config.keepsPasswords();
+    const std::optional<QString> typed = m_context.askPassword(email, keeps);
     if (!typed || fw::trim(*typed).isEmpty())
         return {};
-    m_run = RunPassword{email, host, fw::trim(*typed)};
+    const bool inStore = keeps && m_config.KeepPassword(email, *typed);
+    m_run = RunPassword{email, host, fw::trim(*typed), inStore};
     return m_run->password;
+}
+
+void WebClient::forgetRunPassword()
+{
+    if (m_run && m_run->inStore)
+        m_config.ForgetPassword(m_run->email, m_run->password);
+    m_run.reset();
 }
 
 void WebClient::keepForRun(const QString &email, const QString &password)

@@ -91,9 +91,10 @@ struct WebClientContext
     // The "Closing Session..." window while the session's last web votes are collected
     // (true: shown, false: gone).
     std::function<void(bool shown)> closingWindow;
-    // Asks the teacher for the account's password (the stored e-mail address given); nullopt
-    // when the teacher declined. Unset: nobody is asked.
-    std::function<std::optional<QString>(const QString &email)> askPassword;
+    // Asks the teacher for the account's password (the stored e-mail address given, and
+    // whether this computer keeps what is typed); nullopt when the teacher declined. Unset:
+    // nobody is asked.
+    std::function<std::optional<QString>(const QString &email, bool kept)> askPassword;
 };
 
 class WebClient : public WebService
@@ -111,14 +112,16 @@ public:
     // The stored account's password: the secret store's; where that keeps none (no secret
     // service, or the teacher chose not to save it), the one given during this run for the
     // same address and service; else, with ask, the teacher is asked (askPassword) and the
-    // answer kept for the run. Kept for the run means in this process only, never on disk.
-    // "" without a stored address or an answer.
+    // answer kept in the secret store where there is one (as Submit keeps it), and for the
+    // run. Kept for the run means in this process only, never on disk. "" without a stored
+    // address or an answer.
     QString password(bool ask);
     // The password the service just took for this address (Submit): kept for the run.
     void keepForRun(const QString &email, const QString &password);
-    // The service refused the account: a password kept for the run is forgotten, so the
-    // next need asks again.
-    void forgetRunPassword() { m_run.reset(); }
+    // The service refused the account: a password kept for the run is forgotten (and taken
+    // out of the secret store when the teacher's answer went there), so the next need asks
+    // again.
+    void forgetRunPassword();
     bool holdsRunPassword() const { return m_run.has_value(); }
 
     // The frame.
@@ -170,6 +173,7 @@ private:
     struct RunPassword
     {
         QString email, host, password;
+        bool inStore = false; // typed at the prompt and kept in the secret store
     };
     std::optional<RunPassword> m_run;
 };

@@ -5,7 +5,7 @@
 
 using namespace fw::ui;
 
-winGoPassword::winGoPassword(const QString &email) : Window(FrameKind::MovableModal, 420, 150)
+winGoPassword::winGoPassword(const QString &email, bool kept) : Window(FrameKind::MovableModal, 420, 150)
 {
     setTitle(QStringLiteral("Vottle GO Password"));
     setResizable(false);
@@ -17,7 +17,8 @@ winGoPassword::winGoPassword(const QString &email) : Window(FrameKind::MovableMo
     txtPwd->setPassword(true);
     lblNote = add<Label>(QStringLiteral("lblNote"), 20, 70, 380, 36);
     lblNote->setMultiline(true);
-    lblNote->setText(QStringLiteral("This computer does not keep your Vottle GO password: Vottle holds it until it quits."));
+    lblNote->setText(kept ? QStringLiteral("Vottle keeps it in this computer's secret store.")
+                          : QStringLiteral("This computer does not keep your Vottle GO password: Vottle holds it until it quits."));
     cmdOK = add<PushButton>(QStringLiteral("cmdOK"), 320, 114, 80, 20);
     cmdOK->setCaption(QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -38,9 +39,9 @@ winGoPassword::winGoPassword(const QString &email) : Window(FrameKind::MovableMo
     };
 }
 
-std::optional<QString> winGoPassword::ask(const QString &email)
+std::optional<QString> winGoPassword::ask(const QString &email, bool kept)
 {
-    winGoPassword window(email);
+    winGoPassword window(email, kept);
     window.txtPwd->setFocus();
     // Over the window that needed it (the settings window floats above the others): a
     // prompt left behind it could not be answered.

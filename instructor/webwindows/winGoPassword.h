@@ -1,8 +1,8 @@
 #pragma once
 // "Vottle GO Password": asks the teacher for the web answering account's password when this
-// computer keeps none (no secret service, or the teacher chose not to save it). OK with a
-// password typed gives it; Cancel, Escape or the close box give none. The caller keeps what
-// it gives for the run only.
+// computer keeps none yet. OK with a password typed gives it; Cancel, Escape or the close box
+// give none. kept: the caller keeps what it gives in the secret store; else for the run only,
+// and the window says so.
 #include "framework/ui/Window.h"
 
 #include <QString>
@@ -18,10 +18,10 @@ class TextField;
 class winGoPassword : public fw::ui::Window {
     Q_OBJECT
 public:
-    explicit winGoPassword(const QString &email);
+    winGoPassword(const QString &email, bool kept);
 
     // Shows the window modally (over the window in front) and gives what was typed.
-    static std::optional<QString> ask(const QString &email);
+    static std::optional<QString> ask(const QString &email, bool kept);
 
     fw::ui::Label *lblPrompt = nullptr;
     fw::ui::Label *lblNote = nullptr;

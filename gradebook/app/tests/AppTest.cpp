@@ -148,6 +148,65 @@ TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
+// A session file that was not read whole: Set and Close in its Session Summary asks before
+// replacing it, over the summary (which stays in front whatever the answer), with "Keep the
+// File" as the answer Return gives; keeping leaves the file as it is and the summary open.
+TEST_F(AppTest, ReplacingADamagedSessionFileIsAskedOverTheSummaryAndKeepingIsTheDefault)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    const QString file = QStringLiteral("Classes/Sample Course/SessionData/L2409161000.csv");
+    const QByteArray whole = root.read(file);
+    const QByteArray cut = whole.left(whole.lastIndexOf("\r\n", whole.size() - 3) + 12);
+    root.write(file, cut);
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    fw::ui::ModalHook::install([](fw::ui::ModalRun &run) { run.pressReturn(); }); // the damage is told
+    ASSERT_TRUE(app.Event_Open());
+    gradebook::Lecture *damaged = nullptr;
+    for (int i = 0; i < app.course()->sessions.sessionCount(false); ++i)
+        if (app.course()->sessions.session(i)->damagedFile())
+            damaged = app.course()->sessions.session(i);
+    ASSERT_NE(damaged, nullptr);
+
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        gradebook::sessionwindow::frmSessionDetail *detail = nullptr;
+        QStringList asked;
+        bool summaryInFront = false;
+        bool summaryOpenAfterTheAnswer = false;
+        fw::ui::ModalHook::install([&](fw::ui::ModalRun &run) {
+            if (auto *d = dynamic_cast<gradebook::sessionwindow::frmSessionDetail *>(run.window)) {
+                detail = d;
+                EXPECT_TRUE(run.press(QStringLiteral("Set and Close")));
+                summaryOpenAfterTheAnswer = !d->isClosed(); // Replace saves, and Set and Close closes it
+                summaryInFront = d->isClosed() || fw::ui::Window::frontmost() == d;
+                if (!d->isClosed())
+                    run.press(QStringLiteral("Cancel"));
+                return;
+            }
+            if (run.kind != fw::ui::ModalRun::Kind::MessageDialog || !run.message.startsWith(QStringLiteral("Replace the session file")))
+                return (void)run.pressReturn();
+            asked << run.message;
+            EXPECT_EQ(run.parent, detail); // over the summary, not behind it
+            if (replace)
+                EXPECT_TRUE(run.press(QStringLiteral("Replace")));
+            else
+                EXPECT_TRUE(run.pressReturn());
+            EXPECT_EQ(run.chosenButton, replace ? QStringLiteral("Replace") : QStringLiteral("Keep the File"));
+        });
+        app.openSessionDetail(*damaged);
+        fw::ui::ModalHook::uninstall();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Replace the session file L2409161000.csv?")});
+        EXPECT_TRUE(summaryInFront);
+        EXPECT_EQ(summaryOpenAfterTheAnswer, !replace);
+        if (replace)
+            EXPECT_NE(root.read(file), cut);
+        else
+            EXPECT_EQ(root.read(file), cut);
+    }
+}
+
 TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
 {
     root.write(QStringLiteral("Classes/Options.csv"), "Other,1\r\nSelectedClass,Zoology\r\n");

@@ -29,6 +29,7 @@ struct TestServices : DeviceServices {
     std::vector<bool> busy; // the busy pointer's changes
     std::vector<bool> looking; // the "looking for the base" notice's changes
     std::function<void(bool)> onBusy;
+    std::function<void(bool)> onLooking;
 
     QString prefsValue(const QString &key, const QString &def) override { return prefs.value(key, def); }
     void prefsSetValue(const QString &key, const QString &value) override { stored[key] = value; }
@@ -60,7 +61,12 @@ struct TestServices : DeviceServices {
         if (onBusy)
             onBusy(on);
     }
-    void lookingForBase(bool shown) override { looking.push_back(shown); }
+    void lookingForBase(bool shown) override
+    {
+        looking.push_back(shown);
+        if (onLooking)
+            onLooking(shown);
+    }
     QString progressLabel() override { return label; }
     void setProgressLabel(const QString &text) override { label = text; }
 };

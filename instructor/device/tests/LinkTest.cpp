@@ -286,6 +286,64 @@ TEST_F(LinkTest, RetryInTheAcquisitionSetsUpAReturningBaseOnce)
     }
 }
 
+// "Retry" while the base is still unplugged: the search that follows runs its course, and the
+// bar's base checks meanwhile (an acquisition, then AlertNoBase when it finds nothing) open no
+// second alert beside its window; the alert comes again once the search has ended, and a base
+// plugged in during a search is taken by it. Both entry points: the acquisition's own alert and
+// AlertNoBase.
+TEST_F(LinkTest, TheSearchAfterRetryIsNeverShownBesideAnAlert)
+{
+    for (const bool fromAcquisition : {true, false}) {
+        for (const bool plugDuringSearch : {false, true}) {
+            SCOPED_TRACE(testing::Message() << fromAcquisition << plugDuringSearch);
+            link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+            ASSERT_TRUE(link->DaviderBase(true));
+            services.events.clear();
+            services.looking.clear();
+            services.commandBar = true;
+            sim().unplug();
+            int alerts = 0;
+            int alertsBesideTheSearch = 0;
+            services.onAlert = [&](auto) {
+                ++alerts;
+                if (!services.looking.empty() && services.looking.back())
+                    ++alertsBesideTheSearch;
+                if (alerts == 2)
+                    sim().plug();
+                return alerts <= 2; // a third alert would be a loop: Quit ends it
+            };
+            int searches = 0;
+            services.onLooking = [&](bool on) {
+                if (!on || ++searches != 1)
+                    return;
+                if (plugDuringSearch)
+                    sim().plug();
+                // The bar's heartbeat, while the search lets events run.
+                if (!link->DaviderBase(true))
+                    link->AlertNoBase(true);
+            };
+            const auto heartbeat = [&] {
+                if (!link->DaviderBase(true))
+                    link->AlertNoBase(true);
+            };
+            if (fromAcquisition)
+                (void)link->DaviderBase(true);
+            else
+                link->AlertNoBase(true);
+            heartbeat(); // the next turn of the bar after the first handling ended
+            services.onLooking = {};
+            EXPECT_EQ(alertsBesideTheSearch, 0);
+            EXPECT_EQ(alerts, plugDuringSearch ? 1 : 2);
+            EXPECT_FALSE(link->quiting);
+            EXPECT_TRUE(link->lastBase);
+            ASSERT_FALSE(services.looking.empty());
+            EXPECT_FALSE(services.looking.back());
+            for (std::size_t i = 0; i < services.looking.size(); ++i)
+                EXPECT_EQ(services.looking[i], i % 2 == 0) << i; // one window at a time, each closed
+        }
+    }
+}
+
 TEST_F(LinkTest, OpeningTheVoteInEachAnswerMode)
 {
     VTDWrapperRef base = initialised();

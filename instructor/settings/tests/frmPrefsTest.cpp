@@ -473,7 +473,8 @@ TEST_F(frmPrefsTest, EditRenamesTheCourse)
 }
 
 // The service not listing the course switches web answering off: its two keys reach the file
-// alone (other tabs' edits wait for the buttons) and Cancel does not switch it back on.
+// alone (other tabs' edits wait for the buttons) and Cancel does not switch it back on, nor
+// writes anything else: the file stays as the switch left it.
 TEST_F(frmPrefsTest, SwitchingWebAnsweringOffWritesItsKeysAlone)
 {
     dir.write("SessionData/Config.csv", "\"NumSig\",\"3\"\r\n\"EnableWebVoting\",\"TRUE\"\r\n\"EnableRemoteVoting\",\"TRUE\"\r\n");
@@ -486,6 +487,7 @@ TEST_F(frmPrefsTest, SwitchingWebAnsweringOffWritesItsKeysAlone)
     EXPECT_TRUE(file.contains("\"EnableRemoteVoting\",\"FALSE\"")) << file.constData();
     EXPECT_TRUE(file.contains("\"NumSig\",\"3\"")) << file.constData();
     w->PushButton3->push();
+    EXPECT_EQ(dir.read("SessionData/Config.csv"), file);
     EXPECT_EQ(Preferences::store().PrefsString("EnableWebVoting"), "FALSE");
     EXPECT_EQ(Preferences::store().PrefsString("NumSig"), "3");
 }

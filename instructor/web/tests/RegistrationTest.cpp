@@ -188,7 +188,8 @@ TEST_F(SubmitTest, WithoutASecretStoreThePasswordIsAskedForWhenNeeded)
     QStringList askedFor;
     client = std::make_unique<mg::WebClient>(web::WebVotingConfig(fw::FolderItem(dir.path()), web::ConfigProfile::instructor(), &store),
                                              mg::WebClientContext{}, testserver::sharedTestCa().caFile);
-    client->context().askPassword = [&](const QString &email) -> std::optional<QString> {
+    client->context().askPassword = [&](const QString &email, bool kept) -> std::optional<QString> {
+        EXPECT_FALSE(kept);
         askedFor << email;
         return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
     };
@@ -199,6 +200,36 @@ TEST_F(SubmitTest, WithoutASecretStoreThePasswordIsAskedForWhenNeeded)
     EXPECT_EQ(mg::checkVottleGo(QStringLiteral("Bio"), {}, ping).status, QStringLiteral("Allowed"));
     EXPECT_EQ(askedFor, QStringList({WebPollingSim::sampleTeacherEmail(), WebPollingSim::sampleTeacherEmail()}));
     EXPECT_EQ(store.size(), 0u); // never written anywhere
+}
+
+// With a secret service the password typed when it is first needed is kept there: the next
+// run is not asked. A wrong one, refused by the service, is taken out again and asked anew.
+TEST_F(SubmitTest, WithASecretStoreThePasswordTypedIsKept)
+{
+    ASSERT_EQ(mg::submitRegistration(goodForm(), QStringLiteral("Bio"), fw::FolderItem(config), hooks).kind, mg::SubmitResult::Kind::Done);
+    ASSERT_TRUE(client->config().SaveInstructorDetails(WebPollingSim::sampleTeacherEmail(), QString(), false)); // none kept
+    QStringList typed = {QStringLiteral("not-it"), WebPollingSim::sampleTeacherPassword()};
+    int asked = 0;
+    const auto newRun = [&] {
+        client = std::make_unique<mg::WebClient>(web::WebVotingConfig(fw::FolderItem(dir.path()), web::ConfigProfile::instructor(), &store),
+                                                 mg::WebClientContext{}, testserver::sharedTestCa().caFile);
+        client->context().askPassword = [&](const QString &, bool kept) -> std::optional<QString> {
+            EXPECT_TRUE(kept);
+            ++asked;
+            return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
+        };
+        mg::setClient(client.get());
+    };
+    newRun();
+    EXPECT_FALSE(client->matchCourse(QStringLiteral("Bio"))); // refused: taken out of the store
+    EXPECT_TRUE(client->config().FetchPassword().isEmpty());
+    EXPECT_TRUE(client->matchCourse(QStringLiteral("Bio")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(client->config().FetchPassword(), WebPollingSim::sampleTeacherPassword());
+    newRun();
+    EXPECT_TRUE(client->matchCourse(QStringLiteral("Bio")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(store.size(), 1u);
 }
 
 } // namespace

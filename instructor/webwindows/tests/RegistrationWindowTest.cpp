@@ -113,7 +113,7 @@ TEST_F(RegistrationWindowTest, WithoutAKeptPasswordTheWindowAsksForIt)
 {
     store.setAvailable(false);
     ASSERT_TRUE(client->config().SaveInstructorDetails(WebPollingSim::sampleTeacherEmail(), WebPollingSim::sampleTeacherPassword(), true));
-    client->context().askPassword = [](const QString &email) { return winGoPassword::ask(email); };
+    client->context().askPassword = [](const QString &email, bool kept) { return winGoPassword::ask(email, kept); };
     env->app->strCurrentCourseName = QStringLiteral("Chimie G\u00e9n\u00e9rale");
 
     ScriptedAnswers answers;
@@ -135,6 +135,33 @@ TEST_F(RegistrationWindowTest, WithoutAKeptPasswordTheWindowAsksForIt)
     EXPECT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(again->txtPwd->text(), WebPollingSim::sampleTeacherPassword());
     EXPECT_EQ(answers.unanswered(), 0);
+}
+
+// The prompt says what becomes of the password: with a secret service the answer is kept
+// there, as Submit keeps it (a later run finds it), and the prompt says nothing of its not
+// being kept; without one the prompt says so and nothing is kept.
+TEST_F(RegistrationWindowTest, ThePasswordPromptKeepsTheAnswerWhereASecretServiceIs)
+{
+    for (const bool secretService : {true, false}) {
+        SCOPED_TRACE(secretService);
+        store.setAvailable(true);
+        ASSERT_TRUE(client->config().SaveInstructorDetails(WebPollingSim::sampleTeacherEmail(), QString(), false));
+        store.setAvailable(secretService);
+        client = std::make_unique<mg::WebClient>(web::WebVotingConfig(fw::FolderItem(env->dir.path()), web::ConfigProfile::instructor(), &store),
+                                                 mg::WebClientContext{}, testserver::sharedTestCa().caFile);
+        client->context().askPassword = [](const QString &email, bool kept) { return winGoPassword::ask(email, kept); };
+        mg::setClient(client.get());
+        ScriptedAnswers answers;
+        answers.then("OK", WebPollingSim::sampleTeacherPassword());
+        auto w = Window::create<frmInstructorRegistration>();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Vottle GO Password"));
+        EXPECT_EQ(answers.shown()[0].message.contains(QStringLiteral("does not keep")), !secretService)
+            << answers.shown()[0].message.toStdString();
+        EXPECT_EQ(w->txtPwd->text(), WebPollingSim::sampleTeacherPassword());
+        EXPECT_EQ(client->config().FetchPassword(), secretService ? WebPollingSim::sampleTeacherPassword() : QString());
+        EXPECT_EQ(answers.unanswered(), 0);
+    }
 }
 
 // Lookup by the service's replies: what the teacher is told (once), what the list holds, and
