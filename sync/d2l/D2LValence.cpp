@@ -128,6 +128,7 @@ Answer SDK::APICall(const QString &method, const QString &path, const Parameters
         answer.text = QString::fromUtf8(response.body);
         answer.status = response.status;
         answer.error = response.error;
+        answer.unreadableCaFile = response.unreadableCaFile;
         answer.rateLimitNote = pontivo::RateLimiter::rateLimitNote(response);
         if (!SkewDetected(answer.text))
             return answer;

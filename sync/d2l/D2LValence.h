@@ -50,6 +50,7 @@ struct Answer
     QString text;  // the body as text; "" when nothing came
     int status = 0; // the HTTP status; 0 when no answer came (or the clock-skew words)
     fw::net::TransportError error = fw::net::TransportError::None;
+    QString unreadableCaFile; // the trusted CA file that could not be read (see fw::net::HttpResponse)
     // Why the rate limiter gave the request up ("" when it did not): the server's limit did
     // not lift, or the request was not sent since it had not.
     QString rateLimitNote;
