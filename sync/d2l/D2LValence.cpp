@@ -135,7 +135,7 @@ Answer SDK::APICall(const QString &method, const QString &path, const Parameters
         ++intAttempt;
         fw::yield();
     }
-    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None, {}};
+    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None, {}, {}};
 }
 
 // ---- routes ----

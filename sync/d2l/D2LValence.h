@@ -50,10 +50,10 @@ struct Answer
     QString text;  // the body as text; "" when nothing came
     int status = 0; // the HTTP status; 0 when no answer came (or the clock-skew words)
     fw::net::TransportError error = fw::net::TransportError::None;
-    QString unreadableCaFile; // the trusted CA file that could not be read (see fw::net::HttpResponse)
     // Why the rate limiter gave the request up ("" when it did not): the server's limit did
     // not lift, or the request was not sent since it had not.
     QString rateLimitNote;
+    QString unreadableCaFile; // the trusted CA file that could not be read (see fw::net::HttpResponse)
     // A completed exchange with a 2xx status.
     bool ok() const { return error == fw::net::TransportError::None && status >= 200 && status < 300; }
     operator QString() const { return text; } // a copy: never a reference into a temporary answer
