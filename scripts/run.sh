@@ -153,11 +153,10 @@ if [ "$program" = PontivoAdmin ]; then
   # It writes "Pontivo.xml" into the program folder, where Pontivo and Scorva read it.
   cmake --build --preset default --target PontivoAdmin Pontivo coursesystem-sim
   if [ "${#program_args[@]}" -gt 0 ]; then
-    port="${PONTIVO_SIM_PORT:-47443}"
-    if cmp -s sync/Config.xml build/bin/Config.xml || [ ! -f build/bin/Config.xml ]; then
-      printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config WebServiceURL_OLD="https://127.0.0.1:%s/middleware/Service.asmx" LMS_ConnectionTimeOut="30" ShowSavePasswordOption="TRUE" ShowPublishedCoursesOnly="TRUE" ActivateSSO="Moodle" ShowUniversalToken="True" WebCT="SC" D2L_appID="SimAppId0123456789abcd" D2L_appKey="SimAppKey-_0123456789ab"/>\r\n' \
-        "$port" > build/bin/Config.xml
-    fi
+    # The same options whether or not `scripts/run.sh pontivo --sim` ran first (its simulator
+    # writes a "Config.xml" of its own); an installation's own file is left alone.
+    bash scripts/wizard-trial-config.sh build/bin sync/Config.xml "${PONTIVO_SIM_PORT:-47443}" \
+      "${PONTIVO_D2L_CALLBACK_PORT:-9080}"
     # The simulator writes its CA here each time it starts; the wizard reads it at each check.
     PONTIVO_CA_FILE=$(sim_ca_file)
     export PONTIVO_CA_FILE

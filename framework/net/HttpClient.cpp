@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -14,8 +15,13 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw::net {
 
@@ -207,6 +213,25 @@ TransportError mapCurlError(CURLcode code)
     case CURLE_ABORTED_BY_CALLBACK: return TransportError::Aborted;
     default: return TransportError::Other;
     }
+}
+
+// Why the CA file cannot serve as the trusted certificates, or an empty text.
+QString caFileProblem(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int err = errno;
+        return err == ENOENT ? QStringLiteral("the trusted CA file \"%1\" is missing").arg(path)
+                             : QStringLiteral("the trusted CA file \"%1\" cannot be read (%2)")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+    }
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("the trusted CA file \"%1\" is not a file").arg(path);
+    if (::access(name.constData(), R_OK) != 0)
+        return QStringLiteral("the trusted CA file \"%1\" cannot be read (%2)")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 } // namespace
@@ -491,6 +516,15 @@ struct HttpClient::Engine
                          static_cast<long>(r.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile.isEmpty() && isHttps(url)) {
+            // A CA file that is not there would reach the user as a certificate the server
+            // failed to prove; the file is named instead, before anything is sent.
+            const QString problem = caFileProblem(caFile);
+            if (!problem.isEmpty()) {
+                t->response.unreadableCaFile = caFile;
+                return fail(std::move(t), TransportError::Tls, problem);
+            }
+        }
         if (!caFile.isEmpty()) {
             const QByteArray ca = caFile.toLocal8Bit();
             curl_easy_setopt(e, CURLOPT_CAINFO, ca.constData());
@@ -615,6 +649,10 @@ struct HttpClient::Engine
                 t->response.errorText = t->headerBytes > kMaxHeaderBytes
                     ? QStringLiteral("the answer's header is longer than %1 bytes").arg(kMaxHeaderBytes)
                     : QStringLiteral("the answer is longer than %1 bytes").arg(std::max<qint64>(0, t->request.maxBodyBytes));
+            } else if (code == CURLE_SSL_CACERT_BADFILE && !owner->m_caFile.isEmpty()) {
+                t->response.unreadableCaFile = owner->m_caFile;
+                t->response.errorText =
+                    QStringLiteral("the trusted CA file \"%1\" holds no certificate that can be read").arg(owner->m_caFile);
             } else if (code != CURLE_OK) {
                 t->response.errorText = t->errorBuffer[0] ? QString::fromUtf8(t->errorBuffer)
                                                           : QString::fromUtf8(curl_easy_strerror(code));

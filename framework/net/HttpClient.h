@@ -93,6 +93,10 @@ struct HttpResponse
     HeaderList headers;    // every header of the final answer, in order, values trimmed
     QByteArray body;       // what arrived (also with an error: the bytes received so far)
     QString url;           // the URL of the final answer
+    // With TransportError::Tls: the CA file the client was set to trust, when that file could
+    // not be read (missing, unreadable, no certificate in it); nothing was sent then, and
+    // errorText names the file and what is wrong with it.
+    QString unreadableCaFile;
 
     bool completed() const { return error == TransportError::None && status > 0; }
     // A completed exchange with a 2xx status.

@@ -8,6 +8,8 @@
 // fixed random seed, so a failure repeats on every run. Each input is written to
 // "<program>.last-input" in the working folder before it runs, so that after a crash the
 // input that caused it can be fed to the fuzz build on its own.
+#include "framework/testing/PrivatePlaces.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +149,8 @@ bool run(const Bytes &input)
 
 int main(int argc, char **argv)
 {
+    // A reader that keeps or writes files reaches only folders of this run.
+    const fw::testing::PrivatePlaces places;
     int rounds = 200;
     lastInputFile = std::filesystem::path(argv[0]).filename().string() + ".last-input";
     std::vector<Bytes> seeds;

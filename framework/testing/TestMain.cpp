@@ -1,10 +1,14 @@
 // Test entry point shared by every test executable: an offscreen QApplication, so that
-// tests of windows, timers and the event loop run headless.
+// tests of windows, timers and the event loop run headless, and per-user folders of the
+// process's own (runtime, state, data, config, cache), removed when it ends.
+#include "framework/testing/PrivatePlaces.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    const fw::testing::PrivatePlaces places;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

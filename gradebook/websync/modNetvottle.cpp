@@ -50,9 +50,12 @@ QString GetRegisteredStudent(const Lookup &lookup, const QString &id, QString &w
         client.setCaFile(lookup.caFile);
     const fw::net::SoapResult result = fw::net::invokeSoap(client, call);
     if (result.outcome == fw::net::SoapResult::Outcome::Transport || fw::trim(result.value).isEmpty()) {
-        wsError = result.outcome == fw::net::SoapResult::Outcome::Transport && result.response.error == fw::net::TransportError::Tls
-                      ? QStringLiteral("The web polling service's certificate could not be verified.")
-                      : kTimedOut;
+        const bool tls =
+            result.outcome == fw::net::SoapResult::Outcome::Transport && result.response.error == fw::net::TransportError::Tls;
+        wsError = !tls ? kTimedOut
+            : result.response.unreadableCaFile.isEmpty()
+            ? QStringLiteral("The web polling service's certificate could not be verified.")
+            : QStringLiteral("No secure connection to the web polling service was made: %1.").arg(result.response.errorText);
         return QString();
     }
     // Base64 in lines of 76 characters: the line breaks are no part of it.

@@ -48,7 +48,7 @@ for program in "${programs[@]}"; do
     [ "$program" = Vottle ] && args=(--simulated-base)
     env -i PATH=/usr/bin:/bin HOME="$run/home" QT_QPA_PLATFORM=offscreen CLASSROOM_ROOT="$run/data" \
         XDG_RUNTIME_DIR="$run/runtime" XDG_CONFIG_HOME="$run/config" XDG_STATE_HOME="$run/state" \
-        XDG_DATA_HOME="$run/share" \
+        XDG_DATA_HOME="$run/share" XDG_CACHE_HOME="$run/cache" \
         "$prefix/bin/$program" "${args[@]}" >"$run/$program.out" 2>"$run/$program.err" &
     pid=$!
     sleep 3

@@ -128,13 +128,14 @@ Answer SDK::APICall(const QString &method, const QString &path, const Parameters
         answer.text = QString::fromUtf8(response.body);
         answer.status = response.status;
         answer.error = response.error;
+        answer.unreadableCaFile = response.unreadableCaFile;
         answer.rateLimitNote = pontivo::RateLimiter::rateLimitNote(response);
         if (!SkewDetected(answer.text))
             return answer;
         ++intAttempt;
         fw::yield();
     }
-    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None, {}};
+    return Answer{tooManySkewErrors, 0, fw::net::TransportError::None, {}, {}};
 }
 
 // ---- routes ----

@@ -53,6 +53,7 @@ struct Answer
     // Why the rate limiter gave the request up ("" when it did not): the server's limit did
     // not lift, or the request was not sent since it had not.
     QString rateLimitNote;
+    QString unreadableCaFile; // the trusted CA file that could not be read (see fw::net::HttpResponse)
     // A completed exchange with a 2xx status.
     bool ok() const { return error == fw::net::TransportError::None && status >= 200 && status < 300; }
     operator QString() const { return text; } // a copy: never a reference into a temporary answer

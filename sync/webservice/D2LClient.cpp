@@ -237,7 +237,8 @@ QString D2LClient::describe(const Answer &answer)
     if (answer.status == 0 && answer.text.isEmpty())
         return answer.error == fw::net::TransportError::InsecureCredential
             ? ModWebService::insecureMessage
-            : (answer.error == fw::net::TransportError::Tls ? ModWebService::tlsMessage : ModWebService::timeOutMessage);
+            : (answer.error == fw::net::TransportError::Tls ? ModWebService::tlsMessageFor(answer.unreadableCaFile)
+                                                          : ModWebService::timeOutMessage);
     QString text = problemText(answer.text);
     if (text.isEmpty())
         text = fw::trim(answer.text);

@@ -281,7 +281,7 @@ void ModWebService::requireAnswer(const HttpResponse &outcome)
     if (outcome.error == TransportError::InsecureCredential)
         throw Failure{insecureMessage};
     if (outcome.error == TransportError::Tls)
-        throw Failure{tlsMessage};
+        throw Failure{tlsMessageFor(outcome)};
     if (outcome.error == TransportError::TooLarge)
         throw Failure{unreadableAnswerMessage};
     if (!outcome.completed())

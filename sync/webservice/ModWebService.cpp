@@ -57,6 +57,15 @@ const QString ModWebService::insecureMessage = QStringLiteral(
 const QString ModWebService::tlsMessage = QStringLiteral(
     "The secure connection to the server failed: its certificate is not trusted or does not match its address. Please "
     "contact your campus LMS admin.");
+QString ModWebService::tlsMessageFor(const QString &unreadableCaFile)
+{
+    if (unreadableCaFile.isEmpty())
+        return tlsMessage;
+    return QStringLiteral("No secure connection to the server was made: the file of the certificates this computer is to "
+                          "trust, \"%1\", cannot be read (it is missing or damaged). Nothing was sent. Please contact "
+                          "your campus LMS admin.")
+        .arg(unreadableCaFile);
+}
 const QString ModWebService::masqueradeRefusedMessage = QStringLiteral(
     "This Canvas site's shared Authentication Token may not act for instructors, so your courses cannot be listed with "
     "it. Please ask your campus LMS admin to give the token's owner the \"Become other users\" permission, or log in "
@@ -259,7 +268,7 @@ bool ModWebService::reportTransport(const HttpResponse &outcome, const QString &
         return true;
     }
     if (outcome.error == TransportError::Tls) {
-        S.strCMSError = tlsMessage;
+        S.strCMSError = tlsMessageFor(outcome);
         return true;
     }
     if (outcome.error == TransportError::TooLarge) {
@@ -413,7 +422,7 @@ QString ModWebService::canvasGet(const QString &path, bool list)
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
-        throw NotExpected{tlsMessage};
+        throw NotExpected{tlsMessageFor(outcome)};
     if (outcome.error == TransportError::TooLarge || answer.size() > maxAnswerBytes)
         throw NotExpected{unreadableMessage};
     for (const QString &page : m_http.pagedData)

@@ -221,6 +221,9 @@ public:
     static const QString unreadableMessage;
     static const QString insecureMessage;
     static const QString tlsMessage;
+    // tlsMessage, or, when the trusted CA file could not be read, a message naming that file.
+    static QString tlsMessageFor(const QString &unreadableCaFile);
+    static QString tlsMessageFor(const fw::net::HttpResponse &outcome) { return tlsMessageFor(outcome.unreadableCaFile); }
     static const QString keyServiceMissingMessage;
     static const QString masqueradeRefusedMessage;
     // A Canvas login ID that is none of the token's own logins, where the token is a teacher's

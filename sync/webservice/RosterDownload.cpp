@@ -293,7 +293,7 @@ QString ModWebService::rosterMiddleware(const QString &course, bool report, bool
         if (result.response.error == TransportError::InsecureCredential)
             S.strCMSError = insecureMessage;
         else if (result.response.error == TransportError::Tls)
-            S.strCMSError = tlsMessage;
+            S.strCMSError = tlsMessageFor(result.response);
         else if (result.response.error == TransportError::TooLarge)
             S.strCMSError = unreadableMessage;
         return {};
@@ -416,7 +416,7 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     if (outcome.error == TransportError::InsecureCredential)
         throw NotExpected{insecureMessage};
     if (outcome.error == TransportError::Tls)
-        throw NotExpected{tlsMessage};
+        throw NotExpected{tlsMessageFor(outcome)};
     if (outcome.error == TransportError::TooLarge)
         throw NotExpected{unreadableMessage};
     // A refusal (an expired token, no right to the course) is what Canvas said, not an answer

@@ -11,6 +11,9 @@
 #include "framework/xml/Dom.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace pontivoadmin {
@@ -87,6 +90,10 @@ QString modHttp::notReachedMessage(const HttpResponse &outcome, const QString &u
     const QString detail = fw::trim(outcome.errorText).isEmpty() ? QString() : QStringLiteral(" (%1)").arg(fw::trim(outcome.errorText));
     switch (outcome.error) {
     case TransportError::Tls:
+        if (!outcome.unreadableCaFile.isEmpty())
+            return QStringLiteral("No secure connection to %1 was made: %2. Nothing was sent to the server. Check that "
+                                  "the file of the certificates this computer is to trust is in place.")
+                .arg(server, fw::trim(outcome.errorText));
         return QStringLiteral("The secure connection to %1 was refused: the server's certificate is not one this computer "
                               "trusts, or it is made out to another address%2. Nothing was sent to the server. Check the "
                               "LMS URL, or have the authority that signed the server's certificate trusted on this computer.")
@@ -201,7 +208,40 @@ bool ModWebService::checkCanvas(const QString &url)
         S.strCMSError = kCanvasToken;
     else if (fw::trim(answer).isEmpty())
         S.strCMSError = modHttp::timedOutMessage;
+    else
+        S.strCMSError = canvasRefusal(answer, X.getConfig_ShowUniversalToken());
     return false;
+}
+
+QString ModWebService::canvasRefusal(const QString &answer, bool universalOffered)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
+    // Canvas took the token: its owner teaches nothing (an administrator's token).
+    if (doc.isArray())
+        return universalOffered
+            ? QStringLiteral("Canvas accepted this token, but its owner teaches no course. An administrator's token can "
+                             "serve only as a universal token for all instructors: tick \"Use as Universal "
+                             "Authentication Token\" and press Finish again, or enter the token of an instructor.")
+            : QStringLiteral("Canvas accepted this token, but its owner teaches no course. An administrator's token can "
+                             "serve only as a universal token for all instructors, which this installation does not offer "
+                             "(\"ShowUniversalToken\" of \"Config.xml\"). Enter the token of an instructor.");
+    // Canvas's own reasons: {"errors":[{"message":...}]} or {"message":...}.
+    QStringList reasons;
+    const QJsonObject root = doc.object();
+    for (const QJsonValue &e : root.value(QStringLiteral("errors")).toArray())
+        if (const QString m = e.toObject().value(QStringLiteral("message")).toString().simplified(); !m.isEmpty())
+            reasons.append(m);
+    if (reasons.isEmpty())
+        if (const QString m = root.value(QStringLiteral("message")).toString().simplified(); !m.isEmpty())
+            reasons.append(m);
+    if (reasons.isEmpty())
+        return {};
+    QString why = reasons.join(u' ');
+    if (why.size() > 300)
+        why = why.left(300) + QStringLiteral("...");
+    if (!why.endsWith(u'.'))
+        why += u'.';
+    return QStringLiteral("Canvas refused the token: %1 Check the token, or generate a new one in Canvas.").arg(why);
 }
 
 bool ModWebService::checkBlackboard(const QString &url, const QString &user, const QString &password)

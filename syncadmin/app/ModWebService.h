@@ -85,6 +85,9 @@ public:
 
 private:
     bool checkCanvas(const QString &url);
+    // Why Canvas's answer refused the token ("" when it does not say): a course list without a
+    // course taught (an administrator's token), or Canvas's own error messages.
+    static QString canvasRefusal(const QString &answer, bool universalOffered);
     bool checkBlackboard(const QString &url, const QString &user, const QString &password);
     bool checkMoodle(const QString &url, const QString &user, const QString &password);
     bool checkSakai(const QString &url, const QString &user, const QString &password);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,50 @@ TEST(HttpClient, TransportFailuresAreNotAnswers)
         EXPECT_FALSE(answer.succeeded());
     }
     EXPECT_TRUE(foreign.requests().isEmpty());
+}
+
+// A CA file to trust that cannot serve is named as such, never taken for a server whose
+// certificate failed; nothing reaches the server.
+TEST(HttpClient, AnUnusableCaFileIsNamedAndNothingIsSent)
+{
+    FakeCourseServer server(tls().ca);
+    ASSERT_TRUE(server.start());
+    server.script("GET", "/", Reply::text(200, "hello"));
+    const QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("gone/test-ca.pem"));
+    const QString empty = dir.filePath(QStringLiteral("empty.pem"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct
+    {
+        QString caFile;
+        const char *says;
+    } cases[] = {
+        {missing, "is missing"},
+        {dir.path(), "is not a file"},
+        {empty, "holds no certificate that can be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caFile.toStdString());
+        HttpClient client;
+        client.setCaFile(c.caFile);
+        HttpRequest r;
+        r.url = server.url("/");
+        const HttpResponse answer = client.sendAndWait(r);
+        EXPECT_EQ(answer.error, TransportError::Tls);
+        EXPECT_EQ(answer.unreadableCaFile, c.caFile);
+        EXPECT_TRUE(answer.errorText.contains(u'"' + c.caFile + u'"')) << answer.errorText.toStdString();
+        EXPECT_TRUE(answer.errorText.contains(QString::fromUtf8(c.says))) << answer.errorText.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    // Plain http never reads the CA file.
+    HttpClient plain;
+    plain.setCaFile(missing);
+    FakeCourseServer open;
+    ASSERT_TRUE(open.start());
+    open.script("GET", "/", Reply::text(200, "hello"));
+    HttpRequest r;
+    r.url = open.url("/");
+    EXPECT_TRUE(plain.sendAndWait(r).succeeded());
 }
 
 TEST(HttpClient, ASilentServerIsGivenUpAtTheStallLimit)

@@ -501,4 +501,14 @@ TEST_F(Campus, OnlyTheGivenCaIsTrusted)
     EXPECT_FALSE(ws->Authenticate());
     EXPECT_EQ(state->strCMSError, ModWebService::tlsMessage);
     EXPECT_TRUE(elsewhere.requests().isEmpty()); // the handshake failed: nothing was sent
+
+    // The CA file gone (the simulated campus stopped): named, not blamed on the server.
+    caFile = dir.path() + QStringLiteral("/gone/test-ca.pem");
+    remake();
+    choose(BB91, "bbteacher", "bb-pass");
+    sim.clearRequests();
+    EXPECT_FALSE(ws->Authenticate());
+    EXPECT_EQ(state->strCMSError, ModWebService::tlsMessageFor(caFile));
+    EXPECT_TRUE(state->strCMSError.contains(u'"' + caFile + u'"'));
+    EXPECT_TRUE(sim.requests().isEmpty());
 }

@@ -89,7 +89,17 @@ TEST_F(WizardCheck, EachCourseSystemAcceptsTheAdministratorAndRefusesWithItsReas
         // A universal token is an administrator's, teaching nothing: taken as such only.
         {"Canvas", "", {.url = canvas, .token = "canvas-universal-token", .universal = true}, "", ""},
         {"Canvas", "", {.url = canvas, .token = "canvas-token-1"}, "", ""},
-        {"Canvas", "", {.url = canvas, .token = "not-a-token"}, "Validation Error", ""},
+        {"Canvas", "", {.url = canvas, .token = "not-a-token"}, "Validation Error",
+         "Canvas refused the token: Invalid access token. Check the token, or generate a new one in Canvas."},
+        // An administrator's token without the box: why it was refused, with or without the box offered.
+        {"Canvas", "ShowUniversalToken=\"True\"", {.url = canvas, .token = "canvas-universal-token"}, "Validation Error",
+         "Canvas accepted this token, but its owner teaches no course. An administrator's token can serve only as a "
+         "universal token for all instructors: tick \"Use as Universal Authentication Token\" and press Finish again, or "
+         "enter the token of an instructor."},
+        {"Canvas", "", {.url = canvas, .token = "canvas-universal-token"}, "Validation Error",
+         "Canvas accepted this token, but its owner teaches no course. An administrator's token can serve only as a "
+         "universal token for all instructors, which this installation does not offer (\"ShowUniversalToken\" of "
+         "\"Config.xml\"). Enter the token of an instructor."},
         {"WebCT Vista (Bb Enterprise)", "", {.url = "https://vista.example.edu/", .user = "admin", .password = "admin-pass"}, "", ""},
         {"WebCT Vista (Bb Enterprise)", "", {.url = "https://vista.example.edu/", .user = "admin", .password = "no"},
          "Validation Error", "Invalid user name or password."},
@@ -174,6 +184,26 @@ TEST_F(WizardCheck, ACertificateRefusedOrAServerNotReachedIsNamed)
     EXPECT_TRUE(shown[0].explanation.startsWith(QUrl(closed).host() + u':' + QString::number(QUrl(closed).port())
                                                 + QStringLiteral(" could not be reached")))
         << shown[0].explanation.toStdString();
+}
+
+// The campus's CA file gone (the simulated campus stopped): the file is named, not the
+// server's certificate blamed.
+TEST_F(WizardCheck, AMissingCaFileIsNamed)
+{
+    const fw::testing::TempDir caDir;
+    trustedCa = caDir.file(QStringLiteral("coursesystem-sim/test-ca.pem"));
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(QUrl(sim.baseUrl()).port());
+    start();
+    sim.clearRequests();
+    const auto shown = finish(QStringLiteral("Moodle"), {.url = systemUrl(QStringLiteral("moodle")), .user = "admin",
+                                                         .password = "admin-pass"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].explanation, QStringLiteral("No secure connection to %1 was made: the trusted CA file \"%2\" is missing. "
+                                                   "Nothing was sent to the server. Check that the file of the certificates "
+                                                   "this computer is to trust is in place.")
+                                        .arg(server, trustedCa));
+    EXPECT_TRUE(sim.requests().isEmpty());
+    EXPECT_TRUE(registry().isEmpty());
 }
 
 TEST_F(WizardCheck, SslRequiredIsRetriedOnceOverHttps)
