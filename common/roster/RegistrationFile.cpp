@@ -27,6 +27,8 @@ QString studentID(const QString& field, const RegistrationOptions& options)
         return fw::trim(field);
     case RegistrationOptions::StudentField::RemoveMarksUntrimmed:
         return QString(field).remove(QLatin1Char('#'));
+    case RegistrationOptions::StudentField::AsWritten:
+        return field;
     case RegistrationOptions::StudentField::TrimRemoveMarks:
     default:
         // Trimmed after the marks are gone too, so that "#" never leaves a blank at an end.

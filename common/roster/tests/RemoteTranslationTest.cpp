@@ -361,13 +361,17 @@ TEST(AliasPass, AliasOfAnotherStudentStays)
 
 TEST(AliasPass, RewriteKeepsEveryStudentFieldAsLoaded)
 {
-    // The instructor program keeps "#" in student IDs (outside Desire2Learn courses): after
-    // the gradebook's alias pass it must see the same students as before, aliases included.
+    // The instructor program keeps "#" in student IDs (outside Desire2Learn courses) and the
+    // blanks around them (in Desire2Learn courses): after the gradebook's alias pass it must
+    // see the same students as before, aliases included.
     Table t;
     t.aliasPass = true;
     t.write("#3A1B2C0D,\"#s1\"\r\n\"#0A1B2C3D\",\"  s#2 \"\r\n");
     const RegistrationOptions instructor = RegistrationOptions::instructor(false);
     const Registrations before = RegistrationFile::parse(QString::fromUtf8(t.read()), instructor);
+    // A Desire2Learn course's reading keeps the blanks around a student ID.
+    const RegistrationOptions desire2Learn = RegistrationOptions::instructor(true);
+    const Registrations desire2LearnBefore = RegistrationFile::parse(QString::fromUtf8(t.read()), desire2Learn);
     RemoteTranslation gradebook = t.table();
     ASSERT_TRUE(gradebook.loadRemotes().ok());
     EXPECT_EQ(registrations(gradebook),
@@ -376,6 +380,9 @@ TEST(AliasPass, RewriteKeepsEveryStudentFieldAsLoaded)
     Registrations expected = before;
     expected.append(Registration{"#1A1B2C2D", "#s1"});
     EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read()), instructor), expected);
+    Registrations desire2LearnExpected = desire2LearnBefore;
+    desire2LearnExpected.append(Registration{"#1A1B2C2D", "s1"});
+    EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read()), desire2Learn), desire2LearnExpected);
 }
 
 TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)
