@@ -16,7 +16,7 @@ namespace {
 
 QStringList registrationLines(const QByteArray& bytes)
 {
-    return RegistrationFile::lines(fw::decodeText(bytes).text);
+    return RegistrationFile::lines(RegistrationFile::decode(bytes));
 }
 
 } // namespace

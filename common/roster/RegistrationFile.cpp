@@ -5,6 +5,7 @@
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 
 #include <QHash>
 
@@ -34,6 +35,14 @@ QString studentID(const QString& field, const RegistrationOptions& options)
         // Trimmed after the marks are gone too, so that "#" never leaves a blank at an end.
         return fw::trim(QString(field).remove(QLatin1Char('#')));
     }
+}
+
+QString decode(const QByteArray& bytes)
+{
+    const fw::TextEncoding encoding = fw::detectByteOrderMark(bytes);
+    if (encoding == fw::TextEncoding::Utf16LE || encoding == fw::TextEncoding::Utf16BE)
+        return fw::decodeText(bytes).text;
+    return fw::decodeText(QByteArray(bytes).replace('\0', QByteArray())).text;
 }
 
 QStringList lines(const QString& text)
