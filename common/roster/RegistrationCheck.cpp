@@ -16,7 +16,7 @@ namespace {
 
 QStringList registrationLines(const QByteArray& bytes)
 {
-    return RegistrationFile::lines(RegistrationFile::decode(bytes));
+    return RegistrationFile::lines(fw::decodeText(bytes).text);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace RegistrationFile {
 
 QString remoteKey(const QString& field, const RegistrationOptions& options)
@@ -37,14 +39,6 @@ QString studentID(const QString& field, const RegistrationOptions& options)
     }
 }
 
-QString decode(const QByteArray& bytes)
-{
-    const fw::TextEncoding encoding = fw::detectByteOrderMark(bytes);
-    if (encoding == fw::TextEncoding::Utf16LE || encoding == fw::TextEncoding::Utf16BE)
-        return fw::decodeText(bytes).text;
-    return fw::decodeText(QByteArray(bytes).replace('\0', QByteArray())).text;
-}
-
 QStringList lines(const QString& text)
 {
     QStringList result;
@@ -56,15 +50,30 @@ QStringList lines(const QString& text)
     return result;
 }
 
+namespace {
+
+// The field as it reads once written: bytes that are no UTF-8 are kept as escapes, and escapes
+// that the reader brought together (dropping a NUL or a quote between them) may be a character.
+QString asItReadsWritten(const QString& field)
+{
+    if (std::none_of(field.cbegin(), field.cend(), [](QChar c) { return fw::isEscapedByte(c.unicode()); }))
+        return field;
+    return fw::decodeUtf8(fw::encodeUtf8(field));
+}
+
+} // namespace
+
 Table parseTable(const QString& text, const RegistrationOptions& options)
 {
     Table table;
     QList<Registration>& result = table.registrations;
     QHash<QString, int> index; // case key of the remote -> position in result
     for (const QString& line : lines(text)) {
-        const QStringList fields = RosterCsv::fields(line, options.dialect);
+        QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() < 2)
             continue;
+        for (int f = 0; f < 2; ++f)
+            fields[f] = asItReadsWritten(fields.at(f));
         Registration r{remoteKey(fields.at(0), options), studentID(fields.at(1), options)};
         const QString key = fw::caseKey(r.remote);
         const auto it = index.constFind(key);

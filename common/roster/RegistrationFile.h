@@ -33,14 +33,11 @@ QString remoteKey(const QString& field, const RegistrationOptions& options = {})
 // The student ID that a student field of the file gives.
 QString studentID(const QString& field, const RegistrationOptions& options = {});
 
-// The file's text from its bytes: UTF-16 by its mark, otherwise UTF-8 (byte-faithfully) with
-// its NUL bytes dropped first, so that UTF-16 text read as single bytes reads, and the text
-// written back reads the same (bytes that no NUL separates any longer decode as they will
-// when read again).
-QString decode(const QByteArray& bytes);
 // The file's lines as the reader sees them: NULs dropped, trimmed, blank lines left out.
 QStringList lines(const QString& text);
-// The registrations of the file's text, in file order, one per remote.
+// The registrations of the file's text, in file order, one per remote. A field's bytes that are
+// no UTF-8 are read as they will read once written side by side (a NUL or a quote the reader
+// drops may have stood between them).
 QList<Registration> parse(const QString& text, const RegistrationOptions& options = {});
 
 // The file's registrations one per remote (as parse gives them), and, in file order, the

@@ -62,7 +62,7 @@ fw::IoStatus RemoteTranslation::loadRemotes()
         m_loadStatus = bytes.status();
         return m_loadStatus;
     }
-    const QString text = RegistrationFile::decode(bytes.value());
+    const QString text = fw::decodeText(bytes.value()).text;
     RegistrationFile::Table table = RegistrationFile::parseTable(text, m_options);
     QList<Registration>& registrations = table.registrations;
 
@@ -135,7 +135,7 @@ fw::IoStatus RemoteTranslation::saveRemotes()
     QList<Registration>& merged = now.registrations;
     const auto bytes = fw::readBytes(file);
     if (bytes.ok()) {
-        now = RegistrationFile::parseTable(RegistrationFile::decode(bytes.value()), m_options);
+        now = RegistrationFile::parseTable(fw::decodeText(bytes.value()).text, m_options);
     } else if (bytes.status().code() != ENOENT) {
         return fw::IoStatus::failure(
             bytes.status().code(),

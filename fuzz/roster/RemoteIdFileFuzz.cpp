@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int which = int(size % 3);
     const RegistrationOptions options =
         which == 0 ? RegistrationOptions::gradebook() : RegistrationOptions::instructor(which == 2);
-    const RegistrationFile::Table held = RegistrationFile::parseTable(RegistrationFile::decode(bytes), options);
+    const RegistrationFile::Table held = RegistrationFile::parseTable(fw::decodeText(bytes).text, options);
 
     auto table = [&](bool aliasPass) {
         return RemoteTranslation({[path] { return path; }, [aliasPass] { return aliasPass; }, {}, {}}, options);

@@ -198,18 +198,22 @@ TEST(RemoteTranslation, SaveWritesQuotedCrLfAndReadsBack)
               (Registrations{{"#0A1B2C3D", "s1"}, {"ABCDEFGHIJKL", "w1"}, {"#0B1B2C3C", "s2"}}));
 }
 
-// A NUL byte between two bytes that together are a UTF-8 character: the save writes the two
-// side by side, so they must read as that character the first time already.
-TEST(RemoteTranslation, BytesANulSeparatedReadAsTheyReadOnceSaved)
+// A NUL or a quote between two bytes that together are a UTF-8 character: the reader drops
+// what stands between them and a save writes them side by side, so they must read as that
+// character the first time already.
+TEST(RemoteTranslation, BytesTheReaderBringsTogetherReadAsTheyWillOnceSaved)
 {
-    Table t;
-    t.write(QByteArray("#0A1B2C3D,\"Jos\xC3\x00\xA9\"\r\n", 21));
-    RemoteTranslation table = t.table();
-    const Registrations loaded = registrations(table);
-    EXPECT_EQ(loaded, (Registrations{{"#0A1B2C3D", QStringLiteral("Jos\u00E9")}}));
-    ASSERT_TRUE(table.saveRemotes().ok());
-    RemoteTranslation next = t.table();
-    EXPECT_EQ(registrations(next), loaded);
+    for (const QByteArray& bytes : {QByteArray("#0A1B2C3D,\"Jos\xC3\x00\xA9\"\r\n", 21),
+                                    QByteArray("#0A1B2C3D,\"Jos\xC3\"\xA9\r\n")}) {
+        Table t;
+        t.write(bytes);
+        RemoteTranslation table = t.table();
+        const Registrations loaded = registrations(table);
+        EXPECT_EQ(loaded, (Registrations{{"#0A1B2C3D", QStringLiteral("Jos\u00E9")}}));
+        ASSERT_TRUE(table.saveRemotes().ok());
+        RemoteTranslation next = t.table();
+        EXPECT_EQ(registrations(next), loaded);
+    }
 }
 
 TEST(RemoteTranslation, FailedReadIsNotSavedOver)
