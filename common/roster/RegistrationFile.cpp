@@ -52,8 +52,9 @@ QStringList lines(const QString& text)
 
 namespace {
 
-// The field as it reads once written: bytes that are no UTF-8 are kept as escapes, and escapes
-// that the reader brought together (dropping a NUL or a quote between them) may be a character.
+// A field's value as it reads once written: bytes that are no UTF-8 are kept as escapes, and
+// escapes that the reading brought together (dropping a NUL, a quote or a "#" between them) may
+// be a character.
 QString asItReadsWritten(const QString& field)
 {
     if (std::none_of(field.cbegin(), field.cend(), [](QChar c) { return fw::isEscapedByte(c.unicode()); }))
@@ -69,12 +70,11 @@ Table parseTable(const QString& text, const RegistrationOptions& options)
     QList<Registration>& result = table.registrations;
     QHash<QString, int> index; // case key of the remote -> position in result
     for (const QString& line : lines(text)) {
-        QStringList fields = RosterCsv::fields(line, options.dialect);
+        const QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() < 2)
             continue;
-        for (int f = 0; f < 2; ++f)
-            fields[f] = asItReadsWritten(fields.at(f));
-        Registration r{remoteKey(fields.at(0), options), studentID(fields.at(1), options)};
+        Registration r{asItReadsWritten(remoteKey(fields.at(0), options)),
+                       asItReadsWritten(studentID(fields.at(1), options))};
         const QString key = fw::caseKey(r.remote);
         const auto it = index.constFind(key);
         if (it != index.cend()) {

@@ -198,13 +198,14 @@ TEST(RemoteTranslation, SaveWritesQuotedCrLfAndReadsBack)
               (Registrations{{"#0A1B2C3D", "s1"}, {"ABCDEFGHIJKL", "w1"}, {"#0B1B2C3C", "s2"}}));
 }
 
-// A NUL or a quote between two bytes that together are a UTF-8 character: the reader drops
+// A NUL, a quote or a "#" between two bytes that together are a UTF-8 character: the reader drops
 // what stands between them and a save writes them side by side, so they must read as that
 // character the first time already.
 TEST(RemoteTranslation, BytesTheReaderBringsTogetherReadAsTheyWillOnceSaved)
 {
     for (const QByteArray& bytes : {QByteArray("#0A1B2C3D,\"Jos\xC3\x00\xA9\"\r\n", 21),
-                                    QByteArray("#0A1B2C3D,\"Jos\xC3\"\xA9\r\n")}) {
+                                    QByteArray("#0A1B2C3D,\"Jos\xC3\"\xA9\r\n"),
+                                    QByteArray("#0A1B2C3D,\"Jos\xC3#\xA9\"\r\n")}) {
         Table t;
         t.write(bytes);
         RemoteTranslation table = t.table();
