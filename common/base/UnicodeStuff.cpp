@@ -8,6 +8,13 @@ namespace UnicodeStuff {
 
 QString unicodeStringData(const fw::FolderItem &file)
 {
+    return unicodeStringData(file, nullptr);
+}
+
+QString unicodeStringData(const fw::FolderItem &file, bool *droppedOddByte)
+{
+    if (droppedOddByte)
+        *droppedOddByte = false;
     if (file.isNull() || !file.isFile())
         return QString();
     const fw::IoResult<QByteArray> read = fw::readBytes(file);
@@ -17,8 +24,11 @@ QString unicodeStringData(const fw::FolderItem &file)
     const fw::TextEncoding encoding = fw::detectByteOrderMark(read.value(), &markLength);
     QByteArrayView rest = QByteArrayView(read.value()).sliced(markLength);
     // An odd last byte of UTF-16 text is dropped, not read as a broken character.
-    if ((encoding == fw::TextEncoding::Utf16LE || encoding == fw::TextEncoding::Utf16BE) && rest.size() % 2 != 0)
+    if ((encoding == fw::TextEncoding::Utf16LE || encoding == fw::TextEncoding::Utf16BE) && rest.size() % 2 != 0) {
         rest.chop(1);
+        if (droppedOddByte)
+            *droppedOddByte = true;
+    }
     return fw::decodeText(rest, encoding);
 }
 

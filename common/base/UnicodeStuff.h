@@ -16,6 +16,9 @@ namespace UnicodeStuff {
 // other byte is kept as text); anything else is UTF-8 from the first byte. Line ends stay
 // as they are. A null item, a missing or unreadable file and an empty file give "".
 QString unicodeStringData(const fw::FolderItem &file);
+// The same; `droppedOddByte` (when given) tells whether a UTF-16 file's odd last byte was
+// dropped, a character cut in two.
+QString unicodeStringData(const fw::FolderItem &file, bool *droppedOddByte);
 
 // The stream's next line (read in the stream's own encoding) without its NUL characters, so
 // that UTF-16 text read as single bytes loses the zero bytes between its characters.

@@ -5,19 +5,40 @@
 
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
+#include "framework/io/TextCodec.h"
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace RegistrationFile {
+
+namespace {
+
+// A field's value as it reads once written: bytes that are no UTF-8 are kept as escapes, and
+// escapes that the reading brought together (dropping a NUL, a quote or a "#" between them) may
+// be a character.
+QString asItReadsWritten(const QString& field)
+{
+    if (std::none_of(field.cbegin(), field.cend(), [](QChar c) { return fw::isEscapedByte(c.unicode()); }))
+        return field;
+    return fw::decodeUtf8(fw::encodeUtf8(field));
+}
+
+} // namespace
 
 QString remoteKey(const QString& field, const RegistrationOptions& options)
 {
-    if (DaviderChecksum::isWebID(field)) {
+    // A web ID is told by what it reads as without its marks, so that its key, written and
+    // read again, is told the same way.
+    const QString written = asItReadsWritten(field);
+    const QString plain = asItReadsWritten(DaviderChecksum::withoutMarks(written));
+    if (DaviderChecksum::isWebID(plain)) {
         if (options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain)
-            return QLatin1Char('#') + DaviderChecksum::withoutMarks(field);
-        return field;
+            return QLatin1Char('#') + plain;
+        return written;
     }
-    return DaviderChecksum::canonicalRemoteID(field);
+    return DaviderChecksum::canonicalRemoteID(written);
 }
 
 QString studentID(const QString& field, const RegistrationOptions& options)
@@ -27,6 +48,8 @@ QString studentID(const QString& field, const RegistrationOptions& options)
         return fw::trim(field);
     case RegistrationOptions::StudentField::RemoveMarksUntrimmed:
         return QString(field).remove(QLatin1Char('#'));
+    case RegistrationOptions::StudentField::AsWritten:
+        return field;
     case RegistrationOptions::StudentField::TrimRemoveMarks:
     default:
         // Trimmed after the marks are gone too, so that "#" never leaves a blank at an end.
@@ -54,7 +77,7 @@ Table parseTable(const QString& text, const RegistrationOptions& options)
         const QStringList fields = RosterCsv::fields(line, options.dialect);
         if (fields.size() < 2)
             continue;
-        Registration r{remoteKey(fields.at(0), options), studentID(fields.at(1), options)};
+        Registration r{remoteKey(fields.at(0), options), asItReadsWritten(studentID(fields.at(1), options))};
         const QString key = fw::caseKey(r.remote);
         const auto it = index.constFind(key);
         if (it != index.cend()) {

@@ -35,7 +35,9 @@ QString studentID(const QString& field, const RegistrationOptions& options = {})
 
 // The file's lines as the reader sees them: NULs dropped, trimmed, blank lines left out.
 QStringList lines(const QString& text);
-// The registrations of the file's text, in file order, one per remote.
+// The registrations of the file's text, in file order, one per remote. A field's bytes that are
+// no UTF-8 are read as they will read once written side by side (a NUL, a quote or a "#" the
+// reader drops may have stood between them).
 QList<Registration> parse(const QString& text, const RegistrationOptions& options = {});
 
 // The file's registrations one per remote (as parse gives them), and, in file order, the

@@ -86,12 +86,13 @@ void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteAr
     if (m_aliasPass.added.isEmpty())
         return; // nothing new: the file stays as it is
 
-    // The file is rewritten with each student field as it stands there (trimmed, "#" marks
-    // kept), so that every program reads the same students from it as before: this run's
-    // reading rule (which may drop the marks) applies to the table in memory only. The same
-    // remotes in the same order give the same aliases.
+    // The file is rewritten with each student field as it stands there ("#" marks and the
+    // blanks around it kept), so that every program reads the same students from it as before
+    // (the instructor program keeps the blanks of a Desire2Learn course's students): this
+    // run's reading rule (which may drop the marks or trim) applies to the table in memory
+    // only. The same remotes in the same order give the same aliases.
     RegistrationOptions asWritten = m_options;
-    asWritten.studentField = RegistrationOptions::StudentField::TrimKeepMarks;
+    asWritten.studentField = RegistrationOptions::StudentField::AsWritten;
     const RegistrationFile::Table asRead = RegistrationFile::parseTable(text, asWritten);
     QList<Registration> lines = asRead.registrations;
     lines += missingAliases(lines);

@@ -86,6 +86,7 @@ struct RegistrationOptions {
         TrimRemoveMarks,      // trimmed, every "#" removed (gradebook)
         TrimKeepMarks,        // trimmed, "#" kept (instructor program)
         RemoveMarksUntrimmed, // every "#" removed, not trimmed (instructor program, Desire2Learn courses)
+        AsWritten,            // the field as it stands, blanks and "#" kept (the alias pass's rewrite)
     };
     StudentField studentField = StudentField::TrimRemoveMarks;
 

@@ -4,6 +4,9 @@
 #include "common/roster/StudentRoster.h"
 
 #include "framework/core/Text.h"
+#include "framework/io/TextCodec.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -233,6 +236,50 @@ QStringList dataCells(QString line, const NameColumn& name, qsizetype headerCell
     return RosterCsv::foldedNameCells(cells, headerCells + (name.twoParts ? 1 : 0), name.column);
 }
 
+// Whether a character is no text: NUL and the other control characters but the tab, a byte
+// that was no UTF-8 (kept as its escape), or the mark of a character UTF-16 could not give.
+bool isNoText(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || u == 0x7F || fw::isEscapedByte(u) || u == 0xFFFD;
+}
+
+bool holdsNoText(const QString& line)
+{
+    return std::any_of(line.cbegin(), line.cend(), isNoText);
+}
+
+// The damage a text shows line by line. A quote that is never closed matters where a quoted
+// cell keeps its commas (every kind but the general and Moodle rosters, which drop quotes).
+void findDamage(const QString& text, int kind, RosterDamage& damage)
+{
+    const QStringList lines = RosterCsv::lines(text);
+    const bool quotesCount = kind != StudentRoster::General && kind != StudentRoster::Moodle;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (holdsNoText(line))
+            damage.notText.append(int(i + 1));
+        if (quotesCount && line.count(QLatin1Char('"')) % 2 != 0)
+            damage.openQuote.append(int(i + 1));
+    }
+}
+
+// "line 4", "lines 4 and 9", "lines 1, 2, 3, 4, 5 and 7 more".
+QString lineList(const QList<int>& lines)
+{
+    if (lines.size() == 1)
+        return QStringLiteral("line ") + QString::number(lines.first());
+    constexpr qsizetype shown = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < lines.size() && i < shown; ++i)
+        named.append(QString::number(lines.at(i)));
+    if (lines.size() > shown)
+        return QStringLiteral("lines ") + named.join(QStringLiteral(", ")) + QStringLiteral(" and ")
+            + QString::number(lines.size() - shown) + QStringLiteral(" more");
+    const QString last = named.takeLast();
+    return QStringLiteral("lines ") + named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 bool isComment(const QString& line, RosterOptions::CommentRule rule)
 {
     if (rule == RosterOptions::CommentRule::TrimmedLine)
@@ -241,6 +288,29 @@ bool isComment(const QString& line, RosterOptions::CommentRule rule)
 }
 
 } // namespace
+
+QString RosterDamage::describe() const
+{
+    QStringList parts;
+    if (!notText.isEmpty())
+        parts.append(QStringLiteral("bytes that are no text on ") + lineList(notText));
+    if (!openQuote.isEmpty())
+        parts.append(QStringLiteral("a quote that is never closed on ") + lineList(openQuote));
+    if (cutCharacter)
+        parts.append(QStringLiteral("it ends in the middle of a character"));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString StudentRoster::damageMessage(const QString& fileName, const RosterDamage& damage, int kept, int kind)
+{
+    return QStringLiteral("This roster file could not be read whole:\n") + fileName + QStringLiteral(": ")
+        + damage.describe() + QStringLiteral("; kept ") + QString::number(kept)
+        + (kept == 1 ? QStringLiteral(" student") : QStringLiteral(" students"))
+        + QStringLiteral("\n\nThe course is shown with the students that could be read from it. Its file is left as it "
+                         "is; ")
+        + (kind == General ? QStringLiteral("mend it and open the course again to read it anew.")
+                           : QStringLiteral("download the roster from the course system again to replace it."));
+}
 
 const QString& StudentRoster::templateExampleComment()
 {
@@ -273,6 +343,7 @@ RosterReadResult StudentRoster::readRoster(const QString& text, int kind, const 
                                            const std::function<bool()>& syncProgramInstalled)
 {
     RosterReadResult result;
+    findDamage(text, kind, result.damage);
     // The Desire2Learn and Canvas files are read as trimmed text.
     const QStringList lines = RosterCsv::lines(kind == Desire2Learn || kind == Canvas ? fw::trim(text) : text);
 

@@ -42,12 +42,7 @@ const RosterTable& StudentRoster::students()
     m_sortedStudentIDs.clear();
     m_idPositions.clear();
 
-    const int kind = type();
-    const QString path = rosterFile();
-    // UTF-8 or UTF-16 by the byte-order mark; "" for a missing or unreadable file.
-    const QString text = path.isEmpty() ? QString() : UnicodeStuff::unicodeStringData(fw::FolderItem(path));
-
-    const RosterReadResult result = readRoster(text, kind, m_options, m_env.syncProgramInstalled);
+    const RosterReadResult result = readFile();
     if (result.headerRejected) {
         if (m_env.showMessage)
             m_env.showMessage(result.message);
@@ -55,7 +50,28 @@ const RosterTable& StudentRoster::students()
     }
     for (const RosterEntry& entry : result.entries)
         m_students.insert(entry.id, entry.name);
+    tellDamage(result, m_students.size());
     return m_students;
+}
+
+RosterReadResult StudentRoster::readFile()
+{
+    m_filePath = rosterFile();
+    // UTF-8 or UTF-16 by the byte-order mark; "" for a missing or unreadable file.
+    bool cut = false;
+    const QString text = m_filePath.isEmpty() ? QString() : UnicodeStuff::unicodeStringData(fw::FolderItem(m_filePath), &cut);
+    RosterReadResult result = readRoster(text, type(), m_options, m_env.syncProgramInstalled);
+    result.damage.cutCharacter = cut;
+    return result;
+}
+
+void StudentRoster::tellDamage(const RosterReadResult& result, int kept)
+{
+    if (result.damage.isEmpty() || m_damageTold)
+        return;
+    m_damageTold = true;
+    if (m_env.showMessage)
+        m_env.showMessage(damageMessage(fw::FolderItem(m_filePath).name(), result.damage, kept, type()));
 }
 
 // The instructor program's lists: every entry the reader gives, sorted by name (case-blind,
@@ -67,9 +83,7 @@ void StudentRoster::loadLists()
     m_idPositions.clear();
     m_listNames.clear();
     m_remoteSlots.clear();
-    const QString path = rosterFile();
-    const QString text = path.isEmpty() ? QString() : UnicodeStuff::unicodeStringData(fw::FolderItem(path));
-    const RosterReadResult result = readRoster(text, type(), m_options, m_env.syncProgramInstalled);
+    const RosterReadResult result = readFile();
     if (result.headerRejected) {
         // Nothing is kept, so the next query reads the file (and tells the user) again.
         if (m_env.showMessage)
@@ -89,6 +103,7 @@ void StudentRoster::loadLists()
         if (!m_students.contains(entry.id))
             m_students.insert(entry.id, entry.name);
     }
+    tellDamage(result, int(m_sortedStudentIDs.size()));
 }
 
 int StudentRoster::studentCount()
@@ -135,6 +150,7 @@ int StudentRoster::remainingStudentsToRegister(RemoteTranslation& registrations)
 void StudentRoster::RemoveRosterFromMemory()
 {
     m_loaded = false;
+    m_damageTold = false;
     m_students.clear();
     m_sortedStudentIDs.clear();
     m_idPositions.clear();

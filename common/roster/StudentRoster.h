@@ -31,11 +31,22 @@ struct RosterEntry {
     QString name;
 };
 
+// What kept a roster file from being read whole; the lines are counted from 1 in the file.
+struct RosterDamage {
+    QList<int> notText;   // lines holding NUL or other control bytes, or bytes that are no UTF-8
+    QList<int> openQuote; // lines whose cells are cut at commas a quote never closed
+    bool cutCharacter = false; // UTF-16 text whose odd last byte was dropped
+    bool isEmpty() const { return notText.isEmpty() && openQuote.isEmpty() && !cutCharacter; }
+    // "bytes that are no text on line 1; a quote that is never closed on lines 4 and 9".
+    QString describe() const;
+};
+
 // What the reader made of a roster text.
 struct RosterReadResult {
     QList<RosterEntry> entries; // one per data line used, in file order
     bool headerRejected = false;
     QString message; // the incomplete-roster message when the header was rejected
+    RosterDamage damage;
 };
 
 // The course roster: which course system the course uses, where its roster file
@@ -128,10 +139,15 @@ public:
     // roster, the template's example line after the comment that announces it is no student.
     static RosterReadResult readRoster(const QString& text, int kind, const RosterOptions& options,
                                        const std::function<bool()>& syncProgramInstalled = {});
+    // The message that names a roster file read in part: the file's name, what was wrong with
+    // it and how many students were kept.
+    static QString damageMessage(const QString& fileName, const RosterDamage& damage, int kept, int kind);
 
     // The roster, read from the roster file on the first call and kept. Never fails:
     // a missing or unreadable file gives an empty roster; a rejected header shows the
-    // incomplete-roster message once and gives an empty roster.
+    // incomplete-roster message once and gives an empty roster; a file read in part (bytes
+    // that are no text, a quote never closed, a cut character) gives what could be read of it
+    // and says so once. The file is never written.
     const RosterTable& students();
     bool isLoaded() const { return m_loaded; }
 
@@ -168,10 +184,15 @@ public:
 
 private:
     void loadLists();
+    // The roster file's text and reading; tells of damage once per roster object.
+    RosterReadResult readFile();
+    void tellDamage(const RosterReadResult& result, int kept);
 
     Environment m_env;
     RosterOptions m_options;
     bool m_loaded = false;
+    bool m_damageTold = false;
+    QString m_filePath; // the file last read
     RosterTable m_students;
     QStringList m_sortedStudentIDs;
     // The first position of each ID in m_sortedStudentIDs (case-blind), built by the first

@@ -198,6 +198,25 @@ TEST(RemoteTranslation, SaveWritesQuotedCrLfAndReadsBack)
               (Registrations{{"#0A1B2C3D", "s1"}, {"ABCDEFGHIJKL", "w1"}, {"#0B1B2C3C", "s2"}}));
 }
 
+// A NUL, a quote or a "#" between two bytes that together are a UTF-8 character: the reader drops
+// what stands between them and a save writes them side by side, so they must read as that
+// character the first time already.
+TEST(RemoteTranslation, BytesTheReaderBringsTogetherReadAsTheyWillOnceSaved)
+{
+    for (const QByteArray& bytes : {QByteArray("#0A1B2C3D,\"Jos\xC3\x00\xA9\"\r\n", 21),
+                                    QByteArray("#0A1B2C3D,\"Jos\xC3\"\xA9\r\n"),
+                                    QByteArray("#0A1B2C3D,\"Jos\xC3#\xA9\"\r\n")}) {
+        Table t;
+        t.write(bytes);
+        RemoteTranslation table = t.table();
+        const Registrations loaded = registrations(table);
+        EXPECT_EQ(loaded, (Registrations{{"#0A1B2C3D", QStringLiteral("Jos\u00E9")}}));
+        ASSERT_TRUE(table.saveRemotes().ok());
+        RemoteTranslation next = t.table();
+        EXPECT_EQ(registrations(next), loaded);
+    }
+}
+
 TEST(RemoteTranslation, FailedReadIsNotSavedOver)
 {
     Table t;
@@ -361,13 +380,17 @@ TEST(AliasPass, AliasOfAnotherStudentStays)
 
 TEST(AliasPass, RewriteKeepsEveryStudentFieldAsLoaded)
 {
-    // The instructor program keeps "#" in student IDs (outside Desire2Learn courses): after
-    // the gradebook's alias pass it must see the same students as before, aliases included.
+    // The instructor program keeps "#" in student IDs (outside Desire2Learn courses) and the
+    // blanks around them (in Desire2Learn courses): after the gradebook's alias pass it must
+    // see the same students as before, aliases included.
     Table t;
     t.aliasPass = true;
     t.write("#3A1B2C0D,\"#s1\"\r\n\"#0A1B2C3D\",\"  s#2 \"\r\n");
     const RegistrationOptions instructor = RegistrationOptions::instructor(false);
     const Registrations before = RegistrationFile::parse(QString::fromUtf8(t.read()), instructor);
+    // A Desire2Learn course's reading keeps the blanks around a student ID.
+    const RegistrationOptions desire2Learn = RegistrationOptions::instructor(true);
+    const Registrations desire2LearnBefore = RegistrationFile::parse(QString::fromUtf8(t.read()), desire2Learn);
     RemoteTranslation gradebook = t.table();
     ASSERT_TRUE(gradebook.loadRemotes().ok());
     EXPECT_EQ(registrations(gradebook),
@@ -376,6 +399,9 @@ TEST(AliasPass, RewriteKeepsEveryStudentFieldAsLoaded)
     Registrations expected = before;
     expected.append(Registration{"#1A1B2C2D", "#s1"});
     EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read()), instructor), expected);
+    Registrations desire2LearnExpected = desire2LearnBefore;
+    desire2LearnExpected.append(Registration{"#1A1B2C2D", "s1"});
+    EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(t.read()), desire2Learn), desire2LearnExpected);
 }
 
 TEST(AliasPass, NoRewriteWhenTheBackupCannotBeMade)

@@ -16,6 +16,13 @@ QByteArray fixture(const QString& name)
     return f.readAll();
 }
 
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+QByteArray raw(const char (&bytes)[N])
+{
+    return QByteArray(bytes, qsizetype(N - 1));
+}
+
 // A course folder with one roster file and the "CMS" setting that reads it.
 struct Course {
     fw::testing::TempDir dir;
@@ -309,3 +316,63 @@ TEST(RosterQueries, LastNameOfSeveralWords)
 }
 
 } // namespace
+
+// A roster file read in part says so once, in either program: the file's name, what was
+// wrong and how many students were kept; the file itself stays as it was.
+TEST(RosterReader, ADamagedFileIsToldOnceWithWhatWasKept)
+{
+    QByteArray students;
+    for (int i = 0; i < 12; ++i)
+        students += QStringLiteral("\"Last%1, First%1\",%1,s%1,u%1\r\n").arg(i).toUtf8();
+    const QByteArray canvasHeader = "Student,ID,SIS User ID,SIS Login ID\r\nPoints Possible,,,\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : QByteArray("Smith,John,js1\r\nDoe,Jane,jd2\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    utf16 += 'x'; // half a character
+
+    const struct {
+        const char* what;
+        const char* cms;
+        const char* file;
+        QByteArray bytes;
+        const char* damage; // "" for none
+        int kept;           // by the gradebook; the instructor program keeps one per line read
+        int listed;
+    } cases[] = {
+        // The bytes in the header hide its "Student" column; its ID column falls past every line.
+        {"header", "CANVAS", "roster_canvas.csv",
+         raw("\x00\x01\xFF\xFE\"Student,ID,SIS User ID,SIS Login ID\r\nPoints Possible,,,\r\n") + students,
+         "bytes that are no text on line 1; a quote that is never closed on line 1", 0, 12},
+        {"row", "CANVAS", "roster_canvas.csv",
+         canvasHeader + students + raw("\"Roe, Rick\x00\x01,52,s52,u52\x00,x,y\r\n"),
+         "bytes that are no text on line 15; a quote that is never closed on line 15", 13, 13},
+        {"utf-16", "General", "Roster.txt", utf16, "it ends in the middle of a character", 2, 2},
+        // The general roster drops its quotes: one that is never closed does no harm.
+        {"quote", "General", "Roster.txt", "Smith,\"John,js1\r\n", "", 1, 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool instructor : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (instructor ? " (instructor)" : " (gradebook)"));
+            Course course;
+            course.cms = QString::fromUtf8(c.cms);
+            course.write(QString::fromUtf8(c.file), c.bytes);
+            StudentRoster roster = course.roster(instructor ? RosterOptions::instructor() : RosterOptions::gradebook());
+            EXPECT_EQ(roster.studentCount(), instructor ? c.listed : c.kept);
+            (void)roster.studentIDs();
+            (void)roster.studentCount();
+            if (!*c.damage) {
+                EXPECT_TRUE(course.messages.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(course.messages.size(), 1);
+            const QString kept = QStringLiteral("; kept %1 student").arg(instructor ? c.listed : c.kept);
+            EXPECT_TRUE(course.messages.first().startsWith(QStringLiteral("This roster file could not be read whole:\n")
+                                                           + QString::fromUtf8(c.file) + QStringLiteral(": ")
+                                                           + QString::fromUtf8(c.damage) + kept))
+                << course.messages.first().toStdString();
+            QFile file(course.dir.file(QString::fromUtf8(c.file)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.bytes);
+        }
+    }
+}

@@ -70,6 +70,31 @@ TEST_F(QuestionScoringTest, TickingMultipleChoiceKeepsOneAnswer)
     EXPECT_TRUE(poll.qCorrectAnswer().isEmpty());
 }
 
+// Another answer ticked takes the course's correct-answer points off the former one and no
+// more: points typed above them stay with it, and so do its voters' points.
+TEST_F(QuestionScoringTest, TickingAnotherAnswerTakesOnlyTheCorrectAnswerPointsBack)
+{
+    settings.insert(QStringLiteral("PerformanceCorrectChoice"), QStringLiteral("1"));
+    PollData &poll = question(QStringLiteral("Q|MC"), {"A", "B", "B"});
+    refGrid(lecture, 0, page);
+    EXPECT_TRUE(chkMouseDown(lecture, 0, page, 1)); // B correct: 1 point
+    refGrid(lecture, 0, page);
+    ASSERT_EQ(page.rows[1].points, QStringLiteral("1"));
+    page.rows[1].points = QStringLiteral("1.5"); // typed
+    handleCorrectAnswerTextBox(lecture, 0, page, 1);
+    refGrid(lecture, 0, page);
+
+    EXPECT_TRUE(chkMouseDown(lecture, 0, page, 0)); // A ticked
+    refGrid(lecture, 0, page);
+    EXPECT_EQ(poll.qCorrectAnswer(), QStringLiteral("A"));
+    EXPECT_TRUE(page.rows[0].ticked);
+    EXPECT_FALSE(page.rows[1].ticked);
+    EXPECT_EQ(pointsOf(poll, "A"), 1);
+    EXPECT_EQ(pointsOf(poll, "B"), 0.5);
+    EXPECT_EQ(page.rows[1].points, QStringLiteral("0.5"));
+    EXPECT_EQ(poll.getPointsFromVote(QStringLiteral("B")), 0.5);
+}
+
 TEST_F(QuestionScoringTest, TickingGroupedRowsMovesEveryMatchingResponse)
 {
     PollData &poll = question(QStringLiteral("Q|AN|3"), {"APPLE", "application", "app"});
