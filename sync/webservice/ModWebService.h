@@ -274,8 +274,8 @@ private:
     // Whether the Canvas token belongs to someone other than the login ID typed (it lists
     // none of its owner's logins under that ID): then the login acts as that login ID.
     bool canvasTokenIsShared();
-    bool postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
-                          const QList<QPair<QString, QString>> &scores, QStringList &generic);
+    struct CanvasWrite;
+    void postCanvasScores(const QString &courseId, std::vector<CanvasWrite> &jobs, QStringList &generic);
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
     fw::net::SoapCall middlewareRequest(const QString &method);
