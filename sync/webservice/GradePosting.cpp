@@ -9,6 +9,7 @@
 #include "sync/helpers/TextHelpers.h"
 #include "sync/roster/CourseFolders.h"
 
+#include "framework/core/Clock.h"
 #include "framework/core/Collection.h"
 #include "framework/core/Date.h"
 #include "framework/core/Exceptions.h"
@@ -801,15 +802,19 @@ void ModWebService::postCanvasScores(const QString &courseId, std::vector<Canvas
         return job.progressUrl.isEmpty() || job.state == u"completed" || job.state == u"failed";
     };
     // Then each job's progress (queued, running, then completed or failed), asked in rounds:
-    // the first at once, then after a wait that grows to canvasProgressWaitMs.
-    int wait = std::min(125, std::max(0, canvasProgressWaitMs));
+    // the first at once, each later one no sooner than a wait after the one before began (a
+    // wait that grows to canvasProgressWaitMs; a round of many jobs may take longer itself).
+    int wait = std::min(50, std::max(0, canvasProgressWaitMs));
+    double roundBegan = 0;
     for (int round = 0; round < std::max(1, canvasProgressPolls); ++round) {
         if (std::all_of(jobs.cbegin(), jobs.cend(), finished))
             break;
         if (round > 0) {
-            fw::sleepCurrent(wait);
+            const double took = (fw::Clock::instance().microseconds() - roundBegan) / 1000.0;
+            fw::sleepCurrent(int(std::max(0.0, wait - took)));
             wait = std::min(std::max(0, canvasProgressWaitMs), wait * 2);
         }
+        roundBegan = fw::Clock::instance().microseconds();
         for (CanvasWrite &job : jobs) {
             if (finished(job))
                 continue;
