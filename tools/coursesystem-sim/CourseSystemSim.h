@@ -30,12 +30,9 @@
 // in one course, a TA, an observer and the Test Student in each) and are filtered by type[];
 // logins are those of the caller (accounts/:id/logins without user[id]) or of a user
 // (user[id], users/:id/logins); one course hides login IDs. Scores are read in bulk
-// (students/submissions: the submission rows that exist, or with grouped=true every student
-// with theirs; published assignments only) and written in bulk (submissions/update_grades,
-// which makes a missing row and answers a progress object: queued, running when first
-// asked for, then completed or failed, naming the users it could not find, when asked
-// again). A new assignment's rows, and a student's enrolled later, come from a background
-// job some seconds after (setCanvasJobDelayMs).
+// (students/submissions) and written in bulk (submissions/update_grades), which answers a
+// progress object; the rows, their list and the grade job as on Canvas (see "Canvas's
+// background jobs" below).
 //
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
@@ -248,6 +245,11 @@ public:
     // student enrolled after the course's assignments, are made by a background job this
     // long after (negative: only when runCanvasJobs(true) is called); until then the
     // submissions list has no row for them. The sample's own assignments have their rows.
+    // The submissions list (students/submissions) gives the rows that exist, or with
+    // grouped=true every student with theirs, of published assignments only (an id of any
+    // other: 403 "invalid assignment ids requested"). The bulk write makes a missing row; its
+    // progress is queued, running when first asked for, then completed, or failed naming the
+    // users it could not find (having written the others), when asked again.
     static constexpr int defaultCanvasJobDelayMs = 5000;
     void setCanvasJobDelayMs(int ms) { m_jobDelayMs = ms; }
     int canvasJobDelayMs() const { return m_jobDelayMs; }
