@@ -2,9 +2,12 @@
 // beside the same requests sent alone.
 //
 //   TermUpload/<system>/<students>/<sessions>   Upload Scores of a term (every student a
-//                          score in every session, the course's grade items there already, no
-//                          score held yet) through PostGrades: the class list for the id swap,
-//                          the grade items, the scores read and written as the program does
+//                          score in every session, no score held yet) through PostGrades: the
+//                          class list for the id swap, the grade items (Desire2Learn's there
+//                          already; Canvas's assignments created by the upload, their
+//                          submission rows made by Canvas's job some seconds later, as the
+//                          simulator's default delay has it), the scores read and written as
+//                          the program does
 //                          (goals for 1,000 x 60: Canvas at most 1,500 requests and within 1.3x
 //                          of the yardstick; Desire2Learn at most one read per student plus one
 //                          write per changed score)
@@ -49,6 +52,7 @@ struct Campus : bench::SyncBenchCampus
         QDir(dir.path()).mkpath(QStringLiteral("SessionData"));
         open(60, {}, true);
         if (system == Canvas) {
+            sim.institution().gradeItems.clear(); // a first upload: it creates the assignments
             state->CmsID = QStringLiteral("4");
             state->strAdminSSOKey = QStringLiteral("canvas-token-1");
             state->gCourseID = QStringLiteral("1013");
@@ -149,9 +153,9 @@ QString runKey(const char *what, System system, int students, int sessions)
     return QStringLiteral("%1/%2/%3/%4").arg(QLatin1String(what), QLatin1String(systemName(system))).arg(students).arg(sessions);
 }
 
-bool upload(Campus &campus, int students, int sessions, QString *why)
+// The term's document is the upload's input, made before its time is taken.
+bool upload(Campus &campus, const QString &doc, QString *why)
 {
-    const QString doc = termDocument(campus.state->gCourseID, students, sessions);
     fw::ui::ScriptedAnswers answers;
     for (int i = 0; i < 8; ++i)
         answers.then("OK");
@@ -180,9 +184,11 @@ bool runOnce(const char *what, System system, int students, int sessions, double
 {
     Campus campus(system, students, sessions);
     campus.sim.clearRequests();
+    const bool uploading = qstrcmp(what, "upload") == 0;
+    const QString doc = uploading ? termDocument(campus.state->gCourseID, students, sessions) : QString();
     QElapsedTimer t;
     t.start();
-    const bool ok = qstrcmp(what, "upload") == 0 ? upload(campus, students, sessions, why) : import(campus, why);
+    const bool ok = uploading ? upload(campus, doc, why) : import(campus, why);
     *seconds = double(t.nsecsElapsed()) / 1e9;
     if (ok && qstrcmp(what, "import") == 0 && campus.state->Roster.size() != size_t(students)) {
         *why = QStringLiteral("the roster has %1 students").arg(campus.state->Roster.size());

@@ -9,6 +9,7 @@
 #include "sync/helpers/TextHelpers.h"
 #include "sync/roster/CourseFolders.h"
 
+#include "framework/core/Clock.h"
 #include "framework/core/Collection.h"
 #include "framework/core/Date.h"
 #include "framework/core/Exceptions.h"
@@ -21,7 +22,11 @@
 #include "framework/xml/Dom.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 namespace pontivo {
 
@@ -465,13 +470,105 @@ bool ModWebService::checkAssignments(const Document &doc)
                                                     fw::trim(S.strAdminSSOKey), &changed);
         }
         requireAnswer(changed);
-        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index))
+        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index, &m_canvasUnpublished))
             throw Failure{QStringLiteral("Canvas did not take the assignment \"%1\".").arg(fw::trim(fields.value(0)))};
         yieldNow();
     }
     canvas_AssignmentDetails = index;
     return true;
 }
+
+// One bulk write of an assignment's scores and what became of it.
+struct ModWebService::CanvasWrite
+{
+    QString assignment, name;
+    QList<QPair<QString, QString>> scores; // (user, score), in document order
+    QString progressUrl;                   // "" when the write was not taken (already reported)
+    QString state;                         // the job's workflow_state as Canvas last told it
+    QString message;
+};
+
+namespace {
+
+// A score Canvas holds (a row without a score is not graded).
+struct Held
+{
+    bool graded = false;
+    double score = 0;
+};
+
+// What Canvas holds of some assignments: the students it lists in the course, and their
+// scores by "assignment|user".
+struct CanvasHolds
+{
+    QSet<QString> students;
+    QHash<QString, Held> scores;
+};
+
+// One page of the submissions list: with grouped=true, one entry per student with its
+// submissions (none yet for a student whose rows Canvas's job has not made); a flat row (a
+// server that does not group) counts for its student too. False when it does not read.
+bool readCanvasHolds(const QString &page, CanvasHolds &into)
+{
+    const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
+    if (!list)
+        return false;
+    const auto take = [&into](const fw::Dictionary &submission, const QString &user) {
+        Held h;
+        if (const fw::Variant *score = submission.find("score"); score && !score->isNil()) {
+            h.graded = true;
+            h.score = fw::val(score->toText());
+        }
+        into.scores.insert(fw::trim(submission.value("assignment_id").toText()) + u'|' + user, h);
+    };
+    for (qsizetype i = 1; i <= list->count(); ++i) {
+        const auto entry = list->item(i).objectAs<fw::Dictionary>();
+        if (!entry)
+            return false;
+        const QString user = fw::trim(entry->value("user_id").toText());
+        if (user.isEmpty())
+            return false;
+        into.students.insert(user);
+        if (!entry->hasKey("submissions")) {
+            take(*entry, user);
+            continue;
+        }
+        const fw::Variant submissions = entry->value("submissions");
+        if (submissions.isNil())
+            continue;
+        const auto rows = submissions.objectAs<fw::Collection>();
+        if (!rows)
+            return false;
+        for (qsizetype j = 1; j <= rows->count(); ++j) {
+            const auto submission = rows->item(j).objectAs<fw::Dictionary>();
+            if (!submission)
+                return false;
+            take(*submission, user);
+        }
+    }
+    return true;
+}
+
+// The students' own ids (the class list's uniqueid) by the course system's id, for naming
+// them in a message; the course system's id where the class list has none.
+QString studentNames(const QString &classList, const QStringList &userIds)
+{
+    QHash<QString, QString> names;
+    if (const auto roster = Document::parse(classList.toUtf8()); roster && roster->root())
+        for (const NodePtr &user : roster->root()->elements()) {
+            const QString id = fw::trim(user->hasAttribute(QStringLiteral("id")) ? user->attribute(QStringLiteral("id"))
+                                                                                 : user->attribute(QStringLiteral("userid")));
+            const QString unique = fw::trim(user->attribute(QStringLiteral("uniqueid")));
+            if (!id.isEmpty() && !unique.isEmpty() && !names.contains(id))
+                names.insert(id, unique);
+        }
+    QStringList out;
+    for (const QString &id : userIds)
+        out << names.value(id, id);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 bool ModWebService::postGrades_Canvas(const Document &doc)
 {
@@ -492,30 +589,40 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         if (!assignmentId.contains(key))
             assignmentId.insert(key, fw::trim(record.section(u'|', 1, 1)));
     }
-    QStringList wanted; // the assignments the scores go to, in first-met order
+    QStringList wanted; // the published assignments the scores go to, in first-met order
     QSet<QString> met;
+    // Canvas neither lists nor grades an unpublished assignment (its submissions list refuses
+    // the whole read when one is asked for): their scores stay here, each assignment named.
+    QStringList unpublished;
+    QHash<QString, QPair<QString, int>> heldBack; // assignment -> (session name, scores)
     for (const SessionItem &e : entries) {
         const QString id = assignmentId.value(fw::upper(e.name));
-        if (id.isEmpty())
+        if (id.isEmpty()) {
             generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
-        else if (!met.contains(id)) {
+        } else if (m_canvasUnpublished.contains(id)) {
+            if (!heldBack.contains(id)) {
+                unpublished.append(id);
+                heldBack.insert(id, {e.name, 0});
+            }
+            ++heldBack[id].second;
+        } else if (!met.contains(id)) {
             met.insert(id);
             wanted.append(id);
         }
     }
+    for (const QString &id : std::as_const(unpublished))
+        generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: the assignment is not published. Publish it in "
+                                      "Canvas, then upload again.")
+                           .arg(heldBack.value(id).second)
+                           .arg(heldBack.value(id).first));
 
-    // 1: every student's current scores of those assignments, read in bulk (pages of 100).
-    struct Held
-    {
-        bool graded = false;
-        double score = 0;
-    };
-    QHash<QString, Held> held; // "assignment|user"
-    QSet<QString> students;
-    if (!wanted.isEmpty()) {
-        rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
-        QString query = QStringLiteral("student_ids%5B%5D=all");
-        for (const QString &id : std::as_const(wanted))
+    // What Canvas holds of those assignments, for every student it lists in the course: with
+    // grouped=true also the students whose rows are not made yet (a new assignment's rows,
+    // and a late enrolment's, come from a background job some time after). Pages of 100.
+    const auto readHolds = [&](const QStringList &assignments) {
+        CanvasHolds holds;
+        QString query = QStringLiteral("student_ids%5B%5D=all&grouped=true");
+        for (const QString &id : assignments)
             query += QStringLiteral("&assignment_ids%5B%5D=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
         const QString path = ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/courses/:/students/submissions"),
                                                               {{QStringLiteral(":"), courseId}});
@@ -526,39 +633,32 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         requireAnswer(read);
         const QStringList pages = fw::upper(fw::trim(answer)) == u"PAGED" ? m_http.pagedData : QStringList{answer};
         for (const QString &page : pages) {
-            const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
-            if (!list)
+            if (!readCanvasHolds(page, holds))
                 throw Failure{unreadableAnswerMessage};
-            for (qsizetype i = 1; i <= list->count(); ++i) {
-                const auto submission = list->item(i).objectAs<fw::Dictionary>();
-                if (!submission)
-                    throw Failure{unreadableAnswerMessage};
-                const QString user = fw::trim(submission->value("user_id").toText());
-                students.insert(user);
-                Held h;
-                if (const fw::Variant *score = submission->find("score"); score && !score->isNil()) {
-                    h.graded = true;
-                    h.score = fw::val(score->toText());
-                }
-                held.insert(fw::trim(submission->value("assignment_id").toText()) + u'|' + user, h);
-            }
             yieldNow();
         }
+        return holds;
+    };
+    CanvasHolds holds;
+    if (!wanted.isEmpty()) {
+        rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
+        holds = readHolds(wanted);
     }
 
-    // 2: what each score does: refused, left (the same as Canvas's), or written.
+    // What each score does: refused, left (the same as Canvas's), or written. Only a student
+    // Canvas does not list in the course is not enrolled.
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
     for (const SessionItem &e : entries) {
         const QString assignment = assignmentId.value(fw::upper(e.name));
-        if (assignment.isEmpty())
+        if (assignment.isEmpty() || !met.contains(assignment))
             continue;
-        if (!students.contains(e.userId)) {
+        if (!holds.students.contains(e.userId)) {
             strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
             continue;
         }
         const double score = fw::val(e.score);
         const double points = fw::val(e.pointsPossible);
-        const Held now = held.value(assignment + u'|' + e.userId);
+        const Held now = holds.scores.value(assignment + u'|' + e.userId);
         if (now.graded && score < now.score) {
             strScoreUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             continue;
@@ -572,21 +672,66 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         writes[assignment].append({e.userId, e.score});
     }
 
-    // 3: one bulk write per assignment, followed until Canvas has done it.
-    int done = 0;
+    // One bulk write per assignment, all sent, then followed until Canvas has done them.
+    std::vector<CanvasWrite> jobs;
     for (const QString &assignment : std::as_const(wanted)) {
         const auto it = writes.constFind(assignment);
         if (it == writes.constEnd())
             continue;
-        rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(++done).arg(writes.size()));
-        QString name;
+        CanvasWrite job;
+        job.assignment = assignment;
         for (const SessionItem &e : entries)
             if (assignmentId.value(fw::upper(e.name)) == assignment) {
-                name = e.name;
+                job.name = e.name;
                 break;
             }
-        postCanvasScores(courseId, assignment, name, *it, generic);
-        yieldNow();
+        job.scores = *it;
+        jobs.push_back(std::move(job));
+    }
+    postCanvasScores(courseId, jobs, generic);
+
+    // A job that Canvas ended "failed" has written what it could (its bulk update skips, and
+    // names, the users it does not find): what Canvas holds now tells the scores it took,
+    // which count as sent, from those it did not.
+    QStringList failed;
+    for (const CanvasWrite &job : jobs)
+        if (job.state == u"failed")
+            failed.append(job.assignment);
+    if (!failed.isEmpty()) {
+        rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
+        std::optional<CanvasHolds> after;
+        try {
+            after = readHolds(failed);
+        } catch (const Failure &) {
+        }
+        for (const CanvasWrite &job : jobs) {
+            if (job.state != u"failed")
+                continue;
+            const QString why = job.message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(job.message);
+            if (!after) {
+                generic.append(QStringLiteral("Canvas could not write the %1 score(s) of \"%2\"%3: some may have been written; "
+                                              "please check them in Canvas.")
+                                   .arg(job.scores.size())
+                                   .arg(job.name, why));
+                continue;
+            }
+            QStringList notWritten;
+            for (const auto &[user, score] : job.scores) {
+                if (!after->students.contains(user)) {
+                    strUserDoesNotExistErrors.append(TR::notEnrolledLine(user));
+                    continue;
+                }
+                const Held now = after->scores.value(job.assignment + u'|' + user);
+                if (!now.graded || now.score != fw::val(score))
+                    notWritten.append(user);
+            }
+            if (!notWritten.isEmpty())
+                generic.append(QStringLiteral("Canvas stopped writing the scores of \"%1\"%2: %3 score(s) were not written, of %4. "
+                                              "Upload again to send them.")
+                                   .arg(job.name, why)
+                                   .arg(notWritten.size())
+                                   .arg(studentNames(S.gUploadEnrolment, notWritten)));
+        }
     }
     QStringList genericEntries;
     for (const QString &message : generic)
@@ -601,81 +746,101 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
     return false;
 }
 
-bool ModWebService::postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
-                                     const QList<QPair<QString, QString>> &scores, QStringList &generic)
+void ModWebService::postCanvasScores(const QString &courseId, std::vector<CanvasWrite> &jobs, QStringList &generic)
 {
-    fw::Dictionary form;
-    for (const auto &[user, score] : scores)
-        form.setValue(QStringLiteral("grade_data[%1][posted_grade]").arg(user), score);
-    const QString path = ModGeneralDeclarations::fillPath(
-        QStringLiteral("api/v1/courses/:course_id/assignments/:id/submissions/update_grades"),
-        {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":id"), assignmentId}});
-    HttpResponse written;
-    const QString answer = m_http.putData_Canvas(form, canvasQuery(canvasUrl(S.gURL, path), false), fw::trim(S.strAdminSSOKey), &written);
-    if (written.error == TransportError::InsecureCredential || written.error == TransportError::Tls)
-        requireAnswer(written);
-    const QString count = QString::number(scores.size());
-    if (!written.succeeded()) {
-        if (RateLimiter::gaveUp(written))
-            generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\". %3")
-                               .arg(count, name, RateLimiter::rateLimitNote(written)));
-        else if (written.completed() && (written.status == 401 || written.status == 403) && m_canvasUnpublished.contains(assignmentId))
-            generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\": the assignment is not published. Publish it "
-                                          "in Canvas, then upload again.")
-                               .arg(count, name));
-        else
-            generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\"%3.")
-                               .arg(count, name, written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
-        return false;
-    }
-    // The answer is the job's progress object; its state is asked on this server, by its id.
-    std::shared_ptr<fw::Dictionary> progress;
-    if (answer.size() <= maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
-        try {
-            progress = modJSON_parser::parse(answer);
-        } catch (const fw::UnsupportedFormatException &) {
-        }
-    }
-    const QString progressId = progress ? fw::trim(progress->value("id").toText()) : QString();
-    if (progressId.isEmpty()) {
-        generic.append(QStringLiteral("Canvas's answer to the %1 score(s) of \"%2\" could not be read: they may not have been "
-                                      "written; please check them in Canvas.")
-                           .arg(count, name));
-        return false;
-    }
-    QString state = fw::lower(fw::trim(progress->value("workflow_state").toText()));
-    QString message = fw::trim(progress->value("message").toText());
-    const QString progressUrl = canvasQuery(
-        canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/progress/:"), {{QStringLiteral(":"), progressId}})),
-        false);
-    for (int poll = 0; state != u"completed" && state != u"failed" && poll < std::max(1, canvasProgressPolls); ++poll) {
-        if (poll > 0)
-            fw::sleepCurrent(std::max(0, canvasProgressWaitMs));
-        fw::Dictionary headers;
-        headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
-        HttpResponse asked;
-        const QString text = m_http.getHttpRequest_Canvas(headers, progressUrl, &asked);
-        if (asked.error == TransportError::InsecureCredential || asked.error == TransportError::Tls)
-            requireAnswer(asked);
-        if (!asked.succeeded() || text.size() > maxAnswerBytes)
+    // Every write first: Canvas queues each job and works on it while the next is sent.
+    int done = 0;
+    for (CanvasWrite &job : jobs) {
+        rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(++done).arg(jobs.size()));
+        fw::Dictionary form;
+        for (const auto &[user, score] : std::as_const(job.scores))
+            form.setValue(QStringLiteral("grade_data[%1][posted_grade]").arg(user), score);
+        const QString path = ModGeneralDeclarations::fillPath(
+            QStringLiteral("api/v1/courses/:course_id/assignments/:id/submissions/update_grades"),
+            {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":id"), job.assignment}});
+        HttpResponse written;
+        const QString answer = m_http.putData_Canvas(form, canvasQuery(canvasUrl(S.gURL, path), false), fw::trim(S.strAdminSSOKey), &written);
+        if (written.error == TransportError::InsecureCredential || written.error == TransportError::Tls)
+            requireAnswer(written);
+        const QString count = QString::number(job.scores.size());
+        if (!written.succeeded()) {
+            if (RateLimiter::gaveUp(written))
+                generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\". %3")
+                                   .arg(count, job.name, RateLimiter::rateLimitNote(written)));
+            else if (written.completed() && (written.status == 401 || written.status == 403) && m_canvasUnpublished.contains(job.assignment))
+                generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\": the assignment is not published. Publish it "
+                                              "in Canvas, then upload again.")
+                                   .arg(count, job.name));
+            else
+                generic.append(QStringLiteral("Canvas did not take the %1 score(s) of \"%2\"%3.")
+                                   .arg(count, job.name, written.completed() ? QStringLiteral(" (error %1)").arg(written.status) : QString()));
             continue;
-        try {
-            const auto now = modJSON_parser::parse(text);
-            state = fw::lower(fw::trim(now->value("workflow_state").toText()));
-            message = fw::trim(now->value("message").toText());
-        } catch (const fw::UnsupportedFormatException &) {
+        }
+        // The answer is the job's progress object; its state is asked on this server, by its id.
+        std::shared_ptr<fw::Dictionary> progress;
+        if (answer.size() <= maxAnswerBytes && fw::trim(answer).startsWith(u'{')) {
+            try {
+                progress = modJSON_parser::parse(answer);
+            } catch (const fw::UnsupportedFormatException &) {
+            }
+        }
+        const QString progressId = progress ? fw::trim(progress->value("id").toText()) : QString();
+        if (progressId.isEmpty()) {
+            generic.append(QStringLiteral("Canvas's answer to the %1 score(s) of \"%2\" could not be read: they may not have been "
+                                          "written; please check them in Canvas.")
+                               .arg(count, job.name));
+            continue;
+        }
+        job.state = fw::lower(fw::trim(progress->value("workflow_state").toText()));
+        job.message = fw::trim(progress->value("message").toText());
+        job.progressUrl = canvasQuery(
+            canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/progress/:"), {{QStringLiteral(":"), progressId}})),
+            false);
+        yieldNow();
+    }
+    const auto finished = [](const CanvasWrite &job) {
+        return job.progressUrl.isEmpty() || job.state == u"completed" || job.state == u"failed";
+    };
+    // Then each job's progress (queued, running, then completed or failed), asked in rounds:
+    // the first at once, each later one no sooner than a wait after the one before began (a
+    // wait that grows to canvasProgressWaitMs; a round of many jobs may take longer itself).
+    int wait = std::min(50, std::max(0, canvasProgressWaitMs));
+    double roundBegan = 0;
+    for (int round = 0; round < std::max(1, canvasProgressPolls); ++round) {
+        if (std::all_of(jobs.cbegin(), jobs.cend(), finished))
+            break;
+        if (round > 0) {
+            const double took = (fw::Clock::instance().microseconds() - roundBegan) / 1000.0;
+            fw::sleepCurrent(int(std::max(0.0, wait - took)));
+            wait = std::min(std::max(0, canvasProgressWaitMs), wait * 2);
+        }
+        roundBegan = fw::Clock::instance().microseconds();
+        for (CanvasWrite &job : jobs) {
+            if (finished(job))
+                continue;
+            fw::Dictionary headers;
+            headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
+            HttpResponse asked;
+            const QString text = m_http.getHttpRequest_Canvas(headers, job.progressUrl, &asked);
+            if (asked.error == TransportError::InsecureCredential || asked.error == TransportError::Tls)
+                requireAnswer(asked);
+            if (!asked.succeeded() || text.size() > maxAnswerBytes)
+                continue;
+            try {
+                const auto now = modJSON_parser::parse(text);
+                job.state = fw::lower(fw::trim(now->value("workflow_state").toText()));
+                job.message = fw::trim(now->value("message").toText());
+            } catch (const fw::UnsupportedFormatException &) {
+            }
+            yieldNow();
         }
     }
-    if (state == u"completed")
-        return true;
-    if (state == u"failed")
-        generic.append(QStringLiteral("Canvas could not write the %1 score(s) of \"%2\"%3.")
-                           .arg(count, name, message.isEmpty() ? QString() : QStringLiteral(": ") + message));
-    else
-        generic.append(QStringLiteral("Canvas had not finished writing the %1 score(s) of \"%2\" when the upload stopped "
-                                      "waiting: please check them in Canvas.")
-                           .arg(count, name));
-    return false;
+    for (const CanvasWrite &job : jobs)
+        if (!finished(job))
+            generic.append(QStringLiteral("Canvas had not finished writing the %1 score(s) of \"%2\" when the upload stopped "
+                                          "waiting: please check them in Canvas.")
+                               .arg(job.scores.size())
+                               .arg(job.name));
 }
 
 } // namespace pontivo

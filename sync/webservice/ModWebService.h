@@ -283,8 +283,8 @@ private:
     // Whether the token's owner, acting as nobody else, teaches a course (the first page of
     // their courses shows a teacher enrolment).
     bool canvasTokenOwnerTeaches();
-    bool postCanvasScores(const QString &courseId, const QString &assignmentId, const QString &name,
-                          const QList<QPair<QString, QString>> &scores, QStringList &generic);
+    struct CanvasWrite;
+    void postCanvasScores(const QString &courseId, std::vector<CanvasWrite> &jobs, QStringList &generic);
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
     fw::net::SoapCall middlewareRequest(const QString &method);

@@ -17,6 +17,8 @@
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace coursesim {
 
 using testserver::RecordedRequest;
@@ -931,88 +933,143 @@ Reply CourseSystemSim::canvasLogins(const RecordedRequest &r, const Teacher &cal
     return pagedJson(list, r.query, fault.pageSize, (baseUrl().toUtf8() + path), Paging::Bookmark);
 }
 
-// Canvas: the submissions of every student of a course for the assignments asked, one flat
-// list paged in the order student by student, assignment by assignment.
+// Canvas: the submissions of the course's students for the assignments asked (its published
+// ones: an id outside them refuses the whole answer). Without grouped, the rows that exist,
+// in the order of their ids, paged by bookmark; with grouped (any value), every student in
+// the order of their ids, paged by number, each with the rows it has ("submissions": [] for
+// a student whose rows the job has not made yet).
 Reply CourseSystemSim::canvasBulkRead(const RecordedRequest &r, const Teacher &caller, const QString &courseId)
 {
     if (!courseOf(caller, courseId))
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
-    QList<CanvasAssignment> &list = m_assignments[courseId];
-    if (list.isEmpty())
-        for (const GradeItem &g : m_institution.gradeItems)
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
-    bool everyone = false;
+    const QList<CanvasAssignment> &list = canvasAssignments(courseId);
+    bool everyone = false, grouped = false;
     QList<qint64> asked;
     for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
         if ((name == u"student_ids[]" || name == u"student_ids") && value == u"all")
             everyone = true;
         else if (name == u"assignment_ids[]" || name == u"assignment_ids")
             asked.append(value.toLongLong());
+        else if (name == u"grouped")
+            grouped = !value.isEmpty();
     }
-    QList<const CanvasAssignment *> assignments;
-    for (const CanvasAssignment &a : std::as_const(list))
-        if (asked.isEmpty() || asked.contains(a.id))
-            assignments.append(&a);
+    QHash<qint64, const CanvasAssignment *> scope;
+    for (const CanvasAssignment &a : list)
+        if (a.published && (asked.isEmpty() || asked.contains(a.id)))
+            scope.insert(a.id, &a);
+    for (const qint64 id : std::as_const(asked))
+        if (!scope.contains(id))
+            return jsonReply(403, QJsonDocument(QJsonObject{{"error", "invalid assignment ids requested"}}));
     // Without student_ids[] Canvas lists the caller's own submissions: a teacher has none.
-    const qsizetype students = everyone ? m_institution.students.size() : 0;
+    const QList<int> students = everyone ? canvasStudents() : QList<int>{};
     const QMap<QString, QList<HeldScore>> held = m_scores.value(QStringLiteral("CANVAS|") + courseId);
-    const auto item = [&](qsizetype i) -> QJsonValue {
-        const int student = 2001 + int(i / assignments.size());
-        const CanvasAssignment &a = *assignments[i % assignments.size()];
-        const HeldScore *found = nullptr;
-        const auto it = held.constFind(QString::number(student));
-        if (it != held.constEnd())
-            for (const HeldScore &h : *it)
-                if (same(h.item, a.name))
-                    found = &h;
-        return QJsonObject{{"id", 800000 + i}, {"user_id", student}, {"assignment_id", a.id},
-                           {"score", found ? QJsonValue(found->score) : QJsonValue()},
-                           {"grade", found ? QJsonValue(QString::number(found->score)) : QJsonValue()},
-                           {"workflow_state", found ? "graded" : "unsubmitted"}};
+    static const CanvasRows none;
+    const auto rowsIt = m_rows.constFind(courseId);
+    const CanvasRows &rows = rowsIt == m_rows.constEnd() ? none : *rowsIt;
+    // A student's held scores by the assignment's name, as the submissions carry them.
+    const auto scoresOf = [&held](int user) {
+        QHash<QString, double> out;
+        for (const HeldScore &h : held.value(QString::number(user)))
+            out.insert(h.item.trimmed().toLower(), h.score);
+        return out;
+    };
+    const auto submission = [](qint64 rowId, const CanvasAssignment &a, int user, const QHash<QString, double> &scores) {
+        const auto found = scores.constFind(a.name.trimmed().toLower());
+        const bool graded = found != scores.constEnd();
+        return QJsonObject{{"id", rowId}, {"user_id", user}, {"assignment_id", a.id},
+                           {"score", graded ? QJsonValue(*found) : QJsonValue()},
+                           {"grade", graded ? QJsonValue(QString::number(*found)) : QJsonValue()},
+                           {"workflow_state", graded ? "graded" : "unsubmitted"}};
     };
     const Fault fault = m_faults.value(QStringLiteral("canvas-bulk-read"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/students/submissions")).toUtf8();
-    return pagedJsonOf(assignments.isEmpty() ? 0 : students * assignments.size(), item, r.query,
-                       fault.pageSize, self);
+    // The assignments in the course's order, for each student's rows.
+    QList<const CanvasAssignment *> ordered;
+    for (const CanvasAssignment &a : list)
+        if (scope.contains(a.id))
+            ordered.append(&a);
+    if (grouped) {
+        const auto student = [&](qsizetype i) -> QJsonValue {
+            const int user = students[i];
+            const QHash<QString, double> scores = scoresOf(user);
+            QJsonArray mine;
+            for (const CanvasAssignment *a : std::as_const(ordered)) {
+                const auto row = rows.ids.constFind(qMakePair(a->id, user));
+                if (row != rows.ids.constEnd())
+                    mine.append(submission(*row, *a, user, scores));
+            }
+            return QJsonObject{{"user_id", user}, {"section_id", 1}, {"submissions", mine}};
+        };
+        return pagedJsonOf(students.size(), student, r.query, fault.pageSize, self);
+    }
+    const QSet<int> listed(students.cbegin(), students.cend());
+    std::vector<std::pair<qint64, QPair<qint64, int>>> found;
+    for (const auto &[rowId, row] : rows.byId)
+        if (scope.contains(row.first) && listed.contains(row.second))
+            found.emplace_back(rowId, row);
+    const auto item = [&](qsizetype i) -> QJsonValue {
+        const auto &[rowId, row] = found[size_t(i)];
+        return submission(rowId, *scope.value(row.first), row.second, scoresOf(row.second));
+    };
+    return pagedJsonOf(qsizetype(found.size()), item, r.query, fault.pageSize, self, Paging::Bookmark);
 }
 
-// Canvas: a job of the bulk grade write. It completes, and the scores are taken, when it is
-// first asked for.
+// Canvas: a job of the bulk grade write, as its progress tells it: queued when written,
+// running when first asked for, done when asked again (the grades then taken).
 Reply CourseSystemSim::canvasProgress(const Teacher &caller, const QString &id)
 {
-    (void)caller;
     const auto it = m_progress.find(id.toLongLong());
     if (it == m_progress.end())
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     CanvasProgress &job = *it;
-    if (job.state == u"queued") {
-        QMap<QString, QList<HeldScore>> &course = m_scores[QStringLiteral("CANVAS|") + job.course];
-        double points = 0;
-        for (const CanvasAssignment &a : std::as_const(m_assignments[job.course]))
-            if (same(a.name, job.assignment))
-                points = a.pointsPossible;
-        for (auto g = job.grades.cbegin(); g != job.grades.cend(); ++g) {
-            if (!enrolled(g.key()))
-                continue;
-            QList<HeldScore> &held = course[g.key()];
-            HeldScore *found = nullptr;
-            for (HeldScore &h : held)
-                if (same(h.item, job.assignment))
-                    found = &h;
-            if (found)
-                found->score = g.value();
-            else
-                held.append({job.assignment, g.value(), points});
-            showScores(QStringLiteral("CANVAS"), job.course, g.key());
-        }
-        job.state = QStringLiteral("completed");
-    }
-    const bool done = job.state == u"completed";
+    if (job.state == u"queued")
+        job.state = QStringLiteral("running");
+    else if (job.state == u"running")
+        runGradeJob(job);
+    const int completion = job.state == u"queued" ? 0 : job.state == u"running" ? 50 : 100;
     return jsonReply(200, QJsonDocument(QJsonObject{
-                              {"id", it.key()}, {"context_type", "Course"}, {"tag", "submissions_update"},
-                              {"completion", done ? 100 : 0}, {"workflow_state", job.state},
-                              {"message", QJsonValue()},
+                              {"id", it.key()}, {"context_id", job.course.toLongLong()}, {"context_type", "Course"},
+                              {"user_id", job.caller ? QJsonValue(job.caller) : QJsonValue(canvasUserId(caller))},
+                              {"tag", "submissions_update"}, {"completion", completion}, {"workflow_state", job.state},
+                              {"message", job.message.isEmpty() ? QJsonValue() : QJsonValue(job.message)},
                               {"url", baseUrl() + QStringLiteral("/canvas/api/v1/progress/") + QString::number(it.key())}}));
+}
+
+// As Canvas's bulk update: each student the job finds in the course takes the score (its
+// row made when it had none); the job then fails, naming those it did not find, or completes.
+void CourseSystemSim::runGradeJob(CanvasProgress &job)
+{
+    QMap<QString, QList<HeldScore>> &course = m_scores[QStringLiteral("CANVAS|") + job.course];
+    double points = 0;
+    for (const CanvasAssignment &a : std::as_const(m_assignments[job.course]))
+        if (a.id == job.assignmentId)
+            points = a.pointsPossible;
+    QStringList missing;
+    for (const auto &[user, score] : std::as_const(job.grades)) {
+        if (!enrolled(user)) {
+            missing << u'\'' + user + u'\'';
+            continue;
+        }
+        makeRow(job.course, job.assignmentId, user.toInt());
+        QList<HeldScore> &held = course[user];
+        HeldScore *found = nullptr;
+        for (HeldScore &h : held)
+            if (same(h.item, job.assignment))
+                found = &h;
+        if (found)
+            found->score = score;
+        else
+            held.append({job.assignment, score, points});
+        showScores(QStringLiteral("CANVAS"), job.course, user);
+    }
+    if (missing.isEmpty()) {
+        job.state = QStringLiteral("completed");
+        return;
+    }
+    job.state = QStringLiteral("failed");
+    job.message = QStringLiteral("Couldn't find User(s) with API ids ") + missing.join(QStringLiteral(", "));
+    if (m_console)
+        m_console(QStringLiteral("Canvas job failed: course %1, \"%2\": %3").arg(job.course, job.assignment, job.message));
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -1084,6 +1141,7 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         named("canvas-progress");
     else
         named("canvas");
+    runCanvasJobs();
     Reply refusal;
     const Teacher *caller = canvasCaller(r, &refusal);
     if (!caller)
@@ -1276,8 +1334,120 @@ QStringList CourseSystemSim::sampleLogins() const
 bool CourseSystemSim::enrolled(const QString &studentId) const
 {
     bool ok = false;
-    const int n = studentId.trimmed().toInt(&ok) - 2000;
-    return ok && n >= 1 && n <= m_institution.students.size();
+    const int id = studentId.trimmed().toInt(&ok);
+    const int n = id - 2000;
+    return ok && n >= 1 && n <= m_institution.students.size() && !m_withdrawn.contains(id);
+}
+
+// ---- Canvas's submission rows and the jobs that make them ----
+
+QList<int> CourseSystemSim::canvasStudents() const
+{
+    QList<int> out;
+    for (int n = 1; n <= m_institution.students.size(); ++n)
+        if (!m_withdrawn.contains(2000 + n))
+            out.append(2000 + n);
+    return out;
+}
+
+QList<CourseSystemSim::CanvasAssignment> &CourseSystemSim::canvasAssignments(const QString &courseId)
+{
+    QList<CanvasAssignment> &list = m_assignments[courseId];
+    if (list.isEmpty()) {
+        // The sample's assignments are older than the students' enrolments: their rows are
+        // there, but for students enrolled since whose job has not run.
+        for (const GradeItem &g : std::as_const(m_institution.gradeItems)) {
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
+            for (const int user : canvasStudents())
+                if (!m_awaitingRows.contains(user))
+                    makeRow(courseId, list.last().id, user);
+        }
+    }
+    return list;
+}
+
+void CourseSystemSim::makeRow(const QString &courseId, qint64 assignmentId, int canvasUserId)
+{
+    CanvasRows &rows = m_rows[courseId];
+    const QPair<qint64, int> key(assignmentId, canvasUserId);
+    if (rows.ids.contains(key))
+        return;
+    const qint64 id = m_nextRow++;
+    rows.ids.insert(key, id);
+    rows.byId.emplace(id, key);
+}
+
+bool CourseSystemSim::canvasHasRow(const QString &courseId, qint64 assignmentId, int canvasUserId) const
+{
+    const auto it = m_rows.constFind(courseId);
+    return it != m_rows.constEnd() && it->ids.contains(qMakePair(assignmentId, canvasUserId));
+}
+
+qint64 CourseSystemSim::jobClockMs()
+{
+    if (!m_jobClock.isValid())
+        m_jobClock.start();
+    return m_jobClock.elapsed();
+}
+
+QStringList CourseSystemSim::runCanvasJobs(bool all)
+{
+    QStringList lines;
+    const qint64 now = jobClockMs();
+    for (qsizetype i = 0; i < m_jobs.size();) {
+        const CanvasJob job = m_jobs[i];
+        if (!all && (m_jobDelayMs < 0 || now - job.queuedMs < m_jobDelayMs)) {
+            ++i;
+            continue;
+        }
+        m_jobs.removeAt(i);
+        if (job.user == 0) {
+            const QList<CanvasAssignment> &list = m_assignments[job.course];
+            if (std::none_of(list.cbegin(), list.cend(), [&](const CanvasAssignment &a) { return a.id == job.assignment; }))
+                continue;
+            const QList<int> students = canvasStudents();
+            for (const int user : students)
+                makeRow(job.course, job.assignment, user);
+            lines << QStringLiteral("Canvas job: course %1, assignment %2: submission rows made for %3 students")
+                         .arg(job.course)
+                         .arg(job.assignment)
+                         .arg(students.size());
+        } else {
+            m_awaitingRows.remove(job.user);
+            if (m_withdrawn.contains(job.user))
+                continue;
+            for (auto c = m_assignments.cbegin(); c != m_assignments.cend(); ++c)
+                for (const CanvasAssignment &a : *c)
+                    makeRow(c.key(), a.id, job.user);
+            lines << QStringLiteral("Canvas job: user %1: submission rows made in every course").arg(job.user);
+        }
+    }
+    if (m_console)
+        for (const QString &line : std::as_const(lines))
+            m_console(line);
+    return lines;
+}
+
+QStringList CourseSystemSim::canvasJobLines() const
+{
+    QStringList out;
+    const qint64 now = m_jobClock.isValid() ? m_jobClock.elapsed() : 0;
+    for (const CanvasJob &job : m_jobs) {
+        const QString when = m_jobDelayMs < 0 ? QStringLiteral("when run by hand")
+                                              : QStringLiteral("in %1 s").arg(std::max<qint64>(0, job.queuedMs + m_jobDelayMs - now) / 1000.0);
+        out << (job.user == 0 ? QStringLiteral("rows of assignment %1 in course %2, %3").arg(job.assignment).arg(job.course, when)
+                              : QStringLiteral("rows of user %1 in every course, %2").arg(job.user).arg(when));
+    }
+    return out;
+}
+
+int CourseSystemSim::enrolStudent(const Student &student)
+{
+    m_institution.students.append(student);
+    const int id = 2000 + int(m_institution.students.size());
+    m_awaitingRows.insert(id);
+    m_jobs.append({jobClockMs(), {}, 0, id});
+    return id;
 }
 
 QMap<QString, QList<HeldScore>> CourseSystemSim::heldScores(const QString &system, const QString &courseId) const
@@ -1474,6 +1644,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     *route = parts.size() >= 8 ? QStringLiteral("canvas-submissions") : QStringLiteral("canvas-assignments");
     if (parts.size() == 8 && parts[7] == "update_grades")
         *route = QStringLiteral("canvas-bulk-write");
+    runCanvasJobs();
     Reply refusal;
     const Teacher *owner = canvasCaller(r, &refusal);
     if (!owner)
@@ -1481,11 +1652,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     const QString course = urlDecodedSegment(parts.value(3));
     if (!courseOf(*owner, course))
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
-    QList<CanvasAssignment> &list = m_assignments[course];
-    if (list.isEmpty()) {
-        for (const GradeItem &g : m_institution.gradeItems)
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
-    }
+    QList<CanvasAssignment> &list = canvasAssignments(course);
     const auto json = [](const CanvasAssignment &a) {
         return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", a.gradingType},
                            {"description", a.description}, {"published", a.published}};
@@ -1515,6 +1682,8 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
                                form.value(QStringLiteral("assignment[description]")),
                                form.value(QStringLiteral("assignment[grading_type]"), QStringLiteral("points"))};
             list.append(a);
+            // Its rows come from a background job, some time after this answer.
+            m_jobs.append({jobClockMs(), course, a.id, 0});
             return jsonReply(201, QJsonDocument(json(a)));
         }
         return Reply::text(405, {});
@@ -1548,19 +1717,19 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
         if (!assignment->published)
             return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
                                                             {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
-        // grade_data[<student id>][posted_grade]=<score>
+        // grade_data[<student id>][posted_grade]=<score>, in the order sent
         CanvasProgress job;
         job.course = course;
         job.assignment = assignment->name;
-        const auto form = formValues();
-        for (auto it = form.cbegin(); it != form.cend(); ++it) {
-            const QString &key = it.key();
+        job.assignmentId = assignment->id;
+        job.caller = canvasUserId(*owner);
+        for (const auto &[key, value] : fw::net::formDecode(r.body)) {
             if (!key.startsWith(QLatin1String("grade_data[")) || !key.endsWith(QLatin1String("][posted_grade]")))
                 continue;
             bool number = false;
-            const double score = it.value().toDouble(&number);
+            const double score = value.toDouble(&number);
             if (number)
-                job.grades.insert(key.mid(11, key.size() - 11 - 15), score);
+                job.grades.append({key.mid(11, key.size() - 11 - 15), score});
         }
         const qint64 id = m_nextProgress++;
         m_progress.insert(id, job);
@@ -1596,6 +1765,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     const double score = form.value(QStringLiteral("submission[posted_grade]")).toDouble(&number);
     if (!number)
         return jsonReply(400, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "posted_grade is no number"}}}}}));
+    makeRow(course, assignment->id, student.toInt());
     if (found)
         found->score = score;
     else

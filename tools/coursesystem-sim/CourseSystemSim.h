@@ -32,7 +32,8 @@
 // (user[id], users/:id/logins: an administrator's only, a teacher gets 401); one course hides
 // login IDs. Scores are read in bulk
 // (students/submissions) and written in bulk (submissions/update_grades), which answers a
-// progress object that completes, and takes the scores, when it is first asked for.
+// progress object; the rows, their list and the grade job as on Canvas (see "Canvas's
+// background jobs" below).
 //
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
@@ -48,13 +49,17 @@
 #include "tools/coursesystem-sim/RateLimits.h"
 #include "tools/testserver/TestServer.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace coursesim {
@@ -236,6 +241,32 @@ public:
     // assignment[published]=true is unpublished and its submissions refuse grades (401,
     // "unauthorized"), and a student not in the course has no submission (404).
     QMap<QString, QList<HeldScore>> heldScores(const QString &system, const QString &courseId) const;
+
+    // ---- Canvas's background jobs and submission rows ----
+    // As on Canvas, the submission rows of an assignment created through the API, and of a
+    // student enrolled after the course's assignments, are made by a background job this
+    // long after (negative: only when runCanvasJobs(true) is called); until then the
+    // submissions list has no row for them. The sample's own assignments have their rows.
+    // The submissions list (students/submissions) gives the rows that exist, or with
+    // grouped=true every student with theirs, of published assignments only (an id of any
+    // other: 403 "invalid assignment ids requested"). The bulk write makes a missing row; its
+    // progress is queued, running when first asked for, then completed, or failed naming the
+    // users it could not find (having written the others), when asked again.
+    static constexpr int defaultCanvasJobDelayMs = 5000;
+    void setCanvasJobDelayMs(int ms) { m_jobDelayMs = ms; }
+    int canvasJobDelayMs() const { return m_jobDelayMs; }
+    // Runs the jobs that are due (every waiting one with all); the console lines of those run.
+    QStringList runCanvasJobs(bool all = false);
+    // The jobs waiting, one line each.
+    QStringList canvasJobLines() const;
+    // Enrols one more student in every course (appended to the institution); the Canvas user
+    // id it gets. Canvas makes its rows with the next job.
+    int enrolStudent(const Student &student);
+    // The student's enrolment ends (deleted): Canvas lists it no more among the course's
+    // students and a grade job no longer finds it. The class lists are left as they are.
+    void withdrawStudent(int canvasUserId) { m_withdrawn.insert(canvasUserId); }
+    // Whether Canvas holds a submission row of the user in the assignment.
+    bool canvasHasRow(const QString &courseId, qint64 assignmentId, int canvasUserId) const;
     // Every held score, one console line each: "SYSTEM course ID: student item=score/points".
     QStringList scoreLines() const;
 
@@ -308,11 +339,44 @@ private:
     {
         QString course;
         QString assignment;
-        QMap<QString, double> grades; // student id -> score, taken when the job completes
+        qint64 assignmentId = 0;
+        QList<QPair<QString, double>> grades; // (student id, score) in the order sent
         QString state = QStringLiteral("queued");
+        QString message{};
+        int caller = 0;
     };
     QMap<qint64, CanvasProgress> m_progress;
     qint64 m_nextProgress = 100;
+    // The grade job: every student it finds takes the score (a missing row made); it fails
+    // naming the others.
+    void runGradeJob(CanvasProgress &job);
+    // The submission rows of a course: by id (the order Canvas lists them in) and by
+    // (assignment, user).
+    struct CanvasRows
+    {
+        std::map<qint64, QPair<qint64, int>> byId;
+        QHash<QPair<qint64, int>, qint64> ids;
+    };
+    QMap<QString, CanvasRows> m_rows;
+    qint64 m_nextRow = 800000;
+    void makeRow(const QString &courseId, qint64 assignmentId, int canvasUserId);
+    // A job making rows: of one assignment for every student (user 0), or of one student for
+    // every assignment of every course (assignment 0).
+    struct CanvasJob
+    {
+        qint64 queuedMs = 0;
+        QString course;
+        qint64 assignment = 0;
+        int user = 0;
+    };
+    QList<CanvasJob> m_jobs;
+    int m_jobDelayMs = defaultCanvasJobDelayMs;
+    QElapsedTimer m_jobClock;
+    qint64 jobClockMs();
+    QSet<int> m_awaitingRows;  // students enrolled later whose job has not run
+    QSet<int> m_withdrawn;
+    // The Canvas user ids of the course's students, in id order.
+    QList<int> canvasStudents() const;
     bool enrolled(const QString &studentId) const;
     void showScores(const QString &system, const QString &courseId, const QString &student);
 
@@ -327,6 +391,8 @@ private:
     };
     QMap<QString, QList<CanvasAssignment>> m_assignments; // course -> assignments
     qint64 m_nextAssignment = 7000;
+    // The course's assignments, the sample's first (with their rows) when it has none yet.
+    QList<CanvasAssignment> &canvasAssignments(const QString &courseId);
     QMap<QString, QMap<QString, QList<HeldScore>>> m_scores; // "SYSTEM|course" -> student -> scores
 
     testserver::TestServer m_server;

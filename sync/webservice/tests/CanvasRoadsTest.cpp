@@ -219,11 +219,11 @@ TEST_F(CanvasRoads, TermUploadReadsAndWritesInBulkAndOnlyWhatChanged)
     const auto held = sim.heldScores("CANVAS", course);
     ASSERT_EQ(held.size(), students);
     EXPECT_EQ(held.value("2250").size(), sessions);
-    // The class list (3 pages), the assignments (1), the scores (3000 in 30 pages), 12 writes
-    // and 12 progress answers.
+    // The class list (3 pages), the assignments (1), the scores (250 students in 3 pages), 12
+    // writes and their progress, each asked twice (running, then completed).
     EXPECT_EQ(canvasRequests("/update_grades").size(), sessions);
-    EXPECT_EQ(canvasRequests("/students/submissions").size(), 30);
-    EXPECT_LE(canvasRequests().size(), 3 + 1 + 30 + 2 * sessions);
+    EXPECT_EQ(canvasRequests("/students/submissions").size(), 3);
+    EXPECT_LE(canvasRequests().size(), 3 + 1 + 3 + 3 * sessions);
 
     sim.clearRequests();
     users[4].second[2][2] = QStringLiteral("9.5");

@@ -239,11 +239,12 @@ TEST_F(Posting, CanvasWritesThatFailAreReportedNotTakenForSuccess)
         {"Session 1", "canvas-bulk-write", Fault{.status = 403},
          "Canvas did not take the 1 score(s) of &quot;Session 1&quot; (error 403)."},
         {"Session 1", "canvas-progress", Fault{.body = QByteArray(R"({"id":1,"workflow_state":"failed","message":"no grader"})")},
-         "Canvas could not write the 1 score(s) of &quot;Session 1&quot;: no grader."},
+         "Canvas stopped writing the scores of &quot;Session 1&quot; (no grader): 1 score(s) were not written, of "
+         "student1@example.edu."},
         {"Session 1", "canvas-progress", Fault{.body = QByteArray(R"({"id":1,"workflow_state":"running"})")},
          "Canvas had not finished writing the 1 score(s) of &quot;Session 1&quot; when the upload stopped waiting"},
-        // Canvas refuses grades for an unpublished assignment: the report names it.
-        {"Draft", "", Fault{}, "Canvas refused the 1 score(s) of &quot;Draft&quot;: the assignment is not published."},
+        // Canvas neither lists nor grades an unpublished assignment: the report names it.
+        {"Draft", "", Fault{}, "The 1 score(s) of &quot;Draft&quot; were not sent: the assignment is not published."},
     };
     int score = 1;
     for (const auto &c : cases) {
@@ -301,4 +302,120 @@ TEST_F(Posting, CanvasAssignmentDecisions)
         EXPECT_EQ(changes.join(u','), QLatin1String(c.change));
         EXPECT_EQ(state->gTransDescrip.contains("<pointspossibleposterrors>"), c.refused) << state->gTransDescrip.toStdString();
     }
+}
+
+// Canvas makes a new assignment's submission rows, and those of a student enrolled after the
+// assignments, in a background job after the fact: until it has run, the scores still go to
+// every student Canvas lists in the course, and only someone it does not list is "not
+// enrolled".
+TEST_F(Posting, CanvasScoresReachStudentsWhoseRowsAreNotMadeYet)
+{
+    struct Case
+    {
+        const char *what;
+        bool newAssignments; // the course has none: the upload creates them
+        bool lateStudent;    // a student enrolled after the assignments, no rows yet
+    } cases[] = {
+        {"a first upload creating the assignments", true, false},
+        {"a student enrolled after the assignments", false, true},
+        {"both", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CourseSystemSim campus(testserver::sharedTestCa().ca, coursesim::Institution::sample(4, c.newAssignments ? 0 : 2));
+        campus.setCanvasJobDelayMs(-1); // the job never runs during the upload
+        ASSERT_TRUE(campus.start());
+        campus.writeSetup(dir.path());
+        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
+        settings->setSecretStore(&secrets);
+        remake();
+        choose(Canvas, "cteacher@example.edu", "CKEY-1");
+        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+        state->gCourseID = QStringLiteral("1013");
+        QList<QPair<QString, QList<QStringList>>> users;
+        for (int n = 1; n <= 4; ++n)
+            users.append({QStringLiteral("student%1@example.edu").arg(n), {{"Session 1", "10", QString::number(n)}, {"Session 2", "20", "7"}}});
+        if (c.lateStudent) {
+            ASSERT_EQ(campus.enrolStudent({"S00005", "student5@example.edu", "First5", "Last5", "100005"}), 2005);
+            users.append({QStringLiteral("student5@example.edu"), {{"Session 1", "10", "9"}}});
+        }
+        users.append({QStringLiteral("stranger@example.edu"), {{"Session 1", "10", "3"}}});
+        ASSERT_TRUE(post(uploadDocument("1013", users))) << state->strCMSError.toStdString();
+        const auto held = campus.heldScores("CANVAS", "1013");
+        EXPECT_EQ(held.size(), c.lateStudent ? 5 : 4);
+        EXPECT_EQ(held.value("2003").size(), 2);
+        if (c.lateStudent) {
+            EXPECT_EQ(held.value("2005").value(0).score, 9);
+        }
+        EXPECT_EQ(state->gTransDescrip.toStdString(),
+                  "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <Userdoesnotexisterrors>"
+                  "<user id='stranger@example.edu'></user></Userdoesnotexisterrors> </errors>");
+    }
+}
+
+// Canvas lists and grades only published assignments: an unpublished one among them is
+// named in the report and the scores of the others are read and written.
+TEST_F(Posting, CanvasUnpublishedAssignmentIsNamedAndTheOthersSent)
+{
+    sim.institution().gradeItems.append({QStringLiteral("599"), QStringLiteral("Draft"), 10, false});
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1014");
+    ASSERT_TRUE(post(uploadDocument("1014", {{"student1@example.edu", {{"Session 1", "10", "6"}, {"Draft", "10", "5"}}},
+                                             {"student2@example.edu", {{"Draft", "10", "4"}, {"Session 2", "20", "8"}}}})))
+        << state->strCMSError.toStdString();
+    EXPECT_EQ(heldText("CANVAS", "1014"), "2001 Session 1=6, 2002 Session 2=8");
+    EXPECT_EQ(state->gTransDescrip.toStdString(),
+              "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1014'> <genericerrors><error Message='The 2 score(s) of "
+              "&quot;Draft&quot; were not sent: the assignment is not published. Publish it in Canvas, then upload again.'/>"
+              "</genericerrors> </errors>");
+    for (const auto &r : sim.requests())
+        if (r.path.contains("/submissions") || r.path.contains("/progress")) {
+            EXPECT_FALSE(r.query.contains("599")) << r.query.constData();
+            EXPECT_FALSE(r.path.contains("/599/")) << r.path.constData();
+        }
+}
+
+// A bulk job that Canvas ends "failed" has written what it could: the report follows what
+// Canvas holds afterwards, the scores it took counting as sent.
+TEST_F(Posting, CanvasFailedJobReportsWhatCanvasHoldsAfterwards)
+{
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1013");
+    ws->canvasProgressWaitMs = 0;
+    const QString document = uploadDocument("1013", {{"student1@example.edu", {{"Session 1", "10", "6"}}},
+                                                     {"student2@example.edu", {{"Session 1", "10", "7"}}},
+                                                     {"student3@example.edu", {{"Session 1", "10", "8"}}}});
+
+    // Student 3 leaves the course while the job waits: Canvas writes the other two, fails
+    // naming the third, and lists it no more.
+    sim.addRoute(QStringLiteral("leaving"), "/canvas/api/v1/progress/", [this](const testserver::RecordedRequest &r) {
+        sim.withdrawStudent(2003);
+        return sim.builtIn(r);
+    });
+    ASSERT_TRUE(post(document)) << state->strCMSError.toStdString();
+    EXPECT_EQ(heldText("CANVAS", "1013"), "2001 Session 1=6, 2002 Session 1=7");
+    EXPECT_EQ(state->gTransDescrip.toStdString(), "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <Userdoesnotexisterrors>"
+                                    "<user id='2003'></user></Userdoesnotexisterrors> </errors>");
+
+    // A job that fails having written nothing: every score is named as not written, by the
+    // students' own ids.
+    CourseSystemSim fresh(testserver::sharedTestCa().ca);
+    ASSERT_TRUE(fresh.start());
+    fresh.writeSetup(dir.path());
+    settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
+    settings->setSecretStore(&secrets);
+    remake();
+    ws->canvasProgressWaitMs = 0;
+    choose(Canvas, "cteacher@example.edu", "CKEY-1");
+    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+    state->gCourseID = QStringLiteral("1013");
+    fresh.fault(QStringLiteral("canvas-progress"), Fault{.body = QByteArray(R"({"id":1,"workflow_state":"failed","message":"no grader"})")});
+    ASSERT_TRUE(post(document)) << state->strCMSError.toStdString();
+    EXPECT_TRUE(fresh.heldScores("CANVAS", "1013").isEmpty());
+    EXPECT_EQ(state->gTransDescrip.toStdString(),
+              "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <genericerrors><error Message='Canvas stopped "
+              "writing the scores of &quot;Session 1&quot; (no grader): 3 score(s) were not written, of student1@example.edu, "
+              "student2@example.edu, student3@example.edu. Upload again to send them.'/></genericerrors> </errors>");
 }

@@ -1,12 +1,15 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
-//                  [--clock-skew S] [--d2l-callback-port P] [--rate-limit SPEC ...]
+//                  [--clock-skew S] [--d2l-callback-port P] [--rate-limit SPEC ...] [--job-delay S]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
 // logins; then one line per request (method and path only). --setup writes "Config.xml" and
 // "Pontivo.xml" into the folder where they are missing. --rate-limit switches a system's
 // rate limit on ("canvas:limit=20,drain=2", "d2l:credits=100", "canvas:never"); so does the
-// console's "ratelimit" command on standard input. Ends on SIGINT or SIGTERM, or "quit".
+// console's "ratelimit" command on standard input. --job-delay sets how long after an
+// assignment's creation (or a late enrolment) Canvas's background job makes its submission
+// rows (seconds, default 5; "never": only the console's "jobs run"); so does the console's
+// "jobdelay". Ends on SIGINT or SIGTERM, or "quit".
 #include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 #include "tools/testserver/SimConsole.h"
@@ -16,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +53,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Switch a rate limit on: canvas[:limit=N,drain=N,cost=N] or d2l[:credits=N,cost=N,window=S]; "
                                      "\"never\" for one that never lifts (repeatable)."),
                       QStringLiteral("spec")});
+    parser.addOption({QStringLiteral("job-delay"),
+                      QStringLiteral("Seconds after an assignment's creation, or a late enrolment, until Canvas's background "
+                                     "job makes its submission rows; \"never\": only the console's \"jobs run\"."),
+                      QStringLiteral("S"), QString::number(coursesim::CourseSystemSim::defaultCanvasJobDelayMs / 1000.0)});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
@@ -63,6 +71,25 @@ int main(int argc, char **argv)
     }
     institution.d2lCallbackPort = static_cast<quint16>(callbackPort);
     coursesim::CourseSystemSim sim(ca, institution);
+    // Seconds (fractions allowed) as milliseconds; "never" (or a negative number): -1.
+    const auto jobDelay = [](const QString &text, bool *ok) {
+        if (text.trimmed().compare(QLatin1String("never"), Qt::CaseInsensitive) == 0) {
+            *ok = true;
+            return -1;
+        }
+        const double seconds = text.toDouble(ok);
+        *ok = *ok && seconds < 86400;
+        return seconds < 0 ? -1 : int(seconds * 1000);
+    };
+    {
+        bool ok = false;
+        const int ms = jobDelay(parser.value(QStringLiteral("job-delay")), &ok);
+        if (!ok) {
+            out(QStringLiteral("coursesystem-sim: --job-delay takes seconds (below a day) or \"never\""));
+            return 2;
+        }
+        sim.setCanvasJobDelayMs(ms);
+    }
     for (const QString &spec : parser.values(QStringLiteral("fault"))) {
         QString error;
         const auto fault = coursesim::parseFault(spec, &error);
@@ -114,14 +141,44 @@ int main(int argc, char **argv)
         out(QStringLiteral("  ") + line);
     for (const QString &line : sim.rateLimits().describe())
         out(line);
-    out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", \"quit\"."));
+    const auto delayLine = [&sim] {
+        const int ms = sim.canvasJobDelayMs();
+        return ms < 0 ? QStringLiteral("Canvas jobs: submission rows are made only by the console's \"jobs run\"")
+                      : QStringLiteral("Canvas jobs: submission rows of a new assignment or a late enrolment come %1 s after")
+                            .arg(ms / 1000.0);
+    };
+    out(delayLine());
+    out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", "
+                       "\"jobdelay 5\", \"jobdelay never\", \"jobs\", \"jobs run\", \"quit\"."));
     sim.setConsole([](const QString &line) { out(line); });
+    // The jobs that come due run now, not only at the next request, so the console tells them.
+    QTimer jobs;
+    QObject::connect(&jobs, &QTimer::timeout, [&sim] { sim.runCanvasJobs(); });
+    jobs.start(250);
 
-    testserver::runConsole(app, [&sim](const QString &line) {
+    testserver::runConsole(app, [&sim, &jobDelay, &delayLine](const QString &line) {
         QString error;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (words.first() == QLatin1String("jobdelay")) {
+            bool ok = false;
+            const int ms = jobDelay(words.value(1), &ok);
+            if (ok)
+                sim.setCanvasJobDelayMs(ms);
+            out(ok ? delayLine() : QStringLiteral("jobdelay <seconds> | jobdelay never"));
+            return;
+        }
+        if (words.first() == QLatin1String("jobs")) {
+            const QStringList lines = words.value(1) == QLatin1String("run") ? sim.runCanvasJobs(true) : sim.canvasJobLines();
+            if (lines.isEmpty())
+                out(QStringLiteral("Canvas jobs: none waiting"));
+            else if (words.value(1) != QLatin1String("run"))
+                for (const QString &l : lines)
+                    out(QStringLiteral("Canvas job waiting: ") + l);
+            return;
+        }
         if (words.first() != QLatin1String("ratelimit")) {
-            out(QStringLiteral("commands: ratelimit [canvas|d2l] [on|off|never] [name=number ...], ratelimit off, quit"));
+            out(QStringLiteral("commands: ratelimit [canvas|d2l] [on|off|never] [name=number ...], ratelimit off, "
+                               "jobdelay <seconds>|never, jobs, jobs run, quit"));
             return;
         }
         const auto reply = sim.rateLimits().command(words.mid(1).join(u' '), &error);

@@ -163,13 +163,15 @@ TEST(CourseSystemSim, CanvasAnswersAsCanvasDoes)
     EXPECT_EQ(refused.status, 401);
     EXPECT_EQ(refused.json["errors"].toString(), "Invalid as_user_id");
 
-    // A bulk write answers a progress object; the scores are taken once it completes.
+    // A bulk write answers a progress object, running when first asked for; the scores are
+    // taken once it completes.
     const Got job = ask(sim, course + "/assignments/501/submissions/update_grades", "canvas-token-1", "POST",
                         "grade_data%5B2001%5D%5Bposted_grade%5D=7&grade_data%5B2002%5D%5Bposted_grade%5D=4");
     ASSERT_EQ(job.status, 200);
     EXPECT_EQ(job.json["workflow_state"].toString(), "queued");
     EXPECT_TRUE(sim.heldScores("CANVAS", "1013").isEmpty());
     const QString progress = QUrl(job.json["url"].toString()).path();
+    EXPECT_EQ(ask(sim, progress).json["workflow_state"].toString(), "running");
     EXPECT_EQ(ask(sim, progress).json["workflow_state"].toString(), "completed");
     EXPECT_EQ(sim.heldScores("CANVAS", "1013").value("2001").value(0).score, 7);
     const Got read = ask(sim, course + "/students/submissions?student_ids[]=all&assignment_ids[]=501&per_page=100");

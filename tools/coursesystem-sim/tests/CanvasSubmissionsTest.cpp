@@ -1,0 +1,159 @@
+// The simulated Canvas's submissions as the real one keeps them: rows made by a background
+// job after an assignment is created or a student enrolled late, the submissions list with
+// and without grouped, its published-only scope, and the bulk grade job with its progress.
+#include "tools/coursesystem-sim/CourseSystemSim.h"
+
+#include "framework/net/HttpClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using coursesim::CourseSystemSim;
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QJsonDocument json;
+    QByteArray link;
+};
+
+Answer canvas(CourseSystemSim &sim, const QString &path, const QByteArray &method = "GET", const QByteArray &form = {})
+{
+    fw::net::HttpClient client;
+    fw::net::HttpRequest r;
+    r.method = method;
+    r.url = sim.baseUrl() + (path.startsWith(u'/') ? path : QStringLiteral("/canvas/api/v1/courses/1013/") + path);
+    r.setHeader("User-Agent", "Test/1 (Linux)");
+    r.setHeader("Authorization", "Bearer canvas-token-1");
+    if (!form.isEmpty()) {
+        r.body = form;
+        r.hasBody = true;
+        r.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    }
+    const auto answer = client.sendAndWait(r);
+    return {answer.status, QJsonDocument::fromJson(answer.body), answer.header("link")};
+}
+
+// "user:assignment" of each submission of a flat list, or of each student's of a grouped one
+// ("user:" for a student listed without any).
+QStringList rowsOf(const Answer &a)
+{
+    QStringList out;
+    for (const QJsonValue v : a.json.array()) {
+        if (!v["submissions"].isArray()) {
+            out << QStringLiteral("%1:%2").arg(v["user_id"].toInt()).arg(v["assignment_id"].toInteger());
+            continue;
+        }
+        const QJsonArray mine = v["submissions"].toArray();
+        if (mine.isEmpty())
+            out << QStringLiteral("%1:").arg(v["user_id"].toInt());
+        for (const QJsonValue s : mine)
+            out << QStringLiteral("%1:%2").arg(v["user_id"].toInt()).arg(s["assignment_id"].toInteger());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CanvasSubmissions, RowsComeFromTheJobAndGroupedListsEveryStudent)
+{
+    coursesim::Institution campus = coursesim::Institution::sample(3, 1); // assignment 501, its rows there
+    campus.gradeItems.append({QStringLiteral("599"), QStringLiteral("Draft"), 10, false});
+    CourseSystemSim sim(campus);
+    sim.setCanvasJobDelayMs(-1);
+    ASSERT_TRUE(sim.start());
+    const Answer created = canvas(sim, "assignments", "POST", "assignment%5Bname%5D=Quiz&assignment%5Bpoints_possible%5D=5"
+                                                              "&assignment%5Bpublished%5D=true");
+    ASSERT_EQ(created.status, 201);
+    const QString quiz = QString::number(created.json["id"].toInteger());
+    const int late = sim.enrolStudent({QStringLiteral("S00004"), QStringLiteral("student4@example.edu"), "First4", "Last4", "100004"});
+    ASSERT_EQ(late, 2004);
+
+    // Before the jobs: the new assignment has no row, nor the late student; grouped still
+    // lists every student.
+    const QString both = "students/submissions?student_ids[]=all&assignment_ids[]=501&assignment_ids[]=" + quiz;
+    EXPECT_EQ(rowsOf(canvas(sim, both)), (QStringList{"2001:501", "2002:501", "2003:501"}));
+    EXPECT_EQ(rowsOf(canvas(sim, both + "&grouped=true")), (QStringList{"2001:501", "2002:501", "2003:501", "2004:"}));
+    // Without student_ids[] a teacher has none of her own.
+    EXPECT_TRUE(canvas(sim, "students/submissions?grouped=true").json.array().isEmpty());
+
+    EXPECT_EQ(sim.runCanvasJobs(true).size(), 2);
+    EXPECT_EQ(rowsOf(canvas(sim, both + "&grouped=1")),
+              (QStringList{"2001:501", "2001:" + quiz, "2002:501", "2002:" + quiz, "2003:501", "2003:" + quiz, "2004:501",
+                           "2004:" + quiz}));
+
+    // Only published assignments: an unpublished id among them refuses the whole answer.
+    const Answer draft = canvas(sim, "students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=501&assignment_ids[]=599");
+    EXPECT_EQ(draft.status, 403);
+    EXPECT_EQ(draft.json.object(), (QJsonObject{{"error", "invalid assignment ids requested"}}));
+    EXPECT_EQ(canvas(sim, "students/submissions?student_ids[]=all&assignment_ids[]=12345").status, 403);
+    // Without assignment_ids[], every published one.
+    EXPECT_EQ(rowsOf(canvas(sim, "students/submissions?student_ids[]=all&per_page=100")).size(), 8);
+
+    // Grouped pages by student (numbered, with a last page); flat ones by bookmark.
+    const Answer firstTwo = canvas(sim, both + "&grouped=true&per_page=2");
+    EXPECT_EQ(firstTwo.json.array().size(), 2);
+    EXPECT_TRUE(firstTwo.link.contains("page=2&per_page=2")) << firstTwo.link.constData();
+    EXPECT_TRUE(firstTwo.link.contains("rel=\"last\"")) << firstTwo.link.constData();
+    const Answer flat = canvas(sim, both + "&per_page=3");
+    EXPECT_TRUE(flat.link.contains("page=bookmark:")) << flat.link.constData();
+    EXPECT_FALSE(flat.link.contains("rel=\"last\"")) << flat.link.constData();
+
+    // With no delay the job has run by the next request.
+    sim.setCanvasJobDelayMs(0);
+    const QString next = QString::number(canvas(sim, "assignments", "POST", "assignment%5Bname%5D=Next&assignment%5Bpublished%5D=true")
+                                             .json["id"]
+                                             .toInteger());
+    EXPECT_EQ(rowsOf(canvas(sim, "students/submissions?student_ids[]=all&assignment_ids[]=" + next)).size(), 4);
+}
+
+TEST(CanvasSubmissions, BulkJobWritesWhomItFindsAndFailsNamingTheOthers)
+{
+    CourseSystemSim sim(coursesim::Institution::sample(3, 1));
+    sim.setCanvasJobDelayMs(-1);
+    ASSERT_TRUE(sim.start());
+    const qint64 quiz = canvas(sim, "assignments", "POST", "assignment%5Bname%5D=Quiz&assignment%5Bpoints_possible%5D=5"
+                                                           "&assignment%5Bpublished%5D=true")
+                            .json["id"]
+                            .toInteger();
+    sim.withdrawStudent(2003);
+    // Students without a row (the job has not run), one who left and one never enrolled.
+    const Answer job = canvas(sim, QStringLiteral("assignments/%1/submissions/update_grades").arg(quiz), "POST",
+                              "grade_data%5B2001%5D%5Bposted_grade%5D=4&grade_data%5B2099%5D%5Bposted_grade%5D=1"
+                              "&grade_data%5B2002%5D%5Bposted_grade%5D=3&grade_data%5B2003%5D%5Bposted_grade%5D=2");
+    ASSERT_EQ(job.status, 200);
+    EXPECT_EQ(job.json["workflow_state"].toString(), "queued");
+    const QString progress = QUrl(job.json["url"].toString()).path();
+    EXPECT_EQ(canvas(sim, progress).json["workflow_state"].toString(), "running");
+    EXPECT_TRUE(sim.heldScores("CANVAS", "1013").isEmpty());
+    const Answer done = canvas(sim, progress);
+    EXPECT_EQ(done.json["workflow_state"].toString(), "failed");
+    EXPECT_EQ(done.json["message"].toString(), "Couldn't find User(s) with API ids '2099', '2003'");
+    const auto held = sim.heldScores("CANVAS", "1013");
+    EXPECT_EQ(held.keys(), (QStringList{"2001", "2002"}));
+    EXPECT_EQ(held.value("2002").value(0).score, 3);
+    EXPECT_TRUE(sim.canvasHasRow("1013", quiz, 2001));
+    EXPECT_FALSE(sim.canvasHasRow("1013", quiz, 2003));
+    // The rows the job made are listed; the student who left is not.
+    EXPECT_EQ(rowsOf(canvas(sim, QStringLiteral("students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=%1").arg(quiz))),
+              (QStringList{QStringLiteral("2001:%1").arg(quiz), QStringLiteral("2002:%1").arg(quiz)}));
+
+    // All found: completed, and a later job takes the new score.
+    const Answer again = canvas(sim, QStringLiteral("assignments/%1/submissions/update_grades").arg(quiz), "POST",
+                                "grade_data%5B2001%5D%5Bposted_grade%5D=5");
+    const QString second = QUrl(again.json["url"].toString()).path();
+    canvas(sim, second);
+    EXPECT_EQ(canvas(sim, second).json["workflow_state"].toString(), "completed");
+    EXPECT_EQ(sim.heldScores("CANVAS", "1013").value("2001").value(0).score, 5);
+    // An unpublished assignment takes no grades.
+    sim.institution().gradeItems.append({QStringLiteral("599"), QStringLiteral("Draft"), 10, false});
+    CourseSystemSim drafts(sim.institution());
+    ASSERT_TRUE(drafts.start());
+    EXPECT_EQ(canvas(drafts, "assignments/599/submissions/update_grades", "POST", "grade_data%5B2001%5D%5Bposted_grade%5D=5").status, 401);
+}
