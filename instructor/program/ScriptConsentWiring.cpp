@@ -14,9 +14,11 @@ void bindScriptConsent(instructor::EventScripts::Services &services)
                                          "Run them only if you wrote them or trust their author.")
                               .arg(course, events.isEmpty() ? QStringLiteral("none") : events.join(QStringLiteral(", ")),
                                    calls.isEmpty() ? QStringLiteral("none") : calls.join(QStringLiteral(", ")));
-        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Run Scripts"),
-                                     QStringLiteral("Don't Run"), QString(), nullptr, 2)
-               == 1;
+        // "Don't Run" is the default and what Escape presses: running a course's scripts takes
+        // a deliberate press of "Run Scripts".
+        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Don't Run"),
+                                     QStringLiteral("Run Scripts"), QString(), nullptr, 1)
+               == 2;
     };
     services.consentFile = [] {
         return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
