@@ -157,6 +157,28 @@ TEST(SandboxHostile, PlantedLinksAreNeverFollowedInOrOut)
     EXPECT_TRUE(QDir(linked.dir.file("Outside")).entryList(QDir::Files | QDir::System).isEmpty());
 }
 
+TEST(SandboxHostile, HardLinksToFilesOutsideAreNeitherReadNorWritten)
+{
+    // The names scripts and the program use, each a second name of a file outside.
+    Course c;
+    const QString secret = "\"Debugging\",\"1\"\r\n\"TOKEN\",\"outside secret\"\r\n";
+    const QStringList names = {"debug.log", "Environment.csv", "scores.csv", "notes.txt"};
+    for (const QString &name : names) {
+        c.dir.write("Outside/" + name, secret.toUtf8());
+        ASSERT_EQ(::link(QFile::encodeName(c.outside(name)).constData(), QFile::encodeName(c.sandbox(name)).constData()), 0);
+    }
+    c.run(
+        "local function try(f, ...) local ok = pcall(f, ...) return ok and 'ok' or 'refused' end\n"
+        "print('hello') DebugLog('x') FileWrite('notes.txt', 'x') FileWriteLine('notes.txt', 'y')\n"
+        "setTableValue('scores', 'a', 1) setEnv('A', 'b')\n"
+        "FileWrite('out.txt', table.concat({FileRead('notes.txt'), FileSize('notes.txt'), tostring(env('TOKEN')),\n"
+        "  tostring(tableValue('scores', 'TOKEN')), try(saveTable, 'scores'), try(saveEnv)}, ','))\n");
+    EXPECT_EQ(c.dir.read("Course/Sandbox/out.txt"), ",0,,nil,refused,refused");
+    EXPECT_TRUE(c.errors.isEmpty()) << c.errors.join('\n').toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(c.dir.read("Outside/" + name), secret.toUtf8()) << name.toStdString();
+}
+
 TEST(SandboxHostile, FifosAndSocketsNeverHoldAScript)
 {
     const std::string outcome = inWatchedChild(
