@@ -386,7 +386,14 @@ EventScript *EventScripts::makeInstance(const QString &eventName, const QString 
     ScriptContext &context = m_contexts.instance(eventName);
     script->setSource(source);
     script->setContext(&context);
-    script->onPrint = [&context](const QString &text) { context.DebugLog(1, text); };
+    // print may be the environment's first use: what the engine holds is counted with it.
+    script->onPrint = [&context, raw = script.get()](const QString &text) {
+        instructor::ScriptMemory &memory = context.tables().memory();
+        const std::size_t was = memory.engineInUse;
+        memory.engineInUse = std::max(was, raw->memoryInUse());
+        context.DebugLog(1, text);
+        memory.engineInUse = was;
+    };
     script->pump = m_services.pump;
     // What scripts keep in tables and properties leaves the engine that much less room.
     script->heldOutside = m_contexts.memory.heldCount();

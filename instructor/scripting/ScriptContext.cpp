@@ -214,18 +214,25 @@ int guarded(lua_State *L)
 class EngineBytes
 {
 public:
-    EngineBytes(ScriptMemory &memory, lua_State *L) : m_memory(memory), m_was(memory.engineInUse)
+    EngineBytes(ScriptMemory &memory, lua_State *L)
+        : m_memory(memory), m_was(memory.engineInUse), m_wasState(memory.luaState)
     {
         m_memory.engineInUse = static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u
                                + static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+        m_memory.luaState = L;
     }
-    ~EngineBytes() { m_memory.engineInUse = m_was; }
+    ~EngineBytes()
+    {
+        m_memory.engineInUse = m_was;
+        m_memory.luaState = m_wasState;
+    }
     EngineBytes(const EngineBytes &) = delete;
     EngineBytes &operator=(const EngineBytes &) = delete;
 
 private:
     ScriptMemory &m_memory;
     std::size_t m_was;
+    void *m_wasState;
 };
 
 // The arguments of a raw method as the engine hands them to plain methods.
@@ -489,6 +496,8 @@ void ScriptContext::bind()
         QStringList values;
         for (int i = 2; i <= lua_gettop(L); ++i)
             values << textArgument(L, i, "env");
+        // A first use reads the environment: counted with what the engine holds.
+        EngineBytes counted(m_tables->memory(), L);
         const fw::Variant value = env(name, values);
         lua_settop(L, 0);
         pushVariant(L, value);
@@ -557,9 +566,18 @@ void ScriptContext::bind()
     });
     addMethod("tableFile", 1, [this](const Values &a) { return Values{m_tables->tableFile(text(a[0])).path()}; });
     addMethod("tableReset", 1, none([this](const Values &a) { m_tables->tableReset(text(a[0])); }));
-    addMethod("tableValue", 2, [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]))}; });
-    addMethod("tableValue", 3,
-              [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]), a[2])}; });
+    // A first use reads the table: counted with what the engine holds.
+    addRawMethod("tableValue", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 3, "tableValue");
+        const bool withDefault = lua_gettop(L) == 3;
+        const Values a = plainArguments(L, withDefault ? 3 : 2, "tableValue");
+        EngineBytes counted(m_tables->memory(), L);
+        const fw::Variant value = m_tables->tableValue(text(a[0]), text(a[1]), withDefault ? a[2] : fw::Variant());
+        lua_settop(L, 0);
+        pushVariant(L, value);
+        return 1;
+    });
     addRawMethod("setTableValue", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         const Values a = plainArguments(L, 3, "setTableValue");
@@ -915,7 +933,13 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
     auto it = m_instances.find(key);
     if (it == m_instances.end()) {
         it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
-        it->second->instanceOf = [this](const QString &name) { return &instance(name); };
+        // A context that a script asks for by a name of its own is what that script keeps
+        // outside the engine: counted, so that no script makes them without end.
+        it->second->instanceOf = [this](const QString &name) {
+            if (m_instances.find(name.toCaseFolded()) == m_instances.end())
+                memory.take(contextBytes + static_cast<std::size_t>(name.size()) * 4);
+            return &instance(name);
+        };
     }
     return *it->second;
 }

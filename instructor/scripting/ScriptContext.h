@@ -140,6 +140,9 @@ class ScriptContexts
 public:
     explicit ScriptContexts(ScriptServices services = {}) : services(std::move(services)) {}
     ScriptContext &instance(const QString &eventName);
+    // What one context holds (its method table, about 9 KB as measured), besides its name, as
+    // counted when a script makes one.
+    static constexpr std::size_t contextBytes = 9 * 1024;
 
     ScriptServices services;
     // What scripts keep outside the engine, counted against the engine's memory limit.

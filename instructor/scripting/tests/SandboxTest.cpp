@@ -430,6 +430,47 @@ TEST(SandboxMemory, WhatScriptsKeepOutsideTheEngineCountsAgainstItsLimit)
     EXPECT_EQ(kept.join('\n').toStdString(), "false");
 }
 
+TEST(SandboxEnvironment, AnEnvironmentTooLargeToKeepIsRefusedOnceUntilItsFileChanges)
+{
+    // "Environment.csv" at the largest size read: every print reads the environment's
+    // "Debugging". Reading it all again at each print took seconds each.
+    const std::string outcome = inWatchedChild(
+        [] {
+            Course c;
+            QByteArray bytes;
+            for (int i = 0; bytes.size() < 32 * 1024 * 1024 - 64; ++i)
+                bytes += "\"K" + QByteArray::number(i) + "\",\"value " + QByteArray::number(i) + "\"\r\n";
+            c.dir.write("Course/Sandbox/Environment.csv", bytes);
+            const QString script = "for i = 1, 40 do print(i) end\n"
+                                   "local ok, e = pcall(env, 'K1') FileWrite('out.txt', tostring(ok) .. ' ' .. tostring(e) .. ';')\n";
+            c.run(script);
+            // The file changed: read again.
+            c.dir.write("Course/Sandbox/Environment.csv", "\"K1\",\"small\"\r\n");
+            c.run(script + " ");
+            return c.dir.read("Course/Sandbox/out.txt").toStdString();
+        },
+        60);
+    EXPECT_EQ(outcome, "false not enough memory;true small;");
+}
+
+TEST(SandboxMemory, TablesAndContextsAScriptReachesCountWithWhatItsEngineHolds)
+{
+    // A table read by tableValue while the engine holds 24 MB, and contexts made by name without
+    // end: each run ends with the engine's memory error, the count within the limit.
+    QByteArray scores;
+    for (int i = 0; scores.size() < 16 * 1024 * 1024; ++i)
+        scores += "\"k" + QByteArray::number(i) + "\",\"" + QByteArray(40, 'v') + "\"\r\n";
+    for (const char *way : {"local big = string.rep('x', 24 * 1024 * 1024) print(tableValue('scores', 'k1'), #big)",
+                            "for i = 1, 100000 do instance('context ' .. i) end print('done')"}) {
+        Course c;
+        c.dir.write("Course/Sandbox/scores.csv", scores);
+        const QStringList out = c.run(QString::fromLatin1(way));
+        ASSERT_FALSE(out.isEmpty()) << way;
+        EXPECT_TRUE(out.last().endsWith("exception message : not enough memory")) << way << ": " << out.last().left(200).toStdString();
+        EXPECT_LE(c.contexts.memory.held(), c.contexts.memory.limit) << way;
+    }
+}
+
 TEST(SandboxMemory, ErrorTextsAreKeptShort)
 {
     Course c;
