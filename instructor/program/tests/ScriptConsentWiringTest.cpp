@@ -262,6 +262,27 @@ TEST(ScriptConsentWiring, ReturnAndEscapeDoNotRunACoursesShellCommands)
     EXPECT_TRUE(f.ran());
 }
 
+TEST(ScriptConsentWiring, TheQuestionStaysShortForAFileOfThousandsOfLongEventNames)
+{
+    // 3,000 events, each named by 200 characters, all running one shell command.
+    ScriptedCourse f;
+    QByteArray entries = entry("PollStart", f.hostile());
+    for (int i = 0; i < 3000; ++i)
+        entries += ("<key>" + QByteArray(200, 'e') + QByteArray::number(i)
+                    + "</key><dict><key>enabled</key><true/><key>LinkedTo</key><string>PollStart</string></dict>");
+    f.write("A", plist(entries));
+    f.open("A");
+    ScriptedAnswers answers;
+    answers.then(ScriptedAnswers::Return);
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString message = answers.shown()[0].message;
+    EXPECT_LT(message.size(), 2000) << message.left(300).toStdString();
+    EXPECT_TRUE(message.contains("Events: PollStart, " + QString(40, 'e') + "..., ")) << message.left(300).toStdString();
+    EXPECT_TRUE(message.contains(" and 2981 more\nOutside calls: shell commands\n")) << message.right(300).toStdString();
+    EXPECT_FALSE(f.ran());
+}
+
 TEST(ScriptConsentWiring, TheTeacherStopsAScriptThatKeepsRaisingBoxesFromTheBox)
 {
     ScriptedCourse f;
