@@ -205,6 +205,9 @@ void EventScripts::revertChanges()
     const QByteArray digest = dict->count() > 0 ? fw::crypto::sha256(file.bytes).toHex() : QByteArray("none");
     if (course != m_loadedCourse || digest != m_digest)
         dropInstances();
+    // The course's scripts end with it; the contexts they asked for go once none is left.
+    if (course != m_loadedCourse && !m_loadedCourse.isEmpty())
+        m_contexts.courseEnded();
     m_scriptDict = dict;
     forgetSources();
     m_loadedCourse = course;
@@ -317,6 +320,8 @@ void EventScripts::dropInstances()
 void EventScripts::sweepDropped()
 {
     std::erase_if(m_dropped, [](const std::unique_ptr<EventScript> &script) { return !script->isRunning(); });
+    if (m_dropped.empty())
+        m_contexts.releaseEndedCourse();
 }
 
 QString EventScripts::sourceHolder(const QString &eventName) const

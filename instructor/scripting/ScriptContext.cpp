@@ -933,15 +933,48 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
     auto it = m_instances.find(key);
     if (it == m_instances.end()) {
         it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
-        // A context that a script asks for by a name of its own is what that script keeps
-        // outside the engine: counted, so that no script makes them without end.
-        it->second->instanceOf = [this](const QString &name) {
-            if (m_instances.find(name.toCaseFolded()) == m_instances.end())
-                memory.take(contextBytes + static_cast<std::size_t>(name.size()) * 4);
-            return &instance(name);
-        };
+        it->second->instanceOf = [this](const QString &name) { return &scriptInstance(name); };
+    }
+    // An event's context is the program's from now on: no longer counted as a script's.
+    if (const auto made = m_scriptMade.find(key); made != m_scriptMade.end()) {
+        memory.give(made->second);
+        m_scriptMade.erase(made);
     }
     return *it->second;
+}
+
+ScriptContext &ScriptContexts::scriptInstance(const QString &name)
+{
+    // A script of the new course reaches contexts before the ended course's are let go: all
+    // are kept (still counted) rather than let go under it.
+    m_releasePending = false;
+    const QString key = name.toCaseFolded();
+    const auto it = m_instances.find(key);
+    if (it != m_instances.end())
+        return *it->second;
+    const std::size_t bytes = contextBytes + static_cast<std::size_t>(name.size()) * 4;
+    memory.take(bytes);
+    ScriptContext &made = instance(name);
+    m_scriptMade.emplace(key, bytes);
+    return made;
+}
+
+int ScriptContexts::releaseEndedCourse()
+{
+    if (!m_releasePending)
+        return 0;
+    m_releasePending = false;
+    int released = 0;
+    for (const auto &[key, bytes] : m_scriptMade) {
+        const auto it = m_instances.find(key);
+        if (it != m_instances.end()) {
+            memory.give(bytes + it->second->propsBytes());
+            m_instances.erase(it);
+            ++released;
+        }
+    }
+    m_scriptMade.clear();
+    return released;
 }
 
 } // namespace instructor

@@ -55,6 +55,7 @@ QByteArray plist(const QString &event, const QString &source)
 // "debug.log" written as the program writes it (through the Sandbox).
 struct Course {
     fw::testing::TempDir dir;
+    QString folder = "Course"; // the course folder chosen now
     fw::ScopedVirtualClock clock;
     ScriptContexts contexts;
     std::unique_ptr<EventScripts> scripts;
@@ -64,12 +65,12 @@ struct Course {
     {
         QDir().mkpath(dir.file("Course/Sandbox"));
         QDir().mkpath(dir.file("Outside"));
-        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file(folder)); };
         contexts.services.debugLog = [this](int, const QString &line) {
-            instructor::Sandbox::append(fw::FolderItem(dir.file("Course")), QStringLiteral("debug.log"), line.toUtf8());
+            instructor::Sandbox::append(fw::FolderItem(dir.file(folder)), QStringLiteral("debug.log"), line.toUtf8());
         };
         EventScripts::Services s;
-        s.rootFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        s.rootFolder = [this] { return fw::FolderItem(dir.file(folder)); };
         s.sessionID = [] { return QStringLiteral("L1"); };
         s.showMessage = [](const QString &) {};
         s.logError = [this](const QString &t) { errors << t; };
@@ -86,7 +87,7 @@ struct Course {
     // cut off), then its errors.
     QStringList run(const QString &source)
     {
-        dir.write("Course/Scripts.plist", plist("PollStart", source));
+        dir.write(folder + "/Scripts.plist", plist("PollStart", source));
         scripts->TriggeredEvent("PollStart", 0);
         QStringList lines;
         QFile log(sandbox("debug.log"));
@@ -469,6 +470,22 @@ TEST(SandboxMemory, TablesAndContextsAScriptReachesCountWithWhatItsEngineHolds)
         EXPECT_TRUE(out.last().endsWith("exception message : not enough memory")) << way << ": " << out.last().left(200).toStdString();
         EXPECT_LE(c.contexts.memory.held(), c.contexts.memory.limit) << way;
     }
+}
+
+TEST(SandboxMemory, ContextsAScriptMadeByNameGoWhenTheCourseEnds)
+{
+    Course c;
+    c.run("for i = 1, 1000 do instance('context ' .. i) end print('made')");
+    const std::size_t made = c.contexts.memory.held();
+    EXPECT_GE(made, 1000u * 8 * 1024);
+    // The teacher chooses another course; its first script run lets the first course's go.
+    c.folder = "Other";
+    QDir().mkpath(c.dir.file("Other"));
+    c.run("print('other')");
+    EXPECT_LT(c.contexts.memory.held(), 64u * 1024) << made;
+    // Made again, counted again, within the limit.
+    c.run("for i = 1, 1000 do instance('context ' .. i) end print('again')");
+    EXPECT_GE(c.contexts.memory.held(), 1000u * 8 * 1024);
 }
 
 TEST(SandboxMemory, ErrorTextsAreKeptShort)
