@@ -426,8 +426,17 @@ void ScriptContext::bind()
         };
     };
     addMethod("courseName", 0, [this](const Values &) { return Values{courseName()}; });
-    addMethod("DebugLog", 2, none([this](const Values &a) { DebugLog(a[0].toInt32(), text(a[1])); }));
-    addMethod("DebugLog", 1, none([this](const Values &a) { DebugLog(1, text(a[0])); }));
+    // DebugLog reads the environment's "Debugging" (perhaps its first use): counted with what
+    // the engine holds.
+    addRawMethod("DebugLog", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "DebugLog");
+        const bool withLevel = lua_gettop(L) == 2;
+        const Values a = plainArguments(L, withLevel ? 2 : 1, "DebugLog");
+        EngineBytes counted(m_tables->memory(), L);
+        DebugLog(withLevel ? a[0].toInt32() : 1, text(a[withLevel ? 1 : 0]));
+        return 0;
+    });
     addMethod("EncodeURLPart", 1, [](const Values &a) { return Values{EncodeURLPart(text(a[0]))}; });
     addMethod("EndOfLine", 0, [](const Values &) { return Values{EndOfLine()}; });
     addMethod("instructorRemote", 0, [this](const Values &) { return Values{instructorRemote()}; });

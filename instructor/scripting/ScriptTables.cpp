@@ -71,7 +71,9 @@ void ScriptMemory::take(std::size_t bytes)
 
 std::size_t ScriptMemory::entryBytes(const fw::Variant &key, const fw::Variant &value)
 {
-    constexpr std::size_t entry = 64; // the entry, the two variants and their text headers
+    // The entry, its two variants, their texts' headers and allocations and the index node: about
+    // 200 bytes as measured (a table of 600,000 short entries took 150 MB).
+    constexpr std::size_t entry = 192;
     auto bytes = [](const fw::Variant &v) -> std::size_t {
         return v.type() == fw::Variant::Type::Text ? static_cast<std::size_t>(v.toText().size()) * 2 : 0;
     };
@@ -124,16 +126,19 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
     const QString file = course.isNull() ? QString() : Sandbox::reducedName(normalised + QStringLiteral(".csv"));
     // A file refused before, unchanged since, is refused again without being read.
     FileState state;
+    // Kept by file (tables of several names can share one), so at most one per file and way
+    // of reading it.
+    const QString refusedKey = file + (isEnvironment(normalised) ? QStringLiteral("\n$") : QString());
     if (!file.isEmpty()) {
         state = fileState(course, file);
-        const auto refused = m_refused.find(key);
+        const auto refused = m_refused.find(refusedKey);
         if (refused != m_refused.end() && refused->second.state == state)
             throw fw::script::ScriptException(refused->second.message);
-        m_refused.erase(key);
+        m_refused.erase(refusedKey);
     }
     const auto refuse = [&](const QString &message) {
         if (!file.isEmpty())
-            m_refused[key] = Refused{state, message};
+            m_refused[refusedKey] = Refused{state, message};
         return fw::script::ScriptException(message);
     };
     Cached loaded;

@@ -139,8 +139,8 @@ private:
     ScriptMemory m_ownMemory;
     ScriptMemory *m_memory;
     std::map<QString, Cached> m_tables;
-    // Tables whose file was refused (too large to keep), with the file's state then: refused
-    // again at once while the file stays as it was.
+    // Table files (by name in the Sandbox) that were refused (too large to keep), with the
+    // file's state then: refused again at once while the file stays as it was.
     struct Refused {
         FileState state;
         QString message;
