@@ -3,7 +3,15 @@
 // entries and the text they make, not with their square or cube).
 #include "instructor/scripting/ScriptTables.h"
 
+#include "instructor/scripting/ScriptContext.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,6 +43,41 @@ void BM_ResolveCycle(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ResolveCycle)->Arg(400)->Arg(1600)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// A course's "Environment.csv" at the largest size read (32 MB), read as the first use of the
+// environment does: lines of short entries, or one huge value. The peak memory of the process
+// is reported beside the time.
+void BM_ReadLargeEnvironment(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Course/Sandbox"));
+    QByteArray bytes;
+    if (state.range(0) == 0) {
+        for (int i = 0; bytes.size() < 32 * 1024 * 1024 - 64; ++i)
+            bytes += "\"K" + QByteArray::number(i) + "\",\"$K" + QByteArray::number(i + 1) + "/value\"\r\n";
+    } else {
+        bytes = "\"BIG\",\"" + QByteArray(32 * 1024 * 1024 - 16, 'x') + "\"\r\n";
+    }
+    QFile file(dir.filePath("Course/Sandbox/Environment.csv"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        state.SkipWithError("no file");
+    file.close();
+    bytes.clear();
+    instructor::ScriptServices services;
+    services.courseFolder = [&] { return fw::FolderItem(dir.filePath("Course")); };
+    for (auto _ : state) {
+        instructor::ScriptTables tables(&services);
+        try {
+            benchmark::DoNotOptimize(tables.tableValue(QString(), QStringLiteral("Debugging")));
+        } catch (const fw::script::ScriptException &) {
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+// 0: 32 MB of short entries that refer to each other; 1: one 32 MB value.
+BENCHMARK(BM_ReadLargeEnvironment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -144,37 +144,33 @@ qsizetype findClosingLineEnd(QStringView text, qsizetype from)
     return -1;
 }
 
-// The records of key-value text: its lines, except that a value written in quotes keeps its
-// line breaks.
-QStringList keyValueRecords(const QString &text, const CsvDialect &dialect)
+// Hands the records of key-value text to `each` in order: its lines, except that a value
+// written in quotes keeps its line breaks. false from each stops the walk (answering false).
+template <typename Each>
+bool forEachRecord(const QString &text, const CsvDialect &dialect, Each &&each)
 {
-    if (!dialect.quotedLineBreaks)
-        return StringStuff::lines(text);
-    QStringList records;
     const QStringView view(text);
     const qsizetype n = view.size();
     if (n == 0)
-        return records;
+        return true;
     qsizetype pos = 0;
     for (;;) {
         qsizetype end = pos;
         while (end < n && !isLineBreak(view[end]))
             ++end;
-        if (end < n && endsInsideWrittenValue(view, pos, end, dialect.separator)) {
+        if (dialect.quotedLineBreaks && end < n && endsInsideWrittenValue(view, pos, end, dialect.separator)) {
             const qsizetype close = findClosingLineEnd(view, end + lineBreakLength(view, end));
             if (close >= 0)
                 end = close;
         }
-        records << view.mid(pos, end - pos).toString();
+        if (!each(view.mid(pos, end - pos)))
+            return false;
         if (end == n)
-            break;
+            return true;
         pos = end + lineBreakLength(view, end);
-        if (pos == n) {
-            records << QString(); // a text that ends with a line end has an empty last line
-            break;
-        }
+        if (pos == n)
+            return each(QStringView()); // a text that ends with a line end has an empty last line
     }
-    return records;
 }
 
 bool isWholeInt32(double value)
@@ -313,11 +309,26 @@ QString CSVString(const fw::Dictionary &dict, const CsvDialect &dialect)
 void setCSVString(fw::Dictionary &dict, const QString &text, const CsvDialect &dialect)
 {
     dict.clear();
-    for (const QString &record : keyValueRecords(text, dialect)) {
-        const QList<fw::Variant> fields = TypedCSVFields(record, dialect);
-        if (fields.size() >= 2)
-            dict.setValue(fields.at(0), fields.at(1));
-    }
+    readKeyValues(text, dialect, [&](const fw::Variant &key, const fw::Variant &value) {
+        dict.setValue(key, value);
+        return true;
+    });
+}
+
+bool readKeyValues(const QString &text, const CsvDialect &dialect,
+                   const std::function<bool(const fw::Variant &key, const fw::Variant &value)> &each)
+{
+    return forEachRecord(text, dialect, [&](QStringView record) {
+        // Only the first two fields count: the rest of a record is walked, never kept.
+        fw::Variant fields[2];
+        int count = 0;
+        walkFields(record, dialect, [&](QStringView field, bool quoted) {
+            if (count < 2)
+                fields[count] = TypedFieldValue(field.isEmpty() ? QString() : field.toString(), quoted, dialect);
+            ++count;
+        });
+        return count < 2 || each(fields[0], fields[1]);
+    });
 }
 
 fw::Dictionary FieldDictionary(const QStringList &fields, QStringList &names)

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace CSV {
@@ -103,6 +104,10 @@ QString CSVString(const fw::Dictionary &dict,
 // counts.
 void setCSVString(fw::Dictionary &dict, const QString &text,
                   const CsvDialect &dialect = CsvDialect::gradebook());
+// The same entries handed over one by one, in order, as each record is read (nothing of the
+// text is copied whole); false from each stops the reading, which then answers false.
+bool readKeyValues(const QString &text, const CsvDialect &dialect,
+                   const std::function<bool(const fw::Variant &key, const fw::Variant &value)> &each);
 
 // A dictionary of column name to field text. While there are fewer names than fields, the
 // decimal text of (number of names - 2) is appended to `names` (so the caller sees the

@@ -107,6 +107,8 @@ int SafeFolder::openFile(const QString &name, int flags, mode_t mode) const
             return failWith(ELOOP);
         if (!S_ISREG(st.st_mode))
             return failWith(EINVAL);
+        if (st.st_nlink > 1)
+            return failWith(EMLINK);
     } else if (errno != ENOENT || !(flags & O_CREAT)) {
         return -1;
     }
@@ -117,6 +119,10 @@ int SafeFolder::openFile(const QString &name, int flags, mode_t mode) const
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return failWith(EINVAL);
+    }
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        return failWith(EMLINK);
     }
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0)
@@ -129,7 +135,8 @@ qint64 SafeFolder::fileSize(const QString &name) const
     if (m_fd < 0 || !isPlainName(name))
         return -1;
     struct stat st;
-    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+        || st.st_nlink > 1)
         return -1;
     return static_cast<qint64>(st.st_size);
 }
@@ -186,6 +193,8 @@ IoStatus SafeFolder::replaceFile(const QString &name, QByteArrayView bytes, mode
     if (::fstatat(m_fd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(st.st_mode))
             return IoStatus::fromErrno(S_ISLNK(st.st_mode) ? ELOOP : EINVAL, QStringLiteral("Cannot write"), path);
+        if (st.st_nlink > 1)
+            return IoStatus::fromErrno(EMLINK, QStringLiteral("Cannot write"), path);
     } else if (errno != ENOENT) {
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot write"), path);
     }

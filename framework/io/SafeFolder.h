@@ -7,6 +7,9 @@
 // refused, and refused before it is opened for use: its type is looked at without following
 // it, and the open that follows neither follows a link nor waits (a FIFO with no writer, a
 // device), and checks once more that what it opened is the regular file it looked at.
+// A regular file with more than one name (a hard link, which may share its content with a file
+// outside the folder) is refused in the same way for reading, sizing, appending and replacing;
+// removing it only drops the folder's name for it and is allowed.
 // Replacing a file writes a new file in the same folder and renames it over the name, so a
 // link planted under the name is never written through.
 #pragma once
@@ -59,8 +62,8 @@ public:
 
     // A regular file of the folder opened with `flags` (O_RDONLY, O_WRONLY | O_APPEND, ...;
     // O_CREAT makes it with `mode` when missing), as a descriptor the caller closes; -1 with
-    // errno set when refused (ELOOP for a link, EINVAL for anything not a regular file or a
-    // name that is not plain).
+    // errno set when refused (ELOOP for a link, EMLINK for a file of several names, EINVAL for
+    // anything not a regular file or a name that is not plain).
     int openFile(const QString &name, int flags, mode_t mode = 0600) const;
 
 private:

@@ -19,6 +19,11 @@
 // character positions; 0 means "from the start" when searching and "nothing found" when
 // returned. Any input is safe: the scan always moves forward, an element without its closing
 // tag takes the rest of the text, and containers nested deeper than maxDepth read as nil.
+// Reading is linear in the text: one pass pairs the "dict" and "array" tags, contents are
+// windows of the one text (never copies), and other elements are read once for their end. Tag
+// names holding "<" (cut off before their ">") share a budget of work in proportion to the
+// text; past it such an element takes the rest of its container. Each call of nextTagInfo or
+// decodeTagValue reads its whole text once.
 #include "framework/core/Date.h"
 #include "framework/core/Variant.h"
 #include "framework/io/FolderItem.h"

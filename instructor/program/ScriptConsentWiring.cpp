@@ -6,17 +6,42 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+
+namespace {
+
+// The events as the question names them: a course's file can name thousands, of any length,
+// and the box must still fit the screen and come up at once. The outside calls are few and
+// always named in full.
+QString shownEvents(const QStringList &events)
+{
+    constexpr qsizetype named = 20, longest = 40;
+    if (events.isEmpty())
+        return QStringLiteral("none");
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(named, events.size()); ++i)
+        shown << (events[i].size() <= longest ? events[i] : events[i].left(longest) + QStringLiteral("..."));
+    QString text = shown.join(QStringLiteral(", "));
+    if (events.size() > named)
+        text += QStringLiteral(" and %1 more").arg(events.size() - named);
+    return text;
+}
+
+} // namespace
+
 void bindScriptConsent(instructor::EventScripts::Services &services)
 {
     services.courseName = [] { return Preferences::PrefsValue(QStringLiteral("CourseName"), QString()).toText(); };
     services.askConsent = [](const QString &course, const QStringList &events, const QStringList &calls) {
         QString message = QStringLiteral("The course \"%1\" has event scripts.\n\nEvents: %2\nOutside calls: %3\n\n"
                                          "Run them only if you wrote them or trust their author.")
-                              .arg(course, events.isEmpty() ? QStringLiteral("none") : events.join(QStringLiteral(", ")),
+                              .arg(course, shownEvents(events),
                                    calls.isEmpty() ? QStringLiteral("none") : calls.join(QStringLiteral(", ")));
-        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Run Scripts"),
-                                     QStringLiteral("Don't Run"), QString(), nullptr, 2)
-               == 1;
+        // "Don't Run" is the default and what Escape presses: running a course's scripts takes
+        // a deliberate press of "Run Scripts".
+        return DialogUtils::RunAlert(false, QStringLiteral("Vottle"), message, QStringLiteral("Don't Run"),
+                                     QStringLiteral("Run Scripts"), QString(), nullptr, 1)
+               == 2;
     };
     services.consentFile = [] {
         return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)

@@ -205,7 +205,11 @@ void EventScripts::revertChanges()
     const QByteArray digest = dict->count() > 0 ? fw::crypto::sha256(file.bytes).toHex() : QByteArray("none");
     if (course != m_loadedCourse || digest != m_digest)
         dropInstances();
+    // The course's scripts end with it; the contexts they asked for go once none is left.
+    if (course != m_loadedCourse && !m_loadedCourse.isEmpty())
+        m_contexts.courseEnded();
     m_scriptDict = dict;
+    forgetSources();
     m_loadedCourse = course;
     m_digest = digest;
     m_lastModDate = file.found ? file.date : 0;
@@ -230,6 +234,7 @@ std::shared_ptr<fw::Dictionary> EventScripts::eventDict(const QString &eventName
         entry->setValue(QStringLiteral("source"), QString());
         entry->setValue(QStringLiteral("enabled"), false);
         m_scriptDict->setValue(eventName, fw::Variant(std::static_pointer_cast<fw::Object>(entry)));
+        forgetSources();
     }
     return entry;
 }
@@ -259,6 +264,22 @@ QString EventScripts::eventSource(const QString &eventName, bool withPrefix)
         current = linked;
     }
 }
+
+namespace {
+
+struct OutsideKind {
+    const char *label;
+    const char *names[3]; // unused places are null
+};
+
+const OutsideKind outsideKinds[] = {
+    {"shell commands", {"ExecuteCommand", "QueueCommand", "qShell"}},
+    {"web requests", {"HTTPRequest"}},
+    {"key presses", {"KeyPress", "KeyRelease", "KeyTap"}},
+    {"votes and remote commands", {"ProcessVote", "ProcessInstructorVote"}},
+};
+
+} // namespace
 
 // ----------------------------------------------------------------------------- the runner
 
@@ -299,30 +320,69 @@ void EventScripts::dropInstances()
 void EventScripts::sweepDropped()
 {
     std::erase_if(m_dropped, [](const std::unique_ptr<EventScript> &script) { return !script->isRunning(); });
+    if (m_dropped.empty())
+        m_contexts.releaseEndedCourse();
+}
+
+QString EventScripts::sourceHolder(const QString &eventName) const
+{
+    // Each event's chain of links is followed once for the store as read: every event met on
+    // the way takes the chain's outcome, the entry whose own source ends it, or none when the
+    // chain ends at an event without an entry or comes back to an event already on it.
+    QString current = eventName.toCaseFolded();
+    std::vector<QString> path;
+    QSet<QString> onPath;
+    QString holder;
+    for (;;) {
+        if (const auto known = m_holders.constFind(current); known != m_holders.cend()) {
+            holder = *known;
+            break;
+        }
+        if (onPath.contains(current))
+            break; // a link back to an event already on the chain: no source
+        onPath.insert(current);
+        path.push_back(current);
+        const auto entry = m_scriptDict->value(current).objectAs<fw::Dictionary>();
+        const QString linked = entry ? entry->value(QStringLiteral("LinkedTo"), QString()).toText() : QString();
+        if (linked.isEmpty()) {
+            if (entry)
+                holder = current;
+            break;
+        }
+        current = linked.toCaseFolded();
+    }
+    for (const QString &name : path)
+        m_holders.insert(name, holder);
+    return holder;
+}
+
+const EventScripts::HeldSource &EventScripts::heldSource(const QString &holder) const
+{
+    auto found = m_sources.find(holder);
+    if (found == m_sources.end()) {
+        HeldSource held;
+        const auto entry = holder.isEmpty() ? nullptr : m_scriptDict->value(holder).objectAs<fw::Dictionary>();
+        held.source = (debugPrefix() + (entry ? entry->value(QStringLiteral("Source"), QString()).toText() : QString())).trimmed();
+        found = m_sources.insert(holder, held);
+    }
+    return *found;
+}
+
+void EventScripts::forgetSources()
+{
+    m_holders.clear();
+    m_sources.clear();
 }
 
 QString EventScripts::runnableSource(const QString &eventName) const
 {
     if (!m_scriptDict || eventName.isEmpty())
         return {};
-    auto entryOf = [this](const QString &name) { return m_scriptDict->value(name).objectAs<fw::Dictionary>(); };
-    auto entry = entryOf(eventName);
+    auto entry = m_scriptDict->value(eventName).objectAs<fw::Dictionary>();
     if (!entry || !entry->value(QStringLiteral("enabled"), false).toBool())
         return {};
-    // Links are followed as eventSource does; a link back to an event already on the chain
-    // ends it with no source.
-    QSet<QString> seen;
-    QString current = eventName;
-    for (;;) {
-        seen.insert(current.toCaseFolded());
-        QString linked = entry ? entry->value(QStringLiteral("LinkedTo"), QString()).toText() : QString();
-        if (linked.isEmpty())
-            return (debugPrefix() + (entry ? entry->value(QStringLiteral("Source"), QString()).toText() : QString())).trimmed();
-        if (seen.contains(linked.toCaseFolded()))
-            return debugPrefix().trimmed();
-        current = linked;
-        entry = entryOf(current);
-    }
+    // Links are followed as eventSource does; each distinct source is kept once, trimmed.
+    return heldSource(sourceHolder(eventName)).source;
 }
 
 EventScript *EventScripts::makeInstance(const QString &eventName, const QString &source)
@@ -331,7 +391,14 @@ EventScript *EventScripts::makeInstance(const QString &eventName, const QString 
     ScriptContext &context = m_contexts.instance(eventName);
     script->setSource(source);
     script->setContext(&context);
-    script->onPrint = [&context](const QString &text) { context.DebugLog(1, text); };
+    // print may be the environment's first use: what the engine holds is counted with it.
+    script->onPrint = [&context, raw = script.get()](const QString &text) {
+        instructor::ScriptMemory &memory = context.tables().memory();
+        const std::size_t was = memory.engineInUse;
+        memory.engineInUse = std::max(was, raw->memoryInUse());
+        context.DebugLog(1, text);
+        memory.engineInUse = was;
+    };
     script->pump = m_services.pump;
     // What scripts keep in tables and properties leaves the engine that much less room.
     script->heldOutside = m_contexts.memory.heldCount();
@@ -339,10 +406,16 @@ EventScript *EventScripts::makeInstance(const QString &eventName, const QString 
     // An outside call is reached only by a name the source writes, as the consent question
     // named it (a name built while the script runs reaches nothing outside), and only while
     // this instance is the one for the content the teacher agreed to.
-    script->mayCall = [this, raw, source](const QString &name) {
+    // The source is looked through once for the names it writes.
+    QSet<QString> written;
+    for (const OutsideKind &kind : outsideKinds)
+        for (const char *outside : kind.names)
+            if (outside && source.contains(QLatin1String(outside), Qt::CaseInsensitive))
+                written.insert(QString::fromLatin1(outside).toCaseFolded());
+    script->mayCall = [this, raw, written](const QString &name) {
         if (!isOutsideCall(name))
             return true;
-        return source.contains(name, Qt::CaseInsensitive) && consentHolds() && isCurrent(raw);
+        return written.contains(name.toCaseFolded()) && consentHolds() && isCurrent(raw);
     };
     m_instances.emplace(eventName.toCaseFolded(), std::move(script));
     // Compiled at its first run.
@@ -443,21 +516,6 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
 
 // ----------------------------------------------------------------------------- consent
 
-namespace {
-
-struct OutsideKind {
-    const char *label;
-    const char *names[3]; // unused places are null
-};
-
-const OutsideKind outsideKinds[] = {
-    {"shell commands", {"ExecuteCommand", "QueueCommand", "qShell"}},
-    {"web requests", {"HTTPRequest"}},
-    {"key presses", {"KeyPress", "KeyRelease", "KeyTap"}},
-    {"votes and remote commands", {"ProcessVote", "ProcessInstructorVote"}},
-};
-
-} // namespace
 
 QStringList EventScripts::outsideCalls(const QString &source)
 {
@@ -502,14 +560,21 @@ bool EventScripts::scriptsAllowed()
     }
     // The question names what this content would do: every event that runs a script, once,
     // and the outside calls their sources name.
+    // Each chain of links is followed once and each distinct source looked through once.
     QStringList events, calls;
+    QSet<QString> listed, looked;
     for (qsizetype i = 0; i < m_scriptDict->count(); ++i) {
         const QString event = m_scriptDict->key(i).toText();
-        const QString source = runnableSource(event);
-        if (source.isEmpty() || events.contains(event, Qt::CaseInsensitive))
+        const QString folded = event.toCaseFolded();
+        if (listed.contains(folded) || runnableSource(event).isEmpty())
             continue;
+        listed.insert(folded);
         events << event;
-        for (const QString &call : outsideCalls(source))
+        const QString holder = sourceHolder(event);
+        if (looked.contains(holder))
+            continue;
+        looked.insert(holder);
+        for (const QString &call : outsideCalls(heldSource(holder).source))
             if (!calls.contains(call))
                 calls << call;
     }

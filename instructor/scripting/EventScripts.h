@@ -24,6 +24,7 @@
 #include "framework/io/FolderItem.h"
 #include "framework/script/Script.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -144,6 +145,14 @@ private:
     // The source an event runs (links followed, trimmed), or empty when it runs nothing; from
     // the store as last read, without reloading it.
     QString runnableSource(const QString &eventName) const;
+    // The event (case-folded) whose own source an event's chain of links ends at, or "" when it
+    // ends at none; followed once per reading of the store.
+    QString sourceHolder(const QString &eventName) const;
+    struct HeldSource {
+        QString source; // trimmed
+    };
+    const HeldSource &heldSource(const QString &holder) const;
+    void forgetSources();
     EventScript *cachedInstance(const QString &eventName);
     EventScript *makeInstance(const QString &eventName, const QString &source);
     bool isCurrent(const EventScript *script);
@@ -176,6 +185,10 @@ private:
     QSet<QByteArray> m_agreed;
     QSet<QByteArray> m_refused;
     bool m_asking = false;
+    // What the store as read gives each event: the holder of its source, and each holder's
+    // source (events linked to one source share its text).
+    mutable QHash<QString, QString> m_holders;
+    mutable QHash<QString, HeldSource> m_sources;
     mutable QString m_statRoot;
     mutable QByteArray m_statPath;
     mutable std::int32_t m_lastLookup = 0;

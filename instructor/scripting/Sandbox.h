@@ -3,7 +3,8 @@
 //
 // A name reaches a file directly in the Sandbox folder only: names that are empty, ".", "..",
 // or hold "/" or NUL are missing. No symbolic link is followed, dangling or not: neither a
-// "Sandbox" that is a link nor a file in it that is one. Only regular files are read or
+// "Sandbox" that is a link nor a file in it that is one. A file with a second name (a hard
+// link, perhaps to a file outside) is refused as well. Only regular files are read or
 // written: a FIFO, a device or a socket under a name is refused without waiting on it, as a
 // missing file (reads give nothing, writes do nothing and report false).
 #include "framework/io/FolderItem.h"

@@ -214,18 +214,25 @@ int guarded(lua_State *L)
 class EngineBytes
 {
 public:
-    EngineBytes(ScriptMemory &memory, lua_State *L) : m_memory(memory), m_was(memory.engineInUse)
+    EngineBytes(ScriptMemory &memory, lua_State *L)
+        : m_memory(memory), m_was(memory.engineInUse), m_wasState(memory.luaState)
     {
         m_memory.engineInUse = static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u
                                + static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+        m_memory.luaState = L;
     }
-    ~EngineBytes() { m_memory.engineInUse = m_was; }
+    ~EngineBytes()
+    {
+        m_memory.engineInUse = m_was;
+        m_memory.luaState = m_wasState;
+    }
     EngineBytes(const EngineBytes &) = delete;
     EngineBytes &operator=(const EngineBytes &) = delete;
 
 private:
     ScriptMemory &m_memory;
     std::size_t m_was;
+    void *m_wasState;
 };
 
 // The arguments of a raw method as the engine hands them to plain methods.
@@ -419,8 +426,17 @@ void ScriptContext::bind()
         };
     };
     addMethod("courseName", 0, [this](const Values &) { return Values{courseName()}; });
-    addMethod("DebugLog", 2, none([this](const Values &a) { DebugLog(a[0].toInt32(), text(a[1])); }));
-    addMethod("DebugLog", 1, none([this](const Values &a) { DebugLog(1, text(a[0])); }));
+    // DebugLog reads the environment's "Debugging" (perhaps its first use): counted with what
+    // the engine holds.
+    addRawMethod("DebugLog", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 2, "DebugLog");
+        const bool withLevel = lua_gettop(L) == 2;
+        const Values a = plainArguments(L, withLevel ? 2 : 1, "DebugLog");
+        EngineBytes counted(m_tables->memory(), L);
+        DebugLog(withLevel ? a[0].toInt32() : 1, text(a[withLevel ? 1 : 0]));
+        return 0;
+    });
     addMethod("EncodeURLPart", 1, [](const Values &a) { return Values{EncodeURLPart(text(a[0]))}; });
     addMethod("EndOfLine", 0, [](const Values &) { return Values{EndOfLine()}; });
     addMethod("instructorRemote", 0, [this](const Values &) { return Values{instructorRemote()}; });
@@ -489,6 +505,8 @@ void ScriptContext::bind()
         QStringList values;
         for (int i = 2; i <= lua_gettop(L); ++i)
             values << textArgument(L, i, "env");
+        // A first use reads the environment: counted with what the engine holds.
+        EngineBytes counted(m_tables->memory(), L);
         const fw::Variant value = env(name, values);
         lua_settop(L, 0);
         pushVariant(L, value);
@@ -557,9 +575,18 @@ void ScriptContext::bind()
     });
     addMethod("tableFile", 1, [this](const Values &a) { return Values{m_tables->tableFile(text(a[0])).path()}; });
     addMethod("tableReset", 1, none([this](const Values &a) { m_tables->tableReset(text(a[0])); }));
-    addMethod("tableValue", 2, [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]))}; });
-    addMethod("tableValue", 3,
-              [this](const Values &a) { return Values{m_tables->tableValue(text(a[0]), text(a[1]), a[2])}; });
+    // A first use reads the table: counted with what the engine holds.
+    addRawMethod("tableValue", [this](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 2, 3, "tableValue");
+        const bool withDefault = lua_gettop(L) == 3;
+        const Values a = plainArguments(L, withDefault ? 3 : 2, "tableValue");
+        EngineBytes counted(m_tables->memory(), L);
+        const fw::Variant value = m_tables->tableValue(text(a[0]), text(a[1]), withDefault ? a[2] : fw::Variant());
+        lua_settop(L, 0);
+        pushVariant(L, value);
+        return 1;
+    });
     addRawMethod("setTableValue", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
         const Values a = plainArguments(L, 3, "setTableValue");
@@ -915,9 +942,48 @@ ScriptContext &ScriptContexts::instance(const QString &eventName)
     auto it = m_instances.find(key);
     if (it == m_instances.end()) {
         it = m_instances.emplace(key, std::make_unique<ScriptContext>(&services, &tables, &shells)).first;
-        it->second->instanceOf = [this](const QString &name) { return &instance(name); };
+        it->second->instanceOf = [this](const QString &name) { return &scriptInstance(name); };
+    }
+    // An event's context is the program's from now on: no longer counted as a script's.
+    if (const auto made = m_scriptMade.find(key); made != m_scriptMade.end()) {
+        memory.give(made->second);
+        m_scriptMade.erase(made);
     }
     return *it->second;
+}
+
+ScriptContext &ScriptContexts::scriptInstance(const QString &name)
+{
+    // A script of the new course reaches contexts before the ended course's are let go: all
+    // are kept (still counted) rather than let go under it.
+    m_releasePending = false;
+    const QString key = name.toCaseFolded();
+    const auto it = m_instances.find(key);
+    if (it != m_instances.end())
+        return *it->second;
+    const std::size_t bytes = contextBytes + static_cast<std::size_t>(name.size()) * 4;
+    memory.take(bytes);
+    ScriptContext &made = instance(name);
+    m_scriptMade.emplace(key, bytes);
+    return made;
+}
+
+int ScriptContexts::releaseEndedCourse()
+{
+    if (!m_releasePending)
+        return 0;
+    m_releasePending = false;
+    int released = 0;
+    for (const auto &[key, bytes] : m_scriptMade) {
+        const auto it = m_instances.find(key);
+        if (it != m_instances.end()) {
+            memory.give(bytes + it->second->propsBytes());
+            m_instances.erase(it);
+            ++released;
+        }
+    }
+    m_scriptMade.clear();
+    return released;
 }
 
 } // namespace instructor

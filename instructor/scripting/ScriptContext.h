@@ -95,6 +95,8 @@ public:
     void setEnv(const QString &name, const fw::Variant &value);
     void saveEnv();
     ScriptTables &tables() { return *m_tables; }
+    // What the properties hold, as counted.
+    std::size_t propsBytes() const { return m_propsBytes; }
     // The context of another event (the registry's; this one when it has none).
     std::function<ScriptContext *(const QString &eventName)> instanceOf;
     // Shell commands, with the environment's entries as variables (never in the command text).
@@ -139,7 +141,22 @@ class ScriptContexts
 {
 public:
     explicit ScriptContexts(ScriptServices services = {}) : services(std::move(services)) {}
+    // The context of an event, kept for the program's life.
     ScriptContext &instance(const QString &eventName);
+    // The context a script asks for by name (its `instance` method). One of a name no event has
+    // used is counted as what scripts keep outside the engine (past the limit this throws the
+    // script error "not enough memory"), and is let go when the course ends.
+    ScriptContext &scriptInstance(const QString &name);
+    // What one context holds (its method table, about 9 KB as measured), besides its name, as
+    // counted when a script makes one.
+    static constexpr std::size_t contextBytes = 9 * 1024;
+    // The course's scripts are gone: the contexts only scripts asked for are let go at the next
+    // releaseEndedCourse(), unless a script asks for a context by name before that.
+    void courseEnded() { m_releasePending = true; }
+    // Called once no script of the ended course is left (none runs, none is kept): drops the
+    // contexts only scripts asked for, giving back what they held. Answers how many.
+    int releaseEndedCourse();
+    int scriptMadeContexts() const { return static_cast<int>(m_scriptMade.size()); }
 
     ScriptServices services;
     // What scripts keep outside the engine, counted against the engine's memory limit.
@@ -150,6 +167,9 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<ScriptContext>> m_instances;
+    // The contexts only scripts asked for, by key, with what was counted for each.
+    std::map<QString, std::size_t> m_scriptMade;
+    bool m_releasePending = false;
 };
 
 } // namespace instructor

@@ -5,9 +5,13 @@
 #include "instructor/scripting/Sandbox.h"
 #include "instructor/scripting/ScriptContext.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace instructor {
@@ -67,7 +71,9 @@ void ScriptMemory::take(std::size_t bytes)
 
 std::size_t ScriptMemory::entryBytes(const fw::Variant &key, const fw::Variant &value)
 {
-    constexpr std::size_t entry = 64; // the entry, the two variants and their text headers
+    // The entry, its two variants, their texts' headers and allocations and the index node: about
+    // 200 bytes as measured (a table of 600,000 short entries took 150 MB).
+    constexpr std::size_t entry = 192;
     auto bytes = [](const fw::Variant &v) -> std::size_t {
         return v.type() == fw::Variant::Type::Text ? static_cast<std::size_t>(v.toText().size()) * 2 : 0;
     };
@@ -87,6 +93,27 @@ fw::Dictionary &ScriptTables::table(const QString &name)
     return cached(name).dict;
 }
 
+namespace {
+
+// What tells one state of a table file from another: a read refused for its size is not tried
+// again until the file is changed or replaced.
+ScriptTables::FileState fileState(const fw::FolderItem &course, const QString &file)
+{
+    ScriptTables::FileState state;
+    const fw::FolderItem sandbox = course.isNull() ? fw::FolderItem() : Sandbox::folder(course);
+    struct stat st;
+    if (!sandbox.isNull()
+        && ::lstat(QFile::encodeName(sandbox.path() + QLatin1Char('/') + file).constData(), &st) == 0) {
+        state.device = static_cast<std::uint64_t>(st.st_dev);
+        state.inode = static_cast<std::uint64_t>(st.st_ino);
+        state.size = static_cast<std::int64_t>(st.st_size);
+        state.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return state;
+}
+
+} // namespace
+
 ScriptTables::Cached &ScriptTables::cached(const QString &name)
 {
     const QString normalised = normalisedName(name);
@@ -96,23 +123,64 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
     auto found = m_tables.find(key);
     if (found != m_tables.end())
         return found->second;
-    Cached loaded;
-    if (!course.isNull()) {
-        const QString file = Sandbox::reducedName(normalised + QStringLiteral(".csv"));
+    const QString file = course.isNull() ? QString() : Sandbox::reducedName(normalised + QStringLiteral(".csv"));
+    // A file refused before, unchanged since, is refused again without being read.
+    FileState state;
+    // Kept by file (tables of several names can share one), so at most one per file and way
+    // of reading it.
+    const QString refusedKey = file + (isEnvironment(normalised) ? QStringLiteral("\n$") : QString());
+    if (!file.isEmpty()) {
+        state = fileState(course, file);
+        const auto refused = m_refused.find(refusedKey);
+        if (refused != m_refused.end() && refused->second.state == state)
+            throw fw::script::ScriptException(refused->second.message);
+        m_refused.erase(refusedKey);
+    }
+    const auto refuse = [&](const QString &message) {
         if (!file.isEmpty())
-            readFileText(loaded.dict, QString::fromUtf8(Sandbox::read(course, file)));
+            m_refused[refusedKey] = Refused{state, message};
+        return fw::script::ScriptException(message);
+    };
+    Cached loaded;
+    // The name is kept with the table.
+    loaded.bytes = ScriptMemory::entryBytes(fw::Variant(normalised), fw::Variant());
+    if (!file.isEmpty()) {
+        const QString text = QString::fromUtf8(Sandbox::read(course, file));
+        // Entry by entry, counted as they come: a file that holds more than the scripts may
+        // keep is refused once the count passes the room left, without reading the rest.
+        const std::size_t room = m_memory->available();
+        int records = 0;
+        bool over = false;
+        CSV::readKeyValues(text, tableDialect(), [&](const fw::Variant &k, const fw::Variant &v) {
+            if (++records % 4096 == 0 && m_memory->luaState)
+                fw::script::checkTime(m_memory->luaState);
+            const fw::Variant *old = loaded.dict.find(k);
+            if (old)
+                loaded.bytes -= std::min(loaded.bytes, ScriptMemory::entryBytes(k, *old));
+            loaded.bytes += ScriptMemory::entryBytes(k, v);
+            if (loaded.bytes > room) {
+                over = true;
+                return false;
+            }
+            loaded.dict.setValue(k, v);
+            return true;
+        });
+        if (over)
+            throw refuse(QStringLiteral("not enough memory"));
     }
     if (isEnvironment(normalised)) {
         SubstitutionLimits limits;
         limits.maxTotalLength = static_cast<std::int64_t>(m_memory->available() / 2);
         switch (substituteVariables(loaded.dict, limits)) {
         case Substitution::Complete: break;
-        case Substitution::OverMemory: throw fw::script::ScriptException(QStringLiteral("not enough memory"));
-        case Substitution::OverWork:
-            throw fw::script::ScriptException(QStringLiteral("the environment's references take too long to resolve"));
+        case Substitution::OverMemory: throw refuse(QStringLiteral("not enough memory"));
+        case Substitution::OverWork: throw refuse(QStringLiteral("the environment's references take too long to resolve"));
         }
+        loaded.bytes = ScriptMemory::entryBytes(fw::Variant(normalised), fw::Variant())
+                       + ScriptMemory::dictionaryBytes(loaded.dict);
     }
-    loaded.bytes = ScriptMemory::dictionaryBytes(loaded.dict);
+    if (loaded.bytes > m_memory->available())
+        throw refuse(QStringLiteral("not enough memory"));
     m_memory->take(loaded.bytes);
     return m_tables.emplace(key, std::move(loaded)).first->second;
 }
@@ -125,6 +193,7 @@ void ScriptTables::followCourse(const fw::FolderItem &course)
     for (const auto &[key, table] : m_tables)
         m_memory->give(table.bytes);
     m_tables.clear();
+    m_refused.clear();
     m_tablesCourse = path;
 }
 

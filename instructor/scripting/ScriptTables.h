@@ -34,6 +34,9 @@ public:
     std::size_t limit = fw::script::Script::defaultMemoryLimit;
     // What the engine of the script calling now holds (set around a call; 0 outside one).
     std::size_t engineInUse = 0;
+    // The calling script's engine state (around a call; null outside one), for time checks of
+    // long reads.
+    void *luaState = nullptr;
 
     std::size_t held() const { return m_held; }
     // Where the held count stays, for an engine to count it against its own limit.
@@ -110,6 +113,13 @@ public:
     static constexpr qsizetype maxSubstitutedValue = 64 * 1024;
 
     // The text written to and read from a table file.
+    // What tells one state of a table file from another (all 0: no file).
+    struct FileState {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modified = 0;
+        bool operator==(const FileState &) const = default;
+    };
+
     static QString fileText(const fw::Dictionary &dict);
     static void readFileText(fw::Dictionary &dict, const QString &text);
 
@@ -129,6 +139,13 @@ private:
     ScriptMemory m_ownMemory;
     ScriptMemory *m_memory;
     std::map<QString, Cached> m_tables;
+    // Table files (by name in the Sandbox) that were refused (too large to keep), with the
+    // file's state then: refused again at once while the file stays as it was.
+    struct Refused {
+        FileState state;
+        QString message;
+    };
+    std::map<QString, Refused> m_refused;
     QString m_tablesCourse; // the course folder the cached tables were read from
     std::size_t m_settingsBytes = 0; // what scripts put into the course settings
 };

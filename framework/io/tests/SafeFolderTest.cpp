@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(SafeFolder, OnlyRegularFilesOfARealFolderAreReachedAndNothingIsFollowed)
 {
@@ -49,4 +52,30 @@ TEST(SafeFolder, OnlyRegularFilesOfARealFolderAreReachedAndNothingIsFollowed)
     for (const char *name : {"Linked", "Dangling", "Box/plain.txt"})
         EXPECT_FALSE(fw::SafeFolder::openChild(dir.file("Parent"), name, true).isOpen()) << name;
     EXPECT_FALSE(QFile::exists(dir.file("Elsewhere")));
+}
+
+TEST(SafeFolder, AFileWithAnotherNameOutsideIsNeitherReadNorWritten)
+{
+    // A hard link in the folder to a file outside shares the outside file's content.
+    fw::testing::TempDir dir;
+    dir.write("outside.txt", "outside");
+    fw::SafeFolder folder = fw::SafeFolder::openChild(dir.path(), "Box", true);
+    ASSERT_TRUE(folder.isOpen());
+    ASSERT_EQ(::link(QFile::encodeName(dir.file("outside.txt")).constData(),
+                     QFile::encodeName(dir.file("Box/hard.txt")).constData()),
+              0);
+    EXPECT_FALSE(folder.readFile("hard.txt", 0, 100).ok());
+    EXPECT_EQ(folder.fileSize("hard.txt"), -1);
+    EXPECT_FALSE(folder.appendFile("hard.txt", "x").ok());
+    EXPECT_FALSE(folder.replaceFile("hard.txt", "x").ok());
+    for (int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR | O_CREAT, O_WRONLY | O_TRUNC}) {
+        errno = 0;
+        EXPECT_LT(folder.openFile("hard.txt", flags), 0) << flags;
+        EXPECT_EQ(errno, EMLINK) << flags;
+    }
+    EXPECT_EQ(dir.read("outside.txt"), "outside");
+    // Removing drops only the folder's name.
+    EXPECT_TRUE(folder.removeFile("hard.txt").ok());
+    EXPECT_FALSE(QFile::exists(dir.file("Box/hard.txt")));
+    EXPECT_EQ(dir.read("outside.txt"), "outside");
 }

@@ -171,7 +171,7 @@ TEST(ScriptConsentWiring, TheQuestionNamesWhatRunsAndTheAnswerHoldsForThatConten
         answers.then("Run Scripts");
         EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
         ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Run Scripts", "Don't Run"}));
+        EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Don't Run", "Run Scripts"}));
         EXPECT_TRUE(answers.shown()[0].message.contains("\"Physics 101\"")) << answers.shown()[0].message.toStdString();
         EXPECT_TRUE(answers.shown()[0].message.contains("Events: PollStart\nOutside calls: none\n"));
     }
@@ -238,6 +238,49 @@ TEST(ScriptConsentWiring, TheQuestionNamesWhatRunsAndTheAnswerHoldsForThatConten
     }
     EXPECT_FALSE(f.ran());
     EXPECT_EQ(f.printed, QStringList{"one"});
+}
+
+TEST(ScriptConsentWiring, ReturnAndEscapeDoNotRunACoursesShellCommands)
+{
+    // A teacher who answers the question as most boxes are answered runs nothing.
+    ScriptedCourse f;
+    f.write("A", plist(entry("PollStart", f.hostile())));
+    f.open("A");
+    for (const QString &key : {ScriptedAnswers::Return, ScriptedAnswers::Escape}) {
+        f.restart();
+        ScriptedAnswers answers;
+        answers.then(key);
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].message.contains("Outside calls: shell commands"));
+        EXPECT_FALSE(f.ran()) << (key == ScriptedAnswers::Return ? "Return" : "Escape");
+    }
+    f.restart();
+    ScriptedAnswers answers;
+    answers.then("Run Scripts");
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_TRUE(f.ran());
+}
+
+TEST(ScriptConsentWiring, TheQuestionStaysShortForAFileOfThousandsOfLongEventNames)
+{
+    // 3,000 events, each named by 200 characters, all running one shell command.
+    ScriptedCourse f;
+    QByteArray entries = entry("PollStart", f.hostile());
+    for (int i = 0; i < 3000; ++i)
+        entries += ("<key>" + QByteArray(200, 'e') + QByteArray::number(i)
+                    + "</key><dict><key>enabled</key><true/><key>LinkedTo</key><string>PollStart</string></dict>");
+    f.write("A", plist(entries));
+    f.open("A");
+    ScriptedAnswers answers;
+    answers.then(ScriptedAnswers::Return);
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString message = answers.shown()[0].message;
+    EXPECT_LT(message.size(), 2000) << message.left(300).toStdString();
+    EXPECT_TRUE(message.contains("Events: PollStart, " + QString(40, 'e') + "..., ")) << message.left(300).toStdString();
+    EXPECT_TRUE(message.contains(" and 2981 more\nOutside calls: shell commands\n")) << message.right(300).toStdString();
+    EXPECT_FALSE(f.ran());
 }
 
 TEST(ScriptConsentWiring, TheTeacherStopsAScriptThatKeepsRaisingBoxesFromTheBox)

@@ -55,6 +55,7 @@ QByteArray plist(const QString &event, const QString &source)
 // "debug.log" written as the program writes it (through the Sandbox).
 struct Course {
     fw::testing::TempDir dir;
+    QString folder = "Course"; // the course folder chosen now
     fw::ScopedVirtualClock clock;
     ScriptContexts contexts;
     std::unique_ptr<EventScripts> scripts;
@@ -64,12 +65,12 @@ struct Course {
     {
         QDir().mkpath(dir.file("Course/Sandbox"));
         QDir().mkpath(dir.file("Outside"));
-        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file(folder)); };
         contexts.services.debugLog = [this](int, const QString &line) {
-            instructor::Sandbox::append(fw::FolderItem(dir.file("Course")), QStringLiteral("debug.log"), line.toUtf8());
+            instructor::Sandbox::append(fw::FolderItem(dir.file(folder)), QStringLiteral("debug.log"), line.toUtf8());
         };
         EventScripts::Services s;
-        s.rootFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        s.rootFolder = [this] { return fw::FolderItem(dir.file(folder)); };
         s.sessionID = [] { return QStringLiteral("L1"); };
         s.showMessage = [](const QString &) {};
         s.logError = [this](const QString &t) { errors << t; };
@@ -86,7 +87,7 @@ struct Course {
     // cut off), then its errors.
     QStringList run(const QString &source)
     {
-        dir.write("Course/Scripts.plist", plist("PollStart", source));
+        dir.write(folder + "/Scripts.plist", plist("PollStart", source));
         scripts->TriggeredEvent("PollStart", 0);
         QStringList lines;
         QFile log(sandbox("debug.log"));
@@ -155,6 +156,28 @@ TEST(SandboxHostile, PlantedLinksAreNeverFollowedInOrOut)
                                         "FileWrite('f.txt', 'x') print(ok, FileSize('f.txt'))\n");
     EXPECT_TRUE(none.isEmpty()) << none.join('\n').toStdString();
     EXPECT_TRUE(QDir(linked.dir.file("Outside")).entryList(QDir::Files | QDir::System).isEmpty());
+}
+
+TEST(SandboxHostile, HardLinksToFilesOutsideAreNeitherReadNorWritten)
+{
+    // The names scripts and the program use, each a second name of a file outside.
+    Course c;
+    const QString secret = "\"Debugging\",\"1\"\r\n\"TOKEN\",\"outside secret\"\r\n";
+    const QStringList names = {"debug.log", "Environment.csv", "scores.csv", "notes.txt"};
+    for (const QString &name : names) {
+        c.dir.write("Outside/" + name, secret.toUtf8());
+        ASSERT_EQ(::link(QFile::encodeName(c.outside(name)).constData(), QFile::encodeName(c.sandbox(name)).constData()), 0);
+    }
+    c.run(
+        "local function try(f, ...) local ok = pcall(f, ...) return ok and 'ok' or 'refused' end\n"
+        "print('hello') DebugLog('x') FileWrite('notes.txt', 'x') FileWriteLine('notes.txt', 'y')\n"
+        "setTableValue('scores', 'a', 1) setEnv('A', 'b')\n"
+        "FileWrite('out.txt', table.concat({FileRead('notes.txt'), FileSize('notes.txt'), tostring(env('TOKEN')),\n"
+        "  tostring(tableValue('scores', 'TOKEN')), try(saveTable, 'scores'), try(saveEnv)}, ','))\n");
+    EXPECT_EQ(c.dir.read("Course/Sandbox/out.txt"), ",0,,nil,refused,refused");
+    EXPECT_TRUE(c.errors.isEmpty()) << c.errors.join('\n').toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(c.dir.read("Outside/" + name), secret.toUtf8()) << name.toStdString();
 }
 
 TEST(SandboxHostile, FifosAndSocketsNeverHoldAScript)
@@ -406,6 +429,63 @@ TEST(SandboxMemory, WhatScriptsKeepOutsideTheEngineCountsAgainstItsLimit)
         "local ok = pcall(function() local s = string.rep('y', 16 << 20) return #s end)\n"
         "print(ok)");
     EXPECT_EQ(kept.join('\n').toStdString(), "false");
+}
+
+TEST(SandboxEnvironment, AnEnvironmentTooLargeToKeepIsRefusedOnceUntilItsFileChanges)
+{
+    // "Environment.csv" at the largest size read: every print reads the environment's
+    // "Debugging". Reading it all again at each print took seconds each.
+    const std::string outcome = inWatchedChild(
+        [] {
+            Course c;
+            QByteArray bytes;
+            for (int i = 0; bytes.size() < 32 * 1024 * 1024 - 64; ++i)
+                bytes += "\"K" + QByteArray::number(i) + "\",\"value " + QByteArray::number(i) + "\"\r\n";
+            c.dir.write("Course/Sandbox/Environment.csv", bytes);
+            const QString script = "for i = 1, 40 do print(i) end\n"
+                                   "local ok, e = pcall(env, 'K1') FileWrite('out.txt', tostring(ok) .. ' ' .. tostring(e) .. ';')\n";
+            c.run(script);
+            // The file changed: read again.
+            c.dir.write("Course/Sandbox/Environment.csv", "\"K1\",\"small\"\r\n");
+            c.run(script + " ");
+            return c.dir.read("Course/Sandbox/out.txt").toStdString();
+        },
+        60);
+    EXPECT_EQ(outcome, "false not enough memory;true small;");
+}
+
+TEST(SandboxMemory, TablesAndContextsAScriptReachesCountWithWhatItsEngineHolds)
+{
+    // A table read by tableValue while the engine holds 24 MB, and contexts made by name without
+    // end: each run ends with the engine's memory error, the count within the limit.
+    QByteArray scores;
+    for (int i = 0; scores.size() < 16 * 1024 * 1024; ++i)
+        scores += "\"k" + QByteArray::number(i) + "\",\"" + QByteArray(40, 'v') + "\"\r\n";
+    for (const char *way : {"local big = string.rep('x', 24 * 1024 * 1024) print(tableValue('scores', 'k1'), #big)",
+                            "for i = 1, 100000 do instance('context ' .. i) end print('done')"}) {
+        Course c;
+        c.dir.write("Course/Sandbox/scores.csv", scores);
+        const QStringList out = c.run(QString::fromLatin1(way));
+        ASSERT_FALSE(out.isEmpty()) << way;
+        EXPECT_TRUE(out.last().endsWith("exception message : not enough memory")) << way << ": " << out.last().left(200).toStdString();
+        EXPECT_LE(c.contexts.memory.held(), c.contexts.memory.limit) << way;
+    }
+}
+
+TEST(SandboxMemory, ContextsAScriptMadeByNameGoWhenTheCourseEnds)
+{
+    Course c;
+    c.run("for i = 1, 1000 do instance('context ' .. i) end print('made')");
+    const std::size_t made = c.contexts.memory.held();
+    EXPECT_GE(made, 1000u * 8 * 1024);
+    // The teacher chooses another course; its first script run lets the first course's go.
+    c.folder = "Other";
+    QDir().mkpath(c.dir.file("Other"));
+    c.run("print('other')");
+    EXPECT_LT(c.contexts.memory.held(), 64u * 1024) << made;
+    // Made again, counted again, within the limit.
+    c.run("for i = 1, 1000 do instance('context ' .. i) end print('again')");
+    EXPECT_GE(c.contexts.memory.held(), 1000u * 8 * 1024);
 }
 
 TEST(SandboxMemory, ErrorTextsAreKeptShort)
