@@ -88,6 +88,8 @@ locale_t scriptLocale()
 }
 
 constexpr const char *timedOut = "script timed out";
+// How long a side of the hand-over watches for the other's answer before it sleeps.
+constexpr double watchMicros = 50;
 
 // Runs abandoned at their end whose worker is still ending.
 std::atomic<std::size_t> g_abandoned{0};
@@ -135,6 +137,34 @@ struct Engine {
     void (*crossing)(void *) = nullptr;
     void *crossingWork = nullptr;
     bool crossingDone = false;
+    // Whether the context has prepareRun (read by the run side before the run starts).
+    bool prepares = false;
+    // Counts the hand-over's changes: a side about to sleep first watches it for a moment,
+    // since the other side's answer usually comes within microseconds and waking a sleeping
+    // thread takes far longer.
+    std::atomic<unsigned> epoch{0};
+
+    // Under the mutex: wakes the other side.
+    void signal()
+    {
+        epoch.fetch_add(1, std::memory_order_release);
+        changed.notify_all();
+    }
+    // Under the mutex (lock): watches for a change for at most micros before the caller sleeps.
+    void watch(std::unique_lock<std::mutex> &lock, double micros)
+    {
+        const unsigned seen = epoch.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(static_cast<long long>(micros * 1e3));
+        for (int i = 0; epoch.load(std::memory_order_acquire) == seen; ++i) {
+            if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
+                break;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        lock.lock();
+    }
 
     static Engine *of(lua_State *L) { return *static_cast<Engine **>(lua_getextraspace(L)); }
 };
@@ -232,8 +262,11 @@ bool onRunSide(Engine *e, Body &&body)
     e->crossing = [](void *work) { (*static_cast<B *>(work))(); };
     e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
     e->crossingDone = false;
-    e->changed.notify_all();
-    e->changed.wait(lock, [e] { return e->crossingDone || e->abandoned.load(std::memory_order_relaxed); });
+    e->signal();
+    const auto answered = [e] { return e->crossingDone || e->abandoned.load(std::memory_order_relaxed); };
+    if (!answered())
+        e->watch(lock, watchMicros);
+    e->changed.wait(lock, answered);
     const bool done = e->crossingDone;
     e->crossingDone = false;
     return done;
@@ -1098,7 +1131,7 @@ int runEntry(lua_State *L)
     lua_pushcfunction(L, envNewIndex);
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, -2);
-    {
+    if (e->prepares) {
         int top = lua_gettop(L);
         if (!onRunSide(e, [&] { prepareContext(e, L); }))
             return raiseEnd(L, e);
@@ -1233,9 +1266,12 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
         uselocale(scriptLocale());
     std::unique_lock<std::mutex> lock(e->mutex);
     e->workerThread = static_cast<pid_t>(syscall(SYS_gettid));
-    e->changed.notify_all();
+    e->signal();
     for (;;) {
-        e->changed.wait(lock, [e] { return e->job || e->quit; });
+        const auto handed = [e] { return e->job || e->quit; };
+        if (!handed())
+            e->watch(lock, watchMicros);
+        e->changed.wait(lock, handed);
         if (e->quit)
             break;
         void (*job)(Engine &) = e->job;
@@ -1244,7 +1280,7 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
         lock.lock();
         e->job = nullptr;
         e->jobDone = true;
-        e->changed.notify_all();
+        e->signal();
         if (e->abandoned.load(std::memory_order_relaxed))
             break;
     }
@@ -1303,7 +1339,7 @@ void Script::Impl::closeState()
         {
             std::lock_guard<std::mutex> lock(e->mutex);
             e->quit = true;
-            e->changed.notify_all();
+            e->signal();
         }
         e->worker.join();
     }
@@ -1333,7 +1369,7 @@ bool Script::Impl::runJob(void (*job)(Engine &))
     e->jobDone = false;
     e->crossing = nullptr;
     e->job = job;
-    e->changed.notify_all();
+    e->signal();
     double abandonAt = 0;
     for (;;) {
         if (e->jobDone) {
@@ -1364,7 +1400,7 @@ bool Script::Impl::runJob(void (*job)(Engine &))
             refreshHeld();
             lock.lock();
             e->crossingDone = true;
-            e->changed.notify_all();
+            e->signal();
             continue;
         }
         double wake = now + 1e6;
@@ -1388,7 +1424,10 @@ bool Script::Impl::runJob(void (*job)(Engine &))
             wake = std::min(wake, abandonAt);
         const auto until = std::chrono::steady_clock::now()
                            + std::chrono::microseconds(static_cast<long long>(std::max(0.0, wake - now)) + 1);
-        e->changed.wait_until(lock, until, [e] { return e->jobDone || e->crossing; });
+        const auto asked = [e] { return e->jobDone || e->crossing; };
+        if (!asked())
+            e->watch(lock, std::min(watchMicros, std::max(0.0, wake - now)));
+        e->changed.wait_until(lock, until, asked);
     }
 }
 
@@ -1401,7 +1440,7 @@ void Script::Impl::abandon()
         g_abandoned.fetch_add(1);
         e->abandoned.store(true);
         e->impl = nullptr;
-        e->changed.notify_all();
+        e->signal();
         // What is left of its work is nobody's: it yields to everything else.
         if (e->workerThread > 0)
             setpriority(PRIO_PROCESS, static_cast<id_t>(e->workerThread), 19);
@@ -1515,6 +1554,7 @@ bool Script::run()
     e->endMessage.clear();
     e->errorLine = 0;
     e->inMethod = 0;
+    e->prepares = d->context && d->context->prepareRun;
     d->scriptMicros = 0;
     d->waitMicros = 0;
     d->clockPauses = 0;
