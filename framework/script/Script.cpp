@@ -491,8 +491,10 @@ void checkpoint(lua_State *L)
         raiseEnd(L, e);
         return;
     }
+    if (!e->inCrossing)
+        return;
     Script::Impl *d = e->impl;
-    if (!e->inCrossing || !d || !d->running)
+    if (!d || !d->running)
         return;
     const double now = steadyMicroseconds();
     if (d->usedMicros(now) >= d->owner->timeLimitMicroseconds) {

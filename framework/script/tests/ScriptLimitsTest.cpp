@@ -319,7 +319,7 @@ std::string outcomeWithTurns(const char *source, double timeLimitMicroseconds)
     int turns = 0;
     script.onRuntimeError = [&](int, const QString &m) { error = m; };
     script.onCompilerError = [&](int, int, const QString &m) { error = "compile " + m; };
-    script.memoryLimit = 48u * 1024 * 1024;
+    script.memoryLimit = Script::defaultMemoryLimit;
     script.timeLimitMicroseconds = timeLimitMicroseconds;
     script.pump = [&] { ++turns; };
     script.setSource(QString::fromUtf8(source));
@@ -353,6 +353,20 @@ TEST(ScriptLimits, OneStepThatNoHookSeesEndsAtTheLimitWithTheLoopAnswering)
         if (r.finished) {
             EXPECT_EQ(r.output, "timeout with turns") << source;
         }
+    }
+    // The compile is bounded the same way: a source whose compile takes minutes (each "and"
+    // of a long chain walks the chain before it) ends at the limit as a compile error.
+    const ChildResult compiled = inWatchedChild(
+        [] {
+            std::string source = "local a = true return a";
+            for (int i = 0; i < 200000; ++i)
+                source += " and a";
+            return outcomeWithTurns(source.c_str(), 300e3);
+        },
+        20);
+    EXPECT_TRUE(compiled.finished) << "the compile hung";
+    if (compiled.finished) {
+        EXPECT_EQ(compiled.output, "error: compile script timed out with turns");
     }
     // A table or any value but a function as __call is refused where it is set.
     expectOutcomes({
