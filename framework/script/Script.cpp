@@ -187,8 +187,9 @@ struct Script::Impl {
     double lastPump = 0;
     // The coarse clock's reading at the last check made for a function's return.
     timespec lastReturnCheck{};
-    // The message of the last run's end when it was abandoned.
+    // The message of the last run's end when it was abandoned, and its state while it ends.
     QString abandonedWith;
+    std::weak_ptr<Engine> stillEnding;
     // The run that was current on this thread when this one started.
     Impl *outerRun = nullptr;
 
@@ -1448,6 +1449,7 @@ void Script::Impl::abandon()
             setpriority(PRIO_PROCESS, static_cast<id_t>(e->workerThread), 19);
     }
     e->worker.detach();
+    stillEnding = engine;
     engine.reset();
     compiled = false;
 }
@@ -1540,7 +1542,10 @@ bool Script::precompile()
 
 bool Script::run()
 {
-    if (d->running)
+    // One abandoned run at a time: while the last one is still ending on its thread, the
+    // script does not run (a course's script abandoned at every event would otherwise keep
+    // thread after thread busy).
+    if (d->running || !d->stillEnding.expired())
         return false;
     if (!precompile())
         return false;

@@ -171,7 +171,8 @@ public:
     // error, which has been reported.
     bool precompile();
     // Compiles when needed and runs. False when the run did not complete (compile or
-    // runtime error, reported). A run asked for while this script is running is refused.
+    // runtime error, reported). A run asked for while this script is running, or while its
+    // last abandoned run is still ending, is refused.
     bool run();
     // Drops the compiled chunk and the state.
     void reset();

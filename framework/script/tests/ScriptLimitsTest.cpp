@@ -405,7 +405,9 @@ TEST(ScriptLimits, AStopEndsTheRunWhateverTheScriptCatches)
                 };
                 script.setSource(QString::fromUtf8(c.source));
                 const bool ok = script.run();
-                // The next run starts afresh.
+                // The next run starts afresh (once an abandoned run has ended on its thread).
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 script.setSource(QStringLiteral("print('again')"));
                 QString printed;
                 script.onPrint = [&](const QString &t) { printed = t; };
@@ -450,6 +452,9 @@ TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
             };
             std::size_t first = 0;
             for (int run = 0; run < 100; ++run) {
+                // (A script whose abandoned run is still ending does not run.)
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 script.setSource(QString::fromUtf8(sources[run % 4]));
                 script.run();
                 if (run == 3) {
