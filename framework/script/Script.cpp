@@ -142,7 +142,9 @@ struct Engine {
     // Counts the hand-over's changes: a side about to sleep first watches it for a moment,
     // since the other side's answer usually comes within microseconds and waking a sleeping
     // thread takes far longer.
-    std::atomic<unsigned> epoch{0};
+    // (On a cache line of its own: the watching side reads it in a loop.)
+    alignas(64) std::atomic<unsigned> epoch{0};
+    char afterEpoch[64 - sizeof(std::atomic<unsigned>)] = {};
 
     // Under the mutex: wakes the other side.
     void signal()
@@ -159,11 +161,22 @@ struct Engine {
         for (int i = 0; epoch.load(std::memory_order_acquire) == seen; ++i) {
             if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
                 break;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
+            relax();
+        }
+        // The other side lets the mutex go within moments: taking it by spinning saves the
+        // sleep and wake-up of a contended lock.
+        for (int i = 0; i < 4096; ++i) {
+            if (lock.try_lock())
+                return;
+            relax();
         }
         lock.lock();
+    }
+    static void relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 
     static Engine *of(lua_State *L) { return *static_cast<Engine **>(lua_getextraspace(L)); }
