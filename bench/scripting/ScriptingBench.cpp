@@ -1,6 +1,6 @@
 // Event scripts on the vote path: a trigger for an event without a script (the price every
 // vote pays), and "vote" scripts from 300 remotes: one counting in its properties, one
-// keeping a script table.
+// keeping a script table; and the price of any run at all, an "Idle" script that does nothing.
 #include "instructor/scripting/EventScripts.h"
 #include "instructor/scripting/ScriptContext.h"
 
@@ -17,14 +17,14 @@ struct Course {
     instructor::ScriptContexts contexts;
     std::unique_ptr<instructor::EventScripts> scripts;
 
-    explicit Course(const QByteArray &voteSource, bool withFile = true)
+    explicit Course(const QByteArray &voteSource, bool withFile = true, const QByteArray &event = "vote")
     {
         QDir().mkpath(dir.filePath("Course"));
         QFile f(dir.filePath(withFile ? "Course/Scripts.plist" : "Course/Other.plist"));
         f.open(QIODevice::WriteOnly);
         f.write("<plist><dict>");
         if (!voteSource.isEmpty())
-            f.write("<key>vote</key><dict><key>enabled</key><true/><key>Source</key><string>" + voteSource
+            f.write("<key>" + event + "</key><dict><key>enabled</key><true/><key>Source</key><string>" + voteSource
                     + "</string></dict>");
         f.write("</dict></plist>");
         f.close();
@@ -77,6 +77,16 @@ void BM_VoteScriptUpdatesATable(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VoteScriptUpdatesATable);
+
+// A short run from start to end: what every event with a script pays before its script's own
+// work.
+void BM_IdleScriptRun(benchmark::State &state)
+{
+    Course course("local x = 1", true, "Idle");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("Idle", {}, 0));
+}
+BENCHMARK(BM_IdleScriptRun);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace fw::script::bounded {
 
 namespace {
 
-Checkpoint g_checkpoint = nullptr;
+std::atomic<Checkpoint> g_checkpoint{nullptr};
 
 // Steps of work between two checkpoints.
 constexpr long stepsPerCheckpoint = 1 << 14;

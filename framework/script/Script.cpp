@@ -1,5 +1,6 @@
 #include "framework/script/Script.h"
 
+#include "framework/core/HeapPages.h"
 #include "framework/core/Number.h"
 #include "framework/script/BoundedLibrary.h"
 
@@ -7,19 +8,46 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 // Lua is built as C here: its errors unwind with longjmp. Every function below that Lua calls
 // and that may raise a Lua error keeps no C++ object with a destructor alive at that point;
 // the C++ work is done in a helper that returns before the error is raised. While such C++
 // work runs (inMethod), the limits raise nothing (checkpoint waits, allocations have a small
 // reserve); its own Lua calls that may fail run in protectedLua, where they are caught.
+//
+// Where the engine runs. The state of a script is run on a worker thread of its own (one per
+// Script, made at its first compile and kept while the state lives), and only there: the
+// thread that called run() or precompile() (the run side) waits for it, handing the event loop
+// its turns and watching the limit. Every way from the engine into C++ of the program (a
+// context method, a raw method, a proxy's metamethod through runGuarded, the context's
+// globals, prepareRun, print) is a crossing: the worker parks and hands the C++ body to the run
+// side, which runs it on its own stack as the body always ran, with the state at its disposal
+// (the worker is parked, so nothing touches the state meanwhile, and program state needs no
+// lock: it is only ever touched by the run side). A Lua error of the body is raised by the
+// worker once it resumes; no error ever unwinds from one thread into the other. The run side
+// alone decides the end: at the time limit (or a stop) it marks the run as ending, which the
+// worker's hook raises at its next check and no pcall catches; a worker that has not finished
+// a grace later (one step of the engine may take minutes: a resize of colliding keys, a
+// collector cycle, a call of a value whose __call is itself) is abandoned: the run is reported
+// as ended and run() returns, while the worker, with every crossing refused, every growth of
+// its memory failing and its hook raising, ends on its own at its next instruction or
+// allocation, at the lowest priority, closes its state on its own thread and is gone. The
+// Script takes a fresh state for its next run; nothing of the program is reached from the
+// abandoned state.
 
 namespace fw::script {
 
@@ -59,26 +87,109 @@ locale_t scriptLocale()
     return locale;
 }
 
+constexpr const char *timedOut = "script timed out";
+// How long a side of the hand-over watches for the other's answer before it sleeps.
+constexpr double watchMicros = 50;
+
+// Runs abandoned at their end whose worker is still ending.
+std::atomic<std::size_t> g_abandoned{0};
+
 } // namespace
+
+// The state and what the thread running it reads: shared by the Script and its worker, so that
+// an abandoned worker keeps it (and nothing else) to the end.
+struct Engine {
+    lua_State *L = nullptr;
+    int chunkRef = LUA_NOREF;
+    int baseRef = LUA_NOREF;
+
+    std::atomic<std::size_t> used{0};
+    std::size_t limit = Script::defaultMemoryLimit;
+    // What the script keeps outside the engine: the program's count, read only by the run
+    // side's own work (inCrossing), and the copy the worker reads, taken by the run side.
+    const std::size_t *heldOutside = nullptr;
+    std::atomic<std::size_t> held{0};
+    // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
+    int inMethod = 0;
+    // The run side's C++ work is using the state (the worker is parked in a crossing).
+    int inCrossing = 0;
+    // The error of the context method that has just failed, raised once its frames are gone.
+    QByteArray pendingError;
+    int errorLine = 0;
+
+    // The run's end has been decided (time, stop): the message is set before the flag.
+    std::atomic<bool> ending{false};
+    QByteArray endMessage;
+    std::atomic<bool> abandoned{false};
+    // The run side's Script, for the bodies of crossings (never read by the worker).
+    Script::Impl *impl = nullptr;
+
+    // The worker and its hand-over.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread worker;
+    pid_t workerThread = 0;
+    void (*job)(Engine &) = nullptr;
+    bool jobDone = false;
+    bool quit = false;
+    int jobStatus = LUA_OK;
+    QByteArray compileText;
+    void (*crossing)(void *) = nullptr;
+    void *crossingWork = nullptr;
+    bool crossingDone = false;
+    // Whether the context has prepareRun (read by the run side before the run starts).
+    bool prepares = false;
+    // Counts the hand-over's changes: a side about to sleep first watches it for a moment,
+    // since the other side's answer usually comes within microseconds and waking a sleeping
+    // thread takes far longer.
+    // (On a cache line of its own: the watching side reads it in a loop.)
+    alignas(64) std::atomic<unsigned> epoch{0};
+    char afterEpoch[64 - sizeof(std::atomic<unsigned>)] = {};
+
+    // Under the mutex: wakes the other side.
+    void signal()
+    {
+        epoch.fetch_add(1, std::memory_order_release);
+        changed.notify_all();
+    }
+    // Under the mutex (lock): watches for a change for at most micros before the caller sleeps.
+    void watch(std::unique_lock<std::mutex> &lock, double micros)
+    {
+        const unsigned seen = epoch.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(static_cast<long long>(micros * 1e3));
+        for (int i = 0; epoch.load(std::memory_order_acquire) == seen; ++i) {
+            if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
+                break;
+            relax();
+        }
+        // The other side lets the mutex go within moments: taking it by spinning saves the
+        // sleep and wake-up of a contended lock.
+        for (int i = 0; i < 4096; ++i) {
+            if (lock.try_lock())
+                return;
+            relax();
+        }
+        lock.lock();
+    }
+    static void relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    static Engine *of(lua_State *L) { return *static_cast<Engine **>(lua_getextraspace(L)); }
+};
 
 struct Script::Impl {
     Script *owner = nullptr;
     QString source;
     Context *context = nullptr;
-    lua_State *L = nullptr;
-    int chunkRef = LUA_NOREF;
-    int baseRef = LUA_NOREF;
+    std::shared_ptr<Engine> engine;
     bool compiled = false;
     bool compileOk = false;
     bool running = false;
-
-    std::size_t used = 0;
-    std::size_t limit = defaultMemoryLimit;
-    const std::size_t *heldOutside = nullptr;
-    // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
-    int inMethod = 0;
-    // The error of the context method that has just failed, raised once its frames are gone.
-    QByteArray pendingError;
 
     // The run's own time: scriptMicros up to segmentStart, and since then unless paused.
     double scriptMicros = 0;
@@ -89,12 +200,13 @@ struct Script::Impl {
     double lastPump = 0;
     // The coarse clock's reading at the last check made for a function's return.
     timespec lastReturnCheck{};
-    bool aborted = false;
-    int errorLine = 0;
+    // The message of the last run's end when it was abandoned, and its state while it ends.
+    QString abandonedWith;
+    std::weak_ptr<Engine> stillEnding;
     // The run that was current on this thread when this one started.
     Impl *outerRun = nullptr;
 
-    static Impl *of(lua_State *L) { return *static_cast<Impl **>(lua_getextraspace(L)); }
+    Engine *e() const { return engine.get(); }
 
     void pauseClock()
     {
@@ -106,18 +218,75 @@ struct Script::Impl {
         if (--clockPauses == 0)
             segmentStart = steadyMicroseconds();
     }
-    void enterCpp() { ++inMethod; }
-    // Never below none: a pcall of the script may have reset the count (see reraiseIfAborted).
-    void leaveCpp()
-    {
-        if (inMethod > 0)
-            --inMethod;
-    }
     double usedMicros(double now) const { return scriptMicros + (clockPauses ? 0 : now - segmentStart); }
+    // Decides the end of the run (the first reason stays); the worker raises it.
+    void endRun(const QString &message)
+    {
+        Engine *engine = e();
+        if (!engine || engine->ending.load(std::memory_order_relaxed))
+            return;
+        engine->endMessage = message.isEmpty() ? QByteArray(timedOut) : message.toUtf8();
+        engine->ending.store(true, std::memory_order_release);
+    }
+    void refreshHeld()
+    {
+        if (Engine *engine = e())
+            engine->held.store(engine->heldOutside ? *engine->heldOutside : 0, std::memory_order_relaxed);
+    }
 
     bool createState();
     void closeState();
+    // Hands job to the worker and serves it until it is done (true) or abandoned (false).
+    bool runJob(void (*job)(Engine &));
+    void abandon();
 };
+
+namespace {
+
+void enterCpp(Engine *e) { ++e->inMethod; }
+// Never below none: a pcall of the script may have reset the count (see reraiseIfAborted).
+void leaveCpp(Engine *e)
+{
+    if (e->inMethod > 0)
+        --e->inMethod;
+}
+
+// Raises the run's end in the script (nothing of C++ is alive in the caller's frame).
+int raiseEnd(lua_State *L, Engine *e)
+{
+    if (!e->ending.load(std::memory_order_acquire))
+        return luaL_error(L, "%s", timedOut);
+    return luaL_error(L, "%s", e->endMessage.constData());
+}
+
+// Runs body (C++ of the program, with the state at its disposal) on the run side: at once
+// where the state is the run side's already (Lua work of a body), otherwise handed over while
+// this worker waits. False when the run was abandoned meanwhile: body was not run.
+template <class Body>
+bool onRunSide(Engine *e, Body &&body)
+{
+    if (e->inCrossing) {
+        body();
+        return true;
+    }
+    using B = std::remove_reference_t<Body>;
+    std::unique_lock<std::mutex> lock(e->mutex);
+    if (e->abandoned.load(std::memory_order_relaxed))
+        return false;
+    e->crossing = [](void *work) { (*static_cast<B *>(work))(); };
+    e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
+    e->crossingDone = false;
+    e->signal();
+    const auto answered = [e] { return e->crossingDone || e->abandoned.load(std::memory_order_relaxed); };
+    if (!answered())
+        e->watch(lock, watchMicros);
+    e->changed.wait(lock, answered);
+    const bool done = e->crossingDone;
+    e->crossingDone = false;
+    return done;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------- Context
 
@@ -166,23 +335,27 @@ namespace {
 
 void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
 {
-    auto *d = static_cast<Script::Impl *>(ud);
+    auto *e = static_cast<Engine *>(ud);
     std::size_t old = ptr ? osize : 0;
+    std::size_t used = e->used.load(std::memory_order_relaxed);
     if (nsize == 0) {
         std::free(ptr);
-        d->used -= old;
+        e->used.store(used - old, std::memory_order_relaxed);
         return nullptr;
     }
-    std::size_t limit = d->limit;
-    if (d->heldOutside)
-        limit -= std::min(limit, *d->heldOutside);
-    limit += d->inMethod ? methodReserve : 0;
-    if (nsize > old && d->used - old + nsize > limit)
+    // An abandoned run gets nothing more: it ends at its next allocation.
+    if (nsize > old && e->abandoned.load(std::memory_order_relaxed))
+        return nullptr;
+    std::size_t limit = e->limit;
+    const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
+    limit -= std::min(limit, held);
+    limit += e->inMethod ? methodReserve : 0;
+    if (nsize > old && used - old + nsize > limit)
         return nullptr;
     void *p = std::realloc(ptr, nsize);
     if (!p)
         return nullptr;
-    d->used = d->used - old + nsize;
+    e->used.store(used - old + nsize, std::memory_order_relaxed);
     return p;
 }
 
@@ -209,7 +382,6 @@ int luaToString(lua_State *L)
 
 int printImpl(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
     int n = lua_gettop(L);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
@@ -220,28 +392,29 @@ int printImpl(lua_State *L)
         luaL_addvalue(&b);
     }
     luaL_pushresult(&b);
-    return d->owner->onPrint ? 1 : 0;
+    return 1;
 }
 
-void deliverPrint(Script::Impl *d, const char *text, size_t len)
+void deliverPrint(Engine *e, const char *text, size_t len)
 {
-    QString message = QString::fromUtf8(text, static_cast<qsizetype>(len));
-    d->enterCpp();
+    Script::Impl *d = e->impl;
+    enterCpp(e);
     try {
-        d->owner->onPrint(message);
+        if (d && d->owner->onPrint)
+            d->owner->onPrint(QString::fromUtf8(text, static_cast<qsizetype>(len)));
     } catch (...) {
     }
-    d->leaveCpp();
+    leaveCpp(e);
 }
 
 int luaPrint(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
-    if (printImpl(L) == 1) {
-        size_t len = 0;
-        const char *text = lua_tolstring(L, -1, &len);
-        deliverPrint(d, text, len);
-    }
+    Engine *e = Engine::of(L);
+    printImpl(L);
+    size_t len = 0;
+    const char *text = lua_tolstring(L, -1, &len);
+    if (!onRunSide(e, [&] { deliverPrint(e, text, len); }))
+        return raiseEnd(L, e);
     return 0;
 }
 
@@ -249,10 +422,10 @@ int luaPrint(lua_State *L)
 // runs with no C++ work below it, so an error caught there has left none behind.
 int reraiseIfAborted(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
-    d->inMethod = 0;
-    if (d->aborted)
-        return luaL_error(L, "script timed out");
+    Engine *e = Engine::of(L);
+    e->inMethod = 0;
+    if (e->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, e);
     return 0;
 }
 
@@ -280,7 +453,7 @@ int luaPcall(lua_State *L)
 // with hooks off: a script's handler is called only while the run goes on.
 int guardedHandler(lua_State *L)
 {
-    if (Script::Impl::of(L)->aborted)
+    if (Engine::of(L)->ending.load(std::memory_order_acquire))
         return 1;
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -320,30 +493,38 @@ int luaResume(lua_State *L)
 // the hooks for the script's own code and for every return of a function (a library call, a
 // context method), and by the library's long loops in C, where no hook fires, so none of them
 // can hold the program past the limit.
+// On the worker it only raises the end that the run side decided; Lua work of the run side's
+// own C++ code (a metamethod a method reaches) is checked and pumped here, as the run side
+// waits for nothing then.
 void checkpoint(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
-    if (d->inMethod || !d->running)
+    Engine *e = Engine::of(L);
+    if (e->inMethod)
         return;
-    if (d->aborted) {
-        luaL_error(L, "script timed out");
+    if (e->ending.load(std::memory_order_acquire)) {
+        raiseEnd(L, e);
         return;
     }
+    if (!e->inCrossing)
+        return;
+    Script::Impl *d = e->impl;
+    if (!d || !d->running)
+        return;
     const double now = steadyMicroseconds();
     if (d->usedMicros(now) >= d->owner->timeLimitMicroseconds) {
-        d->aborted = true;
-        luaL_error(L, "script timed out");
+        d->endRun(QString());
+        raiseEnd(L, e);
         return;
     }
     if (d->owner->pump && now - d->lastPump >= d->owner->pumpIntervalMicroseconds) {
-        d->enterCpp();
+        enterCpp(e);
         d->pauseClock();
         try {
             d->owner->pump();
         } catch (...) {
         }
         d->resumeClock();
-        d->leaveCpp();
+        leaveCpp(e);
         d->lastPump = steadyMicroseconds();
     }
 }
@@ -409,25 +590,37 @@ int luaWrap(lua_State *L)
 void countHook(lua_State *L, lua_Debug *ar)
 {
     if (ar->event == LUA_HOOKRET) {
-        Script::Impl *d = Script::Impl::of(L);
+        Engine *e = Engine::of(L);
+        if (!e->inCrossing || !e->impl) {
+            // The worker: the run side watches the clock.
+            if (e->ending.load(std::memory_order_acquire) && !e->inMethod)
+                raiseEnd(L, e);
+            return;
+        }
         timespec now;
         clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        if (now.tv_nsec == d->lastReturnCheck.tv_nsec && now.tv_sec == d->lastReturnCheck.tv_sec)
+        if (now.tv_nsec == e->impl->lastReturnCheck.tv_nsec && now.tv_sec == e->impl->lastReturnCheck.tv_sec)
             return;
-        d->lastReturnCheck = now;
+        e->impl->lastReturnCheck = now;
     }
     checkpoint(L);
 }
 
 // setmetatable without finalizers: Lua runs __gc with hooks off, so a finalizer could never be
 // stopped. A metatable that holds "__gc" when it is set is refused (one given "__gc" later is
-// never called: the object was not marked for finalization).
+// never called: the object was not marked for finalization). A __call that is not a function
+// is refused too: calling it calls its own __call in turn, inside one step of the engine.
 int luaSetMetatable(lua_State *L)
 {
     if (lua_type(L, 2) == LUA_TTABLE) {
         lua_pushliteral(L, "__gc");
         if (lua_rawget(L, 2) != LUA_TNIL)
             return luaL_error(L, "__gc metamethods are not allowed in scripts");
+        lua_pop(L, 1);
+        lua_pushliteral(L, "__call");
+        const int call = lua_rawget(L, 2);
+        if (call != LUA_TNIL && call != LUA_TFUNCTION)
+            return luaL_error(L, "__call metamethods must be functions in scripts");
         lua_pop(L, 1);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -439,16 +632,16 @@ int luaSetMetatable(lua_State *L)
 // The message handler of a run: records the script line where the error happened.
 int messageHandler(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
+    Engine *e = Engine::of(L);
     lua_Debug ar;
     for (int level = 0; lua_getstack(L, level, &ar); ++level) {
         if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0 && std::strcmp(ar.source, chunkName) == 0) {
-            d->errorLine = ar.currentline;
+            e->errorLine = ar.currentline;
             break;
         }
     }
     if (lua_type(L, 1) != LUA_TSTRING) {
-        if (!d->aborted && luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+        if (!e->ending.load(std::memory_order_acquire) && luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
             return 1;
         lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
@@ -456,17 +649,21 @@ int messageHandler(lua_State *L)
 }
 
 // Whether the script may reach the context method of this name at all.
-bool reachable(Script::Impl *d, const QString &name)
+// On the run side.
+bool reachable(Engine *e, const QString &name)
 {
+    Script::Impl *d = e->impl;
+    if (!d)
+        return false;
     if (!d->owner->mayCall)
         return true;
     bool allowed = false;
-    d->enterCpp();
+    enterCpp(e);
     try {
         allowed = d->owner->mayCall(name);
     } catch (...) {
     }
-    d->leaveCpp();
+    leaveCpp(e);
     return allowed;
 }
 
@@ -536,43 +733,43 @@ void pushValues(lua_State *L, const Values &out, QByteArray &text)
 
 // Keeps the error of C++ work for raisePendingError; never throws.
 template <class Message>
-void keepError(Script::Impl *d, Message &&message)
+void keepError(Engine *e, Message &&message)
 {
     try {
-        d->pendingError = QString(message()).toUtf8();
+        e->pendingError = QString(message()).toUtf8();
     } catch (...) {
-        d->pendingError = QByteArrayLiteral("not enough memory");
+        e->pendingError = QByteArrayLiteral("not enough memory");
     }
-    if (d->pendingError.isEmpty())
-        d->pendingError = QByteArrayLiteral("error in a context method");
+    if (e->pendingError.isEmpty())
+        e->pendingError = QByteArrayLiteral("error in a context method");
 }
 
 // Raises the error of the C++ work that has just returned, with the script's position. No C++
 // object is alive here: the text is the engine's.
-int raisePendingError(lua_State *L, Script::Impl *d)
+int raisePendingError(lua_State *L, Engine *e)
 {
-    lua_pushlstring(L, d->pendingError.constData(), static_cast<size_t>(d->pendingError.size()));
+    if (e->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, e);
+    lua_pushlstring(L, e->pendingError.constData(), static_cast<size_t>(e->pendingError.size()));
     luaL_where(L, 1);
     lua_insert(L, -2);
     lua_concat(L, 2);
     return lua_error(L);
 }
 
-// Calls a context method. Returns the number of results, or -1 with the error kept in
-// pendingError, to be raised by the caller once this frame is gone.
-int callMethod(lua_State *L, Script::Impl *d)
+// Calls a context method (on the run side). Returns the number of results, or -1 with the
+// error kept in pendingError, to be raised by the caller once this frame is gone.
+int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen)
 {
     const int n = lua_gettop(L);
-    size_t nameLen = 0;
-    const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
     int results = 0;
     bool failed = false;
     QString error;
-    d->enterCpp();
+    enterCpp(e);
     try {
         const QString name = QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen));
-        const bool allowed = reachable(d, name);
-        const Context::Entry *entry = d->context && allowed ? d->context->find(name, n) : nullptr;
+        const bool allowed = reachable(e, name);
+        const Context::Entry *entry = context && allowed ? context->find(name, n) : nullptr;
         if (!allowed) {
             error = QStringLiteral("'%1' is not available to this script").arg(name);
         } else if (!entry) {
@@ -615,57 +812,71 @@ int callMethod(lua_State *L, Script::Impl *d)
         }
         if (!error.isEmpty()) {
             failed = true;
-            keepError(d, [&] { return error; });
+            keepError(e, [&] { return error; });
         }
-    } catch (const ScriptException &e) {
+    } catch (const ScriptException &x) {
         failed = true;
-        keepError(d, [&] { return e.message(); });
-    } catch (const std::exception &e) {
+        keepError(e, [&] { return x.message(); });
+    } catch (const std::exception &x) {
         failed = true;
-        keepError(d, [&] { return QString::fromUtf8(e.what()); });
+        keepError(e, [&] { return QString::fromUtf8(x.what()); });
     } catch (...) {
         failed = true;
-        keepError(d, [&] {
+        keepError(e, [&] {
             return QStringLiteral("error in '%1'").arg(QString::fromUtf8(nameChars, static_cast<qsizetype>(nameLen)));
         });
     }
-    d->leaveCpp();
+    leaveCpp(e);
     return failed ? -1 : results;
+}
+
+// A context method called from the script (upvalue 1 the name), on the run side; context null:
+// the script's own.
+int callOnRunSide(lua_State *L, Context *context)
+{
+    Engine *e = Engine::of(L);
+    if (e->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, e);
+    size_t nameLen = 0;
+    const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
+    int results = -1;
+    if (!onRunSide(e, [&] {
+            Context *target = context ? context : (e->impl ? e->impl->context : nullptr);
+            results = callMethod(L, e, target, nameChars, nameLen);
+        }))
+        return raiseEnd(L, e);
+    if (results < 0)
+        return raisePendingError(L, e);
+    return results;
 }
 
 int luaMethod(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
-    if (d->aborted)
-        return luaL_error(L, "script timed out");
-    const int results = callMethod(L, d);
-    if (results < 0)
-        return raisePendingError(L, d);
-    return results;
+    return callOnRunSide(L, nullptr);
 }
 
 // A method of another context, bound to it (upvalue 1 the name, 2 the context; the first
 // argument, the proxy itself, is dropped): `instance("vote"):scriptPropsString()`.
 int luaForeignMethod(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
-    if (d->aborted)
-        return luaL_error(L, "script timed out");
     if (lua_gettop(L) >= 1 && lua_type(L, 1) == LUA_TTABLE)
         lua_remove(L, 1);
-    Context *own = d->context;
-    d->context = static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(2)));
-    const int results = callMethod(L, d);
-    d->context = own;
-    if (results < 0)
-        return raisePendingError(L, d);
-    return results;
+    return callOnRunSide(L, static_cast<Context *>(lua_touserdata(L, lua_upvalueindex(2))));
 }
 
+// Whether another context has a method the script may reach (false once abandoned).
 bool foreignHas(lua_State *L, Context *target, const char *name, size_t len)
 {
-    const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
-    return target->has(methodName) && reachable(Script::Impl::of(L), methodName);
+    Engine *e = Engine::of(L);
+    bool has = false;
+    onRunSide(e, [&] {
+        try {
+            const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
+            has = target->has(methodName) && reachable(e, methodName);
+        } catch (...) {
+        }
+    });
+    return has;
 }
 
 int foreignIndex(lua_State *L)
@@ -696,7 +907,7 @@ int luaLibraryCall(lua_State *L)
 int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
 {
     auto *L = static_cast<lua_State *>(luaState);
-    Script::Impl *d = Script::Impl::of(L);
+    Engine *d = Engine::of(L);
     if (arguments < 0 || arguments > lua_gettop(L) || !lua_checkstack(L, 2))
         throw ScriptException(QStringLiteral("stack overflow"));
     ProtectedWork job;
@@ -725,42 +936,48 @@ int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaSta
         job.error = QStringLiteral("not enough memory");
     }
     lua_settop(L, base);
-    if (d->aborted)
-        job.error = QStringLiteral("script timed out");
+    if (d->ending.load(std::memory_order_acquire))
+        job.error = QString::fromUtf8(d->endMessage);
     throw ScriptException(job.error);
 }
 
 void checkTime(void *luaState)
 {
-    Script::Impl *d = Script::Impl::of(static_cast<lua_State *>(luaState));
-    if (!d->running)
+    Engine *e = Engine::of(static_cast<lua_State *>(luaState));
+    Script::Impl *d = e->inCrossing ? e->impl : nullptr;
+    if (e->ending.load(std::memory_order_acquire))
+        throw ScriptException(QString::fromUtf8(e->endMessage));
+    if (!d || !d->running)
         return;
-    if (d->aborted || d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
-        d->aborted = true;
-        throw ScriptException(QStringLiteral("script timed out"));
+    if (d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
+        d->endRun(QString());
+        throw ScriptException(QString::fromUtf8(e->endMessage));
     }
 }
 
 int runGuarded(void *luaState, int (*body)(void *luaState))
 {
     auto *L = static_cast<lua_State *>(luaState);
-    Script::Impl *d = Script::Impl::of(L);
-    if (d->aborted)
-        return luaL_error(L, "script timed out");
+    Engine *e = Engine::of(L);
+    if (e->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, e);
     int results = -1;
-    d->enterCpp();
-    try {
-        results = body(luaState);
-    } catch (const ScriptException &e) {
-        keepError(d, [&] { return e.message(); });
-    } catch (const std::exception &e) {
-        keepError(d, [&] { return QString::fromUtf8(e.what()); });
-    } catch (...) {
-        keepError(d, [] { return QStringLiteral("error in a metamethod"); });
-    }
-    d->leaveCpp();
+    if (!onRunSide(e, [&] {
+            enterCpp(e);
+            try {
+                results = body(luaState);
+            } catch (const ScriptException &x) {
+                keepError(e, [&] { return x.message(); });
+            } catch (const std::exception &x) {
+                keepError(e, [&] { return QString::fromUtf8(x.what()); });
+            } catch (...) {
+                keepError(e, [] { return QStringLiteral("error in a metamethod"); });
+            }
+            leaveCpp(e);
+        }))
+        return raiseEnd(L, e);
     if (results < 0)
-        return raisePendingError(L, d);
+        return raisePendingError(L, e);
     return results;
 }
 
@@ -773,7 +990,7 @@ void waitForUser(const std::function<void()> &wait)
     }
     const double start = steadyMicroseconds();
     if (d->usedMicros(start) + d->waitMicros >= d->owner->timeLimitMicroseconds) {
-        d->aborted = true;
+        d->endRun(QString());
         throw ScriptException(QStringLiteral("script timed out"));
     }
     struct Waiting {
@@ -792,45 +1009,53 @@ void waitForUser(const std::function<void()> &wait)
 
 void pushContextObject(void *luaState, Context *target)
 {
-    auto *L = static_cast<lua_State *>(luaState);
-    lua_newtable(L);
-    lua_createtable(L, 0, 2);
-    lua_pushlightuserdata(L, target);
-    lua_pushcclosure(L, foreignIndex, 1);
-    lua_setfield(L, -2, "__index");
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-    lua_setmetatable(L, -2);
+    protectedLua(luaState, 0, [target](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        lua_newtable(L);
+        lua_createtable(L, 0, 2);
+        lua_pushlightuserdata(L, target);
+        lua_pushcclosure(L, foreignIndex, 1);
+        lua_setfield(L, -2, "__index");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_setmetatable(L, -2);
+        return 1;
+    });
 }
 
 namespace {
 
-bool contextGlobal(Script::Impl *d, lua_State *L, const char *name, size_t len, bool assign)
+// On the run side.
+bool contextGlobal(Engine *e, lua_State *L, const char *name, size_t len, bool assign)
 {
-    if (!d->context)
+    Script::Impl *d = e->impl;
+    if (!d || !d->context)
         return false;
     const auto &hook = assign ? d->context->assignGlobal : d->context->indexGlobal;
     if (!hook)
         return false;
     bool taken = false;
-    d->enterCpp();
+    enterCpp(e);
     try {
         taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
     } catch (...) {
     }
-    d->leaveCpp();
+    leaveCpp(e);
     return taken;
 }
 
 // __newindex of a run's global table: the context may take the value.
 int envNewIndex(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
+    Engine *e = Engine::of(L);
     if (lua_type(L, 2) == LUA_TSTRING) {
         size_t len = 0;
         const char *name = lua_tolstring(L, 2, &len);
         lua_settop(L, 3);
-        if (contextGlobal(d, L, name, len, true))
+        bool taken = false;
+        if (!onRunSide(e, [&] { taken = contextGlobal(e, L, name, len, true); }))
+            return raiseEnd(L, e);
+        if (taken)
             return 0;
         lua_settop(L, 3);
     }
@@ -838,18 +1063,25 @@ int envNewIndex(lua_State *L)
     return 0;
 }
 
-bool contextHas(Script::Impl *d, const char *name, size_t len)
+// On the run side.
+bool contextHas(Engine *e, const char *name, size_t len)
 {
-    if (!d->context)
+    Script::Impl *d = e->impl;
+    if (!d || !d->context)
         return false;
-    const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
-    return d->context->has(methodName) && reachable(d, methodName);
+    bool has = false;
+    try {
+        const QString methodName = QString::fromUtf8(name, static_cast<qsizetype>(len));
+        has = d->context->has(methodName) && reachable(e, methodName);
+    } catch (...) {
+    }
+    return has;
 }
 
 // __index of a run's global table: the sandbox's globals, then the context's methods.
 int envIndex(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
+    Engine *d = Engine::of(L);
     if (lua_type(L, 2) != LUA_TSTRING) {
         lua_pushnil(L);
         return 1;
@@ -865,13 +1097,23 @@ int envIndex(lua_State *L)
     if (lua_rawget(L, -2) != LUA_TNIL)
         return 1;
     lua_settop(L, 2);
-    {
-        int top = lua_gettop(L);
-        if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top)
-            return 1;
-        lua_settop(L, top);
-    }
-    if (contextHas(d, name, len)) {
+    // One crossing: a value of the context (pushed), a method of it, or nothing.
+    enum { nothing, value, method } found = nothing;
+    if (!onRunSide(d, [&] {
+            const int top = lua_gettop(L);
+            if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top) {
+                found = value;
+                return;
+            }
+            lua_settop(L, top);
+            if (contextHas(d, name, len))
+                found = method;
+        }))
+        return raiseEnd(L, d);
+    if (found == value)
+        return 1;
+    lua_settop(L, 2);
+    if (found == method) {
         lua_pushvalue(L, 2);
         lua_pushcclosure(L, luaMethod, 1);
         return 1;
@@ -880,20 +1122,24 @@ int envIndex(lua_State *L)
     return 1;
 }
 
-void prepareContext(Script::Impl *d, lua_State *L)
+// On the run side.
+void prepareContext(Engine *e, lua_State *L)
 {
-    d->enterCpp();
+    Script::Impl *d = e->impl;
+    if (!d || !d->context || !d->context->prepareRun)
+        return;
+    enterCpp(e);
     try {
         d->context->prepareRun(L);
     } catch (...) {
     }
-    d->leaveCpp();
+    leaveCpp(e);
 }
 
 // Runs the chunk (argument 1) with a fresh global table.
 int runEntry(lua_State *L)
 {
-    Script::Impl *d = Script::Impl::of(L);
+    Engine *e = Engine::of(L);
     lua_newtable(L);                 // env
     lua_newtable(L);                 // its metatable
     lua_pushcfunction(L, envIndex);
@@ -901,9 +1147,10 @@ int runEntry(lua_State *L)
     lua_pushcfunction(L, envNewIndex);
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, -2);
-    if (d->context && d->context->prepareRun) {
+    if (e->prepares) {
         int top = lua_gettop(L);
-        prepareContext(d, L);
+        if (!onRunSide(e, [&] { prepareContext(e, L); }))
+            return raiseEnd(L, e);
         lua_settop(L, top);
     }
     if (!lua_setupvalue(L, 1, 1))
@@ -1024,35 +1271,200 @@ QString topText(lua_State *L)
 
 // ------------------------------------------------------------------------------ the state
 
+namespace {
+
+// The worker: runs the jobs handed to it until it is told to quit or its run is abandoned;
+// then, abandoned, it closes the state itself.
+void workerLoop(const std::shared_ptr<Engine> &engine)
+{
+    Engine *e = engine.get();
+    if (scriptLocale())
+        uselocale(scriptLocale());
+    std::unique_lock<std::mutex> lock(e->mutex);
+    e->workerThread = static_cast<pid_t>(syscall(SYS_gettid));
+    e->signal();
+    for (;;) {
+        const auto handed = [e] { return e->job || e->quit; };
+        if (!handed())
+            e->watch(lock, watchMicros);
+        e->changed.wait(lock, handed);
+        if (e->quit)
+            break;
+        void (*job)(Engine &) = e->job;
+        lock.unlock();
+        job(*e);
+        lock.lock();
+        e->job = nullptr;
+        e->jobDone = true;
+        e->signal();
+        if (e->abandoned.load(std::memory_order_relaxed))
+            break;
+    }
+    const bool abandoned = e->abandoned.load(std::memory_order_relaxed);
+    lock.unlock();
+    if (abandoned) {
+        lua_close(e->L);
+        e->L = nullptr;
+        releaseFreeHeap();
+        g_abandoned.fetch_sub(1);
+    }
+}
+
+void compileJob(Engine &e)
+{
+    e.jobStatus = luaL_loadbufferx(e.L, e.compileText.constData(), static_cast<size_t>(e.compileText.size()), chunkName, "t");
+}
+
+void runJob(Engine &e)
+{
+    e.jobStatus = lua_pcall(e.L, 1, 0, 1);
+}
+
+} // namespace
+
 bool Script::Impl::createState()
 {
-    if (L)
+    if (engine)
         return true;
-    used = 0;
-    limit = owner->memoryLimit;
-    heldOutside = owner->heldOutside;
-    L = lua_newstate(limitedAlloc, this);
+    auto made = std::make_shared<Engine>();
+    made->limit = owner->memoryLimit;
+    made->heldOutside = owner->heldOutside;
+    lua_State *L = lua_newstate(limitedAlloc, made.get());
     if (!L)
         return false;
-    *static_cast<Impl **>(lua_getextraspace(L)) = this;
+    made->L = L;
+    *static_cast<Engine **>(lua_getextraspace(L)) = made.get();
     lua_pushcfunction(L, openSandbox);
     if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        closeState();
+        lua_close(L);
         return false;
     }
     lua_getfield(L, LUA_REGISTRYINDEX, sandboxKey);
-    baseRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    made->baseRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_sethook(L, countHook, LUA_MASKCOUNT | LUA_MASKRET, hookInstructions);
+    engine = std::move(made);
     return true;
 }
 
 void Script::Impl::closeState()
 {
-    if (L)
-        lua_close(L);
-    L = nullptr;
-    chunkRef = baseRef = LUA_NOREF;
-    used = 0;
+    if (!engine)
+        return;
+    Engine *e = engine.get();
+    if (e->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(e->mutex);
+            e->quit = true;
+            e->signal();
+        }
+        e->worker.join();
+    }
+    lua_close(e->L);
+    e->L = nullptr;
+    engine.reset();
+}
+
+bool Script::Impl::runJob(void (*job)(Engine &))
+{
+    const std::shared_ptr<Engine> keep = engine;
+    Engine *e = keep.get();
+    if (!e->worker.joinable()) {
+        try {
+            e->worker = std::thread(workerLoop, keep);
+        } catch (...) {
+            // No thread to be had: the job runs here, as a state without a worker would.
+            e->inCrossing = 1;
+            job(*e);
+            e->inCrossing = 0;
+            return true;
+        }
+    }
+    e->impl = this;
+    refreshHeld();
+    std::unique_lock<std::mutex> lock(e->mutex);
+    e->jobDone = false;
+    e->crossing = nullptr;
+    e->job = job;
+    e->signal();
+    double abandonAt = 0;
+    for (;;) {
+        if (e->jobDone) {
+            e->jobDone = false;
+            return true;
+        }
+        const double now = steadyMicroseconds();
+        if (!e->ending.load(std::memory_order_relaxed) && usedMicros(now) >= owner->timeLimitMicroseconds)
+            endRun(QString());
+        if (e->ending.load(std::memory_order_relaxed) && abandonAt == 0)
+            abandonAt = now + std::min(owner->graceMicroseconds, 1e6);
+        if (abandonAt != 0 && now >= abandonAt) {
+            lock.unlock();
+            abandon();
+            return false;
+        }
+        if (e->crossing) {
+            void (*crossing)(void *) = e->crossing;
+            void *work = e->crossingWork;
+            e->crossing = nullptr;
+            lock.unlock();
+            ++e->inCrossing;
+            try {
+                crossing(work);
+            } catch (...) {
+            }
+            --e->inCrossing;
+            refreshHeld();
+            lock.lock();
+            e->crossingDone = true;
+            e->signal();
+            continue;
+        }
+        double wake = now + 1e6;
+        if (owner->pump) {
+            if (now - lastPump >= owner->pumpIntervalMicroseconds) {
+                lock.unlock();
+                try {
+                    owner->pump();
+                } catch (...) {
+                }
+                lastPump = steadyMicroseconds();
+                refreshHeld();
+                lock.lock();
+                continue;
+            }
+            wake = std::min(wake, lastPump + owner->pumpIntervalMicroseconds);
+        }
+        if (!clockPauses && !e->ending.load(std::memory_order_relaxed))
+            wake = std::min(wake, now + (owner->timeLimitMicroseconds - usedMicros(now)));
+        if (abandonAt != 0)
+            wake = std::min(wake, abandonAt);
+        const auto until = std::chrono::steady_clock::now()
+                           + std::chrono::microseconds(static_cast<long long>(std::max(0.0, wake - now)) + 1);
+        const auto asked = [e] { return e->jobDone || e->crossing; };
+        if (!asked())
+            e->watch(lock, std::min(watchMicros, std::max(0.0, wake - now)));
+        e->changed.wait_until(lock, until, asked);
+    }
+}
+
+void Script::Impl::abandon()
+{
+    Engine *e = engine.get();
+    {
+        std::lock_guard<std::mutex> lock(e->mutex);
+        abandonedWith = QString::fromUtf8(e->endMessage);
+        g_abandoned.fetch_add(1);
+        e->abandoned.store(true);
+        e->impl = nullptr;
+        e->signal();
+        // What is left of its work is nobody's: it yields to everything else.
+        if (e->workerThread > 0)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(e->workerThread), 19);
+    }
+    e->worker.detach();
+    stillEnding = engine;
+    engine.reset();
+    compiled = false;
 }
 
 // ------------------------------------------------------------------------------ Script
@@ -1080,7 +1492,7 @@ QString Script::source() const { return d->source; }
 void Script::setContext(Context *context) { d->context = context; }
 Context *Script::context() const { return d->context; }
 bool Script::isRunning() const { return d->running; }
-std::size_t Script::memoryInUse() const { return d->L ? d->used : 0; }
+std::size_t Script::memoryInUse() const { return d->engine ? d->engine->used.load(std::memory_order_relaxed) : 0; }
 
 void Script::reset()
 {
@@ -1090,45 +1502,79 @@ void Script::reset()
     d->closeState();
 }
 
+void Script::stop(const QString &message)
+{
+    if (d->running)
+        d->endRun(message);
+}
+
+std::size_t abandonedRuns() { return g_abandoned.load(); }
+
 bool Script::precompile()
 {
     if (d->compiled)
         return d->compileOk;
+    if (d->running)
+        return false;
     d->compiled = true;
     d->compileOk = false;
     if (!d->createState()) {
         Event_CompilerError(0, LUA_ERRMEM, QStringLiteral("not enough memory"));
         return false;
     }
-    QByteArray text = d->source.toUtf8();
-    int status = luaL_loadbufferx(d->L, text.constData(), static_cast<size_t>(text.size()), chunkName, "t");
-    if (status != LUA_OK) {
-        int line = 0;
-        QString message = stripPosition(topText(d->L), &line);
-        lua_settop(d->L, 0);
-        Event_CompilerError(line, status, message);
+    // The compile is bounded as a run is: on the worker, under the same limits.
+    Engine *e = d->e();
+    e->compileText = d->source.toUtf8();
+    e->ending.store(false);
+    e->endMessage.clear();
+    d->running = true;
+    d->scriptMicros = 0;
+    d->waitMicros = 0;
+    d->clockPauses = 0;
+    d->segmentStart = d->lastPump = steadyMicroseconds();
+    const bool finished = d->runJob(compileJob);
+    d->running = false;
+    if (!finished) {
+        Event_CompilerError(0, LUA_ERRRUN, d->abandonedWith);
         return false;
     }
-    d->chunkRef = luaL_ref(d->L, LUA_REGISTRYINDEX);
+    e->compileText.clear();
+    e->impl = nullptr;
+    lua_State *L = e->L;
+    if (e->jobStatus != LUA_OK) {
+        int line = 0;
+        QString message = stripPosition(topText(L), &line);
+        lua_settop(L, 0);
+        Event_CompilerError(line, e->jobStatus, message);
+        return false;
+    }
+    e->chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
     d->compileOk = true;
     return true;
 }
 
 bool Script::run()
 {
-    if (d->running)
+    // One abandoned run at a time: while the last one is still ending on its thread, the
+    // script does not run (a course's script abandoned at every event would otherwise keep
+    // thread after thread busy).
+    if (d->running || !d->stillEnding.expired())
         return false;
     if (!precompile())
         return false;
-    lua_State *L = d->L;
+    const std::shared_ptr<Engine> engine = d->engine;
+    Engine *e = engine.get();
+    lua_State *L = e->L;
     lua_settop(L, 0);
     lua_pushcfunction(L, messageHandler);
     lua_pushcfunction(L, runEntry);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, d->chunkRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, e->chunkRef);
     d->running = true;
-    d->aborted = false;
-    d->errorLine = 0;
-    d->inMethod = 0;
+    e->ending.store(false);
+    e->endMessage.clear();
+    e->errorLine = 0;
+    e->inMethod = 0;
+    e->prepares = d->context && d->context->prepareRun;
     d->scriptMicros = 0;
     d->waitMicros = 0;
     d->clockPauses = 0;
@@ -1141,28 +1587,35 @@ bool Script::run()
     t_currentRun = d.get();
     d->segmentStart = d->lastPump = steadyMicroseconds();
     const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
-    int status = lua_pcall(L, 1, 0, 1);
+    const bool finished = d->runJob(runJob);
     if (previous)
         uselocale(previous);
     d->running = false;
-    d->inMethod = 0;
-    d->pendingError.clear();
     t_currentRun = d->outerRun;
     if (d->outerRun)
         d->outerRun->resumeClock();
     d->outerRun = nullptr;
+    if (!finished) {
+        // Abandoned: its state ends on its own; the next run compiles into a new one.
+        Event_RuntimeError(0, d->abandonedWith);
+        return false;
+    }
+    e->impl = nullptr;
+    e->inMethod = 0;
+    e->pendingError.clear();
+    const int status = e->jobStatus;
     if (status == LUA_OK) {
         lua_settop(L, 0);
         return true;
     }
-    int line = d->errorLine;
+    int line = e->errorLine;
     QString message = stripPosition(topText(L), &line);
-    const bool ended = d->aborted;
+    const bool ended = e->ending.load();
     if (ended)
-        message = QStringLiteral("script timed out");
+        message = QString::fromUtf8(e->endMessage);
     lua_settop(L, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
-    d->aborted = false;
+    e->ending.store(false);
     if (ended) {
         // Coroutines stopped inside the hook keep hooks off; none may be reached by a later
         // run. The next run compiles the source into a new state.

@@ -12,15 +12,26 @@
 //
 // The sandbox: no io, package, require, load, loadfile, dofile, debug, collectgarbage or
 // string.dump; of os only time, clock, date and difftime; print goes to onPrint; setmetatable
-// refuses "__gc" (finalizers run where nothing could stop them). A state may hold at most
-// memoryLimit bytes. Every thousand instructions, and when any function returns, a hook hands
-// the event loop a turn (pump, at most every pumpIntervalMicroseconds) and ends the run with
-// the runtime error "script timed out" once the run has used timeLimitMicroseconds. The time
-// is the script's own, library calls and context methods included; the pump's turns, another
-// script's run inside them and waits for the teacher (waitForUser) are left out. The library's
-// loops in C that no hook reaches (patterns, string.rep, os.date, table.insert/remove/move/
-// concat/sort) check the same limit themselves. pcall, xpcall, coroutine.resume and
-// coroutine.close cannot catch that end.
+// refuses "__gc" (finalizers run where nothing could stop them) and a "__call" that is not a
+// function (one that calls itself loops inside one step). A state may hold at most
+// memoryLimit bytes.
+//
+// The state runs on a worker thread of the Script's own, while the caller of run() (or of
+// precompile(): the compile is bounded the same way) waits: it hands the event loop a turn
+// (pump, every pumpIntervalMicroseconds) for as long as the run goes on, and runs every call
+// the script makes into the program (context methods, proxies' metamethods, print, the
+// context's globals) on its own stack while the worker waits, so the program is only ever
+// touched from the caller's thread. Once the run has used timeLimitMicroseconds, or stop() has
+// been called, the run ends with the runtime error "script timed out" (or the stop's message)
+// at the worker's next check (every thousand instructions, every return, and the library's
+// loops in C that no hook reaches: patterns, string.rep, os.date, table functions); pcall,
+// xpcall, coroutine.resume and coroutine.close cannot catch that end. A run still inside one
+// step of the engine graceMicroseconds later (a resize, a collector cycle) is abandoned: run()
+// reports its end and returns, and the worker, cut from the program, with no memory granted,
+// ends on its own and frees its state (abandonedRuns() counts those still ending); the
+// Script's next run compiles into a new state. The time is the script's own, library calls
+// and context methods included; another script's run inside an event loop turn and waits for
+// the teacher (waitForUser) are left out.
 //
 // C++ code on the stack of a run (context methods, metamethods of proxies) never has a Lua error
 // unwind over it: Lua raises errors with longjmp, which would skip its destructors. Its Lua
@@ -143,6 +154,7 @@ public:
     static constexpr std::size_t defaultMemoryLimit = 64u * 1024u * 1024u;
     static constexpr double defaultTimeLimitMicroseconds = 30e6;
     static constexpr double defaultPumpIntervalMicroseconds = 5000;
+    static constexpr double defaultGraceMicroseconds = 500e3;
 
     Script();
     virtual ~Script();
@@ -159,11 +171,15 @@ public:
     // error, which has been reported.
     bool precompile();
     // Compiles when needed and runs. False when the run did not complete (compile or
-    // runtime error, reported). A run asked for while this script is running is refused.
+    // runtime error, reported). A run asked for while this script is running, or while its
+    // last abandoned run is still ending, is refused.
     bool run();
     // Drops the compiled chunk and the state.
     void reset();
     bool isRunning() const;
+    // Ends the running run (from the event loop's turn or a context method) as its time limit
+    // would: the script cannot catch it, and its error is message. Without a run, nothing.
+    void stop(const QString &message);
 
     std::function<void(int line, int errorNumber, const QString &message)> onCompilerError;
     std::function<void(int line, const QString &message)> onRuntimeError;
@@ -180,6 +196,9 @@ public:
     const std::size_t *heldOutside = nullptr;
     double timeLimitMicroseconds = defaultTimeLimitMicroseconds;
     double pumpIntervalMicroseconds = defaultPumpIntervalMicroseconds;
+    // How long after its end (time, stop) a run that is still inside one step of the engine is
+    // abandoned (at most a second).
+    double graceMicroseconds = defaultGraceMicroseconds;
 
     // Bytes the state holds now (0 without a state).
     std::size_t memoryInUse() const;
@@ -193,6 +212,9 @@ protected:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// Runs abandoned at their end whose engine is still ending on its own thread.
+std::size_t abandonedRuns();
 
 // Texts of values as the system writes them: whole numbers without ".0".
 QString valueText(const fw::Variant &value);

@@ -608,6 +608,12 @@ bool EventScripts::consentHolds()
 
 void EventScripts::stopScripts()
 {
+    // A running script ends now, whatever it catches.
+    const QString stopped = QStringLiteral("the course's scripts were stopped");
+    for (auto &[name, script] : m_instances)
+        script->stop(stopped);
+    for (const auto &script : m_dropped)
+        script->stop(stopped);
     const QByteArray key = consentKey();
     m_agreed.remove(key);
     m_refused.insert(key);

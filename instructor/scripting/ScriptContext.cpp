@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace instructor {
 
@@ -99,9 +100,26 @@ int pushBytes(lua_State *L, const QByteArray &bytes)
     });
 }
 
+// The text Lua gives a number, made here: Lua's own conversion allocates, and a failure there
+// would raise a Lua error over this C++ code.
+QByteArray numberBytes(lua_State *L, int index)
+{
+    char buffer[64];
+    if (lua_isinteger(L, index)) {
+        std::snprintf(buffer, sizeof buffer, LUA_INTEGER_FMT, static_cast<LUAI_UACINT>(lua_tointeger(L, index)));
+    } else {
+        std::snprintf(buffer, sizeof buffer, LUA_NUMBER_FMT, static_cast<LUAI_UACNUMBER>(lua_tonumber(L, index)));
+        if (buffer[std::strspn(buffer, "-0123456789")] == '\0')
+            std::strncat(buffer, ".0", sizeof buffer - std::strlen(buffer) - 1);
+    }
+    return QByteArray(buffer);
+}
+
 QString textArgument(lua_State *L, int index, const char *method)
 {
-    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+    if (lua_type(L, index) == LUA_TNUMBER)
+        return QString::fromLatin1(numberBytes(L, index));
+    if (lua_type(L, index) != LUA_TSTRING)
         throw fw::script::ScriptException(
             QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
     size_t len = 0;
@@ -114,7 +132,9 @@ QString text(const fw::Variant &v) { return fw::script::valueText(v); }
 // The bytes of a text or number argument, unchanged.
 QByteArray bytesArgument(lua_State *L, int index, const char *method)
 {
-    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
+    if (lua_type(L, index) == LUA_TNUMBER)
+        return numberBytes(L, index);
+    if (lua_type(L, index) != LUA_TSTRING)
         throw fw::script::ScriptException(
             QStringLiteral("bad argument #%1 to '%2' (text expected)").arg(index).arg(QLatin1String(method)));
     size_t len = 0;
@@ -250,32 +270,23 @@ Values plainArguments(lua_State *L, int count, const char *method)
     return arguments;
 }
 
-// The proxies below are called by Lua itself, not through the engine's method call: their C++
-// work runs in a helper that catches everything and returns before a Lua error is raised with
-// its text, so no C++ object is alive when Lua unwinds.
+// The proxies below are called by Lua itself, not through the engine's method call; they run
+// inside runGuarded (guarded<>), which raises their error in the script once their frames are
+// gone and with the run's limits armed. Here the error's text is only kept short.
 template <typename Work>
-int proxyWork(lua_State *L, Work &work, char *error, std::size_t size)
+int guardedProxy(lua_State *L, Work work)
 {
     try {
         return work(L);
     } catch (const fw::script::ScriptException &e) {
-        std::snprintf(error, size, "%s", e.message().left(200).toUtf8().constData());
+        throw fw::script::ScriptException(e.message().left(200));
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (const std::exception &e) {
-        std::snprintf(error, size, "%s", e.what());
+        throw fw::script::ScriptException(QString::fromUtf8(e.what()).left(200));
     } catch (...) {
-        std::snprintf(error, size, "error in a script table");
+        throw fw::script::ScriptException(QStringLiteral("error in a script table"));
     }
-    return -1;
-}
-
-template <typename Work>
-int guardedProxy(lua_State *L, Work work)
-{
-    char error[256];
-    const int results = proxyWork(L, work, error, sizeof error);
-    if (results < 0)
-        return luaL_error(L, "%s", error);
-    return results;
 }
 
 ScriptContext *proxyOwner(lua_State *L)
@@ -390,7 +401,7 @@ bool secretName(const QString &name)
     return false;
 }
 
-void pushPropsProxy(lua_State *L, ScriptContext *context)
+void pushPropsProxyIn(lua_State *L, ScriptContext *context)
 {
     lua_newtable(L);
     lua_createtable(L, 0, 3);
@@ -404,6 +415,15 @@ void pushPropsProxy(lua_State *L, ScriptContext *context)
     lua_pushcclosure(L, guarded<propsPairs>, 1);
     lua_setfield(L, -2, "__pairs");
     lua_setmetatable(L, -2);
+}
+
+// Fails as a ScriptException, which the global lookup's caller swallows.
+void pushPropsProxy(lua_State *L, ScriptContext *context)
+{
+    fw::script::protectedLua(L, 0, [context](void *state) {
+        pushPropsProxyIn(static_cast<lua_State *>(state), context);
+        return 1;
+    });
 }
 
 } // namespace

@@ -9,10 +9,14 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 using fw::script::Script;
 using fw::testing::ChildResult;
@@ -302,4 +306,169 @@ TEST(ScriptLimits, BoundedLibraryFunctionsAnswerAsLuasOwn)
     ASSERT_EQ(sandboxed.size(), reference.size());
     for (qsizetype i = 0; i < reference.size(); ++i)
         EXPECT_EQ(sandboxed[i], reference[i]) << expressions[i];
+}
+
+namespace {
+
+// A run of one source with a short time limit whose event loop turns are counted; gives
+// "<outcome> after <n> turns" (or the outcome alone with no turn counted).
+std::string outcomeWithTurns(const char *source, double timeLimitMicroseconds)
+{
+    Script script;
+    QString error;
+    int turns = 0;
+    script.onRuntimeError = [&](int, const QString &m) { error = m; };
+    script.onCompilerError = [&](int, int, const QString &m) { error = "compile " + m; };
+    script.memoryLimit = Script::defaultMemoryLimit;
+    script.timeLimitMicroseconds = timeLimitMicroseconds;
+    script.pump = [&] { ++turns; };
+    script.setSource(QString::fromUtf8(source));
+    const std::string outcome = script.run() ? "ok" : error == "script timed out" ? "timeout" : "error: " + error.toStdString();
+    return outcome + (turns > 1 ? " with turns" : " without turns");
+}
+
+} // namespace
+
+TEST(ScriptLimits, OneStepThatNoHookSeesEndsAtTheLimitWithTheLoopAnswering)
+{
+    // Each of these is a single step of the engine (one instruction, one resize, one collector
+    // step) that takes minutes or never ends; the run ends at its limit all the same, and the
+    // event loop has its turns meanwhile.
+    const char *steps[] = {
+        // A call of a table whose __call is itself.
+        "local t = setmetatable({}, {}) getmetatable(t).__call = t t()",
+        // Integer keys that all fall on one node at the table's last size: one resize.
+        "local t, m = {}, (1 << 18) - 1 for i = 1, 1 << 18 do t[i * m] = true end",
+        // A chain of weak keys, each marked only on a later pass of the collector.
+        // (linked in a shuffled order, so that every pass over the table marks only a few).
+        "local n, keys = 100000, {} for i = 1, n do keys[i] = {} end\n"
+        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+        "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
+        "local first = keys[1] keys = nil\n"
+        "while true do local garbage = {} end",
+    };
+    for (const char *source : steps) {
+        const ChildResult r = inWatchedChild([&] { return outcomeWithTurns(source, 300e3); }, 20);
+        EXPECT_TRUE(r.finished) << "hung: " << source;
+        if (r.finished) {
+            EXPECT_EQ(r.output, "timeout with turns") << source;
+        }
+    }
+    // The compile is bounded the same way: a source whose compile takes minutes (each "and"
+    // of a long chain walks the chain before it) ends at the limit as a compile error.
+    const ChildResult compiled = inWatchedChild(
+        [] {
+            std::string source = "local a = true return a";
+            for (int i = 0; i < 200000; ++i)
+                source += " and a";
+            return outcomeWithTurns(source.c_str(), 300e3);
+        },
+        20);
+    EXPECT_TRUE(compiled.finished) << "the compile hung";
+    if (compiled.finished) {
+        EXPECT_EQ(compiled.output, "error: compile script timed out with turns");
+    }
+    // A table or any value but a function as __call is refused where it is set.
+    expectOutcomes({
+        {"local t = {} setmetatable(t, {__call = t}) t()", "error: __call"},
+        {"setmetatable({}, {__call = setmetatable({}, {__call = print})})", "error: __call"},
+        {"local t = setmetatable({}, {__call = function(self, x) return x + 1 end}) print(t(1))", "ok: 2"},
+    });
+}
+
+TEST(ScriptLimits, AStopEndsTheRunWhateverTheScriptCatches)
+{
+    struct StopCase {
+        const char *source;
+        const char *expected;
+    } cases[] = {
+        {"while true do pcall(function() while true do end end) end", "error: stopped by the teacher"},
+        {"while true do xpcall(function() while true do end end, function() while true do end end) end",
+         "error: stopped by the teacher"},
+        {"local co = coroutine.wrap(function() while true do pcall(error, 'x') end end) while true do pcall(co) end",
+         "error: stopped by the teacher"},
+        // A single step that no hook sees ends as well.
+        {"local t = setmetatable({}, {}) getmetatable(t).__call = t t()", "error: stopped by the teacher"},
+    };
+    for (const StopCase &c : cases) {
+        const ChildResult r = inWatchedChild(
+            [&] {
+                Script script;
+                QString error;
+                int turns = 0;
+                script.onRuntimeError = [&](int, const QString &m) { error = m; };
+                // Far beyond the watchdog: only the stop can end these runs in time.
+                script.timeLimitMicroseconds = 600e6;
+                script.pump = [&] {
+                    if (++turns == 20)
+                        script.stop(QStringLiteral("stopped by the teacher"));
+                };
+                script.setSource(QString::fromUtf8(c.source));
+                const bool ok = script.run();
+                // The next run starts afresh (once an abandoned run has ended on its thread).
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                script.setSource(QStringLiteral("print('again')"));
+                QString printed;
+                script.onPrint = [&](const QString &t) { printed = t; };
+                const bool again = script.run();
+                return (ok ? std::string("ok") : "error: " + error.toStdString()) + (again ? "|" + printed.toStdString() : "|no");
+            },
+            20);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (r.finished) {
+            EXPECT_EQ(r.output, std::string(c.expected) + "|again") << c.source;
+        }
+    }
+}
+
+namespace {
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+} // namespace
+
+TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
+{
+    // Runs that end well, by their memory, by their time and by being abandoned inside one long
+    // step, one after the other: what the runs held is all given back.
+    const ChildResult r = inWatchedChild(
+        [] {
+            Script script;
+            script.memoryLimit = 16u * 1024 * 1024;
+            script.timeLimitMicroseconds = 50e3;
+            script.graceMicroseconds = 50e3;
+            script.pump = [] {};
+            const char *sources[] = {
+                "local t = {} for i = 1, 1e5 do t[i] = {i} end",
+                "local t = {} for i = 1, 1e7 do t[i] = string.rep('x', 100) .. i end",
+                "local t = {} while true do t[#t % 1000 + 1] = {} end",
+                "local t = setmetatable({}, {__mode = 'k'}) local k = {}\n"
+                "for i = 1, 20000 do local n = {} t[k] = n k = n end while true do local g = {} end",
+            };
+            std::size_t first = 0;
+            for (int run = 0; run < 100; ++run) {
+                // (A script whose abandoned run is still ending does not run.)
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                script.setSource(QString::fromUtf8(sources[run % 4]));
+                script.run();
+                if (run == 3) {
+                    while (fw::script::abandonedRuns() > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    first = heapInUse();
+                }
+            }
+            while (fw::script::abandonedRuns() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const std::size_t last = heapInUse();
+            return std::to_string(last > first ? (last - first) >> 10 : 0);
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_LT(std::stoul(r.output), 1024u) << "KB more in use after 100 runs than after the first four";
 }

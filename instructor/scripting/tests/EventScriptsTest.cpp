@@ -194,6 +194,38 @@ TEST(EventScriptRunner, CompileErrorShownOnceRuntimeErrorsLoggedOncePerText)
                                      "Event script \"vote\": Runtime error on line 3 exception message : other"}));
 }
 
+TEST(EventScriptRunner, StopScriptsEndsARunThatCatchesEveryError)
+{
+    // The teacher presses "Stop Scripts" in the script's first box; whatever the script catches,
+    // its run ends there (its limit is 30 s, beyond the watchdog) and shows no further box.
+    const char *sources[] = {
+        "while true do pcall(ShowMsg, 'again') end",
+        "pcall(ShowMsg, 'once') while true do pcall(function() while true do end end) end",
+        "pcall(ShowMsg, 'once') while true do xpcall(error, function() while true do end end) end",
+    };
+    for (const char *source : sources) {
+        const std::optional<std::string> r = inWatchedChild(
+            [&] {
+                Fixture f;
+                int boxes = 0;
+                f.contexts.services.showMessageOrStop = [&](const QString &) {
+                    ++boxes;
+                    f.scripts->stopScripts();
+                    return true;
+                };
+                f.write(plist(entry("Idle", source)));
+                f.scripts->TriggeredEvent("Idle", 0);
+                const bool again = f.scripts->TriggeredEvent("Idle", 0);
+                return std::to_string(boxes) + (again ? " ran again" : " stopped") + "|" + f.errors.join('|').toStdString();
+            },
+            20);
+        ASSERT_TRUE(r.has_value()) << "hung: " << source;
+        EXPECT_EQ(*r, "1 stopped|Event script \"Idle\": Runtime error on line 1 exception message : "
+                      "the course's scripts were stopped")
+            << source;
+    }
+}
+
 TEST(EventScriptRunner, OneRunPerEventVotesQueueWithTheirOwnValues)
 {
     Fixture f;

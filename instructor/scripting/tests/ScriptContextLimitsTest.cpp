@@ -22,6 +22,8 @@ using fw::testing::inWatchedChild;
 
 namespace {
 
+constexpr double generousTimeLimit = 30e6;
+
 // A course whose Sandbox holds "big" (6 MB) and the table "T" with a 6 MB value under "k",
 // and a script with a 300 ms time limit and a 4 MB memory limit on the "Idle" context.
 struct Course {
@@ -53,16 +55,21 @@ struct Course {
 
     // "ok: <printed>", "error: <message>" or "timeout" of the last of the source's parts
     // (separated by "--next run"), run one after the other by the one script.
+    // The parts before the last run with a limit that no machine reaches: what they are for is
+    // a failure inside a method, whatever the machine's speed.
     std::string run(const char *source)
     {
         const QStringList parts = QString::fromUtf8(source).split("--next run");
+        const double lastLimit = script.timeLimitMicroseconds;
         bool ok = false;
-        for (const QString &part : parts) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
             printed.clear();
             error.clear();
-            script.setSource(part);
+            script.timeLimitMicroseconds = i + 1 < parts.size() ? generousTimeLimit : lastLimit;
+            script.setSource(parts[i]);
             ok = script.run();
         }
+        script.timeLimitMicroseconds = lastLimit;
         if (ok)
             return "ok: " + printed.join('|').toStdString();
         return error == "script timed out" ? "timeout" : "error: " + error.toStdString();
@@ -74,24 +81,21 @@ struct Case {
     const char *expected;
 };
 
-// Reading the 6 MB files takes many times longer under AddressSanitizer, where it alone can
-// pass the 300 ms limit before the memory limit is met.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double readingTimeLimit = 3e6;
-#else
-constexpr double readingTimeLimit = 300e3;
-#endif
-
-void expectOutcomes(const std::vector<Case> &cases, double timeLimitMicroseconds = 300e3)
+// A case that expects a time-out ends its last run at a short limit; any other outcome comes
+// from what the script does, so its runs have a limit no machine reaches (a loaded one reading
+// 6 MB under AddressSanitizer included), and its verdict never depends on the machine's speed.
+void expectOutcomes(const std::vector<Case> &cases, bool outsideAsLimited = false)
 {
     for (const Case &c : cases) {
         const fw::testing::ChildResult r = inWatchedChild(
             [&] {
                 Course course;
-                course.script.timeLimitMicroseconds = timeLimitMicroseconds;
+                if (outsideAsLimited)
+                    course.contexts.memory.limit = course.script.memoryLimit;
+                course.script.timeLimitMicroseconds = std::string(c.expected) == "timeout" ? 300e3 : generousTimeLimit;
                 return course.run(c.source);
             },
-            20);
+            60);
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (r.finished) {
             EXPECT_EQ(r.output, c.expected) << c.source;
@@ -137,7 +141,18 @@ TEST(ScriptContextLimits, AFailureInsideAMethodLeavesTheLimitsArmed)
         {"local a, e = pcall(FileRead, 'big') print(a, e, #FileRead('big', 6 * 1024 * 1024 - 3))",
          "ok: false\tnot enough memory\t3"},
         {"tableValue('T', 'k')", "error: not enough memory"},
-    }, readingTimeLimit);
+    });
+    // The error of a proxy's metamethod (what the script keeps outside the engine is over the
+    // limit) unwinds through the script's own handlers and to-be-closed variables, which still
+    // run under the limit.
+    expectOutcomes({
+        {"xpcall(function() scriptProps.x = string.rep('x', 3 << 19) end, function() while true do end end)", "timeout"},
+        {"xpcall(function() table('U').y = string.rep('x', 3 << 19) end, function() while true do end end)", "timeout"},
+        {"do local c <close> = setmetatable({}, {__close = function() while true do end end})\n"
+         "  scriptProps.x = string.rep('x', 3 << 19) end",
+         "timeout"},
+        {"print(pcall(function() scriptProps.x = string.rep('x', 3 << 19) end))", "ok: false\tscript:1: not enough memory"},
+    }, true);
 }
 
 TEST(ScriptContextLimits, AFailureInsideAMethodReleasesWhatTheMethodHeld)
