@@ -701,6 +701,14 @@ HttpResponse HttpClient::sendAndWait(const HttpRequest &request)
     fw::waitUntil([wait] { return wait->finished; },
                   [wait](std::function<void()> wake) { wait->wake = std::move(wake); });
     wait->wake = nullptr;
+    if (!wait->finished) {
+        // The program quit during the exchange: no answer is taken from it.
+        HttpResponse aborted;
+        aborted.error = TransportError::Aborted;
+        aborted.errorText = transportErrorName(TransportError::Aborted);
+        aborted.url = request.url;
+        return aborted;
+    }
     return std::move(wait->result);
 }
 

@@ -611,8 +611,11 @@ void waitUntil(const std::function<bool()> &done,
             waker->loop->quit();
     });
     while (!done() && !cancelled) {
-        if (!waker->woke)
-            loop.exec();
+        // Once the program quits (QCoreApplication::exit) no event loop runs any more: exec
+        // returns -1 at once and hands nothing out, so the wake this waits for would never
+        // come. The wait ends there, and its caller returns towards the program's end.
+        if (!waker->woke && loop.exec() == -1)
+            break;
         waker->woke = false;
     }
     waker->loop = nullptr;

@@ -145,7 +145,7 @@ void sleepCurrent(int milliseconds);
 
 // Waits until done() is true: a thread parks and is woken by wake, which the caller hands to
 // whatever finishes the work; the main stack runs a nested event loop. done() is checked
-// after every wake.
+// after every wake. Once the program quits, the main stack's wait ends unfinished.
 void waitUntil(const std::function<bool()> &done,
                const std::function<void(std::function<void()> wake)> &arm);
 

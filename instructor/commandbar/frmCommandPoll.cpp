@@ -251,6 +251,9 @@ void frmCommand::ThreadAsyncWithBase_Run()
 {
     while (!closedDown_) {
         PollControl *pc = pollControl();
+        // "Quit" in the lost-base alert (this thread's own or another's) ends the reader.
+        if (pc && pc->services.quitting && pc->services.quitting())
+            return;
         // A read already under way (the heartbeat's, its waits running this thread) takes
         // what waits; a second one would hold both up.
         const bool reading = pc && pc->services.readingVotes && pc->services.readingVotes();

@@ -136,6 +136,7 @@ PollControl::PollControl(Voting &voting, Services s, View v)
         if (services.alertNoBase)
             services.alertNoBase();
     };
+    h.quitting = [this] { return services.quitting && services.quitting(); };
     h.requestVotes = [this] { return services.requestVotes && services.requestVotes(); };
     h.readVotes = [this] { return services.readVotes && services.readVotes(); };
     h.restartBase = [this] {

@@ -74,6 +74,7 @@ public:
         // ---- the base station (all empty: running without a base) ----
         std::function<bool()> baseConnected;                 // DaviderBase(true) finds a base
         std::function<void()> alertNoBase;                   // the lost-base alert
+        std::function<bool()> quitting;                      // "Quit" was chosen in that alert
         // Switches the base to the answer mode of the poll's type, then accepts votes.
         std::function<bool()> startAcceptingVotes;
         // Stops accepting and reads what the base still holds into the vote queue.

@@ -10,6 +10,7 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
     DaviderExtensions *l = &link;
     s.baseConnected = [l] { return l->DaviderBase(true) != nullptr; };
     s.alertNoBase = [l] { l->AlertNoBase(true); };
+    s.quitting = [l] { return l->quiting; };
     s.startAcceptingVotes = [l] {
         const VTDWrapperRef base = l->DaviderBase(true);
         return base && l->startedAcceptingVotes(base);

@@ -24,8 +24,15 @@ PollingHeartbeat::PollingHeartbeat(Voting &voting, BaseDisplayQueue &display, Ba
 {
 }
 
+bool PollingHeartbeat::quittingNow() const { return hooks.quitting && hooks.quitting(); }
+
 bool PollingHeartbeat::NeedsUpdate()
 {
+    // Once "Quit" was chosen the bar takes no more turns: a turn run by whatever events are
+    // still handed out before the program ends would only hold up its end (the vote loop, the
+    // base schedule, the web tick) and ask for the next turn.
+    if (quittingNow())
+        return false;
     if (killalreadyran)
         return true;
     return UIUpdate();
@@ -70,6 +77,8 @@ bool PollingHeartbeat::UIUpdate()
 
     if (!app.RunBaseless && (!baseConnected() || app.lostconnection) && hooks.alertNoBase)
         hooks.alertNoBase();
+    if (quittingNow())
+        return false; // "Quit" in the alert (this turn's or one the events ran meanwhile)
     if (!app.RunBaseless) {
         bool result = true;
         if (!baseSchedule(result))

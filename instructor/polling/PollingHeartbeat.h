@@ -50,6 +50,8 @@ public:
         // ---- the base link ----
         std::function<bool()> baseConnected; // DaviderBase(true) gives a base
         std::function<void()> alertNoBase;   // the lost-base alert over the command bar
+        // "Quit" was chosen in the lost-base alert: the program is ending, the bar's turns too.
+        std::function<bool()> quitting;
         std::function<bool()> requestVotes;
         std::function<bool()> readVotes;
         // After a failed request: the device manager dropped, the link reset, the base told to
@@ -107,6 +109,7 @@ public:
     bool NeedsUpdate() override;
     // One turn; true asks for another.
     bool UIUpdate();
+    bool quittingNow() const;
     // The roll-call register timer's tick (every 200 ms while registration is open): asks the
     // base for votes or reads them (a newer base's reports while they wait, as a turn does),
     // paces the display, mirrors a countdown on it.

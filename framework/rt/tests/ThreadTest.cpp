@@ -1,6 +1,7 @@
 #include "framework/core/Clock.h"
 #include "framework/rt/Events.h"
 #include "framework/rt/Thread.h"
+#include "framework/testing/WatchedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,39 @@ TEST(Thread, WaitUntilParksAThreadAndNestsALoopOnTheMainStack)
         });
     });
     EXPECT_TRUE(finished);
+}
+
+// Once the program quits, a wait on the main stack whose wake comes by an event (a timer, a
+// reply) ends: no loop hands events out any more, and a wait that went on would hold the
+// program's end for ever. Both a wait that was running when the quit came and one begun after.
+TEST(Thread, AWaitOnTheMainStackEndsWhenTheProgramQuits)
+{
+    for (const bool quitDuringTheWait : {false, true}) {
+        SCOPED_TRACE(quitDuringTheWait);
+        const fw::testing::ChildResult r = fw::testing::inWatchedChild(
+            [quitDuringTheWait] {
+                std::string out;
+                QTimer::singleShot(0, [&] {
+                    if (!quitDuringTheWait)
+                        QCoreApplication::exit(0);
+                    bool woke = false;
+                    fw::waitUntil([&] { return woke; }, [&](std::function<void()> wake) {
+                        if (quitDuringTheWait)
+                            QTimer::singleShot(1, [] { QCoreApplication::exit(0); });
+                        QTimer::singleShot(20, [&woke, wake] {
+                            woke = true;
+                            wake();
+                        });
+                    });
+                    out = "returned";
+                });
+                const int code = QCoreApplication::exec();
+                return out + " " + std::to_string(code);
+            },
+            20);
+        ASSERT_TRUE(r.finished) << "the wait held the program after its quit";
+        EXPECT_EQ(r.output, "returned 0");
+    }
 }
 
 TEST(Thread, AnExceptionIsReportedAndTheProgramGoesOn)

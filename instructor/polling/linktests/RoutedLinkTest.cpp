@@ -188,6 +188,30 @@ TEST_F(HeartbeatLinkTest, AWholePollWithARevoteAndAnUnplugReachesTheSavedSession
         EXPECT_EQ(voteOf(savedPoll, 0x100001 + r), expected.at(r)) << r;
 }
 
+// "Quit" in the lost-base alert that a turn of the bar opened (the acquisition's own alert, or
+// AlertNoBase once the base was reset) ends the bar's turns: that turn goes no further and no
+// next one is asked for, so the events still handed out before the program ends run no vote
+// loop, base schedule or web tick of the heartbeat.
+TEST_F(HeartbeatLinkTest, QuitInTheLostBaseAlertEndsTheBarsTurns)
+{
+    for (const bool fromAcquisition : {true, false}) {
+        SCOPED_TRACE(fromAcquisition);
+        link = std::make_unique<DaviderExtensions>(&bindings(), context, *routed);
+        (void)polling(basesim::Generation::Newer);
+        auto &h = heartbeat->hooks;
+        h.baseConnected = [this] { return bool(link->DaviderBase(true)); };
+        h.alertNoBase = [this] { link->AlertNoBase(true); }; // the services' alert answers "Quit"
+        h.quitting = [this] { return link->quiting; };
+        sim().unplug();
+        if (!fromAcquisition)
+            link->ResetBase();
+        EXPECT_FALSE(heartbeat->UIUpdate());
+        EXPECT_TRUE(link->quiting);
+        EXPECT_FALSE(heartbeat->NeedsUpdate());
+        sim().plug();
+    }
+}
+
 TEST_F(HeartbeatLinkTest, RollCallTimerOnANewerBaseKeepsTheReportsThatWait)
 {
     sim().model().setGeneration(basesim::Generation::Newer);
