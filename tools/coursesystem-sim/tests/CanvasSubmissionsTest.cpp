@@ -2,8 +2,8 @@
 // job after an assignment is created or a student enrolled late, the submissions list with
 // and without grouped, its published-only scope, and the bulk grade job with its progress.
 #include "tools/coursesystem-sim/CourseSystemSim.h"
+#include "tools/coursesystem-sim/tests/SimRequest.h"
 
-#include "framework/net/HttpClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,28 +16,13 @@ using coursesim::CourseSystemSim;
 
 namespace {
 
-struct Answer
-{
-    int status = 0;
-    QJsonDocument json;
-    QByteArray link;
-};
+using Answer = coursesim::testing::Got;
 
+// A request of the teacher's token; a path without "/" is the sample course's.
 Answer canvas(CourseSystemSim &sim, const QString &path, const QByteArray &method = "GET", const QByteArray &form = {})
 {
-    fw::net::HttpClient client;
-    fw::net::HttpRequest r;
-    r.method = method;
-    r.url = sim.baseUrl() + (path.startsWith(u'/') ? path : QStringLiteral("/canvas/api/v1/courses/1013/") + path);
-    r.setHeader("User-Agent", "Test/1 (Linux)");
-    r.setHeader("Authorization", "Bearer canvas-token-1");
-    if (!form.isEmpty()) {
-        r.body = form;
-        r.hasBody = true;
-        r.setHeader("Content-Type", "application/x-www-form-urlencoded");
-    }
-    const auto answer = client.sendAndWait(r);
-    return {answer.status, QJsonDocument::fromJson(answer.body), answer.header("link")};
+    return coursesim::testing::ask(sim, path.startsWith(u'/') ? path : QStringLiteral("/canvas/api/v1/courses/1013/") + path,
+                                   "canvas-token-1", method, form);
 }
 
 // "user:assignment" of each submission of a flat list, or of each student's of a grouped one

@@ -1,6 +1,5 @@
 #include "tools/coursesystem-sim/CourseSystemSim.h"
-
-#include "framework/net/HttpClient.h"
+#include "tools/coursesystem-sim/tests/SimRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,32 +73,8 @@ TEST(CourseSystemSim, SetupWritesOnlyMissingFilesAndNamesEverySystem)
 
 namespace {
 
-struct Got
-{
-    int status = 0;
-    QJsonDocument json;
-    QByteArray link;
-};
-
-// One request to the plain-HTTP simulator; agent "" sends none.
-Got ask(CourseSystemSim &sim, const QString &path, const QByteArray &token = "canvas-token-1",
-        const QByteArray &method = "GET", const QByteArray &form = {}, const QByteArray &agent = "Test/1 (Linux)")
-{
-    fw::net::HttpClient client;
-    fw::net::HttpRequest r;
-    r.method = method;
-    r.url = sim.baseUrl() + path;
-    r.setHeader("User-Agent", agent);
-    if (!token.isEmpty())
-        r.setHeader("Authorization", "Bearer " + token);
-    if (!form.isEmpty()) {
-        r.body = form;
-        r.hasBody = true;
-        r.setHeader("Content-Type", "application/x-www-form-urlencoded");
-    }
-    const auto answer = client.sendAndWait(r);
-    return {answer.status, QJsonDocument::fromJson(answer.body), answer.header("link")};
-}
+using coursesim::testing::Got;
+using coursesim::testing::ask;
 
 } // namespace
 
