@@ -246,6 +246,26 @@ bool needsChecker(const QXmlStreamReader &reader, const QXmlStreamAttributes &at
     }
 }
 
+// The names of a document's elements and attributes, each text kept once: a document
+// repeats a few names many times, and the nodes that bear one share its text.
+class Names
+{
+public:
+    QString operator()(QStringView name)
+    {
+        for (const QString &known : m_names)
+            if (known == name)
+                return known;
+        QString text = name.toString();
+        if (m_names.size() < 32)
+            m_names.push_back(text);
+        return text;
+    }
+
+private:
+    std::vector<QString> m_names;
+};
+
 // The reader's own words for a name it refuses.
 QString invalidNameMessage()
 {
@@ -270,6 +290,7 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
     qint64 tokens = 0;
     std::vector<NodePtr> stack;
     NodePtr root;
+    Names names;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         ++tokens;
@@ -298,9 +319,16 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
                 reader.raiseError(invalidNameMessage());
                 break;
             }
-            NodePtr e = Node::element(reader.qualifiedName().toString());
-            for (const auto &a : attributes)
-                e->setAttribute(a.qualifiedName().toString(), a.value().toString());
+            NodePtr e = Node::element(names(reader.qualifiedName()));
+            // The reader refuses an attribute given twice; only defaults from the DTD go
+            // through setAttribute, as one may be declared more than once.
+            e->m_attributes.reserve(attributes.size());
+            for (const auto &a : attributes) {
+                if (a.isDefault())
+                    e->setAttribute(names(a.qualifiedName()), a.value().toString());
+                else
+                    e->m_attributes.append({names(a.qualifiedName()), a.value().toString()});
+            }
             if (stack.empty()) {
                 if (root) {
                     reader.raiseError(QStringLiteral("more than one root element"));
