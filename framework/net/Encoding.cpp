@@ -50,20 +50,21 @@ bool unreserved(unsigned char c)
 QByteArray percentEncode(const QByteArray &utf8, bool blankAsPlus)
 {
     static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(utf8.size() * 3);
+    QByteArray out(utf8.size() * 3, Qt::Uninitialized);
+    char *to = out.data();
     for (char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if (unreserved(c)) {
-            out += ch;
+            *to++ = ch;
         } else if (c == ' ' && blankAsPlus) {
-            out += '+';
+            *to++ = '+';
         } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            *to++ = '%';
+            *to++ = hex[c >> 4];
+            *to++ = hex[c & 15];
         }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

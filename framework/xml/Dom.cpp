@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace fw::xml {
 
@@ -157,14 +158,13 @@ bool wholeCharacters(QStringView text)
     return true;
 }
 
-// The same for the texts of the reader's current token that the document keeps.
-bool wholeCharacters(const QXmlStreamReader &reader)
+// The same for the texts of the reader's current token that the document keeps (the
+// attributes, read once by the caller, for a start tag).
+bool wholeCharacters(const QXmlStreamReader &reader, const QXmlStreamAttributes &attributes)
 {
     switch (reader.tokenType()) {
-    case QXmlStreamReader::StartElement: {
-        const QXmlStreamAttributes attributes = reader.attributes();
+    case QXmlStreamReader::StartElement:
         return std::all_of(attributes.begin(), attributes.end(), [](const auto &a) { return wholeCharacters(a.value()); });
-    }
     case QXmlStreamReader::Characters:
     case QXmlStreamReader::Comment:
         return wholeCharacters(reader.text());
@@ -211,13 +211,60 @@ bool isXmlName(QStringView name)
     if (name.isEmpty() || !wholeCharacters(name))
         return false;
     bool first = true;
-    for (const char32_t c : name.toUcs4()) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c)) { // a whole pair, as wholeCharacters said
+            ++i;
+            c = QChar::surrogateToUcs4(c, name[i].unicode());
+        }
         if (!(first ? isNameStartChar(c) : isNameChar(c)))
             return false;
         first = false;
     }
     return true;
 }
+
+// Whether the reader's current token may read otherwise when namespaces are processed: a
+// start tag with a prefix in its name or in an attribute's, or a default namespace
+// declaration; and, to be safe, anything but a start tag, an end tag, text or a comment (a
+// DTD may give attributes defaults that declare namespaces).
+bool needsChecker(const QXmlStreamReader &reader, const QXmlStreamAttributes &attributes)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::StartDocument:
+    case QXmlStreamReader::EndDocument:
+    case QXmlStreamReader::EndElement:
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::Comment:
+        return false;
+    case QXmlStreamReader::StartElement:
+        return reader.qualifiedName().contains(u':') || std::any_of(attributes.begin(), attributes.end(), [](const auto &a) {
+                   return a.qualifiedName().contains(u':') || a.qualifiedName() == QLatin1String("xmlns");
+               });
+    default:
+        return true;
+    }
+}
+
+// The names of a document's elements and attributes, each text kept once: a document
+// repeats a few names many times, and the nodes that bear one share its text.
+class Names
+{
+public:
+    QString operator()(QStringView name)
+    {
+        for (const QString &known : m_names)
+            if (known == name)
+                return known;
+        QString text = name.toString();
+        if (m_names.size() < 32)
+            m_names.push_back(text);
+        return text;
+    }
+
+private:
+    std::vector<QString> m_names;
+};
 
 // The reader's own words for a name it refuses.
 QString invalidNameMessage()
@@ -232,36 +279,56 @@ std::optional<Document> Document::parse(const QByteArray &bytes, QString *error)
     // Two readers over the same bytes, token by token: `reader` leaves namespace declarations
     // among the attributes, in document order, so they are kept like any other attribute;
     // `checker` processes namespaces, so a prefix that nothing declares is still refused.
+    // Until a document first speaks of namespaces (a prefix, an "xmlns" attribute, or
+    // anything but elements, text and comments) the two read alike, so the checker starts
+    // there, reads up to the same token, and then goes on in step.
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     UndeclaredEntities undeclared;
     reader.setEntityResolver(&undeclared);
-    QXmlStreamReader checker(bytes);
+    std::optional<QXmlStreamReader> checker;
+    qint64 tokens = 0;
     std::vector<NodePtr> stack;
     NodePtr root;
+    Names names;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        checker.readNext();
-        if (!reader.hasError() && checker.hasError())
-            reader.raiseError(checker.errorString());
+        ++tokens;
+        const QXmlStreamAttributes attributes =
+            token == QXmlStreamReader::StartElement ? reader.attributes() : QXmlStreamAttributes();
+        if (checker) {
+            checker->readNext();
+        } else if (!reader.hasError() && needsChecker(reader, attributes)) {
+            checker.emplace(bytes);
+            for (qint64 i = 0; i < tokens && !checker->hasError(); ++i)
+                checker->readNext();
+        }
+        if (!reader.hasError() && checker && checker->hasError())
+            reader.raiseError(checker->errorString());
         if (!reader.hasError() && !undeclared.first.isNull())
             reader.raiseError(QStringLiteral("unknown entity &%1;").arg(undeclared.first));
         if (reader.hasError())
             break;
-        if (!wholeCharacters(reader)) {
+        if (!wholeCharacters(reader, attributes)) {
             reader.raiseError(invalidCharacterMessage());
             break;
         }
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            const QXmlStreamAttributes attributes = reader.attributes();
             if (std::any_of(attributes.begin(), attributes.end(), [](const auto &a) { return !isXmlName(a.qualifiedName()); })) {
                 reader.raiseError(invalidNameMessage());
                 break;
             }
-            NodePtr e = Node::element(reader.qualifiedName().toString());
-            for (const auto &a : attributes)
-                e->setAttribute(a.qualifiedName().toString(), a.value().toString());
+            NodePtr e = Node::element(names(reader.qualifiedName()));
+            // The reader refuses an attribute given twice; only defaults from the DTD go
+            // through setAttribute, as one may be declared more than once.
+            e->m_attributes.reserve(attributes.size());
+            for (const auto &a : attributes) {
+                if (a.isDefault())
+                    e->setAttribute(names(a.qualifiedName()), a.value().toString());
+                else
+                    e->m_attributes.append({names(a.qualifiedName()), a.value().toString()});
+            }
             if (stack.empty()) {
                 if (root) {
                     reader.raiseError(QStringLiteral("more than one root element"));

@@ -61,6 +61,7 @@ public:
     bool removeChild(const NodePtr &child);
 
 private:
+    friend class Document; // the parser fills a new element's attributes in place
     explicit Node(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;

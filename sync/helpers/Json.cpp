@@ -56,7 +56,7 @@ private:
     bool nextIs(const char *word)
     {
         const qsizetype n = static_cast<qsizetype>(strlen(word));
-        return m_text.mid(m_pos, n).compare(word, Qt::CaseInsensitive) == 0;
+        return m_pos <= m_text.size() - n && qstrnicmp(m_text.constData() + m_pos, word, static_cast<size_t>(n)) == 0;
     }
 
     fw::Variant parseValue()
@@ -146,55 +146,45 @@ private:
 
     QString parseString()
     {
-        StringBuffer buffer(1024);
         if (getChar() != '"')
             fail();
-        QByteArray run; // bytes copied as they are, handed to the buffer in runs
-        auto flush = [&] {
-            if (!run.isEmpty()) {
-                buffer.AppendBytes(run, static_cast<std::uint64_t>(fw::fromUtf8(run).size()));
-                run.clear();
-            }
-        };
-        auto appendCodePoint = [&](char32_t cp) {
-            flush();
-            if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-                cp = 0xFFFD;
-            buffer.Append(fw::chr(static_cast<int>(cp)));
-        };
+        // The string's UTF-8: the bytes between escapes as they are, each escape's character
+        // in UTF-8; decoded once at the end ("" reads as an empty text, not a null one).
+        QByteArray bytes("");
         while (true) {
+            const qsizetype run = m_pos;
+            while (m_pos < m_text.size() && m_text[m_pos] != '"' && m_text[m_pos] != '\\')
+                ++m_pos;
+            bytes.append(m_text.constData() + run, m_pos - run);
             const int c = getChar();
             if (c < 0 || c == '"')
                 break;
-            if (c != '\\') {
-                run += static_cast<char>(c);
-                continue;
-            }
             const int e = getChar();
             switch (e) {
-            case '"': run += '"'; break;
-            case '\\': run += '\\'; break;
-            case '/': run += '/'; break;
-            case 'b': run += '\b'; break;
-            case 'f': run += '\f'; break;
-            case 'n': run += '\n'; break;
-            case 'r': run += '\r'; break;
-            case 't': run += '\t'; break;
+            case '"': bytes += '"'; break;
+            case '\\': bytes += '\\'; break;
+            case '/': bytes += '/'; break;
+            case 'b': bytes += '\b'; break;
+            case 'f': bytes += '\f'; break;
+            case 'n': bytes += '\n'; break;
+            case 'r': bytes += '\r'; break;
+            case 't': bytes += '\t'; break;
             case 'u': {
                 if (m_text.size() - m_pos < 4)
                     fail();
                 // the digits up to the first non-digit count; the four characters are consumed
-                const char32_t value = fw::hexValStop(QString::fromLatin1(m_text.mid(m_pos, 4)));
+                char32_t value = fw::hexValStop(QString::fromLatin1(m_text.mid(m_pos, 4)));
                 m_pos += 4;
-                appendCodePoint(value);
+                if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+                    value = 0xFFFD;
+                bytes += fw::chr(static_cast<int>(value)).toUtf8();
                 break;
             }
             default:
                 fail();
             }
         }
-        flush();
-        return buffer.StringValue();
+        return fw::fromUtf8(QByteArrayView(bytes.constData(), bytes.size()));
     }
 
     void addDigits(QByteArray &number)

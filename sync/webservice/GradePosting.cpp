@@ -315,18 +315,24 @@ namespace {
 struct SessionItem
 {
     QString userId, name, pointsPossible, score;
+    QString key; // the name upper-cased, as assignments are matched
 };
 
 // The students' line items of an upload document, in document order.
 std::vector<SessionItem> lineItems(const Document &doc)
 {
     std::vector<SessionItem> out;
+    QHash<QString, QString> keys; // a session's name comes once per student: upper-cased once
     for (const NodePtr &user : doc.root()->elements()) {
         const QString id = fw::trim(user->attribute(QStringLiteral("id")));
-        for (const NodePtr &item : user->elements())
-            out.push_back({id, fw::trim(item->attribute(QStringLiteral("name"))),
-                           fw::trim(item->attribute(QStringLiteral("pointspossible"))),
-                           fw::trim(item->attribute(QStringLiteral("score")))});
+        for (const NodePtr &item : user->elements()) {
+            const QString name = fw::trim(item->attribute(QStringLiteral("name")));
+            auto key = keys.constFind(name);
+            if (key == keys.constEnd())
+                key = keys.insert(name, fw::upper(name));
+            out.push_back({id, name, fw::trim(item->attribute(QStringLiteral("pointspossible"))),
+                           fw::trim(item->attribute(QStringLiteral("score"))), *key});
+        }
     }
     return out;
 }
@@ -408,7 +414,7 @@ bool ModWebService::checkAssignments(const Document &doc)
     for (int i = 0; i < index.size(); ++i)
         byName[firstField(index[i])].append(i);
     for (const SessionItem &item : items) {
-        const QString key = fw::upper(item.name);
+        const QString &key = item.key;
         bool settled = false;
         for (const int i : byName.value(key)) {
             const QStringList fields = index[i].split(u'|');
@@ -596,7 +602,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
     QStringList unpublished;
     QHash<QString, QPair<QString, int>> heldBack; // assignment -> (session name, scores)
     for (const SessionItem &e : entries) {
-        const QString id = assignmentId.value(fw::upper(e.name));
+        const QString id = assignmentId.value(e.key);
         if (id.isEmpty()) {
             generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
         } else if (m_canvasUnpublished.contains(id)) {
@@ -649,7 +655,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
     // Canvas does not list in the course is not enrolled.
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
     for (const SessionItem &e : entries) {
-        const QString assignment = assignmentId.value(fw::upper(e.name));
+        const QString assignment = assignmentId.value(e.key);
         if (assignment.isEmpty() || !met.contains(assignment))
             continue;
         if (!holds.students.contains(e.userId)) {
@@ -681,7 +687,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         CanvasWrite job;
         job.assignment = assignment;
         for (const SessionItem &e : entries)
-            if (assignmentId.value(fw::upper(e.name)) == assignment) {
+            if (assignmentId.value(e.key) == assignment) {
                 job.name = e.name;
                 break;
             }

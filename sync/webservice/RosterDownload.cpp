@@ -582,14 +582,18 @@ void ModWebService::registrationLookup(const QString &pageDocument, QString &col
         return user.hasAttribute(QStringLiteral("id")) ? fw::trim(user.attribute(QStringLiteral("id")))
                                                        : fw::lower(fw::trim(user.attribute(QStringLiteral("uniqueid"))));
     };
+    // The first answer of each key, so that matching takes one look per student.
+    QHash<QString, const Node *> byKey;
+    byKey.reserve(static_cast<qsizetype>(answered.size()));
+    for (const NodePtr &back : answered) {
+        const QString key = keyOf(*back);
+        if (!byKey.contains(key))
+            byKey.insert(key, back.get());
+    }
     for (const NodePtr &sent : request.root()->elements()) {
-        const QString key = keyOf(*sent);
-        for (const NodePtr &back : answered) {
-            if (keyOf(*back) != key)
-                continue;
+        if (const Node *back = byKey.value(keyOf(*sent))) {
             sent->setAttribute(QStringLiteral("clickerid"), back->attribute(QStringLiteral("clickerid")));
             sent->setAttribute(QStringLiteral("whenadded"), back->attribute(QStringLiteral("whenadded")));
-            break;
         }
         collected += userElementText(*sent);
         if (S.links().yield)

@@ -71,6 +71,24 @@ TEST(Dom, NamespaceDeclarationsAreKeptInOrderAndReadAgain)
     EXPECT_FALSE(Document::parse("<r><p:y xmlns:p=\"urn:x\"/><p:z/></r>"));
 }
 
+// The namespace rules hold wherever a document first speaks of namespaces, after any number
+// of plain elements, text and comments, in a default attribute of the DTD too.
+TEST(Dom, NamespaceFaultsAreRefusedWhereverTheyFirstStand)
+{
+    for (const char *bad : {"<r><a/>t<!--c--><b p:x=\"1\"/></r>",                          // a prefix in an attribute
+                            "<r><a>t</a><b xmlns=\"http://www.w3.org/2000/xmlns/\"/></r>", // a default declaration
+                            "<r><a/><b xmlns:p=\"\"/></r>",                                 // a prefix declared empty
+                            "<!DOCTYPE r [<!ATTLIST b p:x CDATA \"1\">]><r><b/></r>"}) {
+        QString error;
+        EXPECT_FALSE(Document::parse(bad, &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+    // declared late, a prefix reads as at the start
+    const auto late = Document::parse("<r><a/><b xmlns:p=\"urn:p\"><p:c p:d=\"1\"/></b></r>");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->root()->elementAt(1)->elementAt(0)->attribute("p:d"), "1");
+}
+
 TEST(Dom, WhiteSpaceWrittenAsReferenceOrCdataSurvivesTheRoundTrip)
 {
     const struct { QByteArray in; QString text; } cases[] = {
