@@ -39,7 +39,11 @@
 // side, which runs it on its own stack as the body always ran, with the state at its disposal
 // (the worker is parked, so nothing touches the state meanwhile, and program state needs no
 // lock: it is only ever touched by the run side). A Lua error of the body is raised by the
-// worker once it resumes; no error ever unwinds from one thread into the other. The run side
+// worker once it resumes; no error ever unwinds from one thread into the other. Lua work that a
+// body starts (protectedLua) is handed back to the worker parked in that crossing, which runs it
+// under its own hook and allocator while the run side serves it in turn (so one long step of
+// the engine inside that work holds the worker, never the run side); the run side waits for it
+// to return, since it refers to the body's frames. The run side
 // alone decides the end: at the time limit (or a stop) it marks the run as ending, which the
 // worker's hook raises at its next check and no pcall catches; a worker that has not finished
 // a grace later (one step of the engine may take minutes: a resize of colliding keys, a
@@ -534,9 +538,9 @@ int luaResume(lua_State *L)
 // the hooks for the script's own code and for every return of a function (a library call, a
 // context method), and by the library's long loops in C, where no hook fires, so none of them
 // can hold the program past the limit.
-// On the worker it only raises the end that the run side decided; Lua work of the run side's
-// own C++ code (a metamethod a method reaches) is checked and pumped here, as the run side
-// waits for nothing then.
+// On the worker it only raises the end that the run side decided; Lua work that the run side's
+// own C++ code runs in place (protectedPush, a state without a worker) is checked and pumped
+// here, as the run side waits for nothing then.
 void checkpoint(lua_State *L)
 {
     Engine *e = Engine::of(L);
