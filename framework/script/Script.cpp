@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -38,7 +39,11 @@
 // side, which runs it on its own stack as the body always ran, with the state at its disposal
 // (the worker is parked, so nothing touches the state meanwhile, and program state needs no
 // lock: it is only ever touched by the run side). A Lua error of the body is raised by the
-// worker once it resumes; no error ever unwinds from one thread into the other. The run side
+// worker once it resumes; no error ever unwinds from one thread into the other. Lua work that a
+// body starts (protectedLua) is handed back to the worker parked in that crossing, which runs it
+// under its own hook and allocator while the run side serves it in turn (so one long step of
+// the engine inside that work holds the worker, never the run side); the run side waits for it
+// to return, since it refers to the body's frames. The run side
 // alone decides the end: at the time limit (or a stop) it marks the run as ending, which the
 // worker's hook raises at its next check and no pcall catches; a worker that has not finished
 // a grace later (one step of the engine may take minutes: a resize of colliding keys, a
@@ -121,6 +126,9 @@ struct Engine {
     std::atomic<bool> ending{false};
     QByteArray endMessage;
     std::atomic<bool> abandoned{false};
+    // No allocation that grows the state's memory is granted (an abandoned run, or Lua work of
+    // the run side that goes on past its end and its grace).
+    std::atomic<bool> starved{false};
     // The run side's Script, for the bodies of crossings (never read by the worker).
     Script::Impl *impl = nullptr;
 
@@ -137,6 +145,13 @@ struct Engine {
     void (*crossing)(void *) = nullptr;
     void *crossingWork = nullptr;
     bool crossingDone = false;
+    // Lua work of the run side's C++ code (protectedLua inside a crossing), handed back to the
+    // worker parked in that crossing: a protected call of handedArguments values on handedState.
+    lua_State *handedState = nullptr;
+    int handedArguments = 0;
+    bool handed = false;
+    bool handedDone = false;
+    int handedStatus = LUA_OK;
     // Whether the context has prepareRun (read by the run side before the run starts).
     bool prepares = false;
     // Counts the hand-over's changes: a side about to sleep first watches it for a moment,
@@ -238,6 +253,14 @@ struct Script::Impl {
     void closeState();
     // Hands job to the worker and serves it until it is done (true) or abandoned (false).
     bool runJob(void (*job)(Engine &));
+    // Hands Lua work of this side's C++ code to the worker parked in the crossing that runs it
+    // (a protected call set up on L with arguments values) and serves the worker until the work
+    // has returned; answers the call's status.
+    int runHandedWork(lua_State *L, int arguments);
+    // Serves the worker (its crossings, the event loop's turns, the limit) until the job is done
+    // (true) or is to be abandoned (false), or, handedWork, until the handed work has returned
+    // (always true: the work refers to this side's frames, so it is waited for).
+    bool serve(std::unique_lock<std::mutex> &lock, bool handedWork);
     void abandon();
 };
 
@@ -259,6 +282,22 @@ int raiseEnd(lua_State *L, Engine *e)
     return luaL_error(L, "%s", e->endMessage.constData());
 }
 
+// On the worker parked in a crossing (lock held): runs the Lua work that the crossing's body has
+// handed back (protectedLua), in a protected call under the worker's hook and allocator, as the
+// script's own code runs; the run side serves its crossings and waits for it meanwhile.
+void runHanded(Engine *e, std::unique_lock<std::mutex> &lock)
+{
+    e->handed = false;
+    lua_State *S = e->handedState;
+    const int arguments = e->handedArguments;
+    lock.unlock();
+    const int status = lua_pcall(S, arguments + 1, LUA_MULTRET, 0);
+    lock.lock();
+    e->handedStatus = status;
+    e->handedDone = true;
+    e->signal();
+}
+
 // Runs body (C++ of the program, with the state at its disposal) on the run side: at once
 // where the state is the run side's already (Lua work of a body), otherwise handed over while
 // this worker waits. False when the run was abandoned meanwhile: body was not run.
@@ -277,10 +316,15 @@ bool onRunSide(Engine *e, Body &&body)
     e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
     e->crossingDone = false;
     e->signal();
-    const auto answered = [e] { return e->crossingDone || e->abandoned.load(std::memory_order_relaxed); };
-    if (!answered())
-        e->watch(lock, watchMicros);
-    e->changed.wait(lock, answered);
+    const auto answered = [e] { return e->crossingDone || e->handed || e->abandoned.load(std::memory_order_relaxed); };
+    for (;;) {
+        if (!answered())
+            e->watch(lock, watchMicros);
+        e->changed.wait(lock, answered);
+        if (!e->handed || e->crossingDone || e->abandoned.load(std::memory_order_relaxed))
+            break;
+        runHanded(e, lock);
+    }
     const bool done = e->crossingDone;
     e->crossingDone = false;
     return done;
@@ -343,8 +387,9 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
         e->used.store(used - old, std::memory_order_relaxed);
         return nullptr;
     }
-    // An abandoned run gets nothing more: it ends at its next allocation.
-    if (nsize > old && e->abandoned.load(std::memory_order_relaxed))
+    // An abandoned run gets nothing more: it ends at its next allocation (and so does Lua work
+    // of the run side's C++ code that goes on past the run's end and its grace).
+    if (nsize > old && e->starved.load(std::memory_order_relaxed))
         return nullptr;
     std::size_t limit = e->limit;
     const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
@@ -493,9 +538,9 @@ int luaResume(lua_State *L)
 // the hooks for the script's own code and for every return of a function (a library call, a
 // context method), and by the library's long loops in C, where no hook fires, so none of them
 // can hold the program past the limit.
-// On the worker it only raises the end that the run side decided; Lua work of the run side's
-// own C++ code (a metamethod a method reaches) is checked and pumped here, as the run side
-// waits for nothing then.
+// On the worker it only raises the end that the run side decided; Lua work that the run side's
+// own C++ code runs in place (protectedPush, a state without a worker) is checked and pumped
+// here, as the run side waits for nothing then.
 void checkpoint(lua_State *L)
 {
     Engine *e = Engine::of(L);
@@ -804,7 +849,7 @@ int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars,
                 const Values out = entry->method(arguments);
                 arguments.clear();
                 QByteArray text;
-                results = protectedLua(L, 0, [&](void *state) {
+                results = protectedPush(L, 0, [&](void *state) {
                     pushValues(static_cast<lua_State *>(state), out, text);
                     return static_cast<int>(out.size());
                 });
@@ -904,7 +949,9 @@ int luaLibraryCall(lua_State *L)
 
 } // namespace
 
-int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
+namespace {
+
+int protectedCall(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work, bool mayHandOver)
 {
     auto *L = static_cast<lua_State *>(luaState);
     Engine *d = Engine::of(L);
@@ -920,7 +967,18 @@ int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaSta
     // The work is plain Lua work again: the limits may end it, and its failures are caught.
     const int outer = d->inMethod;
     d->inMethod = 0;
-    const int status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+    int status = LUA_OK;
+    if (mayHandOver && d->inCrossing && d->impl && d->worker.joinable()) {
+        // Inside a crossing of a run: the worker parked in it runs the work, under its own hook
+        // and allocator, while this side serves it (the event loop keeps its turns even inside
+        // one long step of the engine, and the work may cross back into the program).
+        const int crossings = d->inCrossing;
+        d->inCrossing = 0;
+        status = d->impl->runHandedWork(L, arguments);
+        d->inCrossing = crossings;
+    } else {
+        status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+    }
     d->inMethod = outer;
     if (status == LUA_OK)
         return lua_gettop(L) - base;
@@ -939,6 +997,18 @@ int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaSta
     if (d->ending.load(std::memory_order_acquire))
         job.error = QString::fromUtf8(d->endMessage);
     throw ScriptException(job.error);
+}
+
+} // namespace
+
+int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
+{
+    return protectedCall(luaState, arguments, call, work, true);
+}
+
+int detail::protectedPush(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
+{
+    return protectedCall(luaState, arguments, call, work, false);
 }
 
 void checkTime(void *luaState)
@@ -1009,7 +1079,7 @@ void waitForUser(const std::function<void()> &wait)
 
 void pushContextObject(void *luaState, Context *target)
 {
-    protectedLua(luaState, 0, [target](void *state) {
+    protectedPush(luaState, 0, [target](void *state) {
         auto *L = static_cast<lua_State *>(state);
         lua_newtable(L);
         lua_createtable(L, 0, 2);
@@ -1386,10 +1456,35 @@ bool Script::Impl::runJob(void (*job)(Engine &))
     e->crossing = nullptr;
     e->job = job;
     e->signal();
+    if (serve(lock, false))
+        return true;
+    lock.unlock();
+    abandon();
+    return false;
+}
+
+int Script::Impl::runHandedWork(lua_State *L, int arguments)
+{
+    Engine *e = this->e();
+    refreshHeld();
+    std::unique_lock<std::mutex> lock(e->mutex);
+    e->handedState = L;
+    e->handedArguments = arguments;
+    e->handedDone = false;
+    e->handed = true;
+    e->signal();
+    serve(lock, true);
+    return e->handedStatus;
+}
+
+bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, bool handedWork)
+{
+    Engine *e = this->e();
     double abandonAt = 0;
     for (;;) {
-        if (e->jobDone) {
-            e->jobDone = false;
+        bool &done = handedWork ? e->handedDone : e->jobDone;
+        if (done) {
+            done = false;
             return true;
         }
         const double now = steadyMicroseconds();
@@ -1398,9 +1493,12 @@ bool Script::Impl::runJob(void (*job)(Engine &))
         if (e->ending.load(std::memory_order_relaxed) && abandonAt == 0)
             abandonAt = now + std::min(owner->graceMicroseconds, 1e6);
         if (abandonAt != 0 && now >= abandonAt) {
-            lock.unlock();
-            abandon();
-            return false;
+            if (!handedWork)
+                return false;
+            // The handed work refers to frames of this side's stack: it is waited for, without
+            // any more memory, until the engine's step it is in has ended.
+            e->starved.store(true, std::memory_order_relaxed);
+            abandonAt = std::numeric_limits<double>::infinity();
         }
         if (e->crossing) {
             void (*crossing)(void *) = e->crossing;
@@ -1440,7 +1538,7 @@ bool Script::Impl::runJob(void (*job)(Engine &))
             wake = std::min(wake, abandonAt);
         const auto until = std::chrono::steady_clock::now()
                            + std::chrono::microseconds(static_cast<long long>(std::max(0.0, wake - now)) + 1);
-        const auto asked = [e] { return e->jobDone || e->crossing; };
+        const auto asked = [e, &done] { return done || e->crossing; };
         if (!asked())
             e->watch(lock, std::min(watchMicros, std::max(0.0, wake - now)));
         e->changed.wait_until(lock, until, asked);
@@ -1454,6 +1552,7 @@ void Script::Impl::abandon()
         std::lock_guard<std::mutex> lock(e->mutex);
         abandonedWith = QString::fromUtf8(e->endMessage);
         g_abandoned.fetch_add(1);
+        e->starved.store(true);
         e->abandoned.store(true);
         e->impl = nullptr;
         e->signal();
@@ -1571,6 +1670,7 @@ bool Script::run()
     lua_rawgeti(L, LUA_REGISTRYINDEX, e->chunkRef);
     d->running = true;
     e->ending.store(false);
+    e->starved.store(false);
     e->endMessage.clear();
     e->errorLine = 0;
     e->inMethod = 0;

@@ -115,8 +115,18 @@ private:
 // are then released by unwinding as usual. work keeps no C++ object with a destructor alive
 // across a Lua call of its own (temporaries of one statement are fine); its values are made
 // before, by the caller. Inside work the run's time and memory limits apply as in the script.
+// Inside a run, work runs on the run's own thread while the caller's thread waits for it, hands
+// the event loop its turns and runs the calls into the program that work makes (a metamethod of
+// the script calling a context method): work reads only what the caller's frames hold (the
+// event loop's turns may change the program meanwhile), and it is waited for to its end, even
+// past the run's end (then with no more memory granted), since it refers to those frames.
 template <class Work>
 int protectedLua(void *luaState, int arguments, Work &&work);
+// protectedLua for work that only pushes values (no metamethod, no script code, in time in
+// proportion to what it pushes), which may read the program's own data: it runs where it is
+// called, and spares the hand-over.
+template <class Work>
+int protectedPush(void *luaState, int arguments, Work &&work);
 // For long loops of C++ work inside a run (in protectedLua's work or not): once the run has used
 // its time, ends it by throwing ScriptException "script timed out", which the script cannot
 // catch. Outside a run it does nothing.
@@ -133,6 +143,7 @@ void waitForUser(const std::function<void()> &wait);
 
 namespace detail {
 int protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
+int protectedPush(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
 }
 
 template <class Work>
@@ -140,6 +151,15 @@ int protectedLua(void *luaState, int arguments, Work &&work)
 {
     using W = std::remove_reference_t<Work>;
     return detail::protectedLua(
+        luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
+        const_cast<void *>(static_cast<const void *>(&work)));
+}
+
+template <class Work>
+int protectedPush(void *luaState, int arguments, Work &&work)
+{
+    using W = std::remove_reference_t<Work>;
+    return detail::protectedPush(
         luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
         const_cast<void *>(static_cast<const void *>(&work)));
 }

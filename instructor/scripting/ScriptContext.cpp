@@ -23,8 +23,8 @@ using fw::script::Values;
 namespace {
 
 // Lua calls of the C++ code below that may fail (allocations above all) run in
-// fw::script::protectedLua, whose failure comes back as an exception: no Lua error ever
-// unwinds over a C++ object here. Loops over what a script gave check the time as they go.
+// fw::script::protectedLua (or protectedPush, where they only push values), whose failure comes
+// back as an exception: no Lua error ever unwinds over a C++ object here. Loops over what a script gave check the time as they go.
 constexpr int itemsPerTimeCheck = 4096;
 
 void countItem(lua_State *L, int &items)
@@ -94,7 +94,7 @@ int pushPieces(lua_State *L, Each &&each)
 // Pushes bytes as one Lua text.
 int pushBytes(lua_State *L, const QByteArray &bytes)
 {
-    return fw::script::protectedLua(L, 0, [&](void *state) {
+    return fw::script::protectedPush(L, 0, [&](void *state) {
         lua_pushlstring(static_cast<lua_State *>(state), bytes.constData(), static_cast<size_t>(bytes.size()));
         return 1;
     });
@@ -185,7 +185,7 @@ void pushVariantIn(lua_State *L, const fw::Variant &v, QByteArray &text)
 void pushVariant(lua_State *L, const fw::Variant &v)
 {
     QByteArray text;
-    fw::script::protectedLua(L, 0, [&](void *state) {
+    fw::script::protectedPush(L, 0, [&](void *state) {
         pushVariantIn(static_cast<lua_State *>(state), v, text);
         return 1;
     });
@@ -196,7 +196,7 @@ int pushEntries(lua_State *L, const fw::Dictionary &dict)
 {
     QByteArray text;
     fw::Variant key, value;
-    return fw::script::protectedLua(L, 0, [&](void *state) {
+    return fw::script::protectedPush(L, 0, [&](void *state) {
         auto *S = static_cast<lua_State *>(state);
         lua_getglobal(S, "next");
         if (lua_type(S, -1) != LUA_TFUNCTION) {
@@ -386,7 +386,7 @@ void pushTableProxyIn(lua_State *L, ScriptContext *context, const QByteArray &ut
 void pushTableProxy(lua_State *L, ScriptContext *context, const QString &name)
 {
     const QByteArray utf8 = name.toUtf8();
-    fw::script::protectedLua(L, 0, [&](void *state) {
+    fw::script::protectedPush(L, 0, [&](void *state) {
         pushTableProxyIn(static_cast<lua_State *>(state), context, utf8);
         return 1;
     });
@@ -420,7 +420,7 @@ void pushPropsProxyIn(lua_State *L, ScriptContext *context)
 // Fails as a ScriptException, which the global lookup's caller swallows.
 void pushPropsProxy(lua_State *L, ScriptContext *context)
 {
-    fw::script::protectedLua(L, 0, [context](void *state) {
+    fw::script::protectedPush(L, 0, [context](void *state) {
         pushPropsProxyIn(static_cast<lua_State *>(state), context);
         return 1;
     });

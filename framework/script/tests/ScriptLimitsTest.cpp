@@ -376,6 +376,75 @@ TEST(ScriptLimits, OneStepThatNoHookSeesEndsAtTheLimitWithTheLoopAnswering)
     });
 }
 
+TEST(ScriptLimits, LuaWorkOfAMethodLeavesTheLoopAnswering)
+{
+    // A raw method's Lua work (protectedLua) that reaches one long step of the engine or script
+    // code: the event loop keeps its turns while the work runs, a stop made in one of those turns
+    // ends the run, and script code inside the work may call into the program again.
+    struct WorkCase {
+        const char *source;
+        const char *expected;
+    } cases[] = {
+        // One key more for a table whose keys all fall on one node at its next size: the
+        // method's rawset is one resize.
+        {"local t, m = {}, (1 << 17) - 1 for i = 1, 1 << 16 do t[i * m] = true end put(t, ((1 << 16) + 1) * m)",
+         "stopped, the loop answered"},
+        {"put(setmetatable({}, {__newindex = function() while true do end end}), 1)", "stopped, the loop answered"},
+        {"put(setmetatable({}, {__newindex = function() while true do twice(1) end end}), 1)",
+         "stopped, the loop answered"},
+        {"local seen put(setmetatable({}, {__newindex = function(t, k) seen = twice(k) end}), 21) print(seen)",
+         "ok: 42"},
+    };
+    for (const WorkCase &c : cases) {
+        const ChildResult r = inWatchedChild(
+            [&] {
+                fw::script::Context context;
+                bool inWork = false;
+                int workTurns = 0;
+                context.addMethod("twice", 1, [](const fw::script::Values &a) {
+                    return fw::script::Values{fw::Variant(a[0].toInt64() * 2)};
+                });
+                context.addRawMethod("put", [&](void *state) {
+                    lua_settop(static_cast<lua_State *>(state), 2);
+                    inWork = true;
+                    try {
+                        fw::script::protectedLua(state, 2, [](void *work) {
+                            auto *S = static_cast<lua_State *>(work);
+                            lua_pushboolean(S, 1);
+                            lua_settable(S, 1);
+                            return 0;
+                        });
+                    } catch (...) {
+                        inWork = false;
+                        throw;
+                    }
+                    inWork = false;
+                    return 0;
+                });
+                Script script;
+                QString error, printed;
+                script.setContext(&context);
+                script.onRuntimeError = [&](int, const QString &m) { error = m; };
+                script.onPrint = [&](const QString &t) { printed = t; };
+                // Far beyond the watchdog: only a stop made while the work runs ends these in time.
+                script.timeLimitMicroseconds = 600e6;
+                script.pump = [&] {
+                    if (inWork && ++workTurns == 20)
+                        script.stop(QStringLiteral("stopped"));
+                };
+                script.setSource(QString::fromUtf8(c.source));
+                if (script.run())
+                    return "ok: " + printed.toStdString();
+                return error.toStdString() + (workTurns >= 20 ? ", the loop answered" : ", the loop starved");
+            },
+            60);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (r.finished) {
+            EXPECT_EQ(r.output, c.expected) << c.source;
+        }
+    }
+}
+
 TEST(ScriptLimits, AStopEndsTheRunWhateverTheScriptCatches)
 {
     struct StopCase {
