@@ -374,6 +374,16 @@ void DaviderExtensions::stopRunningPollAndSave()
     bWaitingForMessage = waiting;
 }
 
+void DaviderExtensions::endSelfPacedTest()
+{
+    m_app.blnBaseIsLost = true;
+    // The test's stop tells the lost base to stop: it finds none and no second notice opens.
+    const bool waiting = bWaitingForMessage;
+    bWaitingForMessage = true;
+    m_services.stopPollingAction();
+    bWaitingForMessage = waiting;
+}
+
 DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
 {
     if (firstPass)
@@ -383,8 +393,7 @@ DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
         bWaitingForMessage = true;
         m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
         bWaitingForMessage = false;
-        m_app.blnBaseIsLost = true;
-        m_services.stopPollingAction();
+        endSelfPacedTest();
         return {true, nullptr};
     }
     bWaitingForMessage = true;
@@ -443,8 +452,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         const VTDWrapperRef before = lastBase; // the base that was lost, if one was held
         if (m_app.blnSelfPacedRunning) {
             m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
-            m_app.blnBaseIsLost = true;
-            m_services.stopPollingAction();
+            endSelfPacedTest();
             return;
         }
         const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);

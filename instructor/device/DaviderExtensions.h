@@ -162,6 +162,9 @@ private:
     LossResult lostBaseBranch(bool firstPass);
     // The services stop the open poll and save, with no base to be found meanwhile.
     void stopRunningPollAndSave();
+    // After the self-paced notice: the test ends through the bar's stop, with no base to be
+    // found meanwhile.
+    void endSelfPacedTest();
     void giveSilentBasesAnotherChance(); // "Retry"
     // From "Retry" until the search for the base ends: the busy pointer and the "Looking for
     // the Base..." window, and no second lost-base handling from the callers that run meanwhile.

@@ -650,6 +650,16 @@ void PollControl::stopForLostBase()
     Lecture *s = session();
     if (!s)
         return;
+    // A self-paced test is not ended here: the lost-base notice is its own, and the test ends
+    // after it through the stop. The file holds first what the base gave so far.
+    if (app.blnSelfPacedRunning) {
+        drainQueue();
+        if (PollData *current = s->poll(-1); current && current->running())
+            current->stop();
+        if (s->poll(-1))
+            saveWithoutDemographicPolls(s);
+        return;
+    }
     if ((app.blnPollStart || mode == 1) && !busy() && !m_sessionEnded) {
         ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
         HandleStopPolling_Push(); // drains the queue into the poll and saves

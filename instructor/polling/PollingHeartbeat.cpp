@@ -75,8 +75,13 @@ bool PollingHeartbeat::UIUpdate()
     if (!hooks.hasPlayButton || !hooks.hasPlayButton())
         return false;
 
-    if (!app.RunBaseless && (!baseConnected() || app.lostconnection) && hooks.alertNoBase)
+    if (!app.RunBaseless && (!baseConnected() || app.lostconnection) && hooks.alertNoBase) {
+        // The acquisition's own notice of a lost base ended a self-paced test, and the bar
+        // with it: the teacher has been told, and there is no bar left to turn.
+        if (!app.blnShowingCommandBar)
+            return false;
         hooks.alertNoBase();
+    }
     if (quittingNow())
         return false; // "Quit" in the alert (this turn's or one the events ran meanwhile)
     if (!app.RunBaseless) {

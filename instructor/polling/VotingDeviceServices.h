@@ -28,7 +28,7 @@ public:
     bool commandBarOpen() override;
     void stopPollingAction() override;
     // The open poll stops with its votes and the session is saved (before the lost-base alert
-    // tells the teacher so).
+    // tells the teacher so); a self-paced test is saved and ends after its notice.
     void stopRunningPollAndSave() override;
 
 private:

@@ -20,7 +20,7 @@ bool StartDeviceServices::lostBaseAlert(AlertKind kind, bool overCommandBar)
         DialogUtils::ShowMessage(
             QStringLiteral("Lost connection to base!"), QStringLiteral("Vottle"), parent,
             QStringLiteral("This self-paced polling session has ended and any current session data has already been "
-                           "saved. If you wish to continue collecting data, you must start a new self-paced polling "
+                           "saved. \r\rIf you wish to continue collecting data, you must start a new self-paced polling "
                            "session and your class results will be spread across multiple sessions."),
             QString());
         return false;

@@ -29,7 +29,12 @@ constexpr std::int32_t kInstructor = 0x12ABCD;
 struct AlertedServices : VotingDeviceServices {
     using VotingDeviceServices::VotingDeviceServices;
     std::function<bool()> onAlert;
-    bool lostBaseAlert(AlertKind, bool) override { return onAlert ? onAlert() : false; }
+    QList<AlertKind> kinds;
+    bool lostBaseAlert(AlertKind kind, bool) override
+    {
+        kinds << kind;
+        return onAlert ? onAlert() : false;
+    }
 };
 
 class WholeClassTest : public LinkTest
@@ -281,6 +286,55 @@ TEST_F(WholeClassTest, ALostBaseStopsTheOpenPollAndSavesItsVotesBeforeTheAlert)
     EXPECT_EQ(voting->CurrentSession(false)->pollCount(), 1);
     EXPECT_EQ(poll->uniqueVoteCount(), 3);
 }
+
+// A base lost during a self-paced test, met by the acquisition itself or (the base reset
+// meanwhile) by the bar's AlertNoBase: the answers queued so far are in the session file and
+// the test still runs when its own one-button notice is shown, once; the test then ends
+// through the bar's stop, which finds no base and opens no second notice.
+class SelfPacedBaseLossTest : public WholeClassTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SelfPacedBaseLossTest, ShowsTheTestsNoticeAndThenEndsTheTest)
+{
+    const bool reset = GetParam();
+    routed->setPollControl(control.get());
+    control->view.showStartWindow = [this] { context.blnSelfPacedRunning = false; }; // as it opens
+    context.blnSelfPacedRunning = true;
+    Lecture *session = voting->CurrentSession(true);
+    for (int i = 0; i < 3; ++i)
+        session->newPoll(QString(), QString());
+    later();
+    control->HandleStartPolling_Push();
+    ASSERT_TRUE(context.blnPollStart);
+    session->voteQueue.append(0x100001, QStringLiteral("B^2")); // as the base reader queues it
+    const QString id = session->lectureID();
+
+    alerted->onAlert = [&] {
+        EXPECT_TRUE(context.blnSelfPacedRunning);
+        EXPECT_TRUE(voting->haveSession()); // over the command bar, which is still open
+        Lecture saved(context, id);
+        PollData *second = saved.poll(1);
+        EXPECT_TRUE(second && record(second, 0x100001)) << "not saved before the notice";
+        return false;
+    };
+    sim().unplug();
+    if (reset)
+        link->ResetBase();
+    run(300);
+    EXPECT_EQ(alerted->kinds, QList<DeviceServices::AlertKind>({DeviceServices::AlertKind::SelfPaced}));
+    EXPECT_FALSE(link->quiting);
+    EXPECT_TRUE(context.blnBaseIsLost);
+    EXPECT_FALSE(context.blnPollStart);
+    EXPECT_FALSE(voting->haveSession()); // the test ended with its class
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), 3);
+    ASSERT_NE(record(saved.poll(1), 0x100001), nullptr);
+    EXPECT_EQ(record(saved.poll(1), 0x100001)->vote, QStringLiteral("B"));
+    context.blnSelfPacedRunning = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherEntry, SelfPacedBaseLossTest, testing::Bool());
 
 // The stop button's double-press guard counts from the start press, not from the end of the
 // base's opening (which takes a while on the first poll): a stop pressed well after the start
