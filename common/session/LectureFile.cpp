@@ -670,7 +670,7 @@ struct Lecture::FileReading
 void Lecture::loadLines(const SF::Lines &lines)
 {
     QStringList responses;
-    std::vector<QStringView> students;
+    std::vector<qsizetype> students; // the student lines' indexes
     students.reserve(size_t(std::max<qsizetype>(lines.size() - 5, 0)));
     for (qsizetype i = 5; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
@@ -683,7 +683,7 @@ void Lecture::loadLines(const SF::Lines &lines)
                 continue;
             }
         }
-        students.push_back(line);
+        students.push_back(i);
     }
 
     // The polls are made afresh, and so is the pool of their texts. The heading and Response
@@ -712,10 +712,11 @@ void Lecture::loadLines(const SF::Lines &lines)
             polls[i]->Remote.pool().get() == reading.pool && polls[i]->Vote.pool().get() == reading.pool;
     m_reading = &reading;
     try {
-        for (const QStringView line : students) {
+        for (const qsizetype i : students) {
+            const QStringView line = lines.at(i);
             if (!line.trimmed().isEmpty()) {
                 cells.read(line, dialect);
-                loadStudentCells(cells);
+                noteStudentLine(i, loadStudentCells(cells));
             }
         }
     } catch (...) {
@@ -860,11 +861,21 @@ void Lecture::loadStudent(const QStringList &cells)
 }
 
 template <class Cells>
-void Lecture::loadStudentCells(const Cells &cells)
+Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
 {
     if (cells.size() < 3)
-        return;
+        return StudentLine::Read;
     session::SessionContext &ctx = context();
+
+    // A line that names no remote is left out; it counts when it holds an answer.
+    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration())) {
+        bool holdsAnswer = false;
+        forEachBlockOf(cells.size(), [&](PollData &, int i) {
+            const QStringView vote = cells.view(SF::column(i, 0));
+            holdsAnswer = holdsAnswer || (!blankCell(vote) && !fw::trim(joinBarParts(vote.toString())).isEmpty());
+        });
+        return holdsAnswer ? StudentLine::NamesNoRemote : StudentLine::Read;
+    }
 
     // Named variables, not a structured binding: the lambdas below capture the remote, which
     // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
@@ -910,7 +921,8 @@ void Lecture::loadStudentCells(const Cells &cells)
 
     const int pooledRemote = r ? r->pool->intern(remote) : 0;
     // A remote not met before in the file has no record in any question.
-    const bool newRemote = r && !participants.contains(remote);
+    const bool metBefore = participants.contains(remote);
+    const bool newRemote = r && !metBefore;
     bool answered = false;
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
@@ -1041,6 +1053,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
         r->answeredStudents.insert(studentKey, 1);
+    return answered && metBefore ? StudentLine::RemoteAgain : StudentLine::Read;
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -919,7 +919,7 @@ void Lecture::loadLines(const SF::Lines &lines)
     LineCells cells;
     for (; i < lines.size(); ++i) {
         cells.split(lines.at(i));
-        loadStudentCells(cells, reading);
+        noteStudentLine(i, loadStudentCells(cells, reading));
     }
     replayStudents(reading);
 
@@ -1067,11 +1067,22 @@ void Lecture::loadStudent(const QStringList &cells)
 }
 
 template <class Cells>
-void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
+Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &reading)
 {
     if (cells.size() < 3)
-        return;
+        return StudentLine::Read;
     InstructorContext &ctx = icontext();
+
+    // A line that names no remote is left out (its blocks still count as held); it counts
+    // when it holds an answer.
+    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly())) {
+        bool holdsAnswer = false;
+        forEachBlockOf(cells.size(), [&](PollData &, int i) {
+            reading.blocks[size_t(i)] = 1;
+            holdsAnswer = holdsAnswer || !trimmedCell(cells.view(SF::column(i, 0))).isEmpty();
+        });
+        return holdsAnswer ? StudentLine::NamesNoRemote : StudentLine::Read;
+    }
 
     const QString remote = remoteOfCell(cells.view(0).trimmed());
 
@@ -1137,7 +1148,10 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         line.counted = reading.everyoneCounted || polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
+        if (!firstLine)
+            return StudentLine::RemoteAgain;
     }
+    return StudentLine::Read;
 }
 
 void Lecture::replayStudents(Reading &reading)

@@ -215,7 +215,6 @@ TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
     const char *lines[] = {
         "#0a1b2c99,\"Lent, 1\",0,42,1,4.20,2,41,0.3,",
         " #0A1B2C36 ,\"\",0,\"4,2\",0,0.016666666666666666,1,\"4,2\",0.016666666666666666,",
-        "#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,",
         "ABCDEFGHIJKL,S1,0,\"42\"x,2,007,12345678901234567,41,1234567890123456,\"junk",
         "#123,,0,x,0,  3,1,x,3,",
         "#00000101,,0, 4 2 ,2.5,10.,2,4 2,0x10,",
@@ -296,6 +295,21 @@ TEST_F(SessionReaderTest, DamagedFilesAreReadAsFarAsTheyMakeSense)
     ASSERT_EQ(big->pollCount(), 1001);
     EXPECT_TRUE(big->poll(1000)->AnonymousPolling);
     EXPECT_FALSE(context.anonymousFlag(1000));
+}
+
+// A line that names no remote is not read, and a remote's second line is read into its first
+// one's records; either way the file is one not read whole, which resuming asks about.
+TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
+{
+    auto lecture = read(sessionFile({"Q1|AN", "Q2|AN"}, {"#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,,,,,,,",
+                                                         "#00000101,,0,X,0,1,1,X,1,,,,,,,",
+                                                         "x y,,0,,,,,,,Z,0,1,1,Z,1,",
+                                                         "#00000101,,0,,,,,,,Y,0,1,1,Y,1,"}));
+    EXPECT_EQ(lecture->readDamage(),
+              QStringLiteral("no remote ID on lines 6 and 8; the remote of an earlier line again on line 9"));
+    EXPECT_EQ(lecture->participants.list(), QStringList{QStringLiteral("#00000101")});
+    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000101")->vote, QStringLiteral("Y"));
+    EXPECT_EQ(lecture->poll(0)->Participants.find("#00000000"), nullptr);
 }
 
 TEST_F(SessionReaderTest, TriesCellIsBounded)
