@@ -152,13 +152,13 @@ public:
 
 protected:
     QString m_readDamage;
-    // How the reader took in a student line. A line that names no remote (see namesRemote)
-    // is not read: its answers belong to no one, and read under the remote such a cell gives
-    // they would be merged with every other such line's. A line of a remote that an earlier
-    // line answered from is read into that remote's records, which a save writes as one line.
+    // How the reader took in a student line of a file. A line that holds an answer is not
+    // read when it names no remote (see namesRemote: its answers belong to no one, and read
+    // under the remote such a cell gives they would be merged with every other such line's)
+    // or a remote that an earlier line answered from (merged into that remote's records, a
+    // save would write one line of them, which reads back as neither).
     enum class StudentLine { Read, NamesNoRemote, RemoteAgain };
-    // The student lines (counted from 1 in the file) that the reader left out or merged,
-    // among those that hold an answer; noted by the program's reader while it takes in the
+    // The student lines (counted from 1 in the file) that the reader left out; noted by the program's reader while it takes in the
     // file's lines, and named in readDamage() once it has read the file.
     struct UnreadLines
     {

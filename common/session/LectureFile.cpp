@@ -867,21 +867,29 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
         return StudentLine::Read;
     session::SessionContext &ctx = context();
 
-    // A line that names no remote is left out; it counts when it holds an answer.
-    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration())) {
-        bool holdsAnswer = false;
+    auto holdsAnswer = [&] {
+        bool holds = false;
         forEachBlockOf(cells.size(), [&](PollData &, int i) {
             const QStringView vote = cells.view(SF::column(i, 0));
-            holdsAnswer = holdsAnswer || (!blankCell(vote) && !fw::trim(joinBarParts(vote.toString())).isEmpty());
+            holds = holds || (!blankCell(vote) && !fw::trim(joinBarParts(vote.toString())).isEmpty());
         });
-        return holdsAnswer ? StudentLine::NamesNoRemote : StudentLine::Read;
-    }
+        return holds;
+    };
+    // In a file, a line that names no remote, or a remote that an earlier line answered from,
+    // is left out when it holds an answer (a save writes one line of the remote's own).
+    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration()))
+        return holdsAnswer() ? StudentLine::NamesNoRemote : StudentLine::Read;
 
     // Named variables, not a structured binding: the lambdas below capture the remote, which
     // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
     const std::pair<QString, bool> remoteCell = remoteOfCell(cells.view(0).trimmed());
     const QString &remote = remoteCell.first;
     const bool webID = remoteCell.second;
+    FileReading *const r = m_reading;
+    // (Outside a file's reading, loadStudent adds the line to the remote's records.)
+    const bool metBefore = participants.contains(remote);
+    if (r && metBefore && holdsAnswer())
+        return StudentLine::RemoteAgain;
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -893,7 +901,6 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
     if (const QStringView loan = cells.view(1).trimmed(); !loan.isEmpty())
         loanRemotes.set(remote, loan.toString().remove(QLatin1Char('#')));
 
-    FileReading *const r = m_reading;
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
     // (Hashed once for the lookups below.)
@@ -921,7 +928,6 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
 
     const int pooledRemote = r ? r->pool->intern(remote) : 0;
     // A remote not met before in the file has no record in any question.
-    const bool metBefore = participants.contains(remote);
     const bool newRemote = r && !metBefore;
     bool answered = false;
     bool answeredActive = false;
@@ -1053,7 +1059,7 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
         r->answeredStudents.insert(studentKey, 1);
-    return answered && metBefore ? StudentLine::RemoteAgain : StudentLine::Read;
+    return StudentLine::Read;
 }
 
 void Lecture::loadScoring(const QStringList &cells)

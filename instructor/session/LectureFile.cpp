@@ -427,6 +427,7 @@ struct Lecture::Reading
     std::shared_ptr<session::TextPool> texts = std::make_shared<session::TextPool>();
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
+    bool fileLines = false;     // the lines are a session file's (not loadStudent's one line)
     bool everyoneCounted = false; // the chart counts take every remote (the filter is off)
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
@@ -916,6 +917,7 @@ void Lecture::loadLines(const SF::Lines &lines)
         loadResponseCells(spans);
     }
     Reading reading(*this, int(lines.size() - i));
+    reading.fileLines = true;
     LineCells cells;
     for (; i < lines.size(); ++i) {
         cells.split(lines.at(i));
@@ -1073,18 +1075,26 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &read
         return StudentLine::Read;
     InstructorContext &ctx = icontext();
 
-    // A line that names no remote is left out (its blocks still count as held); it counts
-    // when it holds an answer.
-    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly())) {
+    // In a file, a line that names no remote, or a remote that an earlier line answered from,
+    // is left out when it holds an answer (a save writes one line of the remote's own); its
+    // blocks still count as held.
+    auto leftOut = [&](StudentLine why) {
         bool holdsAnswer = false;
         forEachBlockOf(cells.size(), [&](PollData &, int i) {
             reading.blocks[size_t(i)] = 1;
             holdsAnswer = holdsAnswer || !trimmedCell(cells.view(SF::column(i, 0))).isEmpty();
         });
-        return holdsAnswer ? StudentLine::NamesNoRemote : StudentLine::Read;
-    }
+        return holdsAnswer ? why : StudentLine::Read;
+    };
+    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly()))
+        return leftOut(StudentLine::NamesNoRemote);
 
     const QString remote = remoteOfCell(cells.view(0).trimmed());
+    // (Outside a file's reading, loadStudent adds the line to the remote's records.)
+    if (reading.fileLines && participants.contains(remote)) {
+        if (const StudentLine how = leftOut(StudentLine::RemoteAgain); how != StudentLine::Read)
+            return how;
+    }
 
     const QStringView loan = cells.view(1).trimmed();
     if (!loan.isEmpty()) {
@@ -1148,8 +1158,6 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &read
         line.counted = reading.everyoneCounted || polls[0]->countsForCharts(remote) ? 1 : 0;
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
-        if (!firstLine)
-            return StudentLine::RemoteAgain;
     }
     return StudentLine::Read;
 }

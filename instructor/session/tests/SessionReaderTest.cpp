@@ -160,7 +160,7 @@ TEST_F(SessionReaderTest, StudentLines)
     EXPECT_EQ(lecture->participants.count(), 4);
 }
 
-// Lines are read in order even where they meet again: a remote's second line goes on from its
+// A remote's second line (loadStudent; a file's reading leaves such a line out) goes on from its
 // first in every question, and an answer that no question took does not make a student's
 // remote count as answered.
 TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
@@ -170,8 +170,9 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
     auto lecture = read(sessionFile({"Q1|MC", "Q2|AN"},
                                     {"#00000101,,0,X,0,1,1,X,1,,,,,,,",
                                      "#00000202,,0,B,0,2,2,A,1,42,0,3,1,42,3,",
-                                     "#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,",
                                      "#00000303,,0,A,0,1,1,A,1,"}));
+    lecture->loadStudent(session::SessionFile::cells(QStringLiteral("#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,"),
+                                                     CSV::CsvDialect::instructor()));
     EXPECT_TRUE(messages.isEmpty());
     const PollData &q1 = *lecture->poll(0);
     EXPECT_EQ(q1.Participants.find("#00000101"), nullptr);
@@ -181,7 +182,7 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
     EXPECT_EQ(r->vote, QStringLiteral("c"));
     EXPECT_EQ(r->nTries, 3);
     EXPECT_EQ(q1.Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
-    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "c", "A"}));
+    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "A", "c"}));
     const auto *typed = lecture->poll(1)->Participants.find("#00000202");
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->firstVote, QStringLiteral("42"));
@@ -200,13 +201,16 @@ TEST_F(SessionReaderTest, ALoanMovesAnAnsweredRemoteToItsStudent)
 {
     registration.add("#00000101", "S1");
     registration.add("#00000404", "S2");
+    // (The later line holds no answer: a file's line of a remote that answered and holds one
+    // is left out.)
     auto lecture = read(sessionFile({"Q|MC"}, {"#00000101,,0,A,0,1,1,A,1,",
-                                               "#00000101,S2,0,B,0,2,1,B,2,",
+                                               "#00000101,S2,0,,,,,,,",
                                                "#00000404,,0,C,0,1,1,C,1,"}));
     ASSERT_EQ(messages.size(), 2);
     for (const QString &message : messages)
         EXPECT_TRUE(message.startsWith(QStringLiteral("S2 participated in this lecture"))) << message.toStdString();
-    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
+    EXPECT_FALSE(lecture->damagedFile());
 }
 
 TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
@@ -297,8 +301,8 @@ TEST_F(SessionReaderTest, DamagedFilesAreReadAsFarAsTheyMakeSense)
     EXPECT_FALSE(context.anonymousFlag(1000));
 }
 
-// A line that names no remote is not read, and a remote's second line is read into its first
-// one's records; either way the file is one not read whole, which resuming asks about.
+// A line that names no remote is not read, nor is a remote's second line; either way the file
+// is one not read whole, which resuming asks about.
 TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
 {
     auto lecture = read(sessionFile({"Q1|AN", "Q2|AN"}, {"#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,,,,,,,",
@@ -308,7 +312,7 @@ TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
     EXPECT_EQ(lecture->readDamage(),
               QStringLiteral("no remote ID on lines 6 and 8; the remote of an earlier line again on line 9"));
     EXPECT_EQ(lecture->participants.list(), QStringList{QStringLiteral("#00000101")});
-    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000101")->vote, QStringLiteral("Y"));
+    EXPECT_EQ(lecture->poll(1)->Participants.count(), 0);
     EXPECT_EQ(lecture->poll(0)->Participants.find("#00000000"), nullptr);
 }
 
