@@ -152,14 +152,15 @@ public:
 
 protected:
     QString m_readDamage;
-    // How the reader took in a student line of a file. A line that holds an answer is not
-    // read when it names no remote (see namesRemote: its answers belong to no one, and read
-    // under the remote such a cell gives they would be merged with every other such line's)
-    // or a remote that an earlier line answered from (merged into that remote's records, a
-    // save would write one line of them, which reads back as neither).
+    // How the reader took in a student line of a file. A line that holds an answer is read as
+    // any other but named when it names no remote (see namesRemote: its answers go to the
+    // remote such a cell gives, merged with every other such line's) or a remote that an
+    // earlier line answered from (merged into that remote's records): a save writes one line
+    // of the remote's own, not the lines as they stand.
     enum class StudentLine { Read, NamesNoRemote, RemoteAgain };
-    // The student lines (counted from 1 in the file) that the reader left out; noted by the program's reader while it takes in the
-    // file's lines, and named in readDamage() once it has read the file.
+    // The student lines (counted from 1 in the file) that could not be read as they stand;
+    // noted by the program's reader while it takes in the file's lines, and named in
+    // readDamage() once it has read the file.
     struct UnreadLines
     {
         QList<int> namesNoRemote;

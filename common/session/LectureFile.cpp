@@ -875,21 +875,23 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
         });
         return holds;
     };
-    // In a file, a line that names no remote, or a remote that an earlier line answered from,
-    // is left out when it holds an answer (a save writes one line of the remote's own).
-    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration()))
-        return holdsAnswer() ? StudentLine::NamesNoRemote : StudentLine::Read;
+    FileReading *const r = m_reading;
+    // In a file, a line that holds an answer and names no remote, or a remote that an earlier
+    // line answered from, is read all the same (under the normalised remote, merged into the
+    // remote's records) and named, so that the file counts as not read whole: a save writes
+    // one line of the remote's own, not the lines as they stand.
+    StudentLine how = StudentLine::Read;
+    if (r && !session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration()) && holdsAnswer())
+        how = StudentLine::NamesNoRemote;
 
     // Named variables, not a structured binding: the lambdas below capture the remote, which
     // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
     const std::pair<QString, bool> remoteCell = remoteOfCell(cells.view(0).trimmed());
     const QString &remote = remoteCell.first;
     const bool webID = remoteCell.second;
-    FileReading *const r = m_reading;
-    // (Outside a file's reading, loadStudent adds the line to the remote's records.)
     const bool metBefore = participants.contains(remote);
-    if (r && metBefore && holdsAnswer())
-        return StudentLine::RemoteAgain;
+    if (r && how == StudentLine::Read && metBefore && holdsAnswer())
+        how = StudentLine::RemoteAgain;
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -1059,7 +1061,7 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
         r->answeredStudents.insert(studentKey, 1);
-    return StudentLine::Read;
+    return how;
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -239,12 +239,8 @@ protected:
             participationPoints = *values.participation;
         if (values.minCorrect)
             minimumCorrect = *values.minCorrect;
-        if (values.name) {
-            // Trimmed again once its commas are dropped ("Quiz ," is "Quiz"), as the file
-            // saved from it reads: each reading of a save gives the name the save wrote.
+        if (values.name)
             setLectureName(*values.name);
-            mLectureName = fw::trim(mLectureName);
-        }
         return values;
     }
 

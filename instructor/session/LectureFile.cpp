@@ -1075,26 +1075,25 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &read
         return StudentLine::Read;
     InstructorContext &ctx = icontext();
 
-    // In a file, a line that names no remote, or a remote that an earlier line answered from,
-    // is left out when it holds an answer (a save writes one line of the remote's own); its
-    // blocks still count as held.
-    auto leftOut = [&](StudentLine why) {
-        bool holdsAnswer = false;
+    // In a file, a line that holds an answer and names no remote, or a remote that an earlier
+    // line answered from, is read all the same (under the normalised remote, merged into the
+    // remote's records) and named, so that the file counts as not read whole: a save writes
+    // one line of the remote's own, not the lines as they stand.
+    auto holdsAnswer = [&] {
+        bool holds = false;
         forEachBlockOf(cells.size(), [&](PollData &, int i) {
-            reading.blocks[size_t(i)] = 1;
-            holdsAnswer = holdsAnswer || !trimmedCell(cells.view(SF::column(i, 0))).isEmpty();
+            holds = holds || !trimmedCell(cells.view(SF::column(i, 0))).isEmpty();
         });
-        return holdsAnswer ? why : StudentLine::Read;
+        return holds;
     };
-    if (!session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly()))
-        return leftOut(StudentLine::NamesNoRemote);
+    StudentLine how = StudentLine::Read;
+    if (reading.fileLines && !session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly())
+        && holdsAnswer())
+        how = StudentLine::NamesNoRemote;
 
     const QString remote = remoteOfCell(cells.view(0).trimmed());
-    // (Outside a file's reading, loadStudent adds the line to the remote's records.)
-    if (reading.fileLines && participants.contains(remote)) {
-        if (const StudentLine how = leftOut(StudentLine::RemoteAgain); how != StudentLine::Read)
-            return how;
-    }
+    if (reading.fileLines && how == StudentLine::Read && participants.contains(remote) && holdsAnswer())
+        how = StudentLine::RemoteAgain;
 
     const QStringView loan = cells.view(1).trimmed();
     if (!loan.isEmpty()) {
@@ -1159,7 +1158,7 @@ Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &read
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
     }
-    return StudentLine::Read;
+    return how;
 }
 
 void Lecture::replayStudents(Reading &reading)

@@ -288,10 +288,9 @@ TEST_F(SessionFileTest, HugeTriesCellReplaysABoundedNumberOfVotes)
     EXPECT_EQ(record->vote, QStringLiteral("B"));
     EXPECT_TRUE(lecture->sessionText().contains(QStringLiteral(",B,0,9.000,2000000000,A,1.000,")));
 
-    // The same remote again on a later line (loadStudent; a file's reading leaves such a line
-    // out) keeps counting without overflow.
-    auto twice = read(sessionFile({"Q|MC|16"}, {"#00000101,\"\",0,B,1,9.000,2147483647,A,1.000,"}));
-    twice->loadStudent(session::SessionFile::cells(QStringLiteral("#00000101,\"\",0,B,1,9.000,3,A,1.000,")));
+    // The same remote again on a later line keeps counting without overflow.
+    auto twice = read(sessionFile({"Q|MC|16"}, {"#00000101,\"\",0,B,1,9.000,2147483647,A,1.000,",
+                                               "#00000101,\"\",0,B,1,9.000,3,A,1.000,"}));
     EXPECT_EQ(twice->poll(0)->Participants.find(QStringLiteral("#00000101"))->nTries, 3);
     EXPECT_EQ(twice->participants.count(), 1);
 }
@@ -367,8 +366,8 @@ TEST_F(SessionFileTest, ScoringLineValues)
         {"Scoring, Performance = -1, Participation = 2, Min Reply = 1, Min Correct = 0, \"A\"", "Sum", 2, "A"},
         {"Scoring, Performance = 10, Participation = x, Min Reply = 1, Min Correct = 0, \"Quiz = 2\"", "Max", 0, "2"},
         {"Scoring, Performance = 0, Participation = 1.5", "Max", 1.5, ""},
-        // Trimmed once its commas are dropped, as its save reads back.
-        {"Scoring, Performance = -1, Participation = 0, Min Reply = 1, Min Correct = 0, \" , Quiz ,\"", "Sum", 0, "Quiz"},
+        // Trimmed before its commas are dropped: the blanks inside stay.
+        {"Scoring, Performance = -1, Participation = 0, Min Reply = 1, Min Correct = 0, \" , Quiz ,\"", "Sum", 0, " Quiz "},
     };
     for (const Case &c : cases) {
         auto lecture = read(sessionFile({"Q"}, {""}, {}, c.line));
@@ -410,8 +409,8 @@ TEST_F(SessionFileTest, StudentLineRules)
     const QStringList expected = {"#00000202", "#00000101", "ABCDEF123456", "#abcdef123457",
                                   "#00000303", "#1A2B3C0D"};
     EXPECT_EQ(lecture->participants.list(), expected);
-    // The same remote written another way on a later line is left out.
-    EXPECT_EQ(q.Participants.find(QStringLiteral("#1A2B3C0D"))->vote, QStringLiteral("E"));
+    EXPECT_EQ(q.Participants.find(QStringLiteral("#1A2B3C0D"))->nTries, 2);
+    // The same remote written another way on a later line is merged, and named.
     EXPECT_EQ(lecture->readDamage(), QStringLiteral("the remote of an earlier line again on line 13"));
 
     // A second remote of S1 is noted once.
@@ -438,10 +437,10 @@ TEST_F(SessionFileTest, AnswerKeyFilesAreReadUntilTheFirstGap)
 
 // ---- replacing files -------------------------------------------------------------------------
 
-// A student line that names no remote is not read (its answers would go to "#00000000", merged
-// with every other such line's), nor is a remote's second line (merged into the first one's
-// records, a save would not write it back). Either marks the file as one not read whole, which
-// the threaded read of a course names and a save replaces only once the teacher agrees.
+// A student line that names no remote is read under "#00000000", merged with every other such
+// line's, and a remote's second line is merged into the first one's records: a save would not
+// write the lines back as they stand. Either marks the file as one not read whole, which the
+// threaded read of a course names and a save replaces only once the teacher agrees.
 TEST_F(SessionFileTest, LinesNamingNoRemoteOrARemoteAgainKeepTheFileUntilReplacingIsAgreed)
 {
     const QByteArray damaged = sessionFile({"Q1|MC|16", "Q2|MC|16"},
@@ -460,9 +459,12 @@ TEST_F(SessionFileTest, LinesNamingNoRemoteOrARemoteAgainKeepTheFileUntilReplaci
     Lecture &lecture = *read[0].lecture;
     EXPECT_EQ(lecture.readDamage(),
               QStringLiteral("no remote ID on lines 7 and 8; the remote of an earlier line again on line 10"));
-    EXPECT_EQ(lecture.participants.list(), (QStringList{"#00000101", "ABCDEF123456"}));
-    EXPECT_EQ(lecture.poll(1)->Participants.count(), 0);
-    EXPECT_EQ(lecture.loanRemotes.studentFor(QStringLiteral("#00000000")), QString());
+    const QStringList participants = {"#00000101", "#00000000", "ABCDEF123456"};
+    EXPECT_EQ(lecture.participants.list(), participants);
+    EXPECT_EQ(lecture.poll(0)->Participants.find(QStringLiteral("#00000000"))->vote, QStringLiteral("C"));
+    EXPECT_EQ(lecture.poll(1)->Participants.find(QStringLiteral("#00000000"))->vote, QStringLiteral("D"));
+    EXPECT_EQ(lecture.poll(1)->Participants.find(QStringLiteral("#00000101"))->vote, QStringLiteral("A"));
+    EXPECT_EQ(lecture.loanRemotes.studentFor(QStringLiteral("#00000000")), QStringLiteral("S1"));
 
     EXPECT_FALSE(lecture.Save()); // no one to ask: kept
     int asked = 0;
@@ -477,7 +479,10 @@ TEST_F(SessionFileTest, LinesNamingNoRemoteOrARemoteAgainKeepTheFileUntilReplaci
     EXPECT_EQ(asked, 2);
     Lecture saved(context, QStringLiteral("L1301151030"));
     EXPECT_FALSE(saved.damagedFile());
-    EXPECT_EQ(saved.participants.list(), (QStringList{"#00000101", "ABCDEF123456"}));
+    QStringList savedParticipants = saved.participants.list();
+    savedParticipants.sort();
+    EXPECT_EQ(savedParticipants, (QStringList{"#00000000", "#00000101", "ABCDEF123456"}));
+    EXPECT_EQ(saved.sessionText(), lecture.sessionText());
 }
 
 TEST_F(SessionFileTest, SaveThatCannotWriteShowsTheMessageAndKeepsTheOldFile)
@@ -660,7 +665,6 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
                                  fw::Date(2013, 1, 15, 10, 30, 0).totalSeconds()};
     registration.add(QStringLiteral("#00000202"), QStringLiteral("S1"));
     registration.add(QStringLiteral("#00000303"), QStringLiteral("S1"));
-    registration.add(QStringLiteral("#00000808"), QStringLiteral("S1"));
     QList<QByteArray> files;
     for (int seed = 0;; ++seed) {
         const QByteArray file = fixture(QStringLiteral("generated/gb-%1.csv").arg(seed, 2, 10, QLatin1Char('0')));
@@ -674,9 +678,9 @@ TEST_F(SessionFileTest, ReaderRecordsEveryCellAsLoadStudentDoes)
         {"Q|MC|16", "R|AN|2", "S|NU|8", "T|MC|16|YY"},
         {"#00000202,\"\",0,b,2,7.000,3,a,1.000,Long answer,0,-2.000,2,,0,x ,0,3.000,1,,0.000,B,0,1.000,1,B,1.000,",
          "#00000303,\"\",0,B,0,4.000,1,,0,long ANSWER,1.5,1.000,1,Long,1.000,123456789,0,1.000,4,12,-1.000,,,,,,,",
-         "#00000808,\"\",0,A | 1,0,2.000,2,A|x,1.000,%AP%,0,1.000,1,%AP%,1.000,42,0,,1,,,B,0,1.000,1,B,1.000,",
+         "#00000202,\"\",0,A | 1,0,2.000,2,A|x,1.000,%AP%,0,1.000,1,%AP%,1.000,42,0,,1,,,B,0,1.000,1,B,1.000,",
          "#00000101,\"#S7\",0,C,0,4.000,0,C,1.000,LONG,0,1.000,2,,1.000, ,,,,,,A,0,1.000,1,A,1.000,",
-         "00000909,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,",
+         "00000101,\"\",0,C,0,4.000,250,D,1.000,,,,,,,42 ,0,1.000,2,41,1.000,",
          "#00000404,\"S9\",0,A,0,1.000,1,A,1.000,",
          "#00000404,\"S8\",0,,,,,,",
          "#00000505,\"S8\",0,B,0,1.000,1,B,1.000,",

@@ -160,7 +160,7 @@ TEST_F(SessionReaderTest, StudentLines)
     EXPECT_EQ(lecture->participants.count(), 4);
 }
 
-// A remote's second line (loadStudent; a file's reading leaves such a line out) goes on from its
+// Lines are read in order even where they meet again: a remote's second line goes on from its
 // first in every question, and an answer that no question took does not make a student's
 // remote count as answered.
 TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
@@ -170,9 +170,8 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
     auto lecture = read(sessionFile({"Q1|MC", "Q2|AN"},
                                     {"#00000101,,0,X,0,1,1,X,1,,,,,,,",
                                      "#00000202,,0,B,0,2,2,A,1,42,0,3,1,42,3,",
+                                     "#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,",
                                      "#00000303,,0,A,0,1,1,A,1,"}));
-    lecture->loadStudent(session::SessionFile::cells(QStringLiteral("#00000202,,0,c,0,5,1,c,5,41,0,6,2,40,4,"),
-                                                     CSV::CsvDialect::instructor()));
     EXPECT_TRUE(messages.isEmpty());
     const PollData &q1 = *lecture->poll(0);
     EXPECT_EQ(q1.Participants.find("#00000101"), nullptr);
@@ -182,7 +181,7 @@ TEST_F(SessionReaderTest, RepeatedRemoteLinesAndUntakenAnswers)
     EXPECT_EQ(r->vote, QStringLiteral("c"));
     EXPECT_EQ(r->nTries, 3);
     EXPECT_EQ(q1.Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
-    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "A", "c"}));
+    EXPECT_EQ(q1.Vote, (QStringList{"", "X", "A", "B", "c", "A"}));
     const auto *typed = lecture->poll(1)->Participants.find("#00000202");
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->firstVote, QStringLiteral("42"));
@@ -201,16 +200,13 @@ TEST_F(SessionReaderTest, ALoanMovesAnAnsweredRemoteToItsStudent)
 {
     registration.add("#00000101", "S1");
     registration.add("#00000404", "S2");
-    // (The later line holds no answer: a file's line of a remote that answered and holds one
-    // is left out.)
     auto lecture = read(sessionFile({"Q|MC"}, {"#00000101,,0,A,0,1,1,A,1,",
-                                               "#00000101,S2,0,,,,,,,",
+                                               "#00000101,S2,0,B,0,2,1,B,2,",
                                                "#00000404,,0,C,0,1,1,C,1,"}));
     ASSERT_EQ(messages.size(), 2);
     for (const QString &message : messages)
         EXPECT_TRUE(message.startsWith(QStringLiteral("S2 participated in this lecture"))) << message.toStdString();
-    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 1, 0, 1, 0, 0}));
-    EXPECT_FALSE(lecture->damagedFile());
+    EXPECT_EQ(lecture->poll(0)->Counts, (std::vector<std::int32_t>{0, 0, 1, 1, 0, 0}));
 }
 
 TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
@@ -219,6 +215,7 @@ TEST_F(SessionReaderTest, StudentCellsReadByTheProgramsRules)
     const char *lines[] = {
         "#0a1b2c99,\"Lent, 1\",0,42,1,4.20,2,41,0.3,",
         " #0A1B2C36 ,\"\",0,\"4,2\",0,0.016666666666666666,1,\"4,2\",0.016666666666666666,",
+        "#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,",
         "ABCDEFGHIJKL,S1,0,\"42\"x,2,007,12345678901234567,41,1234567890123456,\"junk",
         "#123,,0,x,0,  3,1,x,3,",
         "#00000101,,0, 4 2 ,2.5,10.,2,4 2,0x10,",
@@ -301,8 +298,8 @@ TEST_F(SessionReaderTest, DamagedFilesAreReadAsFarAsTheyMakeSense)
     EXPECT_FALSE(context.anonymousFlag(1000));
 }
 
-// A line that names no remote is not read, nor is a remote's second line; either way the file
-// is one not read whole, which resuming asks about.
+// A line that names no remote is read under "#00000000" and a remote's second line is merged
+// into its first; either way the file is one not read whole, which resuming asks about.
 TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
 {
     auto lecture = read(sessionFile({"Q1|AN", "Q2|AN"}, {"#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,,,,,,,",
@@ -311,9 +308,10 @@ TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
                                                          "#00000101,,0,,,,,,,Y,0,1,1,Y,1,"}));
     EXPECT_EQ(lecture->readDamage(),
               QStringLiteral("no remote ID on lines 6 and 8; the remote of an earlier line again on line 9"));
-    EXPECT_EQ(lecture->participants.list(), QStringList{QStringLiteral("#00000101")});
-    EXPECT_EQ(lecture->poll(1)->Participants.count(), 0);
-    EXPECT_EQ(lecture->poll(0)->Participants.find("#00000000"), nullptr);
+    EXPECT_EQ(lecture->participants.list(), (QStringList{"#00000000", "#00000101"}));
+    EXPECT_EQ(lecture->poll(0)->Participants.find("#00000000")->vote, QStringLiteral("42"));
+    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000000")->vote, QStringLiteral("Z"));
+    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000101")->vote, QStringLiteral("Y"));
 }
 
 TEST_F(SessionReaderTest, TriesCellIsBounded)
