@@ -264,8 +264,16 @@ void findDamage(const QString& text, int kind, RosterDamage& damage)
     }
 }
 
-// "line 4", "lines 4 and 9", "lines 1, 2, 3, 4, 5 and 7 more".
-QString lineList(const QList<int>& lines)
+bool isComment(const QString& line, RosterOptions::CommentRule rule)
+{
+    if (rule == RosterOptions::CommentRule::TrimmedLine)
+        return StudentRoster::startsWith(line, QStringLiteral("!"));
+    return line.startsWith(QLatin1Char('!'));
+}
+
+} // namespace
+
+QString RosterDamage::lineList(const QList<int>& lines)
 {
     if (lines.size() == 1)
         return QStringLiteral("line ") + QString::number(lines.first());
@@ -279,15 +287,6 @@ QString lineList(const QList<int>& lines)
     const QString last = named.takeLast();
     return QStringLiteral("lines ") + named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
-
-bool isComment(const QString& line, RosterOptions::CommentRule rule)
-{
-    if (rule == RosterOptions::CommentRule::TrimmedLine)
-        return StudentRoster::startsWith(line, QStringLiteral("!"));
-    return line.startsWith(QLatin1Char('!'));
-}
-
-} // namespace
 
 QString RosterDamage::describe() const
 {

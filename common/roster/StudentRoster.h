@@ -39,6 +39,9 @@ struct RosterDamage {
     bool isEmpty() const { return notText.isEmpty() && openQuote.isEmpty() && !cutCharacter; }
     // "bytes that are no text on line 1; a quote that is never closed on lines 4 and 9".
     QString describe() const;
+    // "line 4", "lines 4 and 9", "lines 1, 2, 3, 4, 5 and 7 more" (the session files' damage
+    // names its lines the same way).
+    static QString lineList(const QList<int>& lines);
 };
 
 // What the reader made of a roster text.

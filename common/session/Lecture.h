@@ -233,7 +233,7 @@ private:
     // loadStudent, loadQuestions, loadCorrects and loadCounts over a line's cells as a list
     // or as views of the line.
     template <class Cells>
-    void loadStudentCells(const Cells &cells);
+    StudentLine loadStudentCells(const Cells &cells);
     template <class Cells>
     void loadQuestionCells(const Cells &cells);
     template <class Cells>

@@ -2,6 +2,7 @@
 
 #include "common/base/DateUtils.h"
 #include "common/roster/DaviderChecksum.h"
+#include "common/roster/StudentRoster.h"
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
@@ -72,6 +73,16 @@ QString LectureCore::lectureName()
     if (!mLectureName.isEmpty())
         return mLectureName;
     return DateUtils::veryShortDate(lectureDate());
+}
+
+QString LectureCore::UnreadLines::describe() const
+{
+    QStringList parts;
+    if (!namesNoRemote.isEmpty())
+        parts.append(QStringLiteral("no remote ID on ") + RosterDamage::lineList(namesNoRemote));
+    if (!remoteAgain.isEmpty())
+        parts.append(QStringLiteral("the remote of an earlier line again on ") + RosterDamage::lineList(remoteAgain));
+    return parts.join(QStringLiteral("; "));
 }
 
 void LectureCore::setLectureName(const QString &name)

@@ -152,6 +152,32 @@ public:
 
 protected:
     QString m_readDamage;
+    // How the reader took in a student line of a file. A line that holds an answer is read as
+    // any other but named when it names no remote (see namesRemote: its answers go to the
+    // remote such a cell gives, merged with every other such line's) or a remote that an
+    // earlier line answered from (merged into that remote's records): a save writes one line
+    // of the remote's own, not the lines as they stand.
+    enum class StudentLine { Read, NamesNoRemote, RemoteAgain };
+    // The student lines (counted from 1 in the file) that could not be read as they stand;
+    // noted by the program's reader while it takes in the file's lines, and named in
+    // readDamage() once it has read the file.
+    struct UnreadLines
+    {
+        QList<int> namesNoRemote;
+        QList<int> remoteAgain;
+        bool isEmpty() const { return namesNoRemote.isEmpty() && remoteAgain.isEmpty(); }
+        // "no remote ID on line 8; the remote of an earlier line again on lines 9 and 12".
+        QString describe() const;
+    };
+    // Notes how the line at this index among the file's lines (from 0) was read.
+    void noteStudentLine(qsizetype index, StudentLine how)
+    {
+        if (how == StudentLine::NamesNoRemote)
+            m_unreadLines.namesNoRemote.append(int(index + 1));
+        else if (how == StudentLine::RemoteAgain)
+            m_unreadLines.remoteAgain.append(int(index + 1));
+    }
+    UnreadLines m_unreadLines;
     // The picture of a question, or a null image when it is missing or unreadable.
     QImage pollPic(const QString &kind, int index);
     // Stores the picture (JPEG) as the question's file of that kind, replacing the old file

@@ -670,7 +670,7 @@ struct Lecture::FileReading
 void Lecture::loadLines(const SF::Lines &lines)
 {
     QStringList responses;
-    std::vector<QStringView> students;
+    std::vector<qsizetype> students; // the student lines' indexes
     students.reserve(size_t(std::max<qsizetype>(lines.size() - 5, 0)));
     for (qsizetype i = 5; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
@@ -683,7 +683,7 @@ void Lecture::loadLines(const SF::Lines &lines)
                 continue;
             }
         }
-        students.push_back(line);
+        students.push_back(i);
     }
 
     // The polls are made afresh, and so is the pool of their texts. The heading and Response
@@ -712,10 +712,11 @@ void Lecture::loadLines(const SF::Lines &lines)
             polls[i]->Remote.pool().get() == reading.pool && polls[i]->Vote.pool().get() == reading.pool;
     m_reading = &reading;
     try {
-        for (const QStringView line : students) {
+        for (const qsizetype i : students) {
+            const QStringView line = lines.at(i);
             if (!line.trimmed().isEmpty()) {
                 cells.read(line, dialect);
-                loadStudentCells(cells);
+                noteStudentLine(i, loadStudentCells(cells));
             }
         }
     } catch (...) {
@@ -860,17 +861,37 @@ void Lecture::loadStudent(const QStringList &cells)
 }
 
 template <class Cells>
-void Lecture::loadStudentCells(const Cells &cells)
+Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells)
 {
     if (cells.size() < 3)
-        return;
+        return StudentLine::Read;
     session::SessionContext &ctx = context();
+
+    auto holdsAnswer = [&] {
+        bool holds = false;
+        forEachBlockOf(cells.size(), [&](PollData &, int i) {
+            const QStringView vote = cells.view(SF::column(i, 0));
+            holds = holds || (!blankCell(vote) && !fw::trim(joinBarParts(vote.toString())).isEmpty());
+        });
+        return holds;
+    };
+    FileReading *const r = m_reading;
+    // In a file, a line that holds an answer and names no remote, or a remote that an earlier
+    // line answered from, is read all the same (under the normalised remote, merged into the
+    // remote's records) and named, so that the file counts as not read whole: a save writes
+    // one line of the remote's own, not the lines as they stand.
+    StudentLine how = StudentLine::Read;
+    if (r && !session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::registration()) && holdsAnswer())
+        how = StudentLine::NamesNoRemote;
 
     // Named variables, not a structured binding: the lambdas below capture the remote, which
     // compilers before C++20's capture of bindings (clang 14 of the fuzz preset) refuse.
     const std::pair<QString, bool> remoteCell = remoteOfCell(cells.view(0).trimmed());
     const QString &remote = remoteCell.first;
     const bool webID = remoteCell.second;
+    const bool metBefore = participants.contains(remote);
+    if (r && how == StudentLine::Read && metBefore && holdsAnswer())
+        how = StudentLine::RemoteAgain;
 
     if (ctx.runAlternateRemoteIdProcess && !webID) {
         for (const char *prefix : {"#2", "#3", "#4", "#8", "#9"}) {
@@ -882,7 +903,6 @@ void Lecture::loadStudentCells(const Cells &cells)
     if (const QStringView loan = cells.view(1).trimmed(); !loan.isEmpty())
         loanRemotes.set(remote, loan.toString().remove(QLatin1Char('#')));
 
-    FileReading *const r = m_reading;
     const fw::CaseBlindText remoteKey = fw::caseBlindKey(remote);
     const QString student = studentForRemote(remote);
     // (Hashed once for the lookups below.)
@@ -910,7 +930,7 @@ void Lecture::loadStudentCells(const Cells &cells)
 
     const int pooledRemote = r ? r->pool->intern(remote) : 0;
     // A remote not met before in the file has no record in any question.
-    const bool newRemote = r && !participants.contains(remote);
+    const bool newRemote = r && !metBefore;
     bool answered = false;
     bool answeredActive = false;
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
@@ -1041,6 +1061,7 @@ void Lecture::loadStudentCells(const Cells &cells)
         r->answered.insert(remoteKey, 1);
     if (r && !student.isEmpty() && answeredActive)
         r->answeredStudents.insert(studentKey, 1);
+    return how;
 }
 
 void Lecture::loadScoring(const QStringList &cells)

@@ -109,6 +109,13 @@ public:
             lines = linesOf(*bytes);
         }
         loadSessionLines(lines);
+        // Student lines the reader could not file under a remote of their own: a save would
+        // not write them back as they stand.
+        if (!m_unreadLines.isEmpty()) {
+            if (!m_readDamage.isEmpty())
+                m_readDamage += QStringLiteral("; ");
+            m_readDamage += m_unreadLines.describe();
+        }
         sessionFileRead(*bytes);
     }
     // Reads a session file's text (the answer keys are not touched): empties the record, then
@@ -171,6 +178,7 @@ protected:
     {
         emptyRecord();
         m_readingDay.reset();
+        m_unreadLines = UnreadLines();
         if (lines.size() <= 5)
             return;
         loadLines(lines);

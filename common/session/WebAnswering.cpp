@@ -2,7 +2,10 @@
 
 #include "common/roster/DaviderChecksum.h"
 
+#include "framework/core/Number.h"
 #include "framework/core/Text.h"
+
+#include <algorithm>
 
 namespace session {
 
@@ -30,6 +33,15 @@ QString recordedRemote(const QString &remote, const WebIDRule &rule)
     if (const qsizetype mark = rest.indexOf(QLatin1Char('#')); mark >= 0)
         rest.remove(mark, 1);
     return QLatin1Char('#') + rest;
+}
+
+bool namesRemote(QStringView cell, const WebIDRule &rule)
+{
+    const QStringView digits = cell.startsWith(u'#') ? cell.mid(1) : cell;
+    if (!digits.isEmpty() && digits.size() <= 8
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return fw::hexDigit(c) >= 0; }))
+        return true;
+    return isWebID(cell.toString(), rule);
 }
 
 } // namespace session

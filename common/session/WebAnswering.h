@@ -39,4 +39,11 @@ bool isWebID(const QString &id, const WebIDRule &rule);
 // ID as it is.
 QString recordedRemote(const QString &remote, const WebIDRule &rule);
 
+// Whether a student line's remote cell (trimmed) names a remote the session readers can file
+// its answers under: a web answering ID by the reader's rule, or one to eight hexadecimal
+// digits after at most one "#" (the programs write "#", six digits and two check digits).
+// Any other cell would be read as the remote "#00000000" or as a part of its text, one that
+// no student has and that every such line would share.
+bool namesRemote(QStringView cell, const WebIDRule &rule);
+
 } // namespace session

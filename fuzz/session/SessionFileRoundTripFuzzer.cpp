@@ -2,16 +2,21 @@
 // read (the bytes as one file, their first half as another: a file cut short) and saved
 // again: a save never loses or changes what was read: the heading lines, the points of each
 // answer and every remote's votes read back as they were written (the vote counts and scores
-// are worked out again from the student lines as they are read, so a file that repeats a
-// remote's line counts it twice the first time; a record of the five heading lines alone is
-// no session to any reading). A file read in part stays as it is
+// are worked out again from the student lines as they are read; a record of the five heading
+// lines alone is no session to any reading). A file read in part stays as it is
 // unless replacing it is agreed to; once it is, the file written reads back as the record
-// that was read, and so does the file of a whole session.
+// that was read, and so does the file of a whole session. A file read whole gives each student
+// line that holds an answer a remote of its own: lines merged into one remote (two lines of one
+// remote, lines that name no remote) are not written back as they were read, so such a file
+// counts as read in part (and, since a merged record may settle only at its second save, is
+// compared from the second save on).
 #include "common/session/Lecture.h"
+#include "common/session/SessionFileFormat.h"
 
 #include "common/base/CSV.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 
 #include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
@@ -89,6 +94,34 @@ QString held(const QString &text)
     return kept.join(QStringLiteral("\r\n"));
 }
 
+// The student lines of a session file that hold an answer of a question that line 2 defines,
+// sorted out and split as the gradebook's reader does.
+int linesWithAnswers(const QByteArray &bytes, int questions)
+{
+    namespace SF = session::SessionFile;
+    const QStringList lines = SF::lines(SF::textOf(bytes));
+    int count = 0;
+    for (qsizetype n = 5; n < lines.size(); ++n) {
+        const QString &line = lines.at(n);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if ((trimmed.front() == u'R' || trimmed.front() == u'r') && fw::startsWith(fw::trim(line), QStringLiteral("Response")))
+            continue;
+        const QStringList cells = CSV::CSVFields(line, CSV::CsvDialect::gradebook());
+        if (cells.size() < 3)
+            continue;
+        bool answer = false;
+        for (int i = 0; i < SF::questionsInLine(int(cells.size()), questions); ++i) {
+            const QString &vote = cells.at(SF::column(i, 0));
+            answer = answer
+                     || (!vote.trimmed().isEmpty() && (vote.contains(QLatin1Char('|')) || !fw::trim(vote).isEmpty()));
+        }
+        count += answer ? 1 : 0;
+    }
+    return count;
+}
+
 void put(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -130,6 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         gradebook::Lecture &lecture = *result.lecture;
         const QString path = lecture.dataFile().path();
         const QString text = lecture.sessionText();
+        // A file read whole gives each of its lines that holds an answer a remote of its own
+        // (a save writes one line per remote, so lines read into one remote would be lost).
+        if (!lecture.damagedFile() && lecture.participants.count() != linesWithAnswers(files[i], lecture.pollCount()))
+            fail(__LINE__);
         if (lecture.damagedFile()) {
             // Refused: nothing is written.
             agree = false;
@@ -138,8 +175,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 fail(__LINE__);
             agree = true;
         }
+        // Lines merged into one remote's records (a remote's lines, or lines that name no
+        // remote) can leave a record that only a second save writes as it reads back: the
+        // later line's tries cell of 1 beside the earlier line's first answer, which read back
+        // becomes the answer (an "%AP%" that marks the question anonymous one reading later).
+        // Such a file is named as read in part, and it is compared from one save later.
+        const QString damage = lecture.readDamage();
+        const bool merged = damage.contains(QStringLiteral("no remote ID on"))
+                            || damage.contains(QStringLiteral("the remote of an earlier line again on"));
         if (!lecture.Save())
             fail(__LINE__);
+        if (merged) {
+            gradebook::Lecture settling(context, ids.at(i));
+            if (settling.damagedFile() || !settling.Save())
+                fail(__LINE__);
+        }
         // The file written is read whole, and from then on a save changes nothing: the file
         // read, saved and read again holds what it held.
         gradebook::Lecture again(context, ids.at(i));

@@ -180,7 +180,7 @@ private:
     // A student line's cells, as a list or as views of the line; so are the heading and
     // RESPONSE lines' cells.
     template <class Cells>
-    void loadStudentCells(const Cells &cells, Reading &reading);
+    StudentLine loadStudentCells(const Cells &cells, Reading &reading);
     template <class Cells>
     void loadQuestionCells(const Cells &cells);
     template <class Cells>

@@ -427,6 +427,7 @@ struct Lecture::Reading
     std::shared_ptr<session::TextPool> texts = std::make_shared<session::TextPool>();
     int polls;
     bool recordsBefore = false; // a poll had records before this reading
+    bool fileLines = false;     // the lines are a session file's (not loadStudent's one line)
     bool everyoneCounted = false; // the chart counts take every remote (the filter is off)
     std::vector<PollData::Recording> recordings;
     std::deque<Answer> answers;
@@ -916,10 +917,11 @@ void Lecture::loadLines(const SF::Lines &lines)
         loadResponseCells(spans);
     }
     Reading reading(*this, int(lines.size() - i));
+    reading.fileLines = true;
     LineCells cells;
     for (; i < lines.size(); ++i) {
         cells.split(lines.at(i));
-        loadStudentCells(cells, reading);
+        noteStudentLine(i, loadStudentCells(cells, reading));
     }
     replayStudents(reading);
 
@@ -1067,13 +1069,31 @@ void Lecture::loadStudent(const QStringList &cells)
 }
 
 template <class Cells>
-void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
+Lecture::StudentLine Lecture::loadStudentCells(const Cells &cells, Reading &reading)
 {
     if (cells.size() < 3)
-        return;
+        return StudentLine::Read;
     InstructorContext &ctx = icontext();
 
+    // In a file, a line that holds an answer and names no remote, or a remote that an earlier
+    // line answered from, is read all the same (under the normalised remote, merged into the
+    // remote's records) and named, so that the file counts as not read whole: a save writes
+    // one line of the remote's own, not the lines as they stand.
+    auto holdsAnswer = [&] {
+        bool holds = false;
+        forEachBlockOf(cells.size(), [&](PollData &, int i) {
+            holds = holds || !trimmedCell(cells.view(SF::column(i, 0))).isEmpty();
+        });
+        return holds;
+    };
+    StudentLine how = StudentLine::Read;
+    if (reading.fileLines && !session::namesRemote(cells.view(0).trimmed(), session::WebIDRule::exactly())
+        && holdsAnswer())
+        how = StudentLine::NamesNoRemote;
+
     const QString remote = remoteOfCell(cells.view(0).trimmed());
+    if (reading.fileLines && how == StudentLine::Read && participants.contains(remote) && holdsAnswer())
+        how = StudentLine::RemoteAgain;
 
     const QStringView loan = cells.view(1).trimmed();
     if (!loan.isEmpty()) {
@@ -1138,6 +1158,7 @@ void Lecture::loadStudentCells(const Cells &cells, Reading &reading)
         if (recorded && reading.recorded.insert(line.remote, 0).second)
             reading.own(student, 1);
     }
+    return how;
 }
 
 void Lecture::replayStudents(Reading &reading)

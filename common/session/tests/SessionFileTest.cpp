@@ -366,6 +366,8 @@ TEST_F(SessionFileTest, ScoringLineValues)
         {"Scoring, Performance = -1, Participation = 2, Min Reply = 1, Min Correct = 0, \"A\"", "Sum", 2, "A"},
         {"Scoring, Performance = 10, Participation = x, Min Reply = 1, Min Correct = 0, \"Quiz = 2\"", "Max", 0, "2"},
         {"Scoring, Performance = 0, Participation = 1.5", "Max", 1.5, ""},
+        // Trimmed before its commas are dropped: the blanks inside stay.
+        {"Scoring, Performance = -1, Participation = 0, Min Reply = 1, Min Correct = 0, \" , Quiz ,\"", "Sum", 0, " Quiz "},
     };
     for (const Case &c : cases) {
         auto lecture = read(sessionFile({"Q"}, {""}, {}, c.line));
@@ -408,6 +410,8 @@ TEST_F(SessionFileTest, StudentLineRules)
                                   "#00000303", "#1A2B3C0D"};
     EXPECT_EQ(lecture->participants.list(), expected);
     EXPECT_EQ(q.Participants.find(QStringLiteral("#1A2B3C0D"))->nTries, 2);
+    // The same remote written another way on a later line is merged, and named.
+    EXPECT_EQ(lecture->readDamage(), QStringLiteral("the remote of an earlier line again on line 13"));
 
     // A second remote of S1 is noted once.
     EXPECT_EQ(lecture->multipleDaviderInfo, QStringList{QStringLiteral("S1\t#00000202,#00000303")});
@@ -432,6 +436,54 @@ TEST_F(SessionFileTest, AnswerKeyFilesAreReadUntilTheFirstGap)
 }
 
 // ---- replacing files -------------------------------------------------------------------------
+
+// A student line that names no remote is read under "#00000000", merged with every other such
+// line's, and a remote's second line is merged into the first one's records: a save would not
+// write the lines back as they stand. Either marks the file as one not read whole, which the
+// threaded read of a course names and a save replaces only once the teacher agrees.
+TEST_F(SessionFileTest, LinesNamingNoRemoteOrARemoteAgainKeepTheFileUntilReplacingIsAgreed)
+{
+    const QByteArray damaged = sessionFile({"Q1|MC|16", "Q2|MC|16"},
+                                           {"#00000101,\"\",1,B,1,7.000,1,B,7.000,,,,,,,", // line 6
+                                            "zz,\"\",0,C,0,4.000,1,C,4.000,,,,,,,",        // no remote
+                                            ",\"S1\",0,,,,,,,D,0,2.000,1,D,2.000,",         // no remote
+                                            "#GGGGGGGG,\"\",0,,,,,,,,,,,,,",               // no answer: passed over
+                                            "#00000101,\"\",0,,,,,,,A,0,3.000,1,A,3.000,", // the remote again
+                                            "ABCDEF123456,\"\",0,E,0,1.000,1,E,1.000,,,,,,,"});
+    writeSessionFile(QStringLiteral("L1301151030.csv"), damaged);
+    writeSessionFile(QStringLiteral("L1302201400.csv"), fixture(QStringLiteral("L1302201400.csv")));
+    auto read = Lecture::readSessionFiles(context, {QStringLiteral("L1301151030"), QStringLiteral("L1302201400")}, {},
+                                          {}, 2);
+    ASSERT_TRUE(read[0].lecture && read[1].lecture);
+    EXPECT_FALSE(read[1].lecture->damagedFile());
+    Lecture &lecture = *read[0].lecture;
+    EXPECT_EQ(lecture.readDamage(),
+              QStringLiteral("no remote ID on lines 7 and 8; the remote of an earlier line again on line 10"));
+    const QStringList participants = {"#00000101", "#00000000", "ABCDEF123456"};
+    EXPECT_EQ(lecture.participants.list(), participants);
+    EXPECT_EQ(lecture.poll(0)->Participants.find(QStringLiteral("#00000000"))->vote, QStringLiteral("C"));
+    EXPECT_EQ(lecture.poll(1)->Participants.find(QStringLiteral("#00000000"))->vote, QStringLiteral("D"));
+    EXPECT_EQ(lecture.poll(1)->Participants.find(QStringLiteral("#00000101"))->vote, QStringLiteral("A"));
+    EXPECT_EQ(lecture.loanRemotes.studentFor(QStringLiteral("#00000000")), QStringLiteral("S1"));
+
+    EXPECT_FALSE(lecture.Save()); // no one to ask: kept
+    int asked = 0;
+    context.replaceDamagedFile = [&](const QString &name, const QString &damage) {
+        EXPECT_EQ(name, QStringLiteral("L1301151030.csv"));
+        EXPECT_EQ(damage, lecture.readDamage());
+        return ++asked > 1;
+    };
+    EXPECT_FALSE(lecture.Save());
+    EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.csv")), damaged);
+    ASSERT_TRUE(lecture.Save());
+    EXPECT_EQ(asked, 2);
+    Lecture saved(context, QStringLiteral("L1301151030"));
+    EXPECT_FALSE(saved.damagedFile());
+    QStringList savedParticipants = saved.participants.list();
+    savedParticipants.sort();
+    EXPECT_EQ(savedParticipants, (QStringList{"#00000000", "#00000101", "ABCDEF123456"}));
+    EXPECT_EQ(saved.sessionText(), lecture.sessionText());
+}
 
 TEST_F(SessionFileTest, SaveThatCannotWriteShowsTheMessageAndKeepsTheOldFile)
 {

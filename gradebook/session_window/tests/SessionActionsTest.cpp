@@ -24,7 +24,7 @@ protected:
                          sessiontest::sessionFile({"Q1|MC", "Q2|AN"},
                                                   {"Response A, , ,1,, , , , ,0,, , , , ,",
                                                    "Response PARIS, , ,0,, , , , ,1,, , , , ,",
-                                                   "R1, , , A, 0, 1, 1, A, 1, PARIS, 0, 1, 1, PARIS, 1"},
+                                                   "#00000101, , , A, 0, 1, 1, A, 1, PARIS, 0, 1, 1, PARIS, 1"},
                                                   {"A", "ROME"}));
         lecture = std::make_unique<Lecture>(context, QStringLiteral("L1301151031"));
         services.showWait = [this](bool visible) { waitShown = visible; };
@@ -58,7 +58,7 @@ TEST_F(SessionActionsTest, SetAndCloseWritesWhatTheEditorDid)
     ASSERT_EQ(reread.pollCount(), 2);
     EXPECT_EQ(reread.poll(1)->qCorrectAnswer(), QStringLiteral("PARIS"));
     EXPECT_EQ(reread.poll(1)->responsePoints.number(QStringLiteral("PARIS")), 2);
-    EXPECT_EQ(reread.score(QStringLiteral("R1"), -1), lecture->score(QStringLiteral("R1"), -1));
+    EXPECT_EQ(reread.score(QStringLiteral("#00000101"), -1), lecture->score(QStringLiteral("#00000101"), -1));
 }
 
 TEST_F(SessionActionsTest, FailedWritesKeepTheWindowOpenAndTheFile)

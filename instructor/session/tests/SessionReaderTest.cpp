@@ -298,6 +298,22 @@ TEST_F(SessionReaderTest, DamagedFilesAreReadAsFarAsTheyMakeSense)
     EXPECT_FALSE(context.anonymousFlag(1000));
 }
 
+// A line that names no remote is read under "#00000000" and a remote's second line is merged
+// into its first; either way the file is one not read whole, which resuming asks about.
+TEST_F(SessionReaderTest, LinesNamingNoRemoteOrARemoteAgainMarkTheFileDamaged)
+{
+    auto lecture = read(sessionFile({"Q1|AN", "Q2|AN"}, {"#GGGGGGGG,,0,4\"2\",0,1e1,3, 40 ,.5,,,,,,,",
+                                                         "#00000101,,0,X,0,1,1,X,1,,,,,,,",
+                                                         "x y,,0,,,,,,,Z,0,1,1,Z,1,",
+                                                         "#00000101,,0,,,,,,,Y,0,1,1,Y,1,"}));
+    EXPECT_EQ(lecture->readDamage(),
+              QStringLiteral("no remote ID on lines 6 and 8; the remote of an earlier line again on line 9"));
+    EXPECT_EQ(lecture->participants.list(), (QStringList{"#00000000", "#00000101"}));
+    EXPECT_EQ(lecture->poll(0)->Participants.find("#00000000")->vote, QStringLiteral("42"));
+    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000000")->vote, QStringLiteral("Z"));
+    EXPECT_EQ(lecture->poll(1)->Participants.find("#00000101")->vote, QStringLiteral("Y"));
+}
+
 TEST_F(SessionReaderTest, TriesCellIsBounded)
 {
     auto lecture = read(sessionFile({"Q1|AN"}, {"#00000101,,0,X,0,1,2000000000,Y,1,"}));
