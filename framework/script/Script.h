@@ -45,6 +45,7 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fw::script {
@@ -144,24 +145,29 @@ void waitForUser(const std::function<void()> &wait);
 namespace detail {
 int protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
 int protectedPush(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
+using ProtectedEntry = int (*)(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
+
+// Calls `entry` with `work` behind the plain function pointer it takes.
+template <class Work>
+int withWork(ProtectedEntry entry, void *luaState, int arguments, Work &&work)
+{
+    using W = std::remove_reference_t<Work>;
+    return entry(
+        luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
+        const_cast<void *>(static_cast<const void *>(&work)));
 }
+} // namespace detail
 
 template <class Work>
 int protectedLua(void *luaState, int arguments, Work &&work)
 {
-    using W = std::remove_reference_t<Work>;
-    return detail::protectedLua(
-        luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
-        const_cast<void *>(static_cast<const void *>(&work)));
+    return detail::withWork(&detail::protectedLua, luaState, arguments, std::forward<Work>(work));
 }
 
 template <class Work>
 int protectedPush(void *luaState, int arguments, Work &&work)
 {
-    using W = std::remove_reference_t<Work>;
-    return detail::protectedPush(
-        luaState, arguments, [](void *state, void *w) { return (*static_cast<W *>(w))(state); },
-        const_cast<void *>(static_cast<const void *>(&work)));
+    return detail::withWork(&detail::protectedPush, luaState, arguments, std::forward<Work>(work));
 }
 
 // Pushes (from a raw method) a value standing for another context: its methods are called
