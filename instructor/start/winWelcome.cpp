@@ -408,9 +408,16 @@ bool winWelcome::clkLoanDaviders_KeyDown(const QString &key)
 {
     return buttonKey(key, [this] { return HandleLoanDaviders(), true; });
 }
-bool winWelcome::clkQuestionList_MouseDown(int, int) { return buttonDown([this] { GoPreferences(false); }); }
+bool winWelcome::clkQuestionList_MouseDown(int, int)
+{
+    if (bfreeze)
+        keepForScriptEnd(&winWelcome::_EditMySettings_Action);
+    return buttonDown([this] { GoPreferences(false); });
+}
 bool winWelcome::clkQuestionList_KeyDown(const QString &key)
 {
+    if (bfreeze && isActivationKey(key))
+        keepForScriptEnd(&winWelcome::_EditMySettings_Action);
     return buttonKey(key, [this] { return GoPreferences(false), true; });
 }
 bool winWelcome::StaticText2_MouseDown(int, int) { return buttonDown([this] { HandleChangeCourse_Push(); }); }
@@ -817,9 +824,8 @@ void winWelcome::AddMenuHandlers()
         onMenu(QString::fromLatin1(entry.name), [this, handler, keptDuringScript] {
             if (!bfreeze)
                 return (this->*handler)();
-            if (m_sessionStartScript && keptDuringScript
-                && std::find(m_keptCommands.begin(), m_keptCommands.end(), handler) == m_keptCommands.end())
-                m_keptCommands.push_back(handler);
+            if (keptDuringScript)
+                keepForScriptEnd(handler);
             return true;
         });
     }
@@ -833,6 +839,12 @@ void winWelcome::EnableMenuItems(MenuBar &bar)
          {"SelfPacedPollingStartSelfPacedPoll", "SelfPacedTestingNewAnswerKey", "SelfPacedTestingOpenAnswerKey"})
         if (MenuItem *item = bar.find(QString::fromLatin1(name)))
             item->setEnabled(!baseless);
+}
+
+void winWelcome::keepForScriptEnd(bool (winWelcome::*handler)())
+{
+    if (m_sessionStartScript && std::find(m_keptCommands.begin(), m_keptCommands.end(), handler) == m_keptCommands.end())
+        m_keptCommands.push_back(handler);
 }
 
 bool winWelcome::carryOutKeptCommands()

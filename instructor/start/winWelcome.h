@@ -130,6 +130,8 @@ public:
     // command does nothing while the start is under way.
     bool m_sessionStartScript = false;
     std::vector<bool (winWelcome::*)()> m_keptCommands;
+    // Keeps a command while the "SessionStart" script runs (My Settings from its button too).
+    void keepForScriptEnd(bool (winWelcome::*handler)());
     // Carries out the kept commands; true when My Settings took the class start's place.
     bool carryOutKeptCommands();
     bool _CourseChangeCourse_Action();

@@ -150,7 +150,7 @@ TEST_F(StartTest, MySettingsChosenWhileTheSessionStartScriptRunsOpensWhenItEnds)
         scripts << event;
         // Kept while the script runs; what would change the start still does nothing.
         EXPECT_TRUE(w.handleMenu("EditMySettings"));
-        EXPECT_TRUE(w.handleMenu("EditMySettings"));
+        w.clkQuestionList->mouseDown(5, 5); // the My Settings button
         EXPECT_TRUE(w.handleMenu("SessionResumeSession"));
         EXPECT_TRUE(opened.isEmpty());
     };
