@@ -294,6 +294,13 @@ int main(int argc, char **argv)
     scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
     scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     scriptServices.pump = [] { fw::doEvents(); };
+    // A script holding the program's road shows the busy pointer; the windows still answer.
+    scriptServices.showScriptRunning = [](bool running) {
+        if (running)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
     bindScriptConsent(scriptServices);
     instructor::EventScripts eventScripts(scriptServices, scriptContexts);
     scriptContexts.services.courseFolder = [&app] { return app.RootFolder; };

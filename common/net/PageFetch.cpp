@@ -4,8 +4,12 @@
 #include "framework/rt/Events.h"
 #include "framework/rt/Thread.h"
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace PageFetch {
 
@@ -34,6 +38,40 @@ QString origin(const QUrl &url, const QString &scheme)
     if (url.port() > 0)
         o += QLatin1Char(':') + QString::number(url.port());
     return o;
+}
+
+bool hasEnded(const Options &options) { return options.ended && options.ended(); }
+
+// One attempt, given up as soon as the caller's wait ends.
+fw::net::HttpResponse send(fw::net::HttpClient &client, const fw::net::HttpRequest &request, const Options &options)
+{
+    if (!options.ended)
+        return client.sendAndWait(request);
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, &client, [&client, &options] {
+        if (options.ended())
+            client.abortAll();
+    });
+    watch.start();
+    return client.sendAndWait(request);
+}
+
+void pauseBeforeRetry(const Options &options)
+{
+    constexpr int pauseMs = 500;
+    if (options.pause) {
+        options.pause(pauseMs);
+        return;
+    }
+    if (!options.ended) {
+        fw::sleepCurrent(pauseMs);
+        return;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (qint64 left = pauseMs; left > 0 && !options.ended(); left = pauseMs - elapsed.elapsed())
+        fw::sleepCurrent(static_cast<int>(std::min<qint64>(left, 20)));
 }
 
 } // namespace
@@ -77,7 +115,8 @@ QByteArray GetHTMLFromURL(const QString &address, int retries, const Options &op
         if (!local && !(options.online ? options.online() : anyInterfaceUp()))
             return QByteArrayLiteral("Error: No network connection");
         const bool secure = current.left(5).compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-        if (options.onAttempt)
+        const bool givenUp = hasEnded(options);
+        if (options.onAttempt && !givenUp)
             options.onAttempt(current);
 
         fw::net::HttpRequest request;
@@ -91,13 +130,15 @@ QByteArray GetHTMLFromURL(const QString &address, int retries, const Options &op
             request.url = QString(); // any other scheme: no request, a transport failure
 
         fw::net::HttpResponse response;
-        if (request.url.isEmpty()) {
+        if (givenUp) {
+            response.error = fw::net::TransportError::Aborted;
+        } else if (request.url.isEmpty()) {
             response.error = fw::net::TransportError::InvalidUrl;
         } else {
             fw::net::HttpClient client;
             if (secure && !options.caFile.isEmpty())
                 client.setCaFile(options.caFile);
-            response = client.sendAndWait(request);
+            response = send(client, request, options);
         }
 
         // A body past the limit is no page, whatever its status said.
@@ -116,13 +157,11 @@ QByteArray GetHTMLFromURL(const QString &address, int retries, const Options &op
         }
         if (status == 200)
             return response.body;
-        if (retries > 0 && !redirect) {
-            if (options.pause)
-                options.pause(500);
-            else
-                fw::sleepCurrent(500);
+        if (retries > 0 && !redirect && !hasEnded(options)) {
+            pauseBeforeRetry(options);
             --retries;
-            continue;
+            if (!hasEnded(options))
+                continue;
         }
         const int code = status > 0 ? 0 : errorCode(int(response.error));
         if (code != 0 && code != 102)

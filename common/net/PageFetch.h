@@ -14,6 +14,8 @@
 //   while retries last; then "Error: Recieved TCP error code <n>" for a transport failure
 //   (-1 for a time-out) or "Error: Recieved HTTP status <n>" ("HTTPS" on the secure path).
 // - A body past the caller's limit is a transport failure; nothing larger is kept.
+// - A caller whose wait ends (Options::ended) gets the failure text at once: the attempt under
+//   way is aborted (TCP error code 42) and a pause ends early, with no further attempt.
 #include <QByteArray>
 #include <QString>
 
@@ -37,6 +39,10 @@ struct Options
     // The pause before a further attempt, in milliseconds (unset: a thread sleeps, the main
     // stack lets the event loop run).
     std::function<void(int ms)> pause;
+    // Whether the caller's wait has to end now (its time is up, or it was stopped; unset:
+    // never). Looked at while an attempt is under way and during the pause: the attempt is
+    // given up (a transport failure, "Aborted") and no further one is made.
+    std::function<bool()> ended;
     // Told the address of each request about to be sent: every attempt and every redirect
     // followed (after the network check, which sends nothing when it fails).
     std::function<void(const QString &address)> onAttempt;

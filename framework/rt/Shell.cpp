@@ -32,7 +32,7 @@ void ownProcessGroup(QProcess &process)
 } // namespace
 
 ShellResult runShellCommand(const QString &command, const Environment &variables, int timeLimitMs,
-                            qsizetype outputCap)
+                            qsizetype outputCap, const WaitEnded &ended)
 {
     ShellResult result;
     QProcess process;
@@ -55,14 +55,16 @@ ShellResult runShellCommand(const QString &command, const Environment &variables
         take();
         if (process.state() == QProcess::NotRunning)
             break;
-        if (elapsed.elapsed() > timeLimitMs) {
+        const bool callerEnded = ended && ended();
+        if (callerEnded || elapsed.elapsed() > timeLimitMs) {
             // The command and everything it started.
             const qint64 pid = process.processId();
             if (pid > 0)
                 ::kill(-static_cast<pid_t>(pid), SIGKILL);
             process.waitForFinished(2000);
             take();
-            result.timedOut = true;
+            result.timedOut = !callerEnded;
+            result.ended = callerEnded;
             return result;
         }
         fw::doEvents(0);
@@ -102,7 +104,7 @@ bool LongLivedShell::running() const
     return m_process->state() == QProcess::Running;
 }
 
-bool LongLivedShell::writeLine(const QString &line)
+bool LongLivedShell::writeLine(const QString &line, const WaitEnded &ended)
 {
     if (!running())
         return false;
@@ -110,8 +112,17 @@ bool LongLivedShell::writeLine(const QString &line)
     bytes.append('\n');
     if (m_process->write(bytes) != bytes.size())
         return false;
-    // Handed to the shell now, not at the event loop's next turn.
-    return m_process->waitForBytesWritten(1000) || m_process->bytesToWrite() == 0;
+    // Handed to the shell now, not at the event loop's next turn; what a busy shell has not
+    // taken by then goes out at the event loop's turns.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (m_process->bytesToWrite() > 0) {
+        if (elapsed.elapsed() >= 1000 || (ended && ended()))
+            return true;
+        if (!m_process->waitForBytesWritten(20) && m_process->state() != QProcess::Running)
+            return false;
+    }
+    return true;
 }
 
 } // namespace fw::rt

@@ -1077,6 +1077,17 @@ void waitForUser(const std::function<void()> &wait)
     wait();
 }
 
+std::optional<double> runTimeLeftMicroseconds()
+{
+    Script::Impl *d = t_currentRun;
+    if (!d || !d->running)
+        return std::nullopt;
+    const Engine *e = d->e();
+    if (!e || e->ending.load(std::memory_order_acquire))
+        return 0.0;
+    return std::max(0.0, d->owner->timeLimitMicroseconds - d->usedMicros(steadyMicroseconds()));
+}
+
 void pushContextObject(void *luaState, Context *target)
 {
     protectedPush(luaState, 0, [target](void *state) {
@@ -1608,6 +1619,8 @@ void Script::stop(const QString &message)
 }
 
 std::size_t abandonedRuns() { return g_abandoned.load(); }
+
+bool Script::abandonedRunEnding() const { return !d->stillEnding.expired(); }
 
 bool Script::precompile()
 {

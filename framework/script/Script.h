@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -141,6 +142,11 @@ int runGuarded(void *luaState, int (*body)(void *luaState));
 // has reached the time limit, the run ends instead: wait is not called and ScriptException
 // "script timed out" is thrown, which the script cannot catch. Without a run wait is called.
 void waitForUser(const std::function<void()> &wait);
+// For the waits of a context method of the running script (a command, a request and its
+// pauses): the time the run current on this thread has left, 0 once it has used its time or
+// has been stopped; none outside a run. A wait that sees 0 gives up, so that the method
+// returns and the run ends.
+std::optional<double> runTimeLeftMicroseconds();
 
 namespace detail {
 int protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
@@ -228,6 +234,10 @@ public:
 
     // Bytes the state holds now (0 without a state).
     std::size_t memoryInUse() const;
+
+    // Whether the last run of this script that was abandoned is still ending on its thread
+    // (while it is, run() refuses).
+    bool abandonedRunEnding() const;
 
     struct Impl;
 

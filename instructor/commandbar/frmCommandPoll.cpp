@@ -257,7 +257,7 @@ void frmCommand::ThreadAsyncWithBase_Run()
         // A read already under way (the heartbeat's, its waits running this thread) takes
         // what waits; a second one would hold both up.
         const bool reading = pc && pc->services.readingVotes && pc->services.readingVotes();
-        if (pc && !pc->busy() && !reading && !App::instance().state().IsOldBase()
+        if (pc && !pc->talkingToBase() && !reading && !App::instance().state().IsOldBase()
             && pc->services.requestVotes && pc->services.readVotes && pc->services.requestVotes())
             pc->services.readVotes();
         ThreadAsyncWithBase->sleep(50);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using instructor::Lecture;
 using instructor::PollData;
@@ -348,6 +349,16 @@ bool PollControl::handleClose_Push()
 
 void PollControl::HandleStartPolling_Push()
 {
+    startRoad();
+    // A stop pressed while the poll's "PollStart" script ran, now that the start has ended.
+    if (std::exchange(m_stopKept, false)) {
+        ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
+        HandleStopPolling_Push();
+    }
+}
+
+void PollControl::startRoad()
+{
     ProgramState &app = m_voting.context();
     if (m_sessionEnded)
         return;
@@ -361,6 +372,7 @@ void PollControl::HandleStartPolling_Push()
         return;
     // The guards count from the press: the base's opening within the toggle takes a while.
     const std::int32_t pressedAt = fw::ticks();
+    m_startPressedAt = pressedAt;
     restorePending = false;
     TogglePolling();
     blnCheckNetwork_inPolling =
@@ -1036,8 +1048,11 @@ void PollControl::finishStartingQuestion(PollData *poll)
     clock.start(startValue, elapsed);
     if (view.clockStarted)
         view.clockStarted(startValue, elapsed);
-    if (services.triggerEvent)
+    if (services.triggerEvent) {
+        m_pollStartScript = true;
         services.triggerEvent(QStringLiteral("PollStart"));
+        m_pollStartScript = false;
+    }
     if (view.requestUIUpdates)
         view.requestUIUpdates();
 }
@@ -1159,9 +1174,14 @@ void PollControl::HandleStopPolling_Push()
         return;
     if (fw::ticks() < std::int64_t(ButtonClickTick) + kStopGuardTicks && !demographics.autoPoll)
         return;
-    // Not while a start or stop is under way (a press met in one of its waits).
-    if (busy())
+    // Not while a start or stop is under way (a press met in one of its waits). A press while
+    // the start's "PollStart" script runs is kept, and the poll stops when the start has ended.
+    if (busy()) {
+        if (m_pollStartScript
+            && (fw::ticks() >= std::int64_t(m_startPressedAt) + kStopGuardTicks || demographics.autoPoll))
+            m_stopKept = true;
         return;
+    }
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)
         return;

@@ -432,6 +432,9 @@ public:
 
     // A start or stop road is under way (the base is being told something).
     bool busy() const { return m_busy > 0; }
+    // A road is talking to the base: busy, but not while the start road's "PollStart" script
+    // runs (the base has taken the poll by then, and its votes are read meanwhile).
+    bool talkingToBase() const { return busy() && !m_pollStartScript; }
 
     // The seconds of the countdown set in the course (-1 counting up).
     std::int32_t countDownTime() const;
@@ -481,5 +484,12 @@ private:
     std::optional<fw::Date> m_stopPressedAt;
     instructor::PollData *m_openedPoll = nullptr; // the poll the last opening created
     int m_busy = 0;
+    // The start road itself (HandleStartPolling_Push without a kept stop).
+    void startRoad();
+    // The start road's "PollStart" script is running; a stop pressed meanwhile is kept and
+    // carried out when the start road ends. The start's press counts for the stop's guard.
+    bool m_pollStartScript = false;
+    bool m_stopKept = false;
+    std::int32_t m_startPressedAt = 0;
     QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word
 };

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -71,8 +73,14 @@ void EventScript::Event_RuntimeError(int line, const QString &message)
 // ----------------------------------------------------------------------------- the store
 
 EventScripts::EventScripts(Services services, ScriptContexts &contexts)
-    : m_services(std::move(services)), m_contexts(contexts)
+    : m_services(std::move(services)), m_contexts(contexts), m_runningNotice(fw::Timer::Mode::Off, runningNoticeMs)
 {
+    m_runningNotice.setAction([this] {
+        if (m_runDepth > 0 && !m_runningShown && m_services.showScriptRunning) {
+            m_runningShown = true;
+            m_services.showScriptRunning(true);
+        }
+    });
 }
 
 EventScripts::~EventScripts() = default;
@@ -319,8 +327,13 @@ void EventScripts::dropInstances()
 
 void EventScripts::sweepDropped()
 {
-    std::erase_if(m_dropped, [](const std::unique_ptr<EventScript> &script) { return !script->isRunning(); });
-    if (m_dropped.empty())
+    // A dropped instance whose abandoned run is still ending on its thread is kept (it holds
+    // no context of the course, only the knowledge of that run) so that its event does not
+    // start a second one meanwhile, however often the course is opened again.
+    std::erase_if(m_dropped, [](const std::unique_ptr<EventScript> &script) {
+        return !script->isRunning() && !script->abandonedRunEnding();
+    });
+    if (std::none_of(m_dropped.begin(), m_dropped.end(), [](const auto &script) { return script->isRunning(); }))
         m_contexts.releaseEndedCourse();
 }
 
@@ -447,9 +460,11 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dic
         const QString source = runnableSource(eventName);
         if (source.isEmpty())
             return nullptr;
-        // A dropped run of this event that is still going is not joined by a second one.
+        // A dropped run of this event that is still going, or still ending after it was
+        // abandoned, is not joined by a second one.
         for (const auto &dropped : m_dropped)
-            if (dropped->isRunning() && dropped->name.compare(eventName, Qt::CaseInsensitive) == 0)
+            if ((dropped->isRunning() || dropped->abandonedRunEnding())
+                && dropped->name.compare(eventName, Qt::CaseInsensitive) == 0)
                 return nullptr;
         const QByteArray key = consentKey();
         if (!scriptsAllowed() || consentKey() != key)
@@ -464,6 +479,27 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dic
 
 void EventScripts::runOnce(EventScript &script)
 {
+    // A run that holds its event's road for longer than a moment says so (runs inside it
+    // count as its own).
+    struct Notice {
+        EventScripts &owner;
+        explicit Notice(EventScripts &o) : owner(o)
+        {
+            if (owner.m_runDepth++ == 0 && owner.m_services.showScriptRunning) {
+                owner.m_runningNotice.setMode(fw::Timer::Mode::Single);
+                owner.m_runningNotice.setEnabled(true);
+                owner.m_runningNotice.reset();
+            }
+        }
+        ~Notice()
+        {
+            if (--owner.m_runDepth > 0)
+                return;
+            owner.m_runningNotice.setMode(fw::Timer::Mode::Off);
+            if (std::exchange(owner.m_runningShown, false) && owner.m_services.showScriptRunning)
+                owner.m_services.showScriptRunning(false);
+        }
+    } notice(*this);
     script.lastStartTime = fw::ticks();
     script.run();
     script.lastEndTime = fw::ticks();

@@ -22,6 +22,7 @@
 #include "framework/core/Dictionary.h"
 #include "framework/core/Variant.h"
 #include "framework/io/FolderItem.h"
+#include "framework/rt/Timer.h"
 #include "framework/script/Script.h"
 
 #include <QHash>
@@ -80,6 +81,9 @@ public:
         std::function<void(const QString &text)> logError;
         // Lets the event loop turn while a script runs for a long time.
         std::function<void()> pump;
+        // Shows (true) that a script holds the program's road, once a run has gone on for
+        // longer than runningNoticeMs, and takes that away (false) when the run ends.
+        std::function<void(bool running)> showScriptRunning;
 
         // Consent: asked before a course's scripts first run and again for any other content
         // of its "Scripts.plist" (course name, every event with a script once, the outside
@@ -93,6 +97,7 @@ public:
     };
 
     static constexpr int maxQueuedVotes = 10000;
+    static constexpr int runningNoticeMs = 500;
     // A scripts file larger than this is not read.
     static constexpr qint64 maxScriptsFileBytes = 8 * 1024 * 1024;
 
@@ -180,6 +185,10 @@ private:
     // Instances dropped while they ran; freed once no run of theirs is on the stack.
     std::vector<std::unique_ptr<EventScript>> m_dropped;
     int m_triggerDepth = 0;
+    // The outermost run's notice that a script is running (armed at its start).
+    int m_runDepth = 0;
+    bool m_runningShown = false;
+    fw::Timer m_runningNotice;
     std::deque<std::unique_ptr<fw::Dictionary>> m_voteQueue;
     // Answers of this run, by course folder and digest.
     QSet<QByteArray> m_agreed;

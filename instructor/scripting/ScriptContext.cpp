@@ -884,10 +884,24 @@ void ScriptContext::requireOutsideCalls(const char *call) const
             QStringLiteral("%1: this course's scripts may not reach outside the program").arg(QLatin1String(call)));
 }
 
+namespace {
+
+// A method's own waits end with the run that called it (its time used, or a stop): the method
+// then returns what it has, and the run ends at once.
+bool runHasEnded()
+{
+    const std::optional<double> left = fw::script::runTimeLeftMicroseconds();
+    return left && *left <= 0;
+}
+
+} // namespace
+
 int ScriptContext::ExecuteCommand(const QString &command, QString &output)
 {
     requireOutsideCalls("ExecuteCommand");
-    const fw::rt::ShellResult result = fw::rt::runShellCommand(command, environmentVariables());
+    // A command still going when the run ends is killed with everything it started.
+    const fw::rt::ShellResult result = fw::rt::runShellCommand(command, environmentVariables(), 120000,
+                                                               4 * 1024 * 1024, runHasEnded);
     output = QString::fromUtf8(result.output);
     return result.status;
 }
@@ -904,7 +918,7 @@ fw::rt::LongLivedShell &ScriptContext::qShell(const QString &shellName)
 void ScriptContext::QueueCommand(const QString &command, const QString &shellName)
 {
     requireOutsideCalls("QueueCommand");
-    (void)qShell(shellName).writeLine(command);
+    (void)qShell(shellName).writeLine(command, runHasEnded);
 }
 
 QString ScriptContext::maskedUrl(const QString &url)
@@ -933,7 +947,8 @@ QByteArray ScriptContext::HTTPRequest(const QString &url, int retries)
     options.maxBodyBytes = 32 * 1024 * 1024;
     if (m_services && m_services->caFile)
         options.caFile = m_services->caFile();
-    return PageFetch::GetHTMLFromURL(url, std::max(retries, 0), options);
+    options.ended = runHasEnded;
+    return PageFetch::GetHTMLFromURL(url, std::clamp(retries, 0, maxHTTPRetries), options);
 }
 
 QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const

@@ -103,8 +103,12 @@ public:
     int ExecuteCommand(const QString &command, QString &output);
     void QueueCommand(const QString &command, const QString &shellName);
     fw::rt::LongLivedShell &qShell(const QString &shellName);
-    // A GET of the address: the page, or a line beginning "Error: ". retries -1: one attempt.
+    // A GET of the address: the page, or a line beginning "Error: ". retries -1: one attempt;
+    // more than maxHTTPRetries count as maxHTTPRetries. The attempts and their pauses end with
+    // the run that asked for them.
     QByteArray HTTPRequest(const QString &url, int retries = -1);
+    // As many pauses of 500 ms as a run's 30 s hold.
+    static constexpr int maxHTTPRetries = 60;
     // The address as the debug log shows it: no user name or password, query values masked.
     static QString maskedUrl(const QString &url);
     // The scripts' own files in the Sandbox folder (bytes in and out unchanged).

@@ -31,6 +31,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 using namespace fw::ui;
 
 namespace {
@@ -405,9 +408,16 @@ bool winWelcome::clkLoanDaviders_KeyDown(const QString &key)
 {
     return buttonKey(key, [this] { return HandleLoanDaviders(), true; });
 }
-bool winWelcome::clkQuestionList_MouseDown(int, int) { return buttonDown([this] { GoPreferences(false); }); }
+bool winWelcome::clkQuestionList_MouseDown(int, int)
+{
+    if (bfreeze)
+        keepForScriptEnd(&winWelcome::_EditMySettings_Action);
+    return buttonDown([this] { GoPreferences(false); });
+}
 bool winWelcome::clkQuestionList_KeyDown(const QString &key)
 {
+    if (bfreeze && isActivationKey(key))
+        keepForScriptEnd(&winWelcome::_EditMySettings_Action);
     return buttonKey(key, [this] { return GoPreferences(false), true; });
 }
 bool winWelcome::StaticText2_MouseDown(int, int) { return buttonDown([this] { HandleChangeCourse_Push(); }); }
@@ -492,8 +502,13 @@ void winWelcome::HandleSessionStart()
             clkStartSession->setFocus();
             return;
         }
-        if (app.services.triggerEvent)
+        if (app.services.triggerEvent) {
+            m_sessionStartScript = true;
             app.services.triggerEvent(QStringLiteral("SessionStart"), 0);
+            m_sessionStartScript = false;
+            if (carryOutKeptCommands())
+                return;
+        }
         modGeneralFunctions::tempDisableGO = false;
         if (fw::upper(fw::trim(prefText(QStringLiteral("EnableWebVoting"), QString()))) == QLatin1String("TRUE")
             && !modGeneralFunctions::blnPlayAsSat) {
@@ -802,8 +817,17 @@ void winWelcome::AddMenuHandlers()
     };
     for (const auto &entry : table) {
         auto handler = entry.handler;
-        // The guard of every command: nothing runs while a session start is under way.
-        onMenu(QString::fromLatin1(entry.name), [this, handler] { return bfreeze ? true : (this->*handler)(); });
+        const bool keptDuringScript = handler == &winWelcome::_EditMySettings_Action
+                                      || QByteArray(entry.name).startsWith("Help");
+        // The guard of every command: nothing runs while a session start is under way, but
+        // some are kept while its script runs.
+        onMenu(QString::fromLatin1(entry.name), [this, handler, keptDuringScript] {
+            if (!bfreeze)
+                return (this->*handler)();
+            if (keptDuringScript)
+                keepForScriptEnd(handler);
+            return true;
+        });
     }
     StaticText2->widget()->installEventFilter(this);
 }
@@ -815,6 +839,28 @@ void winWelcome::EnableMenuItems(MenuBar &bar)
          {"SelfPacedPollingStartSelfPacedPoll", "SelfPacedTestingNewAnswerKey", "SelfPacedTestingOpenAnswerKey"})
         if (MenuItem *item = bar.find(QString::fromLatin1(name)))
             item->setEnabled(!baseless);
+}
+
+void winWelcome::keepForScriptEnd(bool (winWelcome::*handler)())
+{
+    if (m_sessionStartScript && std::find(m_keptCommands.begin(), m_keptCommands.end(), handler) == m_keptCommands.end())
+        m_keptCommands.push_back(handler);
+}
+
+bool winWelcome::carryOutKeptCommands()
+{
+    const std::vector<bool (winWelcome::*)()> kept = std::exchange(m_keptCommands, {});
+    bool settings = false;
+    for (const auto handler : kept) {
+        if (handler == &winWelcome::_EditMySettings_Action)
+            settings = true;
+        else
+            (this->*handler)();
+    }
+    if (!settings)
+        return false;
+    GoPreferences(false);
+    return true;
 }
 
 bool winWelcome::_SessionStartSession_Action()

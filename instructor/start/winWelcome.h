@@ -18,6 +18,8 @@
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/Window.h"
 
+#include <vector>
+
 #include <functional>
 #include <memory>
 
@@ -122,6 +124,16 @@ public:
 
     // ---- menu handlers ----
     bool m_satelliteStarting = false;
+    // While the "SessionStart" script runs, My Settings and the Help commands chosen meanwhile
+    // are kept, each once, and carried out when it ends: the Help ones beside the start, My
+    // Settings in place of the class (as the start's "Settings" answers do). Every other
+    // command does nothing while the start is under way.
+    bool m_sessionStartScript = false;
+    std::vector<bool (winWelcome::*)()> m_keptCommands;
+    // Keeps a command while the "SessionStart" script runs (My Settings from its button too).
+    void keepForScriptEnd(bool (winWelcome::*handler)());
+    // Carries out the kept commands; true when My Settings took the class start's place.
+    bool carryOutKeptCommands();
     bool _CourseChangeCourse_Action();
     bool _CourseChooseCourse_Action();
     bool _CourseNewCourse_Action();

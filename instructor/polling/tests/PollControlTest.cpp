@@ -241,6 +241,39 @@ TEST_F(PollControlTest, PressesTooCloseToTheLastAreDropped)
     EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 2);
 }
 
+TEST_F(PollControlTest, AStopPressedWhileThePollStartScriptRunsStopsThePollWhenItEnds)
+{
+    // The script holds the start road; the stop press met meanwhile waits for the run's end
+    // (one within the start's press guard is still a double press), and the poll keeps the
+    // votes that came during the run.
+    const struct {
+        int pressAfterMs;
+        bool stops;
+    } cases[] = {{5000, true}, {1000, false}};
+    for (const auto &c : cases) {
+        bool ranNested = false;
+        control->services.triggerEvent = [&](const QString &event) {
+            scripts << event;
+            if (event != QLatin1String("PollStart"))
+                return;
+            EXPECT_FALSE(control->talkingToBase()); // the bar reads the base's votes meanwhile
+            clock.advance(c.pressAfterMs);
+            queued(0x100001, QStringLiteral("A"));
+            control->HandleStopPolling_Push();
+            ranNested = ranNested || control->mode != 1;
+        };
+        scripts.clear();
+        start();
+        EXPECT_FALSE(ranNested) << c.pressAfterMs;
+        EXPECT_EQ(control->mode, c.stops ? -1 : 1) << c.pressAfterMs;
+        EXPECT_EQ(scripts, c.stops ? QStringList({"PollStart", "PollEnd"}) : QStringList{"PollStart"}) << c.pressAfterMs;
+        if (c.stops)
+            EXPECT_EQ(voting.CurrentSession(false)->poll(-1)->uniqueVoteCount(), 1);
+        else
+            stop();
+    }
+}
+
 // ---- the web service ---------------------------------------------------------------------------
 
 TEST_F(PollControlTest, AWebStopTellsTheTeacherOnceWhenWebVotesMayBeLost)

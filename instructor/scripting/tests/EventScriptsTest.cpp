@@ -50,6 +50,8 @@ QByteArray plist(const QByteArray &entries)
 
 struct Fixture {
     fw::testing::TempDir dir;
+    // The course folder that is open.
+    QString course = QStringLiteral("Course");
     fw::ScopedVirtualClock clock;
     QStringList boxes, errors, logged, keys;
     ScriptContexts contexts;
@@ -61,13 +63,13 @@ struct Fixture {
 
     Fixture()
     {
-        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        contexts.services.courseFolder = [this] { return fw::FolderItem(dir.file(course)); };
         contexts.services.debugLog = [this](int level, const QString &t) { logged << QString::number(level) + ":" + t.mid(t.indexOf('\t') + 1).chopped(1); };
         contexts.services.postKeyboardEvent = [this](int c, int k, bool d) {
             keys << QStringLiteral("%1/%2/%3").arg(c).arg(k).arg(d ? "down" : "up");
         };
         EventScripts::Services s;
-        s.rootFolder = [this] { return fw::FolderItem(dir.file("Course")); };
+        s.rootFolder = [this] { return fw::FolderItem(dir.file(course)); };
         s.sessionID = [] { return QStringLiteral("L2401150900"); };
         s.showMessage = [this](const QString &t) { boxes << t; };
         contexts.services.showMessage = s.showMessage;
@@ -224,6 +226,59 @@ TEST(EventScriptRunner, StopScriptsEndsARunThatCatchesEveryError)
                       "the course's scripts were stopped")
             << source;
     }
+}
+
+TEST(EventScriptRunner, ACourseOpenedAgainStartsNoSecondRunWhileTheAbandonedOneEnds)
+{
+    // A "PollStart" that enters one step of minutes (one resize of colliding keys) is abandoned
+    // at its limit; the course is closed and opened again between the polls.
+    const std::optional<std::string> r = inWatchedChild(
+        [] {
+            Fixture f;
+            f.write(plist(entry("PollStart", "local t, m = {}, (1 << 18) - 1 for i = 1, 1 << 18 do t[i * m] = true end")));
+            std::size_t most = 0;
+            int runs = 0;
+            for (int round = 0; round < 5; ++round) {
+                f.course = QStringLiteral("Course");
+                if (instructor::EventScript *script = f.scripts->eventInstance("PollStart", nullptr)) {
+                    script->timeLimitMicroseconds = 200e3;
+                    script->graceMicroseconds = 100e3;
+                    runs += f.scripts->TriggeredEvent("PollStart", 0) ? 1 : 0;
+                }
+                most = std::max(most, fw::script::abandonedRuns());
+                f.course = QStringLiteral("Other");
+                f.scripts->TriggeredEvent("PollStart", 0);
+            }
+            return std::to_string(runs) + " run, at most " + std::to_string(most) + " abandoned";
+        },
+        30);
+    ASSERT_TRUE(r.has_value()) << "hung";
+    EXPECT_EQ(*r, "1 run, at most 1 abandoned");
+}
+
+TEST(EventScriptRunner, ALongRunSaysSoUntilItEnds)
+{
+    Fixture f;
+    QStringList shown;
+    f.services.showScriptRunning = [&](bool running) { shown << (running ? "running" : "done"); };
+    f.scripts = std::make_unique<EventScripts>(f.services, f.contexts);
+    f.write(plist(entry("Idle", "local t = os.clock() while os.clock() - t < 0.05 do end")
+                  + entry("SessionStart", "local t = os.clock() while os.clock() - t < 0.05 do end")));
+    // Runs that end within the moment show nothing.
+    EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 0));
+    EXPECT_TRUE(shown.isEmpty());
+    // One past it says so once, a nested run included, and takes it away at its end.
+    bool nested = false;
+    f.onPump = [&] {
+        if (nested)
+            return;
+        nested = true;
+        f.clock.advance(EventScripts::runningNoticeMs + 1);
+        EXPECT_TRUE(f.scripts->TriggeredEvent("Idle", 0));
+        EXPECT_EQ(shown, QStringList{"running"});
+    };
+    EXPECT_TRUE(f.scripts->TriggeredEvent("SessionStart", 0));
+    EXPECT_EQ(shown, (QStringList{"running", "done"}));
 }
 
 TEST(EventScriptRunner, OneRunPerEventVotesQueueWithTheirOwnValues)

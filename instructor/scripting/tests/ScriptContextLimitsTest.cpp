@@ -1,6 +1,6 @@
 // Context methods under a script's limits: their time is the script's, a failure inside one
-// (memory above all) leaves nothing behind and the limits armed, and the teacher's time at a
-// message box is the teacher's. Each case runs in a watched child, since a broken limit hangs.
+// (memory above all) leaves nothing behind and the limits armed, their own waits end with the
+// run, and the teacher's time at a message box is the teacher's. Each case runs in a watched child, since a broken limit hangs.
 #include "instructor/scripting/ScriptContext.h"
 
 #include "framework/script/Script.h"
@@ -11,9 +11,15 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,5 +215,104 @@ TEST(ScriptContextLimits, TheTeachersTimeAtABoxIsNotTheScriptsButBoxesEndAtTheLi
         const int boxes = std::stoi(r.output.substr(bar + 1));
         EXPECT_GE(boxes, 1) << c.source;
         EXPECT_LE(boxes, c.mostBoxes) << c.source;
+    }
+}
+
+namespace {
+
+// A loopback port that takes connections and never answers, and one that refuses them.
+struct QuietPorts {
+    int listening = -1;
+    int silent = 0;
+    int refusing = 0;
+
+    static int boundSocket(int &port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return -1;
+        port = ntohs(address.sin_port);
+        return fd;
+    }
+    QuietPorts()
+    {
+        listening = boundSocket(silent);
+        ::listen(listening, 16);
+        const int closed = boundSocket(refusing);
+        ::close(closed);
+    }
+    ~QuietPorts() { ::close(listening); }
+};
+
+// Whether the process is gone (a zombie left to its new parent counts as gone).
+bool processGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+TEST(ScriptContextLimits, AMethodsOwnWaitsEndWithTheRun)
+{
+    // Each method waits far beyond the watchdog: a request retried a million times (a server
+    // that never answers, a port that refuses) and a command that sleeps. The run ends at its
+    // limit, or at a stop from the event loop, and the command is gone with what it started.
+    const QuietPorts ports;
+    const QString silent = QStringLiteral("http://127.0.0.1:%1/").arg(ports.silent);
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(ports.refusing);
+    const QString sleeper = QStringLiteral("sleep 20 & echo $! > \"$PIDFILE\"; wait");
+    const struct {
+        QString source;
+        bool stopped;
+    } cases[] = {
+        {"print(HTTPRequest('" + silent + "', 1000000))", false},
+        {"print(HTTPRequest('" + refusing + "', 1000000))", false},
+        {"ExecuteCommand('" + sleeper + "')", false},
+        {"print(HTTPRequest('" + silent + "', 1000000))", true},
+        {"print(HTTPRequest('" + refusing + "', 1000000))", true},
+        {"ExecuteCommand('" + sleeper + "')", true},
+        // A script that catches what it can goes no further once stopped.
+        {"while true do pcall(ExecuteCommand, '" + sleeper + "') end", true},
+    };
+    for (const auto &c : cases) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                const QString pidFile = course.dir.file("pid");
+                qputenv("PIDFILE", pidFile.toUtf8());
+                course.script.timeLimitMicroseconds = c.stopped ? generousTimeLimit : 500e3;
+                if (c.stopped)
+                    QTimer::singleShot(500, [&] { course.script.stop(QStringLiteral("stopped")); });
+                course.script.setSource(c.source);
+                course.script.run();
+                std::string outcome = course.error.toStdString();
+                QFile file(pidFile);
+                if (file.open(QIODevice::ReadOnly)) {
+                    const pid_t pid = file.readAll().trimmed().toInt();
+                    bool gone = false;
+                    for (int i = 0; i < 200 && !(gone = processGone(pid)); ++i)
+                        QThread::msleep(10);
+                    outcome += gone ? " (command gone)" : " (command left running)";
+                }
+                return outcome;
+            },
+            8);
+        EXPECT_TRUE(r.finished) << "held the run: " << c.source.toStdString();
+        if (!r.finished)
+            continue;
+        std::string expected = c.stopped ? "stopped" : "script timed out";
+        if (c.source.contains("ExecuteCommand"))
+            expected += " (command gone)";
+        EXPECT_EQ(r.output, expected) << c.source.toStdString();
     }
 }

@@ -141,6 +141,36 @@ TEST_F(StartTest, WhileFrozenEveryCommandIsHandledAndDoesNothing)
     EXPECT_EQ(w.mouseCursor, MouseCursor::Finger);
 }
 
+TEST_F(StartTest, MySettingsChosenWhileTheSessionStartScriptRunsOpensWhenItEnds)
+{
+    context.RunBaseless = true;
+    winWelcome &w = winWelcome::instance();
+    w.show();
+    env->app->services.triggerEvent = [&](const QString &event, int) {
+        scripts << event;
+        // Kept while the script runs; what would change the start still does nothing.
+        EXPECT_TRUE(w.handleMenu("EditMySettings"));
+        w.clkQuestionList->mouseDown(5, 5); // the My Settings button
+        EXPECT_TRUE(w.handleMenu("SessionResumeSession"));
+        EXPECT_TRUE(opened.isEmpty());
+    };
+    EXPECT_TRUE(w.HandleStartSessionPush());
+    EXPECT_EQ(scripts, QStringList{"SessionStart"});
+    // The settings window in place of the class.
+    EXPECT_EQ(opened, QStringList{"settings:0"});
+    EXPECT_FALSE(bar->visible());
+    EXPECT_FALSE(w.visible());
+    EXPECT_FALSE(w.bfreeze);
+
+    // Nothing is kept for a later start.
+    env->app->services.triggerEvent = [&](const QString &event, int) { scripts << event; };
+    opened.clear();
+    w.show();
+    EXPECT_TRUE(w.HandleStartSessionPush());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(bar->visible());
+}
+
 TEST_F(StartTest, SatelliteStartsNothingAndResumeAndSettingsDoNothing)
 {
     modGeneralFunctions::blnPlayAsSat = true;
