@@ -103,8 +103,9 @@ TEST(RegistrationFile, AWebIDIsToldByTheTextItsKeyIs)
         ASSERT_EQ(read.size(), 1) << c.reading;
         const QString remote = read.at(0).remote;
         EXPECT_EQ(DaviderChecksum::isWebID(remote), c.webID) << c.reading;
-        if (!c.webID)
+        if (!c.webID) {
             EXPECT_EQ(remote, QStringLiteral("#00000000")) << c.reading;
+        }
         EXPECT_EQ(RegistrationFile::parse(RegistrationFile::format(read, c.options.writeShape), c.options), read)
             << c.reading;
     }
