@@ -6,6 +6,7 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -313,6 +314,36 @@ void setCSVString(fw::Dictionary &dict, const QString &text, const CsvDialect &d
         dict.setValue(key, value);
         return true;
     });
+}
+
+namespace {
+
+bool holdsRawBytes(const fw::Variant &value)
+{
+    if (!value.isText())
+        return false;
+    const QString text = value.toText();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return fw::isEscapedByte(c.unicode()); });
+}
+
+fw::Variant asWritten(const fw::Variant &value)
+{
+    return holdsRawBytes(value) ? fw::Variant(fw::decodeUtf8(fw::encodeUtf8(value.toText()))) : value;
+}
+
+} // namespace
+
+void takeAsWritten(fw::Dictionary &dict)
+{
+    bool any = false;
+    for (qsizetype i = 0; i < dict.count() && !any; ++i)
+        any = holdsRawBytes(dict.key(i)) || holdsRawBytes(dict.valueAt(i));
+    if (!any)
+        return;
+    fw::Dictionary taken;
+    for (qsizetype i = 0; i < dict.count(); ++i)
+        taken.setValue(asWritten(dict.key(i)), asWritten(dict.valueAt(i)));
+    dict = std::move(taken);
 }
 
 bool readKeyValues(const QString &text, const CsvDialect &dialect,

@@ -104,6 +104,12 @@ QString CSVString(const fw::Dictionary &dict,
 // counts.
 void setCSVString(fw::Dictionary &dict, const QString &text,
                   const CsvDialect &dialect = CsvDialect::gradebook());
+// Takes the dictionary's texts as the file will hold them. Raw bytes (escaped units) that stood
+// apart in a file, with a quote between them, stand side by side in an entry once read, where
+// written they may spell a character: such a key or value is taken as it is written and read
+// again, so that the file reads back as what was read (keys that then spell alike merge, the
+// later value counting). A dictionary without raw bytes is left as it is.
+void takeAsWritten(fw::Dictionary &dict);
 // The same entries handed over one by one, in order, as each record is read (nothing of the
 // text is copied whole); false from each stops the reading, which then answers false.
 bool readKeyValues(const QString &text, const CsvDialect &dialect,

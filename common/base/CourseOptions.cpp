@@ -6,25 +6,6 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
-namespace {
-
-// A text as the file will hold it. Raw bytes (escaped units) that stood apart in the file, with
-// a quote between them, stand side by side in an entry, where once written they may spell a
-// character: the entry is taken as it is written and read again, so that the file reads back
-// as what was read.
-fw::Variant asWritten(const fw::Variant &value)
-{
-    if (!value.isText())
-        return value;
-    const QString text = value.toText();
-    for (const QChar c : text)
-        if (fw::isEscapedByte(c.unicode()))
-            return fw::Variant(fw::decodeUtf8(fw::encodeUtf8(text)));
-    return value;
-}
-
-} // namespace
-
 CourseOptions::CourseOptions(fw::FolderItem classesFolder) : classes_(std::move(classesFolder)) {}
 
 fw::Dictionary &CourseOptions::dict()
@@ -35,10 +16,8 @@ fw::Dictionary &CourseOptions::dict()
         if (f.exists()) {
             const fw::IoResult<QByteArray> bytes = fw::readBytes(f);
             if (bytes) {
-                fw::Dictionary read;
-                CSV::setCSVString(read, fw::decodeText(bytes.value()).text);
-                for (qsizetype i = 0; i < read.count(); ++i)
-                    dict_->setValue(asWritten(read.key(i)), asWritten(read.valueAt(i)));
+                CSV::setCSVString(*dict_, fw::decodeText(bytes.value()).text);
+                CSV::takeAsWritten(*dict_);
             } else {
                 unreadable_ = true;
                 LogFileUtils::LogError(QStringLiteral("The remembered course could not be read: ") + bytes.errorMessage());

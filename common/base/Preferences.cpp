@@ -117,6 +117,7 @@ FileRead readSettingsFile(const fw::FolderItem &file, const CSV::CsvDialect &dia
     if (content.startsWith("\xEF\xBB\xBF"))
         content = content.sliced(3);
     CSV::setCSVString(r.dict, fw::decodeUtf8(content), dialect);
+    CSV::takeAsWritten(r.dict);
     r.ok = true;
     return r;
 }

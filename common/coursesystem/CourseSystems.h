@@ -6,10 +6,42 @@
 // it "Canvas"); a course's "CMS" setting carries another ("BB", "Web CT V"; compared trimmed
 // and case-blind). One row may answer to several of either, or to none of one kind.
 //
-// Adding a course system is adding a row here: the roster-file tables of the programs, the
-// sync program's choice of protocol and the per-system rules (paging, rate limit,
-// masquerading, API versions) all read it. What differs in protocol stays code in the sync
-// program, chosen once from `family`.
+// The roster-file tables of the programs, the gradebook's caption, the sync program's choice
+// of protocol and file layout and the per-system rules (paging, rate limit, masquerading, API
+// versions) read the row. What differs in protocol stays code in the sync program, chosen
+// once from `family`.
+//
+// Adding a course system is a row here and, today, more (docs/ARCHITECTURE.md, "Adding a
+// course system", says it at length). A system that talks an existing family, writes an
+// existing file layout and reads its roster as an existing kind still takes:
+// - common/roster/StudentRoster.h: a `Kind` for its "CMS" value (the row's rosterKind),
+//   unless it shares one; common/roster/RosterReader.cpp: its roster columns, in the switch
+//   on the kind;
+// - instructor/settings/SettingsModel.cpp: its choice in the "CMS" list of the LMS/Reg tab;
+//   common/base/Preferences.cpp: any old spelling of its "CMS" value;
+// - gradebook/cms/GradeWriters.cpp: a grade writer registered under its kind (a class of
+//   gradebook/cms/, as Canvas.h, D2L.h); gradebook/reports/ExportDispatch.cpp: its name in
+//   the export's messages (`systemName`, a switch on the kind) and any file of its own beside
+//   the grade file (as Moodle's); gradebook/summary/winNewSummary.cpp where the summary's
+//   export tells more for it;
+// - syncadmin/app/winWelcome.cpp: its row in the wizard's list (caption and type code) and
+//   its note page (`notePage`); syncadmin/app/winDetails.cpp: the details page's own list
+//   of system captions and its fields (Canvas's token);
+// - tools/coursesystem-sim: the simulated campus the tests run it against.
+// A new family takes besides: `Family`; sync/webservice/ModWebService.cpp, its `Road` (login,
+// course list, posting, class list) and `family()`, with the road's client code (as
+// D2LClient.cpp over sync/d2l, GradePosting.cpp, RosterDownload.cpp); sync/app/winLogin.cpp
+// (the login page and fields it asks) and winWhatisthis.cpp (its help page);
+// syncadmin/app/ModWebService.cpp, the wizard's check of its address (a switch on the
+// family), or a page of its own (as winDetails_D2L.cpp); sync/settings/ModXML.cpp where its
+// entry keeps values of its own (as Desire2Learn's student role); sync/helpers/RateLimit.cpp
+// for its throttle. A new `FileLayout` takes its class-list writer
+// (sync/roster/ModGeneralDeclarations.cpp, `rosterFormatFor`) and its grade-file reader
+// (sync/upload/ModDataUpload.cpp). Rules that one system keeps stay where they act:
+// Desire2Learn's registration student field (common/roster/RosterOptions.h, read by
+// instructor/polling/CourseRegistrations.cpp), its and Canvas's roster files found raw
+// (common/roster/CourseRosterFiles.cpp), Blackboard's BB80/BB70 class-list choice
+// (sync/roster/CourseFolders.cpp).
 #pragma once
 
 #include <QList>

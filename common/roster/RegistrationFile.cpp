@@ -29,13 +29,15 @@ QString asItReadsWritten(const QString& field)
 
 QString remoteKey(const QString& field, const RegistrationOptions& options)
 {
-    // A web ID is told by what it reads as without its marks, so that its key, written and
-    // read again, is told the same way.
+    // A web ID is told by the text its key is, so that the key, written and read again, is
+    // told the same way: the field as it reads written, or (the instructor program's key) the
+    // same without its marks, where bytes that a mark kept apart may read as one character.
     const QString written = asItReadsWritten(field);
-    const QString plain = asItReadsWritten(DaviderChecksum::withoutMarks(written));
-    if (DaviderChecksum::isWebID(plain)) {
-        if (options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain)
+    if (options.webIDKey == RegistrationOptions::WebIDKey::MarkedPlain) {
+        const QString plain = asItReadsWritten(DaviderChecksum::withoutMarks(written));
+        if (DaviderChecksum::isWebID(plain))
             return QLatin1Char('#') + plain;
+    } else if (DaviderChecksum::isWebID(written)) {
         return written;
     }
     return DaviderChecksum::canonicalRemoteID(written);

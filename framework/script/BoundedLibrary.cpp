@@ -46,7 +46,7 @@ void spend(Matcher *m, long steps)
     m->budget -= steps;
     if (m->budget < 0) {
         m->budget = stepsPerCheckpoint;
-        g_checkpoint(m->L);
+        g_checkpoint.load()(m->L);
     }
 }
 
@@ -656,7 +656,7 @@ int osDate(lua_State *L)
         for (const char *p = text; p < end;) {
             if (--budget < 0) {
                 budget = stepsPerCheckpoint;
-                g_checkpoint(L);
+                g_checkpoint.load()(L);
             }
             if (*p++ != '%')
                 continue;
@@ -693,7 +693,7 @@ int osDate(lua_State *L)
         lua_pushvalue(L, 2);
         lua_call(L, 2, 1);
         luaL_addvalue(&b);
-        g_checkpoint(L);
+        g_checkpoint.load()(L);
     }
     luaL_pushresult(&b);
     return 1;
@@ -706,7 +706,7 @@ void tableStep(lua_State *L, long *budget)
 {
     if (--*budget < 0) {
         *budget = stepsPerCheckpoint;
-        g_checkpoint(L);
+        g_checkpoint.load()(L);
     }
 }
 
@@ -844,7 +844,7 @@ void sortStep(lua_State *L)
     lua_Integer left = lua_tointeger(L, lua_upvalueindex(2)) - 1;
     if (left < 0) {
         left = stepsPerCheckpoint;
-        g_checkpoint(L);
+        g_checkpoint.load()(L);
     }
     lua_pushinteger(L, left);
     lua_replace(L, lua_upvalueindex(2));

@@ -66,7 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static int argc = 1;
     static char name[] = "fuzz_sync_grade_file";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    // Its message boxes are answered by the hook and shown nowhere: no display is needed.
+    static QApplication *app = [] {
+        if (QApplication::instance())
+            return static_cast<QApplication *>(nullptr);
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
     (void)app;
     static bool hooked = [] {
         fw::ui::ModalHook::install([](fw::ui::ModalRun &run) { run.pressReturn(); });

@@ -36,6 +36,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -71,6 +72,12 @@ class SDK
 {
 public:
     static const QString tooManySkewErrors; // "Too many clock skew errors"
+    // What either program says when the server's versions answer (GetVersions) cannot be read,
+    // and when it offers none of the versions this client fits; no route is then sent under a
+    // version of the program's own guess.
+    static constexpr QStringView versionsUnreadable = u"The Desire2Learn server's API versions could not be read.";
+    static constexpr QStringView noVersionFits =
+        u"The Desire2Learn server offers none of the API versions this program can use.";
 
     // ---- the server and the application (set up per login) ----
     QString host;

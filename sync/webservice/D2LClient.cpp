@@ -34,8 +34,7 @@ const QString D2LClient::applicationMissingMessage =
     QStringLiteral("The Desire2Learn application ID and key are not set. Ask your administrator to set D2L_appID and "
                    "D2L_appKey in Config.xml.");
 const QString D2LClient::browserMessage = QStringLiteral("Open this address in your web browser to log in to Desire2Learn:");
-const QString D2LClient::versionsLead =
-    QStringLiteral("The Desire2Learn server offers none of the API versions this program can use.");
+const QString D2LClient::versionsLead = D2LValence::SDK::noVersionFits.toString();
 
 namespace {
 
@@ -133,7 +132,7 @@ QString gradeObjectBody(const QString &maxPoints, const QString &name)
                          "\"GradeSchemeId\": null,\"Name\": \"")
         + escaped + QStringLiteral("\",\"ShortName\": \"") + escaped
         + QStringLiteral("\",\"GradeType\": \"Numeric\",\"CategoryId\": 0,\"Description\": {\"Content\": \"Vottle polling "
-                         "scores\",\"Type\": \"text\"}}");
+                         "scores\",\"Type\": \"Text\"}}");
 }
 
 // The Valence ProblemDetails body of a refusal ({"type", "title", "status", "detail"}): its
@@ -200,11 +199,11 @@ void D2LClient::chooseVersions()
 {
     D2LValence::SDK &client = sdk();
     const ModGeneralDeclarations &S = m_ws.S;
-    const Answer a = accepted(client.GetVersions(S.d2l_Userid, S.d2l_userkey),
-                              QStringLiteral("The Desire2Learn server's API versions could not be read."));
+    const QString unreadable = D2LValence::SDK::versionsUnreadable.toString();
+    const Answer a = accepted(client.GetVersions(S.d2l_Userid, S.d2l_userkey), unreadable);
     const auto answered = D2LValence::SDK::offeredVersions(a.text);
     if (!answered)
-        throw NotExpected{QStringLiteral("The Desire2Learn server's API versions could not be read. ") + describe(a)};
+        throw NotExpected{unreadable + QLatin1Char(' ') + describe(a)};
     const QMap<QString, QStringList> &offered = *answered;
     const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered.value(QStringLiteral("lp")));
     const QString le = D2LValence::SDK::chooseVersion(QStringLiteral("le"), offered.value(QStringLiteral("le")));

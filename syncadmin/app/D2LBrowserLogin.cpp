@@ -38,16 +38,26 @@ public:
 
     QString getRoles(const QString &userId, const QString &userKey) override
     {
-        // Under the highest lp version the server offers that the client fits (servers retire
-        // old versions); 1.0 when the server does not say.
+        // Under the highest lp version the server offers that the client fits: servers retire
+        // old versions and answer 404 under them, so without a version to use nothing is asked
+        // and the page says why, as the sync program does.
         m_notReached.clear();
         const D2LValence::Answer versions = m_sdk.GetVersions(userId, userKey);
         if (versions.error != fw::net::TransportError::None && note(versions))
             return {};
-        if (const auto offered = versions.ok() ? D2LValence::SDK::offeredVersions(versions.text) : std::nullopt)
-            if (const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered->value(QStringLiteral("lp")));
-                !lp.isEmpty())
-                m_sdk.LPVersion = lp;
+        const auto offered = versions.ok() ? D2LValence::SDK::offeredVersions(versions.text) : std::nullopt;
+        if (!offered) {
+            m_notReached = D2LValence::SDK::versionsUnreadable.toString();
+            if (versions.status > 0 && !versions.ok())
+                m_notReached += QStringLiteral(" The server answered with status %1.").arg(versions.status);
+            return {};
+        }
+        const QString lp = D2LValence::SDK::chooseVersion(QStringLiteral("lp"), offered->value(QStringLiteral("lp")));
+        if (lp.isEmpty()) {
+            m_notReached = D2LValence::SDK::noVersionFits.toString();
+            return {};
+        }
+        m_sdk.LPVersion = lp;
         const D2LValence::Answer answer = m_sdk.GetRoles(userId, userKey);
         if (answer.error != fw::net::TransportError::None && note(answer))
             return {};

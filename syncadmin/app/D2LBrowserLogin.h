@@ -27,12 +27,13 @@ public:
     // at most once. False with a message when the login could not start.
     virtual bool start(const Server &server, Callback onCallback, QString *error) = 0;
     // The server's API versions, then the signed GET of "/d2l/api/lp/<version>/roles/" under
-    // the highest lp version offered that the client fits ("1.0" when the server names none;
-    // at most three sends after clock-skew answers, 30 s each): the answer's body, "" when none
-    // came, or a text holding "TimeStampOutOfRange" after three clock-skew answers.
+    // the highest lp version offered that the client fits (at most three sends after clock-skew
+    // answers, 30 s each): the answer's body, "" when none came or no version was found to ask
+    // under, or a text holding "TimeStampOutOfRange" after three clock-skew answers.
     virtual QString getRoles(const QString &userId, const QString &userKey) = 0;
-    // Why the last getRoles never reached the server (its certificate refused, no connection),
-    // naming the server; "" when it did.
+    // Why the last getRoles got no roles from the server: it was not reached (its certificate
+    // refused, no connection; the server named), or its versions answer could not be read or
+    // offered none that fits; "" otherwise.
     virtual QString notReached() const { return {}; }
 };
 

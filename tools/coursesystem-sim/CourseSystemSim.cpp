@@ -1848,7 +1848,7 @@ QJsonObject gradeObjectOutput(const QString &id, const QJsonObject &in)
     o.insert("GradeType", in.value("GradeType").toString());
     o.insert("CategoryId", in.value("CategoryId").isDouble() ? in.value("CategoryId") : QJsonValue(0));
     const QJsonObject d = in.value("Description").toObject();
-    const bool html = d.value("Type").toString().compare(QLatin1String("Html"), Qt::CaseInsensitive) == 0;
+    const bool html = d.value("Type").toString() == QLatin1String("Html");
     const QString content = d.value("Content").toString();
     o.insert("Description", QJsonObject{{"Text", html ? QString(content).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) : content},
                                         {"Html", html ? content : content.toHtmlEscaped()}});
@@ -1877,6 +1877,10 @@ QString gradeObjectInputFault(const QJsonObject &in)
     const QJsonValue d = in.value("Description");
     if (!d.isUndefined() && !d.isNull() && (!d.toObject().contains("Content") || !d.toObject().contains("Type")))
         return QStringLiteral("The grade object's Description must be RichTextInput.");
+    // A RichTextInput's type is "Text" or "Html", written so.
+    if (const QString type = d.toObject().value("Type").toString();
+        d.toObject().contains("Type") && type != QLatin1String("Text") && type != QLatin1String("Html"))
+        return QStringLiteral("The grade object's Description Type must be Text or Html.");
     return {};
 }
 

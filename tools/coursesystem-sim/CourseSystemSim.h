@@ -14,8 +14,10 @@
 //                     300 s: "Timestamp out of range" and its time), the versions it offers
 //                     ("/d2l/api/versions/"; routes under any other version: 404), roles,
 //                     enrolments paged by bookmark, class lists with each user's RoleId, user
-//                     enrolments, grade objects (an update replaces the whole object) and
-//                     values; errors as ProblemDetails (application/problem+json)
+//                     enrolments, grade objects (an update replaces the whole object; a
+//                     description's RichTextInput "Type" other than "Text" or "Html" is
+//                     refused with 400) and values; errors as ProblemDetails
+//                     (application/problem+json)
 //   <base>/middleware/Service.asmx   the middleware SOAP service (AuthenticateMAC,
 //                                    GetCourseListMAC, GetEnrolementForCoursesMAC) for BB70,
 //                                    ANGEL7.2 and WEBCTVISTA

@@ -466,6 +466,24 @@ TEST_F(PreferencesTest, FailedLoadAnswersTheCallersDefaultsAndNeverWrites)
     EXPECT_TRUE(s->PrefsSave());
 }
 
+// Raw bytes that a quote kept apart in the file stand side by side once read, where a save
+// writes them as one character: a key and a value are read as the file will hold them, so
+// that the next load gives the same settings back.
+TEST_F(PreferencesTest, BytesAQuoteKeptApartReadAsTheyWillOnceSaved)
+{
+    const QString key = QStringLiteral("Jos\u00E9"), value = QStringLiteral("Caf\u00E9");
+    for (const bool instructorProgram : {false, true}) {
+        writeConfig(QByteArray("Jos\xC3\"\xA9\",Caf\xC3\"\xA9\"\r\n^CMS^,^BB^\r\n").replace('^', '"'));
+        auto s = instructorProgram ? instructor() : gradebook();
+        EXPECT_EQ(s->PrefsDictionary().value(Variant(key)).toText(), value) << instructorProgram;
+        s->PrefsSetValue(QStringLiteral("CMS"), Variant("D2L"));
+        ASSERT_TRUE(s->PrefsSave());
+        auto again = instructorProgram ? instructor() : gradebook();
+        EXPECT_EQ(again->PrefsDictionary().value(Variant(key)).toText(), value) << instructorProgram;
+        EXPECT_EQ(readConfig().count("Jos\xC3\xA9"), 1) << instructorProgram;
+    }
+}
+
 TEST_F(PreferencesTest, ByteOrderMarkIsNoPartOfTheFirstKey)
 {
     writeConfig("\xEF\xBB\xBF" + configText({"^PerformanceMaxPoints^,10", "^CMS^,^BB^"}));

@@ -5,6 +5,7 @@
 #include "common/roster/tests/TestPrinters.h"
 #include "framework/core/Clock.h"
 #include "framework/io/IoFault.h"
+#include "framework/io/TextCodec.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
@@ -81,6 +82,33 @@ TEST(RegistrationFile, ReadsEveryShapeAndTheLastLineWins)
         EXPECT_EQ(RegistrationFile::parse(QString::fromUtf8(c.line)), Registrations{c.expected}) << c.line;
     }
     EXPECT_TRUE(RegistrationFile::parse(QStringLiteral("no comma\r\n\r\n   \r\n")).isEmpty());
+}
+
+// Bytes that are no UTF-8 with a "#" between them: without the mark they read as one
+// character, so a field of 13 characters is one of 12 once its marks are gone. Each program
+// tells a web ID by the text it keeps, which reads back as the same key.
+TEST(RegistrationFile, AWebIDIsToldByTheTextItsKeyIs)
+{
+    const QString text = fw::decodeText(QByteArrayView("0GHI\xff\xff\x01\xdc\xcf#\xbe\xbe\xbe\xbe,", 15)).text;
+    const struct {
+        const char* reading;
+        RegistrationOptions options;
+        bool webID;
+    } cases[] = {
+        {"gradebook", RegistrationOptions::gradebook(), false},
+        {"instructor", RegistrationOptions::instructor(false), true},
+    };
+    for (const auto& c : cases) {
+        const Registrations read = RegistrationFile::parse(text, c.options);
+        ASSERT_EQ(read.size(), 1) << c.reading;
+        const QString remote = read.at(0).remote;
+        EXPECT_EQ(DaviderChecksum::isWebID(remote), c.webID) << c.reading;
+        if (!c.webID) {
+            EXPECT_EQ(remote, QStringLiteral("#00000000")) << c.reading;
+        }
+        EXPECT_EQ(RegistrationFile::parse(RegistrationFile::format(read, c.options.writeShape), c.options), read)
+            << c.reading;
+    }
 }
 
 TEST(RegistrationFile, NulCharactersAreDropped)

@@ -528,6 +528,34 @@ TEST_F(D2LCampus, RaisingAGradeItemsPointsWritesBackTheWholeItemWithOnlyItsMaxim
     EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/501/3001")), 25);
 }
 
+// A RichTextInput's "Type" is "Text" or "Html": the description of a new grade item goes as
+// text, and the server refuses any other word for it.
+TEST_F(D2LCampus, ANewGradeItemsDescriptionIsARichTextInputTheServerTakes)
+{
+    chooseD2L();
+    state->gCourseID = kCourse;
+    EXPECT_EQ(post(upload(student("3001", "Session 9", "10", "4"))), QStringLiteral("True"));
+    EXPECT_EQ(sim.d2lScores.value(QStringLiteral("1033/9001/3001")), 4);
+    EXPECT_EQ(sim.d2lGradeObject(kCourse, QStringLiteral("9001")).value("Description").toObject(),
+              (QJsonObject{{"Text", "Vottle polling scores"}, {"Html", "Vottle polling scores"}}));
+
+    D2LClient client(*ws);
+    client.setD2L_Variables();
+    D2LValence::SDK &sdk = *client.D2L();
+    sdk.LEVersion = D2LValence::SDK::chooseVersion(QStringLiteral("le"), sim.institution().d2lVersions.value("le"));
+    const struct {
+        const char *type;
+        int status;
+    } cases[] = {{"Text", 200}, {"Html", 200}, {"text", 400}, {"HTML", 400}, {"Markdown", 400}};
+    for (const auto &c : cases) {
+        const QString body = QStringLiteral(R"({"MaxPoints": 10, "Name": "Item %1", "GradeType": "Numeric", )"
+                                            R"("Description": {"Content": "x", "Type": "%1"}})")
+                                 .arg(QLatin1String(c.type));
+        const D2LValence::Answer a = sdk.AddGradeObject(body, kCourse, kUserId, kUserKey);
+        EXPECT_EQ(a.status, c.status) << c.type << " " << a.text.toStdString();
+    }
+}
+
 TEST_F(D2LCampus, AStudentsGradeValuesAreReadOnceAndOnlyChangedScoresAreWritten)
 {
     chooseD2L();

@@ -247,4 +247,62 @@ TEST_F(WizardD2L, ARolesRequestRefusedForItsCertificateIsNamed)
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
+// Servers retire old API versions and answer 404 under them: with no version to ask under
+// (the versions answer cannot be read, or offers none the client fits), the roles are not
+// asked, the page says why, as the sync program does, and Login can be pressed again.
+TEST_F(WizardD2L, WithoutAVersionToAskUnderTheRolesAreNotAskedAndThePageSaysWhy)
+{
+    d2lLogin = {};
+    const struct {
+        const char *what;
+        int status;       // the versions answer's status; 0: as the server gives it
+        const char *body; // the versions answer's body; null: as the server gives it
+        QStringList lp;
+        QString said;
+    } cases[] = {
+        {"refused", 404, nullptr, {},
+         "The Desire2Learn server's API versions could not be read. The server answered with status 404."},
+        {"not a versions list", 0, "<html>Down for maintenance</html>", {},
+         "The Desire2Learn server's API versions could not be read."},
+        {"none fits", 0, nullptr, {"2.0", "2.1"}, "The Desire2Learn server offers none of the API versions this program can use."},
+    };
+    start();
+    winDetails_D2L &d = page();
+    d.txtCMSURL->setText(sim.baseUrl() + QStringLiteral("/"));
+    for (const auto &c : cases) {
+        sim.clearFaults();
+        if (c.status)
+            sim.fault(QStringLiteral("d2l-versions"), coursesim::Fault{.status = c.status});
+        if (c.body)
+            sim.fault(QStringLiteral("d2l-versions"), coursesim::Fault{.body = QByteArray(c.body)});
+        sim.institution().d2lVersions = coursesim::Institution::defaultD2LVersions();
+        if (!c.lp.isEmpty())
+            sim.institution().d2lVersions.insert(QStringLiteral("lp"), c.lp);
+        QString loginAddress;
+        const auto old = fw::setOpenUrlHook([&](const QUrl &url) {
+            loginAddress = url.toString(QUrl::FullyEncoded);
+            return true;
+        });
+        ASSERT_TRUE(d.cmdLogin->enabled()) << c.what;
+        d.cmdLogin->push();
+        fw::setOpenUrlHook(old);
+        const QUrl callback(QUrlQuery(QUrl(loginAddress)).queryItemValue(QStringLiteral("x_target"), QUrl::FullyDecoded));
+        ASSERT_TRUE(callback.isValid()) << c.what;
+        sim.clearRequests();
+        ScriptedAnswers answers;
+        EXPECT_TRUE(callbackGet(quint16(callback.port()), callback.path() + QStringLiteral("?x_a=uid-9&x_b=key-9"))
+                        .contains("window.close()"));
+        for (int i = 0; i < 300 && answers.shown().empty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(answers.shown().size(), 1u) << c.what;
+        EXPECT_EQ(answers.shown()[0].message, "Validation Error") << c.what;
+        EXPECT_EQ(answers.shown()[0].explanation, c.said) << c.what;
+        for (const auto &r : sim.requests())
+            EXPECT_FALSE(r.path.contains("/roles/")) << c.what << " " << r.path.constData();
+        EXPECT_FALSE(d.lblConfirm->visible()) << c.what;
+        EXPECT_TRUE(d.cmdLogin->enabled()) << c.what;
+        EXPECT_TRUE(d.lblRoleID.isEmpty()) << c.what;
+    }
+}
+
 } // namespace
