@@ -22,6 +22,9 @@
 #include "framework/xml/Dom.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QUrl>
 
@@ -537,44 +540,51 @@ struct CanvasHolds
 // server that does not group) counts for its student too. False when it does not read.
 bool readCanvasHolds(const QString &page, CanvasHolds &into)
 {
-    const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
-    if (!list)
+    // A class's pages hold a row per student and assignment, thousands each: read with the
+    // document reader of Qt, which builds no dictionary per row.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(page.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
         return false;
-    const auto take = [&into](const fw::Dictionary &submission, const QString &user) {
-        Held h;
-        const fw::Variant *score = submission.find("entered_score");
-        if (!score)
-            score = submission.find("score");
-        if (score && !score->isNil()) {
-            h.graded = true;
-            h.score = fw::val(score->toText());
-        }
-        h.excused = submission.hasKey("excused") && fw::upper(fw::trim(submission.value("excused").toText())) == u"TRUE";
-        into.scores.insert(fw::trim(submission.value("assignment_id").toText()) + u'|' + user, h);
+    const auto idText = [](const QJsonValue &v) {
+        return v.isString() ? fw::trim(v.toString()) : v.isDouble() ? QString::number(v.toInteger()) : QString();
     };
-    for (qsizetype i = 1; i <= list->count(); ++i) {
-        const auto entry = list->item(i).objectAs<fw::Dictionary>();
-        if (!entry)
+    const auto take = [&into, &idText](const QJsonObject &submission, const QString &user) {
+        Held h;
+        QJsonValue score = submission.value(QLatin1String("entered_score"));
+        if (score.isUndefined())
+            score = submission.value(QLatin1String("score"));
+        if (!score.isUndefined() && !score.isNull()) {
+            h.graded = true;
+            h.score = score.isString() ? fw::val(score.toString()) : score.toDouble();
+        }
+        const QJsonValue excused = submission.value(QLatin1String("excused"));
+        h.excused = excused.isBool() ? excused.toBool() : fw::upper(fw::trim(excused.toString())) == u"TRUE";
+        into.scores.insert(idText(submission.value(QLatin1String("assignment_id"))) + u'|' + user, h);
+    };
+    const QJsonArray list = doc.array();
+    for (const QJsonValue &entryValue : list) {
+        if (!entryValue.isObject())
             return false;
-        const QString user = fw::trim(entry->value("user_id").toText());
+        const QJsonObject entry = entryValue.toObject();
+        const QString user = idText(entry.value(QLatin1String("user_id")));
         if (user.isEmpty())
             return false;
         into.students.insert(user);
-        if (!entry->hasKey("submissions")) {
-            take(*entry, user);
+        const QJsonValue submissions = entry.value(QLatin1String("submissions"));
+        if (submissions.isUndefined()) {
+            take(entry, user);
             continue;
         }
-        const fw::Variant submissions = entry->value("submissions");
-        if (submissions.isNil())
+        if (submissions.isNull())
             continue;
-        const auto rows = submissions.objectAs<fw::Collection>();
-        if (!rows)
+        if (!submissions.isArray())
             return false;
-        for (qsizetype j = 1; j <= rows->count(); ++j) {
-            const auto submission = rows->item(j).objectAs<fw::Dictionary>();
-            if (!submission)
+        const QJsonArray rows = submissions.toArray();
+        for (const QJsonValue &row : rows) {
+            if (!row.isObject())
                 return false;
-            take(*submission, user);
+            take(row.toObject(), user);
         }
     }
     return true;
