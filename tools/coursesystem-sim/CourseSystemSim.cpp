@@ -1196,14 +1196,34 @@ bool CourseSystemSim::canvasExcused(const QString &courseId, qint64 assignmentId
 QString CourseSystemSim::canvasHelp()
 {
     return QStringLiteral(
-        "canvas COURSE ASSIGNMENT [grading=points|percent|letter_grade|gpa_scale|pass_fail|not_graded] "
+        "canvas COURSE ASSIGNMENT|\"NAME\" [points=N] [grading=points|percent|letter_grade|gpa_scale|pass_fail|not_graded] "
         "[group=CATEGORY|none] [individually=on|off] [moderated=on|off] [released=on|off] [closed=USER,...|none] "
         "[excuse=USER,...]; canvas groups CATEGORY USER,USER USER,...; canvas jobs normal|canceled|queued|waiting");
 }
 
 std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, QString *error)
 {
-    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    // Words split at blanks; a quoted one keeps its blanks.
+    QStringList words;
+    {
+        QString word;
+        bool quoted = false, any = false;
+        for (const QChar c : text) {
+            if (c == u'"') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == u' ' && !quoted) {
+                if (any || !word.isEmpty())
+                    words << word;
+                word.clear();
+                any = false;
+            } else {
+                word += c;
+            }
+        }
+        if (any || !word.isEmpty())
+            words << word;
+    }
     const auto fail = [error](const QString &message) -> std::optional<QStringList> {
         if (error)
             *error = message;
@@ -1248,10 +1268,32 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
         setCanvasGroups(category, groups);
         return QStringList{QStringLiteral("Canvas group category %1: %2 group(s)").arg(category).arg(groups.size())};
     }
-    bool ok = words.size() >= 2;
+    if (words.size() < 2)
+        return fail(canvasHelp());
     const QString course = words.value(0);
-    const qint64 assignment = words.value(1).toLongLong(&ok);
-    std::optional<CanvasGrading> g = ok ? canvasGrading(course, assignment) : std::nullopt;
+    bool byId = false;
+    qint64 assignment = words.value(1).toLongLong(&byId);
+    QStringList made;
+    if (!byId) {
+        // By name: the teacher's own assignment of that name, made (published, its rows
+        // there, "points=N" points, 1 unless given) where the course has none.
+        QList<CanvasAssignment> &list = canvasAssignments(course);
+        for (const CanvasAssignment &a : std::as_const(list))
+            if (same(a.name, words[1]) && !assignment)
+                assignment = a.id;
+        if (!assignment) {
+            double points = 1;
+            for (const QString &w : words.mid(2))
+                if (w.startsWith(QLatin1String("points=")))
+                    points = w.mid(7).toDouble();
+            list.append({m_nextAssignment++, words[1], points, true, QStringLiteral("Made by the teacher.")});
+            assignment = list.last().id;
+            for (const int user : canvasStudents())
+                makeRow(course, assignment, user);
+            made << QStringLiteral("Canvas course %1: assignment %2 \"%3\" made, %4 points").arg(course).arg(assignment).arg(words[1]).arg(points);
+        }
+    }
+    std::optional<CanvasGrading> g = canvasGrading(course, assignment);
     if (!g)
         return fail(QStringLiteral("canvas: no assignment %1 in course %2").arg(words.value(1), course));
     QList<int> excuse;
@@ -1274,7 +1316,7 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
             g->closedFor = QSet<int>(closed.cbegin(), closed.cend());
         } else if (key == u"excuse")
             excuse = users(value, &good);
-        else
+        else if (key != u"points" || byId)
             good = false;
         if (!good)
             return fail(canvasHelp());
@@ -1286,7 +1328,7 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
     for (const int user : std::as_const(g->closedFor))
         closed << QString::number(user);
     closed.sort();
-    return QStringList{QStringLiteral("Canvas course %1, assignment %2: grading %3, group category %4%5, moderated %6%7, "
+    return made + QStringList{QStringLiteral("Canvas course %1, assignment %2: grading %3, group category %4%5, moderated %6%7, "
                                       "closed for %8")
                            .arg(course)
                            .arg(assignment)

@@ -302,8 +302,9 @@ public:
     // How the grade jobs end: "" runs them as Canvas does; "canceled" (someone cancels each
     // before it runs), "queued" or "waiting_for_external_tool" (each stays so).
     void setCanvasJobEnd(const QString &state) { m_jobEnd = state; }
-    // The console's and the command line's "canvas ..." text (see canvasHelp()); the lines to
-    // show, or nullopt with the message.
+    // The console's and the command line's "canvas ..." text (see canvasHelp()); an
+    // assignment named in quotes that the course lacks is made as the teacher's own. The
+    // lines to show, or nullopt with the message.
     std::optional<QStringList> canvasCommand(const QString &text, QString *error);
     static QString canvasHelp();
 

@@ -230,6 +230,15 @@ TEST(CanvasSubmissions, GradingFieldsExcusedRowsAndJobsThatDoNotRun)
     EXPECT_FALSE(sim.canvasCommand("1013 999 grading=points", &error));
     ASSERT_TRUE(sim.canvasCommand("1013 501 grading=points group=none moderated=off closed=none", &error));
     EXPECT_EQ(canvas(sim, "assignments").json.array().at(0)["group_category_id"], QJsonValue());
+    // By name: the teacher's own assignment, made where the course has none, its rows there.
+    ASSERT_TRUE(sim.canvasCommand("1013 \"Chapter 1 Quiz\" points=5 grading=pass_fail", &error)) << error.toStdString();
+    ASSERT_TRUE(sim.canvasCommand("1013 \"chapter 1 quiz\" closed=2001", &error));
+    const QJsonObject quiz = canvas(sim, "assignments").json.array().at(1).toObject();
+    EXPECT_EQ(quiz["name"], "Chapter 1 Quiz");
+    EXPECT_EQ(quiz["points_possible"], 5);
+    EXPECT_EQ(quiz["grading_type"], "pass_fail");
+    EXPECT_EQ(quiz["in_closed_grading_period"], true);
+    EXPECT_TRUE(sim.canvasHasRow("1013", quiz["id"].toInteger(), 2003));
 
     const auto row = [&sim](int user) {
         for (const QJsonValue v : canvas(sim, "students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=501").json.array())
