@@ -41,6 +41,18 @@ protected:
         QFile f(QDir(dir.path()).filePath(path));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The program set up for another campus (started) and logged in there as the Canvas
+    // teacher of course 1013.
+    void canvasTeacherAt(CourseSystemSim &campus)
+    {
+        campus.writeSetup(dir.path());
+        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
+        settings->setSecretStore(&secrets);
+        remake();
+        choose(Canvas, "cteacher@example.edu", "CKEY-1");
+        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+        state->gCourseID = QStringLiteral("1013");
+    }
     QString heldText(const QString &system, const QString &course) const
     {
         QStringList out;
@@ -325,13 +337,7 @@ TEST_F(Posting, CanvasScoresReachStudentsWhoseRowsAreNotMadeYet)
         CourseSystemSim campus(testserver::sharedTestCa().ca, coursesim::Institution::sample(4, c.newAssignments ? 0 : 2));
         campus.setCanvasJobDelayMs(-1); // the job never runs during the upload
         ASSERT_TRUE(campus.start());
-        campus.writeSetup(dir.path());
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
-        settings->setSecretStore(&secrets);
-        remake();
-        choose(Canvas, "cteacher@example.edu", "CKEY-1");
-        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
-        state->gCourseID = QStringLiteral("1013");
+        canvasTeacherAt(campus);
         QList<QPair<QString, QList<QStringList>>> users;
         for (int n = 1; n <= 4; ++n)
             users.append({QStringLiteral("student%1@example.edu").arg(n), {{"Session 1", "10", QString::number(n)}, {"Session 2", "20", "7"}}});
@@ -403,14 +409,8 @@ TEST_F(Posting, CanvasFailedJobReportsWhatCanvasHoldsAfterwards)
     // students' own ids.
     CourseSystemSim fresh(testserver::sharedTestCa().ca);
     ASSERT_TRUE(fresh.start());
-    fresh.writeSetup(dir.path());
-    settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
-    settings->setSecretStore(&secrets);
-    remake();
+    canvasTeacherAt(fresh);
     ws->canvasProgressWaitMs = 0;
-    choose(Canvas, "cteacher@example.edu", "CKEY-1");
-    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
-    state->gCourseID = QStringLiteral("1013");
     fresh.fault(QStringLiteral("canvas-progress"), Fault{.body = QByteArray(R"({"id":1,"workflow_state":"failed","message":"no grader"})")});
     ASSERT_TRUE(post(document)) << state->strCMSError.toStdString();
     EXPECT_TRUE(fresh.heldScores("CANVAS", "1013").isEmpty());
@@ -439,13 +439,7 @@ protected:
         campus.reset();
         campus = std::make_unique<CourseSystemSim>(testserver::sharedTestCa().ca, coursesim::Institution::sample(5, 1));
         ASSERT_TRUE(campus->start());
-        campus->writeSetup(dir.path());
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
-        settings->setSecretStore(&secrets);
-        remake();
-        choose(Canvas, "cteacher@example.edu", "CKEY-1");
-        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
-        state->gCourseID = QStringLiteral("1013");
+        canvasTeacherAt(*campus);
         ws->canvasProgressWaitMs = 0;
         ws->canvasProgressPolls = 6;
         campus->setCanvasGroups(9, {{2001, 2002}, {2003, 2004}});
@@ -478,6 +472,22 @@ protected:
         return out.join(u' ').toStdString();
     }
     void grading(const coursesim::CanvasGrading &g) { ASSERT_TRUE(campus->setCanvasGrading("1013", 501, g)); }
+    // One case on a new campus: the assignment graded so, the scores uploaded, what Canvas
+    // then holds and the report.
+    struct Case
+    {
+        const char *what;
+        coursesim::CanvasGrading grading;
+        QString held, report;
+    };
+    void check(const Case &c, const QStringList &scores)
+    {
+        SCOPED_TRACE(c.what);
+        fresh();
+        grading(c.grading);
+        EXPECT_EQ(upload(scores), c.report.toStdString());
+        EXPECT_EQ(session1(), c.held.toStdString());
+    }
     std::unique_ptr<CourseSystemSim> campus;
 };
 
@@ -493,12 +503,6 @@ const QString allSent = QStringLiteral("2001=3 2002=4 2003=7 2004=4.5");
 // number as points are sent.
 TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
 {
-    struct Case
-    {
-        const char *what;
-        coursesim::CanvasGrading grading;
-        QString held, report;
-    };
     const Case cases[] = {
         {"group graded as a group", {.groupCategoryId = 9}, "", "The 4 score(s) of \"Session 1\" were not sent: " + groupWhy},
         {"group graded individually", {.groupCategoryId = 9, .gradeGroupStudentsIndividually = true}, allSent, ""},
@@ -511,13 +515,8 @@ TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
         {"letter grade", {.gradingType = QStringLiteral("letter_grade")}, allSent, ""},
         {"GPA scale", {.gradingType = QStringLiteral("gpa_scale")}, allSent, ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        fresh();
-        grading(c.grading);
-        EXPECT_EQ(upload({"3", "4", "7", "4.5"}), c.report.toStdString());
-        EXPECT_EQ(session1(), c.held.toStdString());
-    }
+    for (const Case &c : cases)
+        check(c, {"3", "4", "7", "4.5"});
 }
 
 // A student whose grade Canvas may not change stops its job there: the upload sends the
@@ -525,12 +524,6 @@ TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
 // each refused one with why.
 TEST_F(CanvasGrading, AStoppedJobStillWritesEveryOpenStudent)
 {
-    struct Case
-    {
-        const char *what;
-        coursesim::CanvasGrading grading;
-        QString held, report;
-    };
     const Case cases[] = {
         {"the first student's grading period closed", {.closedFor = {2001}}, "2002=4 2003=7 2004=4.5 2005=9",
          "Canvas refused the 1 score(s) of \"Session 1\" for student1@example.edu: the assignment is in a closed grading period "
@@ -542,13 +535,8 @@ TEST_F(CanvasGrading, AStoppedJobStillWritesEveryOpenStudent)
          "Canvas refused the 5 score(s) of \"Session 1\": the assignment is being moderated. Release its grades in Canvas, then "
          "upload again."},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        fresh();
-        grading(c.grading);
-        EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}), c.report.toStdString());
-        EXPECT_EQ(session1(), c.held.toStdString());
-    }
+    for (const Case &c : cases)
+        check(c, {"3", "4", "7", "4.5", "9"});
     // The rounds are bounded: past them the scores left are named for the next upload.
     fresh();
     grading({.closedFor = {2001, 2002, 2003}});
