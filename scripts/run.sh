@@ -7,7 +7,7 @@ usage() {
   cat <<'EOF'
 usage: scripts/run.sh [vottle] [--simulated-base] [--web-sim]
        scripts/run.sh scorva [--course "<name>"] [--web-sim]
-       scripts/run.sh pontivo [--sim]
+       scripts/run.sh pontivo [--sim [--canvas "<spec>" ...]]
        scripts/run.sh pontivo-admin [--sim]
        scripts/run.sh --help
 
@@ -23,6 +23,8 @@ Installs what is missing, builds the program and starts it.
                     it takes from "Resources/Installation.ini" (written where none are set)
   pontivo           the course-system sync program
   --sim             beside a simulated campus (coursesystem-sim), whose CA it trusts
+  --canvas <spec>   (with --sim) how the simulated Canvas grades, as its console's "canvas"
+                    takes it, e.g. "1013 501 grading=pass_fail"
   pontivo-admin     the administrator's set-up wizard of the sync program
   --sim             trust the simulated campus's CA (start the simulator yourself, see the
                     README) and, where the shipped "Config.xml" stands, a trial one naming it
@@ -54,12 +56,17 @@ case "${1:-}" in
 esac
 
 program_args=()
+sim_args=()
 web_sim=0
 while [ $# -gt 0 ]; do
   case "$program:$1" in
     Vottle:--simulated-base) program_args+=("$1") ;;
     Vottle:--web-sim | Scorva:--web-sim) web_sim=1 ;;
     Pontivo:--sim|PontivoAdmin:--sim) program_args+=("$1") ;;
+    Pontivo:--canvas)
+      { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--canvas needs the simulator's text"
+      sim_args+=("$1" "$2")
+      shift ;;
     Scorva:--course)
       { [ $# -ge 2 ] && [ -n "$2" ]; } || fail "--course needs the course's name"
       program_args+=("$1" "$2")
@@ -70,7 +77,7 @@ while [ $# -gt 0 ]; do
 done
 if [ "${RUN_SH_CHECK_ONLY:-}" = 1 ]; then
   # For the script's own test: the arguments were accepted; nothing is installed or built.
-  echo "$program ${program_args[*]}$([ "$web_sim" = 1 ] && echo ' (web-sim)')"
+  echo "$program ${program_args[*]}${sim_args[*]:+ (sim: ${sim_args[*]})}$([ "$web_sim" = 1 ] && echo ' (web-sim)')"
   exit 0
 fi
 
@@ -140,7 +147,7 @@ if [ "$program" = Pontivo ]; then
   cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
   log=$(mktemp)
   build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
-    --d2l-callback-port "${PONTIVO_D2L_CALLBACK_PORT:-9080}" > >(tee "$log") 2>&1 &
+    --d2l-callback-port "${PONTIVO_D2L_CALLBACK_PORT:-9080}" ${sim_args[@]+"${sim_args[@]}"} > >(tee "$log") 2>&1 &
   sim=$!
   trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
   for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done

@@ -7,8 +7,8 @@
 //                          already; Canvas's assignments created by the upload, their
 //                          submission rows made by Canvas's job some seconds later, as the
 //                          simulator's default delay has it), the scores read and written as
-//                          the program does
-//                          (goals for 1,000 x 60: Canvas at most 1,500 requests and within 1.3x
+//                          the program does, and read once more after the jobs
+//                          (goals for 1,000 x 60: Canvas at most 280 requests and within 1.3x
 //                          of the yardstick; Desire2Learn at most one read per student plus one
 //                          write per changed score)
 //   TermUploadAlone/...    the yardstick: the very requests the upload sent (recorded by the

@@ -41,6 +41,8 @@ expect 0 "Scorva  (web-sim)" scorva --web-sim
 expect 0 "Scorva --course Physics 101" scorva --course "Physics 101"
 expect 0 "Pontivo " pontivo
 expect 0 "Pontivo --sim" pontivo --sim
+expect 0 'Pontivo --sim (sim: --canvas 1013 "Quiz 1" grading=pass_fail)' pontivo --sim --canvas '1013 "Quiz 1" grading=pass_fail'
+expect 2 "--canvas needs the simulator's text" pontivo --sim --canvas
 expect 0 "PontivoAdmin " pontivo-admin
 expect 0 "PontivoAdmin --sim" pontivo-admin --sim
 expect 2 'unknown argument "--course" for PontivoAdmin' pontivo-admin --course A

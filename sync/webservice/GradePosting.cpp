@@ -22,6 +22,9 @@
 #include "framework/xml/Dom.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QUrl>
 
@@ -339,7 +342,8 @@ std::vector<SessionItem> lineItems(const Document &doc)
 
 } // namespace
 
-bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished)
+bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished,
+                                          QHash<QString, CanvasGrading> *grading)
 {
     std::shared_ptr<fw::Dictionary> parsed;
     try {
@@ -352,10 +356,27 @@ bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &in
         return fw::trim(fw::trim(a.value("name").toText()) + u'|' + fw::trim(a.value("id").toText()) + u'|'
                         + fw::trim(a.value("points_possible").toText()));
     };
-    const auto hasKeys = [unpublished](const fw::Dictionary &a) {
+    const auto flag = [](const fw::Dictionary &a, const char *key) {
+        return a.hasKey(key) && fw::upper(fw::trim(a.value(key).toText())) == u"TRUE";
+    };
+    const auto hasKeys = [unpublished, grading, &flag](const fw::Dictionary &a) {
         const bool whole = a.hasKey("name") && a.hasKey("id") && a.hasKey("points_possible");
+        const QString id = fw::trim(a.value("id").toText());
         if (whole && unpublished && a.hasKey("published") && fw::upper(fw::trim(a.value("published").toText())) == u"FALSE")
-            unpublished->insert(fw::trim(a.value("id").toText()));
+            unpublished->insert(id);
+        if (whole && grading) {
+            // A group set (group_category_id) grades as a group unless the assignment grades
+            // its students individually; a moderated assignment takes no grade until its
+            // grades are released (grades_published, where Canvas sends it).
+            CanvasGrading g;
+            g.type = fw::lower(fw::trim(a.value("grading_type").toText()));
+            const fw::Variant *category = a.find("group_category_id");
+            g.byGroup = category && !category->isNil() && !fw::trim(category->toText()).isEmpty()
+                        && !flag(a, "grade_group_students_individually");
+            g.moderating = flag(a, "moderated_grading") && !flag(a, "grades_published");
+            g.closedPeriod = flag(a, "in_closed_grading_period");
+            grading->insert(id, g);
+        }
         return whole;
     };
     if (const auto list = value.objectAs<fw::Collection>()) {
@@ -398,8 +419,9 @@ bool ModWebService::checkAssignments(const Document &doc)
         : QStringList{answer};
     QStringList index;
     m_canvasUnpublished.clear();
+    m_canvasGrading.clear();
     for (const QString &page : pages) {
-        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index, &m_canvasUnpublished))
+        if (page.size() > maxAnswerBytes || !readCanvasAssignments(page, index, &m_canvasUnpublished, &m_canvasGrading))
             throw Failure{unreadableAnswerMessage};
         yieldNow();
     }
@@ -476,7 +498,7 @@ bool ModWebService::checkAssignments(const Document &doc)
                                                     fw::trim(S.strAdminSSOKey), &changed);
         }
         requireAnswer(changed);
-        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index, &m_canvasUnpublished))
+        if (reply.size() > maxAnswerBytes || !readCanvasAssignments(reply, index, &m_canvasUnpublished, &m_canvasGrading))
             throw Failure{QStringLiteral("Canvas did not take the assignment \"%1\".").arg(fw::trim(fields.value(0)))};
         yieldNow();
     }
@@ -496,11 +518,13 @@ struct ModWebService::CanvasWrite
 
 namespace {
 
-// A score Canvas holds (a row without a score is not graded).
+// A score Canvas holds (a row without a score is not graded): the grade as entered, before
+// any late or missing policy deducts, where Canvas gives it; whether the student is excused.
 struct Held
 {
     bool graded = false;
     double score = 0;
+    bool excused = false;
 };
 
 // What Canvas holds of some assignments: the students it lists in the course, and their
@@ -516,40 +540,51 @@ struct CanvasHolds
 // server that does not group) counts for its student too. False when it does not read.
 bool readCanvasHolds(const QString &page, CanvasHolds &into)
 {
-    const std::shared_ptr<fw::Collection> list = modJSON_parser::parseList(page);
-    if (!list)
+    // A class's pages hold a row per student and assignment, thousands each: read with the
+    // document reader of Qt, which builds no dictionary per row.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(page.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
         return false;
-    const auto take = [&into](const fw::Dictionary &submission, const QString &user) {
-        Held h;
-        if (const fw::Variant *score = submission.find("score"); score && !score->isNil()) {
-            h.graded = true;
-            h.score = fw::val(score->toText());
-        }
-        into.scores.insert(fw::trim(submission.value("assignment_id").toText()) + u'|' + user, h);
+    const auto idText = [](const QJsonValue &v) {
+        return v.isString() ? fw::trim(v.toString()) : v.isDouble() ? QString::number(v.toInteger()) : QString();
     };
-    for (qsizetype i = 1; i <= list->count(); ++i) {
-        const auto entry = list->item(i).objectAs<fw::Dictionary>();
-        if (!entry)
+    const auto take = [&into, &idText](const QJsonObject &submission, const QString &user) {
+        Held h;
+        QJsonValue score = submission.value(QLatin1String("entered_score"));
+        if (score.isUndefined())
+            score = submission.value(QLatin1String("score"));
+        if (!score.isUndefined() && !score.isNull()) {
+            h.graded = true;
+            h.score = score.isString() ? fw::val(score.toString()) : score.toDouble();
+        }
+        const QJsonValue excused = submission.value(QLatin1String("excused"));
+        h.excused = excused.isBool() ? excused.toBool() : fw::upper(fw::trim(excused.toString())) == u"TRUE";
+        into.scores.insert(idText(submission.value(QLatin1String("assignment_id"))) + u'|' + user, h);
+    };
+    const QJsonArray list = doc.array();
+    for (const QJsonValue &entryValue : list) {
+        if (!entryValue.isObject())
             return false;
-        const QString user = fw::trim(entry->value("user_id").toText());
+        const QJsonObject entry = entryValue.toObject();
+        const QString user = idText(entry.value(QLatin1String("user_id")));
         if (user.isEmpty())
             return false;
         into.students.insert(user);
-        if (!entry->hasKey("submissions")) {
-            take(*entry, user);
+        const QJsonValue submissions = entry.value(QLatin1String("submissions"));
+        if (submissions.isUndefined()) {
+            take(entry, user);
             continue;
         }
-        const fw::Variant submissions = entry->value("submissions");
-        if (submissions.isNil())
+        if (submissions.isNull())
             continue;
-        const auto rows = submissions.objectAs<fw::Collection>();
-        if (!rows)
+        if (!submissions.isArray())
             return false;
-        for (qsizetype j = 1; j <= rows->count(); ++j) {
-            const auto submission = rows->item(j).objectAs<fw::Dictionary>();
-            if (!submission)
+        const QJsonArray rows = submissions.toArray();
+        for (const QJsonValue &row : rows) {
+            if (!row.isObject())
                 return false;
-            take(*submission, user);
+            take(row.toObject(), user);
         }
     }
     return true;
@@ -574,6 +609,23 @@ QString studentNames(const QString &classList, const QStringList &userIds)
     return out.join(QStringLiteral(", "));
 }
 
+// Why no score goes to an assignment that Canvas grades so ("" when they go): a group
+// assignment graded as a group gives each grade to the whole group, and only the points,
+// percent, letter and GPA scales keep a number as points.
+QString canvasNotSentWhy(const ModWebService::CanvasGrading &g)
+{
+    if (g.byGroup)
+        return QStringLiteral("Canvas grades the assignment by group and would give each student's score to the whole group. "
+                              "Set it to grade students individually in Canvas, then upload again.");
+    if (g.type.isEmpty() || g.type == u"points" || g.type == u"percent" || g.type == u"letter_grade" || g.type == u"gpa_scale")
+        return {};
+    if (g.type == u"pass_fail")
+        return QStringLiteral("the assignment is graded pass/fail in Canvas, which keeps only full points or 0.");
+    if (g.type == u"not_graded")
+        return QStringLiteral("the assignment is not graded in Canvas, which keeps no score.");
+    return QStringLiteral("Canvas grades the assignment as \"%1\", which keeps no score in points.").arg(g.type);
+}
+
 } // namespace
 
 bool ModWebService::postGrades_Canvas(const Document &doc)
@@ -595,32 +647,46 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         if (!assignmentId.contains(key))
             assignmentId.insert(key, fw::trim(record.section(u'|', 1, 1)));
     }
-    QStringList wanted; // the published assignments the scores go to, in first-met order
+    QStringList wanted; // the assignments the scores go to, in first-met order
     QSet<QString> met;
-    // Canvas neither lists nor grades an unpublished assignment (its submissions list refuses
-    // the whole read when one is asked for): their scores stay here, each assignment named.
-    QStringList unpublished;
-    QHash<QString, QPair<QString, int>> heldBack; // assignment -> (session name, scores)
+    // The scores that stay here, each assignment named once with why: Canvas neither lists nor
+    // grades an unpublished assignment (its submissions list refuses the whole read when one
+    // is asked for), gives a group assignment's grade to every member of the student's group,
+    // and keeps no number of some grading types.
+    struct HeldBack
+    {
+        QString name;
+        int scores = 0;
+        QString why;
+    };
+    QStringList heldOrder;
+    QHash<QString, HeldBack> heldBack;
     for (const SessionItem &e : entries) {
         const QString id = assignmentId.value(e.key);
         if (id.isEmpty()) {
             generic.append(QStringLiteral("No Canvas assignment is named \"%1\": the score of %2 was not sent.").arg(e.name, e.userId));
-        } else if (m_canvasUnpublished.contains(id)) {
-            if (!heldBack.contains(id)) {
-                unpublished.append(id);
-                heldBack.insert(id, {e.name, 0});
-            }
-            ++heldBack[id].second;
-        } else if (!met.contains(id)) {
+            continue;
+        }
+        if (met.contains(id))
+            continue;
+        const QString why = m_canvasUnpublished.contains(id) ? QStringLiteral("the assignment is not published. Publish it in Canvas, "
+                                                                              "then upload again.")
+                                                             : canvasNotSentWhy(m_canvasGrading.value(id));
+        if (why.isEmpty()) {
             met.insert(id);
             wanted.append(id);
+            continue;
         }
+        if (!heldBack.contains(id)) {
+            heldOrder.append(id);
+            heldBack.insert(id, {e.name, 0, why});
+        }
+        ++heldBack[id].scores;
     }
-    for (const QString &id : std::as_const(unpublished))
-        generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: the assignment is not published. Publish it in "
-                                      "Canvas, then upload again.")
-                           .arg(heldBack.value(id).second)
-                           .arg(heldBack.value(id).first));
+    for (const QString &id : std::as_const(heldOrder))
+        generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: %3")
+                           .arg(heldBack.value(id).scores)
+                           .arg(heldBack.value(id).name, heldBack.value(id).why));
 
     // What Canvas holds of those assignments, for every student it lists in the course: with
     // grouped=true also the students whose rows are not made yet (a new assignment's rows,
@@ -651,9 +717,10 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         holds = readHolds(wanted);
     }
 
-    // What each score does: refused, left (the same as Canvas's), or written. Only a student
-    // Canvas does not list in the course is not enrolled.
+    // What each score does: refused, left (the same as Canvas's, or the student excused), or
+    // written. Only a student Canvas does not list in the course is not enrolled.
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
+    QHash<QString, QStringList> excused;                   // assignment -> users
     for (const SessionItem &e : entries) {
         const QString assignment = assignmentId.value(e.key);
         if (assignment.isEmpty() || !met.contains(assignment))
@@ -665,6 +732,11 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         const double score = fw::val(e.score);
         const double points = fw::val(e.pointsPossible);
         const Held now = holds.scores.value(assignment + u'|' + e.userId);
+        // A grade clears the teacher's excusal: an excused student keeps it.
+        if (now.excused) {
+            excused[assignment].append(e.userId);
+            continue;
+        }
         if (now.graded && score < now.score) {
             strScoreUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             continue;
@@ -677,6 +749,17 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         }
         writes[assignment].append({e.userId, e.score});
     }
+    const auto sessionOf = [&](const QString &assignment) {
+        for (const SessionItem &e : entries)
+            if (assignmentId.value(e.key) == assignment)
+                return e.name;
+        return QString();
+    };
+    for (const QString &assignment : std::as_const(wanted))
+        if (const auto it = excused.constFind(assignment); it != excused.constEnd())
+            generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: Canvas holds %3 as excused.")
+                               .arg(it->size())
+                               .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
 
     // One bulk write per assignment, all sent, then followed until Canvas has done them.
     std::vector<CanvasWrite> jobs;
@@ -686,58 +769,144 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
             continue;
         CanvasWrite job;
         job.assignment = assignment;
-        for (const SessionItem &e : entries)
-            if (assignmentId.value(e.key) == assignment) {
-                job.name = e.name;
-                break;
-            }
+        job.name = sessionOf(assignment);
         job.scores = *it;
         jobs.push_back(std::move(job));
     }
-    postCanvasScores(courseId, jobs, generic);
 
-    // A job that Canvas ended "failed" has written what it could (its bulk update skips, and
-    // names, the users it does not find): what Canvas holds now tells the scores it took,
-    // which count as sent, from those it did not.
-    QStringList failed;
-    for (const CanvasWrite &job : jobs)
-        if (job.state == u"failed")
-            failed.append(job.assignment);
-    if (!failed.isEmpty()) {
+    // After every round of jobs, one read of what Canvas holds of the assignments whose jobs
+    // ended: only a score Canvas holds as sent counts as sent. Canvas grades a job's students
+    // in the order sent and a student it may not grade (a closed grading period, a
+    // moderation in progress) ends the job there: the first score not taken is the one it
+    // stopped at, so the scores after it are sent again without it, until none is left.
+    struct Stops
+    {
+        QString name;
+        QStringList closed, moderated, other, unsent; // users
+        QStringList messages;
+    };
+    QStringList stopOrder;
+    QHash<QString, Stops> stops;
+    const auto ended = [](const CanvasWrite &job) {
+        return !job.progressUrl.isEmpty() && (job.state == u"completed" || job.state == u"failed" || job.state == u"canceled");
+    };
+    for (int round = 0; !jobs.empty(); ++round) {
+        postCanvasScores(courseId, jobs, generic);
+        QStringList done;
+        for (const CanvasWrite &job : jobs)
+            if (ended(job))
+                done.append(job.assignment);
+        if (done.isEmpty())
+            break;
         rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
         std::optional<CanvasHolds> after;
         try {
-            after = readHolds(failed);
+            after = readHolds(done);
         } catch (const Failure &) {
         }
+        std::vector<CanvasWrite> again;
         for (const CanvasWrite &job : jobs) {
-            if (job.state != u"failed")
+            if (!ended(job))
                 continue;
             const QString why = job.message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(job.message);
             if (!after) {
-                generic.append(QStringLiteral("Canvas could not write the %1 score(s) of \"%2\"%3: some may have been written; "
-                                              "please check them in Canvas.")
-                                   .arg(job.scores.size())
-                                   .arg(job.name, why));
+                generic.append(job.state == u"completed"
+                                   ? QStringLiteral("Canvas wrote the %1 score(s) of \"%2\", but what it holds could not be read "
+                                                    "back: please check them in Canvas.")
+                                         .arg(job.scores.size())
+                                         .arg(job.name)
+                                   : QStringLiteral("Canvas could not write the %1 score(s) of \"%2\"%3: some may have been "
+                                                    "written; please check them in Canvas.")
+                                         .arg(job.scores.size())
+                                         .arg(job.name, why));
                 continue;
             }
-            QStringList notWritten;
+            QList<QPair<QString, QString>> notHeld;
+            int taken = 0;
             for (const auto &[user, score] : job.scores) {
                 if (!after->students.contains(user)) {
                     strUserDoesNotExistErrors.append(TR::notEnrolledLine(user));
                     continue;
                 }
                 const Held now = after->scores.value(job.assignment + u'|' + user);
-                if (!now.graded || now.score != fw::val(score))
-                    notWritten.append(user);
+                if (now.graded && now.score == fw::val(score))
+                    ++taken;
+                else
+                    notHeld.append({user, score});
             }
-            if (!notWritten.isEmpty())
-                generic.append(QStringLiteral("Canvas stopped writing the scores of \"%1\"%2: %3 score(s) were not written, of %4. "
-                                              "Upload again to send them.")
-                                   .arg(job.name, why)
-                                   .arg(notWritten.size())
-                                   .arg(studentNames(S.gUploadEnrolment, notWritten)));
+            if (notHeld.isEmpty())
+                continue;
+            QStringList users;
+            for (const auto &[user, score] : std::as_const(notHeld))
+                users.append(user);
+            if (job.state == u"completed") {
+                generic.append(QStringLiteral("Canvas did not keep the %1 score(s) of \"%2\" as sent, of %3: please check them in "
+                                              "Canvas.")
+                                   .arg(users.size())
+                                   .arg(job.name, studentNames(S.gUploadEnrolment, users)));
+                continue;
+            }
+            if (job.state == u"canceled") {
+                generic.append(QStringLiteral("Canvas's job writing the scores of \"%1\" was canceled: %2 score(s) were not written, "
+                                              "of %3. Upload again to send them.")
+                                   .arg(job.name)
+                                   .arg(users.size())
+                                   .arg(studentNames(S.gUploadEnrolment, users)));
+                continue;
+            }
+            if (!stops.contains(job.assignment)) {
+                stopOrder.append(job.assignment);
+                stops.insert(job.assignment, {job.name, {}, {}, {}, {}, {}});
+            }
+            Stops &stop = stops[job.assignment];
+            const CanvasGrading rule = m_canvasGrading.value(job.assignment);
+            // A moderation in progress refuses every student of the assignment.
+            if (rule.moderating && taken == 0) {
+                stop.moderated += users;
+                continue;
+            }
+            (rule.closedPeriod ? stop.closed : stop.other).append(users.takeFirst());
+            if (!rule.closedPeriod && !job.message.isEmpty() && !stop.messages.contains(job.message))
+                stop.messages.append(job.message);
+            notHeld.removeFirst();
+            if (notHeld.isEmpty())
+                continue;
+            if (round + 1 >= std::max(1, canvasStopRounds)) {
+                stop.unsent += users;
+                continue;
+            }
+            CanvasWrite next;
+            next.assignment = job.assignment;
+            next.name = job.name;
+            next.scores = notHeld;
+            again.push_back(std::move(next));
         }
+        jobs = std::move(again);
+    }
+    for (const QString &assignment : std::as_const(stopOrder)) {
+        const Stops &stop = stops.value(assignment);
+        if (!stop.closed.isEmpty())
+            generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\" for %3: the assignment is in a closed grading "
+                                          "period for them.")
+                               .arg(stop.closed.size())
+                               .arg(stop.name, studentNames(S.gUploadEnrolment, stop.closed)));
+        if (!stop.moderated.isEmpty())
+            generic.append(QStringLiteral("Canvas refused the %1 score(s) of \"%2\": the assignment is being moderated. Release its "
+                                          "grades in Canvas, then upload again.")
+                               .arg(stop.moderated.size())
+                               .arg(stop.name));
+        if (!stop.other.isEmpty())
+            generic.append(QStringLiteral("Canvas stopped writing the scores of \"%1\"%2: %3 score(s) were not written, of %4.")
+                               .arg(stop.name,
+                                    stop.messages.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(stop.messages.join(QStringLiteral("; "))))
+                               .arg(stop.other.size())
+                               .arg(studentNames(S.gUploadEnrolment, stop.other)));
+        if (!stop.unsent.isEmpty())
+            generic.append(QStringLiteral("Canvas stopped writing the scores of \"%1\" too often: %2 score(s) were not sent, of %3. "
+                                          "Upload again to send them.")
+                               .arg(stop.name)
+                               .arg(stop.unsent.size())
+                               .arg(studentNames(S.gUploadEnrolment, stop.unsent)));
     }
     QStringList genericEntries;
     for (const QString &message : generic)
@@ -805,7 +974,7 @@ void ModWebService::postCanvasScores(const QString &courseId, std::vector<Canvas
         yieldNow();
     }
     const auto finished = [](const CanvasWrite &job) {
-        return job.progressUrl.isEmpty() || job.state == u"completed" || job.state == u"failed";
+        return job.progressUrl.isEmpty() || job.state == u"completed" || job.state == u"failed" || job.state == u"canceled";
     };
     // Then each job's progress (queued, running, then completed or failed), asked in rounds:
     // the first at once, each later one no sooner than a wait after the one before began (a

@@ -25,6 +25,7 @@
 #include "framework/core/Dictionary.h"
 #include "framework/net/SoapCall.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -173,8 +174,17 @@ public:
     fw::FolderItem archiveScoreFile();
     // Appends "name|id|points possible" for each assignment of a Canvas answer (a list, or one
     // object); false when it is neither or an assignment lacks one of the three keys. The ids
-    // of assignments marked "published": false go into *unpublished.
-    static bool readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished = nullptr);
+    // of assignments marked "published": false go into *unpublished, and how Canvas grades
+    // each assignment into *grading, by id.
+    struct CanvasGrading
+    {
+        QString type;              // grading_type, lower-cased ("" when not given: points)
+        bool byGroup = false;      // a group assignment graded as a group
+        bool moderating = false;   // moderated, its grades not released
+        bool closedPeriod = false; // in a closed grading period for some student
+    };
+    static bool readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished = nullptr,
+                                      QHash<QString, CanvasGrading> *grading = nullptr);
 
     // Canvas: the login ID this login acts as through Canvas's masquerading (as_user_id), set
     // when the token is not the instructor's own (the campus's shared token); "" otherwise.
@@ -186,6 +196,9 @@ public:
     // two of them.
     int canvasProgressPolls = 120;
     int canvasProgressWaitMs = 1000;
+    // Canvas: how many times the scores a stopped grade job left are sent again (each time
+    // without the student it stopped at).
+    int canvasStopRounds = 25;
 
     static const QString postFailedLead;
     static const QString noAnswerMessage;
@@ -308,6 +321,7 @@ private:
     bool m_keyServiceFailed = false;
     QString m_canvasActAs;
     QSet<QString> m_canvasUnpublished;       // ids of the course's unpublished assignments
+    QHash<QString, CanvasGrading> m_canvasGrading; // how Canvas grades them, by id
 };
 
 } // namespace pontivo

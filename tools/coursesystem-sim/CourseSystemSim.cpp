@@ -973,13 +973,18 @@ Reply CourseSystemSim::canvasBulkRead(const RecordedRequest &r, const Teacher &c
             out.insert(h.item.trimmed().toLower(), h.score);
         return out;
     };
-    const auto submission = [](qint64 rowId, const CanvasAssignment &a, int user, const QHash<QString, double> &scores) {
+    // As Canvas serialises a submission to a teacher: the score and grade after any late or
+    // missing policy, entered_score and entered_grade as the grader entered them (this campus
+    // deducts nothing), and whether the student is excused.
+    const auto submission = [this, &courseId](qint64 rowId, const CanvasAssignment &a, int user, const QHash<QString, double> &scores) {
         const auto found = scores.constFind(a.name.trimmed().toLower());
         const bool graded = found != scores.constEnd();
-        return QJsonObject{{"id", rowId}, {"user_id", user}, {"assignment_id", a.id},
-                           {"score", graded ? QJsonValue(*found) : QJsonValue()},
-                           {"grade", graded ? QJsonValue(QString::number(*found)) : QJsonValue()},
-                           {"workflow_state", graded ? "graded" : "unsubmitted"}};
+        const bool excused = canvasExcused(courseId, a.id, user);
+        const QJsonValue score = graded ? QJsonValue(*found) : QJsonValue();
+        const QJsonValue grade = graded ? QJsonValue(QString::number(*found)) : QJsonValue();
+        return QJsonObject{{"id", rowId}, {"user_id", user}, {"assignment_id", a.id}, {"score", score}, {"grade", grade},
+                           {"entered_score", score}, {"entered_grade", grade}, {"excused", excused},
+                           {"workflow_state", graded || excused ? "graded" : "unsubmitted"}};
     };
     const Fault fault = m_faults.value(QStringLiteral("canvas-bulk-read"));
     const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/students/submissions")).toUtf8();
@@ -1022,11 +1027,15 @@ Reply CourseSystemSim::canvasProgress(const Teacher &caller, const QString &id)
     if (it == m_progress.end())
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     CanvasProgress &job = *it;
-    if (job.state == u"queued")
+    const bool over = job.state == u"completed" || job.state == u"failed" || job.state == u"canceled";
+    if (!over && (m_jobEnd == u"queued" || m_jobEnd == u"waiting_for_external_tool"))
+        job.state = m_jobEnd; // a job that never gets its turn
+    else if (job.state != u"running" && !over)
         job.state = QStringLiteral("running");
     else if (job.state == u"running")
         runGradeJob(job);
-    const int completion = job.state == u"queued" ? 0 : job.state == u"running" ? 50 : 100;
+    const bool ended = job.state == u"completed" || job.state == u"failed" || job.state == u"canceled";
+    const int completion = ended ? 100 : job.state == u"running" ? 50 : 0;
     return jsonReply(200, QJsonDocument(QJsonObject{
                               {"id", it.key()}, {"context_id", job.course.toLongLong()}, {"context_type", "Course"},
                               {"user_id", job.caller ? QJsonValue(job.caller) : QJsonValue(canvasUserId(caller))},
@@ -1035,32 +1044,83 @@ Reply CourseSystemSim::canvasProgress(const Teacher &caller, const QString &id)
                               {"url", baseUrl() + QStringLiteral("/canvas/api/v1/progress/") + QString::number(it.key())}}));
 }
 
-// As Canvas's bulk update: each student the job finds in the course takes the score (its
-// row made when it had none); the job then fails, naming those it did not find, or completes.
+namespace {
+
+// Canvas's grade_to_score for a number posted as the grade: nullopt where the grading type
+// keeps no score.
+std::optional<double> canvasGradeToScore(const coursesim::CanvasGrading &g, double grade, double points)
+{
+    const QString type = g.gradingType.trimmed().toLower();
+    if (type == u"pass_fail") {
+        if (grade == points || grade == 0)
+            return grade;
+        return std::nullopt;
+    }
+    if (type == u"not_graded")
+        return std::nullopt;
+    return grade; // points, percent, letter_grade, gpa_scale: the number as points
+}
+
+} // namespace
+
+// As Canvas's bulk update: each student the job finds in the course is graded in the order
+// sent, with no rescue: a student whose grade may not change (a closed grading period, a
+// moderation in progress) raises, and the job ends there "failed" with an error report's id,
+// the students before keeping their grades and those after getting none. A group assignment
+// graded as a group gives the grade to every member of the student's group. A number the
+// grading type keeps no score of leaves the row without one; grading un-excuses. A job that
+// meets only unknown users fails at the end naming them, having graded the others.
 void CourseSystemSim::runGradeJob(CanvasProgress &job)
 {
-    QMap<QString, QList<HeldScore>> &course = m_scores[QStringLiteral("CANVAS|") + job.course];
-    double points = 0;
+    if (!m_jobEnd.isEmpty()) {
+        job.state = m_jobEnd;
+        if (m_jobEnd == u"canceled" && m_console)
+            m_console(QStringLiteral("Canvas job canceled: course %1, \"%2\"").arg(job.course, job.assignment));
+        return;
+    }
+    const CanvasAssignment *assignment = nullptr;
     for (const CanvasAssignment &a : std::as_const(m_assignments[job.course]))
         if (a.id == job.assignmentId)
-            points = a.pointsPossible;
+            assignment = &a;
+    if (!assignment) {
+        job.state = QStringLiteral("failed");
+        job.message = QStringLiteral("Unexpected error, ID: %1").arg(m_nextErrorReport++);
+        return;
+    }
+    const CanvasGrading &g = assignment->grading;
+    const bool byGroup = g.groupCategoryId != 0 && !g.gradeGroupStudentsIndividually;
+    const QHash<int, int> groups = m_groups.value(g.groupCategoryId);
     QStringList missing;
     for (const auto &[user, score] : std::as_const(job.grades)) {
         if (!enrolled(user)) {
             missing << u'\'' + user + u'\'';
             continue;
         }
-        makeRow(job.course, job.assignmentId, user.toInt());
-        QList<HeldScore> &held = course[user];
-        HeldScore *found = nullptr;
-        for (HeldScore &h : held)
-            if (same(h.item, job.assignment))
-                found = &h;
-        if (found)
-            found->score = score;
-        else
-            held.append({job.assignment, score, points});
-        showScores(QStringLiteral("CANVAS"), job.course, user);
+        const int id = user.toInt();
+        const bool moderating = g.moderatedGrading && !g.gradesPublished;
+        if (moderating || g.closedFor.contains(id)) {
+            job.state = QStringLiteral("failed");
+            job.message = QStringLiteral("Unexpected error, ID: %1").arg(m_nextErrorReport++);
+            if (m_console)
+                m_console(QStringLiteral("Canvas job failed: course %1, \"%2\", at user %3 (%4): %5")
+                              .arg(job.course, job.assignment, user,
+                                   moderating ? QStringLiteral("moderation in progress") : QStringLiteral("closed grading period"),
+                                   job.message));
+            return;
+        }
+        QList<int> targets{id};
+        if (byGroup && groups.contains(id)) {
+            targets.clear();
+            for (const int member : canvasStudents())
+                if (groups.value(member, -1) == groups.value(id))
+                    targets.append(member);
+        }
+        const std::optional<double> kept = canvasGradeToScore(g, score, assignment->pointsPossible);
+        for (const int member : std::as_const(targets)) {
+            makeRow(job.course, job.assignmentId, member);
+            m_excused.remove(QStringLiteral("%1|%2|%3").arg(job.course).arg(job.assignmentId).arg(member));
+            holdCanvasScore(job.course, *assignment, member, kept);
+        }
     }
     if (missing.isEmpty()) {
         job.state = QStringLiteral("completed");
@@ -1070,6 +1130,217 @@ void CourseSystemSim::runGradeJob(CanvasProgress &job)
     job.message = QStringLiteral("Couldn't find User(s) with API ids ") + missing.join(QStringLiteral(", "));
     if (m_console)
         m_console(QStringLiteral("Canvas job failed: course %1, \"%2\": %3").arg(job.course, job.assignment, job.message));
+}
+
+void CourseSystemSim::holdCanvasScore(const QString &courseId, const CanvasAssignment &a, int user, std::optional<double> score)
+{
+    const QString student = QString::number(user);
+    QList<HeldScore> &held = m_scores[QStringLiteral("CANVAS|") + courseId][student];
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < held.size(); ++i)
+        if (same(held[i].item, a.name))
+            found = i;
+    if (!score) {
+        if (found >= 0)
+            held.removeAt(found);
+    } else if (found >= 0) {
+        held[found].score = *score;
+    } else {
+        held.append({a.name, *score, a.pointsPossible});
+    }
+    showScores(QStringLiteral("CANVAS"), courseId, student);
+}
+
+bool CourseSystemSim::setCanvasGrading(const QString &courseId, qint64 assignmentId, const CanvasGrading &grading)
+{
+    for (CanvasAssignment &a : canvasAssignments(courseId))
+        if (a.id == assignmentId) {
+            a.grading = grading;
+            return true;
+        }
+    return false;
+}
+
+std::optional<CanvasGrading> CourseSystemSim::canvasGrading(const QString &courseId, qint64 assignmentId)
+{
+    for (const CanvasAssignment &a : canvasAssignments(courseId))
+        if (a.id == assignmentId)
+            return a.grading;
+    return std::nullopt;
+}
+
+void CourseSystemSim::setCanvasGroups(qint64 categoryId, const QList<QList<int>> &groups)
+{
+    QHash<int, int> &members = m_groups[categoryId];
+    members.clear();
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        for (const int user : groups[i])
+            members.insert(user, int(i) + 1);
+}
+
+void CourseSystemSim::excuseCanvas(const QString &courseId, qint64 assignmentId, int canvasUserId)
+{
+    for (const CanvasAssignment &a : canvasAssignments(courseId))
+        if (a.id == assignmentId) {
+            makeRow(courseId, assignmentId, canvasUserId);
+            m_excused.insert(QStringLiteral("%1|%2|%3").arg(courseId).arg(assignmentId).arg(canvasUserId));
+            holdCanvasScore(courseId, a, canvasUserId, std::nullopt);
+        }
+}
+
+bool CourseSystemSim::canvasExcused(const QString &courseId, qint64 assignmentId, int canvasUserId) const
+{
+    return m_excused.contains(QStringLiteral("%1|%2|%3").arg(courseId).arg(assignmentId).arg(canvasUserId));
+}
+
+QString CourseSystemSim::canvasHelp()
+{
+    return QStringLiteral(
+        "canvas COURSE ASSIGNMENT|\"NAME\" [points=N] [grading=points|percent|letter_grade|gpa_scale|pass_fail|not_graded] "
+        "[group=CATEGORY|none] [individually=on|off] [moderated=on|off] [released=on|off] [closed=USER,...|none] "
+        "[excuse=USER,...]; canvas groups CATEGORY USER,USER USER,...; canvas jobs normal|canceled|queued|waiting");
+}
+
+std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, QString *error)
+{
+    // Words split at blanks; a quoted one keeps its blanks.
+    QStringList words;
+    {
+        QString word;
+        bool quoted = false, any = false;
+        for (const QChar c : text) {
+            if (c == u'"') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == u' ' && !quoted) {
+                if (any || !word.isEmpty())
+                    words << word;
+                word.clear();
+                any = false;
+            } else {
+                word += c;
+            }
+        }
+        if (any || !word.isEmpty())
+            words << word;
+    }
+    const auto fail = [error](const QString &message) -> std::optional<QStringList> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    const auto users = [](const QString &list, bool *ok) {
+        QList<int> out;
+        *ok = true;
+        if (list == u"none")
+            return out;
+        for (const QString &u : list.split(u',', Qt::SkipEmptyParts)) {
+            bool number = false;
+            out.append(u.toInt(&number));
+            *ok = *ok && number;
+        }
+        return out;
+    };
+    if (words.isEmpty())
+        return fail(canvasHelp());
+    if (words[0] == u"jobs") {
+        static const QHash<QString, QString> ends{{QStringLiteral("normal"), QString()},
+                                                  {QStringLiteral("canceled"), QStringLiteral("canceled")},
+                                                  {QStringLiteral("queued"), QStringLiteral("queued")},
+                                                  {QStringLiteral("waiting"), QStringLiteral("waiting_for_external_tool")}};
+        if (words.size() != 2 || !ends.contains(words[1]))
+            return fail(canvasHelp());
+        setCanvasJobEnd(ends.value(words[1]));
+        return QStringList{m_jobEnd.isEmpty() ? QStringLiteral("Canvas grade jobs run as on Canvas")
+                                              : QStringLiteral("Canvas grade jobs end %1").arg(m_jobEnd)};
+    }
+    if (words[0] == u"groups") {
+        bool ok = words.size() >= 2;
+        const qint64 category = words.value(1).toLongLong(&ok);
+        QList<QList<int>> groups;
+        for (const QString &g : words.mid(2)) {
+            bool good = false;
+            groups.append(users(g, &good));
+            ok = ok && good;
+        }
+        if (!ok)
+            return fail(canvasHelp());
+        setCanvasGroups(category, groups);
+        return QStringList{QStringLiteral("Canvas group category %1: %2 group(s)").arg(category).arg(groups.size())};
+    }
+    if (words.size() < 2)
+        return fail(canvasHelp());
+    const QString course = words.value(0);
+    bool byId = false;
+    qint64 assignment = words.value(1).toLongLong(&byId);
+    QStringList made;
+    if (!byId) {
+        // By name: the teacher's own assignment of that name, made (published, its rows
+        // there, "points=N" points, 1 unless given) where the course has none.
+        QList<CanvasAssignment> &list = canvasAssignments(course);
+        for (const CanvasAssignment &a : std::as_const(list))
+            if (same(a.name, words[1]) && !assignment)
+                assignment = a.id;
+        if (!assignment) {
+            double points = 1;
+            for (const QString &w : words.mid(2))
+                if (w.startsWith(QLatin1String("points=")))
+                    points = w.mid(7).toDouble();
+            list.append({m_nextAssignment++, words[1], points, true, QStringLiteral("Made by the teacher.")});
+            assignment = list.last().id;
+            for (const int user : canvasStudents())
+                makeRow(course, assignment, user);
+            made << QStringLiteral("Canvas course %1: assignment %2 \"%3\" made, %4 points").arg(course).arg(assignment).arg(words[1]).arg(points);
+        }
+    }
+    std::optional<CanvasGrading> g = canvasGrading(course, assignment);
+    if (!g)
+        return fail(QStringLiteral("canvas: no assignment %1 in course %2").arg(words.value(1), course));
+    QList<int> excuse;
+    for (const QString &w : words.mid(2)) {
+        const QString key = w.section(u'=', 0, 0);
+        const QString value = w.section(u'=', 1);
+        bool good = !value.isEmpty();
+        if (key == u"grading")
+            g->gradingType = value;
+        else if (key == u"group")
+            g->groupCategoryId = value == u"none" ? 0 : value.toLongLong(&good);
+        else if (key == u"individually" && (value == u"on" || value == u"off"))
+            g->gradeGroupStudentsIndividually = value == u"on";
+        else if (key == u"moderated" && (value == u"on" || value == u"off"))
+            g->moderatedGrading = value == u"on";
+        else if (key == u"released" && (value == u"on" || value == u"off"))
+            g->gradesPublished = value == u"on";
+        else if (key == u"closed") {
+            const QList<int> closed = users(value, &good);
+            g->closedFor = QSet<int>(closed.cbegin(), closed.cend());
+        } else if (key == u"excuse")
+            excuse = users(value, &good);
+        else if (key != u"points" || byId)
+            good = false;
+        if (!good)
+            return fail(canvasHelp());
+    }
+    setCanvasGrading(course, assignment, *g);
+    for (const int user : std::as_const(excuse))
+        excuseCanvas(course, assignment, user);
+    QStringList closed;
+    for (const int user : std::as_const(g->closedFor))
+        closed << QString::number(user);
+    closed.sort();
+    return made + QStringList{QStringLiteral("Canvas course %1, assignment %2: grading %3, group category %4%5, moderated %6%7, "
+                                      "closed for %8")
+                           .arg(course)
+                           .arg(assignment)
+                           .arg(g->gradingType)
+                           .arg(g->groupCategoryId ? QString::number(g->groupCategoryId) : QStringLiteral("none"))
+                           .arg(g->groupCategoryId ? (g->gradeGroupStudentsIndividually ? QStringLiteral(" (individually)")
+                                                                                        : QStringLiteral(" (as a group)"))
+                                                   : QString())
+                           .arg(g->moderatedGrading ? QStringLiteral("yes") : QStringLiteral("no"))
+                           .arg(g->moderatedGrading ? (g->gradesPublished ? QStringLiteral(" (released)") : QStringLiteral(" (in progress)"))
+                                                    : QString())
+                           .arg(closed.isEmpty() ? QStringLiteral("nobody") : closed.join(u','))};
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -1357,7 +1628,7 @@ QList<CourseSystemSim::CanvasAssignment> &CourseSystemSim::canvasAssignments(con
         // The sample's assignments are older than the students' enrolments: their rows are
         // there, but for students enrolled since whose job has not run.
         for (const GradeItem &g : std::as_const(m_institution.gradeItems)) {
-            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first.")});
+            list.append({g.id.toLongLong(), g.name, g.pointsPossible, g.published, QStringLiteral("Read chapter 3 first."), g.canvas});
             for (const int user : canvasStudents())
                 if (!m_awaitingRows.contains(user))
                     makeRow(courseId, list.last().id, user);
@@ -1654,8 +1925,16 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     QList<CanvasAssignment> &list = canvasAssignments(course);
     const auto json = [](const CanvasAssignment &a) {
-        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", a.gradingType},
-                           {"description", a.description}, {"published", a.published}};
+        // The grading fields as Canvas serialises them: group_category_id null without a group
+        // set; in_closed_grading_period when the due date of any student falls in a closed
+        // period; grades_published only when asked for (never here).
+        const CanvasGrading &g = a.grading;
+        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", g.gradingType},
+                           {"description", a.description}, {"published", a.published},
+                           {"group_category_id", g.groupCategoryId ? QJsonValue(g.groupCategoryId) : QJsonValue()},
+                           {"grade_group_students_individually", g.gradeGroupStudentsIndividually},
+                           {"moderated_grading", g.moderatedGrading},
+                           {"in_closed_grading_period", !g.closedFor.isEmpty()}};
     };
     const auto formValues = [&r] {
         QMap<QString, QString> out;
@@ -1679,8 +1958,8 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
             CanvasAssignment a{m_nextAssignment++, form.value(QStringLiteral("assignment[name]")),
                                form.value(QStringLiteral("assignment[points_possible]")).toDouble(),
                                form.value(QStringLiteral("assignment[published]")) == u"true",
-                               form.value(QStringLiteral("assignment[description]")),
-                               form.value(QStringLiteral("assignment[grading_type]"), QStringLiteral("points"))};
+                               form.value(QStringLiteral("assignment[description]"))};
+            a.grading.gradingType = form.value(QStringLiteral("assignment[grading_type]"), QStringLiteral("points"));
             list.append(a);
             // Its rows come from a background job, some time after this answer.
             m_jobs.append({jobClockMs(), course, a.id, 0});
@@ -1708,7 +1987,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
         if (form.contains(QStringLiteral("assignment[description]")))
             assignment->description = form.value(QStringLiteral("assignment[description]"));
         if (form.contains(QStringLiteral("assignment[grading_type]")))
-            assignment->gradingType = form.value(QStringLiteral("assignment[grading_type]"));
+            assignment->grading.gradingType = form.value(QStringLiteral("assignment[grading_type]"));
         return jsonReply(200, QJsonDocument(json(*assignment)));
     }
     if (*route == u"canvas-bulk-write") {

@@ -114,12 +114,30 @@ struct Student
     QString remoteId;
 };
 
+// How Canvas grades an assignment, as its JSON tells it and its grade job follows it.
+struct CanvasGrading
+{
+    // "points", "percent", "letter_grade", "gpa_scale" keep a number as points; "pass_fail"
+    // keeps only full points or 0; "not_graded" keeps none.
+    QString gradingType = QStringLiteral("points");
+    // A group assignment (0: none): unless graded individually, a grade goes to every member
+    // of the student's group in that category.
+    qint64 groupCategoryId = 0;
+    bool gradeGroupStudentsIndividually = false;
+    // Moderated, and its grades not released yet: the job stops at its first student.
+    bool moderatedGrading = false;
+    bool gradesPublished = true;
+    // The students whose grading period of the assignment is closed: the job stops at them.
+    QSet<int> closedFor{};
+};
+
 struct GradeItem
 {
     QString id;
     QString name;
     double pointsPossible = 100;
     bool published = true;   // Canvas: an unpublished assignment takes no grades
+    CanvasGrading canvas{};
 };
 
 struct Institution
@@ -272,6 +290,26 @@ public:
     // Every held score, one console line each: "SYSTEM course ID: student item=score/points".
     QStringList scoreLines() const;
 
+    // ---- how Canvas grades ----
+    // The grading of an assignment of a course (false when the course has no such
+    // assignment); it applies to the jobs that run from then on.
+    bool setCanvasGrading(const QString &courseId, qint64 assignmentId, const CanvasGrading &grading);
+    std::optional<CanvasGrading> canvasGrading(const QString &courseId, qint64 assignmentId);
+    // The groups of a group category: each list one group's Canvas user ids.
+    void setCanvasGroups(qint64 categoryId, const QList<QList<int>> &groups);
+    // The teacher excuses the student: the row is excused with no score, until a grade job
+    // grades the student again (a bulk update without "excuse" un-excuses).
+    void excuseCanvas(const QString &courseId, qint64 assignmentId, int canvasUserId);
+    bool canvasExcused(const QString &courseId, qint64 assignmentId, int canvasUserId) const;
+    // How the grade jobs end: "" runs them as Canvas does; "canceled" (someone cancels each
+    // before it runs), "queued" or "waiting_for_external_tool" (each stays so).
+    void setCanvasJobEnd(const QString &state) { m_jobEnd = state; }
+    // The console's and the command line's "canvas ..." text (see canvasHelp()); an
+    // assignment named in quotes that the course lacks is made as the teacher's own. The
+    // lines to show, or nullopt with the message.
+    std::optional<QStringList> canvasCommand(const QString &text, QString *error);
+    static QString canvasHelp();
+
     // The time-stamped key the plug-ins accept: SHA-1 of "<admin key>:<time>", "|", time.
     static QString timeStampedKey(const QString &adminKey, qint64 unixSeconds);
 
@@ -389,13 +427,19 @@ private:
         double pointsPossible = 0;
         bool published = true; // created ones only with assignment[published]=true
         QString description{};
-        QString gradingType = QStringLiteral("points");
+        CanvasGrading grading{};
     };
     QMap<QString, QList<CanvasAssignment>> m_assignments; // course -> assignments
     qint64 m_nextAssignment = 7000;
     // The course's assignments, the sample's first (with their rows) when it has none yet.
     QList<CanvasAssignment> &canvasAssignments(const QString &courseId);
     QMap<QString, QMap<QString, QList<HeldScore>>> m_scores; // "SYSTEM|course" -> student -> scores
+    QHash<qint64, QHash<int, int>> m_groups;                 // category -> user -> group
+    QSet<QString> m_excused;                                 // "course|assignment|user"
+    QString m_jobEnd;
+    int m_nextErrorReport = 4100;
+    // A student's score in a Canvas assignment: set, or cleared (no score).
+    void holdCanvasScore(const QString &courseId, const CanvasAssignment &a, int user, std::optional<double> score);
 
     testserver::TestServer m_server;
     Institution m_institution;

@@ -220,10 +220,11 @@ TEST_F(CanvasRoads, TermUploadReadsAndWritesInBulkAndOnlyWhatChanged)
     ASSERT_EQ(held.size(), students);
     EXPECT_EQ(held.value("2250").size(), sessions);
     // The class list (3 pages), the assignments (1), the scores (250 students in 3 pages), 12
-    // writes and their progress, each asked twice (running, then completed).
+    // writes and their progress, each asked twice (running, then completed), and the scores
+    // once more, as Canvas holds them after the jobs (3 pages).
     EXPECT_EQ(canvasRequests("/update_grades").size(), sessions);
-    EXPECT_EQ(canvasRequests("/students/submissions").size(), 3);
-    EXPECT_LE(canvasRequests().size(), 3 + 1 + 3 + 3 * sessions);
+    EXPECT_EQ(canvasRequests("/students/submissions").size(), 3 + 3);
+    EXPECT_LE(canvasRequests().size(), 3 + 1 + 3 + 3 * sessions + 3);
 
     sim.clearRequests();
     users[4].second[2][2] = QStringLiteral("9.5");

@@ -41,6 +41,18 @@ protected:
         QFile f(QDir(dir.path()).filePath(path));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The program set up for another campus (started) and logged in there as the Canvas
+    // teacher of course 1013.
+    void canvasTeacherAt(CourseSystemSim &campus)
+    {
+        campus.writeSetup(dir.path());
+        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
+        settings->setSecretStore(&secrets);
+        remake();
+        choose(Canvas, "cteacher@example.edu", "CKEY-1");
+        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
+        state->gCourseID = QStringLiteral("1013");
+    }
     QString heldText(const QString &system, const QString &course) const
     {
         QStringList out;
@@ -325,13 +337,7 @@ TEST_F(Posting, CanvasScoresReachStudentsWhoseRowsAreNotMadeYet)
         CourseSystemSim campus(testserver::sharedTestCa().ca, coursesim::Institution::sample(4, c.newAssignments ? 0 : 2));
         campus.setCanvasJobDelayMs(-1); // the job never runs during the upload
         ASSERT_TRUE(campus.start());
-        campus.writeSetup(dir.path());
-        settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
-        settings->setSecretStore(&secrets);
-        remake();
-        choose(Canvas, "cteacher@example.edu", "CKEY-1");
-        state->strAdminSSOKey = QStringLiteral("canvas-token-1");
-        state->gCourseID = QStringLiteral("1013");
+        canvasTeacherAt(campus);
         QList<QPair<QString, QList<QStringList>>> users;
         for (int n = 1; n <= 4; ++n)
             users.append({QStringLiteral("student%1@example.edu").arg(n), {{"Session 1", "10", QString::number(n)}, {"Session 2", "20", "7"}}});
@@ -403,19 +409,181 @@ TEST_F(Posting, CanvasFailedJobReportsWhatCanvasHoldsAfterwards)
     // students' own ids.
     CourseSystemSim fresh(testserver::sharedTestCa().ca);
     ASSERT_TRUE(fresh.start());
-    fresh.writeSetup(dir.path());
-    settings = std::make_unique<ModXML>(fw::FolderItem(dir.path()), settings->profile());
-    settings->setSecretStore(&secrets);
-    remake();
+    canvasTeacherAt(fresh);
     ws->canvasProgressWaitMs = 0;
-    choose(Canvas, "cteacher@example.edu", "CKEY-1");
-    state->strAdminSSOKey = QStringLiteral("canvas-token-1");
-    state->gCourseID = QStringLiteral("1013");
     fresh.fault(QStringLiteral("canvas-progress"), Fault{.body = QByteArray(R"({"id":1,"workflow_state":"failed","message":"no grader"})")});
     ASSERT_TRUE(post(document)) << state->strCMSError.toStdString();
     EXPECT_TRUE(fresh.heldScores("CANVAS", "1013").isEmpty());
     EXPECT_EQ(state->gTransDescrip.toStdString(),
               "<?xml version='1.0' encoding='utf-8'?> <errors courseid='1013'> <genericerrors><error Message='Canvas stopped "
               "writing the scores of &quot;Session 1&quot; (no grader): 3 score(s) were not written, of student1@example.edu, "
-              "student2@example.edu, student3@example.edu. Upload again to send them.'/></genericerrors> </errors>");
+              "student2@example.edu, student3@example.edu.'/></genericerrors> </errors>");
+}
+
+namespace {
+
+// The Canvas teacher's upload of "Session 1" (assignment 501, 10 points) in course 1013 of a
+// campus of its own with 5 students: one score per student, student1 first; the report's
+// generic messages, "" for a clean upload.
+class CanvasGrading : public Posting
+{
+protected:
+    void SetUp() override
+    {
+        Posting::SetUp();
+        fresh();
+    }
+    // A new campus (no score held) and the program logged in to it.
+    void fresh()
+    {
+        campus.reset();
+        campus = std::make_unique<CourseSystemSim>(testserver::sharedTestCa().ca, coursesim::Institution::sample(5, 1));
+        ASSERT_TRUE(campus->start());
+        canvasTeacherAt(*campus);
+        ws->canvasProgressWaitMs = 0;
+        ws->canvasProgressPolls = 6;
+        campus->setCanvasGroups(9, {{2001, 2002}, {2003, 2004}});
+    }
+    std::string upload(const QStringList &scores)
+    {
+        QList<QPair<QString, QList<QStringList>>> users;
+        for (int n = 1; n <= scores.size(); ++n)
+            users.append({QStringLiteral("student%1@example.edu").arg(n), {{"Session 1", "10", scores[n - 1]}}});
+        state->gTransDescrip.clear();
+        if (!post(uploadDocument("1013", users)))
+            return "failed: " + state->strCMSError.toStdString();
+        QStringList messages;
+        const QString report = state->gTransDescrip;
+        for (qsizetype at = report.indexOf("Message='"); at >= 0; at = report.indexOf("Message='", at + 1))
+            messages << report.mid(at + 9, report.indexOf(u'\'', at + 9) - at - 9).replace("&quot;", "\"").replace("&apos;", "'");
+        if (report.contains("<Userdoesnotexisterrors>"))
+            messages << QStringLiteral("(not enrolled)");
+        return messages.join(u'\n').toStdString();
+    }
+    // What Canvas holds of "Session 1": "user=score ...".
+    std::string session1() const
+    {
+        QStringList out;
+        const auto held = campus->heldScores("CANVAS", "1013");
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            for (const coursesim::HeldScore &h : *it)
+                if (h.item == u"Session 1")
+                    out << it.key() + u'=' + QString::number(h.score);
+        return out.join(u' ').toStdString();
+    }
+    void grading(const coursesim::CanvasGrading &g) { ASSERT_TRUE(campus->setCanvasGrading("1013", 501, g)); }
+    // One case on a new campus: the assignment graded so, the scores uploaded, what Canvas
+    // then holds and the report.
+    struct Case
+    {
+        const char *what;
+        coursesim::CanvasGrading grading;
+        QString held, report;
+    };
+    void check(const Case &c, const QStringList &scores)
+    {
+        SCOPED_TRACE(c.what);
+        fresh();
+        grading(c.grading);
+        EXPECT_EQ(upload(scores), c.report.toStdString());
+        EXPECT_EQ(session1(), c.held.toStdString());
+    }
+    std::unique_ptr<CourseSystemSim> campus;
+};
+
+const QString groupWhy = QStringLiteral(
+    "Canvas grades the assignment by group and would give each student's score to the whole group. Set it to grade students "
+    "individually in Canvas, then upload again.");
+const QString allSent = QStringLiteral("2001=3 2002=4 2003=7 2004=4.5");
+
+} // namespace
+
+// An assignment that Canvas grades otherwise than in points gets no score and is named: a
+// group assignment graded as a group, pass/fail and not graded; the types that keep the
+// number as points are sent.
+TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
+{
+    const Case cases[] = {
+        {"group graded as a group", {.groupCategoryId = 9}, "", "The 4 score(s) of \"Session 1\" were not sent: " + groupWhy},
+        {"group graded individually", {.groupCategoryId = 9, .gradeGroupStudentsIndividually = true}, allSent, ""},
+        {"pass/fail", {.gradingType = QStringLiteral("pass_fail")}, "",
+         "The 4 score(s) of \"Session 1\" were not sent: the assignment is graded pass/fail in Canvas, which keeps only full "
+         "points or 0."},
+        {"not graded", {.gradingType = QStringLiteral("not_graded")}, "",
+         "The 4 score(s) of \"Session 1\" were not sent: the assignment is not graded in Canvas, which keeps no score."},
+        {"percent", {.gradingType = QStringLiteral("percent")}, allSent, ""},
+        {"letter grade", {.gradingType = QStringLiteral("letter_grade")}, allSent, ""},
+        {"GPA scale", {.gradingType = QStringLiteral("gpa_scale")}, allSent, ""},
+    };
+    for (const Case &c : cases)
+        check(c, {"3", "4", "7", "4.5"});
+}
+
+// A student whose grade Canvas may not change stops its job there: the upload sends the
+// students after it again, so that every open student is written by one upload, and names
+// each refused one with why.
+TEST_F(CanvasGrading, AStoppedJobStillWritesEveryOpenStudent)
+{
+    const Case cases[] = {
+        {"the first student's grading period closed", {.closedFor = {2001}}, "2002=4 2003=7 2004=4.5 2005=9",
+         "Canvas refused the 1 score(s) of \"Session 1\" for student1@example.edu: the assignment is in a closed grading period "
+         "for them."},
+        {"two closed, one of them last", {.closedFor = {2002, 2005}}, "2001=3 2003=7 2004=4.5",
+         "Canvas refused the 2 score(s) of \"Session 1\" for student2@example.edu, student5@example.edu: the assignment is in a "
+         "closed grading period for them."},
+        {"moderation in progress", {.moderatedGrading = true, .gradesPublished = false}, "",
+         "Canvas refused the 5 score(s) of \"Session 1\": the assignment is being moderated. Release its grades in Canvas, then "
+         "upload again."},
+    };
+    for (const Case &c : cases)
+        check(c, {"3", "4", "7", "4.5", "9"});
+    // The rounds are bounded: past them the scores left are named for the next upload.
+    fresh();
+    grading({.closedFor = {2001, 2002, 2003}});
+    ws->canvasStopRounds = 2;
+    EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}),
+              "Canvas refused the 2 score(s) of \"Session 1\" for student1@example.edu, student2@example.edu: the assignment is in "
+              "a closed grading period for them.\n"
+              "Canvas stopped writing the scores of \"Session 1\" too often: 3 score(s) were not sent, of student3@example.edu, "
+              "student4@example.edu, student5@example.edu. Upload again to send them.");
+    EXPECT_EQ(session1(), "");
+}
+
+// An excused student keeps the excusal: no score is sent and the report names them.
+TEST_F(CanvasGrading, ExcusedStudentsKeepTheirExcusal)
+{
+    campus->excuseCanvas("1013", 501, 2002);
+    EXPECT_EQ(upload({"3", "4", "7"}),
+              "The 1 score(s) of \"Session 1\" were not sent: Canvas holds student2@example.edu as excused.");
+    EXPECT_EQ(session1(), "2001=3 2003=7");
+    EXPECT_TRUE(campus->canvasExcused("1013", 501, 2002));
+}
+
+// Only a score that Canvas holds as sent counts as sent: a job that ends canceled, or that
+// completes keeping other scores than those sent, is named; one that never ends too.
+TEST_F(CanvasGrading, OnlyScoresCanvasHoldsAsSentCountAsSent)
+{
+    QString error;
+    ASSERT_TRUE(campus->canvasCommand("jobs canceled", &error));
+    EXPECT_EQ(upload({"3", "4"}),
+              "Canvas's job writing the scores of \"Session 1\" was canceled: 2 score(s) were not written, of student1@example.edu, "
+              "student2@example.edu. Upload again to send them.");
+    ASSERT_TRUE(campus->canvasCommand("jobs waiting", &error));
+    EXPECT_EQ(upload({"3", "4"}),
+              "Canvas had not finished writing the 2 score(s) of \"Session 1\" when the upload stopped waiting: please check them "
+              "in Canvas.");
+    ASSERT_TRUE(campus->canvasCommand("jobs normal", &error));
+    EXPECT_EQ(upload({"3", "4"}), "");
+    EXPECT_EQ(session1(), "2001=3 2002=4");
+
+    // A grading rule the upload does not read: the assignment list says nothing of pass/fail.
+    fresh();
+    grading({.gradingType = QStringLiteral("pass_fail")});
+    campus->fault(QStringLiteral("canvas-assignments"),
+                  Fault{.body = QByteArray(R"([{"id":501,"name":"Session 1","points_possible":10,"published":true}])")});
+    writeScoreFile();
+    EXPECT_EQ(upload({"10", "7"}),
+              "Canvas did not keep the 1 score(s) of \"Session 1\" as sent, of student2@example.edu: please check them in Canvas.");
+    EXPECT_EQ(session1(), "2001=10");
+    EXPECT_EQ(filesIn("Uploaded/CSV").size(), 0);
 }

@@ -1,5 +1,6 @@
 // coursesystem-sim [--port P] [--setup FOLDER] [--shared-key KEY] [--fault ROUTE=SPEC ...] [--students N] [--items M]
 //                  [--clock-skew S] [--d2l-callback-port P] [--rate-limit SPEC ...] [--job-delay S]
+//                  [--canvas SPEC ...]
 //
 // Serves the simulated campus over HTTPS on 127.0.0.1 with a throw-away CA, writes the CA's
 // certificate into the runtime folder and prints the address, that file and the sample
@@ -9,7 +10,10 @@
 // console's "ratelimit" command on standard input. --job-delay sets how long after an
 // assignment's creation (or a late enrolment) Canvas's background job makes its submission
 // rows (seconds, default 5; "never": only the console's "jobs run"); so does the console's
-// "jobdelay". Ends on SIGINT or SIGTERM, or "quit".
+// "jobdelay". --canvas sets how Canvas grades an assignment, its groups and how its grade
+// jobs end ("1013 501 grading=pass_fail", "1013 502 group=9 closed=2001", "groups 9
+// 2001,2002 2003,2004", "jobs canceled"); so does the console's "canvas". Ends on SIGINT or
+// SIGTERM, or "quit".
 #include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 #include "tools/testserver/SimConsole.h"
@@ -57,6 +61,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Seconds after an assignment's creation, or a late enrolment, until Canvas's background "
                                      "job makes its submission rows; \"never\": only the console's \"jobs run\"."),
                       QStringLiteral("S"), QString::number(coursesim::CourseSystemSim::defaultCanvasJobDelayMs / 1000.0)});
+    parser.addOption({QStringLiteral("canvas"),
+                      QStringLiteral("How Canvas grades: COURSE ASSIGNMENT key=value..., groups CATEGORY USER,USER ..., or "
+                                     "jobs normal|canceled|queued|waiting, as the console's \"canvas\" (repeatable)."),
+                      QStringLiteral("spec")});
     parser.process(app);
 
     const int students = parser.value(QStringLiteral("students")).toInt();
@@ -106,6 +114,16 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    for (const QString &spec : parser.values(QStringLiteral("canvas"))) {
+        QString error;
+        const auto lines = sim.canvasCommand(spec, &error);
+        if (!lines) {
+            out(QStringLiteral("coursesystem-sim: --canvas: %1").arg(error));
+            return 2;
+        }
+        for (const QString &l : *lines)
+            out(l);
+    }
     if (parser.isSet(QStringLiteral("shared-key")))
         sim.institution().adminSharedKey = parser.value(QStringLiteral("shared-key")).trimmed();
     coursesim::installAdminRoutes(sim);
@@ -149,7 +167,8 @@ int main(int argc, char **argv)
     };
     out(delayLine());
     out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", "
-                       "\"jobdelay 5\", \"jobdelay never\", \"jobs\", \"jobs run\", \"quit\"."));
+                       "\"jobdelay 5\", \"jobdelay never\", \"jobs\", \"jobs run\", \"canvas 1013 501 grading=pass_fail\", "
+                       "\"quit\"."));
     sim.setConsole([](const QString &line) { out(line); });
     // The jobs that come due run now, not only at the next request, so the console tells them.
     QTimer jobs;
@@ -176,9 +195,16 @@ int main(int argc, char **argv)
                     out(QStringLiteral("Canvas job waiting: ") + l);
             return;
         }
+        if (words.first() == QLatin1String("canvas")) {
+            const auto reply = sim.canvasCommand(words.mid(1).join(u' '), &error);
+            for (const QString &l : reply ? *reply : QStringList{error})
+                out(l);
+            return;
+        }
         if (words.first() != QLatin1String("ratelimit")) {
             out(QStringLiteral("commands: ratelimit [canvas|d2l] [on|off|never] [name=number ...], ratelimit off, "
-                               "jobdelay <seconds>|never, jobs, jobs run, quit"));
+                               "jobdelay <seconds>|never, jobs, jobs run, ")
+                + coursesim::CourseSystemSim::canvasHelp() + QStringLiteral(", quit"));
             return;
         }
         const auto reply = sim.rateLimits().command(words.mid(1).join(u' '), &error);

@@ -142,3 +142,123 @@ TEST(CanvasSubmissions, BulkJobWritesWhomItFindsAndFailsNamingTheOthers)
     ASSERT_TRUE(drafts.start());
     EXPECT_EQ(canvas(drafts, "assignments/599/submissions/update_grades", "POST", "grade_data%5B2001%5D%5Bposted_grade%5D=5").status, 401);
 }
+
+namespace {
+
+// A bulk write of "user=score" pairs to assignment 501 of the sample course, followed to its
+// end (or the fourth progress answer): the last progress answer.
+Answer gradeJob(CourseSystemSim &sim, const QList<QPair<int, QString>> &grades)
+{
+    QByteArray form;
+    for (const auto &[user, grade] : grades)
+        form += (form.isEmpty() ? "" : "&") + QByteArray("grade_data%5B") + QByteArray::number(user) + "%5D%5Bposted_grade%5D="
+                + grade.toLatin1();
+    const Answer job = canvas(sim, "assignments/501/submissions/update_grades", "POST", form);
+    const QString progress = QUrl(job.json["url"].toString()).path();
+    Answer now = job;
+    for (int i = 0; i < 4 && !QStringList{"completed", "failed", "canceled"}.contains(now.json["workflow_state"].toString()); ++i)
+        now = canvas(sim, progress);
+    return now;
+}
+
+QString held501(const CourseSystemSim &sim)
+{
+    QStringList out;
+    const auto held = sim.heldScores("CANVAS", "1013");
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        for (const coursesim::HeldScore &h : *it)
+            out << it.key() + u'=' + QString::number(h.score);
+    return out.join(u' ');
+}
+
+} // namespace
+
+// The grade job grades each student as Canvas's does: through the grading type, to the whole
+// group of a group assignment graded as a group, and stopping, failed, at the first student
+// whose grade may not change.
+TEST(CanvasSubmissions, GradeJobGradesAsTheAssignmentIsSetUp)
+{
+    struct Case
+    {
+        const char *what;
+        coursesim::CanvasGrading grading;
+        const char *held;
+        const char *state;
+    };
+    const Case cases[] = {
+        {"points", {}, "2001=3 2002=10 2003=0 2004=4.5", "completed"},
+        {"letter grade: the number as points", {.gradingType = QStringLiteral("letter_grade")}, "2001=3 2002=10 2003=0 2004=4.5", "completed"},
+        {"pass/fail keeps full points or 0", {.gradingType = QStringLiteral("pass_fail")}, "2002=10 2003=0", "completed"},
+        {"not graded keeps none", {.gradingType = QStringLiteral("not_graded")}, "", "completed"},
+        {"graded as a group: the last of each group wins", {.groupCategoryId = 9}, "2001=10 2002=10 2003=4.5 2004=4.5", "completed"},
+        {"group graded individually", {.groupCategoryId = 9, .gradeGroupStudentsIndividually = true},
+         "2001=3 2002=10 2003=0 2004=4.5", "completed"},
+        {"closed for the second student: the job stops there", {.closedFor = {2002}}, "2001=3", "failed"},
+        {"moderation in progress: stops at the first", {.moderatedGrading = true, .gradesPublished = false}, "", "failed"},
+        {"moderated, grades released", {.moderatedGrading = true}, "2001=3 2002=10 2003=0 2004=4.5", "completed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CourseSystemSim sim(coursesim::Institution::sample(4, 1));
+        ASSERT_TRUE(sim.start());
+        sim.setCanvasGroups(9, {{2001, 2002}, {2003, 2004}});
+        ASSERT_TRUE(sim.setCanvasGrading("1013", 501, c.grading));
+        const Answer end = gradeJob(sim, {{2001, "3"}, {2002, "10"}, {2003, "0"}, {2004, "4.5"}});
+        EXPECT_EQ(end.json["workflow_state"].toString(), c.state);
+        EXPECT_EQ(held501(sim), c.held);
+        if (QLatin1String(c.state) == "failed") {
+            EXPECT_TRUE(end.json["message"].toString().startsWith("Unexpected error, ID: ")) << end.json["message"].toString().toStdString();
+        }
+    }
+}
+
+// The assignment's grading fields and the excused rows as Canvas serialises them, an
+// excusal a bulk update clears, and jobs that are canceled or never get their turn.
+TEST(CanvasSubmissions, GradingFieldsExcusedRowsAndJobsThatDoNotRun)
+{
+    CourseSystemSim sim(coursesim::Institution::sample(3, 1));
+    ASSERT_TRUE(sim.start());
+    QString error;
+    ASSERT_TRUE(sim.canvasCommand("1013 501 grading=percent group=9 moderated=on closed=2003 excuse=2002", &error)) << error.toStdString();
+    const QJsonObject a = canvas(sim, "assignments").json.array().at(0).toObject();
+    EXPECT_EQ(a["grading_type"], "percent");
+    EXPECT_EQ(a["group_category_id"].toInteger(), 9);
+    EXPECT_EQ(a["grade_group_students_individually"], false);
+    EXPECT_EQ(a["moderated_grading"], true);
+    EXPECT_EQ(a["in_closed_grading_period"], true);
+    EXPECT_FALSE(sim.canvasCommand("1013 501 grading", &error));
+    EXPECT_FALSE(sim.canvasCommand("1013 999 grading=points", &error));
+    ASSERT_TRUE(sim.canvasCommand("1013 501 grading=points group=none moderated=off closed=none", &error));
+    EXPECT_EQ(canvas(sim, "assignments").json.array().at(0)["group_category_id"], QJsonValue());
+    // By name: the teacher's own assignment, made where the course has none, its rows there.
+    ASSERT_TRUE(sim.canvasCommand("1013 \"Chapter 1 Quiz\" points=5 grading=pass_fail", &error)) << error.toStdString();
+    ASSERT_TRUE(sim.canvasCommand("1013 \"chapter 1 quiz\" closed=2001", &error));
+    const QJsonObject quiz = canvas(sim, "assignments").json.array().at(1).toObject();
+    EXPECT_EQ(quiz["name"], "Chapter 1 Quiz");
+    EXPECT_EQ(quiz["points_possible"], 5);
+    EXPECT_EQ(quiz["grading_type"], "pass_fail");
+    EXPECT_EQ(quiz["in_closed_grading_period"], true);
+    EXPECT_TRUE(sim.canvasHasRow("1013", quiz["id"].toInteger(), 2003));
+
+    const auto row = [&sim](int user) {
+        for (const QJsonValue v : canvas(sim, "students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=501").json.array())
+            if (v["user_id"].toInt() == user)
+                return v["submissions"][0].toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(row(2002)["excused"], true);
+    EXPECT_EQ(row(2002)["score"], QJsonValue());
+    EXPECT_EQ(row(2001)["excused"], false);
+    // A bulk update without "excuse" un-excuses.
+    EXPECT_EQ(gradeJob(sim, {{2002, "6"}}).json["workflow_state"], "completed");
+    EXPECT_EQ(row(2002)["excused"], false);
+    EXPECT_EQ(row(2002)["entered_score"], 6);
+
+    struct Case { const char *command, *state; };
+    for (const Case &c : {Case{"jobs canceled", "canceled"}, Case{"jobs queued", "queued"}, Case{"jobs waiting", "waiting_for_external_tool"}}) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(sim.canvasCommand(c.command, &error));
+        EXPECT_EQ(gradeJob(sim, {{2001, "9"}}).json["workflow_state"], c.state);
+        EXPECT_EQ(row(2001)["score"], QJsonValue());
+    }
+}
