@@ -68,7 +68,9 @@ SecretStore::Outcome KeychainSecretStore::write(const QString &service, const QS
     job.setKey(account);
     job.setTextData(secret);
     runJob(job);
-    return job.error() == QKeychain::NoError ? Outcome::Done : Outcome::NotSaved;
+    if (job.error() == QKeychain::NoError)
+        return Outcome::Done;
+    return job.error() == QKeychain::AccessDeniedByUser ? Outcome::Cancelled : Outcome::NotSaved;
 }
 
 SecretStore::Outcome KeychainSecretStore::remove(const QString &service, const QString &account)
@@ -109,6 +111,8 @@ SecretStore::Outcome MemorySecretStore::write(const QString &service, const QStr
 {
     if (!m_available)
         return Outcome::NotSaved;
+    if (m_cancelsPrompts)
+        return Outcome::Cancelled;
     m_items[{service, account}] = secret;
     return Outcome::Done;
 }
