@@ -70,7 +70,15 @@ SecretStore::Outcome KeychainSecretStore::write(const QString &service, const QS
     runJob(job);
     if (job.error() == QKeychain::NoError)
         return Outcome::Done;
-    return job.error() == QKeychain::AccessDeniedByUser ? Outcome::Cancelled : Outcome::NotSaved;
+    if (job.error() == QKeychain::AccessDeniedByUser)
+        return Outcome::Cancelled;
+    // A desktop keyring whose own prompt the user dismissed (the password of a new keyring)
+    // fails the save with a general error ("Object does not exist at path .../collection/
+    // login"), where a desktop without a secret service fails every call. So a store that
+    // still answers a lookup was there and was declined.
+    Outcome answered = Outcome::Unavailable;
+    (void)read(service, account, &answered);
+    return answered == Outcome::Unavailable ? Outcome::NotSaved : Outcome::Cancelled;
 }
 
 SecretStore::Outcome KeychainSecretStore::remove(const QString &service, const QString &account)

@@ -25,8 +25,8 @@ public:
     virtual ~SecretStore() = default;
     // The secret saved under the item, or nullopt (outcome says why: NotFound or Unavailable).
     virtual std::optional<QString> read(const QString &service, const QString &account, Outcome *outcome = nullptr) = 0;
-    // Saves (replaces) the secret; Done, NotSaved, or Cancelled when the user dismissed the
-    // store's own prompt.
+    // Saves (replaces) the secret; Done, NotSaved, or Cancelled when the store answers but
+    // did not take it because the user dismissed its own prompt.
     virtual Outcome write(const QString &service, const QString &account, const QString &secret) = 0;
     // Removes the item; Done, NotFound or Unavailable.
     virtual Outcome remove(const QString &service, const QString &account) = 0;
