@@ -5,10 +5,12 @@
 #include "framework/io/FileData.h"
 #include "framework/io/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Preferences {
 
@@ -189,6 +191,39 @@ struct SettingsStore::Snapshot
     fw::Dictionary owned; // key -> nil: a set with the dictionary's case-blind keys
 };
 
+// The values the program set for itself, each with the value it stands in front of (its own
+// value: what memory held when it was set, or what a reload of the same course read).
+struct SettingsStore::Passing
+{
+    struct Value
+    {
+        QString key;
+        Entry own;
+        fw::Variant value;
+        PassingUntil until = PassingUntil::PollEnds;
+    };
+    fw::FolderItem file; // the course they were set on
+    std::vector<Value> values;
+
+    Value *find(const QString &k)
+    {
+        for (Value &v : values)
+            if (fw::equals(v.key, k))
+                return &v;
+        return nullptr;
+    }
+};
+
+namespace {
+
+// Memory still holds the passing value (nothing gave the key a value of its own since).
+bool stillPassing(const fw::Dictionary &dict, const QString &k, const fw::Variant &value)
+{
+    return sameEntry(entry(dict, key(k)), Entry{true, value});
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(SettingsProfile profile, FileLocator locator)
     : m_profile(std::move(profile)), m_locator(std::move(locator))
 {
@@ -228,6 +263,15 @@ void SettingsStore::ensureLoaded()
     m_dict = std::move(loaded);
     m_base = std::move(base);
     m_loadedFile = file;
+    // Passing values stand over the course's values as read now; another course has none.
+    if (m_passing && m_passing->file == file) {
+        for (Passing::Value &v : m_passing->values) {
+            v.own = entry(m_dict, key(v.key));
+            m_dict.setValue(key(v.key), v.value);
+        }
+    } else {
+        m_passing.reset();
+    }
     m_state = read.ok ? LoadState::Loaded : LoadState::LoadFailed;
     m_loadError = read.ok ? QString() : read.error;
     if (!read.ok)
@@ -258,6 +302,63 @@ void SettingsStore::PrefsSetValue(const QString &k, const fw::Variant &value)
 {
     ensureLoaded();
     m_dict.setValue(key(k), value);
+    dropPassing(k);
+}
+
+void SettingsStore::PrefsSetPassingValue(const QString &k, const fw::Variant &value, PassingUntil until)
+{
+    ensureLoaded();
+    if (!m_passing || m_passing->file != m_loadedFile) {
+        m_passing = std::make_unique<Passing>();
+        m_passing->file = m_loadedFile;
+    }
+    Passing::Value *v = m_passing->find(k);
+    if (!v) {
+        m_passing->values.push_back({k, entry(m_dict, key(k)), value, until});
+    } else {
+        // A value given to the key meanwhile is the one that comes back.
+        if (!stillPassing(m_dict, v->key, v->value))
+            v->own = entry(m_dict, key(k));
+        v->value = value;
+        v->until = until;
+    }
+    m_dict.setValue(key(k), value);
+}
+
+void SettingsStore::PrefsEndPassingValues()
+{
+    if (!m_passing)
+        return;
+    auto &values = m_passing->values;
+    for (auto it = values.begin(); it != values.end();) {
+        if (it->until != PassingUntil::PollEnds) {
+            ++it;
+            continue;
+        }
+        if (m_state != LoadState::NotLoaded && stillPassing(m_dict, it->key, it->value))
+            apply(m_dict, key(it->key), it->own);
+        it = values.erase(it);
+    }
+}
+
+void SettingsStore::dropPassing(const QString &k)
+{
+    if (!m_passing)
+        return;
+    auto &values = m_passing->values;
+    values.erase(std::remove_if(values.begin(), values.end(), [&](const Passing::Value &v) { return fw::equals(v.key, k); }),
+                 values.end());
+}
+
+// Memory as a save sees it: every key that still holds a passing value holds its own value.
+fw::Dictionary SettingsStore::withOwnValues() const
+{
+    fw::Dictionary memory = m_dict;
+    if (m_passing)
+        for (const Passing::Value &v : m_passing->values)
+            if (stillPassing(m_dict, v.key, v.value))
+                apply(memory, key(v.key), v.own);
+    return memory;
 }
 
 bool SettingsStore::fail(const QString &message)
@@ -289,18 +390,20 @@ bool SettingsStore::PrefsSave()
     fixIncomingPrefs(merged, m_profile);
 
     // This run's keys: those written before and those memory has changed since the load.
+    // Passing values are none of them: memory is taken with the own values they stand over.
+    const fw::Dictionary memory = withOwnValues();
     fw::Dictionary owned = m_base->owned;
-    for (qsizetype i = 0; i < m_dict.count(); ++i) {
-        const fw::Variant k = m_dict.key(i);
-        if (!sameEntry(entry(m_dict, k), entry(m_base->loaded, k)))
+    for (qsizetype i = 0; i < memory.count(); ++i) {
+        const fw::Variant k = memory.key(i);
+        if (!sameEntry(entry(memory, k), entry(m_base->loaded, k)))
             owned.setValue(k, fw::Variant());
     }
     for (qsizetype i = 0; i < m_base->loaded.count(); ++i) {
-        if (!m_dict.hasKey(m_base->loaded.key(i)))
+        if (!memory.hasKey(m_base->loaded.key(i)))
             owned.setValue(m_base->loaded.key(i), fw::Variant());
     }
     for (qsizetype i = 0; i < owned.count(); ++i)
-        apply(merged, owned.key(i), entry(m_dict, owned.key(i)));
+        apply(merged, owned.key(i), entry(memory, owned.key(i)));
 
     // The older forms of the two memory-only settings, beside them.
     if (merged.hasKey(key(kSessionPoints))
@@ -330,6 +433,7 @@ bool SettingsStore::PrefsSaveSingleValue(const QString &k, const fw::Variant &va
     if (const fw::Variant *stored = m_dict.find(key(k)); stored && *stored == value) // texts compare case-blind
         return true;
     m_dict.setValue(key(k), value);
+    dropPassing(k);
     if (DontSavePrefs)
         return true;
     const fw::FolderItem file = m_loadedFile;
@@ -355,6 +459,7 @@ bool SettingsStore::PrefsSaveSingleValueGivenFile(const QString &k, const fw::Va
     if (!own.isNull() && own == file) {
         ensureLoaded();
         m_dict.setValue(key(k), value);
+        dropPassing(k);
         m_base->loaded.setValue(key(k), value);
         m_base->owned.remove(key(k));
     }
@@ -529,6 +634,11 @@ fw::Variant PrefsValue(const QString &key, const fw::Variant &defaultValue)
 }
 QString PrefsString(const QString &key) { return store().PrefsString(key); }
 void PrefsSetValue(const QString &key, const fw::Variant &value) { store().PrefsSetValue(key, value); }
+void PrefsSetPassingValue(const QString &key, const fw::Variant &value, PassingUntil until)
+{
+    store().PrefsSetPassingValue(key, value, until);
+}
+void PrefsEndPassingValues() { store().PrefsEndPassingValues(); }
 bool PrefsSave() { return store().PrefsSave(); }
 bool PrefsSaveSingleValue(const QString &key, const fw::Variant &value)
 {

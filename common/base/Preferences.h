@@ -29,6 +29,14 @@
 //    changes, and unless DontSavePrefs is set the file is re-read, this one key changed, and
 //    the file written atomically. PrefsSaveSingleValueGivenFile does the same on any file and
 //    changes the cache only when that file is the current course's.
+//  - Passing values (PrefsSetPassingValue): a value the running program sets for itself, a
+//    poll's own countdown for instance, is read like any other but is no setting of the
+//    course: no save writes it (a whole save writes the value it stands in front of, the
+//    "own" value), and PrefsEndPassingValues puts the own value back in memory. A passing
+//    value ends early once its key is given a value of its own (PrefsSetValue, a single-value
+//    save, or a direct change of the dictionary to another value). It outlives a
+//    PrefsRevert of the same course (set again over the reloaded value) and goes with a
+//    change of course.
 //  - Values with quotes or line breaks are written so that they read back the same (the
 //    key-value dialect doubles quotes and keeps line breaks inside the quotes).
 #pragma once
@@ -83,6 +91,10 @@ struct SettingsProfile
     static SettingsProfile instructor(std::function<QString()> currentCourseName = {});
 };
 
+// How long a passing value stands: until the poll that set it ends (PrefsEndPassingValues),
+// or for the rest of the run on this course.
+enum class PassingUntil { PollEnds, CourseCloses };
+
 // Finds the settings file of the current course ("SessionData"/"Config.csv"); a null item
 // when no course folder is open.
 using FileLocator = std::function<fw::FolderItem()>;
@@ -109,6 +121,11 @@ public:
     // The stored value as text; "" when absent.
     QString PrefsString(const QString &key);
     void PrefsSetValue(const QString &key, const fw::Variant &value);
+    // A passing value (see above): read by every read, written by no save.
+    void PrefsSetPassingValue(const QString &key, const fw::Variant &value,
+                              PassingUntil until = PassingUntil::PollEnds);
+    // The poll ends: every passing value that stood until then gives way to its own value.
+    void PrefsEndPassingValues();
     // Whole save (see above). False when nothing was written (the reason in lastError()).
     bool PrefsSave();
     bool PrefsSaveSingleValue(const QString &key, const fw::Variant &value);
@@ -132,7 +149,10 @@ public:
 
 private:
     struct Snapshot;
+    struct Passing;
     void ensureLoaded();
+    void dropPassing(const QString &key);
+    fw::Dictionary withOwnValues() const;
     bool fail(const QString &message);
 
     SettingsProfile m_profile;
@@ -140,6 +160,7 @@ private:
     LoadState m_state = LoadState::NotLoaded;
     fw::Dictionary m_dict;
     std::unique_ptr<Snapshot> m_base;
+    std::unique_ptr<Passing> m_passing;
     fw::FolderItem m_loadedFile;
     QString m_loadError;
     QString m_lastError;
@@ -158,6 +179,9 @@ fw::Dictionary &PrefsDictionary(bool reload = false);
 fw::Variant PrefsValue(const QString &key, const fw::Variant &defaultValue);
 QString PrefsString(const QString &key);
 void PrefsSetValue(const QString &key, const fw::Variant &value);
+void PrefsSetPassingValue(const QString &key, const fw::Variant &value,
+                          PassingUntil until = PassingUntil::PollEnds);
+void PrefsEndPassingValues();
 bool PrefsSave();
 bool PrefsSaveSingleValue(const QString &key, const fw::Variant &value);
 bool PrefsSaveSingleValueGivenFile(const QString &key, const fw::Variant &value,

@@ -176,10 +176,11 @@ bool WebVotingConfig::saveServiceAttribute(const QString &name, const QString &v
     return write(*doc);
 }
 
-bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString &password, bool remember, bool *kept)
+bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString &password, bool remember,
+                                            fw::crypto::SecretStore::Outcome *kept)
 {
     if (kept)
-        *kept = false;
+        *kept = fw::crypto::SecretStore::Outcome::NotSaved;
     auto doc = read();
     if (!doc || !doc->root())
         return false;
@@ -196,18 +197,20 @@ bool WebVotingConfig::SaveInstructorDetails(const QString &email, const QString 
     const auto service = root->elementAt(0);
     const QString host = service ? fw::trim(service->attribute(QStringLiteral("wsHost"))) : QString();
     if (remember && !host.isEmpty()) {
-        const bool done = keepItem(account, host, password);
+        const fw::crypto::SecretStore::Outcome answered = keepItem(account, host, password);
         if (kept)
-            *kept = done;
+            *kept = answered == fw::crypto::SecretStore::Outcome::Done || answered == fw::crypto::SecretStore::Outcome::Cancelled
+                        ? answered
+                        : fw::crypto::SecretStore::Outcome::NotSaved;
     } else
         store().remove(secretService(), account);
     return write(*doc);
 }
 
-bool WebVotingConfig::keepItem(const QString &account, const QString &host, const QString &password) const
+fw::crypto::SecretStore::Outcome WebVotingConfig::keepItem(const QString &account, const QString &host,
+                                                           const QString &password) const
 {
-    return store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password))
-           == fw::crypto::SecretStore::Outcome::Done;
+    return store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(password));
 }
 
 bool WebVotingConfig::keepsPasswords() const
@@ -223,7 +226,7 @@ bool WebVotingConfig::KeepPassword(const QString &email, const QString &password
     const QString host = FetchHostAddress();
     if (!m_profile.writable || account.isEmpty() || host.isEmpty() || fw::trim(password).isEmpty())
         return false;
-    return keepItem(account, host, password);
+    return keepItem(account, host, password) == fw::crypto::SecretStore::Outcome::Done;
 }
 
 void WebVotingConfig::ForgetPassword(const QString &email, const QString &password)

@@ -19,6 +19,7 @@
 // gradebook also looks beside itself and never creates or writes anything (its profile).
 #pragma once
 
+#include "framework/crypto/SecretStore.h"
 #include "framework/io/FolderItem.h"
 #include "framework/xml/Dom.h"
 
@@ -26,9 +27,6 @@
 
 #include <optional>
 
-namespace fw::crypto {
-class SecretStore;
-}
 namespace fw::net {
 class HttpClient;
 }
@@ -92,8 +90,11 @@ public:
     // The instructor's account: e-mail trimmed and lower-cased, "Pwd" empty, "AutoSave";
     // with remember the trimmed password goes into the store, else the address's item is
     // removed. False when there is no (readable) file or it could not be written. kept, when
-    // given, tells whether the store took the password (false without a secret service).
-    bool SaveInstructorDetails(const QString &email, const QString &password, bool remember, bool *kept = nullptr);
+    // given, tells what the store answered to the password: Done when it took it, Cancelled
+    // when the teacher dismissed its own prompt, NotSaved otherwise (no secret service, no
+    // service address, nothing to remember).
+    bool SaveInstructorDetails(const QString &email, const QString &password, bool remember,
+                               fw::crypto::SecretStore::Outcome *kept = nullptr);
     // Whether this computer keeps passwords: its secret store answers (holding one or not).
     bool keepsPasswords() const;
     // Keeps the trimmed password of the address in the secret store, for this file's service
@@ -115,7 +116,7 @@ private:
     bool saveServiceAttribute(const QString &name, const QString &value);
     bool write(const fw::xml::Document &doc) const;
     fw::crypto::SecretStore &store() const;
-    bool keepItem(const QString &account, const QString &host, const QString &password) const;
+    fw::crypto::SecretStore::Outcome keepItem(const QString &account, const QString &host, const QString &password) const;
 
     fw::FolderItem m_programFolder;
     ConfigProfile m_profile;

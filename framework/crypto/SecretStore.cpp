@@ -68,7 +68,17 @@ SecretStore::Outcome KeychainSecretStore::write(const QString &service, const QS
     job.setKey(account);
     job.setTextData(secret);
     runJob(job);
-    return job.error() == QKeychain::NoError ? Outcome::Done : Outcome::NotSaved;
+    if (job.error() == QKeychain::NoError)
+        return Outcome::Done;
+    if (job.error() == QKeychain::AccessDeniedByUser)
+        return Outcome::Cancelled;
+    // A desktop keyring whose own prompt the user dismissed (the password of a new keyring)
+    // fails the save with a general error ("Object does not exist at path .../collection/
+    // login"), where a desktop without a secret service fails every call. So a store that
+    // still answers a lookup was there and was declined.
+    Outcome answered = Outcome::Unavailable;
+    (void)read(service, account, &answered);
+    return answered == Outcome::Unavailable ? Outcome::NotSaved : Outcome::Cancelled;
 }
 
 SecretStore::Outcome KeychainSecretStore::remove(const QString &service, const QString &account)
@@ -109,6 +119,8 @@ SecretStore::Outcome MemorySecretStore::write(const QString &service, const QStr
 {
     if (!m_available)
         return Outcome::NotSaved;
+    if (m_cancelsPrompts)
+        return Outcome::Cancelled;
     m_items[{service, account}] = secret;
     return Outcome::Done;
 }

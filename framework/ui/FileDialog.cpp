@@ -51,6 +51,7 @@ QString FileDialog::filterText() const { return filterLines(filter); }
 
 FolderItem FileDialog::run(Window *parent, Mode mode) const
 {
+    const ModalHook::RunScope modalRunOpen;
     const bool save = mode == Mode::Save;
     if (auto hooked = hookedRun(parent, title, promptText, suggestedFileName, initialFolder,
                                 save ? QStringLiteral("Save") : QStringLiteral("Open"), save))
@@ -83,6 +84,7 @@ FolderItem SelectFolderDialog::showModalWithin(Window *parent) { return run(pare
 
 FolderItem SelectFolderDialog::run(Window *parent)
 {
+    const ModalHook::RunScope modalRunOpen;
     if (auto hooked = hookedRun(parent, title, promptText, QString(), initialFolder, QStringLiteral("Choose"), false))
         return *hooked;
 

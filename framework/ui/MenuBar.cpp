@@ -520,6 +520,7 @@ PopupMenu::PopupMenu() : MenuItem(QString()) {}
 
 MenuItem *PopupMenu::popUp(Window *window, int x, int y)
 {
+    const ModalHook::RunScope modalRunOpen;
     std::vector<MenuItem *> choices;
     collectEnabled(this, choices);
 

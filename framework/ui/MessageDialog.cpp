@@ -40,6 +40,7 @@ void MessageDialog::close()
 
 MessageDialogButton *MessageDialog::run(Window *parent)
 {
+    const ModalHook::RunScope modalRunOpen;
     ModalRun r;
     r.kind = ModalRun::Kind::MessageDialog;
     r.dialog = this;

@@ -157,6 +157,18 @@ void ModalHook::install(Handler h) { currentHandler() = std::move(h); }
 void ModalHook::uninstall() { currentHandler() = nullptr; }
 bool ModalHook::isInstalled() { return static_cast<bool>(currentHandler()); }
 
+namespace {
+int &openRuns()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+int ModalHook::runsOpen() { return openRuns(); }
+ModalHook::RunScope::RunScope() { ++openRuns(); }
+ModalHook::RunScope::~RunScope() { --openRuns(); }
+
 bool ModalHook::dispatch(ModalRun &run)
 {
     if (!currentHandler())

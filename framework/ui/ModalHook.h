@@ -57,6 +57,18 @@ public:
     static bool isInstalled();
     // Called by the framework for every modal run; true when a hook took it.
     static bool dispatch(ModalRun &run);
+
+    // How many modal runs are open now (hooked or waiting for the user; nested runs count
+    // each). Something that must not come over a question still to be answered waits for 0.
+    static int runsOpen();
+    // Held by the framework for the whole of each modal run.
+    class RunScope {
+    public:
+        RunScope();
+        ~RunScope();
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+    };
 };
 
 // Scripted answers for tests: each modal run takes the next answer; runs are recorded.

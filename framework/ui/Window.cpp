@@ -343,6 +343,7 @@ void Window::showModalWithin(Window *parent) { runModal(parent); }
 
 void Window::runModal(Window *parent)
 {
+    const ModalHook::RunScope modalRunOpen;
     if (!opened_)
         open();
     modalParent_ = parent;

@@ -15,6 +15,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/Markers.h"
 #include "framework/ui/Graphics.h"
+#include "framework/ui/ModalHook.h"
 #include "framework/ui/Picture.h"
 
 #include <QEvent>
@@ -694,6 +695,10 @@ void winNewSummary::clkSearch_MouseDown()
 
 void winNewSummary::tmrGridHelp_Action()
 {
+    // The instructions come after the start-up's own messages (a damaged roster, a damaged
+    // session): while one waits for its answer, the timer asks again.
+    if (fw::ui::ModalHook::runsOpen() > 0)
+        return;
     tmrGridHelp.setEnabled(false);
     lblCMSType->setText(QStringLiteral("Output formatted for : ")
                         + (m_services.displayCaption ? m_services.displayCaption() : QStringLiteral("General")));

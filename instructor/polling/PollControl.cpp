@@ -34,6 +34,8 @@ const QString kWebErrorExplanation = QStringLiteral(
 
 const QString kRollCallRefusal = QStringLiteral(
     "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new question");
+const QString kRollCallStarting = QStringLiteral(
+    "Roll call is already starting\n\nThe Roll Call Registration window opens in a moment.");
 
 bool is(const QString &text, const char *word)
 {
@@ -172,6 +174,14 @@ void PollControl::setInMemory(const QString &key, const QString &value)
 {
     if (services.setSettingInMemory)
         services.setSettingInMemory(key, value);
+}
+
+void PollControl::setForTheRun(const QString &key, const QString &value)
+{
+    if (services.setSettingForTheRun)
+        services.setSettingForTheRun(key, value);
+    else
+        setInMemory(key, value);
 }
 
 void PollControl::refresh()
@@ -521,6 +531,9 @@ void PollControl::TogglePolling()
             services.closeDemographicViewer();
         demographics.viewerShown = false;
         setInMemory(QStringLiteral("ShowGridVotes"), gCurrGridPref);
+        // The poll's own settings (its countdown, its grid) end with it: the course's are back.
+        if (services.endPollSettings)
+            services.endPollSettings();
         // Only a demographic poll's answers go to the demographics file: a single demographic
         // question leaves its index set, and the next ordinary poll must not overwrite it.
         if (PollData *p = s->poll(-1);
@@ -1105,12 +1118,13 @@ void PollControl::tmrCheckPolling_Action()
             return;
         hostQuestion = host.question;
         AppState::ServerStartTimeMilliseconds = host.startMilliseconds;
-        setInMemory(QStringLiteral("Timer"), host.timer);
-        setInMemory(QStringLiteral("TimerMode"), host.timerMode);
         // The start and stop roads refuse at a satellite: the follower drives the state
-        // machine itself, closing the question it followed before opening the host's.
+        // machine itself, closing the question it followed before opening the host's, whose
+        // countdown is set once that stop has put the course's own back.
         if (app.blnPollStart)
             TogglePolling();
+        setInMemory(QStringLiteral("Timer"), host.timer);
+        setInMemory(QStringLiteral("TimerMode"), host.timerMode);
         TogglePolling();
         if (PollData *p = currentPoll(); p && mode == 1 && !fw::trim(host.text).isEmpty())
             p->Name = fw::trim(host.text);
@@ -1538,7 +1552,7 @@ void PollControl::popupFunctionMenu()
     if (m_voting.context().blnPlayAsSat)
         return;
     if (m_voting.context().Registering) {
-        message(kRollCallRefusal);
+        message(services.rollCallOpening && services.rollCallOpening() ? kRollCallStarting : kRollCallRefusal);
         return;
     }
     blnBringToFront() = false;
@@ -1852,7 +1866,7 @@ void PollControl::applyPanelQuestion(PollData *poll)
     }
     poll->intQuestionListIDX = panel.selected;
     if (q.displayOptions == 1)
-        setInMemory(QStringLiteral("ChartType"), QStringLiteral("2"));
+        setForTheRun(QStringLiteral("ChartType"), QStringLiteral("2"));
 }
 
 // ---- the heartbeat and the delayed restore ----------------------------------------------------

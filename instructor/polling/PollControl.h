@@ -135,8 +135,17 @@ public:
         std::function<bool()> chartWindowOpen;
         // A pop-up menu at the mouse: the chosen item's tag, none when dismissed.
         std::function<std::optional<QString>(const std::vector<PollMenuItem> &items)> popupMenu;
-        // Settings: read (with default), set for this run only, saved to the course.
+        // Settings: read (with default), set for this run only, saved to the course. A value
+        // set in memory is the poll's own (its countdown, its grid): no save of the course's
+        // settings writes it, and the course's value comes back when the poll ends
+        // (endPollSettings); one set for the run stays until the course closes, unsaved too
+        // (empty: set in memory).
         std::function<void(const QString &key, const QString &value)> setSettingInMemory;
+        std::function<void(const QString &key, const QString &value)> setSettingForTheRun;
+        std::function<void()> endPollSettings;
+        // Roll call is still opening (its window not shown yet): the function menu says so
+        // rather than refusing as it does once roll call runs (empty: never).
+        std::function<bool()> rollCallOpening;
         std::function<void(const QString &key, const QString &value)> saveSetting;
         std::function<void(const QString &text)> logAction;
 
@@ -445,6 +454,7 @@ public:
 private:
     QString setting(const QString &key, const QString &def = QString()) const;
     void setInMemory(const QString &key, const QString &value);
+    void setForTheRun(const QString &key, const QString &value);
     void refresh();
     void message(const QString &text);
     static QString windowForTag(const QString &tag);

@@ -59,8 +59,12 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
     };
     pollServices.popupMenu = [](const std::vector<PollMenuItem> &items) { return frmCommand::popupMenu(items); };
     pollServices.setSettingInMemory = [](const QString &key, const QString &value) {
-        Preferences::PrefsSetValue(key, fw::Variant(value));
+        Preferences::PrefsSetPassingValue(key, fw::Variant(value));
     };
+    pollServices.setSettingForTheRun = [](const QString &key, const QString &value) {
+        Preferences::PrefsSetPassingValue(key, fw::Variant(value), Preferences::PassingUntil::CourseCloses);
+    };
+    pollServices.endPollSettings = [] { Preferences::PrefsEndPassingValues(); };
     pollServices.saveSetting = [](const QString &key, const QString &value) {
         Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
     };

@@ -142,6 +142,7 @@ void bindRegistrationWindows(Voting &voting, PollControl &pollControl, CourseReg
             w->winFrom = commandBar();
         (void)app;
     });
+    pollControl.services.rollCallOpening = [] { return winRollCall::opening(); };
     voting.hooks.rollCallVote = [](int letter, const QString &remote) {
         if (winRollCall *w = winRollCall::existing(); w && !w->isClosed())
             w->processVote(letter, remote);

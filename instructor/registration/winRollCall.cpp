@@ -91,6 +91,16 @@ winRollCall *winRollCall::existing()
     return g_open.data();
 }
 
+namespace {
+// The open sequence runs (it starts as the window is made, before instance() keeps it).
+bool g_opening = false;
+} // namespace
+
+bool winRollCall::opening()
+{
+    return g_opening;
+}
+
 winRollCall *winRollCall::instance()
 {
     if (winRollCall *open = existing(); open && !open->isClosed())
@@ -213,6 +223,10 @@ bool winRollCall::KeyDown(const QString &key)
 void winRollCall::Open()
 {
     const Links &l = links();
+    g_opening = true;
+    struct Opened {
+        ~Opened() { g_opening = false; }
+    } opened;
     modGraphics::MoveToCenter(*this);
     if (l.clearBaseFoundAgain)
         l.clearBaseFoundAgain();

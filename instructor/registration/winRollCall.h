@@ -56,6 +56,9 @@ public:
     // could not start).
     static winRollCall *instance();
     static winRollCall *existing();
+    // A roll call is on its way: its window runs its open sequence (hidden while the base
+    // starts) and is not shown yet.
+    static bool opening();
 
     winRollCall();
     ~winRollCall() override;

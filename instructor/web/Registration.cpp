@@ -116,7 +116,7 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
         result.kind = SubmitResult::Kind::Refused; // the call showed the service's message
         return result;
     }
-    bool kept = true;
+    fw::crypto::SecretStore::Outcome kept = fw::crypto::SecretStore::Outcome::Done;
     if (WebClient *c = client()) {
         c->config().SaveInstructorDetails(form.email, form.password, form.savePassword, &kept);
         // The service took it: where this computer keeps no password, the run does, so the
@@ -131,7 +131,11 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
     result.message = QStringLiteral("Sync with Server Successful");
     result.explanation = form.allowed ? QStringLiteral("Vottle GO is now allowed for this course.")
                                       : QStringLiteral("Vottle GO is no longer allowed for this course.");
-    if (form.savePassword && !kept)
+    if (form.savePassword && kept == fw::crypto::SecretStore::Outcome::Cancelled)
+        result.explanation += QStringLiteral(" Your password could not be kept on this computer (the secret store's prompt "
+                                             "was cancelled): Vottle holds it until it quits and asks for it again the "
+                                             "first time it needs it after the next start.");
+    else if (form.savePassword && kept != fw::crypto::SecretStore::Outcome::Done)
         result.explanation += QStringLiteral(" Your password could not be kept on this computer (no secret store answered): "
                                              "Vottle asks for it again the first time it needs it after the next start.");
     return result;

@@ -544,3 +544,55 @@ TEST_F(PreferencesTest, EveryKindKeepsItsFormAndKindThroughAnyNumberOfSaves)
         }
     }
 }
+
+// Values the program sets for itself (a poll's own countdown) are read like the course's but
+// never saved: whole and single-value saves write the value they stand in front of, the end
+// of the poll brings that value back, and a value given to the key meanwhile is the key's own.
+TEST_F(PreferencesTest, PassingValuesAreReadButNeverSaved)
+{
+    using Preferences::PassingUntil;
+    writeConfig(configText({"^Timer^,^00:30^", "^TimerMode^,^Down^"}));
+    auto s = instructor();
+    s->PrefsSetPassingValue(QStringLiteral("Timer"), Variant(QString()));
+    s->PrefsSetPassingValue(QStringLiteral("TimerMode"), Variant("Up"));
+    s->PrefsSetPassingValue(QStringLiteral("ShowGridVotes"), Variant("False")); // absent from the file
+    s->PrefsSetPassingValue(QStringLiteral("ChartType"), Variant("2"), PassingUntil::CourseCloses);
+    EXPECT_EQ(s->PrefsString(QStringLiteral("TimerMode")), QStringLiteral("Up"));
+    s->PrefsSetValue(QStringLiteral("Touched"), Variant(1));
+    ASSERT_TRUE(s->PrefsSave());
+    ASSERT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("Other"), Variant("x")));
+    QByteArray file = readConfig();
+    EXPECT_TRUE(file.contains("\"Timer\",\"00:30\"\r\n")) << file.constData();
+    EXPECT_TRUE(file.contains("\"TimerMode\",\"Down\"\r\n")) << file.constData();
+    EXPECT_FALSE(file.contains("ShowGridVotes")) << file.constData();
+    EXPECT_TRUE(file.contains("\"ChartType\",1\r\n")) << file.constData(); // the migration's default
+
+    // A reload of the same course keeps them over what the file holds now.
+    writeConfig(readConfig().replace("00:30", "00:45"));
+    s->PrefsRevert();
+    EXPECT_EQ(s->PrefsString(QStringLiteral("Timer")), QString());
+    // A value of the key's own ends its passing one; saving the same value again ends nothing.
+    s->PrefsSetValue(QStringLiteral("TimerMode"), Variant("Down"));
+    ASSERT_TRUE(s->PrefsSaveSingleValue(QStringLiteral("ShowGridVotes"), Variant("False")));
+    s->PrefsEndPassingValues();
+    EXPECT_EQ(s->PrefsString(QStringLiteral("Timer")), QStringLiteral("00:45"));
+    EXPECT_EQ(s->PrefsString(QStringLiteral("TimerMode")), QStringLiteral("Down"));
+    EXPECT_FALSE(s->PrefsDictionary().hasKey(Variant("ShowGridVotes")));
+    EXPECT_EQ(s->PrefsString(QStringLiteral("ChartType")), QStringLiteral("2")); // until the course closes
+    ASSERT_TRUE(s->PrefsSave());
+    EXPECT_TRUE(readConfig().contains("\"ChartType\",1\r\n"));
+
+    // A value given to the key while it passes is the one that comes back; a change of course
+    // takes none along.
+    s->PrefsSetPassingValue(QStringLiteral("Timer"), Variant("01:00"));
+    s->PrefsDictionary().setValue(Variant("Timer"), Variant("02:00"));
+    s->PrefsSetPassingValue(QStringLiteral("Timer"), Variant("01:15"));
+    s->PrefsEndPassingValues();
+    EXPECT_EQ(s->PrefsString(QStringLiteral("Timer")), QStringLiteral("02:00"));
+    fw::FolderItem current = configFile();
+    SettingsStore moving(SettingsProfile::instructor(), [&] { return current; });
+    moving.PrefsSetPassingValue(QStringLiteral("Timer"), Variant("01:00"), PassingUntil::CourseCloses);
+    dir.write(QStringLiteral("Other/SessionData/Config.csv"), configText({"^Timer^,^00:10^"}));
+    current = fw::FolderItem(dir.file(QStringLiteral("Other/SessionData/Config.csv")));
+    EXPECT_EQ(moving.PrefsString(QStringLiteral("Timer")), QStringLiteral("00:10"));
+}

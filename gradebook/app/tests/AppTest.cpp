@@ -9,6 +9,11 @@
 #include "gradebook/app/SampleCourse.h"
 #include "gradebook/session_window/frmSessionDetail.h"
 #include "gradebook/sidewindows/ModGeneral.h"
+#include "gradebook/sidewindows/winGridHelp.h"
+
+#include "common/ui/DialogUtils.h"
+#include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
 
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
@@ -204,6 +209,67 @@ TEST_F(AppTest, ReplacingADamagedSessionFileIsAskedOverTheSummaryAndKeepingIsThe
             EXPECT_NE(root.read(file), cut);
         else
             EXPECT_EQ(root.read(file), cut);
+    }
+}
+
+// The instructions come only once the start-up's own messages have been answered: the
+// teacher takes a while to read a damaged roster's message or a damaged session's, and the
+// instructions must not cover them meanwhile. A course without registrations or sessions
+// yet reads its roster only as the summary fills its grid.
+TEST_F(AppTest, TheSummaryInstructionsWaitForTheStartUpMessages)
+{
+    const QString data = QStringLiteral("Classes/Sample Course/SessionData/");
+    for (const bool sessions : {false, true}) {
+        SCOPED_TRACE(sessions ? "a damaged session and roster" : "a damaged roster, nothing else yet");
+        fw::ScopedVirtualClock clock;
+        QDir(course(QStringLiteral("Sample Course")).path()).removeRecursively();
+        ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+        root.write(data + "Config.csv",
+                   root.read(data + "Config.csv").replace("ShowSessionSummaryHelp,False", "ShowSessionSummaryHelp,True"));
+        QByteArray roster("\xFF\xFE", 2);
+        for (const char c : QByteArray("Alvarez, Marta, 1001\r\n"))
+            roster += QByteArray(1, c) + QByteArray(1, '\0');
+        root.write(QStringLiteral("Classes/Sample Course/Roster.txt"), roster + 'x'); // half a character
+        QStringList expected{QStringLiteral("This roster file could not be read whole:")};
+        if (sessions) {
+            const QByteArray whole = root.read(data + "L2409161000.csv");
+            root.write(data + "L2409161000.csv", whole.left(whole.lastIndexOf("\r\n", whole.size() - 3) + 12));
+            expected << QStringLiteral("This session file could not be read whole:");
+        } else {
+            for (const QString &name : QDir(root.file(data)).entryList({QStringLiteral("L*.csv"), QStringLiteral("RemoteID.csv")}))
+                ASSERT_TRUE(QFile::remove(root.file(data + name)));
+        }
+        expected << QStringLiteral("instructions");
+
+        App::Hooks h = hooks();
+        h.msgBox = [](const QString &m) { DialogUtils::MsgBox(m); };
+        h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+        QStringList order;
+        const auto helpShown = [] { return gradebook::winGridHelp::existing() != nullptr; };
+        const auto wait = [&clock] {
+            for (int i = 0; i < 5; ++i) {
+                clock.advance(400);
+                fw::doEvents();
+            }
+        };
+        fw::ui::ModalHook::install([&](fw::ui::ModalRun &run) {
+            order << run.message.section(QLatin1Char('\n'), 0, 0);
+            wait(); // read for a while
+            if (helpShown())
+                order << QStringLiteral("instructions");
+            run.pressReturn();
+        });
+        {
+            App app(h);
+            ASSERT_TRUE(app.Event_Open());
+            fw::ui::ModalHook::uninstall();
+            wait();
+            if (helpShown())
+                order << QStringLiteral("instructions");
+            EXPECT_EQ(order, expected) << order.join(QStringLiteral(" | ")).toStdString();
+            if (gradebook::winGridHelp *help = gradebook::winGridHelp::existing())
+                help->close();
+        }
     }
 }
 

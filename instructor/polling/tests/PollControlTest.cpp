@@ -439,9 +439,16 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     QStringList opened;
     for (const char *word : {"Register", "ABC", "123", "AE", "Settings", "RollCall"})
         control->setWindowOpener(QLatin1String(word), [&](const QString &tag) { opened << tag; });
+    // While roll call is still opening, choosing it again is told that, never a poll's refusal.
+    bool opening = true;
+    control->services.rollCallOpening = [&] { return opening; };
     context.Registering = true;
     control->popupFunctionMenu();
-    EXPECT_EQ(shown.size(), 1);
+    opening = false;
+    control->popupFunctionMenu();
+    EXPECT_EQ(shown, QStringList({"Roll call is already starting\n\nThe Roll Call Registration window opens in a moment.",
+                                  "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new "
+                                  "question"}));
     context.Registering = false;
     settings[QStringLiteral("Transparency")] = QStringLiteral("medium");
     menuChoice = QStringLiteral("Settings");
@@ -457,8 +464,8 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     control->setWindowOpener(QStringLiteral("register"), nullptr);
     menuChoice = QStringLiteral("Register");
     control->popupFunctionMenu();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], QStringLiteral("The loan window is not available yet."));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[2], QStringLiteral("The loan window is not available yet."));
     EXPECT_TRUE(barVisible);
     EXPECT_TRUE(control->blnBringToFront());
 }

@@ -112,8 +112,16 @@ TEST(RollCallWindowRoad, OpenRunsTheBaseAndCloseSavesOrStaysOpen)
 {
     fw::ScopedVirtualClock clock;
     Program p;
+    // While the base starts the window is still opening (hidden): roll call is on its way.
+    std::optional<bool> openingAtStart;
+    winRollCall::links().startAccepting = [&] {
+        openingAtStart = winRollCall::opening();
+        return true;
+    };
     winRollCall *w = winRollCall::instance();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(openingAtStart, std::optional<bool>(true));
+    EXPECT_FALSE(winRollCall::opening());
     EXPECT_TRUE(w->visible());
     EXPECT_TRUE(p.registering);
     EXPECT_TRUE(p.timerOn);

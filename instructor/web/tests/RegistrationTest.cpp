@@ -167,6 +167,39 @@ TEST_F(SubmitTest, OnlyATakenRegistrationSwitchesTheCourse)
     EXPECT_TRUE(unkept.explanation.contains(QStringLiteral("could not be kept")));
 }
 
+// What became of the password follows the sync message: nothing more when the store took it,
+// no store, or the store's own prompt (the password of a new keyring) cancelled by the teacher;
+// in each case the password the service took carries the run.
+TEST_F(SubmitTest, TheTeacherIsToldWhyThePasswordWasNotKept)
+{
+    const QString allowed = QStringLiteral("Vottle GO is now allowed for this course.");
+    struct Case
+    {
+        bool available, cancels;
+        QString told;
+    } cases[] = {
+        {false, false,
+         allowed + QStringLiteral(" Your password could not be kept on this computer (no secret store answered): Vottle "
+                                  "asks for it again the first time it needs it after the next start.")},
+        {true, true,
+         allowed + QStringLiteral(" Your password could not be kept on this computer (the secret store's prompt was "
+                                  "cancelled): Vottle holds it until it quits and asks for it again the first time it "
+                                  "needs it after the next start.")},
+        {true, false, allowed},
+    };
+    mg::RegistrationForm form = goodForm();
+    form.savePassword = true;
+    for (const Case &c : cases) {
+        store.setAvailable(c.available);
+        store.setCancelsPrompts(c.cancels);
+        const mg::SubmitResult r = mg::submitRegistration(form, QStringLiteral("Bio"), fw::FolderItem(config), hooks);
+        ASSERT_EQ(r.kind, mg::SubmitResult::Kind::Done);
+        EXPECT_EQ(r.explanation, c.told);
+        EXPECT_EQ(client->config().FetchPassword().isEmpty(), c.cancels || !c.available);
+        EXPECT_TRUE(client->holdsRunPassword());
+    }
+}
+
 // A computer without a secret service: the password the service took at Submit carries the
 // run (the tab shows the account and the course, the session start reaches the service); a
 // later run asks for it once when it is first needed, and asks again after a wrong one.
