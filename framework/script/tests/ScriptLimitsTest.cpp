@@ -541,3 +541,141 @@ TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
     ASSERT_TRUE(r.finished);
     EXPECT_LT(std::stoul(r.output), 1024u) << "KB more in use after 100 runs than after the first four";
 }
+
+namespace {
+
+// The end of a run whose Lua work, handed back inside a method, is in one long step: a resize to
+// 2^17 nodes on which all 2^16 + 1 integer keys fall on one (many seconds) at a 0.5 s limit, or
+// with a stop made at 0.3 s. Gives "<error>, walked away" when run() returned
+// with the step still going on its worker, "<error>, waited" when it returned after the step.
+std::string endOfHandedWork(const char *source, bool stopAtAThird)
+{
+    fw::script::Context context;
+    context.addRawMethod("put", [](void *state) {
+        lua_settop(static_cast<lua_State *>(state), 2);
+        // Owns what it reads (a copy of the key's text), as handed work must.
+        fw::script::protectedLua(state, 2, [label = std::string("put")](void *work) {
+            auto *S = static_cast<lua_State *>(work);
+            lua_pushstring(S, label.c_str());
+            lua_settable(S, 1);
+            return 0;
+        });
+        return 0;
+    });
+    Script script;
+    QString error;
+    script.setContext(&context);
+    script.onRuntimeError = [&](int, const QString &m) { error = m; };
+    script.timeLimitMicroseconds = stopAtAThird ? 600e6 : 500e3;
+    script.graceMicroseconds = 100e3;
+    const auto start = std::chrono::steady_clock::now();
+    script.pump = [&] {
+        if (stopAtAThird && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300))
+            script.stop(QStringLiteral("stopped"));
+    };
+    script.setSource(QString::fromUtf8(source));
+    if (script.run())
+        return "ok";
+    return error.toStdString() + (fw::script::abandonedRuns() == 1 ? ", walked away" : ", waited");
+}
+
+} // namespace
+
+TEST(ScriptLimits, ARunWalksAwayFromLuaWorkOfAMethodAtItsEnd)
+{
+    // Each run's worker is left in its step; the child ends with it.
+    const char *fill = "local t, m = {}, (1 << 17) - 1 for i = 1, 1 << 16 do t[i * m] = true end\n";
+    const struct {
+        std::string source;
+        const char *expected;
+    } cases[] = {
+        // The method's own rawset is the step.
+        {std::string(fill) + "put(t, ((1 << 16) + 1) * m)", "script timed out, walked away"},
+        // The step is script code that the method's work reaches through __newindex.
+        {"put(setmetatable({}, {__newindex = function()\n" + std::string(fill) + "t[((1 << 16) + 1) * m] = true end}), 1)",
+         "script timed out, walked away"},
+    };
+    for (const auto &c : cases) {
+        for (const bool stop : {false, true}) {
+            const ChildResult r = inWatchedChild([&] { return endOfHandedWork(c.source.c_str(), stop); }, 20);
+            EXPECT_TRUE(r.finished) << "hung: " << c.source;
+            if (r.finished) {
+                EXPECT_EQ(r.output, stop ? "stopped, walked away" : c.expected) << c.source;
+            }
+        }
+    }
+}
+
+TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
+{
+    const ChildResult r = inWatchedChild(
+        [] {
+            std::string source = "local a = true return a";
+            for (int i = 0; i < 60000; ++i)
+                source += " and a";
+            Script script;
+            int reports = 0;
+            QString message;
+            script.onCompilerError = [&](int, int, const QString &m) {
+                ++reports;
+                message = m;
+            };
+            script.timeLimitMicroseconds = 50e3;
+            script.graceMicroseconds = 50e3;
+            script.pump = [] {};
+            script.setSource(QString::fromStdString(source));
+            int compiles = 0;
+            for (int run = 0; run < 4; ++run) {
+                // (A script whose abandoned compile is still ending does not run at all.)
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                script.run();
+                compiles += fw::script::abandonedRuns() > 0 ? 1 : 0;
+            }
+            while (fw::script::abandonedRuns() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A new source is compiled (and its error reported) again.
+            script.setSource(QStringLiteral("x = = 1"));
+            script.run();
+            return std::to_string(reports) + " reports, " + std::to_string(compiles) + " compile abandoned, "
+                   + message.toStdString();
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output, "2 reports, 1 compile abandoned, unexpected symbol near '='");
+}
+
+TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
+{
+    // A weak-keyed chain of 12,000 links (every collection marks it link by link, each on a later
+    // pass) and 180 pcalls around the step that collects it. Abandoned in that step, the worker
+    // raises the end through every pcall: were the end to allocate, each of the 180 levels would
+    // be refused memory and Lua would collect the whole chain again before giving up.
+    const ChildResult r = inWatchedChild(
+        [] {
+            Script script;
+            script.timeLimitMicroseconds = 50e3;
+            script.graceMicroseconds = 50e3;
+            script.pump = [] {};
+            script.setSource(QStringLiteral(
+                "local n, keys = 12000, {} for i = 1, n do keys[i] = {} end\n"
+                "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+                "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
+                "local first = keys[1] keys = nil\n"
+                "local function nest(depth) if depth == 0 then while true do local garbage = {} end end\n"
+                "  pcall(nest, depth - 1) end\n"
+                "nest(180)"));
+            const fw::script::AbandonedWork before = fw::script::abandonedWork();
+            script.run();
+            const bool abandoned = fw::script::abandonedRuns() == 1;
+            while (fw::script::abandonedRuns() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const fw::script::AbandonedWork after = fw::script::abandonedWork();
+            const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
+            return std::string(abandoned ? "abandoned" : "not abandoned") + (refused < 10 ? ", few refusals" : ", refused ")
+                   + (refused < 10 ? "" : std::to_string(refused));
+        },
+        60);
+    ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
+    EXPECT_EQ(r.output, "abandoned, few refusals");
+}

@@ -211,3 +211,34 @@ TEST(ScriptContextLimits, TheTeachersTimeAtABoxIsNotTheScriptsButBoxesEndAtTheLi
         EXPECT_LE(boxes, c.mostBoxes) << c.source;
     }
 }
+
+TEST(ScriptContextLimits, ARunEndsWhileTheTableOfSubstituteVariablesIsInOneLongStep)
+{
+    // The table's __newindex, run by the method's Lua work, takes one step of many seconds (a
+    // resize to 2^17 nodes on which all its 2^16 + 1 keys fall on one): the run ends at its 0.5 s
+    // limit, or at a stop made at 0.3 s, with the step still going on the run's own thread.
+    for (const bool stop : {false, true}) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                course.script.memoryLimit = fw::script::Script::defaultMemoryLimit;
+                course.script.timeLimitMicroseconds = stop ? 600e6 : 500e3;
+                course.script.graceMicroseconds = 100e3;
+                const auto start = std::chrono::steady_clock::now();
+                course.script.pump = [&] {
+                    if (stop && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300))
+                        course.script.stop(QStringLiteral("stopped"));
+                };
+                const std::string outcome = course.run(
+                    "substituteVariables(setmetatable({[1] = 'x'}, {__newindex = function()\n"
+                    "  local t, m = {}, (1 << 17) - 1 for i = 1, 1 << 16 do t[i * m] = true end\n"
+                    "  t[((1 << 16) + 1) * m] = true end}))");
+                return outcome + (fw::script::abandonedRuns() == 1 ? ", walked away" : ", waited");
+            },
+            20);
+        EXPECT_TRUE(r.finished) << (stop ? "hung after the stop" : "hung at the limit");
+        if (r.finished) {
+            EXPECT_EQ(r.output, stop ? "error: stopped, walked away" : "timeout, walked away");
+        }
+    }
+}
