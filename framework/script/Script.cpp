@@ -64,6 +64,19 @@
 // passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
 // before its next check do not make Lua run an emergency collection over its whole heap.
 
+#if defined(__SANITIZE_THREAD__)
+#include <setjmp.h>
+// ThreadSanitizer follows a longjmp only through the functions it intercepts, and the system's
+// Lua raises its errors with the checked __longjmp_chk, which is not one of them: every error
+// raised past instrumented frames (a pcall inside a coroutine, whose error unwinds to the
+// resume) would stay on the sanitizer's shadow stack until that overflows. In that build the
+// program's own definition takes Lua's calls and goes through the intercepted longjmp.
+extern "C" [[noreturn]] void __longjmp_chk(jmp_buf env, int value)
+{
+    longjmp(env, value);
+}
+#endif
+
 namespace fw::script {
 
 namespace {

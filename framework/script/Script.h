@@ -25,11 +25,15 @@
 // been called, the run ends with the runtime error "script timed out" (or the stop's message)
 // at the worker's next check (every thousand instructions, every return, and the library's
 // loops in C that no hook reaches: patterns, string.rep, os.date, table functions); pcall,
-// xpcall, coroutine.resume and coroutine.close cannot catch that end. A run still inside one
-// step of the engine graceMicroseconds later (a resize, a collector cycle) is abandoned: run()
-// reports its end and returns, and the worker, cut from the program, with no memory granted,
-// ends on its own and frees its state (abandonedRuns() counts those still ending); the
-// Script's next run compiles into a new state. The time is the script's own, library calls
+// xpcall, coroutine.resume and coroutine.close cannot catch that end (it is raised once at each
+// level they pass, without allocating). A run still inside one step of the engine
+// graceMicroseconds later (a resize, a collector cycle), in the script's own code or in Lua work
+// that a context method handed back (protectedLua), is abandoned: run() reports its end and
+// returns (a method's C++ frames unwind by the run's end, thrown out of protectedLua), and the
+// worker, cut from the program, with a small allowance of memory and no more, ends on its own
+// and frees its state (abandonedRuns() counts those still ending); the Script's next run
+// compiles into a new state. A compile abandoned so is reported once, as any compile error: the
+// source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.
 //
@@ -209,8 +213,8 @@ public:
     void setContext(Context *context);
     Context *context() const;
 
-    // Compiles the source (once; later calls answer the first result). False on a compile
-    // error, which has been reported.
+    // Compiles the source (once; later calls answer the first result, a compile that ran out
+    // of time included). False on a compile error, which has been reported once.
     bool precompile();
     // Compiles when needed and runs. False when the run did not complete (compile or
     // runtime error, reported). A run asked for while this script is running, or while its

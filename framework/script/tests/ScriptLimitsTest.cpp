@@ -24,10 +24,14 @@ using fw::testing::inWatchedChild;
 
 namespace {
 
+// A limit that no run reaches whose outcome is not a time-out (a plain search of megabytes under
+// ThreadSanitizer on a loaded machine included), well inside the watchdog's time.
+constexpr double generousTimeLimit = 10e6;
+
 // "ok: <printed>", "error: <message>" or "timeout" for a run with a short time limit; a source
 // in parts separated by "--next run" is run part after part by one script, and the last part
-// gives the outcome.
-std::string outcome(const char *source)
+// gives the outcome (run with lastTimeLimit, when given).
+std::string outcome(const char *source, double lastTimeLimit = 0)
 {
     Script script;
     QStringList printed;
@@ -45,6 +49,8 @@ std::string outcome(const char *source)
     }
     printed.clear();
     error.clear();
+    if (lastTimeLimit > 0)
+        script.timeLimitMicroseconds = lastTimeLimit;
     script.setSource(parts.last());
     if (script.run())
         return "ok: " + printed.join('|').toStdString();
@@ -58,11 +64,13 @@ struct Case {
     const char *expected; // "timeout", "ok: <printed>" or "error" plus a part of the message
 };
 
-// Each case in a watched child.
+// Each case in a watched child. A case that expects a time-out ends its last run at the short
+// limit; any other outcome comes from what the script does, whatever the machine's speed.
 void expectOutcomes(const std::vector<Case> &cases)
 {
     for (const Case &c : cases) {
-        const ChildResult r = inWatchedChild([&] { return outcome(c.source); }, 20);
+        const double limit = std::string(c.expected) == "timeout" ? 0 : generousTimeLimit;
+        const ChildResult r = inWatchedChild([&] { return outcome(c.source, limit); }, 20);
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (!r.finished)
             continue;
