@@ -131,11 +131,13 @@ char endToken;
 // What an abandoned state may still allocate beyond what it held when it was abandoned.
 constexpr std::size_t starvedAllowance = 256 * 1024;
 
-// The worker's stack: Lua allows 200 nested C calls (LUAI_MAXCCALLS: pcall, coroutines,
-// metamethods, the library's recursive matcher, crossings and the Lua work handed back in them),
-// each a few frames of the engine and of this file; instrumented builds make frames several
-// times larger. Reserved, not committed: only the pages used are taken.
-constexpr std::size_t workerStackBytes = 64u * 1024u * 1024u;
+// The worker's stack, whatever the process's stack limit gives threads by default: Lua allows
+// 200 nested C calls (LUAI_MAXCCALLS: pcall, coroutines, metamethods, the library's recursive
+// matcher, crossings and the Lua work handed back in them). The deepest of them, string.gsub
+// calling itself through its replacement function, needs more than 256 KB in an optimised
+// build and more than 1 MB (at most 4) under ThreadSanitizer. Reserved, not committed: only the
+// pages used are taken.
+constexpr std::size_t workerStackBytes = 16u * 1024u * 1024u;
 
 double threadCpuMicros(clockid_t clock)
 {

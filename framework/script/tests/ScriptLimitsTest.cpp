@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <iostream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -681,9 +682,13 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
             const fw::script::AbandonedWork after = fw::script::abandonedWork();
             const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
             return std::string(abandoned ? "abandoned" : "not abandoned") + (refused < 10 ? ", few refusals" : ", refused ")
-                   + (refused < 10 ? "" : std::to_string(refused));
+                   + (refused < 10 ? "" : std::to_string(refused)) + "|"
+                   + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
         },
         60);
     ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
-    EXPECT_EQ(r.output, "abandoned, few refusals");
+    const std::size_t bar = r.output.find('|');
+    EXPECT_EQ(r.output.substr(0, bar), "abandoned, few refusals");
+    // For the record (not a verdict): what the worker spent after it was abandoned.
+    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
 }

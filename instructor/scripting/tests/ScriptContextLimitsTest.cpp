@@ -242,3 +242,21 @@ TEST(ScriptContextLimits, ARunEndsWhileTheTableOfSubstituteVariablesIsInOneLongS
         }
     }
 }
+
+TEST(ScriptContextLimits, TheDeepestNestingOfMethodsAndTheirLuaWorkFitsTheStacks)
+{
+    // Lua allows 200 nested calls of C; here each is a method whose Lua work reaches the script
+    // again (substituteVariables filling a table whose __newindex calls it anew), inside
+    // coroutines and pcalls: it ends with Lua's own error, on both threads' stacks.
+    expectOutcomes({
+        {"local depth = 0 local mt mt = {__newindex = function() depth = depth + 1\n"
+         "  substituteVariables(setmetatable({[1] = 'x'}, mt)) end}\n"
+         "local ok, e = pcall(substituteVariables, setmetatable({[1] = 'x'}, mt))\n"
+         "print(ok, e:match('C stack overflow$'), depth > 40)",
+         "ok: false\tC stack overflow\ttrue"},
+        {"local depth = 0 local function f() depth = depth + 1\n"
+         "  return pcall(coroutine.wrap(function() return pcall(f) end)) end\n"
+         "local ok, e = f() print(ok, e, depth > 40)",
+         "ok: true\ttrue\ttrue"},
+    });
+}
