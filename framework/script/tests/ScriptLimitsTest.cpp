@@ -657,38 +657,54 @@ TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
 TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
 {
     // A weak-keyed chain of 12,000 links (every collection marks it link by link, each on a later
-    // pass) and 180 pcalls around the step that collects it. Abandoned in that step, the worker
+    // pass: one step of the collector of a large fraction of a second) and 180 pcalls around a
+    // loop that keeps the collector going. Stopped there, the run is abandoned inside that step
+    // (almost always: a run that happens to end outside it is tried again), and the worker
     // raises the end through every pcall: were the end to allocate, each of the 180 levels would
     // be refused memory and Lua would collect the whole chain again before giving up.
     const ChildResult r = inWatchedChild(
         [] {
-            Script script;
-            script.timeLimitMicroseconds = 50e3;
-            script.graceMicroseconds = 50e3;
-            script.pump = [] {};
-            script.setSource(QStringLiteral(
-                "local n, keys = 12000, {} for i = 1, n do keys[i] = {} end\n"
-                "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
-                "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
-                "local first = keys[1] keys = nil\n"
-                "local function nest(depth) if depth == 0 then while true do local garbage = {} end end\n"
-                "  pcall(nest, depth - 1) end\n"
-                "nest(180)"));
-            const fw::script::AbandonedWork before = fw::script::abandonedWork();
-            script.run();
-            const bool abandoned = fw::script::abandonedRuns() == 1;
-            while (fw::script::abandonedRuns() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const fw::script::AbandonedWork after = fw::script::abandonedWork();
-            const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
-            return std::string(abandoned ? "abandoned" : "not abandoned") + (refused < 10 ? ", few refusals" : ", refused ")
-                   + (refused < 10 ? "" : std::to_string(refused)) + "|"
-                   + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                fw::script::Context context;
+                bool nested = false;
+                context.addMethod("nested", 0, [&](const fw::script::Values &) {
+                    nested = true;
+                    return fw::script::Values{};
+                });
+                Script script;
+                script.setContext(&context);
+                script.timeLimitMicroseconds = 600e6;
+                script.graceMicroseconds = 50e3;
+                script.pump = [&] {
+                    if (nested)
+                        script.stop(QStringLiteral("stopped"));
+                };
+                script.setSource(QStringLiteral(
+                    "local n, keys = 12000, {} for i = 1, n do keys[i] = {} end\n"
+                    "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+                    "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
+                    "local first = keys[1] keys = nil\n"
+                    "local function nest(depth) if depth == 0 then nested() while true do local garbage = {} end end\n"
+                    "  pcall(nest, depth - 1) end\n"
+                    "nest(180)"));
+                const fw::script::AbandonedWork before = fw::script::abandonedWork();
+                script.run();
+                const bool abandoned = fw::script::abandonedRuns() == 1;
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!abandoned)
+                    continue;
+                const fw::script::AbandonedWork after = fw::script::abandonedWork();
+                const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
+                return std::string(refused < 10 ? "few refusals" : "refused " + std::to_string(refused)) + "|"
+                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
+            }
+            return std::string("never abandoned|");
         },
         60);
     ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
     const std::size_t bar = r.output.find('|');
-    EXPECT_EQ(r.output.substr(0, bar), "abandoned, few refusals");
+    EXPECT_EQ(r.output.substr(0, bar), "few refusals");
     // For the record (not a verdict): what the worker spent after it was abandoned.
     std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
 }
