@@ -349,7 +349,7 @@ void enterCpp(Engine *e)
 // Never below none: a pcall of the script may have reset the count (see reraiseIfAborted).
 void leaveCpp(Engine *e)
 {
-    if (e->inMethod > 0 && runSideOwns(e))
+    if (runSideOwns(e) && e->inMethod > 0)
         --e->inMethod;
 }
 
