@@ -14,9 +14,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <mutex>
-#include <thread>
+#include <new>
 
 #include <locale.h>
 #include <pthread.h>
