@@ -14,11 +14,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <mutex>
-#include <thread>
+#include <new>
 
 #include <locale.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -42,9 +42,14 @@
 // worker once it resumes; no error ever unwinds from one thread into the other. Lua work that a
 // body starts (protectedLua) is handed back to the worker parked in that crossing, which runs it
 // under its own hook and allocator while the run side serves it in turn (so one long step of
-// the engine inside that work holds the worker, never the run side); the run side waits for it
-// to return, since it refers to the body's frames. The run side
-// alone decides the end: at the time limit (or a stop) it marks the run as ending, which the
+// the engine inside that work holds the worker, never the run side). The work is a block of
+// its own, shared by both sides, in which it also leaves its result: at the run's end the run
+// side may walk away from it (below), throwing the run's end out of protectedLua so that the
+// body's C++ frames unwind as for any error, and from then on the run side touches neither the
+// state nor what the worker reads (every such write of the run side looks at `abandoned`
+// first); the worker waits in the crossing until the body has returned (the body may still
+// write to the worker's frame), and closes the state only once the run side has let go of the
+// engine. The run side alone decides the end: at the time limit (or a stop) it marks the run as ending, which the
 // worker's hook raises at its next check and no pcall catches; a worker that has not finished
 // a grace later (one step of the engine may take minutes: a resize of colliding keys, a
 // collector cycle, a call of a value whose __call is itself) is abandoned: the run is reported
@@ -52,7 +57,24 @@
 // its memory failing and its hook raising, ends on its own at its next instruction or
 // allocation, at the lowest priority, closes its state on its own thread and is gone. The
 // Script takes a fresh state for its next run; nothing of the program is reached from the
-// abandoned state.
+// abandoned state. The decision to abandon is taken and published under the hand-over's lock,
+// so that the worker, whatever it is doing at that moment, sees it at its next look.
+// The end is raised as a light userdata (no allocation), the same at every level of pcall it
+// passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
+// before its next check do not make Lua run an emergency collection over its whole heap.
+
+#if defined(__SANITIZE_THREAD__)
+#include <setjmp.h>
+// ThreadSanitizer follows a longjmp only through the functions it intercepts, and the system's
+// Lua raises its errors with the checked __longjmp_chk, which is not one of them: every error
+// raised past instrumented frames (a pcall inside a coroutine, whose error unwinds to the
+// resume) would stay on the sanitizer's shadow stack until that overflows. In that build the
+// program's own definition takes Lua's calls and goes through the intercepted longjmp.
+extern "C" [[noreturn]] void __longjmp_chk(jmp_buf env, int value)
+{
+    longjmp(env, value);
+}
+#endif
 
 namespace fw::script {
 
@@ -98,8 +120,49 @@ constexpr double watchMicros = 50;
 
 // Runs abandoned at their end whose worker is still ending.
 std::atomic<std::size_t> g_abandoned{0};
+// What abandoned workers have cost after their abandonment.
+std::atomic<long long> g_abandonedCpuMicros{0};
+std::atomic<std::size_t> g_refusedAfterEnd{0};
+
+// The error object of the run's end: raised without allocating anything.
+char endToken;
+
+// What an abandoned state may still allocate beyond what it held when it was abandoned.
+constexpr std::size_t starvedAllowance = 256 * 1024;
+
+// The worker's stack, whatever the process's stack limit gives threads by default: Lua allows
+// 200 nested C calls (LUAI_MAXCCALLS: pcall, coroutines, metamethods, the library's recursive
+// matcher, crossings and the Lua work handed back in them). The deepest of them, string.gsub
+// calling itself through its replacement function, needs more than 256 KB in an optimised
+// build and more than 1 MB (at most 4) under ThreadSanitizer. Reserved, not committed: only the
+// pages used are taken.
+constexpr std::size_t workerStackBytes = 16u * 1024u * 1024u;
+
+double threadCpuMicros(clockid_t clock)
+{
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return 0;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 } // namespace
+
+// Lua work of the run side's C++ code (protectedLua), in a block that outlives whichever side
+// lets go of it first; protectedPush keeps it on the caller's stack.
+struct ProtectedWork {
+    int (*call)(void *luaState, void *work) = nullptr;
+    void *work = nullptr;
+    bool threw = false;
+    QString error;
+    std::shared_ptr<detail::OwnedWork> owned;
+    // Handed to the worker: the protected call set up on state with arguments values, and its
+    // status once done (under the hand-over's lock).
+    lua_State *state = nullptr;
+    int arguments = 0;
+    bool done = false;
+    int status = LUA_OK;
+};
 
 // The state and what the thread running it reads: shared by the Script and its worker, so that
 // an abandoned worker keeps it (and nothing else) to the end.
@@ -125,33 +188,40 @@ struct Engine {
     // The run's end has been decided (time, stop): the message is set before the flag.
     std::atomic<bool> ending{false};
     QByteArray endMessage;
+    // The run side has walked away (set under the mutex, with the decision); from then on the run
+    // side writes nothing that the worker reads, and touches the state no more.
     std::atomic<bool> abandoned{false};
-    // No allocation that grows the state's memory is granted (an abandoned run, or Lua work of
-    // the run side that goes on past its end and its grace).
+    // The state of an abandoned run: no allocation grows its memory past starvedLimit.
     std::atomic<bool> starved{false};
+    std::atomic<std::size_t> starvedLimit{0};
+    // Under the mutex: the run side has let go of the engine after abandoning it, and what the
+    // worker's processor clock read then.
+    bool runSideGone = false;
+    double cpuAtAbandon = 0;
     // The run side's Script, for the bodies of crossings (never read by the worker).
     Script::Impl *impl = nullptr;
 
     // The worker and its hand-over.
     std::mutex mutex;
     std::condition_variable changed;
-    std::thread worker;
+    pthread_t worker{};
+    bool hasWorker = false;
+    clockid_t workerClock{};
+    bool hasWorkerClock = false;
     pid_t workerThread = 0;
     void (*job)(Engine &) = nullptr;
     bool jobDone = false;
     bool quit = false;
     int jobStatus = LUA_OK;
     QByteArray compileText;
+    // A crossing posted by the worker (taken by the run side: crossing null again), and the flag
+    // in the worker's frame that the run side sets once the body has returned.
     void (*crossing)(void *) = nullptr;
     void *crossingWork = nullptr;
-    bool crossingDone = false;
+    bool *crossingDone = nullptr;
     // Lua work of the run side's C++ code (protectedLua inside a crossing), handed back to the
-    // worker parked in that crossing: a protected call of handedArguments values on handedState.
-    lua_State *handedState = nullptr;
-    int handedArguments = 0;
-    bool handed = false;
-    bool handedDone = false;
-    int handedStatus = LUA_OK;
+    // worker parked in that crossing, until the worker takes it.
+    std::shared_ptr<ProtectedWork> handedWork;
     // Whether the context has prepareRun (read by the run side before the run starts).
     bool prepares = false;
     // Counts the hand-over's changes: a side about to sleep first watches it for a moment,
@@ -254,53 +324,74 @@ struct Script::Impl {
     // Hands job to the worker and serves it until it is done (true) or abandoned (false).
     bool runJob(void (*job)(Engine &));
     // Hands Lua work of this side's C++ code to the worker parked in the crossing that runs it
-    // (a protected call set up on L with arguments values) and serves the worker until the work
-    // has returned; answers the call's status.
-    int runHandedWork(lua_State *L, int arguments);
-    // Serves the worker (its crossings, the event loop's turns, the limit) until the job is done
-    // (true) or is to be abandoned (false), or, handedWork, until the handed work has returned
-    // (always true: the work refers to this side's frames, so it is waited for).
-    bool serve(std::unique_lock<std::mutex> &lock, bool handedWork);
-    void abandon();
+    // and serves the worker until the work has returned (true, its status in work) or the run
+    // has been abandoned meanwhile (false: the work ends on its own).
+    bool runHandedWork(const std::shared_ptr<ProtectedWork> &work);
+    // Serves the worker (its crossings, the event loop's turns, the limit) until the job is done,
+    // or, handed, until that work has returned (true), or until the run is abandoned (false).
+    bool serve(std::unique_lock<std::mutex> &lock, ProtectedWork *handed);
+    // Under the mutex: abandons the run.
+    void walkAway();
 };
 
 namespace {
 
-void enterCpp(Engine *e) { ++e->inMethod; }
+// Whether the run side still has the state (it has not walked away from an abandoned run).
+// On the run side, which alone sets abandoned.
+bool runSideOwns(const Engine *e) { return !e->abandoned.load(std::memory_order_relaxed); }
+
+void enterCpp(Engine *e)
+{
+    if (runSideOwns(e))
+        ++e->inMethod;
+}
 // Never below none: a pcall of the script may have reset the count (see reraiseIfAborted).
 void leaveCpp(Engine *e)
 {
-    if (e->inMethod > 0)
+    if (runSideOwns(e) && e->inMethod > 0)
         --e->inMethod;
 }
 
-// Raises the run's end in the script (nothing of C++ is alive in the caller's frame).
+bool isEndToken(lua_State *L, int idx)
+{
+    return lua_type(L, idx) == LUA_TLIGHTUSERDATA && lua_touserdata(L, idx) == &endToken;
+}
+
+// Raises the run's end in the script (nothing of C++ is alive in the caller's frame). The end is
+// a light userdata: raising it allocates nothing, however often pcalls raise it again on the
+// way out; its text is the run's end message, given where the run ends.
 int raiseEnd(lua_State *L, Engine *e)
 {
     if (!e->ending.load(std::memory_order_acquire))
         return luaL_error(L, "%s", timedOut);
-    return luaL_error(L, "%s", e->endMessage.constData());
+    lua_pushlightuserdata(L, &endToken);
+    return lua_error(L);
 }
 
 // On the worker parked in a crossing (lock held): runs the Lua work that the crossing's body has
 // handed back (protectedLua), in a protected call under the worker's hook and allocator, as the
-// script's own code runs; the run side serves its crossings and waits for it meanwhile.
+// script's own code runs; the run side serves its crossings and waits for it meanwhile, unless
+// it walks away at the run's end. The work's block is kept here to the end either way.
 void runHanded(Engine *e, std::unique_lock<std::mutex> &lock)
 {
-    e->handed = false;
-    lua_State *S = e->handedState;
-    const int arguments = e->handedArguments;
+    const std::shared_ptr<ProtectedWork> work = std::move(e->handedWork);
+    e->handedWork.reset();
+    // Walked away from before it started: nobody waits for it.
+    if (e->abandoned.load(std::memory_order_relaxed))
+        return;
     lock.unlock();
-    const int status = lua_pcall(S, arguments + 1, LUA_MULTRET, 0);
+    const int status = lua_pcall(work->state, work->arguments + 1, LUA_MULTRET, 0);
     lock.lock();
-    e->handedStatus = status;
-    e->handedDone = true;
+    work->status = status;
+    work->done = true;
     e->signal();
 }
 
 // Runs body (C++ of the program, with the state at its disposal) on the run side: at once
 // where the state is the run side's already (Lua work of a body), otherwise handed over while
-// this worker waits. False when the run was abandoned meanwhile: body was not run.
+// this worker waits. False when the run was abandoned: body was not run, or ran and was walked
+// away from (its results are not to be read). The body refers to this frame: the worker leaves
+// only once the run side has returned from it, or when the run side never took it.
 template <class Body>
 bool onRunSide(Engine *e, Body &&body)
 {
@@ -312,22 +403,31 @@ bool onRunSide(Engine *e, Body &&body)
     std::unique_lock<std::mutex> lock(e->mutex);
     if (e->abandoned.load(std::memory_order_relaxed))
         return false;
+    bool done = false;
     e->crossing = [](void *work) { (*static_cast<B *>(work))(); };
     e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
-    e->crossingDone = false;
+    e->crossingDone = &done;
     e->signal();
-    const auto answered = [e] { return e->crossingDone || e->handed || e->abandoned.load(std::memory_order_relaxed); };
+    // (A crossing still posted once the run is abandoned was never taken: only one is posted at
+    // a time, and one posted inside handed work has been answered before that work returns.)
+    const auto answered = [e, &done] {
+        return done || e->handedWork || (e->crossing && e->abandoned.load(std::memory_order_relaxed));
+    };
     for (;;) {
         if (!answered())
             e->watch(lock, watchMicros);
         e->changed.wait(lock, answered);
-        if (!e->handed || e->crossingDone || e->abandoned.load(std::memory_order_relaxed))
+        if (done)
             break;
-        runHanded(e, lock);
+        if (e->handedWork) {
+            runHanded(e, lock);
+            continue;
+        }
+        e->crossing = nullptr;
+        e->crossingDone = nullptr;
+        return false;
     }
-    const bool done = e->crossingDone;
-    e->crossingDone = false;
-    return done;
+    return !e->abandoned.load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -387,10 +487,19 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
         e->used.store(used - old, std::memory_order_relaxed);
         return nullptr;
     }
-    // An abandoned run gets nothing more: it ends at its next allocation (and so does Lua work
-    // of the run side's C++ code that goes on past the run's end and its grace).
-    if (nsize > old && e->starved.load(std::memory_order_relaxed))
-        return nullptr;
+    // An abandoned run gets little more: it ends at its next check, or at its first allocation
+    // past the allowance. (Lua answers a refusal with a full collection before it gives up: the
+    // allowance spares the steps between the end of a long one and the next check that cost.)
+    if (e->starved.load(std::memory_order_acquire)) {
+        if (nsize > old && used - old + nsize > e->starvedLimit.load(std::memory_order_relaxed)) {
+            g_refusedAfterEnd.fetch_add(1, std::memory_order_relaxed);
+            return nullptr;
+        }
+        void *p = std::realloc(ptr, nsize);
+        if (p)
+            e->used.store(used - old + nsize, std::memory_order_relaxed);
+        return p;
+    }
     std::size_t limit = e->limit;
     const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
     limit -= std::min(limit, held);
@@ -685,6 +794,8 @@ int messageHandler(lua_State *L)
             break;
         }
     }
+    if (isEndToken(L, 1))
+        return 1;
     if (lua_type(L, 1) != LUA_TSTRING) {
         if (!e->ending.load(std::memory_order_acquire) && luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
             return 1;
@@ -713,13 +824,6 @@ bool reachable(Engine *e, const QString &name)
 }
 
 thread_local Script::Impl *t_currentRun = nullptr;
-
-struct ProtectedWork {
-    int (*call)(void *luaState, void *work) = nullptr;
-    void *work = nullptr;
-    bool threw = false;
-    QString error;
-};
 
 // The C function protectedLua runs in a protected call: argument 1 the work, then the work's
 // own arguments. A C++ exception is caught here, before it could reach Lua's frames, and turned
@@ -776,10 +880,13 @@ void pushValues(lua_State *L, const Values &out, QByteArray &text)
     }
 }
 
-// Keeps the error of C++ work for raisePendingError; never throws.
+// Keeps the error of C++ work for raisePendingError (unless the run was abandoned meanwhile:
+// then nobody raises it); never throws.
 template <class Message>
 void keepError(Engine *e, Message &&message)
 {
+    if (!runSideOwns(e))
+        return;
     try {
         e->pendingError = QString(message()).toUtf8();
     } catch (...) {
@@ -951,37 +1058,9 @@ int luaLibraryCall(lua_State *L)
 
 namespace {
 
-int protectedCall(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work, bool mayHandOver)
+// The error of protected work that failed (its status not LUA_OK), the stack back at base.
+[[noreturn]] void throwWorkError(lua_State *L, Engine *d, ProtectedWork &job, int base)
 {
-    auto *L = static_cast<lua_State *>(luaState);
-    Engine *d = Engine::of(L);
-    if (arguments < 0 || arguments > lua_gettop(L) || !lua_checkstack(L, 2))
-        throw ScriptException(QStringLiteral("stack overflow"));
-    ProtectedWork job;
-    job.call = call;
-    job.work = work;
-    const int base = lua_gettop(L) - arguments;
-    lua_pushcfunction(L, protectedEntry);
-    lua_pushlightuserdata(L, &job);
-    lua_rotate(L, base + 1, 2);
-    // The work is plain Lua work again: the limits may end it, and its failures are caught.
-    const int outer = d->inMethod;
-    d->inMethod = 0;
-    int status = LUA_OK;
-    if (mayHandOver && d->inCrossing && d->impl && d->worker.joinable()) {
-        // Inside a crossing of a run: the worker parked in it runs the work, under its own hook
-        // and allocator, while this side serves it (the event loop keeps its turns even inside
-        // one long step of the engine, and the work may cross back into the program).
-        const int crossings = d->inCrossing;
-        d->inCrossing = 0;
-        status = d->impl->runHandedWork(L, arguments);
-        d->inCrossing = crossings;
-    } else {
-        status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
-    }
-    d->inMethod = outer;
-    if (status == LUA_OK)
-        return lua_gettop(L) - base;
     if (!job.threw) {
         if (lua_type(L, -1) == LUA_TSTRING) {
             size_t len = 0;
@@ -999,16 +1078,63 @@ int protectedCall(void *luaState, int arguments, int (*call)(void *luaState, voi
     throw ScriptException(job.error);
 }
 
+int protectedCall(lua_State *L, int arguments, ProtectedWork &job, const std::shared_ptr<ProtectedWork> &owned)
+{
+    Engine *d = Engine::of(L);
+    // Walked away from (this side, after an abandonment): the state is the worker's now.
+    if (d->abandoned.load(std::memory_order_relaxed))
+        throw ScriptException(QString::fromUtf8(timedOut));
+    if (arguments < 0 || arguments > lua_gettop(L) || !lua_checkstack(L, 2))
+        throw ScriptException(QStringLiteral("stack overflow"));
+    const int base = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, protectedEntry);
+    lua_pushlightuserdata(L, &job);
+    lua_rotate(L, base + 1, 2);
+    // The work is plain Lua work again: the limits may end it, and its failures are caught.
+    const int outer = d->inMethod;
+    d->inMethod = 0;
+    int status = LUA_OK;
+    if (owned && d->inCrossing && d->impl && d->hasWorker) {
+        // Inside a crossing of a run: the worker parked in it runs the work, under its own hook
+        // and allocator, while this side serves it (the event loop keeps its turns even inside
+        // one long step of the engine, and the work may cross back into the program).
+        const int crossings = d->inCrossing;
+        d->inCrossing = 0;
+        owned->state = L;
+        owned->arguments = arguments;
+        Script::Impl *impl = d->impl;
+        if (!impl->runHandedWork(owned)) {
+            // Abandoned meanwhile: the work ends on its own; nothing here is the worker's to read.
+            throw ScriptException(impl->abandonedWith);
+        }
+        d->inCrossing = crossings;
+        status = owned->status;
+    } else {
+        status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+    }
+    d->inMethod = outer;
+    if (status == LUA_OK)
+        return lua_gettop(L) - base;
+    throwWorkError(L, d, job, base);
+}
+
 } // namespace
 
-int detail::protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
+int detail::protectedLua(void *luaState, int arguments, std::shared_ptr<OwnedWork> work)
 {
-    return protectedCall(luaState, arguments, call, work, true);
+    auto job = std::make_shared<ProtectedWork>();
+    job->call = [](void *state, void *w) { return static_cast<OwnedWork *>(w)->call(state); };
+    job->work = work.get();
+    job->owned = std::move(work);
+    return protectedCall(static_cast<lua_State *>(luaState), arguments, *job, job);
 }
 
 int detail::protectedPush(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work)
 {
-    return protectedCall(luaState, arguments, call, work, false);
+    ProtectedWork job;
+    job.call = call;
+    job.work = work;
+    return protectedCall(static_cast<lua_State *>(luaState), arguments, job, nullptr);
 }
 
 void checkTime(void *luaState)
@@ -1355,7 +1481,7 @@ QString topText(lua_State *L)
 namespace {
 
 // The worker: runs the jobs handed to it until it is told to quit or its run is abandoned;
-// then, abandoned, it closes the state itself.
+// then, abandoned, it closes the state itself, once the run side has let go of it.
 void workerLoop(const std::shared_ptr<Engine> &engine)
 {
     Engine *e = engine.get();
@@ -1365,11 +1491,11 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
     e->workerThread = static_cast<pid_t>(syscall(SYS_gettid));
     e->signal();
     for (;;) {
-        const auto handed = [e] { return e->job || e->quit; };
+        const auto handed = [e] { return e->job || e->quit || e->abandoned.load(std::memory_order_relaxed); };
         if (!handed())
             e->watch(lock, watchMicros);
         e->changed.wait(lock, handed);
-        if (e->quit)
+        if (e->quit || e->abandoned.load(std::memory_order_relaxed))
             break;
         void (*job)(Engine &) = e->job;
         lock.unlock();
@@ -1378,17 +1504,45 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
         e->job = nullptr;
         e->jobDone = true;
         e->signal();
-        if (e->abandoned.load(std::memory_order_relaxed))
-            break;
     }
-    const bool abandoned = e->abandoned.load(std::memory_order_relaxed);
+    if (!e->abandoned.load(std::memory_order_relaxed))
+        return;
+    e->changed.wait(lock, [e] { return e->runSideGone; });
+    const double cpuAtAbandon = e->cpuAtAbandon;
     lock.unlock();
-    if (abandoned) {
-        lua_close(e->L);
-        e->L = nullptr;
-        releaseFreeHeap();
-        g_abandoned.fetch_sub(1);
+    lua_close(e->L);
+    e->L = nullptr;
+    releaseFreeHeap();
+    const double spent = threadCpuMicros(CLOCK_THREAD_CPUTIME_ID) - cpuAtAbandon;
+    g_abandonedCpuMicros.fetch_add(static_cast<long long>(std::max(0.0, spent)));
+    g_abandoned.fetch_sub(1);
+}
+
+void *workerEntry(void *engine)
+{
+    const std::unique_ptr<std::shared_ptr<Engine>> keep(static_cast<std::shared_ptr<Engine> *>(engine));
+    workerLoop(*keep);
+    return nullptr;
+}
+
+// Starts the worker of an engine, with a stack of its own size.
+bool startWorker(const std::shared_ptr<Engine> &engine)
+{
+    Engine *e = engine.get();
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_attr_setstacksize(&attributes, workerStackBytes);
+    auto *keep = new (std::nothrow) std::shared_ptr<Engine>(engine);
+    const int started = keep ? pthread_create(&e->worker, &attributes, workerEntry, keep) : -1;
+    pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        delete keep;
+        return false;
     }
+    e->hasWorker = true;
+    e->hasWorkerClock = pthread_getcpuclockid(e->worker, &e->workerClock) == 0;
+    return true;
 }
 
 void compileJob(Engine &e)
@@ -1432,13 +1586,14 @@ void Script::Impl::closeState()
     if (!engine)
         return;
     Engine *e = engine.get();
-    if (e->worker.joinable()) {
+    if (e->hasWorker) {
         {
             std::lock_guard<std::mutex> lock(e->mutex);
             e->quit = true;
             e->signal();
         }
-        e->worker.join();
+        pthread_join(e->worker, nullptr);
+        e->hasWorker = false;
     }
     lua_close(e->L);
     e->L = nullptr;
@@ -1449,16 +1604,12 @@ bool Script::Impl::runJob(void (*job)(Engine &))
 {
     const std::shared_ptr<Engine> keep = engine;
     Engine *e = keep.get();
-    if (!e->worker.joinable()) {
-        try {
-            e->worker = std::thread(workerLoop, keep);
-        } catch (...) {
-            // No thread to be had: the job runs here, as a state without a worker would.
-            e->inCrossing = 1;
-            job(*e);
-            e->inCrossing = 0;
-            return true;
-        }
+    if (!e->hasWorker && !startWorker(keep)) {
+        // No thread to be had: the job runs here, as a state without a worker would.
+        e->inCrossing = 1;
+        job(*e);
+        e->inCrossing = 0;
+        return true;
     }
     e->impl = this;
     refreshHeld();
@@ -1467,33 +1618,42 @@ bool Script::Impl::runJob(void (*job)(Engine &))
     e->crossing = nullptr;
     e->job = job;
     e->signal();
-    if (serve(lock, false))
+    if (serve(lock, nullptr))
         return true;
+    // Abandoned (in serve, under this lock): every frame of this side that the worker could
+    // reach has returned, so the worker may close the state when it has ended.
+    e->impl = nullptr;
+    e->runSideGone = true;
+    e->signal();
     lock.unlock();
-    abandon();
+    pthread_detach(e->worker);
+    e->hasWorker = false;
+    stillEnding = engine;
+    engine.reset();
     return false;
 }
 
-int Script::Impl::runHandedWork(lua_State *L, int arguments)
+bool Script::Impl::runHandedWork(const std::shared_ptr<ProtectedWork> &work)
 {
     Engine *e = this->e();
     refreshHeld();
     std::unique_lock<std::mutex> lock(e->mutex);
-    e->handedState = L;
-    e->handedArguments = arguments;
-    e->handedDone = false;
-    e->handed = true;
+    if (e->abandoned.load(std::memory_order_relaxed))
+        return false;
+    e->handedWork = work;
     e->signal();
-    serve(lock, true);
-    return e->handedStatus;
+    return serve(lock, work.get());
 }
 
-bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, bool handedWork)
+bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, ProtectedWork *handed)
 {
     Engine *e = this->e();
     double abandonAt = 0;
     for (;;) {
-        bool &done = handedWork ? e->handedDone : e->jobDone;
+        // Walked away from in a crossing served further in.
+        if (e->abandoned.load(std::memory_order_relaxed))
+            return false;
+        bool &done = handed ? handed->done : e->jobDone;
         if (done) {
             done = false;
             return true;
@@ -1504,27 +1664,26 @@ bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, bool handedWork)
         if (e->ending.load(std::memory_order_relaxed) && abandonAt == 0)
             abandonAt = now + std::min(owner->graceMicroseconds, 1e6);
         if (abandonAt != 0 && now >= abandonAt) {
-            if (!handedWork)
-                return false;
-            // The handed work refers to frames of this side's stack: it is waited for, without
-            // any more memory, until the engine's step it is in has ended.
-            e->starved.store(true, std::memory_order_relaxed);
-            abandonAt = std::numeric_limits<double>::infinity();
+            walkAway();
+            return false;
         }
         if (e->crossing) {
             void (*crossing)(void *) = e->crossing;
             void *work = e->crossingWork;
+            bool *crossingDone = e->crossingDone;
             e->crossing = nullptr;
+            e->crossingDone = nullptr;
             lock.unlock();
             ++e->inCrossing;
             try {
                 crossing(work);
             } catch (...) {
             }
-            --e->inCrossing;
+            if (runSideOwns(e))
+                --e->inCrossing;
             refreshHeld();
             lock.lock();
-            e->crossingDone = true;
+            *crossingDone = true;
             e->signal();
             continue;
         }
@@ -1556,25 +1715,19 @@ bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, bool handedWork)
     }
 }
 
-void Script::Impl::abandon()
+void Script::Impl::walkAway()
 {
-    Engine *e = engine.get();
-    {
-        std::lock_guard<std::mutex> lock(e->mutex);
-        abandonedWith = QString::fromUtf8(e->endMessage);
-        g_abandoned.fetch_add(1);
-        e->starved.store(true);
-        e->abandoned.store(true);
-        e->impl = nullptr;
-        e->signal();
-        // What is left of its work is nobody's: it yields to everything else.
-        if (e->workerThread > 0)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(e->workerThread), 19);
-    }
-    e->worker.detach();
-    stillEnding = engine;
-    engine.reset();
-    compiled = false;
+    Engine *e = this->e();
+    abandonedWith = QString::fromUtf8(e->endMessage);
+    g_abandoned.fetch_add(1);
+    e->starvedLimit.store(e->used.load(std::memory_order_relaxed) + starvedAllowance, std::memory_order_relaxed);
+    e->starved.store(true, std::memory_order_release);
+    e->abandoned.store(true, std::memory_order_release);
+    e->cpuAtAbandon = e->hasWorkerClock ? threadCpuMicros(e->workerClock) : 0;
+    e->signal();
+    // What is left of its work is nobody's: it yields to everything else.
+    if (e->workerThread > 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(e->workerThread), 19);
 }
 
 // ------------------------------------------------------------------------------ Script
@@ -1622,6 +1775,14 @@ std::size_t abandonedRuns() { return g_abandoned.load(); }
 
 bool Script::abandonedRunEnding() const { return !d->stillEnding.expired(); }
 
+AbandonedWork abandonedWork()
+{
+    AbandonedWork work;
+    work.cpuMicroseconds = static_cast<double>(g_abandonedCpuMicros.load());
+    work.refusedAllocations = g_refusedAfterEnd.load(std::memory_order_relaxed);
+    return work;
+}
+
 bool Script::precompile()
 {
     if (d->compiled)
@@ -1647,6 +1808,7 @@ bool Script::precompile()
     const bool finished = d->runJob(compileJob);
     d->running = false;
     if (!finished) {
+        // Reported once: the source is not compiled again until it changes (setSource).
         Event_CompilerError(0, LUA_ERRRUN, d->abandonedWith);
         return false;
     }
@@ -1710,6 +1872,7 @@ bool Script::run()
     d->outerRun = nullptr;
     if (!finished) {
         // Abandoned: its state ends on its own; the next run compiles into a new one.
+        d->compiled = false;
         Event_RuntimeError(0, d->abandonedWith);
         return false;
     }

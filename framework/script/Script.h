@@ -25,11 +25,15 @@
 // been called, the run ends with the runtime error "script timed out" (or the stop's message)
 // at the worker's next check (every thousand instructions, every return, and the library's
 // loops in C that no hook reaches: patterns, string.rep, os.date, table functions); pcall,
-// xpcall, coroutine.resume and coroutine.close cannot catch that end. A run still inside one
-// step of the engine graceMicroseconds later (a resize, a collector cycle) is abandoned: run()
-// reports its end and returns, and the worker, cut from the program, with no memory granted,
-// ends on its own and frees its state (abandonedRuns() counts those still ending); the
-// Script's next run compiles into a new state. The time is the script's own, library calls
+// xpcall, coroutine.resume and coroutine.close cannot catch that end (it is raised once at each
+// level they pass, without allocating). A run still inside one step of the engine
+// graceMicroseconds later (a resize, a collector cycle), in the script's own code or in Lua work
+// that a context method handed back (protectedLua), is abandoned: run() reports its end and
+// returns (a method's C++ frames unwind by the run's end, thrown out of protectedLua), and the
+// worker, cut from the program, with a small allowance of memory and no more, ends on its own
+// and frees its state (abandonedRuns() counts those still ending); the Script's next run
+// compiles into a new state. A compile abandoned so is reported once, as any compile error: the
+// source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.
 //
@@ -115,13 +119,16 @@ private:
 // of script code that work reaches through a metamethod) and a C++ exception it throws end
 // work and are thrown on as a ScriptException with the error's text; the caller's C++ objects
 // are then released by unwinding as usual. work keeps no C++ object with a destructor alive
-// across a Lua call of its own (temporaries of one statement are fine); its values are made
-// before, by the caller. Inside work the run's time and memory limits apply as in the script.
-// Inside a run, work runs on the run's own thread while the caller's thread waits for it, hands
-// the event loop its turns and runs the calls into the program that work makes (a metamethod of
-// the script calling a context method): work reads only what the caller's frames hold (the
-// event loop's turns may change the program meanwhile), and it is waited for to its end, even
-// past the run's end (then with no more memory granted), since it refers to those frames.
+// across a Lua call of its own (temporaries of one statement are fine). Inside a run, work runs
+// on the run's own thread while the caller's thread waits for it, hands the event loop its turns
+// and runs the calls into the program that work makes (a metamethod of the script calling a
+// context method); the run's time and memory limits apply as in the script. Once the run has
+// ended and its grace has passed, the caller does not wait for work any longer: it throws the
+// run's end and unwinds while work finishes on its own. So work is moved (or copied) into a
+// block of its own, and owns everything it reads and writes: it captures by value, never the
+// caller's frames or the program's data (the event loop's turns may change the program
+// meanwhile anyway). After protectedLua has thrown the run's end, the caller touches the state
+// no more: it lets the exception go on.
 template <class Work>
 int protectedLua(void *luaState, int arguments, Work &&work);
 // protectedLua for work that only pushes values (no metamethod, no script code, in time in
@@ -149,7 +156,19 @@ void waitForUser(const std::function<void()> &wait);
 std::optional<double> runTimeLeftMicroseconds();
 
 namespace detail {
-int protectedLua(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
+// Work of protectedLua in a block of its own (see there).
+struct OwnedWork {
+    virtual ~OwnedWork() = default;
+    virtual int call(void *luaState) = 0;
+};
+template <class W>
+struct OwnedWorkOf final : OwnedWork {
+    template <class A>
+    explicit OwnedWorkOf(A &&work) : work(std::forward<A>(work)) {}
+    int call(void *luaState) override { return work(luaState); }
+    W work;
+};
+int protectedLua(void *luaState, int arguments, std::shared_ptr<OwnedWork> work);
 int protectedPush(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
 using ProtectedEntry = int (*)(void *luaState, int arguments, int (*call)(void *luaState, void *work), void *work);
 
@@ -167,7 +186,8 @@ int withWork(ProtectedEntry entry, void *luaState, int arguments, Work &&work)
 template <class Work>
 int protectedLua(void *luaState, int arguments, Work &&work)
 {
-    return detail::withWork(&detail::protectedLua, luaState, arguments, std::forward<Work>(work));
+    return detail::protectedLua(luaState, arguments,
+                                std::make_shared<detail::OwnedWorkOf<std::decay_t<Work>>>(std::forward<Work>(work)));
 }
 
 template <class Work>
@@ -199,8 +219,8 @@ public:
     void setContext(Context *context);
     Context *context() const;
 
-    // Compiles the source (once; later calls answer the first result). False on a compile
-    // error, which has been reported.
+    // Compiles the source (once; later calls answer the first result, a compile that ran out
+    // of time included). False on a compile error, which has been reported once.
     bool precompile();
     // Compiles when needed and runs. False when the run did not complete (compile or
     // runtime error, reported). A run asked for while this script is running, or while its
@@ -251,6 +271,14 @@ private:
 
 // Runs abandoned at their end whose engine is still ending on its own thread.
 std::size_t abandonedRuns();
+// What the abandoned runs that have ended cost after their abandonment, in all: the processor
+// time of their threads, and the allocations refused to them (Lua answers each with a full
+// collection before it gives up).
+struct AbandonedWork {
+    double cpuMicroseconds = 0;
+    std::size_t refusedAllocations = 0;
+};
+AbandonedWork abandonedWork();
 
 // Texts of values as the system writes them: whole numbers without ".0".
 QString valueText(const fw::Variant &value);

@@ -70,13 +70,13 @@ void forEachLine(const QString &text, Piece &&piece)
 }
 
 // Pushes the pieces that each(piece) hands over as a Lua sequence, piece by piece (a list of
-// millions is never held whole in C++).
+// millions is never held whole in C++). each owns what it reads (it is Lua work: see
+// protectedLua).
 template <class Each>
 int pushPieces(lua_State *L, Each &&each)
 {
     lua_settop(L, 0);
-    QByteArray text;
-    return fw::script::protectedLua(L, 0, [&](void *state) {
+    return fw::script::protectedLua(L, 0, [each = std::forward<Each>(each), text = QByteArray()](void *state) mutable {
         auto *S = static_cast<lua_State *>(state);
         lua_newtable(S);
         lua_Integer i = 0;
@@ -484,14 +484,14 @@ void ScriptContext::bind()
         if (lua_gettop(L) != 1)
             throw fw::script::ScriptException("wrong number of arguments to 'splitLines'");
         const QString text = textArgument(L, 1, "splitLines");
-        return pushPieces(L, [&](auto &&piece) { forEachLine(text, piece); });
+        return pushPieces(L, [text](auto &&piece) { forEachLine(text, piece); });
     });
     addRawMethod("splitStr", [](void *state) {
         auto *L = static_cast<lua_State *>(state);
         if (lua_gettop(L) != 2)
             throw fw::script::ScriptException("wrong number of arguments to 'splitStr'");
         const QString text = textArgument(L, 1, "splitStr"), separator = textArgument(L, 2, "splitStr");
-        return pushPieces(L, [&](auto &&piece) { forEachPiece(text, separator, piece); });
+        return pushPieces(L, [text, separator](auto &&piece) { forEachPiece(text, separator, piece); });
     });
     addRawMethod("FileRead", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
@@ -647,12 +647,12 @@ void ScriptContext::bind()
         case ScriptTables::Substitution::OverWork:
             throw fw::script::ScriptException("substituteVariables: the references take too long to resolve");
         }
-        // The table's own metamethods may run here: script code, under the run's limits.
-        QByteArray text;
-        fw::Variant key, value;
+        // The table's own metamethods may run here: script code, under the run's limits. (The
+        // work owns its values: see protectedLua.)
         lua_settop(L, 1);
         lua_pushvalue(L, 1);
-        fw::script::protectedLua(L, 1, [&](void *state) {
+        fw::script::protectedLua(L, 1, [dict = std::move(dict), items, text = QByteArray(), key = fw::Variant(),
+                                        value = fw::Variant()](void *state) mutable {
             auto *S = static_cast<lua_State *>(state);
             for (qsizetype i = 0; i < dict.count(); ++i) {
                 key = dict.key(i);

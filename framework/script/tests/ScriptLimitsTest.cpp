@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <iostream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -24,10 +25,14 @@ using fw::testing::inWatchedChild;
 
 namespace {
 
+// A limit that no run reaches whose outcome is not a time-out (a plain search of megabytes under
+// ThreadSanitizer on a loaded machine included), well inside the watchdog's time.
+constexpr double generousTimeLimit = 10e6;
+
 // "ok: <printed>", "error: <message>" or "timeout" for a run with a short time limit; a source
 // in parts separated by "--next run" is run part after part by one script, and the last part
-// gives the outcome.
-std::string outcome(const char *source)
+// gives the outcome (run with lastTimeLimit, when given).
+std::string outcome(const char *source, double lastTimeLimit = 0)
 {
     Script script;
     QStringList printed;
@@ -45,6 +50,8 @@ std::string outcome(const char *source)
     }
     printed.clear();
     error.clear();
+    if (lastTimeLimit > 0)
+        script.timeLimitMicroseconds = lastTimeLimit;
     script.setSource(parts.last());
     if (script.run())
         return "ok: " + printed.join('|').toStdString();
@@ -58,11 +65,13 @@ struct Case {
     const char *expected; // "timeout", "ok: <printed>" or "error" plus a part of the message
 };
 
-// Each case in a watched child.
+// Each case in a watched child. A case that expects a time-out ends its last run at the short
+// limit; any other outcome comes from what the script does, whatever the machine's speed.
 void expectOutcomes(const std::vector<Case> &cases)
 {
     for (const Case &c : cases) {
-        const ChildResult r = inWatchedChild([&] { return outcome(c.source); }, 20);
+        const double limit = std::string(c.expected) == "timeout" ? 0 : generousTimeLimit;
+        const ChildResult r = inWatchedChild([&] { return outcome(c.source, limit); }, 20);
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (!r.finished)
             continue;
@@ -540,4 +549,162 @@ TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
         60);
     ASSERT_TRUE(r.finished);
     EXPECT_LT(std::stoul(r.output), 1024u) << "KB more in use after 100 runs than after the first four";
+}
+
+namespace {
+
+// The end of a run whose Lua work, handed back inside a method, is in one long step: a resize to
+// 2^17 nodes on which all 2^16 + 1 integer keys fall on one (many seconds) at a 0.5 s limit, or
+// with a stop made at 0.3 s. Gives "<error>, walked away" when run() returned
+// with the step still going on its worker, "<error>, waited" when it returned after the step.
+std::string endOfHandedWork(const char *source, bool stopAtAThird)
+{
+    fw::script::Context context;
+    context.addRawMethod("put", [](void *state) {
+        lua_settop(static_cast<lua_State *>(state), 2);
+        // Owns what it reads (a copy of the key's text), as handed work must.
+        fw::script::protectedLua(state, 2, [label = std::string("put")](void *work) {
+            auto *S = static_cast<lua_State *>(work);
+            lua_pushstring(S, label.c_str());
+            lua_settable(S, 1);
+            return 0;
+        });
+        return 0;
+    });
+    Script script;
+    QString error;
+    script.setContext(&context);
+    script.onRuntimeError = [&](int, const QString &m) { error = m; };
+    script.timeLimitMicroseconds = stopAtAThird ? 600e6 : 500e3;
+    script.graceMicroseconds = 100e3;
+    const auto start = std::chrono::steady_clock::now();
+    script.pump = [&] {
+        if (stopAtAThird && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300))
+            script.stop(QStringLiteral("stopped"));
+    };
+    script.setSource(QString::fromUtf8(source));
+    if (script.run())
+        return "ok";
+    return error.toStdString() + (fw::script::abandonedRuns() == 1 ? ", walked away" : ", waited");
+}
+
+} // namespace
+
+TEST(ScriptLimits, ARunWalksAwayFromLuaWorkOfAMethodAtItsEnd)
+{
+    // Each run's worker is left in its step; the child ends with it.
+    const char *fill = "local t, m = {}, (1 << 17) - 1 for i = 1, 1 << 16 do t[i * m] = true end\n";
+    const struct {
+        std::string source;
+        const char *expected;
+    } cases[] = {
+        // The method's own rawset is the step.
+        {std::string(fill) + "put(t, ((1 << 16) + 1) * m)", "script timed out, walked away"},
+        // The step is script code that the method's work reaches through __newindex.
+        {"put(setmetatable({}, {__newindex = function()\n" + std::string(fill) + "t[((1 << 16) + 1) * m] = true end}), 1)",
+         "script timed out, walked away"},
+    };
+    for (const auto &c : cases) {
+        for (const bool stop : {false, true}) {
+            const ChildResult r = inWatchedChild([&] { return endOfHandedWork(c.source.c_str(), stop); }, 20);
+            EXPECT_TRUE(r.finished) << "hung: " << c.source;
+            if (r.finished) {
+                EXPECT_EQ(r.output, stop ? "stopped, walked away" : c.expected) << c.source;
+            }
+        }
+    }
+}
+
+TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
+{
+    const ChildResult r = inWatchedChild(
+        [] {
+            std::string source = "local a = true return a";
+            for (int i = 0; i < 60000; ++i)
+                source += " and a";
+            Script script;
+            int reports = 0;
+            QString message;
+            script.onCompilerError = [&](int, int, const QString &m) {
+                ++reports;
+                message = m;
+            };
+            script.timeLimitMicroseconds = 50e3;
+            script.graceMicroseconds = 50e3;
+            script.pump = [] {};
+            script.setSource(QString::fromStdString(source));
+            int compiles = 0;
+            for (int run = 0; run < 4; ++run) {
+                // (A script whose abandoned compile is still ending does not run at all.)
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                script.run();
+                compiles += fw::script::abandonedRuns() > 0 ? 1 : 0;
+            }
+            while (fw::script::abandonedRuns() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A new source is compiled (and its error reported) again.
+            script.setSource(QStringLiteral("x = = 1"));
+            script.run();
+            return std::to_string(reports) + " reports, " + std::to_string(compiles) + " compile abandoned, "
+                   + message.toStdString();
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output, "2 reports, 1 compile abandoned, unexpected symbol near '='");
+}
+
+TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
+{
+    // A weak-keyed chain of 12,000 links (every collection marks it link by link, each on a later
+    // pass: one step of the collector of a large fraction of a second) and 180 pcalls around a
+    // loop that keeps the collector going. Stopped there, the run is abandoned inside that step
+    // (almost always: a run that happens to end outside it is tried again), and the worker
+    // raises the end through every pcall: were the end to allocate, each of the 180 levels would
+    // be refused memory and Lua would collect the whole chain again before giving up.
+    const ChildResult r = inWatchedChild(
+        [] {
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                fw::script::Context context;
+                bool nested = false;
+                context.addMethod("nested", 0, [&](const fw::script::Values &) {
+                    nested = true;
+                    return fw::script::Values{};
+                });
+                Script script;
+                script.setContext(&context);
+                script.timeLimitMicroseconds = 600e6;
+                script.graceMicroseconds = 50e3;
+                script.pump = [&] {
+                    if (nested)
+                        script.stop(QStringLiteral("stopped"));
+                };
+                script.setSource(QStringLiteral(
+                    "local n, keys = 12000, {} for i = 1, n do keys[i] = {} end\n"
+                    "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+                    "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
+                    "local first = keys[1] keys = nil\n"
+                    "local function nest(depth) if depth == 0 then nested() while true do local garbage = {} end end\n"
+                    "  pcall(nest, depth - 1) end\n"
+                    "nest(180)"));
+                const fw::script::AbandonedWork before = fw::script::abandonedWork();
+                script.run();
+                const bool abandoned = fw::script::abandonedRuns() == 1;
+                while (fw::script::abandonedRuns() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!abandoned)
+                    continue;
+                const fw::script::AbandonedWork after = fw::script::abandonedWork();
+                const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
+                return std::string(refused < 10 ? "few refusals" : "refused " + std::to_string(refused)) + "|"
+                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
+            }
+            return std::string("never abandoned|");
+        },
+        60);
+    ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
+    const std::size_t bar = r.output.find('|');
+    EXPECT_EQ(r.output.substr(0, bar), "few refusals");
+    // For the record (not a verdict): what the worker spent after it was abandoned.
+    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
 }

@@ -316,3 +316,52 @@ TEST(ScriptContextLimits, AMethodsOwnWaitsEndWithTheRun)
         EXPECT_EQ(r.output, expected) << c.source.toStdString();
     }
 }
+
+TEST(ScriptContextLimits, ARunEndsWhileTheTableOfSubstituteVariablesIsInOneLongStep)
+{
+    // The table's __newindex, run by the method's Lua work, takes one step of many seconds (a
+    // resize to 2^17 nodes on which all its 2^16 + 1 keys fall on one): the run ends at its 0.5 s
+    // limit, or at a stop made at 0.3 s, with the step still going on the run's own thread.
+    for (const bool stop : {false, true}) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                course.script.memoryLimit = fw::script::Script::defaultMemoryLimit;
+                course.script.timeLimitMicroseconds = stop ? 600e6 : 500e3;
+                course.script.graceMicroseconds = 100e3;
+                const auto start = std::chrono::steady_clock::now();
+                course.script.pump = [&] {
+                    if (stop && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300))
+                        course.script.stop(QStringLiteral("stopped"));
+                };
+                const std::string outcome = course.run(
+                    "substituteVariables(setmetatable({[1] = 'x'}, {__newindex = function()\n"
+                    "  local t, m = {}, (1 << 17) - 1 for i = 1, 1 << 16 do t[i * m] = true end\n"
+                    "  t[((1 << 16) + 1) * m] = true end}))");
+                return outcome + (fw::script::abandonedRuns() == 1 ? ", walked away" : ", waited");
+            },
+            20);
+        EXPECT_TRUE(r.finished) << (stop ? "hung after the stop" : "hung at the limit");
+        if (r.finished) {
+            EXPECT_EQ(r.output, stop ? "error: stopped, walked away" : "timeout, walked away");
+        }
+    }
+}
+
+TEST(ScriptContextLimits, TheDeepestNestingOfMethodsAndTheirLuaWorkFitsTheStacks)
+{
+    // Lua allows 200 nested calls of C; here each is a method whose Lua work reaches the script
+    // again (substituteVariables filling a table whose __newindex calls it anew), inside
+    // coroutines and pcalls: it ends with Lua's own error, on both threads' stacks.
+    expectOutcomes({
+        {"local depth = 0 local mt mt = {__newindex = function() depth = depth + 1\n"
+         "  substituteVariables(setmetatable({[1] = 'x'}, mt)) end}\n"
+         "local ok, e = pcall(substituteVariables, setmetatable({[1] = 'x'}, mt))\n"
+         "print(ok, e:match('C stack overflow$'), depth > 40)",
+         "ok: false\tC stack overflow\ttrue"},
+        {"local depth = 0 local function f() depth = depth + 1\n"
+         "  return pcall(coroutine.wrap(function() return pcall(f) end)) end\n"
+         "local ok, e = f() print(ok, e, depth > 40)",
+         "ok: true\ttrue\ttrue"},
+    });
+}
