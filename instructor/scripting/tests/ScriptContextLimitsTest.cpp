@@ -262,28 +262,17 @@ bool processGone(pid_t pid)
 
 } // namespace
 
-TEST(ScriptContextLimits, AMethodsOwnWaitsEndWithTheRun)
+namespace {
+
+struct WaitCase {
+    QString source;
+    bool stopped;
+};
+
+// Each method waits far beyond the watchdog. The run ends at its limit, or at a stop from the
+// event loop, and a command is gone with what it started ($PIDFILE names the process it left).
+void expectEachRunEndsDespiteItsMethodsWait(const std::vector<WaitCase> &cases)
 {
-    // Each method waits far beyond the watchdog: a request retried a million times (a server
-    // that never answers, a port that refuses) and a command that sleeps. The run ends at its
-    // limit, or at a stop from the event loop, and the command is gone with what it started.
-    const QuietPorts ports;
-    const QString silent = QStringLiteral("http://127.0.0.1:%1/").arg(ports.silent);
-    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(ports.refusing);
-    const QString sleeper = QStringLiteral("sleep 20 & echo $! > \"$PIDFILE\"; wait");
-    const struct {
-        QString source;
-        bool stopped;
-    } cases[] = {
-        {"print(HTTPRequest('" + silent + "', 1000000))", false},
-        {"print(HTTPRequest('" + refusing + "', 1000000))", false},
-        {"ExecuteCommand('" + sleeper + "')", false},
-        {"print(HTTPRequest('" + silent + "', 1000000))", true},
-        {"print(HTTPRequest('" + refusing + "', 1000000))", true},
-        {"ExecuteCommand('" + sleeper + "')", true},
-        // A script that catches what it can goes no further once stopped.
-        {"while true do pcall(ExecuteCommand, '" + sleeper + "') end", true},
-    };
     for (const auto &c : cases) {
         const fw::testing::ChildResult r = inWatchedChild(
             [&] {
@@ -315,6 +304,35 @@ TEST(ScriptContextLimits, AMethodsOwnWaitsEndWithTheRun)
             expected += " (command gone)";
         EXPECT_EQ(r.output, expected) << c.source.toStdString();
     }
+}
+
+} // namespace
+
+TEST(ScriptContextLimits, ARequestsOwnWaitsEndWithTheRun)
+{
+    // A request retried a million times, to a server that never answers and to a port that
+    // refuses.
+    const QuietPorts ports;
+    const QString silent = QStringLiteral("http://127.0.0.1:%1/").arg(ports.silent);
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(ports.refusing);
+    expectEachRunEndsDespiteItsMethodsWait({
+        {"print(HTTPRequest('" + silent + "', 1000000))", false},
+        {"print(HTTPRequest('" + refusing + "', 1000000))", false},
+        {"print(HTTPRequest('" + silent + "', 1000000))", true},
+        {"print(HTTPRequest('" + refusing + "', 1000000))", true},
+    });
+}
+
+TEST(ScriptContextLimits, ACommandsOwnWaitEndsWithTheRunAndTakesWhatItStarted)
+{
+    // A command that sleeps in the background of its shell.
+    const QString sleeper = QStringLiteral("sleep 20 & echo $! > \"$PIDFILE\"; wait");
+    expectEachRunEndsDespiteItsMethodsWait({
+        {"ExecuteCommand('" + sleeper + "')", false},
+        {"ExecuteCommand('" + sleeper + "')", true},
+        // A script that catches what it can goes no further once stopped.
+        {"while true do pcall(ExecuteCommand, '" + sleeper + "') end", true},
+    });
 }
 
 TEST(ScriptContextLimits, ARunEndsWhileTheTableOfSubstituteVariablesIsInOneLongStep)
