@@ -269,7 +269,13 @@ bool frmCommand::UIUpdate()
     PollControl *pc = pollControl();
     if (!pc || closedDown_)
         return false;
+    // The turn may wait on the base with the events running, and a click meanwhile may close
+    // the bar (My Settings does), which is then destroyed before the turn returns: nothing of
+    // it is touched after that, and a closed bar wants no further turns.
+    const QPointer<frmCommand> alive(this);
     const bool more = pc->UIUpdate();
+    if (!alive || closedDown_)
+        return false;
     // The clocks and counters follow the model every turn.
     if (pc->mode == 1) {
         getClockObject()->refresh(false);

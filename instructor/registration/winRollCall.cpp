@@ -288,7 +288,13 @@ bool winRollCall::endRollCall()
     // Nothing changes until the registrations can be written: a locked file keeps roll call on.
     if (l.checkRemotesFile && !l.checkRemotesFile(this))
         return false;
-    if (l.stopAccepting && !l.stopAccepting()) {
+    // The base's stop lets the events run: roll call may have ended meanwhile (the bar closing
+    // ends it) and the window may be gone. That end did the rest; nothing of it is touched.
+    const QPointer<winRollCall> alive(this);
+    const bool stopped = !l.stopAccepting || l.stopAccepting();
+    if (!alive || isClosed())
+        return false;
+    if (!stopped) {
         DialogUtils::ShowMessage(QStringLiteral("Couldn't stop registration\n\n") + kBaseError, kTitle, this, QString(), QString());
         return false;
     }
@@ -311,6 +317,7 @@ bool winRollCall::endRollCall()
 
 void winRollCall::btnClose_Action()
 {
+    // False also when roll call ended meanwhile and the window is gone.
     if (!endRollCall())
         return;
     m_ending = true;

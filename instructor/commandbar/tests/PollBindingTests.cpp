@@ -28,6 +28,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -217,6 +219,47 @@ TEST_F(PollBindingTest, AnAutomaticStopKeepsTheNoticeUntilTheDelayedRestore)
     EXPECT_EQ(bar.tmrDelayedClose->mode(), fw::Timer::Mode::Off);
     Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
     Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
+}
+
+// A turn of the heartbeat reads what waits at the base, and the base's wait runs the events:
+// a click handled there may close the bar (My Settings does), whose deferred delete then runs
+// inside the same wait. The bar is gone when the turn returns: the turn touches nothing of it
+// and the heartbeat, with no window left, stops.
+TEST_F(PollBindingTest, ABarDestroyedInsideItsOwnTurnEndsTheHeartbeat)
+{
+    fw::ScopedVirtualClock clock;
+    clock.advance(5000);
+    QPointer<frmCommand> bar = &frmCommand::instance();
+    FadeTimer &heartbeat = bar->uiTimer();
+    ASSERT_TRUE(heartbeat.contains(bar.data()));
+    context.RunBaseless = false;
+    context.BASEVERSION = 87;
+    int waiting = 1;
+    int reads = 0;
+    control->services.baseConnected = [] { return true; };
+    control->services.reportsWaiting = [&waiting] { return waiting; };
+    control->services.readVotes = [&] {
+        ++reads;
+        waiting = 0;
+        QEventLoop wait;
+        QMetaObject::invokeMethod(
+            &wait,
+            [&wait] {
+                if (frmCommand *open = frmCommand::existing())
+                    open->close();
+                // The wait goes on past what the close left to do.
+                QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        wait.exec();
+        return true;
+    };
+    clock.advance(10);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_EQ(heartbeat.count(), 0);
+    EXPECT_FALSE(heartbeat.isRunning());
+    context.RunBaseless = true;
 }
 
 // A stopped poll's clock stops where it was, on the bar and in the model: nothing a stop leaves

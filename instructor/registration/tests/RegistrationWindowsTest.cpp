@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QPointer>
+
 #include <map>
 
 using fw::ui::ModalHook;
@@ -150,6 +153,39 @@ TEST(RollCallWindowRoad, OpenRunsTheBaseAndCloseSavesOrStaysOpen)
     EXPECT_FALSE(p.registering);
     EXPECT_FALSE(p.timerOn);
     EXPECT_EQ(p.barShown, 1);
+}
+
+// The base's stop lets the events run; roll call ended meanwhile (the bar closing ends it) and
+// the window destroyed there leave Close's press nothing more to do: one save, and nothing of
+// the window touched.
+TEST(RollCallWindowRoad, RollCallEndedDuringTheBasesStopIsEndedOnce)
+{
+    fw::ScopedVirtualClock clock;
+    Program p;
+    QPointer<winRollCall> w = winRollCall::instance();
+    ASSERT_FALSE(w.isNull());
+    int stops = 0;
+    winRollCall::links().stopAccepting = [&stops] {
+        if (++stops > 1)
+            return true;
+        QEventLoop wait;
+        QMetaObject::invokeMethod(
+            &wait,
+            [&wait] {
+                if (winRollCall *open = winRollCall::existing())
+                    open->close();
+                QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        wait.exec();
+        return true;
+    };
+    w->btnClose->push();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(p.saves, 1);
+    EXPECT_FALSE(p.registering);
+    EXPECT_FALSE(p.timerOn);
 }
 
 TEST(RollCallWindowRoad, ABaseThatWillNotStartClosesTheWindowWithOneMessage)
