@@ -528,11 +528,18 @@ struct Held
 };
 
 // What Canvas holds of some assignments: the students it lists in the course, and their
-// scores by "assignment|user".
+// scores by assignment, then by user (a class's rows are tens of thousands: no key is
+// built per row).
 struct CanvasHolds
 {
     QSet<QString> students;
-    QHash<QString, Held> scores;
+    QHash<QString, QHash<QString, Held>> scores;
+
+    Held held(const QString &assignment, const QString &user) const
+    {
+        const auto rows = scores.constFind(assignment);
+        return rows == scores.constEnd() ? Held{} : rows->value(user);
+    }
 };
 
 // One page of the submissions list: with grouped=true, one entry per student with its
@@ -549,7 +556,18 @@ bool readCanvasHolds(const QString &page, CanvasHolds &into)
     const auto idText = [](const QJsonValue &v) {
         return v.isString() ? fw::trim(v.toString()) : v.isDouble() ? QString::number(v.toInteger()) : QString();
     };
-    const auto take = [&into, &idText](const QJsonObject &submission, const QString &user) {
+    // The assignment ids are a few, met on every student's rows: each id's text is made once.
+    QHash<qint64, QString> assignmentText;
+    const auto assignmentOf = [&idText, &assignmentText](const QJsonValue &v) {
+        if (!v.isDouble())
+            return idText(v);
+        const qint64 n = v.toInteger();
+        auto it = assignmentText.constFind(n);
+        if (it == assignmentText.constEnd())
+            it = assignmentText.insert(n, QString::number(n));
+        return *it;
+    };
+    const auto take = [&into, &assignmentOf](const QJsonObject &submission, const QString &user) {
         Held h;
         QJsonValue score = submission.value(QLatin1String("entered_score"));
         if (score.isUndefined())
@@ -560,7 +578,7 @@ bool readCanvasHolds(const QString &page, CanvasHolds &into)
         }
         const QJsonValue excused = submission.value(QLatin1String("excused"));
         h.excused = excused.isBool() ? excused.toBool() : fw::upper(fw::trim(excused.toString())) == u"TRUE";
-        into.scores.insert(idText(submission.value(QLatin1String("assignment_id"))) + u'|' + user, h);
+        into.scores[assignmentOf(submission.value(QLatin1String("assignment_id")))].insert(user, h);
     };
     const QJsonArray list = doc.array();
     for (const QJsonValue &entryValue : list) {
@@ -731,7 +749,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         }
         const double score = fw::val(e.score);
         const double points = fw::val(e.pointsPossible);
-        const Held now = holds.scores.value(assignment + u'|' + e.userId);
+        const Held now = holds.held(assignment, e.userId);
         // A grade clears the teacher's excusal: an excused student keeps it.
         if (now.excused) {
             excused[assignment].append(e.userId);
@@ -823,12 +841,13 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
             }
             QList<QPair<QString, QString>> notHeld;
             int taken = 0;
+            const QHash<QString, Held> held = after->scores.value(job.assignment);
             for (const auto &[user, score] : job.scores) {
                 if (!after->students.contains(user)) {
                     strUserDoesNotExistErrors.append(TR::notEnrolledLine(user));
                     continue;
                 }
-                const Held now = after->scores.value(job.assignment + u'|' + user);
+                const Held now = held.value(user);
                 if (now.graded && now.score == fw::val(score))
                     ++taken;
                 else
