@@ -629,16 +629,16 @@ QString studentNames(const QString &classList, const QStringList &userIds)
 
 // Why no score goes to an assignment that Canvas grades so ("" when they go): a group
 // assignment graded as a group gives each grade to the whole group, and only the points,
-// percent, letter and GPA scales keep a number as points.
+// percent, letter and GPA scales keep a number as points. A pass/fail assignment keeps full
+// points (as complete): its scores go, each one below full points held back on its own.
 QString canvasNotSentWhy(const ModWebService::CanvasGrading &g)
 {
     if (g.byGroup)
         return QStringLiteral("Canvas grades the assignment by group and would give each student's score to the whole group. "
                               "Set it to grade students individually in Canvas, then upload again.");
-    if (g.type.isEmpty() || g.type == u"points" || g.type == u"percent" || g.type == u"letter_grade" || g.type == u"gpa_scale")
+    if (g.type.isEmpty() || g.type == u"points" || g.type == u"percent" || g.type == u"letter_grade" || g.type == u"gpa_scale"
+        || g.type == u"pass_fail")
         return {};
-    if (g.type == u"pass_fail")
-        return QStringLiteral("the assignment is graded pass/fail in Canvas, which keeps only full points or 0.");
     if (g.type == u"not_graded")
         return QStringLiteral("the assignment is not graded in Canvas, which keeps no score.");
     return QStringLiteral("Canvas grades the assignment as \"%1\", which keeps no score in points.").arg(g.type);
@@ -739,6 +739,12 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
     // written. Only a student Canvas does not list in the course is not enrolled.
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
     QHash<QString, QStringList> excused;                   // assignment -> users
+    QHash<QString, QStringList> notFull;                   // pass/fail assignment -> users below full points
+    // Canvas's points of each assignment: its last record (one whose points were raised is
+    // listed again after the raise).
+    QHash<QString, double> canvasPoints;
+    for (const QString &record : std::as_const(canvas_AssignmentDetails))
+        canvasPoints.insert(fw::trim(record.section(u'|', 1, 1)), fw::val(record.section(u'|', 2, 2)));
     for (const SessionItem &e : entries) {
         const QString assignment = assignmentId.value(e.key);
         if (assignment.isEmpty() || !met.contains(assignment))
@@ -753,6 +759,12 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
         // A grade clears the teacher's excusal: an excused student keeps it.
         if (now.excused) {
             excused[assignment].append(e.userId);
+            continue;
+        }
+        // Pass/fail keeps only full points or 0 (and 0 is never sent): any other score would
+        // leave the submission without one.
+        if (m_canvasGrading.value(assignment).type == u"pass_fail" && score != canvasPoints.value(assignment, points)) {
+            notFull[assignment].append(e.userId);
             continue;
         }
         if (now.graded && score < now.score) {
@@ -773,11 +785,17 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
                 return e.name;
         return QString();
     };
-    for (const QString &assignment : std::as_const(wanted))
+    for (const QString &assignment : std::as_const(wanted)) {
+        if (const auto it = notFull.constFind(assignment); it != notFull.constEnd())
+            generic.append(QStringLiteral("The %1 score(s) of \"%2\" below full points were not sent, of %3: the assignment is "
+                                          "graded pass/fail in Canvas, which keeps only full points or 0.")
+                               .arg(it->size())
+                               .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
         if (const auto it = excused.constFind(assignment); it != excused.constEnd())
             generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: Canvas holds %3 as excused.")
                                .arg(it->size())
                                .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
+    }
 
     // One bulk write per assignment, all sent, then followed until Canvas has done them.
     std::vector<CanvasWrite> jobs;

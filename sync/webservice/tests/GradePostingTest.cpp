@@ -507,8 +507,9 @@ TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
         {"group graded as a group", {.groupCategoryId = 9}, "", "The 4 score(s) of \"Session 1\" were not sent: " + groupWhy},
         {"group graded individually", {.groupCategoryId = 9, .gradeGroupStudentsIndividually = true}, allSent, ""},
         {"pass/fail", {.gradingType = QStringLiteral("pass_fail")}, "",
-         "The 4 score(s) of \"Session 1\" were not sent: the assignment is graded pass/fail in Canvas, which keeps only full "
-         "points or 0."},
+         "The 4 score(s) of \"Session 1\" below full points were not sent, of student1@example.edu, student2@example.edu, "
+         "student3@example.edu, student4@example.edu: the assignment is graded pass/fail in Canvas, which keeps only full points "
+         "or 0."},
         {"not graded", {.gradingType = QStringLiteral("not_graded")}, "",
          "The 4 score(s) of \"Session 1\" were not sent: the assignment is not graded in Canvas, which keeps no score."},
         {"percent", {.gradingType = QStringLiteral("percent")}, allSent, ""},
@@ -517,6 +518,11 @@ TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
     };
     for (const Case &c : cases)
         check(c, {"3", "4", "7", "4.5"});
+    // Pass/fail keeps full points (as complete): those go, the others are named.
+    check({"pass/fail, some at full points", {.gradingType = QStringLiteral("pass_fail")}, "2001=10 2003=10",
+           "The 2 score(s) of \"Session 1\" below full points were not sent, of student2@example.edu, student4@example.edu: the "
+           "assignment is graded pass/fail in Canvas, which keeps only full points or 0."},
+          {"10", "4", "10", "4.5"});
 }
 
 // A student whose grade Canvas may not change stops its job there: the upload sends the
