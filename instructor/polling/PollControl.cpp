@@ -34,8 +34,6 @@ const QString kWebErrorExplanation = QStringLiteral(
 
 const QString kRollCallRefusal = QStringLiteral(
     "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new question");
-const QString kRollCallStarting = QStringLiteral(
-    "Roll call is already starting\n\nThe Roll Call Registration window opens in a moment.");
 
 bool is(const QString &text, const char *word)
 {
@@ -1552,7 +1550,11 @@ void PollControl::popupFunctionMenu()
     if (m_voting.context().blnPlayAsSat)
         return;
     if (m_voting.context().Registering) {
-        message(services.rollCallOpening && services.rollCallOpening() ? kRollCallStarting : kRollCallRefusal);
+        // Roll call still opening: its window comes up in front by itself in a moment. A message
+        // here would hold that opening (its waits for the base run beneath the message) until
+        // the teacher answered it, so the second choice shows nothing.
+        if (!(services.rollCallOpening && services.rollCallOpening()))
+            message(kRollCallRefusal);
         return;
     }
     blnBringToFront() = false;

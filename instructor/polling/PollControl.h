@@ -143,8 +143,8 @@ public:
         std::function<void(const QString &key, const QString &value)> setSettingInMemory;
         std::function<void(const QString &key, const QString &value)> setSettingForTheRun;
         std::function<void()> endPollSettings;
-        // Roll call is still opening (its window not shown yet): the function menu says so
-        // rather than refusing as it does once roll call runs (empty: never).
+        // Roll call is still opening (its window not shown yet): the function menu then shows
+        // nothing, neither itself nor the refusal it gives once roll call runs (empty: never).
         std::function<bool()> rollCallOpening;
         std::function<void(const QString &key, const QString &value)> saveSetting;
         std::function<void(const QString &text)> logAction;

@@ -439,16 +439,19 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     QStringList opened;
     for (const char *word : {"Register", "ABC", "123", "AE", "Settings", "RollCall"})
         control->setWindowOpener(QLatin1String(word), [&](const QString &tag) { opened << tag; });
-    // While roll call is still opening, choosing it again is told that, never a poll's refusal.
+    // While roll call is still opening, choosing it again shows nothing: a message would hold
+    // the opening beneath it until answered. Once roll call runs, the menu is refused.
     bool opening = true;
     control->services.rollCallOpening = [&] { return opening; };
     context.Registering = true;
+    menuChoice = QStringLiteral("RollCall");
     control->popupFunctionMenu();
+    EXPECT_TRUE(shown.isEmpty());
     opening = false;
     control->popupFunctionMenu();
-    EXPECT_EQ(shown, QStringList({"Roll call is already starting\n\nThe Roll Call Registration window opens in a moment.",
-                                  "Can't run poll AND do roll call\n\nYou must finish roll call before you start a new "
+    EXPECT_EQ(shown, QStringList({"Can't run poll AND do roll call\n\nYou must finish roll call before you start a new "
                                   "question"}));
+    EXPECT_TRUE(opened.isEmpty());
     context.Registering = false;
     settings[QStringLiteral("Transparency")] = QStringLiteral("medium");
     menuChoice = QStringLiteral("Settings");
@@ -464,8 +467,8 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     control->setWindowOpener(QStringLiteral("register"), nullptr);
     menuChoice = QStringLiteral("Register");
     control->popupFunctionMenu();
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[2], QStringLiteral("The loan window is not available yet."));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("The loan window is not available yet."));
     EXPECT_TRUE(barVisible);
     EXPECT_TRUE(control->blnBringToFront());
 }
