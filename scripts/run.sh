@@ -145,12 +145,19 @@ if [ "$program" = Pontivo ]; then
   # The shipped default "Config.xml" makes way for the simulator's, which names its middleware;
   # a fixed port keeps the addresses it writes valid from one trial to the next.
   cmp -s sync/Config.xml build/bin/Config.xml && rm -f build/bin/Config.xml
+  # Its console reads a pipe: "canvas 1013 501 grading=pass_fail" sets how Canvas grades.
   log=$(mktemp)
+  console_dir=$(mktemp -d)
+  console="$console_dir/console"
+  mkfifo -m 600 "$console"
+  exec 3<>"$console"
   build/tools/coursesystem-sim/coursesystem-sim --port "${PONTIVO_SIM_PORT:-47443}" --setup build/bin \
-    --d2l-callback-port "${PONTIVO_D2L_CALLBACK_PORT:-9080}" ${sim_args[@]+"${sim_args[@]}"} > >(tee "$log") 2>&1 &
+    --d2l-callback-port "${PONTIVO_D2L_CALLBACK_PORT:-9080}" ${sim_args[@]+"${sim_args[@]}"} \
+    < "$console" > >(tee "$log") 2>&1 &
   sim=$!
-  trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
+  trap 'kill "$sim" 2>/dev/null || true; exec 3>&-; rm -rf "$log" "$console_dir"' EXIT
   for _ in $(seq 100); do grep -q '^CA certificate: ' "$log" && break; sleep 0.1; done
+  echo "The simulated campus takes commands with: echo 'canvas 1013 501 grading=pass_fail' > $console   (echo help > $console lists the commands)"
   PONTIVO_CA_FILE=$(sed -n 's/^CA certificate: //p' "$log")
   export PONTIVO_CA_FILE
   build/bin/Pontivo
