@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace pontivo {
 
@@ -965,9 +966,19 @@ void ModWebService::postCanvasScores(const QString &courseId, std::vector<Canvas
     int done = 0;
     for (CanvasWrite &job : jobs) {
         rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(++done).arg(jobs.size()));
-        fw::Dictionary form;
-        for (const auto &[user, score] : std::as_const(job.scores))
-            form.setValue(QStringLiteral("grade_data[%1][posted_grade]").arg(user), score);
+        // One field per student in the order first met, a student met again (case-blind)
+        // taking the later score in place, as a dictionary of the fields would.
+        fw::net::FormFields form;
+        form.reserve(job.scores.size());
+        std::unordered_map<QString, qsizetype, fw::CaseBlindHash, fw::CaseBlindEqual> fieldOf;
+        fieldOf.reserve(size_t(job.scores.size()));
+        for (const auto &[user, score] : std::as_const(job.scores)) {
+            const auto [at, first] = fieldOf.try_emplace(user, form.size());
+            if (first)
+                form.append({QStringLiteral("grade_data[") + user + QStringLiteral("][posted_grade]"), score});
+            else
+                form[at->second].second = score;
+        }
         const QString path = ModGeneralDeclarations::fillPath(
             QStringLiteral("api/v1/courses/:course_id/assignments/:id/submissions/update_grades"),
             {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":id"), job.assignment}});
