@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace pontivo {
 
 using fw::net::HttpRequest;
@@ -66,8 +68,15 @@ HttpResponse modHttp::exchange(HttpRequest request, qint64 limit, const Throttle
 QString modHttp::formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
                           HttpResponse *outcome, const ThrottleRule *rule)
 {
-    HttpRequest request = HttpRequest::formPost(url.trimmed(), fw::net::formEncode(toFields(fields)));
-    request.carriesCredential = credential || anyCredentialField(fields);
+    return formPost(toFields(fields), url, bearer, credential || anyCredentialField(fields), outcome, rule);
+}
+
+QString modHttp::formPost(const fw::net::FormFields &fields, const QString &url, const QByteArray &bearer, bool credential,
+                          HttpResponse *outcome, const ThrottleRule *rule)
+{
+    HttpRequest request = HttpRequest::formPost(url.trimmed(), fw::net::formEncode(fields));
+    request.carriesCredential = credential
+        || std::any_of(fields.cbegin(), fields.cend(), [](const fw::net::FormField &f) { return isCredentialField(f.first); });
     if (!bearer.isEmpty())
         request.setHeader("Authorization", bearer);
     const HttpResponse response = exchange(request, -1, rule);
@@ -93,6 +102,12 @@ QString modHttp::putData(const fw::Dictionary &fields, const QString &url, HttpR
 }
 
 QString modHttp::putData_Canvas(const fw::Dictionary &fields, const QString &url, const QString &token,
+                                HttpResponse *outcome)
+{
+    return formPost(fields, url, "Bearer " + fw::trim(token).toUtf8(), true, outcome, &ThrottleRule::canvas());
+}
+
+QString modHttp::putData_Canvas(const fw::net::FormFields &fields, const QString &url, const QString &token,
                                 HttpResponse *outcome)
 {
     return formPost(fields, url, "Bearer " + fw::trim(token).toUtf8(), true, outcome, &ThrottleRule::canvas());

@@ -18,6 +18,7 @@
 #include "sync/helpers/RateLimit.h"
 
 #include "framework/core/Dictionary.h"
+#include "framework/net/Encoding.h"
 #include "framework/net/HttpClient.h"
 
 #include <QString>
@@ -61,6 +62,9 @@ public:
     // The same with "Authorization: Bearer <trimmed token>".
     QString putData_Canvas(const fw::Dictionary &fields, const QString &url, const QString &token,
                            fw::net::HttpResponse *outcome = nullptr);
+    // The same with the fields as they go (a bulk write's thousands need no dictionary).
+    QString putData_Canvas(const fw::net::FormFields &fields, const QString &url, const QString &token,
+                           fw::net::HttpResponse *outcome = nullptr);
     // A GET with the headers given (values trimmed). Over https, when the answer's Link
     // header names a "next" page, that page is fetched, and so on, each page's "next" link
     // followed exactly as given until a page names none; every page (the first included)
@@ -83,6 +87,8 @@ private:
     // limit: the body bytes this exchange may keep (-1: maxAnswerBytes); rule: the course
     // system's throttling, when its answers go through the limiter.
     fw::net::HttpResponse exchange(fw::net::HttpRequest request, qint64 limit = -1, const ThrottleRule *rule = nullptr);
+    QString formPost(const fw::net::FormFields &fields, const QString &url, const QByteArray &bearer, bool credential,
+                     fw::net::HttpResponse *outcome, const ThrottleRule *rule = nullptr);
     QString formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
                      fw::net::HttpResponse *outcome, const ThrottleRule *rule = nullptr);
 

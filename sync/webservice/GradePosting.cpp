@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace pontivo {
 
@@ -301,25 +302,18 @@ void ModWebService::requireAnswer(const HttpResponse &outcome)
 
 // ---- Canvas ----
 
-QString ModWebService::postCanvas(const Document &doc)
+// A student's score of a session, its numbers read once.
+struct ModWebService::CanvasLineItem
 {
-    canvas_AssignmentDetails.clear();
-    ppMisMatch.clear();
-    strPointsPossibleUploadErrors.clear();
-    strScoreUploadErrors.clear();
-    strUserDoesNotExistErrors.clear();
-    if (!checkAssignments(doc))
-        return S.gTransDescrip;
-    return postGrades_Canvas(doc) ? QStringLiteral("TRUE") : S.gTransDescrip;
-}
+    QString userId, name, pointsPossible, score;
+    QString key;        // the name upper-cased, as assignments are matched
+    double scoreValue;  // fw::val of the score
+    double pointsValue; // fw::val of the points possible
+};
 
 namespace {
 
-struct SessionItem
-{
-    QString userId, name, pointsPossible, score;
-    QString key; // the name upper-cased, as assignments are matched
-};
+using SessionItem = ModWebService::CanvasLineItem;
 
 // The students' line items of an upload document, in document order.
 std::vector<SessionItem> lineItems(const Document &doc)
@@ -333,14 +327,31 @@ std::vector<SessionItem> lineItems(const Document &doc)
             auto key = keys.constFind(name);
             if (key == keys.constEnd())
                 key = keys.insert(name, fw::upper(name));
-            out.push_back({id, name, fw::trim(item->attribute(QStringLiteral("pointspossible"))),
-                           fw::trim(item->attribute(QStringLiteral("score"))), *key});
+            QString points = fw::trim(item->attribute(QStringLiteral("pointspossible")));
+            QString score = fw::trim(item->attribute(QStringLiteral("score")));
+            const double scoreValue = fw::val(score);
+            const double pointsValue = fw::val(points);
+            out.push_back({id, name, std::move(points), std::move(score), *key, scoreValue, pointsValue});
         }
     }
     return out;
 }
 
 } // namespace
+
+QString ModWebService::postCanvas(const Document &doc)
+{
+    canvas_AssignmentDetails.clear();
+    ppMisMatch.clear();
+    strPointsPossibleUploadErrors.clear();
+    strScoreUploadErrors.clear();
+    strUserDoesNotExistErrors.clear();
+    // The line items are read once, for the matching and for the posting.
+    std::vector<SessionItem> items = lineItems(doc);
+    if (!checkAssignments(items))
+        return S.gTransDescrip;
+    return postGrades_Canvas(doc, std::move(items)) ? QStringLiteral("TRUE") : S.gTransDescrip;
+}
 
 bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished,
                                           QHash<QString, CanvasGrading> *grading)
@@ -406,6 +417,11 @@ QString firstField(const QString &record)
 
 bool ModWebService::checkAssignments(const Document &doc)
 {
+    return checkAssignments(lineItems(doc));
+}
+
+bool ModWebService::checkAssignments(const std::vector<CanvasLineItem> &items)
+{
     rosterStatus(QStringLiteral("Fetching Assignments from Canvas...."));
     const QString listPath = ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getAssignmentList,
                                                               {{QStringLiteral(":"), fw::trim(S.gCourseID)}});
@@ -427,7 +443,6 @@ bool ModWebService::checkAssignments(const Document &doc)
     }
     rosterStatus(QStringLiteral("Syncing Assignments with Canvas...."));
 
-    const std::vector<SessionItem> items = lineItems(doc);
     QStringList changes;
     QSet<QString> listed;
     bool mismatch = false;
@@ -440,12 +455,12 @@ bool ModWebService::checkAssignments(const Document &doc)
         bool settled = false;
         for (const int i : byName.value(key)) {
             const QStringList fields = index[i].split(u'|');
-            if (!(fw::val(item.score) > 0)) {
+            if (!(item.scoreValue > 0)) {
                 settled = true;
                 break;
             }
             const double canvasPoints = fw::val(fields.value(2));
-            const double points = fw::val(item.pointsPossible);
+            const double points = item.pointsValue;
             if (canvasPoints < points) {
                 if (listed.contains(key))
                     settled = true;
@@ -648,6 +663,11 @@ QString canvasNotSentWhy(const ModWebService::CanvasGrading &g)
 
 bool ModWebService::postGrades_Canvas(const Document &doc)
 {
+    return postGrades_Canvas(doc, lineItems(doc));
+}
+
+bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLineItem> items)
+{
     strScoreUploadErrors.clear();
     strPointsPossibleUploadErrors.clear();
     strUserDoesNotExistErrors.clear();
@@ -655,8 +675,8 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
     rosterStatus(QStringLiteral("Gathering data......"));
     const QString courseId = fw::trim(doc.root()->attribute(QStringLiteral("courseid")));
     std::vector<SessionItem> entries;
-    for (SessionItem &item : lineItems(doc))
-        if (fw::val(item.score) > 0)
+    for (SessionItem &item : items)
+        if (item.scoreValue > 0)
             entries.push_back(std::move(item));
     // The first assignment of each name (case-blind) gives the id.
     QHash<QString, QString> assignmentId;
@@ -753,8 +773,8 @@ bool ModWebService::postGrades_Canvas(const Document &doc)
             strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
             continue;
         }
-        const double score = fw::val(e.score);
-        const double points = fw::val(e.pointsPossible);
+        const double score = e.scoreValue;
+        const double points = e.pointsValue;
         const Held now = holds.held(assignment, e.userId);
         // A grade clears the teacher's excusal: an excused student keeps it.
         if (now.excused) {
@@ -964,9 +984,19 @@ void ModWebService::postCanvasScores(const QString &courseId, std::vector<Canvas
     int done = 0;
     for (CanvasWrite &job : jobs) {
         rosterStatus(QStringLiteral("Uploading grades: %1 To %2").arg(++done).arg(jobs.size()));
-        fw::Dictionary form;
-        for (const auto &[user, score] : std::as_const(job.scores))
-            form.setValue(QStringLiteral("grade_data[%1][posted_grade]").arg(user), score);
+        // One field per student in the order first met, a student met again (case-blind)
+        // taking the later score in place, as a dictionary of the fields would.
+        fw::net::FormFields form;
+        form.reserve(job.scores.size());
+        std::unordered_map<QString, qsizetype, fw::CaseBlindHash, fw::CaseBlindEqual> fieldOf;
+        fieldOf.reserve(size_t(job.scores.size()));
+        for (const auto &[user, score] : std::as_const(job.scores)) {
+            const auto [at, first] = fieldOf.try_emplace(user, form.size());
+            if (first)
+                form.append({QStringLiteral("grade_data[") + user + QStringLiteral("][posted_grade]"), score});
+            else
+                form[at->second].second = score;
+        }
         const QString path = ModGeneralDeclarations::fillPath(
             QStringLiteral("api/v1/courses/:course_id/assignments/:id/submissions/update_grades"),
             {{QStringLiteral(":course_id"), courseId}, {QStringLiteral(":id"), job.assignment}});

@@ -169,6 +169,9 @@ public:
     // Canvas: one read and at most one write per positive score; false with the report in
     // gTransDescrip when a score was refused or could not be written.
     bool postGrades_Canvas(const fw::xml::Document &document);
+    // A student's score of a session as the upload document gives it; the Canvas posting
+    // reads the document's line items once for the matching and the posting.
+    struct CanvasLineItem;
     // Moves the score file (strScoreFileName) of the course folder into "Uploaded/CSV" under
     // the upload stamp, never over another file. The archived file, or a null item.
     fw::FolderItem archiveScoreFile();
@@ -297,6 +300,8 @@ private:
     // their courses shows a teacher enrolment).
     bool canvasTokenOwnerTeaches();
     struct CanvasWrite;
+    bool checkAssignments(const std::vector<CanvasLineItem> &items);
+    bool postGrades_Canvas(const fw::xml::Document &document, std::vector<CanvasLineItem> items);
     void postCanvasScores(const QString &courseId, std::vector<CanvasWrite> &jobs, QStringList &generic);
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
