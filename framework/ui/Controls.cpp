@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -322,7 +323,12 @@ protected:
         canvas->setContextualClick(e->button() == Qt::RightButton
                                    || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::MetaModifier)));
         const QPoint pt = e->position().toPoint();
-        taken_ = canvas->enabled() && canvas->mouseDown(pt.x(), pt.y());
+        // The press may close the window (its handler runs the events), which then deletes
+        // this widget with it before the handler returns.
+        const QPointer<CanvasWidget> alive(this);
+        const bool taken = canvas->enabled() && canvas->mouseDown(pt.x(), pt.y());
+        if (alive)
+            taken_ = taken;
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {

@@ -75,8 +75,13 @@ void frmCommand::bindPollControl()
         btnPlaySmall->setBackdrop(pictureNamed(commandbar::startTypePicture(commandbar::BarSize::Small, type)));
     };
     v.resizeToPage = [this](int page) {
+        // The animated resize runs the events, and a close handled there unbinds this view
+        // (these captures with it) and may delete the bar: the bar is reached through the
+        // stack from here on, and only while it stands.
+        const QPointer<frmCommand> bar(this);
         ResizeToPage(page);
-        makeGraphicChanges();
+        if (bar)
+            bar->makeGraphicChanges();
     };
     v.clockStarted = [this](std::int32_t duration, std::int32_t elapsed) {
         for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
@@ -311,7 +316,10 @@ void frmCommand::tmrDelayedClose_Action()
         const int h = newHeight;
         newHeight = 0;
         delayClose = false;
+        const QPointer<frmCommand> alive(this);
         ResizeToHeight(h);
+        if (!alive)
+            return;
     }
     // A hidden bar waits: the timer is armed again and the turn returns.
     if (!pc->DelayedClose()) {
@@ -409,9 +417,14 @@ void frmCommand::makeGraphicChanges()
         return;
     }
     rebuilding_ = true;
+    // A click handled inside the animation may close the bar, whose deferred delete can run
+    // there too: a bar destroyed meanwhile is touched no more.
+    const QPointer<frmCommand> alive(this);
     do {
         rebuildAgain_ = false;
         rebuildOnce();
+        if (!alive)
+            return;
     } while (rebuildAgain_ && !closedDown_);
     rebuilding_ = false;
 }
@@ -494,7 +507,8 @@ void frmCommand::rebuildOnce()
             PagePanelSmall->setVisible(false);
         if (bar.windowWidth != width() || bar.windowHeight != height()) {
             setMinimumSize(std::min(bar.windowWidth, 100), std::min(bar.windowHeight, 30));
-            UIDeclares::SmoothMovement(*this, top(), left(), bar.windowWidth, bar.windowHeight);
+            if (!UIDeclares::SmoothMovement(*this, top(), left(), bar.windowWidth, bar.windowHeight))
+                return; // destroyed meanwhile
         }
         makeCommandBar_BORDERS();
         keepOnOwnDisplay();
@@ -744,8 +758,10 @@ bool frmCommand::btnStopLarge_MouseDown(int, int)
 bool frmCommand::closePressed()
 {
     PollControl *pc = pollControl();
-    // The close boxes are off while a poll runs.
-    if (!pc || App::instance().state().blnPollStart)
+    // The close boxes are off while a poll runs, and while a start or stop is under way: its
+    // waits and the bar's animated resize run the events, and a close met there would end the
+    // class (its session freed) beneath the start or stop.
+    if (!pc || App::instance().state().blnPollStart || pc->busy())
         return true;
     pc->handleClose_Push();
     return true;
@@ -903,7 +919,10 @@ void frmCommand::this_ToggleMinimize()
     if (!blnThis_Minimized) {
         for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinLarge, cmdMinSmall})
             c->setHelpTag(QStringLiteral("Minimize toolbar"));
+        const QPointer<frmCommand> alive(this);
         makeGraphicChanges();
+        if (!alive)
+            return;
         btnMinimizeMedium->setBackdrop(pictureNamed(QStringLiteral("btn_Min_on")));
         cmdMinSmall->setBackdrop(pictureNamed(QStringLiteral("btn24_Min_on")));
         return;
@@ -912,8 +931,9 @@ void frmCommand::this_ToggleMinimize()
     const int collapsed = commandbar::collapsedWidth(minimise->left(), minimise->width());
     if (minWidth() > collapsed)
         setMinimumSize(collapsed, minHeight());
-    UIDeclares::SmoothMovement(*this, top(), left(), commandbar::collapsedWidth(minimise->left(), minimise->width()),
-                               height());
+    if (!UIDeclares::SmoothMovement(*this, top(), left(),
+                                    commandbar::collapsedWidth(minimise->left(), minimise->width()), height()))
+        return;
     lineRight->setPoints(width() - 1, 0, width() - 1, PagePanel2->height());
     for (fw::ui::Canvas *c : {btnMinimizeMedium, cmdMinSmall})
         c->setHelpTag(QStringLiteral("Maximize toolbar"));

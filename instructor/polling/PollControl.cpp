@@ -587,10 +587,18 @@ void PollControl::TogglePolling()
         if (!delayClose() && view.resizeToPage)
             view.resizeToPage(-1);
     }
+    // The transition's waits run the events (the bar's animated resize, the scripts of the
+    // poll's start and end): a close met there has ended the class, its session saved and
+    // freed. What is left to do concerns that session only.
+    const auto sessionGone = [this, s] { return m_voting.CurrentSession(false) != s; };
+    if (sessionGone())
+        return;
 
     // After the transition.
     if (mode == 0)
         clkOKPush();
+    if (sessionGone())
+        return;
     const bool questionBox = is(setting(QStringLiteral("ShowQuestionBox"), QStringLiteral("false")), "TRUE");
     if (!questionBox && starting) {
         if (app.blnPollStart && mode == 1 && is(setting(QStringLiteral("EnableWebVoting")), "TRUE") && services.webStartPoll
@@ -612,6 +620,8 @@ void PollControl::TogglePolling()
         return;
     }
     refresh();
+    if (sessionGone())
+        return;
 
     if (!starting) {
         // The stop tail: the base already stopped and the queue was drained above, and the

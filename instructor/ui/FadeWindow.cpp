@@ -279,8 +279,8 @@ void FadeWindow::toggleMinimise()
             c->setVisible(wasVisible);
         minState_.reset();
     }
-    UIDeclares::SmoothMovement(*this, top(), left(), newWidth, height());
-    refresh(true);
+    if (UIDeclares::SmoothMovement(*this, top(), left(), newWidth, height()))
+        refresh(true);
 }
 
 // ---- border groups ------------------------------------------------------------------------

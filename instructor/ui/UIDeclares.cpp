@@ -113,8 +113,11 @@ void SetLevel(Window &window, int lvl)
     restack();
 }
 
-void SmoothMovement(Window &window, int top, int left, int width, int height)
+bool SmoothMovement(Window &window, int top, int left, int width, int height)
 {
+    // The steps let the events run: a click handled there may close the window, and one that
+    // is deleted when closed is gone once its deferred delete has run in a later step.
+    const QPointer<Window> alive(&window);
     const int steps = g_animationMs > 0 ? std::max(1, g_animationMs / 15) : 0;
     const int t0 = window.top(), l0 = window.left(), w0 = window.width(), h0 = window.height();
     const QEasingCurve curve(QEasingCurve::InOutQuad);
@@ -123,12 +126,15 @@ void SmoothMovement(Window &window, int top, int left, int width, int height)
         auto at = [f](int a, int b) { return a + int((b - a) * f); };
         window.setBounds(at(l0, left), at(t0, top), at(w0, width), at(h0, height));
         fw::ui::doEvents(15);
+        if (!alive)
+            return false;
     }
     window.setTop(top);
     window.setLeft(left);
     window.setWidth(width);
     window.setHeight(height);
     window.refresh(true);
+    return true;
 }
 
 void PostKeyboardEvent(int charCode, int virtualKey, bool keyDown)

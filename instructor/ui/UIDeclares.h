@@ -31,8 +31,10 @@ void MakeFloat(fw::ui::Window &window, bool floatFlag);
 void SetAlpha(fw::ui::Window &window, float alpha);
 void SetLevel(fw::ui::Window &window, int level);
 // Moves and resizes the window to the target (content coordinates) in animated steps, then
-// sets the target exactly and repaints. Returns when done.
-void SmoothMovement(fw::ui::Window &window, int top, int left, int width, int height);
+// sets the target exactly and repaints. Returns when done (true), or, as soon as a step finds
+// the window destroyed (the steps run the events, which may close and delete it), false: the
+// caller touches nothing of the window then.
+bool SmoothMovement(fw::ui::Window &window, int top, int left, int width, int height);
 // virtualKey: 123 left, 124 right, 125 down, 126 up, 36 Return, 53 Escape, 48 Tab,
 // 49 space, 51 Backspace; other keys are taken from the character code.
 void PostKeyboardEvent(int charCode, int virtualKey, bool keyDown);

@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 struct PollBindingTest : ::testing::Test {
@@ -260,6 +262,61 @@ TEST_F(PollBindingTest, ABarDestroyedInsideItsOwnTurnEndsTheHeartbeat)
     EXPECT_EQ(heartbeat.count(), 0);
     EXPECT_FALSE(heartbeat.isRunning());
     context.RunBaseless = true;
+}
+
+// The stop narrows the bar in animated steps, which run the events: a poll is started and
+// stopped with `meet` run inside those steps.
+struct StopResizeTest : PollBindingTest {
+    int met = 0;
+    QPointer<frmCommand> stopMeeting(const std::function<void(frmCommand &)> &meet)
+    {
+        fw::ScopedVirtualClock clock;
+        clock.advance(5000);
+        UIDeclares::setAnimationDuration(120);
+        QPointer<frmCommand> bar = &frmCommand::instance();
+        bar->btnPlay->MouseDown(10, 10);
+        EXPECT_EQ(control->mode, 1);
+        EXPECT_EQ(bar->width(), 412);
+        clock.advance(3000);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, meet] {
+                if (frmCommand *open = frmCommand::existing()) {
+                    ++met;
+                    meet(*open);
+                }
+            },
+            Qt::QueuedConnection);
+        bar->btnStop->MouseDown(5, 5);
+        EXPECT_EQ(met, 1);
+        EXPECT_EQ(control->mode, -1);
+        return bar;
+    }
+};
+
+// A close of the bar met there (the way My Settings closes it) ends the class, and the bar's
+// deferred delete runs inside the same animation: the rest of the stop touches neither the
+// gone bar nor the freed session.
+TEST_F(StopResizeTest, ABarClosedThereIsTouchedNoMore)
+{
+    const QPointer<frmCommand> bar = stopMeeting([](frmCommand &open) { open.close(); });
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_EQ(voting->CurrentSession(false), nullptr);
+}
+
+// A press on the close box met there is not taken: the class goes on, and the box closes the
+// bar once the stop has ended.
+TEST_F(StopResizeTest, TheCloseBoxIsOffThere)
+{
+    const QPointer<frmCommand> bar = stopMeeting([](frmCommand &open) { open.btnCloseMedium->MouseDown(5, 5); });
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_FALSE(control->sessionEnded());
+    EXPECT_EQ(startWindows, 0);
+    bar->btnCloseMedium->MouseDown(5, 5);
+    EXPECT_TRUE(control->sessionEnded());
+    EXPECT_EQ(startWindows, 1);
+    EXPECT_EQ(frmCommand::existing(), nullptr);
 }
 
 // A stopped poll's clock stops where it was, on the bar and in the model: nothing a stop leaves

@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+
+#include <cstring>
 
 using namespace fw::ui;
 
@@ -80,6 +83,30 @@ TEST_F(WindowServicesTest, SmoothMovementEndsExactlyAtTheTarget)
     EXPECT_EQ(w->height(), 91);
     UIDeclares::SmoothMovement(*w, 333, 444, 157, 91); // to where it is already
     EXPECT_EQ(w->left(), 444);
+}
+
+// The steps run the events: a window closed there, one that deletes itself once closed, is
+// gone before the movement ends. The movement stops at once and says so; nothing of the window
+// is touched afterwards (its memory is scrubbed when it goes, so a later touch fails loudly).
+TEST_F(WindowServicesTest, SmoothMovementStopsAtAWindowDeletedDuringItsSteps)
+{
+    struct ScrubbedWindow : Window {
+        using Window::Window;
+        static void operator delete(void *p, std::size_t size)
+        {
+            std::memset(p, 0xA5, size);
+            ::operator delete(p);
+        }
+    };
+    UIDeclares::setAnimationDuration(60);
+    auto *w = Window::createReleased<ScrubbedWindow>(FrameKind::Document, 300, 200);
+    w->setBounds(10, 20, 300, 200);
+    w->show();
+    QPointer<Window> alive(w);
+    QMetaObject::invokeMethod(qApp, [w] { w->close(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(UIDeclares::SmoothMovement(*w, 333, 444, 157, 91));
+    EXPECT_TRUE(alive.isNull());
+    UIDeclares::setAnimationDuration(120);
 }
 
 TEST_F(WindowServicesTest, PostKeyboardEventReachesTheFocusedWidget)
