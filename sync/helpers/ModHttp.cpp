@@ -27,14 +27,6 @@ fw::net::FormFields toFields(const fw::Dictionary &fields)
     return out;
 }
 
-bool anyCredentialField(const fw::Dictionary &fields)
-{
-    for (qsizetype i = 0; i < fields.count(); ++i)
-        if (isCredentialField(fields.key(i).toText()))
-            return true;
-    return false;
-}
-
 void report(HttpResponse *outcome, const HttpResponse &response)
 {
     if (outcome) {
@@ -68,7 +60,7 @@ HttpResponse modHttp::exchange(HttpRequest request, qint64 limit, const Throttle
 QString modHttp::formPost(const fw::Dictionary &fields, const QString &url, const QByteArray &bearer, bool credential,
                           HttpResponse *outcome, const ThrottleRule *rule)
 {
-    return formPost(toFields(fields), url, bearer, credential || anyCredentialField(fields), outcome, rule);
+    return formPost(toFields(fields), url, bearer, credential, outcome, rule);
 }
 
 QString modHttp::formPost(const fw::net::FormFields &fields, const QString &url, const QByteArray &bearer, bool credential,
