@@ -282,6 +282,7 @@ void Window::show()
 
 void Window::hide()
 {
+    ++hides_;
     widget_->hide();
     if (modalLoop_)
         modalLoop_->quit();
@@ -344,6 +345,8 @@ void Window::showModalWithin(Window *parent) { runModal(parent); }
 void Window::runModal(Window *parent)
 {
     const ModalHook::RunScope modalRunOpen;
+    const int hidesBefore = hides_;
+    modalRunEndedByHiding_ = false;
     if (!opened_)
         open();
     modalParent_ = parent;
@@ -407,6 +410,7 @@ void Window::runModal(Window *parent)
         applyFlags();
     }
     modalParent_ = nullptr;
+    modalRunEndedByHiding_ = hides_ != hidesBefore || closed_;
     fw::checkpoint();
 }
 

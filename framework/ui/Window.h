@@ -128,6 +128,12 @@ public:
     void showModal();
     void showModalWithin(Window *parent);
     bool isModalRunning() const { return modalLoop_ != nullptr; }
+    // Whether the last modal run ended as a modal run ends: the window hid or closed during
+    // it. False for a run that ended without that: once the program is quitting (its event
+    // loops return at once from then on), or when the window did not show at all. A caller
+    // that shows a window again until it closes stops there, or it would show it again and
+    // again without waiting.
+    bool modalRunEndedByHiding() const { return modalRunEndedByHiding_; }
     Window *modalParent() const { return modalParent_; }
     void refresh(bool eraseBackground = true);
     void activate();
@@ -225,6 +231,8 @@ private:
     bool syncing_ = false;
     bool deleteWhenClosed_ = false;
     QEventLoop *modalLoop_ = nullptr;
+    int hides_ = 0; // hide() calls, so that a modal run knows whether it was ended by one
+    bool modalRunEndedByHiding_ = false;
     QPointer<Window> modalParent_;
 };
 

@@ -654,10 +654,19 @@ void winDebugOptions::cmdDeleteCourse_Action()
 
 void winDebugOptions::runModal()
 {
-    // Ended from outside (Ctrl+C, `kill`): the program is quitting and a modal run would return
-    // at once, again and again.
-    while (!isClosed() && !fw::terminationRequested())
+    // A run ends when the chooser hides (New and the web answering window hide it while they
+    // ask their questions) or closes. A run that ended otherwise was not answered: the program
+    // is quitting (Quit, Ctrl+C, `kill`), and from then on every modal run returns at once, so
+    // showing it again would turn here without end. The chooser then ends as a quit ends it.
+    while (!isClosed() && !fw::terminationRequested()) {
         showModal();
+        if (!isClosed() && !modalRunEndedByHiding()) {
+            blnQuitNow = true;
+            blnStartAppNow = false;
+            hide();
+            return;
+        }
+    }
 }
 
 CourseChoice chooseCourseAtStartUp()

@@ -913,7 +913,7 @@ bool winWelcome::_CourseChooseCourse_Action()
     dropResumedSession();
     chooser.loadClasses(QString());
     chooser.runModal();
-    if (app.bClassSelectionIsClosing || isClosed())
+    if (app.bClassSelectionIsClosing || chooser.blnQuitNow || isClosed())
         return true;
     FireOnOpen();
     show();

@@ -377,6 +377,49 @@ TEST(Window, DestroyedDuringItsModalRunEndsTheRun)
     EXPECT_TRUE(watch.isNull());
 }
 
+// A modal run tells whether it ended as a run ends (its window hid or closed) or returned
+// without that, as every run does once the program quits (Qt's loops then return at once).
+TEST(Window, AModalRunTellsWhetherItsWindowEndedIt)
+{
+    enum class End { Hide, Close, QuitDuringTheRun, QuitBeforeTheRun };
+    struct Case {
+        End end;
+        bool endedByHiding;
+    };
+    for (const Case c : {Case{End::Hide, true}, Case{End::Close, true}, Case{End::QuitDuringTheRun, false},
+                         Case{End::QuitBeforeTheRun, false}}) {
+        SCOPED_TRACE(int(c.end));
+        auto w = Window::create<winProbe>();
+        bool returned = false;
+        // Inside the program's own loop, whose end resets Qt's quit state for the next case.
+        QTimer::singleShot(0, [&] {
+            if (c.end == End::QuitBeforeTheRun)
+                QCoreApplication::exit(0);
+            winProbe *window = w.get();
+            const End end = c.end;
+            QTimer::singleShot(0, window, [window, end] {
+                if (end == End::Hide)
+                    window->hide();
+                else if (end == End::Close)
+                    window->close();
+                else
+                    QCoreApplication::exit(0);
+            });
+            w->showModal();
+            returned = true;
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+        ASSERT_TRUE(returned);
+        EXPECT_EQ(w->modalRunEndedByHiding(), c.endedByHiding);
+        // A run after an unanswered one starts afresh.
+        ScriptedAnswers answers;
+        answers.then("OK");
+        w->showModal();
+        EXPECT_TRUE(w->modalRunEndedByHiding());
+    }
+}
+
 TEST(Screen, DoEventsTakesItsTimeFromTheClock)
 {
     fw::ScopedVirtualClock clock;

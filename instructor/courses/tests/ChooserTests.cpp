@@ -2,12 +2,15 @@
 
 #include "common/base/Preferences.h"
 #include "framework/io/IoFault.h"
+#include "framework/testing/WatchedChild.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/courses/winCreateFolder.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -230,6 +233,41 @@ TEST_F(Chooser, ExitAndTheCloseBoxEndTheProgram)
     auto w = fw::ui::Window::create<winDebugOptions>();
     EXPECT_FALSE(w->CancelClose(true));
     EXPECT_TRUE(w->blnQuitNow);
+}
+
+// The program quits while the chooser waits (Quit, Ctrl+C): from then on every modal run
+// returns at once, and the chooser must end as a quit ends it rather than show itself again
+// and again. At start-up, and while the New Course dialog it hid for was asking.
+TEST_F(Chooser, AQuitWhileItWaitsEndsItsLoop)
+{
+    course("Algebra");
+    env->app->services.chooseCourse = chooseCourseAtStartUp;
+    for (const bool duringNewCourse : {false, true}) {
+        SCOPED_TRACE(duringNewCourse);
+        const fw::testing::ChildResult r = fw::testing::inWatchedChild(
+            [&] {
+                std::string out = "held";
+                QTimer::singleShot(0, [&] {
+                    if (!duringNewCourse) {
+                        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                        out = env->app->Event_Open() == std::optional<int>(0) ? "quit" : "opened";
+                        return;
+                    }
+                    winDebugOptions &chooser = winDebugOptions::instance();
+                    QTimer::singleShot(0, [&chooser] {
+                        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                        chooser.cmdNew->push();
+                    });
+                    chooser.runModal();
+                    out = chooser.blnQuitNow && !chooser.visible() ? "quit" : "stayed";
+                });
+                QCoreApplication::exec();
+                return out;
+            },
+            20);
+        ASSERT_TRUE(r.finished) << "the chooser held the program after its quit";
+        EXPECT_EQ(r.output, "quit");
+    }
 }
 
 TEST_F(Chooser, ChangeModeChoosesAndCancelsThroughTheStartWindow)
