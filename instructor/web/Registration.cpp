@@ -1,6 +1,7 @@
 #include "instructor/web/Registration.h"
 
 #include "common/base/CSV.h"
+#include "common/base/KeptSecret.h"
 #include "common/base/UnicodeStuff.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -131,13 +132,15 @@ SubmitResult submitRegistration(RegistrationForm form, const QString &courseName
     result.message = QStringLiteral("Sync with Server Successful");
     result.explanation = form.allowed ? QStringLiteral("Vottle GO is now allowed for this course.")
                                       : QStringLiteral("Vottle GO is no longer allowed for this course.");
-    if (form.savePassword && kept == fw::crypto::SecretStore::Outcome::Cancelled)
-        result.explanation += QStringLiteral(" Your password could not be kept on this computer (the secret store's prompt "
-                                             "was cancelled): Vottle holds it until it quits and asks for it again the "
-                                             "first time it needs it after the next start.");
-    else if (form.savePassword && kept != fw::crypto::SecretStore::Outcome::Done)
-        result.explanation += QStringLiteral(" Your password could not be kept on this computer (no secret store answered): "
-                                             "Vottle asks for it again the first time it needs it after the next start.");
+    if (form.savePassword && KeptSecret::notKept(kept))
+        result.explanation += QLatin1Char(' ')
+                              + KeptSecret::notKeptText(kept, QStringLiteral("Your password"),
+                                                        kept == fw::crypto::SecretStore::Outcome::Cancelled
+                                                            ? QStringLiteral("Vottle holds it until it quits and asks for it "
+                                                                             "again the first time it needs it after the next "
+                                                                             "start.")
+                                                            : QStringLiteral("Vottle asks for it again the first time it "
+                                                                             "needs it after the next start."));
     return result;
 }
 

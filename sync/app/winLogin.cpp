@@ -5,6 +5,7 @@
 #include "sync/app/winGrades.h"
 #include "sync/app/winWhatisthis.h"
 
+#include "common/base/KeptSecret.h"
 #include "common/coursesystem/CourseSystems.h"
 
 #include "framework/core/Text.h"
@@ -586,15 +587,17 @@ void winLogin::login(const LoginInput &in)
             saves.push_back(xml.SaveLoginInfo(fw::trim(in.userName), fw::trim(in.password), key));
             saves.push_back(xml.SaveInstructorSSOKey(fw::trim(in.ssoKey), key));
         }
-        // Kept secrets live only in the desktop's secret store; where it did not take them the
-        // teacher would otherwise find the login gone next time without a word.
-        const bool secretLost = std::any_of(saves.begin(), saves.end(), [](const SaveResult &r) {
-            return r.secret && *r.secret == fw::crypto::SecretStore::Outcome::NotSaved;
-        });
-        if (secretLost)
+        // Kept secrets live only in the desktop's secret store; where it did not take them (no
+        // store answered, or the teacher cancelled its prompt) the teacher would otherwise find
+        // the login gone next time without a word.
+        KeptSecret::Outcome told = KeptSecret::Outcome::Done;
+        for (const SaveResult &r : saves)
+            if (r.secret)
+                told = KeptSecret::toTell({told, *r.secret});
+        if (KeptSecret::notKept(told))
             message(QStringLiteral("Your login could not be saved."),
-                    QStringLiteral("The desktop's secret store did not answer, so your password or key was not kept. "
-                                   "You will be asked for it again next time."));
+                    KeptSecret::notKeptText(told, QStringLiteral("Your password or key"),
+                                            QStringLiteral("you will be asked for it again next time.")));
     } else {
         (void)xml.SaveLoginInfo(QString(), QString(), key);
         // Not keeping the login forgets the Canvas security key too.

@@ -1,5 +1,7 @@
 #include "sync/webservice/D2LClient.h"
 
+#include "common/base/KeptSecret.h"
+
 #include "sync/helpers/Json.h"
 #include "sync/helpers/TextHelpers.h"
 #include "sync/webservice/AnswerReading.h"
@@ -329,12 +331,15 @@ void D2LClient::browserCallback(const QString &userId, const QString &userKey)
     if (login && login->saveLoginChecked()) {
         const SaveResult id = m_ws.X.Save_D2L_Userid(userId, S.CmsID);
         const SaveResult key = m_ws.X.Save_D2L_Userkey(userKey, S.CmsID);
-        // Kept secrets live only in the desktop's secret store; told once when it did not take them.
-        const auto lost = [](const SaveResult &r) { return r.secret && *r.secret == fw::crypto::SecretStore::Outcome::NotSaved; };
-        if (lost(id) || lost(key))
+        // Kept secrets live only in the desktop's secret store; told once when it did not take them
+        // (no store answered, or the teacher cancelled its prompt).
+        const KeptSecret::Outcome told = KeptSecret::toTell({id.secret.value_or(KeptSecret::Outcome::Done),
+                                                             key.secret.value_or(KeptSecret::Outcome::Done)});
+        if (KeptSecret::notKept(told))
             S.ShowMessage(QStringLiteral("Your login could not be saved."), QString(), nullptr,
-                          QStringLiteral("The desktop's secret store did not answer, so your Desire2Learn user ID and key were not "
-                                         "kept. You will be asked to log in through the browser again next time."));
+                          KeptSecret::notKeptText(told, QStringLiteral("Your Desire2Learn user ID and key"),
+                                                  QStringLiteral("you will be asked to log in through the browser again "
+                                                                 "next time.")));
     }
     if (!m_ws.GetCourses(QString())) {
         const QString why = fw::trim(S.strCMSError);

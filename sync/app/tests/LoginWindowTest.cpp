@@ -393,16 +393,34 @@ TEST_F(LoginWindowTest, AnAcceptedLoginSavesWhatWasTypedWhenItStartedAndOpensThe
     EXPECT_EQ(app->openGradesWindow()->cmbCourse->text(), "Biology && Chemistry");
 }
 
-// Without a secret store that answers, a login kept by request is not kept: the teacher is
-// told once, the login goes on, and the file holds no password.
-TEST_F(LoginWindowTest, ALoginThatCannotBeKeptIsToldAndTheLoginGoesOn)
+// A login kept by request that the secret store does not take (none answers, or the teacher
+// cancels its prompt): the teacher is told once, naming why, the login goes on, and the file
+// holds no password.
+struct UnkeptCase
 {
-    writeRegistry(entry("1", "MOODLE"));
-    secrets.setAvailable(false);
+    const char *name;
+    const char *type;
+    bool storeAnswers; // false: no store; true: its prompt is cancelled
+    const char *explanation;
+};
+
+class UnkeptLoginTest : public LoginWindowTest, public ::testing::WithParamInterface<UnkeptCase>
+{
+};
+
+TEST_P(UnkeptLoginTest, IsToldWhyAndTheLoginGoesOn)
+{
+    const UnkeptCase c = GetParam();
+    writeRegistry(entry("1", QString::fromLatin1(c.type)));
+    secrets.setAvailable(c.storeAnswers);
+    secrets.setCancelsPrompts(c.storeAnswers);
     startOpen();
     winLogin &w = login();
     w.txtUsername->setText("teacher");
     w.txtPassword->setText("secret");
+    w.txtCanvasUsername->setText("me@x");
+    w.txtAuthToken->setText("typed token");
+    w.txtCanvasSecurityKey->setText("secret");
     ASSERT_TRUE(w.chkPassword->value());
     cms.authenticate = [] { return true; };
     cms.getCourses = [this](const QString &) {
@@ -414,11 +432,26 @@ TEST_F(LoginWindowTest, ALoginThatCannotBeKeptIsToldAndTheLoginGoesOn)
     w.cmdLogin->push();
     ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
     ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.shown()[0].message.contains("could not be saved")) << answers.shown()[0].message.toStdString();
+    EXPECT_EQ(answers.shown()[0].message, "Your login could not be saved.");
+    EXPECT_EQ(answers.shown()[0].explanation, QString::fromUtf8(c.explanation));
     EXPECT_EQ(app->settings().FetchPassword("1"), "");
+    EXPECT_EQ(app->settings().FetchSSOKey("1"), "");
     EXPECT_FALSE(program.read(QStringLiteral("Pontivo.xml")).contains("secret"));
     ASSERT_NE(app->openGradesWindow(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnkeptLoginTest,
+    ::testing::Values(UnkeptCase{"NoStore", "MOODLE", false,
+                                 "Your password or key could not be kept on this computer (no secret store answered): you "
+                                 "will be asked for it again next time."},
+                      UnkeptCase{"PromptCancelled", "MOODLE", true,
+                                 "Your password or key could not be kept on this computer (the secret store's prompt was "
+                                 "cancelled): you will be asked for it again next time."},
+                      UnkeptCase{"CanvasPromptCancelled", "CANVAS", true,
+                                 "Your password or key could not be kept on this computer (the secret store's prompt was "
+                                 "cancelled): you will be asked for it again next time."}),
+    [](const ::testing::TestParamInfo<UnkeptCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LoginWindowTest, AnUntickedCanvasLoginForgetsTheLoginAndTheKey)
 {

@@ -194,8 +194,22 @@ QString signInAsBrowser(const QUrl &opened, const QString &baseUrl, const QStrin
 
 TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
 {
-    for (const bool storeAnswers : {true, false}) {
-        secrets.setAvailable(storeAnswers);
+    // The store has its prompt cancelled, answers not at all, or takes the user ID and key.
+    const struct {
+        bool available, cancels;
+        QString told;
+    } stores[] = {{true, true,
+                   QStringLiteral("Your Desire2Learn user ID and key could not be kept on this computer (the secret store's "
+                                  "prompt was cancelled): you will be asked to log in through the browser again next time.")},
+                  {false, false,
+                   QStringLiteral("Your Desire2Learn user ID and key could not be kept on this computer (no secret store "
+                                  "answered): you will be asked to log in through the browser again next time.")},
+                  {true, false, {}}};
+    for (const auto &store : stores) {
+        const bool storeAnswers = store.told.isEmpty();
+        SCOPED_TRACE(store.told.toStdString());
+        secrets.setAvailable(store.available);
+        secrets.setCancelsPrompts(store.cancels);
         chooseD2L(false);
         windows.courses.rows.clear();
         windows.courses.filled = 0;
@@ -225,6 +239,8 @@ TEST_F(D2LCampus, BrowserLoginSignsInAtTheServerAndComesBackToTheCallbackOnce)
             // Not kept, and told so; the login goes on.
             ASSERT_EQ(answers.shown().size(), 1u);
             EXPECT_EQ(answers.shown()[0].message, QStringLiteral("Your login could not be saved."));
+            EXPECT_EQ(answers.shown()[0].explanation, store.told);
+            EXPECT_EQ(settings->fetch_D2L_Userid(QString::number(D2L)), QString());
         }
         // The same way back again is not a login.
         fw::net::HttpClient again;
