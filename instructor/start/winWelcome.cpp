@@ -531,11 +531,18 @@ void winWelcome::HandleSessionStart()
                     return;
                 modGeneralFunctions::tempDisableGO = true;
             } else if (!modGeneralFunctions::matchCourseName(app.strCurrentCourseName)) {
+                // The teacher cancelled the password prompt: that is what stopped the session,
+                // not the settings.
+                const bool noPassword = modGeneralFunctions::passwordDeclined();
+                const QString cause = noPassword
+                                          ? QStringLiteral("No password was given for your Vottle GO account, so the Vottle "
+                                                           "GO session could not be started. Start the session again to "
+                                                           "enter it")
+                                          : QStringLiteral("There was an error initiating an Vottle GO session. Verify your "
+                                                           "Vottle GO settings");
                 if (prefBool(QStringLiteral("RunBaseless"), false)) {
                     const int answer = DialogUtils::ShowMessageResult(
-                        QStringLiteral("Vottle GO Session Error"), QString(), this,
-                        QStringLiteral("There was an error initiating an Vottle GO session. Verify your Vottle GO "
-                                       "settings or cancel."),
+                        QStringLiteral("Vottle GO Session Error"), QString(), this, cause + QStringLiteral(" or cancel."),
                         QStringLiteral("Cancel"), QStringLiteral("Settings"), 0, QString(), QStringLiteral("Settings"));
                     if (answer == 1)
                         GoPreferences(true);
@@ -543,9 +550,9 @@ void winWelcome::HandleSessionStart()
                 }
                 const int answer = DialogUtils::ShowMessageResult(
                     QStringLiteral("Vottle GO Session Error"), QString(), this,
-                    QStringLiteral("There was an error initiating an Vottle GO session. Verify your Vottle GO settings "
-                                   "or temporarily disable Vottle GO and continue with the session. If you continue, "
-                                   "only students with physical clickers may vote."),
+                    cause
+                        + QStringLiteral(" or temporarily disable Vottle GO and continue with the session. If you "
+                                         "continue, only students with physical clickers may vote."),
                     QStringLiteral("Cancel"), QStringLiteral("Disable and Continue"), 0, QStringLiteral("Settings"),
                     QStringLiteral("Settings"));
                 if (answer == 2)

@@ -131,6 +131,8 @@ WebClient::WebClient(web::WebVotingConfig config, WebClientContext context, QStr
 
 QString WebClient::password(bool ask)
 {
+    if (ask)
+        m_declined = false;
     const QString email = fw::lower(fw::trim(m_config.FetchUserName()));
     if (email.isEmpty())
         return {};
@@ -143,7 +145,8 @@ QString WebClient::password(bool ask)
         return {};
     const bool keeps = m_config.keepsPasswords();
     const std::optional<QString> typed = m_context.askPassword(email, keeps);
-    if (!typed || fw::trim(*typed).isEmpty())
+    m_declined = !typed || fw::trim(*typed).isEmpty();
+    if (m_declined)
         return {};
     const bool inStore = keeps && m_config.KeepPassword(email, *typed);
     m_run = RunPassword{email, host, fw::trim(*typed), inStore};

@@ -123,6 +123,9 @@ public:
     // again.
     void forgetRunPassword();
     bool holdsRunPassword() const { return m_run.has_value(); }
+    // Whether the last password(true) that asked the teacher got no password from them (they
+    // cancelled the prompt or gave an empty one); false once a password is found or given.
+    bool passwordDeclined() override { return m_declined; }
 
     // The frame.
     ServiceReply call(const ServiceCall &c);
@@ -176,6 +179,7 @@ private:
         bool inStore = false; // typed at the prompt and kept in the secret store
     };
     std::optional<RunPassword> m_run;
+    bool m_declined = false;
 };
 
 // The installed client, or null (then every wrapper below fails as "nothing sent").

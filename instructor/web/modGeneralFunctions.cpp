@@ -91,6 +91,7 @@ void download_WebVotingConfig() { service().downloadConfig(); }
 bool pingServer() { return service().ping(); }
 
 bool matchCourseName(const QString &courseName) { return service().matchCourse(fw::trim(courseName)); }
+bool passwordDeclined() { return service().passwordDeclined(); }
 
 bool WsStartSession(const QString &payload)
 {

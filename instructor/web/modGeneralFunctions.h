@@ -42,6 +42,9 @@ public:
         (void)courseName;
         return false;
     }
+    // The last call that needed the account's password asked the teacher for it and got none
+    // (the "Vottle GO Password" window cancelled).
+    virtual bool passwordDeclined() { return false; }
     // Opens the web answering session with the payload ("StartSessionMAC"); on refusal the
     // service's message goes into `error`, on success its session ID into `sessionID`.
     virtual bool startSession(const QString &payload, QString &sessionID, QString &error)
@@ -106,6 +109,9 @@ void download_WebVotingConfig();
 bool pingServer();
 // The current course (strCurrentCourseName, from the caller) is on the service.
 bool matchCourseName(const QString &courseName);
+// The last check that needed the account's password (matchCourseName) found none because the
+// teacher declined to give it.
+bool passwordDeclined();
 // Clears WsError first; on success WsSessionID holds the session's ID.
 bool WsStartSession(const QString &payload);
 bool EditCourseOnServer(const QString &courseName, const QString &newName, fw::ui::Window *parent);

@@ -33,7 +33,9 @@ struct FakeWebService : modGeneralFunctions::WebService {
 
     fw::FolderItem settingsFile() override { return file; }
     bool ping() override { return reachable; }
-    bool matchCourse(const QString &) override { return courseKnown; }
+    bool declined = false; // the teacher cancelled the password prompt
+    bool matchCourse(const QString &) override { return courseKnown && !declined; }
+    bool passwordDeclined() override { return declined; }
     bool startSession(const QString &payload, QString &id, QString &error) override
     {
         payloads << payload;

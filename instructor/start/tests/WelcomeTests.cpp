@@ -276,6 +276,43 @@ TEST_F(WebStartTest, DialogsOfEachFailure)
     }
 }
 
+// The teacher cancelled the "Vottle GO Password" window: the start says that no password was
+// given (not a settings error) and offers what the settings error offers.
+TEST_F(WebStartTest, ACancelledPasswordPromptIsToldAsNoPassword)
+{
+    web.declined = true;
+    const QString cause = "No password was given for your Vottle GO account, so the Vottle GO session could not be "
+                          "started. Start the session again to enter it";
+    const struct {
+        bool baseless;
+        QString answer, explanation;
+        QStringList buttons;
+        bool barOpens;
+    } cases[] = {
+        {true, "Cancel", cause + " or cancel.", {"Settings", "Cancel"}, false},
+        {false, "Disable and Continue",
+         cause + " or temporarily disable Vottle GO and continue with the session. If you continue, only students with "
+                 "physical clickers may vote.",
+         {"Disable and Continue", "Settings", "Cancel"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.baseless);
+        winWelcome::reset();
+        bar->hide();
+        setting("RunBaseless", c.baseless ? "TRUE" : "FALSE");
+        winWelcome &w = winWelcome::instance();
+        w.show();
+        ScriptedAnswers answers;
+        answers.then(c.answer);
+        EXPECT_TRUE(w.HandleStartSessionPush());
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, "Vottle GO Session Error");
+        EXPECT_EQ(answers.shown()[0].explanation, c.explanation);
+        EXPECT_EQ(answers.shown()[0].buttons, c.buttons);
+        EXPECT_EQ(bar->visible(), c.barOpens);
+    }
+}
+
 // ---- the question-list offer -----------------------------------------------------------
 
 TEST_F(StartTest, QuestionListOfferFindsOnlyTopLevelCsvListsAndRemembersTheAnswer)

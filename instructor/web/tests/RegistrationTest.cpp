@@ -229,10 +229,24 @@ TEST_F(SubmitTest, WithoutASecretStoreThePasswordIsAskedForWhenNeeded)
     mg::setClient(client.get());
     EXPECT_FALSE(client->matchCourse(QStringLiteral("Bio"))); // a wrong password: refused, forgotten
     EXPECT_FALSE(client->holdsRunPassword());
+    EXPECT_FALSE(mg::passwordDeclined()); // one was given
     EXPECT_TRUE(client->matchCourse(QStringLiteral("Bio")));
     EXPECT_EQ(mg::checkVottleGo(QStringLiteral("Bio"), {}, ping).status, QStringLiteral("Allowed"));
     EXPECT_EQ(askedFor, QStringList({WebPollingSim::sampleTeacherEmail(), WebPollingSim::sampleTeacherEmail()}));
     EXPECT_EQ(store.size(), 0u); // never written anywhere
+
+    // Another run whose teacher cancels the prompt: the check fails for want of a password,
+    // which the session start tells; a password given later clears it.
+    client = std::make_unique<mg::WebClient>(web::WebVotingConfig(fw::FolderItem(dir.path()), web::ConfigProfile::instructor(), &store),
+                                             mg::WebClientContext{}, testserver::sharedTestCa().caFile);
+    std::optional<QString> answer;
+    client->context().askPassword = [&](const QString &, bool) { return answer; };
+    mg::setClient(client.get());
+    EXPECT_FALSE(mg::matchCourseName(QStringLiteral("Bio")));
+    EXPECT_TRUE(mg::passwordDeclined());
+    answer = WebPollingSim::sampleTeacherPassword();
+    EXPECT_TRUE(mg::matchCourseName(QStringLiteral("Bio")));
+    EXPECT_FALSE(mg::passwordDeclined());
 }
 
 // With a secret service the password typed when it is first needed is kept there: the next
