@@ -260,8 +260,13 @@ void winLogin::Event_Open()
         else if (cmdLogin->enabled())
             Timer1.setEnabled(true);
     }
-    if (chkPassword->visible())
-        chkPassword->setValue(true);
+    // Ticked, unless the teacher cleared it at the last login; a Desire2Learn entry whose user ID
+    // and key are kept, or a login made automatically, keeps it ticked whatever was chosen.
+    if (chkPassword->visible()) {
+        const bool d2lKept = CourseSystems::isFamily(upperTrim(S.gCmsType), Family::D2L)
+                             && !fw::trim(S.d2l_Userid).isEmpty() && !fw::trim(S.d2l_userkey).isEmpty();
+        chkPassword->setValue(xml.FetchSaveLogin() || chkAutoLogin->value() || d2lKept);
+    }
     m_opening = false;
 }
 
@@ -537,6 +542,8 @@ void winLogin::login(const LoginInput &in)
         m_app.D2L_Student_RoleID = xml.fetch_D2L_StudentRoleID(S.CmsID);
         S.gURL = xml.FetchURL(key);
         S.gCmsDescription = fw::trim(in.description);
+        // The box acts when the browser comes back; the choice is the teacher's from now on.
+        rememberSaveLoginChoice(in);
         (void)cms.Authenticate();
         if (!fw::trim(S.strCMSError).isEmpty()) {
             const QString why = S.strCMSError;
@@ -577,6 +584,7 @@ void winLogin::login(const LoginInput &in)
     }
     (void)xml.SaveSelectedIndex(in.row);
     (void)xml.SaveAutoLogin(in.autoLogin ? QStringLiteral("True") : QStringLiteral("False"));
+    rememberSaveLoginChoice(in);
     if (in.savePassword) {
         std::vector<SaveResult> saves;
         if (canvas) {
@@ -623,6 +631,15 @@ void winLogin::login(const LoginInput &in)
     endAttempt();
     message(QStringLiteral("No courses found for : ") + fw::trim(in.userName), why);
     txtUsername->setFocus();
+}
+
+void winLogin::rememberSaveLoginChoice(const LoginInput &in)
+{
+    // Only a choice the window offered: where the installation forbids saved logins the box is
+    // hidden and unticked, which says nothing of what the teacher wants.
+    ModXML &xml = m_app.settings();
+    if (xml.GetConfigShowPasswordOption())
+        (void)xml.SaveSaveLogin(in.savePassword);
 }
 
 // ---- LoginWindow

@@ -107,6 +107,8 @@ private:
 
     void Event_Open();
     void login(const LoginInput &in);
+    // Keeps the save-login box's state for the next start.
+    void rememberSaveLoginChoice(const LoginInput &in);
     void setLoginLocked(bool locked);
     void endAttempt();
     void message(const QString &message, const QString &explanation);

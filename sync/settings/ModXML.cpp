@@ -322,6 +322,13 @@ bool ModXML::FetchAutoLogin()
     return info && readsTrue(info->attribute("AutoLogin"));
 }
 
+bool ModXML::FetchSaveLogin()
+{
+    const auto doc = registry();
+    const NodePtr info = doc ? cmsInfo(*doc) : nullptr;
+    return !info || !fw::equals(fw::trim(info->attribute("SaveLogin")), QStringLiteral("FALSE"));
+}
+
 QString ModXML::FetchWelcomeCaption() { return rootAttribute("WelcomeCaption"); }
 QString ModXML::FetchSystemCaption() { return rootAttribute("SystemCaption"); }
 QString ModXML::FetchCampusURLCaption() { return rootAttribute("URLCaption"); }
@@ -353,6 +360,11 @@ SaveResult ModXML::SaveSelectedIndex(int index)
 SaveResult ModXML::SaveAutoLogin(const QString &value)
 {
     return saveCmsInfo(QStringLiteral("AutoLogin"), fw::trim(value));
+}
+
+SaveResult ModXML::SaveSaveLogin(bool save)
+{
+    return saveCmsInfo(QStringLiteral("SaveLogin"), save ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 // ---- registration ----

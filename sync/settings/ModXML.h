@@ -112,6 +112,11 @@ public:
     SaveResult SaveSelectedIndex(int index);
     bool FetchAutoLogin();
     SaveResult SaveAutoLogin(const QString &value);
+    // The teacher's choice of "Save my login credentials" at the last login ("SaveLogin" of
+    // CmsInfo): false only when it reads "False"; a registry that never recorded one (as the
+    // default document) answers true, the box's first state.
+    bool FetchSaveLogin();
+    SaveResult SaveSaveLogin(bool save);
     QString FetchWelcomeCaption();
     QString FetchSystemCaption();
     QString FetchCampusURLCaption();

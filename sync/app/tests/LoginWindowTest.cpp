@@ -303,6 +303,62 @@ TEST_F(LoginWindowTest, TheSaveBoxesAreCoupledOneWayEach)
     EXPECT_FALSE(w.chkAutoLogin->value());
 }
 
+// "Save my login credentials" cleared at a login stays cleared at the next start, and ticked
+// again it comes back ticked; a Desire2Learn entry whose user ID and key are kept shows it
+// ticked; an installation that hides the box changes nothing of the choice.
+TEST_F(LoginWindowTest, TheSaveBoxStartsAsTheLastLoginLeftIt)
+{
+    writeRegistry(entry("1", "MOODLE") + entry("2", "D2L"));
+    cms.authenticate = [] { return true; };
+    cms.getCourses = [this](const QString &) {
+        app->courseWindow()->addCourse("Biology", "b1");
+        return true;
+    };
+    const auto logInWithTheBox = [&](bool ticked) {
+        startOpen();
+        winLogin &w = login();
+        w.cmbCMS->setListIndex(0);
+        w.txtUsername->setText("teacher");
+        w.txtPassword->setText("secret");
+        w.chkPassword->setValue(ticked);
+        w.cmdLogin->push();
+        ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+        app.reset();
+    };
+    const auto boxAtTheNextStart = [&] {
+        startOpen();
+        const bool ticked = login().chkPassword->value();
+        app.reset();
+        return ticked;
+    };
+    logInWithTheBox(false);
+    EXPECT_FALSE(boxAtTheNextStart());
+    EXPECT_FALSE(boxAtTheNextStart()); // a start without a login keeps it
+    logInWithTheBox(true);
+    EXPECT_TRUE(boxAtTheNextStart());
+
+    // Hidden by the installation for one login, then offered again: as the teacher left it.
+    logInWithTheBox(false);
+    writeConfig(QStringLiteral("ShowSavePasswordOption=\"FALSE\""));
+    logInWithTheBox(false);
+    writeConfig(QString());
+    EXPECT_FALSE(boxAtTheNextStart());
+    logInWithTheBox(true);
+    writeConfig(QStringLiteral("ShowSavePasswordOption=\"FALSE\""));
+    logInWithTheBox(false);
+    writeConfig(QString());
+    EXPECT_TRUE(boxAtTheNextStart());
+
+    // Cleared, then the start opens on a Desire2Learn entry whose user ID and key are kept.
+    logInWithTheBox(false);
+    start();
+    ASSERT_TRUE(app->settings().Save_D2L_Userid(QStringLiteral("u-1"), QStringLiteral("2")).ok());
+    ASSERT_TRUE(app->settings().Save_D2L_Userkey(QStringLiteral("k-1"), QStringLiteral("2")).ok());
+    ASSERT_TRUE(app->settings().SaveSelectedIndex(1).ok());
+    app.reset();
+    EXPECT_TRUE(boxAtTheNextStart());
+}
+
 TEST_F(LoginWindowTest, ForbiddenSavedLoginsHideBothBoxesAndClearAutoLogin)
 {
     writeConfig(QStringLiteral("ShowSavePasswordOption=\" false \""));
