@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QApplication>
 #include <QTimer>
@@ -1211,9 +1212,48 @@ bool ListBox::eventFilter(QObject *watched, QEvent *event)
                 return true;
         } else if (event->type() == QEvent::Resize) {
             QTimer::singleShot(0, this, [this] { applyWidths(); });
+        } else if (event->type() == QEvent::ToolTip && cutCellHelpTags_) {
+            const auto *e = static_cast<QHelpEvent *>(event);
+            const QModelIndex index = t->indexAt(e->pos());
+            const QString tag = index.isValid() ? cellHelpTag(index.row(), index.column()) : QString();
+            if (tag.isEmpty()) {
+                QToolTip::hideText();
+                event->ignore();
+            } else {
+                // Always as a paragraph, so that a long text wraps instead of running off the
+                // screen, and markup-like text reads as written.
+                QToolTip::showText(e->globalPos(),
+                                   QStringLiteral("<p style=\"white-space:pre-wrap\">") + tag.toHtmlEscaped()
+                                       + QStringLiteral("</p>"),
+                                   t->viewport(), t->visualRect(index));
+            }
+            return true;
         }
     }
     return Control::eventFilter(watched, event);
+}
+
+QString ListBox::cellHelpTag(int row, int column) const
+{
+    if (!cutCellHelpTags_ || row < 0 || row >= listCount() || column < 0 || column >= columns_)
+        return {};
+    const QString text = cell(row, column);
+    if (text.isEmpty())
+        return {};
+    auto *t = static_cast<QTreeWidget *>(widget());
+    if (t->isColumnHidden(column))
+        return {}; // nothing of it is shown, nor pointed at
+    // The text as the list lays it out: a margin on each side (and a check box before it).
+    QStyle *style = t->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    int room = t->header()->sectionSize(column) - 2 * margin;
+    if (isCheckColumn(column))
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, t) + margin;
+    const QFontMetrics metrics(t->font());
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (metrics.horizontalAdvance(line) > room)
+            return text;
+    return {};
 }
 
 // ---- ScrollBar

@@ -260,6 +260,12 @@ public:
     void setHasHeading(bool shown);
     void setRowHeight(int pixels);
     int rowHeight() const { return rowHeight_; }
+    // On: a cell whose text does not fit its column as shown gives its whole text as its help
+    // tag, shown (wrapped, as plain text) while the pointer rests on the cell. Off by default.
+    void setCutCellHelpTags(bool on) { cutCellHelpTags_ = on; }
+    bool cutCellHelpTags() const { return cutCellHelpTags_; }
+    // The help tag the cell shows now: its whole text when that is cut, else "".
+    QString cellHelpTag(int row, int column) const;
     // Which scroll bars the list may show (hidden while not needed).
     void setScrollBars(bool horizontal, bool vertical);
     // Grid lines between the rows (horizontal) and between the columns (vertical).
@@ -375,6 +381,7 @@ private:
     int rowHeight_ = 0;
     GridLines gridH_ = GridLines::None;
     GridLines gridV_ = GridLines::None;
+    bool cutCellHelpTags_ = false;
 };
 
 // A vertical or horizontal scroll bar. ValueChanged fires whenever the value changes, also

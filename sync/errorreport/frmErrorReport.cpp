@@ -105,6 +105,8 @@ frmErrorReport::frmErrorReport(ErrorReportLinks links) : Window(FrameKind::Docum
     LstErr = add<ListBox>(QStringLiteral("LstErr"), 20, 29 + bar, 713, 252);
     LstErr->setLocks(true, true, true, true);
     LstErr->setTextFont(QStringLiteral("Tahoma"));
+    // A problem, a list of sessions or a course cut at its column reads whole under the pointer.
+    LstErr->setCutCellHelpTags(true);
     CmdClose = add<PushButton>(QStringLiteral("CmdClose"), 653, 293 + bar, 80, 20);
     CmdClose->setCaption(QStringLiteral("Close"));
     CmdClose->setLocks(false, false, true, true);

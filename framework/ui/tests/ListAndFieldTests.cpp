@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -178,6 +179,36 @@ TEST(ListBox, WidthNotationAndHeadingsThatSort)
     w->list->HeaderPressed = [](int) { return true; };
     w->list->pressHeader(1);
     EXPECT_EQ(tags(), (QList<int>{2, 0, 1}));
+}
+
+// A list that asks for it shows a cut cell's whole text while the pointer rests on it, wrapped
+// and as plain text; a cell that fits, or a list that did not ask, shows none.
+TEST(ListBox, ACutCellGivesItsWholeTextAsItsHelpTag)
+{
+    auto w = Window::create<ListWindow>();
+    w->show();
+    w->list->setColumnCount(3);
+    w->list->setColumnWidths("20,*,0");
+    const QString cut = "Scores not sent for <Ana> & Bo: the assignment is graded pass/fail";
+    w->list->setRows({{"1", cut, "hidden"}, {"2", "short", ""}});
+    EXPECT_EQ(w->list->cellHelpTag(0, 1), ""); // off by default
+    w->list->setCutCellHelpTags(true);
+    EXPECT_EQ(w->list->cellHelpTag(0, 0), "");
+    EXPECT_EQ(w->list->cellHelpTag(1, 1), "");
+    EXPECT_EQ(w->list->cellHelpTag(0, 2), ""); // a hidden column shows nothing of it
+    w->list->setColumnWidths("20,40,0");
+    EXPECT_EQ(w->list->cellHelpTag(0, 1), cut);
+    w->list->setColumnWidths("20,2000,0");
+    EXPECT_EQ(w->list->cellHelpTag(0, 1), "");
+
+    // The pointer resting on the cut cell shows it.
+    w->list->setColumnWidths("20,40,0");
+    auto *tree = static_cast<QTreeWidget *>(w->list->widget());
+    const QRect cell = tree->visualRect(tree->model()->index(0, 1));
+    QHelpEvent rest(QEvent::ToolTip, cell.center(), tree->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(tree->viewport(), &rest);
+    EXPECT_EQ(QToolTip::text(), "<p style=\"white-space:pre-wrap\">" + cut.toHtmlEscaped() + "</p>");
+    QToolTip::hideText();
 }
 
 TEST(ListBox, CellClicksAndTheWheelCanBeTaken)

@@ -83,6 +83,23 @@ TEST_F(ErrorReportWindow, OpensFilledAndExportsEachKindIntoTheBaseFolder)
     EXPECT_EQ(QFile(base.file("Campus Moodle_Error_Report.xls")).permissions() & 0x0077, 0);
 }
 
+// A problem longer than its column reads whole under the pointer; one that fits gives no tag.
+TEST_F(ErrorReportWindow, EachCutCellReadsWholeAsItsHelpTag)
+{
+    const QString problem = QStringLiteral(
+        "The score was not sent: the assignment is graded pass/fail in Canvas, which keeps only full points or 0");
+    state->gTransDescrip = QStringLiteral("<errors><genericerrors><error Message='%1'/><error Message='Closed'/></genericerrors>"
+                                          "</errors>")
+                               .arg(problem);
+    frmErrorReport &w = frmErrorReport::frmErrorReport_(links);
+    ASSERT_EQ(w.LstErr->listCount(), 2);
+    EXPECT_EQ(w.LstErr->cell(0, 1), problem);
+    EXPECT_EQ(w.LstErr->cellHelpTag(0, 1), problem);
+    EXPECT_EQ(w.LstErr->cellHelpTag(1, 1), "");
+    EXPECT_EQ(w.LstErr->cellHelpTag(0, 0), "");
+    EXPECT_EQ(w.LstErr->cellHelpTag(0, 5), "");
+}
+
 TEST_F(ErrorReportWindow, EmptyListsAndUnwritableFoldersAreTold)
 {
     state->gTransDescrip = QStringLiteral("not a report");
