@@ -328,6 +328,8 @@ void Window::widgetCloseRequested()
 
 void Window::activate()
 {
+    if (widget_->isMinimized())
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     widget_->raise();
     widget_->activateWindow();
     bringToFront(this);

@@ -136,6 +136,8 @@ public:
     bool modalRunEndedByHiding() const { return modalRunEndedByHiding_; }
     Window *modalParent() const { return modalParent_; }
     void refresh(bool eraseBackground = true);
+    // Brings the window to the front of the program's windows and gives it the keyboard; a
+    // minimized window is restored first (a hidden one stays hidden).
     void activate();
 
     QWidget *widget() const;

@@ -1563,8 +1563,11 @@ void PollControl::popupFunctionMenu()
         // Roll call still opening: its window comes up in front by itself in a moment. A message
         // here would hold that opening (its waits for the base run beneath the message) until
         // the teacher answered it, so the second choice shows nothing.
-        if (!(services.rollCallOpening && services.rollCallOpening()))
+        if (!(services.rollCallOpening && services.rollCallOpening())) {
             message(kRollCallRefusal);
+            if (services.showRollCall)
+                services.showRollCall();
+        }
         return;
     }
     blnBringToFront() = false;

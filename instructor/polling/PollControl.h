@@ -146,6 +146,10 @@ public:
         // Roll call is still opening (its window not shown yet): the function menu then shows
         // nothing, neither itself nor the refusal it gives once roll call runs (empty: never).
         std::function<bool()> rollCallOpening;
+        // Brings the open roll call window to the front, restored when minimized: the teacher
+        // who asks for the function menu during roll call is told why there is none, and then
+        // finds roll call in front (empty: nothing is moved).
+        std::function<void()> showRollCall;
         std::function<void(const QString &key, const QString &value)> saveSetting;
         std::function<void(const QString &text)> logAction;
 

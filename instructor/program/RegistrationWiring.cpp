@@ -143,6 +143,10 @@ void bindRegistrationWindows(Voting &voting, PollControl &pollControl, CourseReg
         (void)app;
     });
     pollControl.services.rollCallOpening = [] { return winRollCall::opening(); };
+    pollControl.services.showRollCall = [] {
+        if (winRollCall *w = winRollCall::existing(); w && !w->isClosed() && w->visible())
+            w->activate();
+    };
     voting.hooks.rollCallVote = [](int letter, const QString &remote) {
         if (winRollCall *w = winRollCall::existing(); w && !w->isClosed())
             w->processVote(letter, remote);

@@ -420,6 +420,24 @@ TEST(Window, AModalRunTellsWhetherItsWindowEndedIt)
     }
 }
 
+// A window brought forward by code comes to the front even from behind others or minimized;
+// a hidden one is not shown by it.
+TEST(Window, ActivateRestoresAMinimizedWindowInFront)
+{
+    Window behind(FrameKind::Document, 200, 100), front(FrameKind::Document, 200, 100), hidden(FrameKind::Document, 200, 100);
+    behind.show();
+    front.show();
+    ASSERT_EQ(Window::frontmost(), &front);
+    behind.widget()->showMinimized();
+    ASSERT_TRUE(behind.widget()->isMinimized());
+    behind.activate();
+    EXPECT_FALSE(behind.widget()->isMinimized());
+    EXPECT_TRUE(behind.visible());
+    EXPECT_EQ(Window::frontmost(), &behind);
+    hidden.activate();
+    EXPECT_FALSE(hidden.visible());
+}
+
 TEST(Screen, DoEventsTakesItsTimeFromTheClock)
 {
     fw::ScopedVirtualClock clock;

@@ -447,10 +447,17 @@ TEST_F(PollControlTest, TheFunctionMenuFollowsTheSettingsAndState)
     menuChoice = QStringLiteral("RollCall");
     control->popupFunctionMenu();
     EXPECT_TRUE(shown.isEmpty());
+    // Once it runs: refused, and roll call's window comes to the front once the teacher has
+    // read why (not while opening: it comes up in front by itself).
+    QStringList fronted;
+    control->services.showRollCall = [&] { fronted << QStringLiteral("after %1 messages").arg(shown.size()); };
+    control->popupFunctionMenu();
+    EXPECT_TRUE(fronted.isEmpty());
     opening = false;
     control->popupFunctionMenu();
     EXPECT_EQ(shown, QStringList({"Can't run poll AND do roll call\n\nYou must finish roll call before you start a new "
                                   "question"}));
+    EXPECT_EQ(fronted, QStringList{"after 1 messages"});
     EXPECT_TRUE(opened.isEmpty());
     context.Registering = false;
     settings[QStringLiteral("Transparency")] = QStringLiteral("medium");
