@@ -455,6 +455,30 @@ namespace {
 
 // Lets the list box paint a cell's background before the cell's own drawing, and its text
 // instead of the cell's own text; gives every row the list's row height.
+// A long help tag as lines of about sixty characters, broken between words (a tip's own
+// wrapping makes a narrow column of it), in a paragraph that keeps those lines, so that
+// markup-like text reads as written.
+QString wrappedTip(const QString &text, const QFontMetrics &metrics)
+{
+    const int limit = metrics.averageCharWidth() * 60;
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '))) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > limit) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QLatin1Char('\n')).toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(ListBox *list, QObject *parent) : QStyledItemDelegate(parent), list_(list) {}
@@ -1220,12 +1244,8 @@ bool ListBox::eventFilter(QObject *watched, QEvent *event)
                 QToolTip::hideText();
                 event->ignore();
             } else {
-                // Always as a paragraph, so that a long text wraps instead of running off the
-                // screen, and markup-like text reads as written.
-                QToolTip::showText(e->globalPos(),
-                                   QStringLiteral("<p style=\"white-space:pre-wrap\">") + tag.toHtmlEscaped()
-                                       + QStringLiteral("</p>"),
-                                   t->viewport(), t->visualRect(index));
+                QToolTip::showText(e->globalPos(), wrappedTip(tag, QFontMetrics(QToolTip::font())), t->viewport(),
+                                   t->visualRect(index));
             }
             return true;
         }

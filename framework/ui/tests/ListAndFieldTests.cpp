@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDragEnterEvent>
@@ -207,7 +208,19 @@ TEST(ListBox, ACutCellGivesItsWholeTextAsItsHelpTag)
     const QRect cell = tree->visualRect(tree->model()->index(0, 1));
     QHelpEvent rest(QEvent::ToolTip, cell.center(), tree->viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(tree->viewport(), &rest);
-    EXPECT_EQ(QToolTip::text(), "<p style=\"white-space:pre-wrap\">" + cut.toHtmlEscaped() + "</p>");
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.startsWith("<p style=\"white-space:pre\">")) << tip.toStdString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText().replace('\n', ' ').toStdString(), cut.toStdString());
+    QToolTip::hideText();
+    // A long text comes in lines of about sixty characters, broken between words.
+    const QString words = QString("word ").repeated(40).trimmed();
+    w->list->setCell(1, 1, words);
+    const QRect second = tree->visualRect(tree->model()->index(1, 1));
+    QHelpEvent restOnLong(QEvent::ToolTip, second.center(), tree->viewport()->mapToGlobal(second.center()));
+    QApplication::sendEvent(tree->viewport(), &restOnLong);
+    const QString lines = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    EXPECT_GE(lines.count('\n'), 2);
+    EXPECT_EQ(QString(lines).replace('\n', ' ').toStdString(), words.toStdString());
     QToolTip::hideText();
 }
 
