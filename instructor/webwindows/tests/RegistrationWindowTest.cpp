@@ -87,9 +87,18 @@ TEST_F(RegistrationWindowTest, ANewTeacherLooksUpTheSchoolAndRegisters)
     w->cmdSyncData->push();
     EXPECT_EQ(answers.shown().back().explanation, QStringLiteral("Your password confirmation does not match; Please check your password"));
     w->txtConfirmPwd->setText(QStringLiteral("Secret-1"));
+    // The teacher cancels the secret store's own prompt: the message that the course is synced
+    // says so.
+    store.setCancelsPrompts(true);
     answers.then("OK"); // "Sync with Server Successful"
     w->cmdSyncData->push();
     EXPECT_EQ(answers.shown().back().message, QStringLiteral("Sync with Server Successful"));
+    EXPECT_TRUE(answers.shown().back().explanation.endsWith(
+        QStringLiteral(" Your password could not be kept on this computer (the secret store's prompt was cancelled): "
+                       "Vottle holds it until it quits and asks for it again the first time it needs it after the next "
+                       "start.")))
+        << answers.shown().back().explanation.toStdString();
+    store.setCancelsPrompts(false);
     EXPECT_EQ(env->dir.read("Config.csv"), QByteArray("\"EnableWebVoting\",\"True\"\r\n"));
     const websim::Account *a = sim.store().account(QStringLiteral("new.teacher@example.edu"));
     ASSERT_TRUE(a);
