@@ -378,13 +378,16 @@ bool ModWebService::readCanvasAssignments(const QString &answer, QStringList &in
         if (whole && grading) {
             // A group set (group_category_id) grades as a group unless the assignment grades
             // its students individually; a moderated assignment takes no grade until its
-            // grades are released (grades_published, where Canvas sends it).
+            // grades are released (grades_published, which Canvas sends only where asked:
+            // the assignment list never sends it, the assignment groups list does).
             CanvasGrading g;
             g.type = fw::lower(fw::trim(a.value("grading_type").toText()));
             const fw::Variant *category = a.find("group_category_id");
             g.byGroup = category && !category->isNil() && !fw::trim(category->toText()).isEmpty()
                         && !flag(a, "grade_group_students_individually");
-            g.moderating = flag(a, "moderated_grading") && !flag(a, "grades_published");
+            g.moderated = flag(a, "moderated_grading");
+            g.releaseKnown = a.hasKey("grades_published");
+            g.moderating = g.moderated && !flag(a, "grades_published");
             g.closedPeriod = flag(a, "in_closed_grading_period");
             grading->insert(id, g);
         }
@@ -661,6 +664,147 @@ QString canvasNotSentWhy(const ModWebService::CanvasGrading &g)
 
 } // namespace
 
+// The students a closed grading period keeps from a grade: by assignment, by user, the
+// period's id (0 when Canvas named none); the assignments whose effective due dates were read;
+// the periods' titles by id.
+struct ModWebService::CanvasClosed
+{
+    QHash<QString, QHash<QString, qint64>> users;
+    QSet<QString> known;
+    QHash<qint64, QString> titles;
+};
+
+namespace {
+
+// A JSON id or flag as Canvas may give it (a number, a text, "t" from older servers).
+qint64 jsonId(const QJsonValue &v)
+{
+    return v.isDouble() ? v.toInteger() : v.isString() ? fw::trim(v.toString()).toLongLong() : 0;
+}
+
+bool jsonFlag(const QJsonValue &v)
+{
+    if (v.isBool())
+        return v.toBool();
+    const QString t = fw::lower(fw::trim(v.toString()));
+    return t == u"true" || t == u"t";
+}
+
+QString idsQuery(const QStringList &ids)
+{
+    QString query;
+    for (const QString &id : ids)
+        query += (query.isEmpty() ? QString() : QStringLiteral("&")) + QStringLiteral("assignment_ids%5B%5D=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return query;
+}
+
+} // namespace
+
+std::optional<QStringList> ModWebService::canvasSoftGet(const QString &url)
+{
+    fw::Dictionary headers;
+    headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
+    HttpResponse got;
+    const QString answer = m_http.getHttpRequest_Canvas(headers, url, &got);
+    if (RateLimiter::gaveUp(got) || got.error == TransportError::InsecureCredential || got.error == TransportError::Tls)
+        requireAnswer(got);
+    if (!got.succeeded())
+        return std::nullopt;
+    const QStringList pages = fw::upper(fw::trim(answer)) == u"PAGED" ? m_http.pagedData : QStringList{answer};
+    for (const QString &page : pages)
+        if (page.size() > maxAnswerBytes)
+            return std::nullopt;
+    return pages;
+}
+
+// Canvas answers up front whom a closed grading period keeps from a grade: the effective due
+// dates give, by assignment and by each student it is assigned to, the grading period the
+// due date falls in and whether that period is closed (one answer, not paged); the grading
+// periods (paged) give each period's title and is_closed. A student is kept out when either
+// says closed. An answer that does not come or does not read leaves those assignments
+// unknown: their scores are sent and a stopped job is followed as before.
+ModWebService::CanvasClosed ModWebService::canvasClosedPeriods(const QString &courseId, const QStringList &assignments)
+{
+    CanvasClosed out;
+    const QString base = canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/courses/:/effective_due_dates"),
+                                                                             {{QStringLiteral(":"), courseId}}));
+    const auto dates = canvasSoftGet(canvasQuery(base, false, idsQuery(assignments)));
+    if (!dates || dates->size() != 1)
+        return out;
+    const QJsonDocument doc = QJsonDocument::fromJson(dates->first().toUtf8());
+    if (!doc.isObject())
+        return out;
+    const QJsonObject byAssignment = doc.object();
+    struct Due
+    {
+        QString assignment, user;
+        qint64 period;
+        bool closed;
+    };
+    std::vector<Due> dues;
+    bool anyPeriod = false;
+    for (const QString &assignment : assignments) {
+        const QJsonValue students = byAssignment.value(assignment);
+        if (!students.isObject())
+            continue;
+        out.known.insert(assignment);
+        const QJsonObject each = students.toObject();
+        for (auto it = each.constBegin(); it != each.constEnd(); ++it) {
+            const QJsonObject due = it.value().toObject();
+            const qint64 period = jsonId(due.value(QLatin1String("grading_period_id")));
+            anyPeriod = anyPeriod || period != 0;
+            dues.push_back({assignment, fw::trim(it.key()), period, jsonFlag(due.value(QLatin1String("in_closed_grading_period")))});
+        }
+        yieldNow();
+    }
+    QSet<qint64> closedPeriods;
+    if (anyPeriod) {
+        const QString periodsUrl = canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/courses/:/grading_periods"),
+                                                                                      {{QStringLiteral(":"), courseId}}));
+        if (const auto pages = canvasSoftGet(canvasQuery(periodsUrl, true)))
+            for (const QString &page : *pages) {
+                const QJsonArray periods = QJsonDocument::fromJson(page.toUtf8()).object().value(QLatin1String("grading_periods")).toArray();
+                for (const QJsonValue &v : periods) {
+                    const QJsonObject p = v.toObject();
+                    const qint64 id = jsonId(p.value(QLatin1String("id")));
+                    out.titles.insert(id, fw::trim(p.value(QLatin1String("title")).toString()));
+                    if (jsonFlag(p.value(QLatin1String("is_closed"))))
+                        closedPeriods.insert(id);
+                }
+            }
+    }
+    for (const Due &d : dues)
+        if (d.closed || (d.period && closedPeriods.contains(d.period)))
+            out.users[d.assignment].insert(d.user, d.period);
+    return out;
+}
+
+// Canvas's assignment list never tells whether a moderated assignment's grades are released;
+// the assignment groups list does, with include[]=grades_published (and include[]=assignments,
+// only those asked). An answer that does not come or does not read leaves them unknown.
+void ModWebService::canvasReleases(const QString &courseId, const QStringList &assignments)
+{
+    const QString base = canvasUrl(S.gURL, ModGeneralDeclarations::fillPath(QStringLiteral("api/v1/courses/:/assignment_groups"),
+                                                                             {{QStringLiteral(":"), courseId}}));
+    const auto pages = canvasSoftGet(canvasQuery(
+        base, true, QStringLiteral("include%5B%5D=assignments&include%5B%5D=grades_published&") + idsQuery(assignments)));
+    if (!pages)
+        return;
+    for (const QString &page : *pages)
+        for (const QJsonValue &group : QJsonDocument::fromJson(page.toUtf8()).array())
+            for (const QJsonValue &v : group.toObject().value(QLatin1String("assignments")).toArray()) {
+                const QJsonObject a = v.toObject();
+                const QString id = QString::number(jsonId(a.value(QLatin1String("id"))));
+                const QJsonValue published = a.value(QLatin1String("grades_published"));
+                if (!assignments.contains(id) || published.isUndefined() || published.isNull())
+                    continue;
+                CanvasGrading &g = m_canvasGrading[id];
+                g.releaseKnown = true;
+                g.moderating = g.moderated && !jsonFlag(published);
+            }
+}
+
 bool ModWebService::postGrades_Canvas(const Document &doc)
 {
     return postGrades_Canvas(doc, lineItems(doc));
@@ -750,9 +894,44 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
         return holds;
     };
     CanvasHolds holds;
+    CanvasClosed closed;
     if (!wanted.isEmpty()) {
         rosterStatus(QStringLiteral("Reading the scores Canvas holds...."));
         holds = readHolds(wanted);
+        // Asked only where the assignment list gives cause: a moderated assignment whose
+        // release it did not tell, one that is in a closed grading period for some student.
+        QStringList moderated, inClosedPeriod;
+        for (const QString &id : std::as_const(wanted)) {
+            const CanvasGrading g = m_canvasGrading.value(id);
+            if (g.moderated && !g.releaseKnown)
+                moderated.append(id);
+            if (g.closedPeriod)
+                inClosedPeriod.append(id);
+        }
+        if (!moderated.isEmpty())
+            canvasReleases(courseId, moderated);
+        if (!inClosedPeriod.isEmpty())
+            closed = canvasClosedPeriods(courseId, inClosedPeriod);
+    }
+    // The students whose every enrolment in the course is concluded (the class list asks for
+    // concluded ones too): Canvas's job does not find them, so none of their scores is sent.
+    QSet<QString> concluded;
+    {
+        QHash<QString, bool> allConcluded;
+        if (const auto roster = Document::parse(S.gUploadEnrolment.toUtf8()); roster && roster->root())
+            for (const NodePtr &user : roster->root()->elements()) {
+                const QString id = fw::trim(user->hasAttribute(QStringLiteral("id")) ? user->attribute(QStringLiteral("id"))
+                                                                                     : user->attribute(QStringLiteral("userid")));
+                const bool done = fw::lower(fw::trim(user->attribute(QStringLiteral("enrollment_state")))) == u"completed";
+                const auto it = allConcluded.find(id);
+                if (it == allConcluded.end())
+                    allConcluded.insert(id, done);
+                else
+                    *it = *it && done;
+            }
+        for (auto it = allConcluded.cbegin(); it != allConcluded.cend(); ++it)
+            if (*it && !it.key().isEmpty())
+                concluded.insert(it.key());
     }
 
     // What each score does: refused, left (the same as Canvas's, or the student excused), or
@@ -760,6 +939,9 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
     QHash<QString, QStringList> excused;                   // assignment -> users
     QHash<QString, QStringList> notFull;                   // pass/fail assignment -> users below full points
+    QHash<QString, QStringList> inClosed;                  // assignment -> users a closed grading period keeps out
+    QStringList concludedUsers;                            // in first-met order
+    int concludedScores = 0;
     // Canvas's points of each assignment: its last record (one whose points were raised is
     // listed again after the raise).
     QHash<QString, double> canvasPoints;
@@ -769,8 +951,17 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
         const QString assignment = assignmentId.value(e.key);
         if (assignment.isEmpty() || !met.contains(assignment))
             continue;
+        const bool isConcluded = concluded.contains(e.userId);
+        const auto leaveConcluded = [&] {
+            if (!concludedUsers.contains(e.userId))
+                concludedUsers.append(e.userId);
+            ++concludedScores;
+        };
         if (!holds.students.contains(e.userId)) {
-            strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
+            if (isConcluded)
+                leaveConcluded();
+            else
+                strUserDoesNotExistErrors.append(TR::notEnrolledLine(e.userId));
             continue;
         }
         const double score = e.scoreValue;
@@ -797,6 +988,16 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             strPointsPossibleUploadErrors.append(TR::userLine(e.userId, e.name, e.pointsPossible, e.score));
             continue;
         }
+        if (isConcluded) {
+            leaveConcluded();
+            continue;
+        }
+        // Canvas takes no grade in a closed grading period, and its job would stop at the
+        // first such student: they are left out before the job, and named.
+        if (const auto kept = closed.users.constFind(assignment); kept != closed.users.constEnd() && kept->contains(e.userId)) {
+            inClosed[assignment].append(e.userId);
+            continue;
+        }
         writes[assignment].append({e.userId, e.score});
     }
     const auto sessionOf = [&](const QString &assignment) {
@@ -815,7 +1016,34 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: Canvas holds %3 as excused.")
                                .arg(it->size())
                                .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
+        if (const auto it = inClosed.constFind(assignment); it != inClosed.constEnd()) {
+            // The periods by title, in the order first met; "" where Canvas gave no title.
+            QStringList titles;
+            bool untitled = false;
+            for (const QString &user : *it) {
+                const QString title = closed.titles.value(closed.users.value(assignment).value(user));
+                if (title.isEmpty())
+                    untitled = true;
+                else if (const QString quoted = u'"' + title + u'"'; !titles.contains(quoted))
+                    titles.append(quoted);
+            }
+            const QString where = titles.isEmpty() || untitled
+                ? QStringLiteral("their due date falls in a grading period that is closed in Canvas")
+                : titles.size() == 1
+                ? QStringLiteral("their due date falls in the grading period %1, which is closed in Canvas").arg(titles.first())
+                : QStringLiteral("their due dates fall in the grading periods %1, which are closed in Canvas")
+                      .arg(titles.join(QStringLiteral(", ")));
+            generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent, of %3: %4, and Canvas takes no grade in a "
+                                          "closed grading period.")
+                               .arg(it->size())
+                               .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it), where));
+        }
     }
+    if (!concludedUsers.isEmpty())
+        generic.append(QStringLiteral("The %1 score(s) of %2 were not sent: their enrolment in the course is concluded in Canvas, "
+                                      "which grades no concluded student.")
+                           .arg(concludedScores)
+                           .arg(studentNames(S.gUploadEnrolment, concludedUsers)));
 
     // One bulk write per assignment, all sent, then followed until Canvas has done them.
     std::vector<CanvasWrite> jobs;
@@ -832,21 +1060,23 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
 
     // After every round of jobs, one read of what Canvas holds of the assignments whose jobs
     // ended: only a score Canvas holds as sent counts as sent. Canvas grades a job's students
-    // in the order sent and a student it may not grade (a closed grading period, a
-    // moderation in progress) ends the job there: the first score not taken is the one it
-    // stopped at, so the scores after it are sent again without it, until none is left.
+    // in the order sent and a student it may not grade (a moderation in progress, a cause
+    // not known up front) ends the job there: the first score not taken is the one it
+    // stopped at, so the scores after it are sent again without it, until none is left, or
+    // until canvasStopRounds jobs in a row have taken nothing.
     struct Stops
     {
         QString name;
         QStringList closed, moderated, other, unsent; // users
         QStringList messages;
+        int inRow = 0; // the jobs in a row that took nothing
     };
     QStringList stopOrder;
     QHash<QString, Stops> stops;
     const auto ended = [](const CanvasWrite &job) {
         return !job.progressUrl.isEmpty() && (job.state == u"completed" || job.state == u"failed" || job.state == u"canceled");
     };
-    for (int round = 0; !jobs.empty(); ++round) {
+    while (!jobs.empty()) {
         postCanvasScores(courseId, jobs, generic);
         QStringList done;
         for (const CanvasWrite &job : jobs)
@@ -922,13 +1152,18 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
                 stop.moderated += users;
                 continue;
             }
-            (rule.closedPeriod ? stop.closed : stop.other).append(users.takeFirst());
-            if (!rule.closedPeriod && !job.message.isEmpty() && !stop.messages.contains(job.message))
+            // The students a closed grading period keeps out were left out before the job,
+            // where Canvas's effective due dates could be read: a stop is then for another
+            // cause; where they could not, it is taken for the period the assignment is in.
+            const bool closedStop = rule.closedPeriod && !closed.known.contains(job.assignment);
+            (closedStop ? stop.closed : stop.other).append(users.takeFirst());
+            if (!closedStop && !job.message.isEmpty() && !stop.messages.contains(job.message))
                 stop.messages.append(job.message);
             notHeld.removeFirst();
             if (notHeld.isEmpty())
                 continue;
-            if (round + 1 >= std::max(1, canvasStopRounds)) {
+            stop.inRow = taken == 0 ? stop.inRow + 1 : 0;
+            if (stop.inRow >= std::max(1, canvasStopRounds)) {
                 stop.unsent += users;
                 continue;
             }
@@ -959,9 +1194,10 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
                                .arg(stop.other.size())
                                .arg(studentNames(S.gUploadEnrolment, stop.other)));
         if (!stop.unsent.isEmpty())
-            generic.append(QStringLiteral("Canvas stopped writing the scores of \"%1\" too often: %2 score(s) were not sent, of %3. "
-                                          "Upload again to send them.")
+            generic.append(QStringLiteral("Canvas refused the scores of \"%1\" %2 times in a row, so the upload sent no more of them: "
+                                          "%3 score(s) were not sent, of %4. Please check the assignment in Canvas.")
                                .arg(stop.name)
+                               .arg(stop.inRow)
                                .arg(stop.unsent.size())
                                .arg(studentNames(S.gUploadEnrolment, stop.unsent)));
     }

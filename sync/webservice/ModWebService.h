@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fw::xml {
 class Document;
@@ -183,7 +184,9 @@ public:
     {
         QString type;              // grading_type, lower-cased ("" when not given: points)
         bool byGroup = false;      // a group assignment graded as a group
-        bool moderating = false;   // moderated, its grades not released
+        bool moderated = false;    // moderated_grading
+        bool releaseKnown = false; // grades_published was given (Canvas gives it only when asked)
+        bool moderating = false;   // moderated, its grades not known to be released
         bool closedPeriod = false; // in a closed grading period for some student
     };
     static bool readCanvasAssignments(const QString &answer, QStringList &index, QSet<QString> *unpublished = nullptr,
@@ -199,8 +202,10 @@ public:
     // two of them.
     int canvasProgressPolls = 120;
     int canvasProgressWaitMs = 1000;
-    // Canvas: how many times the scores a stopped grade job left are sent again (each time
-    // without the student it stopped at).
+    // Canvas: the scores a stopped grade job left are sent again, each time without the
+    // student it stopped at, until none is left; only when this many jobs in a row of one
+    // assignment have taken no score are the scores left named as not sent (a job that takes
+    // some does not count).
     int canvasStopRounds = 25;
 
     static const QString postFailedLead;
@@ -303,6 +308,17 @@ private:
     bool checkAssignments(const std::vector<CanvasLineItem> &items);
     bool postGrades_Canvas(const fw::xml::Document &document, std::vector<CanvasLineItem> items);
     void postCanvasScores(const QString &courseId, std::vector<CanvasWrite> &jobs, QStringList &generic);
+    // A Canvas GET whose failure the upload survives: its pages, or nullopt when it was not
+    // answered with a 2xx status (a refused credential, a TLS fault or a rate limit that did
+    // not lift still end the upload).
+    std::optional<QStringList> canvasSoftGet(const QString &url);
+    // The students a closed grading period keeps from a grade in each of the assignments, from
+    // Canvas's effective due dates and the course's grading periods.
+    struct CanvasClosed;
+    CanvasClosed canvasClosedPeriods(const QString &courseId, const QStringList &assignments);
+    // Whether the grades of the moderated assignments are released (grades_published, which
+    // Canvas gives in the assignment groups list when asked), into m_canvasGrading.
+    void canvasReleases(const QString &courseId, const QStringList &assignments);
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
     fw::net::SoapCall middlewareRequest(const QString &method);

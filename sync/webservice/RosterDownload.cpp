@@ -402,12 +402,18 @@ QString ModWebService::rosterCanvas(const QString &course, bool report, bool *sa
     QSet<QString> seen;
     canvasUnidentified.clear();
     // The students only: the type is the base role whatever the role is named; the Test
-    // Student of "Student View" is of another type.
+    // Student of "Student View" is of another type. Canvas lists only active and invited
+    // enrolments unless state[] asks for more: the class list an upload matches its students
+    // against (the report) asks for inactive and concluded ones too, since Canvas grades an
+    // inactive student and the upload names a concluded one for what they are.
+    QString query = QStringLiteral("type%5B%5D=StudentEnrollment");
+    if (report)
+        query += QStringLiteral("&state%5B%5D=active&state%5B%5D=invited&state%5B%5D=inactive&state%5B%5D=completed");
     const QString address = canvasQuery(
         fw::trim(fw::trim(S.gURL)
                  + fw::trim(ModGeneralDeclarations::fillPath(ModGeneralDeclarations::canvas_getEnrollment_EndPoint,
                                                               {{QStringLiteral(":"), course}}))),
-        true, QStringLiteral("type%5B%5D=StudentEnrollment"));
+        true, query);
     headers.setValue("Authorization", QStringLiteral("Bearer ") + fw::trim(S.strAdminSSOKey));
     HttpResponse outcome;
     const QString answer = m_http.getHttpRequest_Canvas(headers, address, &outcome);

@@ -239,6 +239,24 @@ Reply pagedJson(const QJsonArray &all, const QByteArray &query, int pageSizeFaul
 
 const QString successMarker = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><success/>");
 
+// The sample's grading periods of every course: the first one's close date passed.
+QList<coursesim::CanvasPeriod> samplePeriods()
+{
+    return {{31, QStringLiteral("Quarter 1"), true}, {32, QStringLiteral("Quarter 2"), false}};
+}
+
+// The dates of the sample's periods (the first, and the last), and the due dates that fall
+// in them: the first period's for the students of an override there, the last one's for
+// everyone else.
+struct PeriodDates
+{
+    const char *start, *end, *closedAt, *openUntil, *due;
+};
+constexpr PeriodDates periodDates[] = {
+    {"2025-08-25T06:00:00Z", "2025-10-18T05:59:59Z", "2025-10-25T05:59:59Z", "2099-10-25T05:59:59Z", "2025-10-10T05:59:00Z"},
+    {"2025-10-18T06:00:00Z", "2025-12-20T06:59:59Z", "2026-01-10T06:59:59Z", "2099-01-10T06:59:59Z", "2025-12-12T06:59:00Z"},
+};
+
 } // namespace
 
 // ---- the institution ----
@@ -786,28 +804,36 @@ Reply CourseSystemSim::registration(const RecordedRequest &r)
 }
 
 // Canvas: the course's enrolments: the teacher's, a TA's, an observer's, the Test Student's
-// and every student's, each with its type and its role (a custom role's name where the
-// course has one); type[] and role[] pick among them, as Canvas does.
+// and every student's, each with its type, its role (a custom role's name where the course
+// has one) and its state; type[], role[] and state[] pick among them, as Canvas does
+// (without state[], the active and invited enrolments only).
 Reply CourseSystemSim::canvasEnrollments(const RecordedRequest &r, const Teacher &owner, const QString &courseId)
 {
     const Course *c = courseOf(owner, courseId);
     if (!c)
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
-    QStringList types, roles;
+    QStringList types, roles, states;
     for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
         if (name == u"type[]" || name == u"type")
             types << value;
         else if (name == u"role[]" || name == u"role")
             roles << value;
+        else if (name == u"state[]" || name == u"state")
+            states << value;
     }
+    if (states.isEmpty())
+        states = {QStringLiteral("active"), QStringLiteral("invited")};
     QJsonArray all;
     const auto add = [&](int id, int userId, const QString &type, const QString &role, QJsonObject user) {
         if (!types.isEmpty() && !types.contains(type))
             return;
         if (!roles.isEmpty() && !roles.contains(role))
             return;
+        const QString state = canvasEnrolment(userId);
+        if (!states.contains(state))
+            return;
         user.insert(QStringLiteral("id"), userId);
-        all.append(QJsonObject{{"id", id}, {"user_id", userId}, {"course_id", c->id.toLongLong()}, {"enrollment_state", "active"},
+        all.append(QJsonObject{{"id", id}, {"user_id", userId}, {"course_id", c->id.toLongLong()}, {"enrollment_state", state},
                                {"type", type}, {"role", role}, {"root_account_id", c->accountId}, {"user", user}});
     };
     const auto person = [c](const QString &name, const QString &sortable, const QString &login, const QString &sis) {
@@ -1044,6 +1070,114 @@ Reply CourseSystemSim::canvasProgress(const Teacher &caller, const QString &id)
                               {"url", baseUrl() + QStringLiteral("/canvas/api/v1/progress/") + QString::number(it.key())}}));
 }
 
+QJsonObject CourseSystemSim::canvasAssignmentJson(const QString &courseId, const CanvasAssignment &a, bool gradesPublished) const
+{
+    // The grading fields as Canvas serialises them: group_category_id null without a group
+    // set; in_closed_grading_period when the due date of any student falls in a closed
+    // period; grades_published only when asked for (Canvas's grades_published?: true unless
+    // moderated and not released).
+    const CanvasGrading &g = a.grading;
+    const QList<CanvasPeriod> periods = canvasPeriods(courseId);
+    bool closed = false;
+    if (!periods.isEmpty() && (periods.first().closed || periods.last().closed))
+        for (const int user : canvasStudents())
+            if ((closed = (g.closedFor.contains(user) ? periods.first() : periods.last()).closed))
+                break;
+    QJsonObject o{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", g.gradingType},
+                  {"description", a.description}, {"published", a.published},
+                  {"group_category_id", g.groupCategoryId ? QJsonValue(g.groupCategoryId) : QJsonValue()},
+                  {"grade_group_students_individually", g.gradeGroupStudentsIndividually},
+                  {"moderated_grading", g.moderatedGrading}, {"in_closed_grading_period", closed}};
+    if (gradesPublished)
+        o.insert(QStringLiteral("grades_published"), !g.moderatedGrading || g.gradesPublished);
+    return o;
+}
+
+// Canvas: the effective due dates of the assignments asked (assignment_ids[]; all of the
+// course's without), unpaged: by assignment id, by the id of every student the assignment
+// is assigned to (every enrolment not deleted: inactive and concluded ones too), the due
+// date, the grading period it falls in and whether that period is closed.
+Reply CourseSystemSim::canvasDueDates(const RecordedRequest &r, const Teacher &caller, const QString &courseId)
+{
+    if (!courseOf(caller, courseId))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QList<qint64> asked;
+    for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded))
+        if (name == u"assignment_ids[]" || name == u"assignment_ids")
+            asked.append(value.toLongLong());
+    const QList<CanvasPeriod> periods = canvasPeriods(courseId);
+    QJsonObject out;
+    for (const CanvasAssignment &a : canvasAssignments(courseId)) {
+        if (!asked.isEmpty() && !asked.contains(a.id))
+            continue;
+        QJsonObject students;
+        for (const int user : canvasStudents()) {
+            const CanvasPeriod p = periodOf(courseId, a.grading, user);
+            const qsizetype at = p.id && !periods.isEmpty() && p.id == periods.first().id ? 0 : 1;
+            students.insert(QString::number(user),
+                            QJsonObject{{"due_at", QString::fromLatin1(periodDates[at].due)},
+                                        {"grading_period_id", p.id ? QJsonValue(p.id) : QJsonValue()},
+                                        {"in_closed_grading_period", p.closed}});
+        }
+        out.insert(QString::number(a.id), students);
+    }
+    return jsonReply(200, QJsonDocument(out));
+}
+
+// Canvas: the course's grading periods, paged by number (10 unless per_page asks more) with a
+// Link header, in an object: {"grading_periods": [...], "meta": {...}}.
+Reply CourseSystemSim::canvasGradingPeriods(const RecordedRequest &r, const Teacher &caller, const QString &courseId)
+{
+    if (!courseOf(caller, courseId))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    const QList<CanvasPeriod> periods = canvasPeriods(courseId);
+    const auto item = [&periods](qsizetype i) -> QJsonValue {
+        const CanvasPeriod &p = periods[i];
+        const PeriodDates &d = periodDates[i == 0 ? 0 : 1];
+        return QJsonObject{{"id", p.id}, {"title", p.title}, {"start_date", d.start}, {"end_date", d.end},
+                           {"close_date", p.closed ? d.closedAt : d.openUntil}, {"weight", QJsonValue()}, {"is_closed", p.closed}};
+    };
+    const Fault fault = m_faults.value(QStringLiteral("canvas-grading-periods"));
+    const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/grading_periods")).toUtf8();
+    Reply reply = pagedJsonOf(periods.size(), item, r.query, fault.pageSize, self);
+    if (reply.status != 200)
+        return reply;
+    const QJsonArray page = QJsonDocument::fromJson(reply.body).array();
+    reply.body = QJsonDocument(QJsonObject{{"grading_periods", page}, {"meta", QJsonObject{{"primaryCollection", "grading_periods"}}}})
+                     .toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+// Canvas: the course's assignment groups (one, "Assignments"), paged by number; with
+// include[]=assignments each with its assignments (only those of assignment_ids[] when
+// given), and with include[]=grades_published too each assignment's grades_published.
+Reply CourseSystemSim::canvasAssignmentGroups(const RecordedRequest &r, const Teacher &caller, const QString &courseId)
+{
+    if (!courseOf(caller, courseId))
+        return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
+    QStringList includes;
+    QList<qint64> asked;
+    for (const auto &[name, value] : QUrlQuery(QString::fromLatin1(r.query)).queryItems(QUrl::FullyDecoded)) {
+        if (name == u"include[]" || name == u"include")
+            includes << value;
+        else if (name == u"assignment_ids[]" || name == u"assignment_ids")
+            asked.append(value.toLongLong());
+    }
+    QJsonObject group{{"id", 1}, {"name", "Assignments"}, {"position", 1}, {"group_weight", 0}, {"sis_source_id", QJsonValue()},
+                      {"integration_data", QJsonObject()}, {"rules", QJsonObject()}};
+    if (includes.contains(QStringLiteral("assignments"))) {
+        QJsonArray assignments;
+        for (const CanvasAssignment &a : canvasAssignments(courseId))
+            if (asked.isEmpty() || asked.contains(a.id))
+                assignments.append(canvasAssignmentJson(courseId, a, includes.contains(QStringLiteral("grades_published"))));
+        group.insert(QStringLiteral("assignments"), assignments);
+    }
+    const QJsonArray all{group};
+    const Fault fault = m_faults.value(QStringLiteral("canvas-assignment-groups"));
+    const QByteArray self = (baseUrl() + QStringLiteral("/canvas/api/v1/courses/") + courseId + QStringLiteral("/assignment_groups")).toUtf8();
+    return pagedJson(all, r.query, fault.pageSize, self);
+}
+
 namespace {
 
 // Canvas's grade_to_score for a number posted as the grade: nullopt where the grading type
@@ -1098,7 +1232,7 @@ void CourseSystemSim::runGradeJob(CanvasProgress &job)
         }
         const int id = user.toInt();
         const bool moderating = g.moderatedGrading && !g.gradesPublished;
-        if (moderating || g.closedFor.contains(id)) {
+        if (moderating || periodOf(job.course, g, id).closed) {
             job.state = QStringLiteral("failed");
             job.message = QStringLiteral("Unexpected error, ID: %1").arg(m_nextErrorReport++);
             if (m_console)
@@ -1198,7 +1332,8 @@ QString CourseSystemSim::canvasHelp()
     return QStringLiteral(
         "canvas COURSE ASSIGNMENT|\"NAME\" [points=N] [grading=points|percent|letter_grade|gpa_scale|pass_fail|not_graded] "
         "[group=CATEGORY|none] [individually=on|off] [moderated=on|off] [released=on|off] [closed=USER,...|none] "
-        "[excuse=USER,...]; canvas groups CATEGORY USER,USER USER,...; canvas jobs normal|canceled|queued|waiting");
+        "[excuse=USER,...]; canvas groups CATEGORY USER,USER USER,...; canvas jobs normal|canceled|queued|waiting; "
+        "canvas enrolment USER,... active|inactive|concluded; canvas periods COURSE [PERIOD=open|closed ...]");
 }
 
 std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, QString *error)
@@ -1268,6 +1403,47 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
         setCanvasGroups(category, groups);
         return QStringList{QStringLiteral("Canvas group category %1: %2 group(s)").arg(category).arg(groups.size())};
     }
+    if (words[0] == u"enrolment" || words[0] == u"enrollment") {
+        static const QHash<QString, QString> states{{QStringLiteral("active"), QStringLiteral("active")},
+                                                    {QStringLiteral("inactive"), QStringLiteral("inactive")},
+                                                    {QStringLiteral("concluded"), QStringLiteral("completed")},
+                                                    {QStringLiteral("completed"), QStringLiteral("completed")}};
+        bool ok = false;
+        const QList<int> who = users(words.value(1), &ok);
+        ok = ok && words.size() == 3 && states.contains(words[2]) && !who.isEmpty();
+        for (const int user : who)
+            ok = ok && user - 2000 >= 1 && user - 2000 <= m_institution.students.size();
+        if (!ok)
+            return fail(canvasHelp());
+        QStringList named;
+        for (const int user : who) {
+            setCanvasEnrolment(user, states.value(words[2]));
+            named << QString::number(user);
+        }
+        return QStringList{QStringLiteral("Canvas enrolment of %1: %2 (enrollment_state \"%3\")")
+                               .arg(named.join(u','), words[2], canvasEnrolment(who.first()))};
+    }
+    if (words[0] == u"periods") {
+        const bool known = std::any_of(m_institution.courses.cbegin(), m_institution.courses.cend(), [&words](const Course &c) {
+            return same(c.system, QStringLiteral("CANVAS")) && c.id == words.value(1);
+        });
+        if (!known)
+            return fail(canvasHelp());
+        for (const QString &w : words.mid(2)) {
+            bool number = false;
+            const qint64 id = w.section(u'=', 0, 0).toLongLong(&number);
+            const QString state = w.section(u'=', 1);
+            if (!number || (state != u"open" && state != u"closed") || !setCanvasPeriodClosed(words[1], id, state == u"closed"))
+                return fail(canvasHelp());
+        }
+        QStringList lines;
+        for (const CanvasPeriod &p : canvasPeriods(words[1]))
+            lines << QStringLiteral("Canvas course %1, grading period %2 \"%3\": %4")
+                         .arg(words[1])
+                         .arg(p.id)
+                         .arg(p.title, p.closed ? QStringLiteral("closed") : QStringLiteral("open"));
+        return lines;
+    }
     if (words.size() < 2)
         return fail(canvasHelp());
     const QString course = words.value(0);
@@ -1328,8 +1504,13 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
     for (const int user : std::as_const(g->closedFor))
         closed << QString::number(user);
     closed.sort();
+    const QList<CanvasPeriod> periods = canvasPeriods(course);
+    const QString first = periods.isEmpty() ? QString()
+                                            : QStringLiteral(" (due in \"%1\", %2)")
+                                                  .arg(periods.first().title,
+                                                       periods.first().closed ? QStringLiteral("closed") : QStringLiteral("open"));
     return made + QStringList{QStringLiteral("Canvas course %1, assignment %2: grading %3, group category %4%5, moderated %6%7, "
-                                      "closed for %8")
+                                      "closed for %8%9")
                            .arg(course)
                            .arg(assignment)
                            .arg(g->gradingType)
@@ -1340,7 +1521,8 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
                            .arg(g->moderatedGrading ? QStringLiteral("yes") : QStringLiteral("no"))
                            .arg(g->moderatedGrading ? (g->gradesPublished ? QStringLiteral(" (released)") : QStringLiteral(" (in progress)"))
                                                     : QString())
-                           .arg(closed.isEmpty() ? QStringLiteral("nobody") : closed.join(u','))};
+                           .arg(closed.isEmpty() ? QStringLiteral("nobody") : closed.join(u','))
+                           .arg(closed.isEmpty() ? QString() : first)};
 }
 
 QString CourseSystemSim::timeStampedKey(const QString &adminKey, qint64 unixSeconds)
@@ -1410,6 +1592,12 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         named("canvas-logins");
     else if (parts.size() == 4 && parts[2] == "progress")
         named("canvas-progress");
+    else if (parts.size() == 5 && parts[2] == "courses" && parts[4] == "effective_due_dates")
+        named("canvas-due-dates");
+    else if (parts.size() == 5 && parts[2] == "courses" && parts[4] == "grading_periods")
+        named("canvas-grading-periods");
+    else if (parts.size() == 5 && parts[2] == "courses" && parts[4] == "assignment_groups")
+        named("canvas-assignment-groups");
     else
         named("canvas");
     runCanvasJobs();
@@ -1452,6 +1640,12 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         return canvasBulkRead(r, *caller, urlDecodedSegment(parts[3]));
     if (*route == u"canvas-progress")
         return canvasProgress(*caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-due-dates" && r.method == "GET")
+        return canvasDueDates(r, *caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-grading-periods" && r.method == "GET")
+        return canvasGradingPeriods(r, *caller, urlDecodedSegment(parts[3]));
+    if (*route == u"canvas-assignment-groups" && r.method == "GET")
+        return canvasAssignmentGroups(r, *caller, urlDecodedSegment(parts[3]));
     const auto unauthorized = [] {
         return jsonReply(401, QJsonDocument(QJsonObject{{"status", "unauthorized"},
                                                         {"errors", QJsonArray{QJsonObject{{"message", "user not authorized to perform that action"}}}}}));
@@ -1602,12 +1796,63 @@ QStringList CourseSystemSim::sampleLogins() const
 
 // ---- grades ----
 
+// Whom the grade job finds: a student of the course, active or inactive (not concluded, not
+// withdrawn).
 bool CourseSystemSim::enrolled(const QString &studentId) const
 {
     bool ok = false;
     const int id = studentId.trimmed().toInt(&ok);
     const int n = id - 2000;
-    return ok && n >= 1 && n <= m_institution.students.size() && !m_withdrawn.contains(id);
+    return ok && n >= 1 && n <= m_institution.students.size() && !m_withdrawn.contains(id)
+        && m_enrolment.value(id) != u"completed";
+}
+
+bool CourseSystemSim::setCanvasEnrolment(int canvasUserId, const QString &state)
+{
+    const int n = canvasUserId - 2000;
+    if (n < 1 || n > m_institution.students.size())
+        return false;
+    if (state == u"active")
+        m_enrolment.remove(canvasUserId);
+    else if (state == u"inactive" || state == u"completed")
+        m_enrolment.insert(canvasUserId, state);
+    else
+        return false;
+    return true;
+}
+
+QString CourseSystemSim::canvasEnrolment(int canvasUserId) const
+{
+    return m_enrolment.value(canvasUserId, QStringLiteral("active"));
+}
+
+// ---- Canvas's grading periods and due dates ----
+
+QList<CanvasPeriod> CourseSystemSim::canvasPeriods(const QString &courseId) const
+{
+    static const QList<CanvasPeriod> sample = samplePeriods();
+    const auto it = m_periods.constFind(courseId);
+    return it == m_periods.constEnd() ? sample : *it;
+}
+
+bool CourseSystemSim::setCanvasPeriodClosed(const QString &courseId, qint64 periodId, bool closed)
+{
+    QList<CanvasPeriod> periods = canvasPeriods(courseId);
+    for (CanvasPeriod &p : periods)
+        if (p.id == periodId) {
+            p.closed = closed;
+            m_periods.insert(courseId, periods);
+            return true;
+        }
+    return false;
+}
+
+CanvasPeriod CourseSystemSim::periodOf(const QString &courseId, const CanvasGrading &g, int user) const
+{
+    const QList<CanvasPeriod> periods = canvasPeriods(courseId);
+    if (periods.isEmpty())
+        return {};
+    return g.closedFor.contains(user) ? periods.first() : periods.last();
 }
 
 // ---- Canvas's submission rows and the jobs that make them ----
@@ -1924,18 +2169,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
     if (!courseOf(*owner, course))
         return jsonReply(404, QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
     QList<CanvasAssignment> &list = canvasAssignments(course);
-    const auto json = [](const CanvasAssignment &a) {
-        // The grading fields as Canvas serialises them: group_category_id null without a group
-        // set; in_closed_grading_period when the due date of any student falls in a closed
-        // period; grades_published only when asked for (never here).
-        const CanvasGrading &g = a.grading;
-        return QJsonObject{{"id", a.id}, {"name", a.name}, {"points_possible", a.pointsPossible}, {"grading_type", g.gradingType},
-                           {"description", a.description}, {"published", a.published},
-                           {"group_category_id", g.groupCategoryId ? QJsonValue(g.groupCategoryId) : QJsonValue()},
-                           {"grade_group_students_individually", g.gradeGroupStudentsIndividually},
-                           {"moderated_grading", g.moderatedGrading},
-                           {"in_closed_grading_period", !g.closedFor.isEmpty()}};
-    };
+    const auto json = [this, &course](const CanvasAssignment &a) { return canvasAssignmentJson(course, a); };
     const auto formValues = [&r] {
         QMap<QString, QString> out;
         for (const auto &[k, v] : QUrlQuery(QString::fromUtf8(r.body)).queryItems(QUrl::FullyDecoded))

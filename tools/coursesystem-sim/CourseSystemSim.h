@@ -35,7 +35,11 @@
 // login IDs. Scores are read in bulk
 // (students/submissions) and written in bulk (submissions/update_grades), which answers a
 // progress object; the rows, their list and the grade job as on Canvas (see "Canvas's
-// background jobs" below).
+// background jobs" below). Canvas also answers what keeps a grade out up front: the
+// effective due dates (courses/:id/effective_due_dates, by assignment and student), the
+// grading periods (courses/:id/grading_periods, paged) and the assignment groups with
+// grades_published when asked (courses/:id/assignment_groups); enrolments are active,
+// inactive or concluded (see "how Canvas grades" below).
 //
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
@@ -124,11 +128,24 @@ struct CanvasGrading
     // of the student's group in that category.
     qint64 groupCategoryId = 0;
     bool gradeGroupStudentsIndividually = false;
-    // Moderated, and its grades not released yet: the job stops at its first student.
+    // Moderated, and its grades not released yet: the job stops at its first student. Canvas
+    // tells grades_published only where it is asked for (the assignment groups list with
+    // include[]=grades_published; the assignment list never tells it).
     bool moderatedGrading = false;
     bool gradesPublished = true;
-    // The students whose grading period of the assignment is closed: the job stops at them.
+    // The students whose due date of the assignment falls in the course's first grading
+    // period (an override of theirs; everyone else's falls in the last one). That period is
+    // closed unless opened (setCanvasPeriodClosed): the job stops at a student whose period is
+    // closed, and the effective due dates say so.
     QSet<int> closedFor{};
+};
+
+// A grading period of a Canvas course, as the grading periods list gives it.
+struct CanvasPeriod
+{
+    qint64 id = 0;
+    QString title;
+    bool closed = false;
 };
 
 struct GradeItem
@@ -218,8 +235,10 @@ public:
     // Routes: "middleware", "keys", "registration", "bb91-login", "bb91-courses",
     // "bb91-roster", "moodle-login", "moodle-courses", "moodle-roster", "sakai-login",
     // "sakai-courses", "sakai-roster", "canvas-courses", "canvas-enrollments",
-    // "canvas-account", "canvas-logins", "canvas-bulk-read"
+    // "canvas-account", "canvas-logins", "canvas-assignments", "canvas-bulk-read"
     // (students/submissions), "canvas-bulk-write" (update_grades), "canvas-progress",
+    // "canvas-due-dates" (effective_due_dates), "canvas-grading-periods",
+    // "canvas-assignment-groups",
     // "d2l-signin", "d2l-versions", "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user",
     // "d2l-grades", "d2l-values",
     // "d2l" (any other Valence path).
@@ -285,6 +304,15 @@ public:
     // The student's enrolment ends (deleted): Canvas lists it no more among the course's
     // students and a grade job no longer finds it. The class lists are left as they are.
     void withdrawStudent(int canvasUserId) { m_withdrawn.insert(canvasUserId); }
+    // A student's Canvas enrolment state in every course: "active" (as enrolled), "inactive"
+    // (the teacher deactivated it) or "completed" (concluded). As on Canvas, the enrolments
+    // list gives only active and invited enrolments unless state[] asks for others; the
+    // submissions list and the effective due dates give every enrolment not deleted; the
+    // grade job grades inactive students (students_visible_to with include: :inactive) and
+    // does not find concluded ones (it fails naming them, having graded the others). False
+    // for another state or a user who is no student.
+    bool setCanvasEnrolment(int canvasUserId, const QString &state);
+    QString canvasEnrolment(int canvasUserId) const;
     // Whether Canvas holds a submission row of the user in the assignment.
     bool canvasHasRow(const QString &courseId, qint64 assignmentId, int canvasUserId) const;
     // Every held score, one console line each: "SYSTEM course ID: student item=score/points".
@@ -297,6 +325,11 @@ public:
     std::optional<CanvasGrading> canvasGrading(const QString &courseId, qint64 assignmentId);
     // The groups of a group category: each list one group's Canvas user ids.
     void setCanvasGroups(qint64 categoryId, const QList<QList<int>> &groups);
+    // A course's grading periods (GET courses/:id/grading_periods, paged as Canvas pages it):
+    // "Quarter 1" (id 31, closed) and "Quarter 2" (id 32, open) in every course. A period's
+    // close date passes, or is moved on (false when the course has no such period).
+    QList<CanvasPeriod> canvasPeriods(const QString &courseId) const;
+    bool setCanvasPeriodClosed(const QString &courseId, qint64 periodId, bool closed);
     // The teacher excuses the student: the row is excused with no score, until a grade job
     // grades the student again (a bulk update without "excuse" un-excuses).
     void excuseCanvas(const QString &courseId, qint64 assignmentId, int canvasUserId);
@@ -304,7 +337,9 @@ public:
     // How the grade jobs end: "" runs them as Canvas does; "canceled" (someone cancels each
     // before it runs), "queued" or "waiting_for_external_tool" (each stays so).
     void setCanvasJobEnd(const QString &state) { m_jobEnd = state; }
-    // The console's and the command line's "canvas ..." text (see canvasHelp()); an
+    // The console's and the command line's "canvas ..." text (see canvasHelp(): an
+    // assignment's grading, groups, how jobs end, a student's enrolment state, a course's
+    // grading periods); an
     // assignment named in quotes that the course lacks is made as the teacher's own. The
     // lines to show, or nullopt with the message.
     std::optional<QStringList> canvasCommand(const QString &text, QString *error);
@@ -373,6 +408,9 @@ private:
     testserver::Reply canvasLogins(const testserver::RecordedRequest &r, const Teacher &caller, const QString &userId);
     testserver::Reply canvasBulkRead(const testserver::RecordedRequest &r, const Teacher &caller, const QString &courseId);
     testserver::Reply canvasProgress(const Teacher &caller, const QString &id);
+    testserver::Reply canvasDueDates(const testserver::RecordedRequest &r, const Teacher &caller, const QString &courseId);
+    testserver::Reply canvasGradingPeriods(const testserver::RecordedRequest &r, const Teacher &caller, const QString &courseId);
+    testserver::Reply canvasAssignmentGroups(const testserver::RecordedRequest &r, const Teacher &caller, const QString &courseId);
     // The Canvas user id of a teacher (1 for the administrator).
     int canvasUserId(const Teacher &t) const;
     struct CanvasProgress
@@ -415,6 +453,10 @@ private:
     qint64 jobClockMs();
     QSet<int> m_awaitingRows;  // students enrolled later whose job has not run
     QSet<int> m_withdrawn;
+    QHash<int, QString> m_enrolment; // user -> "inactive" or "completed" (else active)
+    QMap<QString, QList<CanvasPeriod>> m_periods; // course -> its periods, once one changed
+    // The grading period a student's due date of an assignment falls in.
+    CanvasPeriod periodOf(const QString &courseId, const CanvasGrading &g, int user) const;
     // The Canvas user ids of the course's students, in id order.
     QList<int> canvasStudents() const;
     bool enrolled(const QString &studentId) const;
@@ -433,6 +475,8 @@ private:
     qint64 m_nextAssignment = 7000;
     // The course's assignments, the sample's first (with their rows) when it has none yet.
     QList<CanvasAssignment> &canvasAssignments(const QString &courseId);
+    // An assignment as Canvas serialises it to a teacher (grades_published only when asked).
+    QJsonObject canvasAssignmentJson(const QString &courseId, const CanvasAssignment &a, bool gradesPublished = false) const;
     QMap<QString, QMap<QString, QList<HeldScore>>> m_scores; // "SYSTEM|course" -> student -> scores
     QHash<qint64, QHash<int, int>> m_groups;                 // category -> user -> group
     QSet<QString> m_excused;                                 // "course|assignment|user"

@@ -474,19 +474,33 @@ protected:
     void grading(const coursesim::CanvasGrading &g) { ASSERT_TRUE(campus->setCanvasGrading("1013", 501, g)); }
     // One case on a new campus: the assignment graded so, the scores uploaded, what Canvas
     // then holds and the report.
+    // `console`: the simulator's console command to give first ("" none).
     struct Case
     {
         const char *what;
         coursesim::CanvasGrading grading;
         QString held, report;
+        const char *console = "";
     };
     void check(const Case &c, const QStringList &scores)
     {
         SCOPED_TRACE(c.what);
         fresh();
         grading(c.grading);
+        QString error;
+        if (*c.console) {
+            ASSERT_TRUE(campus->canvasCommand(QString::fromLatin1(c.console), &error)) << error.toStdString();
+        }
         EXPECT_EQ(upload(scores), c.report.toStdString());
         EXPECT_EQ(session1(), c.held.toStdString());
+    }
+    // The update_grades requests sent since the last clearRequests().
+    int bulkWrites() const
+    {
+        int n = 0;
+        for (const auto &r : campus->requests())
+            n += r.path.endsWith("/update_grades") ? 1 : 0;
+        return n;
     }
     std::unique_ptr<CourseSystemSim> campus;
 };
@@ -525,34 +539,106 @@ TEST_F(CanvasGrading, AssignmentsThatKeepNoScoreInPointsAreNamedNotSent)
           {"10", "4", "10", "4.5"});
 }
 
-// A student whose grade Canvas may not change stops its job there: the upload sends the
-// students after it again, so that every open student is written by one upload, and names
-// each refused one with why.
-TEST_F(CanvasGrading, AStoppedJobStillWritesEveryOpenStudent)
+// Canvas says up front whom a closed grading period keeps from a grade (its effective due
+// dates and grading periods): those students are left out of the job and named, the others
+// written by the one upload; a moderated assignment whose grades are released (Canvas tells
+// it in the assignment groups list, when asked) is graded as any other; an inactive student
+// is graded, as Canvas's job grades them, and a concluded one is named for what they are. A
+// moderation in progress still stops the job at its first student.
+TEST_F(CanvasGrading, ClosedPeriodsModerationAndEnrolmentStatesAreToldUpFront)
 {
+    const QString quarter1 = QStringLiteral(
+        "their due date falls in the grading period \"Quarter 1\", which is closed in Canvas, and Canvas takes no grade in a "
+        "closed grading period.");
     const Case cases[] = {
         {"the first student's grading period closed", {.closedFor = {2001}}, "2002=4 2003=7 2004=4.5 2005=9",
-         "Canvas refused the 1 score(s) of \"Session 1\" for student1@example.edu: the assignment is in a closed grading period "
-         "for them."},
+         "The 1 score(s) of \"Session 1\" were not sent, of student1@example.edu: " + quarter1},
         {"two closed, one of them last", {.closedFor = {2002, 2005}}, "2001=3 2003=7 2004=4.5",
-         "Canvas refused the 2 score(s) of \"Session 1\" for student2@example.edu, student5@example.edu: the assignment is in a "
-         "closed grading period for them."},
+         "The 2 score(s) of \"Session 1\" were not sent, of student2@example.edu, student5@example.edu: " + quarter1},
+        {"the closed period opened again", {.closedFor = {2001}}, "2001=3 2002=4 2003=7 2004=4.5 2005=9", "", "periods 1013 31=open"},
+        {"moderated, its grades released, the first student closed", {.moderatedGrading = true, .closedFor = {2001}},
+         "2002=4 2003=7 2004=4.5 2005=9", "The 1 score(s) of \"Session 1\" were not sent, of student1@example.edu: " + quarter1},
         {"moderation in progress", {.moderatedGrading = true, .gradesPublished = false}, "",
          "Canvas refused the 5 score(s) of \"Session 1\": the assignment is being moderated. Release its grades in Canvas, then "
          "upload again."},
+        {"an inactive student", {}, "2001=3 2002=4 2003=7 2004=4.5 2005=9", "", "enrolment 2003 inactive"},
+        {"a concluded student", {}, "2001=3 2002=4 2004=4.5 2005=9",
+         "The 1 score(s) of student3@example.edu were not sent: their enrolment in the course is concluded in Canvas, which "
+         "grades no concluded student.",
+         "enrolment 2003 concluded"},
     };
     for (const Case &c : cases)
         check(c, {"3", "4", "7", "4.5", "9"});
-    // The rounds are bounded: past them the scores left are named for the next upload.
+    // The grading periods come in pages: the closed one, for everyone, on the second.
     fresh();
+    campus->fault(QStringLiteral("canvas-grading-periods"), Fault{.pageSize = 1});
+    QString error;
+    ASSERT_TRUE(campus->canvasCommand(QStringLiteral("periods 1013 31=open 32=closed"), &error)) << error.toStdString();
+    EXPECT_EQ(upload({"3", "4"}), "The 2 score(s) of \"Session 1\" were not sent, of student1@example.edu, student2@example.edu: "
+                                  "their due date falls in the grading period \"Quarter 2\", which is closed in Canvas, and Canvas "
+                                  "takes no grade in a closed grading period.");
+    EXPECT_EQ(session1(), "");
+}
+
+// A class of 60 whose first 40 students' due date falls in the closed grading period: one
+// upload writes the 20 open students' scores in one job and names the 40; an upload again
+// writes nothing new and says the same.
+TEST_F(CanvasGrading, AClosedPeriodForMostOfAClassKeepsNoOpenStudentWaiting)
+{
+    campus.reset();
+    campus = std::make_unique<CourseSystemSim>(testserver::sharedTestCa().ca, coursesim::Institution::sample(60, 1));
+    ASSERT_TRUE(campus->start());
+    canvasTeacherAt(*campus);
+    ws->canvasProgressWaitMs = 0;
+    coursesim::CanvasGrading closed;
+    QStringList refused, open, scores;
+    for (int n = 1; n <= 60; ++n) {
+        scores << QString::number(n % 9 + 1);
+        if (n <= 40) {
+            closed.closedFor.insert(2000 + n);
+            refused << QStringLiteral("student%1@example.edu").arg(n);
+        } else {
+            open << QStringLiteral("%1=%2").arg(2000 + n).arg(n % 9 + 1);
+        }
+    }
+    grading(closed);
+    const std::string report = "The 40 score(s) of \"Session 1\" were not sent, of " + refused.join(QStringLiteral(", ")).toStdString()
+        + ": their due date falls in the grading period \"Quarter 1\", which is closed in Canvas, and Canvas takes no grade in a "
+          "closed grading period.";
+    campus->clearRequests();
+    EXPECT_EQ(upload(scores), report);
+    EXPECT_EQ(session1(), open.join(u' ').toStdString());
+    EXPECT_EQ(bulkWrites(), 1);
+    campus->clearRequests();
+    EXPECT_EQ(upload(scores), report);
+    EXPECT_EQ(session1(), open.join(u' ').toStdString());
+    EXPECT_EQ(bulkWrites(), 0);
+}
+
+// Where Canvas's effective due dates cannot be read, the scores go and a stopped job is
+// followed, the students after its stop sent again; jobs in a row that take nothing end
+// that, and the report names the scores left as not sent, without asking for an upload
+// that could not send them either.
+TEST_F(CanvasGrading, StopsWithoutTheDueDatesEndAfterJobsInARowTakeNothing)
+{
     grading({.closedFor = {2001, 2002, 2003}});
+    campus->fault(QStringLiteral("canvas-due-dates"), Fault{.status = 500});
     ws->canvasStopRounds = 2;
     EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}),
               "Canvas refused the 2 score(s) of \"Session 1\" for student1@example.edu, student2@example.edu: the assignment is in "
               "a closed grading period for them.\n"
-              "Canvas stopped writing the scores of \"Session 1\" too often: 3 score(s) were not sent, of student3@example.edu, "
-              "student4@example.edu, student5@example.edu. Upload again to send them.");
+              "Canvas refused the scores of \"Session 1\" 2 times in a row, so the upload sent no more of them: 3 score(s) were not "
+              "sent, of student3@example.edu, student4@example.edu, student5@example.edu. Please check the assignment in Canvas.");
     EXPECT_EQ(session1(), "");
+    // A job that takes some does not count: the stops among open students all go on.
+    fresh();
+    grading({.closedFor = {2002, 2004}});
+    campus->fault(QStringLiteral("canvas-due-dates"), Fault{.status = 500});
+    ws->canvasStopRounds = 1;
+    EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}),
+              "Canvas refused the 2 score(s) of \"Session 1\" for student2@example.edu, student4@example.edu: the assignment is in "
+              "a closed grading period for them.");
+    EXPECT_EQ(session1(), "2001=3 2003=7 2005=9");
 }
 
 // An excused student keeps the excusal: no score is sent and the report names them.

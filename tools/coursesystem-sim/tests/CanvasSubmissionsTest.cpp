@@ -262,3 +262,84 @@ TEST(CanvasSubmissions, GradingFieldsExcusedRowsAndJobsThatDoNotRun)
         EXPECT_EQ(row(2001)["score"], QJsonValue());
     }
 }
+
+// What Canvas answers up front about an assignment's grading: the effective due dates (by
+// assignment, by student, unpaged, every enrolment not deleted), the grading periods (paged,
+// in an object), grades_published only in the assignment groups list and only when asked;
+// and the enrolment states: listed only when state[] asks, inactive students graded by the
+// job, concluded ones not found. Each set from the console's text.
+TEST(CanvasSubmissions, DueDatesGradingPeriodsReleasesAndEnrolmentStates)
+{
+    CourseSystemSim sim(coursesim::Institution::sample(4, 1));
+    ASSERT_TRUE(sim.start());
+    QString error;
+    ASSERT_TRUE(sim.canvasCommand("1013 501 closed=2002 moderated=on released=on", &error)) << error.toStdString();
+    ASSERT_TRUE(sim.canvasCommand("enrolment 2003 inactive", &error)) << error.toStdString();
+    const auto lines = sim.canvasCommand("enrolment 2004 concluded", &error);
+    ASSERT_TRUE(lines) << error.toStdString();
+    EXPECT_EQ(lines->value(0), "Canvas enrolment of 2004: concluded (enrollment_state \"completed\")");
+    EXPECT_FALSE(sim.canvasCommand("enrolment 2004 gone", &error));
+    EXPECT_FALSE(sim.canvasCommand("enrolment 2099 inactive", &error));
+
+    // The due dates: student 2002's falls in the closed first period, everyone else's in the
+    // open last one; the inactive and the concluded student are there too.
+    const QJsonObject dates = canvas(sim, "effective_due_dates?assignment_ids[]=501").json.object();
+    EXPECT_EQ(dates.keys(), QStringList{"501"});
+    const QJsonObject of501 = dates["501"].toObject();
+    EXPECT_EQ(of501.keys(), (QStringList{"2001", "2002", "2003", "2004"}));
+    EXPECT_EQ(of501["2002"].toObject(), (QJsonObject{{"due_at", "2025-10-10T05:59:00Z"}, {"grading_period_id", 31},
+                                                     {"in_closed_grading_period", true}}));
+    EXPECT_EQ(of501["2001"]["grading_period_id"].toInt(), 32);
+    EXPECT_EQ(of501["2001"]["in_closed_grading_period"], false);
+    EXPECT_TRUE(canvas(sim, "effective_due_dates?assignment_ids[]=777").json.object().isEmpty());
+
+    // The grading periods: paged, 10 unless per_page asks, the list in "grading_periods".
+    const Answer periods = canvas(sim, "grading_periods?per_page=1");
+    ASSERT_EQ(periods.status, 200);
+    const QJsonArray first = periods.json["grading_periods"].toArray();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0]["title"], "Quarter 1");
+    EXPECT_EQ(first[0]["is_closed"], true);
+    EXPECT_TRUE(periods.link.contains("page=2&per_page=1")) << periods.link.constData();
+    EXPECT_EQ(canvas(sim, "grading_periods?page=2&per_page=1").json["grading_periods"][0]["is_closed"], false);
+
+    // grades_published: never in the assignment list, in the groups list only when asked.
+    EXPECT_FALSE(canvas(sim, "assignments?include[]=grades_published").json[0].toObject().contains("grades_published"));
+    const auto groupsOf = [&sim](const QString &query) { return canvas(sim, "assignment_groups?" + query).json[0].toObject(); };
+    EXPECT_FALSE(groupsOf("").contains("assignments"));
+    EXPECT_FALSE(groupsOf("include[]=assignments")["assignments"][0].toObject().contains("grades_published"));
+    EXPECT_EQ(groupsOf("include[]=assignments&include[]=grades_published&assignment_ids[]=501")["assignments"][0]["grades_published"], true);
+    ASSERT_TRUE(sim.canvasCommand("1013 501 released=off", &error));
+    EXPECT_EQ(groupsOf("include[]=assignments&include[]=grades_published")["assignments"][0]["grades_published"], false);
+    ASSERT_TRUE(sim.canvasCommand("1013 501 released=on", &error));
+
+    // The class list: the active and invited only, unless state[] asks for more.
+    const auto states = [&sim](const QString &query) {
+        QStringList out;
+        for (const QJsonValue e : canvas(sim, "enrollments?type[]=StudentEnrollment&per_page=100" + query).json.array())
+            out << QStringLiteral("%1:%2").arg(e["user_id"].toInt()).arg(e["enrollment_state"].toString());
+        return out;
+    };
+    EXPECT_EQ(states(""), (QStringList{"2001:active", "2002:active"}));
+    EXPECT_EQ(states("&state[]=active&state[]=inactive&state[]=completed"),
+              (QStringList{"2001:active", "2002:active", "2003:inactive", "2004:completed"}));
+
+    // The job stops at the closed student; with the period open again, it grades the
+    // inactive student and fails at the end naming the concluded one.
+    EXPECT_EQ(gradeJob(sim, {{2002, "5"}, {2001, "3"}}).json["workflow_state"], "failed");
+    EXPECT_EQ(held501(sim), "");
+    const auto opened = sim.canvasCommand("periods 1013 31=open", &error);
+    ASSERT_TRUE(opened) << error.toStdString();
+    EXPECT_EQ(*opened, (QStringList{"Canvas course 1013, grading period 31 \"Quarter 1\": open",
+                                    "Canvas course 1013, grading period 32 \"Quarter 2\": open"}));
+    EXPECT_FALSE(sim.canvasCommand("periods 1013 99=open", &error));
+    EXPECT_FALSE(sim.canvasCommand("periods 4242", &error));
+    EXPECT_EQ(canvas(sim, "assignments").json[0]["in_closed_grading_period"], false);
+    const Answer end = gradeJob(sim, {{2002, "5"}, {2004, "2"}, {2003, "4"}});
+    EXPECT_EQ(end.json["workflow_state"], "failed");
+    EXPECT_EQ(end.json["message"], "Couldn't find User(s) with API ids '2004'");
+    EXPECT_EQ(held501(sim), "2002=5 2003=4");
+    // The submissions list lists every enrolment not deleted.
+    EXPECT_EQ(rowsOf(canvas(sim, "students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=501")),
+              (QStringList{"2001:501", "2002:501", "2003:501", "2004:501"}));
+}
