@@ -120,6 +120,8 @@ constexpr double watchMicros = 50;
 
 // Runs abandoned at their end whose worker is still ending.
 std::atomic<std::size_t> g_abandoned{0};
+// States of ended runs that their workers are closing.
+std::atomic<std::size_t> g_closing{0};
 // What abandoned workers have cost after their abandonment.
 std::atomic<long long> g_abandonedCpuMicros{0};
 std::atomic<std::size_t> g_refusedAfterEnd{0};
@@ -212,6 +214,9 @@ struct Engine {
     void (*job)(Engine &) = nullptr;
     bool jobDone = false;
     bool quit = false;
+    // The run side has let go of the state of a run that ended (time, stop): the worker closes
+    // it on its own thread and is gone.
+    bool retired = false;
     int jobStatus = LUA_OK;
     QByteArray compileText;
     // A crossing posted by the worker (taken by the run side: crossing null again), and the flag
@@ -321,6 +326,9 @@ struct Script::Impl {
 
     bool createState();
     void closeState();
+    // Lets go of the state of a run that ended: its worker closes it, the caller waits for none
+    // of it (a state of a run at its memory limit takes a while to free).
+    void retireState();
     // Hands job to the worker and serves it until it is done (true) or abandoned (false).
     bool runJob(void (*job)(Engine &));
     // Hands Lua work of this side's C++ code to the worker parked in the crossing that runs it
@@ -1491,11 +1499,13 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
     e->workerThread = static_cast<pid_t>(syscall(SYS_gettid));
     e->signal();
     for (;;) {
-        const auto handed = [e] { return e->job || e->quit || e->abandoned.load(std::memory_order_relaxed); };
+        const auto handed = [e] {
+            return e->job || e->quit || e->retired || e->abandoned.load(std::memory_order_relaxed);
+        };
         if (!handed())
             e->watch(lock, watchMicros);
         e->changed.wait(lock, handed);
-        if (e->quit || e->abandoned.load(std::memory_order_relaxed))
+        if (e->quit || e->retired || e->abandoned.load(std::memory_order_relaxed))
             break;
         void (*job)(Engine &) = e->job;
         lock.unlock();
@@ -1504,6 +1514,14 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
         e->job = nullptr;
         e->jobDone = true;
         e->signal();
+    }
+    if (e->retired) {
+        lock.unlock();
+        lua_close(e->L);
+        e->L = nullptr;
+        releaseFreeHeap();
+        g_closing.fetch_sub(1);
+        return;
     }
     if (!e->abandoned.load(std::memory_order_relaxed))
         return;
@@ -1597,6 +1615,26 @@ void Script::Impl::closeState()
     }
     lua_close(e->L);
     e->L = nullptr;
+    engine.reset();
+}
+
+void Script::Impl::retireState()
+{
+    Engine *e = this->e();
+    if (!e)
+        return;
+    if (!e->hasWorker) {
+        closeState();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(e->mutex);
+        e->retired = true;
+        g_closing.fetch_add(1);
+        e->signal();
+    }
+    pthread_detach(e->worker);
+    e->hasWorker = false;
     engine.reset();
 }
 
@@ -1773,6 +1811,8 @@ void Script::stop(const QString &message)
 
 std::size_t abandonedRuns() { return g_abandoned.load(); }
 
+std::size_t statesClosing() { return g_closing.load(); }
+
 bool Script::abandonedRunEnding() const { return !d->stillEnding.expired(); }
 
 AbandonedWork abandonedWork()
@@ -1889,14 +1929,17 @@ bool Script::run()
     const bool ended = e->ending.load();
     if (ended)
         message = QString::fromUtf8(e->endMessage);
+    // What the run left is not collected here: a collection is one step of the engine that may
+    // take seconds (a chain of weak keys is marked link by link), and this is the program's
+    // thread. The state's own allocations drive its collector in later runs, on the worker.
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);
     e->ending.store(false);
     if (ended) {
         // Coroutines stopped inside the hook keep hooks off; none may be reached by a later
-        // run. The next run compiles the source into a new state.
+        // run. The next run compiles the source into a new state; this one is closed by its
+        // worker.
         d->compiled = false;
-        d->closeState();
+        d->retireState();
     }
     Event_RuntimeError(line, message);
     return false;

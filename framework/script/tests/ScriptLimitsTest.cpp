@@ -530,18 +530,19 @@ TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
             };
             std::size_t first = 0;
             for (int run = 0; run < 100; ++run) {
-                // (A script whose abandoned run is still ending does not run.)
-                while (fw::script::abandonedRuns() > 0)
+                // (A script whose abandoned run is still ending does not run; the states of ended runs are
+                // closed by their threads.)
+                while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 script.setSource(QString::fromUtf8(sources[run % 4]));
                 script.run();
                 if (run == 3) {
-                    while (fw::script::abandonedRuns() > 0)
+                    while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     first = heapInUse();
                 }
             }
-            while (fw::script::abandonedRuns() > 0)
+            while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::size_t last = heapInUse();
             return std::to_string(last > first ? (last - first) >> 10 : 0);
@@ -707,4 +708,65 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
     EXPECT_EQ(r.output.substr(0, bar), "few refusals");
     // For the record (not a verdict): what the worker spent after it was abandoned.
     std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
+}
+
+TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
+{
+    // A global chain of 20,000 weak-keyed links (a full collection marks it link by link, each on
+    // a later pass: seconds), then the run ends by its limit, a stop, its own error or a failed
+    // method call. Whatever is left of its state is closed or collected where the program's loop
+    // does not wait for it: the loop has a turn within the grace until run() returns.
+    const char *chain =
+        "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
+        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+        "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
+        "first = keys[1] keys = nil\n";
+    const struct {
+        const char *end;
+        const char *expected;
+    } cases[] = {
+        {"while true do end", "script timed out"},
+        {"built() while true do end", "stopped"},
+        {"error('failed', 0)", "failed"},
+        {"refuse()", "refused"},
+    };
+    for (const auto &c : cases) {
+        const ChildResult r = inWatchedChild(
+            [&] {
+                fw::script::Context context;
+                bool built = false;
+                context.addMethod("built", 0, [&](const fw::script::Values &) {
+                    built = true;
+                    return fw::script::Values{};
+                });
+                context.addMethod("refuse", 0, [](const fw::script::Values &) -> fw::script::Values {
+                    throw fw::script::ScriptException(QStringLiteral("refused"));
+                });
+                Script script;
+                QString error;
+                script.setContext(&context);
+                script.onRuntimeError = [&](int, const QString &m) { error = m; };
+                script.timeLimitMicroseconds = 2e6;
+                using Clock = std::chrono::steady_clock;
+                Clock::time_point last = Clock::now();
+                Clock::duration longest{};
+                script.pump = [&] {
+                    const Clock::time_point now = Clock::now();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                    if (built)
+                        script.stop(QStringLiteral("stopped"));
+                };
+                script.setSource(QString::fromUtf8(chain) + QString::fromUtf8(c.end));
+                last = Clock::now();
+                script.run();
+                longest = std::max(longest, Clock::now() - last);
+                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+                return error.toStdString() + (held <= script.graceMicroseconds / 1000 ? ", within the grace"
+                                                                                          : ", held " + std::to_string(held) + " ms");
+            },
+            60);
+        ASSERT_TRUE(r.finished) << c.end;
+        EXPECT_EQ(r.output, std::string(c.expected) + ", within the grace") << c.end;
+    }
 }
