@@ -1240,37 +1240,59 @@ void pushContextObject(void *luaState, Context *target)
 
 namespace {
 
-// On the run side.
-bool contextGlobal(Engine *e, lua_State *L, const char *name, size_t len, bool assign)
+enum class GlobalHook { notTaken, taken, failed };
+
+// On the run side. An assignment the context refused with an error (failed) keeps the error for
+// raisePendingError; a lookup's error is a name the context does not have.
+GlobalHook contextGlobal(Engine *e, lua_State *L, const char *name, size_t len, bool assign)
 {
     Script::Impl *d = e->impl;
     if (!d || !d->context)
-        return false;
+        return GlobalHook::notTaken;
     const auto &hook = assign ? d->context->assignGlobal : d->context->indexGlobal;
     if (!hook)
-        return false;
-    bool taken = false;
+        return GlobalHook::notTaken;
+    GlobalHook outcome = GlobalHook::notTaken;
     enterCpp(e);
     try {
-        taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
+        outcome = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len))) ? GlobalHook::taken : GlobalHook::notTaken;
+    } catch (const ScriptException &x) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [&] { return x.message(); });
+        }
+    } catch (const std::exception &x) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [&] { return QString::fromUtf8(x.what()); });
+        }
     } catch (...) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [] { return QStringLiteral("error in an assignment"); });
+        }
     }
     leaveCpp(e);
-    return taken;
+    return outcome;
 }
 
-// __newindex of a run's global table: the context may take the value.
+// __newindex of a run's global table: the context may take the value. Once the run has ended
+// (a to-be-closed variable's handler on the way out), nothing reaches the context any more.
 int envNewIndex(lua_State *L)
 {
     Engine *e = Engine::of(L);
     if (lua_type(L, 2) == LUA_TSTRING) {
+        if (e->ending.load(std::memory_order_acquire))
+            return raiseEnd(L, e);
         size_t len = 0;
         const char *name = lua_tolstring(L, 2, &len);
         lua_settop(L, 3);
-        bool taken = false;
-        if (!onRunSide(e, [&] { taken = contextGlobal(e, L, name, len, true); }))
+        GlobalHook outcome = GlobalHook::notTaken;
+        if (!onRunSide(e, [&] { outcome = contextGlobal(e, L, name, len, true); }))
             return raiseEnd(L, e);
-        if (taken)
+        if (outcome == GlobalHook::failed)
+            return raisePendingError(L, e);
+        if (outcome == GlobalHook::taken)
             return 0;
         lua_settop(L, 3);
     }
@@ -1312,11 +1334,13 @@ int envIndex(lua_State *L)
     if (lua_rawget(L, -2) != LUA_TNIL)
         return 1;
     lua_settop(L, 2);
+    if (d->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, d);
     // One crossing: a value of the context (pushed), a method of it, or nothing.
     enum { nothing, value, method } found = nothing;
     if (!onRunSide(d, [&] {
             const int top = lua_gettop(L);
-            if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top) {
+            if (contextGlobal(d, L, name, len, false) == GlobalHook::taken && lua_gettop(L) > top) {
                 found = value;
                 return;
             }

@@ -96,8 +96,9 @@ public:
     // Globals that are values of the context (looked up after the sandbox's own names):
     // indexGlobal pushes the value of a name and answers true, or pushes nothing and answers
     // false. assignGlobal is offered every assignment to a global that the run has not set
-    // itself (the value at the top of the stack); true when it took it. Neither may raise Lua
-    // errors.
+    // itself (the value at the top of the stack); true when it took it; a ScriptException it
+    // throws is the script's error at the assignment. Neither may raise Lua errors. Once the run
+    // has ended, neither is called.
     std::function<bool(void *luaState, const QString &name)> indexGlobal;
     std::function<bool(void *luaState, const QString &name)> assignGlobal;
 
