@@ -659,17 +659,25 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
 {
     // A weak-keyed chain of 12,000 links (every collection marks it link by link, each on a later
     // pass: one step of the collector of a large fraction of a second) and 180 pcalls around a
-    // loop that keeps the collector going. Stopped there, the run is abandoned inside that step
-    // (almost always: a run that happens to end outside it is tried again), and the worker
+    // loop that keeps the collector going and says so every thousand rounds. Stopped once it has
+    // been silent for a while, that is inside that step, the run is abandoned there (a run that
+    // was only kept from its turn meanwhile ends at once and is tried again), and the worker
     // raises the end through every pcall: were the end to allocate, each of the 180 levels would
     // be refused memory and Lua would collect the whole chain again before giving up.
     const ChildResult r = inWatchedChild(
         [] {
-            for (int attempt = 0; attempt < 5; ++attempt) {
+            using Clock = std::chrono::steady_clock;
+            for (int attempt = 0; attempt < 10; ++attempt) {
                 fw::script::Context context;
                 bool nested = false;
+                Clock::time_point nestedAt, lastRound;
                 context.addMethod("nested", 0, [&](const fw::script::Values &) {
                     nested = true;
+                    nestedAt = lastRound = Clock::now();
+                    return fw::script::Values{};
+                });
+                context.addMethod("round", 0, [&](const fw::script::Values &) {
+                    lastRound = Clock::now();
                     return fw::script::Values{};
                 });
                 Script script;
@@ -677,7 +685,8 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                 script.timeLimitMicroseconds = 600e6;
                 script.graceMicroseconds = 50e3;
                 script.pump = [&] {
-                    if (nested)
+                    const Clock::time_point now = Clock::now();
+                    if (nested && (now - lastRound >= std::chrono::milliseconds(20) || now - nestedAt >= std::chrono::seconds(5)))
                         script.stop(QStringLiteral("stopped"));
                 };
                 script.setSource(QStringLiteral(
@@ -685,7 +694,8 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                     "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
                     "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
                     "local first = keys[1] keys = nil\n"
-                    "local function nest(depth) if depth == 0 then nested() while true do local garbage = {} end end\n"
+                    "local function nest(depth) if depth == 0 then nested()\n"
+                    "  local i = 0 while true do local garbage = {} i = i + 1 if i % 1000 == 0 then round() end end end\n"
                     "  pcall(nest, depth - 1) end\n"
                     "nest(180)"));
                 const fw::script::AbandonedWork before = fw::script::abandonedWork();
@@ -698,16 +708,20 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                 const fw::script::AbandonedWork after = fw::script::abandonedWork();
                 const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
                 return std::string(refused < 10 ? "few refusals" : "refused " + std::to_string(refused)) + "|"
-                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
+                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000))
+                       + "|" + std::to_string(attempt + 1);
             }
-            return std::string("never abandoned|");
+            return std::string("never abandoned||");
         },
         60);
     ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
     const std::size_t bar = r.output.find('|');
     EXPECT_EQ(r.output.substr(0, bar), "few refusals");
-    // For the record (not a verdict): what the worker spent after it was abandoned.
-    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
+    // For the record (not a verdict): what the worker spent after it was abandoned, and the
+    // attempt that was.
+    const std::size_t second = r.output.find('|', bar + 1);
+    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1, second - bar - 1)
+              << " ms (attempt " << r.output.substr(second + 1) << ")\n";
 }
 
 TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
