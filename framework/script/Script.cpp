@@ -214,7 +214,7 @@ struct Engine {
     void (*job)(Engine &) = nullptr;
     bool jobDone = false;
     bool quit = false;
-    // The run side has let go of the state of a run that ended (time, stop): the worker closes
+    // The run side has let go of the state of a run that did not complete: the worker closes
     // it on its own thread and is gone.
     bool retired = false;
     int jobStatus = LUA_OK;
@@ -326,8 +326,8 @@ struct Script::Impl {
 
     bool createState();
     void closeState();
-    // Lets go of the state of a run that ended: its worker closes it, the caller waits for none
-    // of it (a state of a run at its memory limit takes a while to free).
+    // Lets go of the state of a run that did not complete: its worker closes it, the caller
+    // waits for none of it (a state of a run at its memory limit takes a while to free).
     void retireState();
     // Hands job to the worker and serves it until it is done (true) or abandoned (false).
     bool runJob(void (*job)(Engine &));
@@ -1953,18 +1953,16 @@ bool Script::run()
     const bool ended = e->ending.load();
     if (ended)
         message = QString::fromUtf8(e->endMessage);
-    // What the run left is not collected here: a collection is one step of the engine that may
-    // take seconds (a chain of weak keys is marked link by link), and this is the program's
-    // thread. The state's own allocations drive its collector in later runs, on the worker.
+    // What the run left is neither collected nor kept: a collection is one step of the engine
+    // that may take seconds (a chain of weak keys is marked link by link), here on the
+    // program's thread or in a later run's (in the Lua work of its methods). Coroutines stopped
+    // inside the hook keep hooks off, and none may be reached by a later run either. The state
+    // goes to its worker, which closes it (in time in proportion to what it holds); the next
+    // run compiles the source into a new one.
     lua_settop(L, 0);
     e->ending.store(false);
-    if (ended) {
-        // Coroutines stopped inside the hook keep hooks off; none may be reached by a later
-        // run. The next run compiles the source into a new state; this one is closed by its
-        // worker.
-        d->compiled = false;
-        d->retireState();
-    }
+    d->compiled = false;
+    d->retireState();
     Event_RuntimeError(line, message);
     return false;
 }

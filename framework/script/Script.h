@@ -32,10 +32,10 @@
 // returns (a method's C++ frames unwind by the run's end, thrown out of protectedLua), and the
 // worker, cut from the program, with a small allowance of memory and no more, ends on its own
 // and frees its state (abandonedRuns() counts those still ending); the Script's next run
-// compiles into a new state. A run that ended in time gives its state to its worker, which closes
-// it on its own thread (statesClosing() counts those), and the next run compiles into a new one;
-// after a run stopped by its own error the state is kept as it is. Nothing of what a run left is
-// collected or freed on the caller's thread. A compile abandoned so is reported once, as any
+// compiles into a new state. A run that ended in time (its limit, a stop, its own error) gives its
+// state to its worker, which closes it on its own thread (statesClosing() counts those), and the
+// next run compiles into a new one: nothing of what a run that did not complete left is
+// collected or freed on the caller's thread, nor reached by a later run. A compile abandoned so is reported once, as any
 // compile error: the source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.
@@ -275,8 +275,8 @@ private:
 
 // Runs abandoned at their end whose engine is still ending on its own thread.
 std::size_t abandonedRuns();
-// States of runs that ended (time, stop) that their threads are still closing (the Script runs
-// on in a new state meanwhile).
+// States of runs that did not complete that their threads are still closing (the Script runs on
+// in a new state meanwhile).
 std::size_t statesClosing();
 // What the abandoned runs that have ended cost after their abandonment, in all: the processor
 // time of their threads, and the allocations refused to them (Lua answers each with a full
