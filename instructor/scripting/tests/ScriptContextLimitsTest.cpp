@@ -434,9 +434,12 @@ TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
         {"setEnv('many', string.rep('@1', 1 << 17)) print(pcall(env, 'many', string.rep('y', 1000)))\n"
          "print(#env('many', 'z'))",
          "ok: false\tnot enough memory|131072"},
-        // A table of 2^20 entries given as the properties: counted as it is copied, as setProps is.
-        {"local t = {} for i = 1, 1 << 20 do t[i] = i end scriptProps = t", "error: not enough memory, 1 property"},
-        {"local t = {} for i = 1, 1 << 20 do t[i] = i end setProps(t)", "error: not enough memory"},
+        // A table of 2^17 entries of a 1,000-byte text (260 MB as properties) given as the
+        // properties: counted as it is copied, as setProps is.
+        {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end scriptProps = t",
+         "error: not enough memory, 1 property"},
+        {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end setProps(t)",
+         "error: not enough memory"},
         {"scriptProps = {a = 1, b = 'two', [3] = true, f = print}\n"
          "print(scriptProps.A, scriptProps.B, scriptProps[3], scriptProps.f, scriptProps.kept)",
          "ok: 1\ttwo\ttrue\tnil\tnil, 3 properties"},
