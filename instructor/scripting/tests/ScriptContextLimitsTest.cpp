@@ -418,35 +418,40 @@ private:
 
 TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
 {
-    // As the program has it: the engine and what scripts keep outside it share one allowance.
-    // Each case's outcome, and what it cost the program beyond that: its loop's longest time
-    // without a turn past the grace, its heap's growth past the allowance (and 16 MB for copies
-    // of a value on its way between the two).
-    constexpr std::size_t allowance = 32u << 20;
-    const Case cases[] = {
+    // As the program has it: the engine and what scripts keep outside it share one allowance (in
+    // MB, each case's own: small enough that what a run may do within it takes a fraction of the
+    // grace in every build). Each case's outcome, and what it cost the program beyond that: its
+    // loop's longest time without a turn past the grace, its heap's growth past the allowance
+    // (and 16 MB for copies of a value on its way between the two).
+    const struct {
+        const char *source;
+        const char *expected;
+        std::size_t allowance;
+    } cases[] = {
         // 20,000 values for a 4 MB text: one pass, not one per value.
         {"setEnv('big', string.rep('x', 4 << 20)) local v = {} for i = 1, 20000 do v[i] = 'v' end\n"
          "print(#env('big', table.unpack(v)))",
-         "ok: 4194304"},
+         "ok: 4194304", 32},
         // 2^17 places for a value of 1,000 bytes: 131 MB, refused before it is made.
         {"setEnv('many', string.rep('@1', 1 << 17)) print(#env('many', string.rep('y', 1000)))",
-         "error: not enough memory"},
+         "error: not enough memory", 32},
         {"setEnv('many', string.rep('@1', 1 << 17)) print(pcall(env, 'many', string.rep('y', 1000)))\n"
          "print(#env('many', 'z'))",
-         "ok: false\tnot enough memory|131072"},
+         "ok: false\tnot enough memory|131072", 32},
         // A table of 2^17 entries of a 1,000-byte text (260 MB as properties) given as the
         // properties: counted as it is copied, as setProps is.
         {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end scriptProps = t",
-         "error: not enough memory, 1 property"},
+         "error: not enough memory, 1 property", 8},
         {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end setProps(t)",
-         "error: not enough memory"},
+         "error: not enough memory", 8},
         {"scriptProps = {a = 1, b = 'two', [3] = true, f = print}\n"
          "print(scriptProps.A, scriptProps.B, scriptProps[3], scriptProps.f, scriptProps.kept)",
-         "ok: 1\ttwo\ttrue\tnil\tnil, 3 properties"},
+         "ok: 1\ttwo\ttrue\tnil\tnil, 3 properties", 8},
     };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const fw::testing::ChildResult r = inWatchedChild(
             [&] {
+                const std::size_t allowance = c.allowance << 20;
                 Course course;
                 course.script.memoryLimit = allowance;
                 course.contexts.memory.limit = allowance;
