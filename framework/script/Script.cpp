@@ -120,6 +120,8 @@ constexpr double watchMicros = 50;
 
 // Runs abandoned at their end whose worker is still ending.
 std::atomic<std::size_t> g_abandoned{0};
+// States of ended runs that their workers are closing.
+std::atomic<std::size_t> g_closing{0};
 // What abandoned workers have cost after their abandonment.
 std::atomic<long long> g_abandonedCpuMicros{0};
 std::atomic<std::size_t> g_refusedAfterEnd{0};
@@ -212,6 +214,9 @@ struct Engine {
     void (*job)(Engine &) = nullptr;
     bool jobDone = false;
     bool quit = false;
+    // The run side has let go of the state of a run that did not complete: the worker closes
+    // it on its own thread and is gone.
+    bool retired = false;
     int jobStatus = LUA_OK;
     QByteArray compileText;
     // A crossing posted by the worker (taken by the run side: crossing null again), and the flag
@@ -321,6 +326,9 @@ struct Script::Impl {
 
     bool createState();
     void closeState();
+    // Lets go of the state of a run that did not complete: its worker closes it, the caller
+    // waits for none of it (a state of a run at its memory limit takes a while to free).
+    void retireState();
     // Hands job to the worker and serves it until it is done (true) or abandoned (false).
     bool runJob(void (*job)(Engine &));
     // Hands Lua work of this side's C++ code to the worker parked in the crossing that runs it
@@ -1232,37 +1240,59 @@ void pushContextObject(void *luaState, Context *target)
 
 namespace {
 
-// On the run side.
-bool contextGlobal(Engine *e, lua_State *L, const char *name, size_t len, bool assign)
+enum class GlobalHook { notTaken, taken, failed };
+
+// On the run side. An assignment the context refused with an error (failed) keeps the error for
+// raisePendingError; a lookup's error is a name the context does not have.
+GlobalHook contextGlobal(Engine *e, lua_State *L, const char *name, size_t len, bool assign)
 {
     Script::Impl *d = e->impl;
     if (!d || !d->context)
-        return false;
+        return GlobalHook::notTaken;
     const auto &hook = assign ? d->context->assignGlobal : d->context->indexGlobal;
     if (!hook)
-        return false;
-    bool taken = false;
+        return GlobalHook::notTaken;
+    GlobalHook outcome = GlobalHook::notTaken;
     enterCpp(e);
     try {
-        taken = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len)));
+        outcome = hook(L, QString::fromUtf8(name, static_cast<qsizetype>(len))) ? GlobalHook::taken : GlobalHook::notTaken;
+    } catch (const ScriptException &x) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [&] { return x.message(); });
+        }
+    } catch (const std::exception &x) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [&] { return QString::fromUtf8(x.what()); });
+        }
     } catch (...) {
+        if (assign) {
+            outcome = GlobalHook::failed;
+            keepError(e, [] { return QStringLiteral("error in an assignment"); });
+        }
     }
     leaveCpp(e);
-    return taken;
+    return outcome;
 }
 
-// __newindex of a run's global table: the context may take the value.
+// __newindex of a run's global table: the context may take the value. Once the run has ended
+// (a to-be-closed variable's handler on the way out), nothing reaches the context any more.
 int envNewIndex(lua_State *L)
 {
     Engine *e = Engine::of(L);
     if (lua_type(L, 2) == LUA_TSTRING) {
+        if (e->ending.load(std::memory_order_acquire))
+            return raiseEnd(L, e);
         size_t len = 0;
         const char *name = lua_tolstring(L, 2, &len);
         lua_settop(L, 3);
-        bool taken = false;
-        if (!onRunSide(e, [&] { taken = contextGlobal(e, L, name, len, true); }))
+        GlobalHook outcome = GlobalHook::notTaken;
+        if (!onRunSide(e, [&] { outcome = contextGlobal(e, L, name, len, true); }))
             return raiseEnd(L, e);
-        if (taken)
+        if (outcome == GlobalHook::failed)
+            return raisePendingError(L, e);
+        if (outcome == GlobalHook::taken)
             return 0;
         lua_settop(L, 3);
     }
@@ -1304,11 +1334,13 @@ int envIndex(lua_State *L)
     if (lua_rawget(L, -2) != LUA_TNIL)
         return 1;
     lua_settop(L, 2);
+    if (d->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, d);
     // One crossing: a value of the context (pushed), a method of it, or nothing.
     enum { nothing, value, method } found = nothing;
     if (!onRunSide(d, [&] {
             const int top = lua_gettop(L);
-            if (contextGlobal(d, L, name, len, false) && lua_gettop(L) > top) {
+            if (contextGlobal(d, L, name, len, false) == GlobalHook::taken && lua_gettop(L) > top) {
                 found = value;
                 return;
             }
@@ -1491,11 +1523,13 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
     e->workerThread = static_cast<pid_t>(syscall(SYS_gettid));
     e->signal();
     for (;;) {
-        const auto handed = [e] { return e->job || e->quit || e->abandoned.load(std::memory_order_relaxed); };
+        const auto handed = [e] {
+            return e->job || e->quit || e->retired || e->abandoned.load(std::memory_order_relaxed);
+        };
         if (!handed())
             e->watch(lock, watchMicros);
         e->changed.wait(lock, handed);
-        if (e->quit || e->abandoned.load(std::memory_order_relaxed))
+        if (e->quit || e->retired || e->abandoned.load(std::memory_order_relaxed))
             break;
         void (*job)(Engine &) = e->job;
         lock.unlock();
@@ -1504,6 +1538,14 @@ void workerLoop(const std::shared_ptr<Engine> &engine)
         e->job = nullptr;
         e->jobDone = true;
         e->signal();
+    }
+    if (e->retired) {
+        lock.unlock();
+        lua_close(e->L);
+        e->L = nullptr;
+        releaseFreeHeap();
+        g_closing.fetch_sub(1);
+        return;
     }
     if (!e->abandoned.load(std::memory_order_relaxed))
         return;
@@ -1597,6 +1639,26 @@ void Script::Impl::closeState()
     }
     lua_close(e->L);
     e->L = nullptr;
+    engine.reset();
+}
+
+void Script::Impl::retireState()
+{
+    Engine *e = this->e();
+    if (!e)
+        return;
+    if (!e->hasWorker) {
+        closeState();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(e->mutex);
+        e->retired = true;
+        g_closing.fetch_add(1);
+        e->signal();
+    }
+    pthread_detach(e->worker);
+    e->hasWorker = false;
     engine.reset();
 }
 
@@ -1773,6 +1835,8 @@ void Script::stop(const QString &message)
 
 std::size_t abandonedRuns() { return g_abandoned.load(); }
 
+std::size_t statesClosing() { return g_closing.load(); }
+
 bool Script::abandonedRunEnding() const { return !d->stillEnding.expired(); }
 
 AbandonedWork abandonedWork()
@@ -1889,15 +1953,16 @@ bool Script::run()
     const bool ended = e->ending.load();
     if (ended)
         message = QString::fromUtf8(e->endMessage);
+    // What the run left is neither collected nor kept: a collection is one step of the engine
+    // that may take seconds (a chain of weak keys is marked link by link), here on the
+    // program's thread or in a later run's (in the Lua work of its methods). Coroutines stopped
+    // inside the hook keep hooks off, and none may be reached by a later run either. The state
+    // goes to its worker, which closes it (in time in proportion to what it holds); the next
+    // run compiles the source into a new one.
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);
     e->ending.store(false);
-    if (ended) {
-        // Coroutines stopped inside the hook keep hooks off; none may be reached by a later
-        // run. The next run compiles the source into a new state.
-        d->compiled = false;
-        d->closeState();
-    }
+    d->compiled = false;
+    d->retireState();
     Event_RuntimeError(line, message);
     return false;
 }

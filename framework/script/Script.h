@@ -32,8 +32,11 @@
 // returns (a method's C++ frames unwind by the run's end, thrown out of protectedLua), and the
 // worker, cut from the program, with a small allowance of memory and no more, ends on its own
 // and frees its state (abandonedRuns() counts those still ending); the Script's next run
-// compiles into a new state. A compile abandoned so is reported once, as any compile error: the
-// source is not compiled again until it changes. The time is the script's own, library calls
+// compiles into a new state. A run that ended in time (its limit, a stop, its own error) gives its
+// state to its worker, which closes it on its own thread (statesClosing() counts those), and the
+// next run compiles into a new one: nothing of what a run that did not complete left is
+// collected or freed on the caller's thread, nor reached by a later run. A compile abandoned so is reported once, as any
+// compile error: the source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.
 //
@@ -93,8 +96,9 @@ public:
     // Globals that are values of the context (looked up after the sandbox's own names):
     // indexGlobal pushes the value of a name and answers true, or pushes nothing and answers
     // false. assignGlobal is offered every assignment to a global that the run has not set
-    // itself (the value at the top of the stack); true when it took it. Neither may raise Lua
-    // errors.
+    // itself (the value at the top of the stack); true when it took it; a ScriptException it
+    // throws is the script's error at the assignment. Neither may raise Lua errors. Once the run
+    // has ended, neither is called.
     std::function<bool(void *luaState, const QString &name)> indexGlobal;
     std::function<bool(void *luaState, const QString &name)> assignGlobal;
 
@@ -271,6 +275,9 @@ private:
 
 // Runs abandoned at their end whose engine is still ending on its own thread.
 std::size_t abandonedRuns();
+// States of runs that did not complete that their threads are still closing (the Script runs on
+// in a new state meanwhile).
+std::size_t statesClosing();
 // What the abandoned runs that have ended cost after their abandonment, in all: the processor
 // time of their threads, and the allocations refused to them (Lua answers each with a full
 // collection before it gives up).

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace instructor {
 
@@ -426,6 +428,44 @@ void pushPropsProxy(lua_State *L, ScriptContext *context)
     });
 }
 
+// Fills the numbered placeholders of a template in one pass: an "@" followed by digits is the
+// value of the longest leading number of those digits that names one of `count` values (1 to
+// count, written without a leading zero), and the digits after it stay as they are; an "@" that
+// names no value stays as it is. So with ten values or more "@10" is the tenth, with fewer it is
+// the first followed by "0"; a value put in is not searched again. text(from, length) takes a
+// piece of the template, value(i) the i-th value (from 1), in order.
+template <class Text, class Value>
+void fillPlaceholders(const char *from, std::size_t length, std::size_t count, Text &&text, Value &&value)
+{
+    const char *const end = from + length;
+    const char *copied = from;
+    for (const char *at = from; at < end;) {
+        at = static_cast<const char *>(std::memchr(at, '@', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        std::size_t named = 0;
+        const char *after = at + 1;
+        std::size_t number = 0;
+        for (const char *digit = at + 1; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+            if (number == 0 && *digit == '0')
+                break;
+            number = number * 10 + static_cast<std::size_t>(*digit - '0');
+            if (number > count)
+                break;
+            named = number;
+            after = digit + 1;
+        }
+        if (named == 0) {
+            ++at;
+            continue;
+        }
+        text(copied, static_cast<std::size_t>(at - copied));
+        value(named);
+        copied = at = after;
+    }
+    text(copied, static_cast<std::size_t>(end - copied));
+}
+
 } // namespace
 
 ScriptContext::ScriptContext(const ScriptServices *services, ScriptTables *tables, ScriptShells *shells)
@@ -522,15 +562,65 @@ void ScriptContext::bind()
         if (lua_gettop(L) < 1)
             throw fw::script::ScriptException("wrong number of arguments to 'env'");
         const QString name = textArgument(L, 1, "env");
-        QStringList values;
+        const int values = lua_gettop(L) - 1;
         for (int i = 2; i <= lua_gettop(L); ++i)
-            values << textArgument(L, i, "env");
+            if (lua_type(L, i) != LUA_TNUMBER && lua_type(L, i) != LUA_TSTRING)
+                throw fw::script::ScriptException(QStringLiteral("bad argument #%1 to 'env' (text expected)").arg(i));
         // A first use reads the environment: counted with what the engine holds.
         EngineBytes counted(m_tables->memory(), L);
-        const fw::Variant value = env(name, values);
-        lua_settop(L, 0);
-        pushVariant(L, value);
-        return 1;
+        const fw::Variant value = env(name);
+        if (values == 0) {
+            lua_settop(L, 0);
+            pushVariant(L, value);
+            return 1;
+        }
+        // The filled text is made in the engine, on the run's own thread, with the values where the
+        // script left them: its memory and its time are the run's. (The work owns what it reads.)
+        const std::size_t room = m_tables->memory().available();
+        lua_remove(L, 1);
+        pushBytes(L, text(value).toUtf8());
+        lua_insert(L, 1);
+        return fw::script::protectedLua(L, values + 1, [room](void *work) {
+            auto *S = static_cast<lua_State *>(work);
+            const std::size_t count = static_cast<std::size_t>(lua_gettop(S) - 1);
+            int items = 0;
+            for (int i = 2; i <= lua_gettop(S); ++i) {
+                lua_tolstring(S, i, nullptr); // a number becomes its text, in place
+                countItem(S, items);
+            }
+            std::size_t templateLength = 0;
+            const char *filled = lua_tolstring(S, 1, &templateLength);
+            // Its length first: a text that could not fit is refused before anything is made.
+            std::size_t length = 0;
+            fillPlaceholders(
+                filled, templateLength, count, [&](const char *, std::size_t n) { length += n; },
+                [&](std::size_t i) {
+                    length += lua_rawlen(S, static_cast<int>(i) + 1);
+                    if (length > room)
+                        throw fw::script::ScriptException(QStringLiteral("not enough memory"));
+                    countItem(S, items);
+                });
+            if (length > room)
+                throw fw::script::ScriptException(QStringLiteral("not enough memory"));
+            luaL_Buffer buffer;
+            char *out = luaL_buffinitsize(S, &buffer, length);
+            std::size_t at = 0;
+            fillPlaceholders(
+                filled, templateLength, count,
+                [&](const char *piece, std::size_t n) {
+                    std::memcpy(out + at, piece, n);
+                    at += n;
+                },
+                [&](std::size_t i) {
+                    std::size_t n = 0;
+                    const char *piece = lua_tolstring(S, static_cast<int>(i) + 1, &n);
+                    std::memcpy(out + at, piece, n);
+                    at += n;
+                    countItem(S, items);
+                });
+            luaL_pushresultsize(&buffer, length);
+            return 1;
+        });
     });
     addRawMethod("ExecuteCommand", [this](void *state) {
         auto *L = static_cast<lua_State *>(state);
@@ -678,25 +768,45 @@ void ScriptContext::bind()
         if (name.compare(QLatin1String("scriptProps"), Qt::CaseInsensitive) != 0)
             return false;
         auto *L = static_cast<lua_State *>(state);
-        if (lua_type(L, -1) == LUA_TTABLE) {
-            fw::Dictionary replaced;
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                fw::Variant key = scalar(L, -2), value = scalar(L, -1);
-                if (!key.isNil() && !value.isNil())
-                    replaced.setValue(key.toText(), value);
-                lua_pop(L, 1);
-            }
-            // Counted as a whole; past the limit the properties stay as they were (and the
-            // script's own global of that name takes the table, in the engine's memory).
-            EngineBytes counted(m_tables->memory(), L);
-            const std::size_t bytes = ScriptMemory::dictionaryBytes(replaced);
-            m_tables->memory().change(m_propsBytes, bytes);
-            m_propsBytes = bytes;
-            scriptProps = std::move(replaced);
-        }
+        if (lua_type(L, -1) == LUA_TTABLE)
+            replaceProps(L, lua_gettop(L));
         return true;
     };
+}
+
+void ScriptContext::replaceProps(void *luaState, int index)
+{
+    // The copy is counted entry by entry as it is made, beside the properties it replaces, and
+    // its time is the script's: past the memory ("not enough memory") or the time the script's
+    // run ends there and the properties stay as they were.
+    auto *L = static_cast<lua_State *>(luaState);
+    EngineBytes counted(m_tables->memory(), L);
+    ScriptMemory &memory = m_tables->memory();
+    struct Copy {
+        ScriptMemory &memory;
+        fw::Dictionary entries;
+        std::size_t bytes = 0;
+        ~Copy() { memory.give(bytes); }
+    } copy{memory, {}};
+    int items = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        const fw::Variant key = scalar(L, -2), value = scalar(L, -1);
+        lua_pop(L, 1);
+        if (!key.isNil() && !value.isNil()) {
+            const QString name = key.toText();
+            const fw::Variant *old = copy.entries.find(name);
+            const std::size_t was = old ? std::min(ScriptMemory::entryBytes(name, *old), copy.bytes) : 0;
+            const std::size_t now = ScriptMemory::entryBytes(name, value);
+            memory.change(was, now);
+            copy.bytes = copy.bytes - was + now;
+            copy.entries.setValue(name, value);
+        }
+        countItem(L, items);
+    }
+    memory.give(m_propsBytes);
+    m_propsBytes = std::exchange(copy.bytes, 0);
+    scriptProps = std::move(copy.entries);
 }
 
 void ScriptContext::setProps(const fw::Dictionary *properties)
@@ -849,10 +959,17 @@ fw::Variant ScriptContext::env(const QString &name, const QStringList &values)
     fw::Variant value = m_tables->tableValue(QStringLiteral("Environment"), name, fw::Variant(QString()));
     if (values.isEmpty())
         return value;
-    QString filled = text(value);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        filled.replace(QLatin1Char('@') + QString::number(i + 1), values.at(i));
-    return fw::Variant(filled);
+    const QByteArray from = text(value).toUtf8();
+    std::vector<QByteArray> bytes;
+    bytes.reserve(static_cast<std::size_t>(values.size()));
+    for (const QString &v : values)
+        bytes.push_back(v.toUtf8());
+    QByteArray filled;
+    fillPlaceholders(
+        from.constData(), static_cast<std::size_t>(from.size()), bytes.size(),
+        [&](const char *piece, std::size_t n) { filled.append(piece, static_cast<qsizetype>(n)); },
+        [&](std::size_t i) { filled.append(bytes[i - 1]); });
+    return fw::Variant(QString::fromUtf8(filled));
 }
 
 void ScriptContext::setEnv(const QString &name, const fw::Variant &value)

@@ -90,7 +90,9 @@ public:
     QString scriptPropsString() const;
     void DebugLog(int level, const QString &text);
     // The environment: the table "Environment"; "@1", "@2", ... in a value take the further
-    // arguments in turn.
+    // arguments, filled in one pass: each "@" with the longest number after it that names an
+    // argument ("@10" is the tenth of ten or more, the first and "0" of fewer); what an argument
+    // brings in is not filled again.
     fw::Variant env(const QString &name, const QStringList &values = {});
     void setEnv(const QString &name, const fw::Variant &value);
     void saveEnv();
@@ -124,6 +126,8 @@ private:
     }
     QString prop(const QString &key) const { return scriptProps.value(key, QString()).toText(); }
     void bind();
+    // `scriptProps = t` of a script: the properties become the entries of the Lua table at index.
+    void replaceProps(void *luaState, int index);
     fw::FolderItem course() const
     {
         return m_services && m_services->courseFolder ? m_services->courseFolder() : fw::FolderItem();

@@ -530,18 +530,19 @@ TEST(ScriptLimits, MemoryAfterManyRunsIsWhatItWasAfterTheFirst)
             };
             std::size_t first = 0;
             for (int run = 0; run < 100; ++run) {
-                // (A script whose abandoned run is still ending does not run.)
-                while (fw::script::abandonedRuns() > 0)
+                // (A script whose abandoned run is still ending does not run; the states of ended runs are
+                // closed by their threads.)
+                while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 script.setSource(QString::fromUtf8(sources[run % 4]));
                 script.run();
                 if (run == 3) {
-                    while (fw::script::abandonedRuns() > 0)
+                    while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     first = heapInUse();
                 }
             }
-            while (fw::script::abandonedRuns() > 0)
+            while (fw::script::abandonedRuns() > 0 || fw::script::statesClosing() > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::size_t last = heapInUse();
             return std::to_string(last > first ? (last - first) >> 10 : 0);
@@ -658,17 +659,25 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
 {
     // A weak-keyed chain of 12,000 links (every collection marks it link by link, each on a later
     // pass: one step of the collector of a large fraction of a second) and 180 pcalls around a
-    // loop that keeps the collector going. Stopped there, the run is abandoned inside that step
-    // (almost always: a run that happens to end outside it is tried again), and the worker
+    // loop that keeps the collector going and says so every thousand rounds. Stopped once it has
+    // been silent for a while, that is inside that step, the run is abandoned there (a run that
+    // was only kept from its turn meanwhile ends at once and is tried again), and the worker
     // raises the end through every pcall: were the end to allocate, each of the 180 levels would
     // be refused memory and Lua would collect the whole chain again before giving up.
     const ChildResult r = inWatchedChild(
         [] {
-            for (int attempt = 0; attempt < 5; ++attempt) {
+            using Clock = std::chrono::steady_clock;
+            for (int attempt = 0; attempt < 10; ++attempt) {
                 fw::script::Context context;
                 bool nested = false;
+                Clock::time_point nestedAt, lastRound;
                 context.addMethod("nested", 0, [&](const fw::script::Values &) {
                     nested = true;
+                    nestedAt = lastRound = Clock::now();
+                    return fw::script::Values{};
+                });
+                context.addMethod("round", 0, [&](const fw::script::Values &) {
+                    lastRound = Clock::now();
                     return fw::script::Values{};
                 });
                 Script script;
@@ -676,7 +685,8 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                 script.timeLimitMicroseconds = 600e6;
                 script.graceMicroseconds = 50e3;
                 script.pump = [&] {
-                    if (nested)
+                    const Clock::time_point now = Clock::now();
+                    if (nested && (now - lastRound >= std::chrono::milliseconds(20) || now - nestedAt >= std::chrono::seconds(5)))
                         script.stop(QStringLiteral("stopped"));
                 };
                 script.setSource(QStringLiteral(
@@ -684,7 +694,8 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                     "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
                     "local t = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do t[keys[i]] = keys[i + 1] end\n"
                     "local first = keys[1] keys = nil\n"
-                    "local function nest(depth) if depth == 0 then nested() while true do local garbage = {} end end\n"
+                    "local function nest(depth) if depth == 0 then nested()\n"
+                    "  local i = 0 while true do local garbage = {} i = i + 1 if i % 1000 == 0 then round() end end end\n"
                     "  pcall(nest, depth - 1) end\n"
                     "nest(180)"));
                 const fw::script::AbandonedWork before = fw::script::abandonedWork();
@@ -697,14 +708,79 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
                 const fw::script::AbandonedWork after = fw::script::abandonedWork();
                 const std::size_t refused = after.refusedAllocations - before.refusedAllocations;
                 return std::string(refused < 10 ? "few refusals" : "refused " + std::to_string(refused)) + "|"
-                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000));
+                       + std::to_string(static_cast<long long>((after.cpuMicroseconds - before.cpuMicroseconds) / 1000))
+                       + "|" + std::to_string(attempt + 1);
             }
-            return std::string("never abandoned|");
+            return std::string("never abandoned||");
         },
         60);
     ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
     const std::size_t bar = r.output.find('|');
     EXPECT_EQ(r.output.substr(0, bar), "few refusals");
-    // For the record (not a verdict): what the worker spent after it was abandoned.
-    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1) << " ms\n";
+    // For the record (not a verdict): what the worker spent after it was abandoned, and the
+    // attempt that was.
+    const std::size_t second = r.output.find('|', bar + 1);
+    std::cout << "abandoned worker's processor time after its abandonment: " << r.output.substr(bar + 1, second - bar - 1)
+              << " ms (attempt " << r.output.substr(second + 1) << ")\n";
+}
+
+TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
+{
+    // A global chain of 20,000 weak-keyed links (a full collection marks it link by link, each on
+    // a later pass: seconds), then the run ends by its limit, a stop, its own error or a failed
+    // method call. Whatever is left of its state is closed or collected where the program's loop
+    // does not wait for it: the loop has a turn within the grace until run() returns.
+    const char *chain =
+        "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
+        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+        "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
+        "first = keys[1] keys = nil\n";
+    const struct {
+        const char *end;
+        const char *expected;
+    } cases[] = {
+        {"while true do end", "script timed out"},
+        {"built() while true do end", "stopped"},
+        {"error('failed', 0)", "failed"},
+        {"refuse()", "refused"},
+    };
+    for (const auto &c : cases) {
+        const ChildResult r = inWatchedChild(
+            [&] {
+                fw::script::Context context;
+                bool built = false;
+                context.addMethod("built", 0, [&](const fw::script::Values &) {
+                    built = true;
+                    return fw::script::Values{};
+                });
+                context.addMethod("refuse", 0, [](const fw::script::Values &) -> fw::script::Values {
+                    throw fw::script::ScriptException(QStringLiteral("refused"));
+                });
+                Script script;
+                QString error;
+                script.setContext(&context);
+                script.onRuntimeError = [&](int, const QString &m) { error = m; };
+                script.timeLimitMicroseconds = 2e6;
+                using Clock = std::chrono::steady_clock;
+                Clock::time_point last = Clock::now();
+                Clock::duration longest{};
+                script.pump = [&] {
+                    const Clock::time_point now = Clock::now();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                    if (built)
+                        script.stop(QStringLiteral("stopped"));
+                };
+                script.setSource(QString::fromUtf8(chain) + QString::fromUtf8(c.end));
+                last = Clock::now();
+                script.run();
+                longest = std::max(longest, Clock::now() - last);
+                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+                return error.toStdString() + (held <= script.graceMicroseconds / 1000 ? ", within the grace"
+                                                                                          : ", held " + std::to_string(held) + " ms");
+            },
+            60);
+        ASSERT_TRUE(r.finished) << c.end;
+        EXPECT_EQ(r.output, std::string(c.expected) + ", within the grace") << c.end;
+    }
 }

@@ -650,6 +650,38 @@ TEST(ScriptTables, ScriptsReachTablesAndTheEnvironmentAndDebuggingSetsTheLevel)
     EXPECT_TRUE(f.dir.read("Course/Sandbox/Environment.csv").contains("\"LOGS\",\"/srv/logs\"\r\n"));
 }
 
+TEST(ScriptTables, EnvFillsItsPlaceholdersInOnePassEachWithTheLongestNumberNamingAValue)
+{
+    Fixture f;
+    f.dir.write("Course/Sandbox/Environment.csv",
+                "\"GREET\",\"Hello @1, you have @2 votes\"\r\n\"TEN\",\"@10|@1|@11\"\r\n\"FEW\",\"@10|@12\"\r\n"
+                "\"ONE\",\"@1\"\r\n\"NONE\",\"@0 @01 @ @x @3 @\"\r\n\"NUMBERS\",\"@1@1@2\"\r\n");
+    const struct {
+        const char *call;
+        const char *expected;
+    } cases[] = {
+        {"env('greet', 'Ann', 3)", "Hello Ann, you have 3 votes"},
+        // Ten values or more: "@10" is the tenth; "@11" names none, so it is the first and "1".
+        {"env('ten', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j')", "j|a|a1"},
+        {"env('few', 'a', 'b')", "a0|a2"},
+        // What a value brings in is not filled again.
+        {"env('one', '@2', 'x')", "@2"},
+        {"env('none', 'a', 'b')", "@0 @01 @ @x @3 @"},
+        {"env('numbers', 2.5, 7)", "2.52.57"},
+        {"env('one', '')", ""},
+        {"env('missing', 'x')", ""},
+    };
+    QString source;
+    QStringList expected;
+    for (const auto &c : cases) {
+        source += QStringLiteral("print('[' .. %1 .. ']')\n").arg(QLatin1String(c.call));
+        expected << QStringLiteral("1:[%1]").arg(QLatin1String(c.expected));
+    }
+    f.write(plist(entry("PollStart", source.toUtf8())));
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.logged, expected) << f.logged.join('\n').toStdString() << f.errors.join('\n').toStdString();
+}
+
 TEST(ScriptShell, CommandsSeeTheEnvironmentAsVariablesOnlyAndQueuesKeepOneShellPerName)
 {
     Fixture f;

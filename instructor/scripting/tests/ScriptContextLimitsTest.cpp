@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -382,4 +383,141 @@ TEST(ScriptContextLimits, TheDeepestNestingOfMethodsAndTheirLuaWorkFitsTheStacks
          "local ok, e = f() print(ok, e, depth > 40)",
          "ok: true\ttrue\ttrue"},
     });
+}
+
+namespace {
+
+// The most the heap held above its level at the start, sampled while it lives.
+class PeakHeap
+{
+public:
+    PeakHeap() : m_base(heapInUse()), m_sampler([this] {
+        while (!m_done.load()) {
+            const std::size_t now = heapInUse();
+            if (now > m_base)
+                m_peak = std::max(m_peak.load(), now - m_base);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }) {}
+    ~PeakHeap() { stop(); }
+    std::size_t stop()
+    {
+        if (!m_done.exchange(true))
+            m_sampler.join();
+        return m_peak.load();
+    }
+
+private:
+    std::size_t m_base;
+    std::atomic<bool> m_done{false};
+    std::atomic<std::size_t> m_peak{0};
+    std::thread m_sampler;
+};
+
+} // namespace
+
+TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
+{
+    // As the program has it: the engine and what scripts keep outside it share one allowance (in
+    // MB, each case's own: small enough that what a run may do within it takes a fraction of the
+    // grace in every build). Each case's outcome, and what it cost the program beyond that: its
+    // loop's longest time without a turn past the grace, its heap's growth past the allowance
+    // (and 16 MB for copies of a value on its way between the two).
+    const struct {
+        const char *source;
+        const char *expected;
+        std::size_t allowance;
+    } cases[] = {
+        // 20,000 values for a 4 MB text: one pass, not one per value.
+        {"setEnv('big', string.rep('x', 4 << 20)) local v = {} for i = 1, 20000 do v[i] = 'v' end\n"
+         "print(#env('big', table.unpack(v)))",
+         "ok: 4194304", 32},
+        // 2^17 places for a value of 1,000 bytes: 131 MB, refused before it is made.
+        {"setEnv('many', string.rep('@1', 1 << 17)) print(#env('many', string.rep('y', 1000)))",
+         "error: not enough memory", 32},
+        {"setEnv('many', string.rep('@1', 1 << 17)) print(pcall(env, 'many', string.rep('y', 1000)))\n"
+         "print(#env('many', 'z'))",
+         "ok: false\tnot enough memory|131072", 32},
+        // A table of 2^17 entries of a 1,000-byte text (260 MB as properties) given as the
+        // properties: counted as it is copied, as setProps is.
+        {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end scriptProps = t",
+         "error: not enough memory, 1 property", 8},
+        {"local s, t = string.rep('v', 1000), {} for i = 1, 1 << 17 do t[i] = s end setProps(t)",
+         "error: not enough memory", 8},
+        {"scriptProps = {a = 1, b = 'two', [3] = true, f = print}\n"
+         "print(scriptProps.A, scriptProps.B, scriptProps[3], scriptProps.f, scriptProps.kept)",
+         "ok: 1\ttwo\ttrue\tnil\tnil, 3 properties", 8},
+    };
+    for (const auto &c : cases) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                const std::size_t allowance = c.allowance << 20;
+                Course course;
+                course.script.memoryLimit = allowance;
+                course.contexts.memory.limit = allowance;
+                course.script.heldOutside = course.contexts.memory.heldCount();
+                course.script.timeLimitMicroseconds = generousTimeLimit;
+                instructor::ScriptContext &context = course.contexts.instance("Idle");
+                context.setProp("kept", QStringLiteral("yes"));
+                using Clock = std::chrono::steady_clock;
+                Clock::time_point last = Clock::now();
+                Clock::duration longest{};
+                course.script.pump = [&] {
+                    const Clock::time_point now = Clock::now();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                };
+                PeakHeap peak;
+                last = Clock::now();
+                std::string outcome = course.run(c.source);
+                longest = std::max(longest, Clock::now() - last);
+                const std::size_t grew = peak.stop();
+                if (std::string(c.source).find("scriptProps =") != std::string::npos)
+                    outcome += ", " + std::to_string(context.scriptProps.count())
+                               + (context.scriptProps.count() == 1 ? " property" : " properties");
+                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+                if (held > course.script.graceMicroseconds / 1000)
+                    outcome += ", held " + std::to_string(held) + " ms";
+                if (grew > allowance + (16u << 20))
+                    outcome += ", grew " + std::to_string(grew >> 20) + " MB";
+                return outcome;
+            },
+            60);
+        EXPECT_TRUE(r.finished) << "hung: " << c.source;
+        if (r.finished) {
+            EXPECT_EQ(r.output, c.expected) << c.source;
+        }
+    }
+}
+
+TEST(ScriptContextLimits, AHandlerOnTheWayOutOfAnEndedRunChangesNoProperty)
+{
+    // A to-be-closed variable's handler runs as the run unwinds from its end: it reaches nothing
+    // of the program, the properties by any road included.
+    const char *handlers[] = {
+        "scriptProps = {replaced = 'yes'}",
+        "pcall(function() scriptProps = {replaced = 'yes'} end)",
+        "scriptProps.replaced = 'yes'",
+        "setProps({replaced = 'yes'})",
+    };
+    for (const char *handler : handlers) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                instructor::ScriptContext &context = course.contexts.instance("Idle");
+                context.setProp("kept", QStringLiteral("yes"));
+                const std::string outcome = course.run(
+                    ("local guard <close> = setmetatable({}, {__close = function() " + std::string(handler)
+                     + " end}) while true do end")
+                        .c_str());
+                return outcome + (context.scriptProps.value("replaced").isNil() && context.scriptProps.count() == 1
+                                      ? ", properties kept"
+                                      : ", properties changed");
+            },
+            20);
+        EXPECT_TRUE(r.finished) << "hung: " << handler;
+        if (r.finished) {
+            EXPECT_EQ(r.output, "timeout, properties kept") << handler;
+        }
+    }
 }
