@@ -695,6 +695,63 @@ TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
     EXPECT_EQ(capped.output.size(), 1000);
 }
 
+namespace {
+
+// Whether the process lives (a zombie waiting for its reaper counts as gone).
+bool processLives(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+pid_t pidIn(const QString &path)
+{
+    for (int i = 0; i < 300; ++i) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll().trimmed();
+            if (!text.isEmpty())
+                return static_cast<pid_t>(text.toInt());
+        }
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ScriptShell, AQueuedCommandIgnoringTermEndsWithItsShellAndWhatItStarted)
+{
+    // A queued command that ignores SIGTERM, with a child that ignores it too and a grandchild
+    // in the background: nothing of it outlives the shell's owner.
+    QTemporaryDir dir;
+    auto shell = std::make_unique<fw::rt::LongLivedShell>(fw::rt::Environment{{"DIR", dir.path()}});
+    ASSERT_TRUE(shell->writeLine(QStringLiteral(
+        "trap '' TERM; sh -c 'trap \"\" TERM; sleep 60 & echo $! > \"$DIR/grandchild\"; echo $$ > \"$DIR/child\"; wait'")));
+    const pid_t child = pidIn(dir.path() + "/child");
+    const pid_t grandchild = pidIn(dir.path() + "/grandchild");
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    ASSERT_TRUE(processLives(child));
+    ASSERT_TRUE(processLives(grandchild));
+    shell.reset();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = !processLives(child) && !processLives(grandchild);
+        if (!gone)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(gone) << "child " << processLives(child) << ", grandchild " << processLives(grandchild);
+    if (!gone) {
+        ::kill(child, SIGKILL);
+        ::kill(grandchild, SIGKILL);
+    }
+}
+
 TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
 {
     Fixture f;
