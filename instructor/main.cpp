@@ -267,9 +267,13 @@ int main(int argc, char **argv)
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
-    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
-    const auto quitProgram = [&link](int code) {
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once, and the
+    // runs of scripts under way (their waits hold the program's stack until they end).
+    std::function<void()> endScriptRuns;
+    const auto quitProgram = [&link, &endScriptRuns](int code) {
         link.quiting = true;
+        if (endScriptRuns)
+            endScriptRuns();
         QCoreApplication::exit(code);
     };
     app.services.quit = quitProgram;
@@ -325,6 +329,10 @@ int main(int argc, char **argv)
     scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
     bindScriptOutsideCalls(scriptContexts, eventScripts);
     bindScriptMessages(scriptContexts, eventScripts);
+    // A quit ends the runs under way; "SessionStop" still runs at the close. A termination
+    // signal ends them and starts none after.
+    endScriptRuns = [&eventScripts] { eventScripts.endRuns(false); };
+    quitOnSignalsEndingScripts(eventScripts, [quitProgram] { quitProgram(0); });
     scriptContexts.services.debugLog = [&app](int, const QString &line) {
         instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
     };
@@ -482,6 +490,9 @@ int main(int argc, char **argv)
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    // Past the event loop no signal or quit reaches the scripts, which go with this function.
+    endScriptRuns = {};
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     if (frmCommand *bar = frmCommand::existing())
         bar->close();
     frmCommand::setPollControl(nullptr);

@@ -452,7 +452,7 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const QString
 EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dictionary *properties)
 {
     // While the teacher is being asked, nothing runs and the store stays as the question shows it.
-    if (m_asking)
+    if (m_asking || m_ending)
         return nullptr;
     refresh();
     EventScript *script = cachedInstance(eventName);
@@ -540,7 +540,7 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
     runOnce(*script);
     if (eventName.compare(QLatin1String("vote"), Qt::CaseInsensitive) == 0) {
         // The votes that waited run on the same content only.
-        while (!m_voteQueue.empty() && isCurrent(script)) {
+        while (!m_voteQueue.empty() && isCurrent(script) && !m_runsEnded) {
             auto next = std::move(m_voteQueue.front());
             m_voteQueue.pop_front();
             refreshProperties(*script, next.get());
@@ -640,6 +640,20 @@ bool EventScripts::consentHolds()
         return false;
     refresh();
     return m_agreed.contains(consentKey());
+}
+
+void EventScripts::endRuns(bool refuseMore)
+{
+    const QString ended = QStringLiteral("the program is ending");
+    for (auto &[name, script] : m_instances)
+        if (script->isRunning())
+            script->stop(ended);
+    for (const auto &script : m_dropped)
+        if (script->isRunning())
+            script->stop(ended);
+    m_voteQueue.clear();
+    m_runsEnded = true;
+    m_ending = m_ending || refuseMore;
 }
 
 void EventScripts::stopScripts()

@@ -130,6 +130,12 @@ public:
     // The teacher stops the course's scripts from one of their boxes: the content as it is is
     // refused for this run and forgotten as agreed to, so the next start asks again.
     void stopScripts();
+    // The program is ending (a quit, a termination signal): every run under way ends now, as at
+    // its limit, and the votes waiting for the "vote" script are not run; the teacher's consent
+    // is kept. With refuseMore no run starts afterwards either (a signal's end is at once; a
+    // quit of the teacher's still runs "SessionStop" at the close).
+    void endRuns(bool refuseMore);
+    bool ending() const { return m_ending; }
     // The outside calls (shell, web, keys, votes) that a source names. A script reaches an
     // outside call only by a name its source writes (in any case), so what the consent
     // question lists is all it can reach.
@@ -194,6 +200,9 @@ private:
     QSet<QByteArray> m_agreed;
     QSet<QByteArray> m_refused;
     bool m_asking = false;
+    // endRuns: the runs under way were ended for the program's end; refused: none starts now.
+    bool m_runsEnded = false;
+    bool m_ending = false;
     // What the store as read gives each event: the holder of its source, and each holder's
     // source (events linked to one source share its text).
     mutable QHash<QString, QString> m_holders;
