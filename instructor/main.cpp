@@ -298,6 +298,11 @@ int main(int argc, char **argv)
     scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
     scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     scriptServices.pump = [] { fw::doEvents(); };
+    // What the teacher is told of a script that did not run comes once the road that raised
+    // the event is free: a vote's event is raised in the middle of a poll's turn.
+    scriptServices.tell = [](const QString &text) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [text] { DialogUtils::MsgBox(text); });
+    };
     // A script holding the program's road shows the busy pointer; the windows still answer.
     scriptServices.showScriptRunning = [](bool running) {
         if (running)
