@@ -127,6 +127,10 @@ PollControl::PollControl(Voting &voting, Services s, View v)
             view.showStoppedState(true);
     };
     h.stopPolling = [this] { HandleStopPolling_Push(); };
+    h.clocksGoOn = [this] {
+        if (view.clocksGoOn)
+            view.clocksGoOn();
+    };
     h.selfPacedClockCountsUp = [this] {
         clock.start(0, 0);
         if (view.selfPacedCountsUp)

@@ -236,6 +236,8 @@ public:
         std::function<void()> clockStopped;
         // A running countdown got more or less time: its new duration in seconds.
         std::function<void(std::int32_t duration)> countdownChanged;
+        // The clocks and counters follow the model (the heartbeat's clock while its turn waits).
+        std::function<void()> clocksGoOn;
     };
 
     // A question of the course's question list as the panel holds it.

@@ -17,6 +17,8 @@
 #include "instructor/app/CountdownClock.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/Voting.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorUI.h"
 
@@ -353,6 +355,69 @@ TEST_F(PollBindingTest, AStopFreezesThePollClock)
     EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("0:02"));
 }
 
+// A "vote" script shows a box through the poll's end: a poll of 0:15, the box open from 2 s to
+// 32 s. Beneath it the bar's clock goes on, the poll ends at 15 s, and a vote sent 7 s after
+// the end is not recorded.
+TEST_F(PollBindingTest, APollsClockAndEndGoOnBeneathAScriptsBox)
+{
+    fw::ScopedVirtualClock clock;
+    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
+    Preferences::PrefsSetValue("Timer", fw::Variant(QStringLiteral("0:15")));
+    context.settings = [](const QString &key) -> std::optional<QString> {
+        const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
+        return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
+    };
+    clock.advance(5000);
+    frmCommand &bar = frmCommand::instance();
+    bar.btnPlay->MouseDown(10, 10);
+    ASSERT_EQ(control->mode, 1);
+    instructor::Lecture *session = voting->CurrentSession(false);
+    ASSERT_TRUE(session);
+    instructor::PollData *poll = session->poll(-1);
+    ASSERT_TRUE(poll);
+    const double started = fw::microseconds();
+    const auto pollMs = [started] { return static_cast<int>((fw::microseconds() - started) / 1000); };
+    QStringList shown;
+    int endedAtMs = -1;
+    bool boxed = false, late = false;
+    voting->hooks.triggerEvent = [&](const QString &event, const QStringList &) {
+        if (event != QLatin1String("vote") || boxed)
+            return false;
+        boxed = true;
+        // The box's own event loop, as the teacher leaves it open.
+        for (int step = 1; pollMs() < 32000; ++step) {
+            clock.advance(20);
+            QCoreApplication::processEvents();
+            // What the bar last drew (it draws when it is asked to).
+            if (step % 200 == 0)
+                shown << bar.cvsClockMedium->lastStringDrawn;
+            if (endedAtMs < 0 && control->mode != 1)
+                endedAtMs = pollMs();
+            if (!late && pollMs() >= 22000) {
+                late = true;
+                session->voteQueue.append(0x222222, QStringLiteral("B"));
+            }
+        }
+        return true;
+    };
+    clock.advance(2000);
+    session->voteQueue.append(0x111111, QStringLiteral("A"));
+    // The heartbeat takes the vote on its own timer, as in the program.
+    for (int i = 0; i < 400 && !boxed; ++i)
+        clock.advance(5);
+    ASSERT_TRUE(boxed);
+    for (int i = 0; i < 200; ++i)
+        clock.advance(5);
+    EXPECT_GE(endedAtMs, 15000);
+    EXPECT_LE(endedAtMs, 15300);
+    // Every 4 s from the box's opening.
+    EXPECT_EQ(shown.join(' ').toStdString(), "0:09 0:05 0:01 0:00 0:00 0:00 0:00");
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(poll->uniqueVoteCount(), 1);
+    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
+    Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
+}
+
 // The bar's buttons carry their help tags as tool tips, shown although the bar never takes
 // the focus.
 TEST_F(PollBindingTest, TheBarsButtonsShowTheirHelpTags)
@@ -560,3 +625,4 @@ TEST_F(PollBindingTest, TheBarsOpeningRunsAPreparedSelfPacedTestOnce)
 }
 
 } // namespace
+
