@@ -366,6 +366,10 @@ void PollControl::HandleStartPolling_Push()
     if (std::exchange(m_stopKept, false)) {
         ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
         HandleStopPolling_Push();
+        // A stop that was refused after all leaves the poll taking votes again.
+        m_keptStopAt.reset();
+        if (Lecture *s = session())
+            s->voteQueue.open();
     }
 }
 
@@ -1204,15 +1208,24 @@ void PollControl::HandleStopPolling_Push()
     // the start's "PollStart" script runs is kept, and the poll stops when the start has ended.
     if (busy()) {
         if (m_pollStartScript
-            && (fw::ticks() >= std::int64_t(m_startPressedAt) + kStopGuardTicks || demographics.autoPoll))
+            && (fw::ticks() >= std::int64_t(m_startPressedAt) + kStopGuardTicks || demographics.autoPoll)) {
+            // The poll ends now, although its stop waits for the start: no vote that comes
+            // later is handed to it, and it is stopped as of now.
+            if (!m_stopKept) {
+                m_keptStopAt = fw::Date::now();
+                if (Lecture *s = session())
+                    s->voteQueue.close();
+            }
             m_stopKept = true;
+        }
         return;
     }
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)
         return;
     m_stopping = true;
-    m_stopPressedAt = fw::Date::now();
+    m_stopPressedAt = m_keptStopAt ? *m_keptStopAt : fw::Date::now();
+    m_keptStopAt.reset();
     // The answer typed in the question-list panel is the correct answer.
     if (panel.shown)
         if (const QString typed = fw::trim(panel.answerField); !typed.isEmpty() && currentPoll())
@@ -1249,6 +1262,9 @@ void PollControl::HandleStopPolling_Push()
     }
     TogglePolling();
     m_stopPressedAt.reset();
+    // What came after a waiting stop's moment reaches the routing as between polls.
+    if (Lecture *stopped = session(); stopped && !app.blnPollStart)
+        stopped->voteQueue.open();
     LetterSelected.clear();
     m_stopping = false;
     if (kill())

@@ -502,6 +502,8 @@ private:
     // carried out when the start road ends. The start's press counts for the stop's guard.
     bool m_pollStartScript = false;
     bool m_stopKept = false;
+    // When the kept stop was pressed (or the countdown ran out): the poll's end.
+    std::optional<fw::Date> m_keptStopAt;
     std::int32_t m_startPressedAt = 0;
     QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word
 };

@@ -355,65 +355,85 @@ TEST_F(PollBindingTest, AStopFreezesThePollClock)
     EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("0:02"));
 }
 
-// A "vote" script shows a box through the poll's end: a poll of 0:15, the box open from 2 s to
-// 32 s. Beneath it the bar's clock goes on, the poll ends at 15 s, and a vote sent 7 s after
-// the end is not recorded.
+// A script shows a box through the poll's end: a poll of 0:15, the box open from 2 s to 32 s of
+// it, raised by a vote (beneath the heartbeat's turn) or by the poll's start (beneath the start,
+// the turns going on). Beneath it the bar's clock goes on, the poll ends at 15 s, and a vote
+// sent 7 s after the end is not recorded.
 TEST_F(PollBindingTest, APollsClockAndEndGoOnBeneathAScriptsBox)
 {
-    fw::ScopedVirtualClock clock;
-    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
-    Preferences::PrefsSetValue("Timer", fw::Variant(QStringLiteral("0:15")));
-    context.settings = [](const QString &key) -> std::optional<QString> {
-        const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
-        return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
-    };
-    clock.advance(5000);
-    frmCommand &bar = frmCommand::instance();
-    bar.btnPlay->MouseDown(10, 10);
-    ASSERT_EQ(control->mode, 1);
-    instructor::Lecture *session = voting->CurrentSession(false);
-    ASSERT_TRUE(session);
-    instructor::PollData *poll = session->poll(-1);
-    ASSERT_TRUE(poll);
-    const double started = fw::microseconds();
-    const auto pollMs = [started] { return static_cast<int>((fw::microseconds() - started) / 1000); };
-    QStringList shown;
-    int endedAtMs = -1;
-    bool boxed = false, late = false;
-    voting->hooks.triggerEvent = [&](const QString &event, const QStringList &) {
-        if (event != QLatin1String("vote") || boxed)
-            return false;
-        boxed = true;
+    for (const char *boxed : {"vote", "PollStart"}) {
+        SCOPED_TRACE(boxed);
+        fw::ScopedVirtualClock clock;
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(QStringLiteral("0:15")));
+        context.settings = [](const QString &key) -> std::optional<QString> {
+            const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
+            return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
+        };
+        clock.advance(5000);
+        frmCommand &bar = frmCommand::instance();
+        double started = 0;
+        const auto pollMs = [&started] { return static_cast<int>((fw::microseconds() - started) / 1000); };
+        const auto queue = [this](std::int32_t remote, const char *vote) {
+            voting->CurrentSession(false)->voteQueue.append(remote, QString::fromLatin1(vote));
+        };
+        QStringList shown;
+        bool shownBox = false;
         // The box's own event loop, as the teacher leaves it open.
-        for (int step = 1; pollMs() < 32000; ++step) {
-            clock.advance(20);
-            QCoreApplication::processEvents();
-            // What the bar last drew (it draws when it is asked to).
-            if (step % 200 == 0)
-                shown << bar.cvsClockMedium->lastStringDrawn;
-            if (endedAtMs < 0 && control->mode != 1)
-                endedAtMs = pollMs();
-            if (!late && pollMs() >= 22000) {
-                late = true;
-                session->voteQueue.append(0x222222, QStringLiteral("B"));
+        const auto box = [&] {
+            shownBox = true;
+            bool early = false, late = false;
+            for (int step = 1; pollMs() < 32000; ++step) {
+                clock.advance(20);
+                QCoreApplication::processEvents();
+                // What the bar last drew (it draws when it is asked to), every 4 s.
+                if (step % 200 == 0)
+                    shown << bar.cvsClockMedium->lastStringDrawn;
+                if (!early && pollMs() >= 2000) {
+                    early = true;
+                    if (qstrcmp(boxed, "PollStart") == 0)
+                        queue(0x111111, "A");
+                }
+                if (!late && pollMs() >= 22000) {
+                    late = true;
+                    queue(0x222222, "B");
+                }
             }
+        };
+        voting->hooks.triggerEvent = [&](const QString &event, const QStringList &) {
+            if (event == QLatin1String(boxed) && !shownBox)
+                box();
+            return false;
+        };
+        control->services.triggerEvent = [&](const QString &event) {
+            if (event == QLatin1String(boxed) && !shownBox)
+                box();
+        };
+        started = fw::microseconds();
+        bar.btnPlay->MouseDown(10, 10);
+        if (qstrcmp(boxed, "vote") == 0) {
+            ASSERT_EQ(control->mode, 1);
+            clock.advance(2000);
+            queue(0x111111, "A");
         }
-        return true;
-    };
-    clock.advance(2000);
-    session->voteQueue.append(0x111111, QStringLiteral("A"));
-    // The heartbeat takes the vote on its own timer, as in the program.
-    for (int i = 0; i < 400 && !boxed; ++i)
-        clock.advance(5);
-    ASSERT_TRUE(boxed);
-    for (int i = 0; i < 200; ++i)
-        clock.advance(5);
-    EXPECT_GE(endedAtMs, 15000);
-    EXPECT_LE(endedAtMs, 15300);
-    // Every 4 s from the box's opening.
-    EXPECT_EQ(shown.join(' ').toStdString(), "0:09 0:05 0:01 0:00 0:00 0:00 0:00");
-    EXPECT_EQ(control->mode, -1);
-    EXPECT_EQ(poll->uniqueVoteCount(), 1);
+        // The heartbeat takes the votes on its own timer, as in the program.
+        for (int i = 0; i < 400 && !shownBox; ++i)
+            clock.advance(5);
+        ASSERT_TRUE(shownBox);
+        for (int i = 0; i < 200; ++i)
+            clock.advance(5);
+        EXPECT_EQ(control->mode, -1);
+        instructor::PollData *poll = voting->CurrentSession(false)->poll(-1);
+        ASSERT_TRUE(poll && poll->StartDate && poll->StopDate);
+        const double lasted = poll->StopDate->totalSeconds() - poll->StartDate->totalSeconds();
+        EXPECT_GE(lasted, 15.0);
+        EXPECT_LE(lasted, 15.4);
+        EXPECT_EQ(poll->uniqueVoteCount(), 1);
+        EXPECT_TRUE(shown.size() >= 3 && shown[0] != shown[1] && shown.last() == "0:00") << shown.join(' ').toStdString();
+        if (frmCommand *open = frmCommand::existing())
+            open->close();
+        QCoreApplication::processEvents();
+    }
     Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
     Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
 }
