@@ -41,9 +41,6 @@ void PollingHeartbeat::heldTurn()
     ProgramState &app = m_voting.context();
     if (!app.blnShowingCommandBar || quittingNow() || kill || killalreadyran || bDontUpdateUI || dontrunuiupdate)
         return;
-    // A turn held inside an exchange with the base leaves the base to that exchange.
-    if (hooks.baseExchangeUnderWay && hooks.baseExchangeUnderWay())
-        return;
     if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
         hooks.repaintClock();
     if (!firstTimeOutCheck() && !app.RunBaseless && baseConnected())

@@ -356,13 +356,16 @@ TEST_F(PollBindingTest, AStopFreezesThePollClock)
 }
 
 // A script shows a box through the poll's end: a poll of 0:15, the box open from 2 s to 32 s of
-// it, raised by a vote (beneath the heartbeat's turn) or by the poll's start (beneath the start,
-// the turns going on). Beneath it the bar's clock goes on, the poll ends at 15 s, and a vote
-// sent 7 s after the end is not recorded.
+// it, raised by a vote (beneath the heartbeat's turn, also one that runs inside the wait of the
+// bar's base reader) or by the poll's start (beneath the start, the turns going on). Beneath it
+// the bar's clock goes on, the poll ends at 15 s, and a vote sent 7 s after the end is not
+// recorded.
 TEST_F(PollBindingTest, APollsClockAndEndGoOnBeneathAScriptsBox)
 {
-    for (const char *boxed : {"vote", "PollStart"}) {
-        SCOPED_TRACE(boxed);
+    const std::pair<const char *, bool> cases[] = {{"vote", false}, {"vote", true}, {"PollStart", false}};
+    for (const auto &[boxed, insideRead] : cases) {
+        SCOPED_TRACE(std::string(boxed) + (insideRead ? " inside a base read" : ""));
+        control->services.readingVotes = [insideRead = insideRead] { return insideRead; };
         fw::ScopedVirtualClock clock;
         Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
         Preferences::PrefsSetValue("Timer", fw::Variant(QStringLiteral("0:15")));
