@@ -1191,6 +1191,10 @@ void PollControl::HandleStopPolling_Push()
     // Nothing to stop: a stop while no poll is open would start one.
     if (!app.blnPollStart && mode != 1)
         return;
+    // A stop met inside a stop's own waits (the web service's end of the poll, a message; the
+    // heartbeat's clock goes on there) is that stop.
+    if (m_stopping)
+        return;
     if (app.blnSelfPacedRunning) {
         app.blnPollStart = false;
         mode = -1;

@@ -351,7 +351,7 @@ void EventScripts::dropInstances()
 
 QString EventScripts::notRunText(const QString &eventName)
 {
-    return QStringLiteral("The \"%1\" script did not run: its last run was stopped and has not ended yet.")
+    return QStringLiteral("The \"%1\" script did not run: its last run has not ended yet.")
         .arg(eventName);
 }
 
