@@ -267,9 +267,13 @@ int main(int argc, char **argv)
     DaviderExtensions link(&hidBindings, context, deviceServices);
     DaviderExtensions::install(&link);
 
-    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once.
-    const auto quitProgram = [&link](int code) {
+    // Quitting ends whatever the link is doing (a base set-up takes seconds) at once, and the
+    // runs of scripts under way (their waits hold the program's stack until they end).
+    std::function<void()> endScriptRuns;
+    const auto quitProgram = [&link, &endScriptRuns](int code) {
         link.quiting = true;
+        if (endScriptRuns)
+            endScriptRuns();
         QCoreApplication::exit(code);
     };
     app.services.quit = quitProgram;
@@ -294,6 +298,11 @@ int main(int argc, char **argv)
     scriptServices.showMessage = [](const QString &text) { DialogUtils::MsgBox(text); };
     scriptServices.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     scriptServices.pump = [] { fw::doEvents(); };
+    // What the teacher is told of a script that did not run comes once the road that raised
+    // the event is free: a vote's event is raised in the middle of a poll's turn.
+    scriptServices.tell = [](const QString &text) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [text] { DialogUtils::MsgBox(text); });
+    };
     // A script holding the program's road shows the busy pointer; the windows still answer.
     scriptServices.showScriptRunning = [](bool running) {
         if (running)
@@ -325,6 +334,10 @@ int main(int argc, char **argv)
     scriptContexts.services.processInstructorVote = [&voting](std::int32_t code) { voting.ProcessInstructorVote(code); };
     bindScriptOutsideCalls(scriptContexts, eventScripts);
     bindScriptMessages(scriptContexts, eventScripts);
+    // A quit ends the runs under way; "SessionStop" still runs at the close. A termination
+    // signal ends them and starts none after.
+    endScriptRuns = [&eventScripts] { eventScripts.endRuns(false); };
+    quitOnSignalsEndingScripts(eventScripts, [quitProgram] { quitProgram(0); });
     scriptContexts.services.debugLog = [&app](int, const QString &line) {
         instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
     };
@@ -482,6 +495,9 @@ int main(int argc, char **argv)
     });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { DaviderExtensions::install(nullptr); });
     const int code = qapp.exec();
+    // Past the event loop no signal or quit reaches the scripts, which go with this function.
+    endScriptRuns = {};
+    fw::quitOnTerminationSignals([] { QCoreApplication::exit(0); });
     if (frmCommand *bar = frmCommand::existing())
         bar->close();
     frmCommand::setPollControl(nullptr);

@@ -89,11 +89,15 @@ LongLivedShell::LongLivedShell(const Environment &variables)
 
 LongLivedShell::~LongLivedShell()
 {
+    // The shell and everything it started go at once: a queued command may ignore SIGTERM, and
+    // what it started in the background is in the shell's group too. The group is signalled
+    // while the shell is still this program's child (not yet reaped), so its number cannot have
+    // been given to another group.
     if (m_process->state() != QProcess::NotRunning) {
         const qint64 pid = m_process->processId();
         if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGTERM);
-        if (!m_process->waitForFinished(1000))
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        else
             m_process->kill();
         m_process->waitForFinished(1000);
     }

@@ -107,6 +107,13 @@ void frmCommand::bindPollControl()
             c->stop();
         getClockObject()->refresh(false);
     };
+    v.clocksGoOn = [this] {
+        if (PollControl *model = pollControl(); model && model->mode == 1) {
+            getClockObject()->refresh(false);
+            getCountObject()->refresh(false);
+        }
+        syncDelayedClose();
+    };
     v.countdownChanged = [this](std::int32_t duration) {
         for (CountdownClock *c : {cvsClockSmall, cvsClockMedium, cvsClockLarge})
             c->duration = duration;

@@ -39,25 +39,38 @@ public:
     bool empty() const { return m_entries.empty(); }
     const QueuedVote &at(std::int32_t index) const { return m_entries.at(std::size_t(index)); }
     const std::vector<QueuedVote> &entries() const { return m_entries; }
-    // The next entry not yet handed on, counted as handed on; none when all have been.
+    // The next entry not yet handed on, counted as handed on; none when all have been, or
+    // when the rest came after the queue was closed.
     const QueuedVote *takeNext()
     {
-        if (handedOn < 0 || handedOn >= count())
+        if (handedOn < 0 || handedOn >= count() || (m_closedAt >= 0 && handedOn >= m_closedAt))
             return nullptr;
         return &m_entries[std::size_t(handedOn++)];
     }
+    // The poll ended while its stop has to wait (its start's script still runs): what is
+    // queued from now on came after its end and is not handed on until the queue is opened
+    // again, once the poll has stopped.
+    void close()
+    {
+        if (m_closedAt < 0)
+            m_closedAt = count();
+    }
+    void open() { m_closedAt = -1; }
+    bool closed() const { return m_closedAt >= 0; }
     std::int32_t waiting() const { return count() - handedOn; }
     // A poll starts: no entries, none handed on.
     void reset()
     {
         m_entries.clear();
         handedOn = 0;
+        m_closedAt = -1;
     }
 
     std::int32_t handedOn = 0;
 
 private:
     std::vector<QueuedVote> m_entries;
+    std::int32_t m_closedAt = -1;
 };
 
 class DeviceServices {

@@ -127,6 +127,10 @@ PollControl::PollControl(Voting &voting, Services s, View v)
             view.showStoppedState(true);
     };
     h.stopPolling = [this] { HandleStopPolling_Push(); };
+    h.clocksGoOn = [this] {
+        if (view.clocksGoOn)
+            view.clocksGoOn();
+    };
     h.selfPacedClockCountsUp = [this] {
         clock.start(0, 0);
         if (view.selfPacedCountsUp)
@@ -362,6 +366,10 @@ void PollControl::HandleStartPolling_Push()
     if (std::exchange(m_stopKept, false)) {
         ButtonClickTick = std::numeric_limits<std::int32_t>::min() / 2;
         HandleStopPolling_Push();
+        // A stop that was refused after all leaves the poll taking votes again.
+        m_keptStopAt.reset();
+        if (Lecture *s = session())
+            s->voteQueue.open();
     }
 }
 
@@ -1183,6 +1191,10 @@ void PollControl::HandleStopPolling_Push()
     // Nothing to stop: a stop while no poll is open would start one.
     if (!app.blnPollStart && mode != 1)
         return;
+    // A stop met inside a stop's own waits (the web service's end of the poll, a message; the
+    // heartbeat's clock goes on there) is that stop.
+    if (m_stopping)
+        return;
     if (app.blnSelfPacedRunning) {
         app.blnPollStart = false;
         mode = -1;
@@ -1200,15 +1212,24 @@ void PollControl::HandleStopPolling_Push()
     // the start's "PollStart" script runs is kept, and the poll stops when the start has ended.
     if (busy()) {
         if (m_pollStartScript
-            && (fw::ticks() >= std::int64_t(m_startPressedAt) + kStopGuardTicks || demographics.autoPoll))
+            && (fw::ticks() >= std::int64_t(m_startPressedAt) + kStopGuardTicks || demographics.autoPoll)) {
+            // The poll ends now, although its stop waits for the start: no vote that comes
+            // later is handed to it, and it is stopped as of now.
+            if (!m_stopKept) {
+                m_keptStopAt = fw::Date::now();
+                if (Lecture *s = session())
+                    s->voteQueue.close();
+            }
             m_stopKept = true;
+        }
         return;
     }
     ButtonClickTick = fw::ticks();
     if (app.blnPlayAsSat)
         return;
     m_stopping = true;
-    m_stopPressedAt = fw::Date::now();
+    m_stopPressedAt = m_keptStopAt ? *m_keptStopAt : fw::Date::now();
+    m_keptStopAt.reset();
     // The answer typed in the question-list panel is the correct answer.
     if (panel.shown)
         if (const QString typed = fw::trim(panel.answerField); !typed.isEmpty() && currentPoll())
@@ -1245,6 +1266,9 @@ void PollControl::HandleStopPolling_Push()
     }
     TogglePolling();
     m_stopPressedAt.reset();
+    // What came after a waiting stop's moment reaches the routing as between polls.
+    if (Lecture *stopped = session(); stopped && !app.blnPollStart)
+        stopped->voteQueue.open();
     LetterSelected.clear();
     m_stopping = false;
     if (kill())

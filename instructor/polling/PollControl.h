@@ -240,6 +240,8 @@ public:
         std::function<void()> clockStopped;
         // A running countdown got more or less time: its new duration in seconds.
         std::function<void(std::int32_t duration)> countdownChanged;
+        // The clocks and counters follow the model (the heartbeat's clock while its turn waits).
+        std::function<void()> clocksGoOn;
     };
 
     // A question of the course's question list as the panel holds it.
@@ -504,6 +506,8 @@ private:
     // carried out when the start road ends. The start's press counts for the stop's guard.
     bool m_pollStartScript = false;
     bool m_stopKept = false;
+    // When the kept stop was pressed (or the countdown ran out): the poll's end.
+    std::optional<fw::Date> m_keptStopAt;
     std::int32_t m_startPressedAt = 0;
     QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word
 };

@@ -18,10 +18,35 @@
 PollingHeartbeat::PollingHeartbeat(Voting &voting, BaseDisplayQueue &display, BaseDisplayComposer &composer,
                                    Hooks h)
     : hooks(std::move(h))
+    , m_heldTurnClock(fw::Timer::Mode::Off, heldTurnMs)
     , m_voting(voting)
     , m_display(display)
     , m_composer(composer)
 {
+    m_heldTurnClock.setAction([this] {
+        if (m_turnDepth == 0) {
+            // Turns come every few milliseconds while they run; once they have stopped the
+            // clock is not needed.
+            if (std::int64_t(fw::ticks()) - m_turnEnded > 60)
+                m_heldTurnClock.setMode(fw::Timer::Mode::Off);
+            return;
+        }
+        if (std::int64_t(fw::ticks()) - m_turnStarted >= heldTurnMs * 60 / 1000)
+            heldTurn();
+    });
+}
+
+void PollingHeartbeat::heldTurn()
+{
+    ProgramState &app = m_voting.context();
+    if (!app.blnShowingCommandBar || quittingNow() || kill || killalreadyran || bDontUpdateUI || dontrunuiupdate)
+        return;
+    if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
+        hooks.repaintClock();
+    if (!firstTimeOutCheck() && !app.RunBaseless && baseConnected())
+        (void)secondTimeOutCheck();
+    if (hooks.clocksGoOn)
+        hooks.clocksGoOn();
 }
 
 bool PollingHeartbeat::quittingNow() const { return hooks.quitting && hooks.quitting(); }
@@ -46,6 +71,24 @@ bool PollingHeartbeat::timerModeUp() const
 
 bool PollingHeartbeat::UIUpdate()
 {
+    struct Turn {
+        PollingHeartbeat &h;
+        explicit Turn(PollingHeartbeat &heartbeat) : h(heartbeat)
+        {
+            if (h.m_turnDepth++ == 0) {
+                h.m_turnStarted = fw::ticks();
+                if (!h.m_heldTurnClock.isRunning()) {
+                    h.m_heldTurnClock.setMode(fw::Timer::Mode::Multiple);
+                    h.m_heldTurnClock.setEnabled(true);
+                }
+            }
+        }
+        ~Turn()
+        {
+            if (--h.m_turnDepth == 0)
+                h.m_turnEnded = fw::ticks();
+        }
+    } turn(*this);
     ProgramState &app = m_voting.context();
     if (!app.blnShowingCommandBar)
         return true;

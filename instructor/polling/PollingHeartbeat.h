@@ -7,6 +7,7 @@
 //
 // The command bar's controls, the base link and the other timers' work are Hooks (empty =
 // not there); the turn's own state is the members named after the command bar's properties.
+#include "framework/rt/Timer.h"
 #include "instructor/app/FadeTimer.h"
 #include "instructor/session/webpolling.h"
 
@@ -44,6 +45,9 @@ public:
         // The self-paced clock starts counting up and "TimerRunPopup" is enabled.
         std::function<void()> selfPacedClockCountsUp;
         std::function<void()> stopPolling; // HandleStopPolling_Push
+        // The bar redraws its clocks and counters from the model (a turn of the clock alone,
+        // while the heartbeat's own turn waits beneath a box or a question).
+        std::function<void()> clocksGoOn;
         // An automatic run of demographic questions stands at a question that is not its last.
         std::function<bool()> demographicRunMidway;
 
@@ -121,6 +125,14 @@ public:
     // Stops the poll and closes the command bar, once.
     void RunKill();
 
+    // A turn waits beneath something that runs the events for a while (a script's box, the
+    // scripts' question, a script that waits or computes): the heartbeat's own timer cannot
+    // turn again until it returns. Meanwhile its clock goes on alone, every heldTurnMs: the
+    // clocks are redrawn and a countdown that ran out stops the poll then, as a turn would.
+    static constexpr int heldTurnMs = 100;
+    void heldTurn();
+    bool inTurn() const { return m_turnDepth > 0; }
+
     // The stepped drain of an older base: runs while the poll is open, handing on
     // "slowprocessnum" queued votes per pass (51 once the queue has stood still for a second
     // with more than 20 votes), asking and reading the base on alternate passes and giving the
@@ -155,6 +167,10 @@ private:
     // starts the answers' marks afresh.
     const instructor::PollData *m_webTickPoll = nullptr;
     int m_webTickAnswers = 0;
+    int m_turnDepth = 0;
+    std::int32_t m_turnStarted = 0;
+    std::int32_t m_turnEnded = 0;
+    fw::Timer m_heldTurnClock;
     Voting &m_voting;
     BaseDisplayQueue &m_display;
     BaseDisplayComposer &m_composer;

@@ -2,6 +2,7 @@
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "framework/rt/TerminationSignals.h"
 #include "instructor/scripting/ScriptContext.h"
 
 #include <QStandardPaths>
@@ -64,4 +65,13 @@ void bindScriptMessages(instructor::ScriptContexts &contexts, instructor::EventS
         scripts.stopScripts();
         return true;
     };
+}
+
+void quitOnSignalsEndingScripts(instructor::EventScripts &scripts, std::function<void()> quit)
+{
+    fw::quitOnTerminationSignals([&scripts, quit = std::move(quit)] {
+        scripts.endRuns(true);
+        if (quit)
+            quit();
+    });
 }

@@ -6,6 +6,8 @@
 // a running script's outside calls go through. main.cpp and the wiring tests call these.
 #include "instructor/scripting/EventScripts.h"
 
+#include <functional>
+
 namespace instructor {
 class ScriptContexts;
 }
@@ -18,3 +20,7 @@ void bindScriptOutsideCalls(instructor::ScriptContexts &contexts, instructor::Ev
 // A script's message box, with "OK" (Return, Escape) and "Stop Scripts", which stops the
 // course's scripts as they are now: a script that keeps raising boxes never holds the teacher.
 void bindScriptMessages(instructor::ScriptContexts &contexts, instructor::EventScripts &scripts);
+// Ctrl+C, `kill` and the desktop session's end quit the program through `quit`, the runs of the
+// course's scripts under way ended first and none started after: the program goes at once
+// instead of at a script's limit, and a command a script waits for is killed as its run ends.
+void quitOnSignalsEndingScripts(instructor::EventScripts &scripts, std::function<void()> quit);

@@ -73,8 +73,29 @@ void EventScript::Event_RuntimeError(int line, const QString &message)
 // ----------------------------------------------------------------------------- the store
 
 EventScripts::EventScripts(Services services, ScriptContexts &contexts)
-    : m_services(std::move(services)), m_contexts(contexts), m_runningNotice(fw::Timer::Mode::Off, runningNoticeMs)
+    : m_services(std::move(services)), m_contexts(contexts), m_runningNotice(fw::Timer::Mode::Off, runningNoticeMs),
+      m_queuedVotesCheck(fw::Timer::Mode::Off, queuedVotesCheckMs)
 {
+    m_queuedVotesCheck.setAction([this] {
+        EventScript *script = cachedInstance(QStringLiteral("vote"));
+        if (m_voteQueue.empty() || !script || m_runsEnded) {
+            m_queuedVotesCheck.setMode(fw::Timer::Mode::Off);
+            return;
+        }
+        if (script->isRunning() || script->abandonedRunEnding())
+            return;
+        m_queuedVotesCheck.setMode(fw::Timer::Mode::Off);
+        struct Depth {
+            EventScripts &owner;
+            explicit Depth(EventScripts &o) : owner(o) { ++owner.m_triggerDepth; }
+            ~Depth()
+            {
+                if (--owner.m_triggerDepth == 0)
+                    owner.sweepDropped();
+            }
+        } depth(*this);
+        runQueuedVotes(*script);
+    });
     m_runningNotice.setAction([this] {
         if (m_runDepth > 0 && !m_runningShown && m_services.showScriptRunning) {
             m_runningShown = true;
@@ -322,7 +343,45 @@ void EventScripts::dropInstances()
     for (auto &[name, script] : m_instances)
         m_dropped.push_back(std::move(script));
     m_instances.clear();
+    // Votes that waited for the script of content that is gone do not run it.
+    if (!m_voteQueue.empty() && !m_runsEnded)
+        tellNotRun(QStringLiteral("vote"), votesNotRunText());
     m_voteQueue.clear();
+}
+
+QString EventScripts::notRunText(const QString &eventName)
+{
+    return QStringLiteral("The \"%1\" script did not run: its last run has not ended yet.")
+        .arg(eventName);
+}
+
+QString EventScripts::votesNotRunText()
+{
+    return QStringLiteral("Some votes did not run the \"vote\" script: the course's scripts were stopped or "
+                          "changed, or too many votes waited for its last run to end.");
+}
+
+void EventScripts::tellNotRun(const QString &eventName, const QString &text)
+{
+    const QString key = m_loadedCourse + QLatin1Char('\n') + eventName.toCaseFolded();
+    if (m_toldNotRun.contains(key))
+        return;
+    m_toldNotRun.insert(key);
+    if (m_services.logError)
+        m_services.logError(text);
+    if (m_services.tell)
+        m_services.tell(text);
+    else if (m_services.showMessage)
+        m_services.showMessage(text);
+}
+
+bool EventScripts::droppedRunGoesOn(const QString &eventName) const
+{
+    // Only the course's own event: another course's scripts are other content.
+    return std::any_of(m_dropped.begin(), m_dropped.end(), [&](const std::unique_ptr<EventScript> &dropped) {
+        return (dropped->isRunning() || dropped->abandonedRunEnding()) && dropped->course == m_loadedCourse
+               && dropped->name.compare(eventName, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void EventScripts::sweepDropped()
@@ -401,6 +460,7 @@ QString EventScripts::runnableSource(const QString &eventName) const
 EventScript *EventScripts::makeInstance(const QString &eventName, const QString &source)
 {
     auto script = std::make_unique<EventScript>(*this, eventName);
+    script->course = m_loadedCourse;
     ScriptContext &context = m_contexts.instance(eventName);
     script->setSource(source);
     script->setContext(&context);
@@ -452,7 +512,7 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const QString
 EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dictionary *properties)
 {
     // While the teacher is being asked, nothing runs and the store stays as the question shows it.
-    if (m_asking)
+    if (m_asking || m_ending)
         return nullptr;
     refresh();
     EventScript *script = cachedInstance(eventName);
@@ -460,12 +520,10 @@ EventScript *EventScripts::eventInstance(const QString &eventName, const fw::Dic
         const QString source = runnableSource(eventName);
         if (source.isEmpty())
             return nullptr;
-        // A dropped run of this event that is still going, or still ending after it was
+        // A dropped run of this course's event that is still going, or still ending after it was
         // abandoned, is not joined by a second one.
-        for (const auto &dropped : m_dropped)
-            if ((dropped->isRunning() || dropped->abandonedRunEnding())
-                && dropped->name.compare(eventName, Qt::CaseInsensitive) == 0)
-                return nullptr;
+        if (droppedRunGoesOn(eventName))
+            return nullptr;
         const QByteArray key = consentKey();
         if (!scriptsAllowed() || consentKey() != key)
             return nullptr;
@@ -500,6 +558,7 @@ void EventScripts::runOnce(EventScript &script)
                 owner.m_services.showScriptRunning(false);
         }
     } notice(*this);
+    m_toldNotRun.remove(script.course + QLatin1Char('\n') + script.name.toCaseFolded());
     script.lastStartTime = fw::ticks();
     script.run();
     script.lastEndTime = fw::ticks();
@@ -524,30 +583,61 @@ bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &a
     }
     auto properties = pairs(arguments);
     EventScript *script = eventInstance(eventName, properties.get());
-    if (!script)
+    if (!script) {
+        if (!m_asking && !m_ending && droppedRunGoesOn(eventName))
+            tellNotRun(eventName, notRunText(eventName));
         return false;
-    if (script->isRunning()) {
-        // One run per event: a vote waits its turn with its own values; anything else is
-        // skipped.
-        if (script->name.compare(QLatin1String("vote"), Qt::CaseInsensitive) == 0
-            && static_cast<int>(m_voteQueue.size()) < maxQueuedVotes)
+    }
+    const bool vote = script->name.compare(QLatin1String("vote"), Qt::CaseInsensitive) == 0;
+    // One run per event: a vote waits its turn with its own values (also behind the votes that
+    // wait for the end of an abandoned run); anything else is skipped.
+    if (script->isRunning() || (vote && (script->abandonedRunEnding() || !m_voteQueue.empty()))) {
+        if (!vote)
+            return false;
+        if (static_cast<int>(m_voteQueue.size()) < maxQueuedVotes)
             m_voteQueue.push_back(properties ? std::move(properties) : std::make_unique<fw::Dictionary>());
+        else
+            tellNotRun(eventName, votesNotRunText());
+        if (!script->isRunning())
+            runQueuedVotes(*script);
+        return false;
+    }
+    // A run of the instance that was abandoned at its end and is still ending on its thread: this
+    // one does not run, and does not read as run.
+    if (script->abandonedRunEnding()) {
+        const QString text = notRunText(script->name);
+        script->ScriptError(text);
+        tellNotRun(script->name, text);
         return false;
     }
     if (minimumInterval > 0
         && fw::ticks() < minimumInterval + std::max(script->lastStartTime, script->lastEndTime))
         return false;
     runOnce(*script);
-    if (eventName.compare(QLatin1String("vote"), Qt::CaseInsensitive) == 0) {
-        // The votes that waited run on the same content only.
-        while (!m_voteQueue.empty() && isCurrent(script)) {
-            auto next = std::move(m_voteQueue.front());
-            m_voteQueue.pop_front();
-            refreshProperties(*script, next.get());
-            runOnce(*script);
-        }
-    }
+    if (vote)
+        runQueuedVotes(*script);
     return true;
+}
+
+void EventScripts::runQueuedVotes(EventScript &script)
+{
+    // The votes that waited run on the same content only, in the order they came.
+    while (!m_voteQueue.empty() && isCurrent(&script) && !m_runsEnded) {
+        if (script.isRunning())
+            return; // a run further out takes them
+        if (script.abandonedRunEnding()) {
+            // They run once its last run has ended on its thread.
+            if (!m_queuedVotesCheck.isRunning()) {
+                m_queuedVotesCheck.setMode(fw::Timer::Mode::Multiple);
+                m_queuedVotesCheck.setEnabled(true);
+            }
+            return;
+        }
+        auto next = std::move(m_voteQueue.front());
+        m_voteQueue.pop_front();
+        refreshProperties(script, next.get());
+        runOnce(script);
+    }
 }
 
 // ----------------------------------------------------------------------------- consent
@@ -640,6 +730,20 @@ bool EventScripts::consentHolds()
         return false;
     refresh();
     return m_agreed.contains(consentKey());
+}
+
+void EventScripts::endRuns(bool refuseMore)
+{
+    const QString ended = QStringLiteral("the program is ending");
+    for (auto &[name, script] : m_instances)
+        if (script->isRunning())
+            script->stop(ended);
+    for (const auto &script : m_dropped)
+        if (script->isRunning())
+            script->stop(ended);
+    m_voteQueue.clear();
+    m_runsEnded = true;
+    m_ending = m_ending || refuseMore;
 }
 
 void EventScripts::stopScripts()

@@ -55,6 +55,9 @@ public:
     QString resultMessage;
     bool runtimeError = false;
 
+    // The course folder whose content the instance was made from.
+    QString course;
+
     bool hadError() const { return compileError || runtimeError; }
     void ScriptError(const QString &message);
 
@@ -81,6 +84,10 @@ public:
         std::function<void(const QString &text)> logError;
         // Lets the event loop turn while a script runs for a long time.
         std::function<void()> pump;
+        // Tells the teacher something without holding the caller (the program shows it once the
+        // event loop is free; a script's event may be raised in the middle of a poll's turn).
+        // Empty: showMessage.
+        std::function<void(const QString &text)> tell;
         // Shows (true) that a script holds the program's road, once a run has gone on for
         // longer than runningNoticeMs, and takes that away (false) when the run ends.
         std::function<void(bool running)> showScriptRunning;
@@ -97,6 +104,11 @@ public:
     };
 
     static constexpr int maxQueuedVotes = 10000;
+    // How often votes that wait for the end of an abandoned "vote" run look whether it has ended.
+    static constexpr int queuedVotesCheckMs = 50;
+    // What the teacher is told, once per event, when its script does not run.
+    static QString notRunText(const QString &eventName);
+    static QString votesNotRunText();
     static constexpr int runningNoticeMs = 500;
     // A scripts file larger than this is not read.
     static constexpr qint64 maxScriptsFileBytes = 8 * 1024 * 1024;
@@ -130,6 +142,12 @@ public:
     // The teacher stops the course's scripts from one of their boxes: the content as it is is
     // refused for this run and forgotten as agreed to, so the next start asks again.
     void stopScripts();
+    // The program is ending (a quit, a termination signal): every run under way ends now, as at
+    // its limit, and the votes waiting for the "vote" script are not run; the teacher's consent
+    // is kept. With refuseMore no run starts afterwards either (a signal's end is at once; a
+    // quit of the teacher's still runs "SessionStop" at the close).
+    void endRuns(bool refuseMore);
+    bool ending() const { return m_ending; }
     // The outside calls (shell, web, keys, votes) that a source names. A script reaches an
     // outside call only by a name its source writes (in any case), so what the consent
     // question lists is all it can reach.
@@ -163,6 +181,14 @@ private:
     bool isCurrent(const EventScript *script);
     void refreshProperties(EventScript &script, const fw::Dictionary *properties);
     void runOnce(EventScript &script);
+    // Runs the votes that wait, in order, while the "vote" instance can run them; when its last
+    // abandoned run is still ending they wait for its end.
+    void runQueuedVotes(EventScript &script);
+    // Whether a dropped instance of the event, for the course read, is still running or its
+    // abandoned run still ending.
+    bool droppedRunGoesOn(const QString &eventName) const;
+    // Once per event and course until the event runs again: the log and the teacher are told.
+    void tellNotRun(const QString &eventName, const QString &text);
     void sweepDropped();
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
     QByteArray consentKey() const { return m_loadedCourse.toUtf8() + '\n' + m_digest; }
@@ -194,6 +220,12 @@ private:
     QSet<QByteArray> m_agreed;
     QSet<QByteArray> m_refused;
     bool m_asking = false;
+    // endRuns: the runs under way were ended for the program's end; refused: none starts now.
+    bool m_runsEnded = false;
+    bool m_ending = false;
+    // Events (course and name) whose not running the teacher has been told of.
+    QSet<QString> m_toldNotRun;
+    fw::Timer m_queuedVotesCheck;
     // What the store as read gives each event: the holder of its source, and each holder's
     // source (events linked to one source share its text).
     mutable QHash<QString, QString> m_holders;

@@ -17,6 +17,8 @@
 #include "instructor/app/CountdownClock.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/Voting.h"
+#include "instructor/session/Lecture.h"
+#include "instructor/session/PollData.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "instructor/ui/InstructorUI.h"
 
@@ -353,6 +355,92 @@ TEST_F(PollBindingTest, AStopFreezesThePollClock)
     EXPECT_EQ(bar.cvsClockMedium->lastStringDrawn, QStringLiteral("0:02"));
 }
 
+// A script shows a box through the poll's end: a poll of 0:15, the box open from 2 s to 32 s of
+// it, raised by a vote (beneath the heartbeat's turn, also one that runs inside the wait of the
+// bar's base reader) or by the poll's start (beneath the start, the turns going on). Beneath it
+// the bar's clock goes on, the poll ends at 15 s, and a vote sent 7 s after the end is not
+// recorded.
+TEST_F(PollBindingTest, APollsClockAndEndGoOnBeneathAScriptsBox)
+{
+    const std::pair<const char *, bool> cases[] = {{"vote", false}, {"vote", true}, {"PollStart", false}};
+    for (const auto &[boxed, insideRead] : cases) {
+        SCOPED_TRACE(std::string(boxed) + (insideRead ? " inside a base read" : ""));
+        control->services.readingVotes = [insideRead = insideRead] { return insideRead; };
+        fw::ScopedVirtualClock clock;
+        Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Down")));
+        Preferences::PrefsSetValue("Timer", fw::Variant(QStringLiteral("0:15")));
+        context.settings = [](const QString &key) -> std::optional<QString> {
+            const fw::Variant v = Preferences::PrefsValue(key, fw::Variant());
+            return v.isNil() ? std::nullopt : std::optional<QString>(v.toText());
+        };
+        clock.advance(5000);
+        frmCommand &bar = frmCommand::instance();
+        double started = 0;
+        const auto pollMs = [&started] { return static_cast<int>((fw::microseconds() - started) / 1000); };
+        const auto queue = [this](std::int32_t remote, const char *vote) {
+            voting->CurrentSession(false)->voteQueue.append(remote, QString::fromLatin1(vote));
+        };
+        QStringList shown;
+        bool shownBox = false;
+        // The box's own event loop, as the teacher leaves it open.
+        const auto box = [&] {
+            shownBox = true;
+            bool early = false, late = false;
+            for (int step = 1; pollMs() < 32000; ++step) {
+                clock.advance(20);
+                QCoreApplication::processEvents();
+                // What the bar last drew (it draws when it is asked to), every 4 s.
+                if (step % 200 == 0)
+                    shown << bar.cvsClockMedium->lastStringDrawn;
+                if (!early && pollMs() >= 2000) {
+                    early = true;
+                    if (qstrcmp(boxed, "PollStart") == 0)
+                        queue(0x111111, "A");
+                }
+                if (!late && pollMs() >= 22000) {
+                    late = true;
+                    queue(0x222222, "B");
+                }
+            }
+        };
+        voting->hooks.triggerEvent = [&](const QString &event, const QStringList &) {
+            if (event == QLatin1String(boxed) && !shownBox)
+                box();
+            return false;
+        };
+        control->services.triggerEvent = [&](const QString &event) {
+            if (event == QLatin1String(boxed) && !shownBox)
+                box();
+        };
+        started = fw::microseconds();
+        bar.btnPlay->MouseDown(10, 10);
+        if (qstrcmp(boxed, "vote") == 0) {
+            ASSERT_EQ(control->mode, 1);
+            clock.advance(2000);
+            queue(0x111111, "A");
+        }
+        // The heartbeat takes the votes on its own timer, as in the program.
+        for (int i = 0; i < 400 && !shownBox; ++i)
+            clock.advance(5);
+        ASSERT_TRUE(shownBox);
+        for (int i = 0; i < 200; ++i)
+            clock.advance(5);
+        EXPECT_EQ(control->mode, -1);
+        instructor::PollData *poll = voting->CurrentSession(false)->poll(-1);
+        ASSERT_TRUE(poll && poll->StartDate && poll->StopDate);
+        const double lasted = poll->StopDate->totalSeconds() - poll->StartDate->totalSeconds();
+        EXPECT_GE(lasted, 15.0);
+        EXPECT_LE(lasted, 15.4);
+        EXPECT_EQ(poll->uniqueVoteCount(), 1);
+        EXPECT_TRUE(shown.size() >= 3 && shown[0] != shown[1] && shown.last() == "0:00") << shown.join(' ').toStdString();
+        if (frmCommand *open = frmCommand::existing())
+            open->close();
+        QCoreApplication::processEvents();
+    }
+    Preferences::PrefsSetValue("TimerMode", fw::Variant(QStringLiteral("Up")));
+    Preferences::PrefsSetValue("Timer", fw::Variant(QString()));
+}
+
 // The bar's buttons carry their help tags as tool tips, shown although the bar never takes
 // the focus.
 TEST_F(PollBindingTest, TheBarsButtonsShowTheirHelpTags)
@@ -560,3 +648,4 @@ TEST_F(PollBindingTest, TheBarsOpeningRunsAPreparedSelfPacedTestOnce)
 }
 
 } // namespace
+

@@ -316,6 +316,27 @@ TEST_F(PollControlTest, AWebStopTellsTheTeacherOnceWhenWebVotesMayBeLost)
     EXPECT_EQ(ended, QList<int>({1, 2, 3, 4, 5}));
 }
 
+// The stop's wait for the web service's end of the poll runs the events: a stop met there (the
+// heartbeat's time-out check, the remote's stop key) past the press guard is that same stop.
+TEST_F(PollControlTest, AStopMetInsideTheStopsOwnWaitIsThatStop)
+{
+    settings[QStringLiteral("EnableWebVoting")] = QStringLiteral("TRUE");
+    QList<int> ended;
+    control->services.webEndPoll = [&](int number) {
+        ended << number;
+        if (ended.size() == 1) {
+            clock.advance(5000);
+            control->HandleStopPolling_Push();
+        }
+        return std::optional<int>(0);
+    };
+    start();
+    stop();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_EQ(ended, QList<int>({1}));
+    EXPECT_EQ(scripts.count(QStringLiteral("PollEnd")), 1);
+}
+
 // ---- the end of the class session -----------------------------------------------------------------
 
 TEST_F(PollControlTest, EndingTheClassSavesOnceAndMakesNothing)

@@ -5,6 +5,8 @@
 #include "instructor/program/ScriptConsentWiring.h"
 
 #include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
+#include "framework/rt/TerminationSignals.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/session/InstructorContext.h"
 #include "instructor/program/tests/CourseProgram.h"
@@ -14,7 +16,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
 
 #include <memory>
 #include <optional>
@@ -311,4 +318,57 @@ TEST(ScriptConsentWiring, TheTeacherStopsAScriptThatKeepsRaisingBoxesFromTheBox)
         EXPECT_EQ(answers.shown().size(), 1u);
     }
     EXPECT_FALSE(f.ran());
+}
+
+TEST(ScriptConsentWiring, ATerminationSignalEndsTheRunUnderWayAtOnceAndStartsNoOther)
+{
+    // A "PollStart" that loops, or that waits for a command which ignores SIGTERM and keeps a
+    // child in the background: SIGTERM during the run ends it at once (its limit is 30 s), the
+    // program quits, nothing the command started is left and no further script runs.
+    struct Case {
+        const char *name;
+        const char *source; // %1: a file for the pid of what the command started
+    };
+    const Case cases[] = {
+        {"a loop", "while true do end"},
+        {"a command", "ExecuteCommand([[trap '' TERM; sleep 600 & echo $! > '%1'; wait]])"},
+    };
+    for (const Case &c : cases) {
+        ScriptedCourse f;
+        f.services.pump = [] { fw::doEvents(); };
+        f.restart();
+        const QString pidFile = f.program.dir.file("outside/pid");
+        f.write("A", plist(entry("PollStart", QString::fromLatin1(c.source).replace("%1", pidFile))
+                           + entry("SessionStop", f.hostile())));
+        f.open("A");
+        int quits = 0;
+        quitOnSignalsEndingScripts(*f.scripts, [&] { ++quits; });
+        ScriptedAnswers answers;
+        answers.then("Run Scripts");
+        QTimer::singleShot(300, [] { std::raise(SIGTERM); });
+        QElapsedTimer took;
+        took.start();
+        f.scripts->TriggeredEvent("PollStart", 0);
+        EXPECT_LT(took.elapsed(), 5000) << c.name;
+        EXPECT_EQ(quits, 1) << c.name;
+        EXPECT_FALSE(f.scripts->TriggeredEvent("SessionStop", 0)) << c.name;
+        EXPECT_FALSE(f.ran()) << c.name;
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const pid_t started = static_cast<pid_t>(file.readAll().trimmed().toInt());
+            bool gone = false;
+            for (int i = 0; i < 200 && !gone && started > 0; ++i) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(started));
+                gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+                if (!gone)
+                    QThread::msleep(10);
+            }
+            EXPECT_TRUE(gone) << c.name;
+            if (!gone)
+                ::kill(started, SIGKILL);
+        }
+        fw::quitOnTerminationSignals({});
+    }
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, SIG_DFL);
 }

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <chrono>
@@ -254,6 +256,90 @@ TEST(EventScriptRunner, ACourseOpenedAgainStartsNoSecondRunWhileTheAbandonedOneE
         30);
     ASSERT_TRUE(r.has_value()) << "hung";
     EXPECT_EQ(*r, "1 run, at most 1 abandoned");
+}
+
+TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsRun)
+{
+    // A run that enters one long step (a resize of colliding keys: seconds for 2^17 keys, a
+    // fraction of one for 2^15) is abandoned at its limit and ends on its thread later.
+    const auto step = [](int bits) {
+        return QStringLiteral("local t, m = {}, (1 << %1) - 1 for i = 1, 1 << %1 do t[i * m] = true end").arg(bits);
+    };
+    const auto limit = [](instructor::EventScript *script) {
+        script->timeLimitMicroseconds = 50e3;
+        script->graceMicroseconds = 50e3;
+    };
+    struct Case {
+        const char *name;
+        std::function<std::string(Fixture &)> run;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a burst of poll starts behind it: told once, none reads as run",
+         [&](Fixture &f) {
+             f.write(plist(entry("PollStart", step(17))));
+             instructor::EventScript *script = f.scripts->eventInstance("PollStart", nullptr);
+             limit(script);
+             f.scripts->TriggeredEvent("PollStart", 0);
+             if (!script->abandonedRunEnding())
+                 return std::string("not abandoned");
+             int ran = 0;
+             for (int i = 0; i < 200; ++i)
+                 ran += f.scripts->TriggeredEvent("PollStart", 0) ? 1 : 0;
+             return std::to_string(ran) + " ran|" + f.boxes.join('|').toStdString() + "|"
+                    + (script->hadError() ? script->resultMessage.toStdString() : "no error");
+         },
+         "0 ran|" + EventScripts::notRunText("PollStart").toStdString() + "|"
+             + EventScripts::notRunText("PollStart").toStdString()},
+        {"another course's event runs; the course's own is refused and told",
+         [&](Fixture &f) {
+             f.write(plist(entry("PollStart", step(17))));
+             limit(f.scripts->eventInstance("PollStart", nullptr));
+             f.scripts->TriggeredEvent("PollStart", 0);
+             f.course = QStringLiteral("Other");
+             f.dir.write("Other/Scripts.plist", plist(entry("PollStart", "print('other')")));
+             const bool other = f.scripts->TriggeredEvent("PollStart", 0);
+             f.course = QStringLiteral("Course");
+             const bool again = f.scripts->TriggeredEvent("PollStart", 0);
+             return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
+                    + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
+         },
+         "other ran, refused|1:other|" + EventScripts::notRunText("PollStart").toStdString()},
+        {"votes that waited behind it run once it has ended, in order",
+         [&](Fixture &f) {
+             f.write(plist(entry("vote", "print(receivedVote()) if receivedVote() == 'A' then " + step(15) + " end")));
+             limit(f.scripts->eventInstance("vote", nullptr));
+             int sent = 0;
+             f.onPump = [&] {
+                 if (sent < 2)
+                     f.scripts->TriggeredEvent("vote", {"receivedVote", QString(QChar('B' + sent++))}, 0);
+             };
+             f.scripts->TriggeredEvent("vote", {"receivedVote", "A"}, 0);
+             f.onPump = nullptr;
+             const int waiting = f.scripts->queuedVotes();
+             f.scripts->TriggeredEvent("vote", {"receivedVote", "D"}, 0);
+             QElapsedTimer t;
+             t.start();
+             while (f.scripts->queuedVotes() > 0 && t.elapsed() < 40000) {
+                 f.clock.advance(EventScripts::queuedVotesCheckMs);
+                 QCoreApplication::processEvents();
+                 QThread::msleep(5);
+             }
+             return std::to_string(waiting) + " waited|" + f.logged.join(',').toStdString() + "|"
+                    + f.boxes.join('|').toStdString();
+         },
+         "2 waited|1:A,1:B,1:C,1:D|"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> r = inWatchedChild(
+            [&] {
+                Fixture f;
+                return c.run(f);
+            },
+            60);
+        ASSERT_TRUE(r.has_value()) << "hung: " << c.name;
+        EXPECT_EQ(*r, c.expected) << c.name;
+    }
 }
 
 TEST(EventScriptRunner, ALongRunSaysSoUntilItEnds)
@@ -727,6 +813,63 @@ TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
     EXPECT_EQ(capped.output.size(), 1000);
 }
 
+namespace {
+
+// Whether the process lives (a zombie waiting for its reaper counts as gone).
+bool processLives(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+pid_t pidIn(const QString &path)
+{
+    for (int i = 0; i < 300; ++i) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll().trimmed();
+            if (!text.isEmpty())
+                return static_cast<pid_t>(text.toInt());
+        }
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ScriptShell, AQueuedCommandIgnoringTermEndsWithItsShellAndWhatItStarted)
+{
+    // A queued command that ignores SIGTERM, with a child that ignores it too and a grandchild
+    // in the background: nothing of it outlives the shell's owner.
+    QTemporaryDir dir;
+    auto shell = std::make_unique<fw::rt::LongLivedShell>(fw::rt::Environment{{"DIR", dir.path()}});
+    ASSERT_TRUE(shell->writeLine(QStringLiteral(
+        "trap '' TERM; sh -c 'trap \"\" TERM; sleep 60 & echo $! > \"$DIR/grandchild\"; echo $$ > \"$DIR/child\"; wait'")));
+    const pid_t child = pidIn(dir.path() + "/child");
+    const pid_t grandchild = pidIn(dir.path() + "/grandchild");
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    ASSERT_TRUE(processLives(child));
+    ASSERT_TRUE(processLives(grandchild));
+    shell.reset();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = !processLives(child) && !processLives(grandchild);
+        if (!gone)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(gone) << "child " << processLives(child) << ", grandchild " << processLives(grandchild);
+    if (!gone) {
+        ::kill(child, SIGKILL);
+        ::kill(grandchild, SIGKILL);
+    }
+}
+
 TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
 {
     Fixture f;
@@ -776,3 +919,4 @@ TEST(ScriptContextCalls, InstanceGivesAnotherEventsContextUsedWithColon)
     EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << f.errors.join('\n').toStdString();
     EXPECT_EQ(f.logged, QStringList{"1:B\tfalse"});
 }
+
