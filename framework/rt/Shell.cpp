@@ -44,6 +44,7 @@ ShellResult runShellCommand(const QString &command, const Environment &variables
     if (!process.waitForStarted(10000))
         return result;
     process.closeWriteChannel();
+    const pid_t group = static_cast<pid_t>(process.processId());
     const auto take = [&] {
         const QByteArray more = process.readAll();
         if (result.output.size() < outputCap)
@@ -69,6 +70,11 @@ ShellResult runShellCommand(const QString &command, const Environment &variables
         }
         fw::doEvents(0);
     }
+    // What the command left running in the background goes with it. The group is signalled
+    // right after the shell was reaped: a member still in it keeps its number from being given
+    // to another process.
+    if (group > 0)
+        ::kill(-group, SIGKILL);
     take();
     if (process.exitStatus() == QProcess::NormalExit)
         result.status = process.exitCode();
@@ -85,6 +91,10 @@ LongLivedShell::LongLivedShell(const Environment &variables)
     QObject::connect(p, &QProcess::readyReadStandardOutput, p, [p] { (void)p->readAll(); });
     m_process->start(QStringLiteral("/bin/sh"), {});
     m_process->waitForStarted(10000);
+    // A shell that ends by itself (a queued "exit") takes what it left in the background with
+    // it, at once: once the group is empty its number may be given to another process.
+    if (const pid_t group = static_cast<pid_t>(m_process->processId()); group > 0)
+        QObject::connect(p, &QProcess::finished, p, [group] { ::kill(-group, SIGKILL); });
 }
 
 LongLivedShell::~LongLivedShell()

@@ -870,6 +870,37 @@ TEST(ScriptShell, AQueuedCommandIgnoringTermEndsWithItsShellAndWhatItStarted)
     }
 }
 
+TEST(ScriptShell, WhatACommandLeavesInTheBackgroundEndsWithIt)
+{
+    // A command that returns at once with a job left in the background, and a queued "exit"
+    // that ends the shell under a job it started: the job goes with the command or the shell.
+    QTemporaryDir dir;
+    const QString pidFile = dir.path() + "/job";
+    const fw::rt::ShellResult r =
+        fw::rt::runShellCommand(QStringLiteral("sleep 60 & echo $! > '%1'").arg(pidFile), {}, 5000);
+    EXPECT_EQ(r.status, 0);
+    const pid_t executed = pidIn(pidFile);
+    QFile::remove(pidFile);
+    fw::rt::LongLivedShell shell(fw::rt::Environment{{"JOB", pidFile}});
+    ASSERT_TRUE(shell.writeLine(QStringLiteral("sleep 60 & echo $! > \"$JOB\"; exit")));
+    const pid_t queued = pidIn(pidFile);
+    ASSERT_GT(executed, 0);
+    ASSERT_GT(queued, 0);
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        QCoreApplication::processEvents();
+        gone = !processLives(executed) && !processLives(queued);
+        if (!gone)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(gone) << "executed " << processLives(executed) << ", queued " << processLives(queued);
+    EXPECT_FALSE(shell.running());
+    if (!gone) {
+        ::kill(executed, SIGKILL);
+        ::kill(queued, SIGKILL);
+    }
+}
+
 TEST(ScriptHttp, RequestsGoThroughThePageFetchAndTheLogHidesCredentials)
 {
     Fixture f;
