@@ -85,15 +85,7 @@ EventScripts::EventScripts(Services services, ScriptContexts &contexts)
         if (script->isRunning() || script->abandonedRunEnding())
             return;
         m_queuedVotesCheck.setMode(fw::Timer::Mode::Off);
-        struct Depth {
-            EventScripts &owner;
-            explicit Depth(EventScripts &o) : owner(o) { ++owner.m_triggerDepth; }
-            ~Depth()
-            {
-                if (--owner.m_triggerDepth == 0)
-                    owner.sweepDropped();
-            }
-        } depth(*this);
+        const TriggerDepth depth(*this);
         runQueuedVotes(*script);
     });
     m_runningNotice.setAction([this] {
@@ -566,15 +558,7 @@ void EventScripts::runOnce(EventScript &script)
 
 bool EventScripts::TriggeredEvent(const QString &eventName, const QStringList &arguments, std::int32_t minimumInterval)
 {
-    struct Depth {
-        EventScripts &owner;
-        explicit Depth(EventScripts &o) : owner(o) { ++owner.m_triggerDepth; }
-        ~Depth()
-        {
-            if (--owner.m_triggerDepth == 0)
-                owner.sweepDropped();
-        }
-    } depth(*this);
+    const TriggerDepth depth(*this);
     // The cheap path first: most events of most courses have no script.
     if (!cachedInstance(eventName) && !m_asking) {
         refresh();

@@ -190,6 +190,18 @@ private:
     // Once per event and course until the event runs again: the log and the teacher are told.
     void tellNotRun(const QString &eventName, const QString &text);
     void sweepDropped();
+    // Counts a trigger under way; the outermost one's end sweeps the dropped instances.
+    struct TriggerDepth {
+        EventScripts &owner;
+        explicit TriggerDepth(EventScripts &o) : owner(o) { ++owner.m_triggerDepth; }
+        ~TriggerDepth()
+        {
+            if (--owner.m_triggerDepth == 0)
+                owner.sweepDropped();
+        }
+        TriggerDepth(const TriggerDepth &) = delete;
+        TriggerDepth &operator=(const TriggerDepth &) = delete;
+    };
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
     QByteArray consentKey() const { return m_loadedCourse.toUtf8() + '\n' + m_digest; }
     // The line of the consent file that keeps an agreement to the content read.
