@@ -183,6 +183,12 @@ struct Engine {
     int inMethod = 0;
     // The run side's C++ work is using the state (the worker is parked in a crossing).
     int inCrossing = 0;
+    // Allocations of the run side's C++ work past the limit, granted (see limitedAlloc) and not
+    // yet answered with "not enough memory". On the run side only.
+    std::size_t grantedPastLimit = 0;
+    // The run side has stopped the collector in the crossing it serves (limitedAlloc); the
+    // worker restarts it once it has the state back.
+    bool collectorStopped = false;
     // The error of the context method that has just failed, raised once its frames are gone.
     QByteArray pendingError;
     int errorLine = 0;
@@ -376,6 +382,17 @@ int raiseEnd(lua_State *L, Engine *e)
     return lua_error(L);
 }
 
+// On the worker, once the run side has given the state back (a crossing answered, Lua work
+// handed back): the collector that the run side stopped goes on here, under the worker's limits.
+// (Restarting clears the collector's credit: the worker's next allocation takes a step.)
+void restartCollector(Engine *e)
+{
+    if (!e->collectorStopped)
+        return;
+    e->collectorStopped = false;
+    lua_gc(e->L, LUA_GCRESTART);
+}
+
 // On the worker parked in a crossing (lock held): runs the Lua work that the crossing's body has
 // handed back (protectedLua), in a protected call under the worker's hook and allocator, as the
 // script's own code runs; the run side serves its crossings and waits for it meanwhile, unless
@@ -388,6 +405,7 @@ void runHanded(Engine *e, std::unique_lock<std::mutex> &lock)
     if (e->abandoned.load(std::memory_order_relaxed))
         return;
     lock.unlock();
+    restartCollector(e);
     const int status = lua_pcall(work->state, work->arguments + 1, LUA_MULTRET, 0);
     lock.lock();
     work->status = status;
@@ -411,6 +429,12 @@ bool onRunSide(Engine *e, Body &&body)
     std::unique_lock<std::mutex> lock(e->mutex);
     if (e->abandoned.load(std::memory_order_relaxed))
         return false;
+    // The collector, stopped by the run side's first allocation in the crossing (limitedAlloc),
+    // goes on here once the crossing has been answered.
+    struct CollectorBack {
+        Engine *e;
+        ~CollectorBack() { restartCollector(e); }
+    } const back{e};
     bool done = false;
     e->crossing = [](void *work) { (*static_cast<B *>(work))(); };
     e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
@@ -508,12 +532,34 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
             e->used.store(used - old + nsize, std::memory_order_relaxed);
         return p;
     }
+    // On the run side (the worker parked in a crossing), no step of the collector is taken: one
+    // step can take seconds (the atomic step over a long chain of weak keys), and Lua takes a
+    // step wherever the state grows (pushing a method's results). The run side's first growth in
+    // a crossing stops the collector before Lua looks at it (setting the stop is all that
+    // lua_gc does then: this is never inside a step, as none is taken on the run side); the
+    // worker restarts it once it has the state back (restartCollector).
+    const bool onRunSide = e->inCrossing && e->hasWorker;
+    if (onRunSide && nsize > old && !e->collectorStopped && lua_gc(e->L, LUA_GCSTOP) == 0)
+        e->collectorStopped = true;
     std::size_t limit = e->limit;
     const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
     limit -= std::min(limit, held);
     limit += e->inMethod ? methodReserve : 0;
-    if (nsize > old && used - old + nsize > limit)
-        return nullptr;
+    if (nsize > old && used - old + nsize > limit) {
+        // Lua answers a refusal with a full collection, on the thread that allocates: on the run
+        // side (the worker parked in a crossing) it is granted instead, up to the limit over
+        // again, and the C++ work it was made for fails with "not enough memory" once it
+        // returns (protectedCall; a crossing's body: the run ends). What was granted is garbage
+        // then, which the worker's collector frees.
+        if (!onRunSide || used - old + nsize > limit + e->limit)
+            return nullptr;
+        void *p = std::realloc(ptr, nsize);
+        if (!p)
+            return nullptr;
+        ++e->grantedPastLimit;
+        e->used.store(used - old + nsize, std::memory_order_relaxed);
+        return p;
+    }
     void *p = std::realloc(ptr, nsize);
     if (!p)
         return nullptr;
@@ -1118,7 +1164,17 @@ int protectedCall(lua_State *L, int arguments, ProtectedWork &job, const std::sh
         d->inCrossing = crossings;
         status = owned->status;
     } else {
+        // Work in place on the run side: an allocation past the limit was granted (limitedAlloc)
+        // and fails the work as its refusal would have.
+        const std::size_t granted = d->grantedPastLimit;
         status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+        if (d->grantedPastLimit != granted) {
+            d->grantedPastLimit = granted;
+            d->inMethod = outer;
+            lua_settop(L, base);
+            throw ScriptException(d->ending.load(std::memory_order_acquire) ? QString::fromUtf8(d->endMessage)
+                                                                            : QStringLiteral("not enough memory"));
+        }
     }
     d->inMethod = outer;
     if (status == LUA_OK)
@@ -1153,6 +1209,12 @@ void checkTime(void *luaState)
         throw ScriptException(QString::fromUtf8(e->endMessage));
     if (!d || !d->running)
         return;
+    // C++ work of the run side whose Lua calls went past the memory limit (granted there, see
+    // limitedAlloc) fails as the refusal would have made it fail.
+    if (e->grantedPastLimit) {
+        e->grantedPastLimit = 0;
+        throw ScriptException(QStringLiteral("not enough memory"));
+    }
     if (d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
         d->endRun(QString());
         throw ScriptException(QString::fromUtf8(e->endMessage));
@@ -1741,8 +1803,15 @@ bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, ProtectedWork *hand
                 crossing(work);
             } catch (...) {
             }
-            if (runSideOwns(e))
+            if (runSideOwns(e)) {
                 --e->inCrossing;
+                // The body's own Lua calls went past the limit (its reserve included): the run
+                // ends there, as it could not have gone on in its memory.
+                if (!e->inCrossing && e->grantedPastLimit) {
+                    e->grantedPastLimit = 0;
+                    endRun(QStringLiteral("not enough memory"));
+                }
+            }
             refreshHeld();
             lock.lock();
             *crossingDone = true;
