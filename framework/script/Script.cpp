@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include <locale.h>
 #include <pthread.h>
@@ -189,6 +190,17 @@ struct Engine {
     // The run side has stopped the collector in the crossing it serves (limitedAlloc); the
     // worker restarts it once it has the state back.
     bool collectorStopped = false;
+    // A plain context method's results, which the worker pushes once the crossing has been
+    // answered (texts as UTF-8): the run side then leaves the state as it found it.
+    struct Result {
+        fw::Variant::Type type = fw::Variant::Type::Nil;
+        bool flag = false;
+        double number = 0;
+        lua_Integer integer = 0;
+        bool isInteger = false;
+        QByteArray text;
+    };
+    std::vector<Result> results;
     // The error of the context method that has just failed, raised once its frames are gone.
     QByteArray pendingError;
     int errorLine = 0;
@@ -913,25 +925,55 @@ int protectedEntry(lua_State *L)
     return results;
 }
 
-// Pushes a plain method's results (inside protectedLua).
-void pushValues(lua_State *L, const Values &out, QByteArray &text)
+// Keeps a plain method's results for the worker to push (on the run side).
+void keepResults(Engine *e, const Values &out)
 {
-    lua_settop(L, 0);
-    luaL_checkstack(L, static_cast<int>(out.size()) + 1, nullptr);
+    e->results.clear();
+    e->results.reserve(out.size());
     for (const fw::Variant &v : out) {
+        Engine::Result &r = e->results.emplace_back();
+        r.type = v.type();
         switch (v.type()) {
-        case fw::Variant::Type::Nil: lua_pushnil(L); break;
-        case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
-        case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
+        case fw::Variant::Type::Nil: break;
+        case fw::Variant::Type::Bool: r.flag = v.toBool(); break;
+        case fw::Variant::Type::Double: r.number = v.toDouble(); break;
         default:
             if (v.isNumber()) {
-                lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
+                r.isInteger = true;
+                r.integer = static_cast<lua_Integer>(v.toInt64());
             } else {
-                text = v.toText().toUtf8();
-                lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
+                r.text = v.toText().toUtf8();
             }
         }
     }
+}
+
+void dropResults(Engine *e) noexcept
+{
+    e->results.clear();
+}
+
+// On the worker: pushes the results kept by keepResults, in place of the method's arguments,
+// under the worker's own limits (a Lua error here leaves nothing of C++ behind).
+int pushResults(lua_State *L, Engine *e)
+{
+    lua_settop(L, 0);
+    const int n = static_cast<int>(e->results.size());
+    luaL_checkstack(L, n + 1, nullptr);
+    for (const Engine::Result &r : e->results) {
+        switch (r.type) {
+        case fw::Variant::Type::Nil: lua_pushnil(L); break;
+        case fw::Variant::Type::Bool: lua_pushboolean(L, r.flag); break;
+        case fw::Variant::Type::Double: lua_pushnumber(L, r.number); break;
+        default:
+            if (r.isInteger)
+                lua_pushinteger(L, r.integer);
+            else
+                lua_pushlstring(L, r.text.constData(), static_cast<size_t>(r.text.size()));
+        }
+    }
+    dropResults(e);
+    return n;
 }
 
 // Keeps the error of C++ work for raisePendingError (unless the run was abandoned meanwhile:
@@ -964,8 +1006,10 @@ int raisePendingError(lua_State *L, Engine *e)
 }
 
 // Calls a context method (on the run side). Returns the number of results, or -1 with the
-// error kept in pendingError, to be raised by the caller once this frame is gone.
-int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen)
+// error kept in pendingError, to be raised by the caller once this frame is gone. A plain
+// method's results are kept (kept), for the worker to push: only a raw method's own Lua calls
+// touch the state here.
+int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen, bool &kept)
 {
     const int n = lua_gettop(L);
     int results = 0;
@@ -1009,11 +1053,9 @@ int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars,
             if (error.isEmpty()) {
                 const Values out = entry->method(arguments);
                 arguments.clear();
-                QByteArray text;
-                results = protectedPush(L, 0, [&](void *state) {
-                    pushValues(static_cast<lua_State *>(state), out, text);
-                    return static_cast<int>(out.size());
-                });
+                keepResults(e, out);
+                kept = true;
+                results = static_cast<int>(out.size());
             }
         }
         if (!error.isEmpty()) {
@@ -1046,13 +1088,21 @@ int callOnRunSide(lua_State *L, Context *context)
     size_t nameLen = 0;
     const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
     int results = -1;
+    bool kept = false;
     if (!onRunSide(e, [&] {
             Context *target = context ? context : (e->impl ? e->impl->context : nullptr);
-            results = callMethod(L, e, target, nameChars, nameLen);
+            results = callMethod(L, e, target, nameChars, nameLen, kept);
         }))
         return raiseEnd(L, e);
     if (results < 0)
         return raisePendingError(L, e);
+    if (kept) {
+        if (e->ending.load(std::memory_order_acquire)) {
+            dropResults(e);
+            return raiseEnd(L, e);
+        }
+        return pushResults(L, e);
+    }
     return results;
 }
 

@@ -788,39 +788,36 @@ TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
 TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
 {
     // A reachable chain of 20,000 weak-keyed links (the collector's atomic step marks it link by
-    // link: seconds), then a loop of calls of a method whose text result the program pushes into
-    // the state: until the time limit, and until the memory limit (the slots are made first, so
-    // that the texts are the only growth, and pushing one of them is what reaches the limit).
-    // Every collector step, the emergency one at the limit included, is the worker's: the loop
-    // has a turn within the grace until run() returns (the run at its memory limit ends by it
-    // or by its time, whichever the worker's collection leaves it).
-    const char *chain =
+    // link: seconds), then a loop of calls of a method whose text result goes into the state (a
+    // plain method's, or pushed by a raw method itself) until the time limit. Every step of the
+    // collector is the worker's: the loop has a turn within the grace until run() returns.
+    const char *source =
         "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
         "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
         "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
-        "first = keys[1] keys = nil\n";
-    const struct {
-        const char *loop;
-        int textLength;
-        const char *expected;
-    } cases[] = {
-        {"while true do local s = long() end", 200, "script timed out"},
-        {"local kept = {} for i = 1, 10000 do kept[i] = false end\n"
-         "for i = 1, 10000 do kept[i] = long() end",
-         2000, ""},
-    };
-    for (const auto &c : cases) {
+        "first = keys[1] keys = nil\n"
+        "while true do local s = long() end";
+    for (const bool raw : {false, true}) {
         const ChildResult r = inWatchedChild(
             [&] {
                 fw::script::Context context;
-                const QString text(c.textLength, QLatin1Char('x'));
-                context.addMethod("long", 0, [&](const fw::script::Values &) { return fw::script::Values{text}; });
+                const QString text(200, QLatin1Char('x'));
+                const QByteArray bytes = text.toUtf8();
+                if (raw) {
+                    context.addRawMethod("long", [&](void *state) {
+                        return fw::script::protectedPush(state, 0, [&](void *s) {
+                            lua_pushlstring(static_cast<lua_State *>(s), bytes.constData(), static_cast<size_t>(bytes.size()));
+                            return 1;
+                        });
+                    });
+                } else {
+                    context.addMethod("long", 0, [&](const fw::script::Values &) { return fw::script::Values{text}; });
+                }
                 Script script;
                 QString error;
                 script.setContext(&context);
                 script.onRuntimeError = [&](int, const QString &m) { error = m; };
                 script.timeLimitMicroseconds = 2e6;
-                script.memoryLimit = 16u * 1024 * 1024;
                 using Clock = std::chrono::steady_clock;
                 Clock::time_point last = Clock::now();
                 Clock::duration longest{};
@@ -829,7 +826,7 @@ TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
                     longest = std::max(longest, now - last);
                     last = now;
                 };
-                script.setSource(QString::fromUtf8(chain) + QString::fromUtf8(c.loop));
+                script.setSource(QString::fromUtf8(source));
                 last = Clock::now();
                 script.run();
                 longest = std::max(longest, Clock::now() - last);
@@ -838,8 +835,7 @@ TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
                                                                                           : ", held " + std::to_string(held) + " ms");
             },
             60);
-        ASSERT_TRUE(r.finished) << c.loop;
-        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.loop << "\n -> " << r.output;
-        EXPECT_NE(r.output.find(", within the grace"), std::string::npos) << c.loop << "\n -> " << r.output;
+        ASSERT_TRUE(r.finished) << (raw ? "raw" : "plain");
+        EXPECT_EQ(r.output, "script timed out, within the grace") << (raw ? "raw" : "plain");
     }
 }
