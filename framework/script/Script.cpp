@@ -16,7 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include <locale.h>
 #include <pthread.h>
@@ -130,6 +129,9 @@ std::atomic<std::size_t> g_refusedAfterEnd{0};
 // The error object of the run's end: raised without allocating anything.
 char endToken;
 
+// How much the state grows during a run before the worker lets the collector take a step.
+constexpr std::size_t collectorStepBytes = 64 * 1024;
+
 // What an abandoned state may still allocate beyond what it held when it was abandoned.
 constexpr std::size_t starvedAllowance = 256 * 1024;
 
@@ -187,20 +189,9 @@ struct Engine {
     // Allocations of the run side's C++ work past the limit, granted (see limitedAlloc) and not
     // yet answered with "not enough memory". On the run side only.
     std::size_t grantedPastLimit = 0;
-    // The run side has stopped the collector in the crossing it serves (limitedAlloc); the
-    // worker restarts it once it has the state back.
-    bool collectorStopped = false;
-    // A plain context method's results, which the worker pushes once the crossing has been
-    // answered (texts as UTF-8): the run side then leaves the state as it found it.
-    struct Result {
-        fw::Variant::Type type = fw::Variant::Type::Nil;
-        bool flag = false;
-        double number = 0;
-        lua_Integer integer = 0;
-        bool isInteger = false;
-        QByteArray text;
-    };
-    std::vector<Result> results;
+    // During a run the collector is stopped and the worker takes its steps (payCollector): what
+    // the state has grown by since the worker last did.
+    std::size_t grownSinceStep = 0;
     // The error of the context method that has just failed, raised once its frames are gone.
     QByteArray pendingError;
     int errorLine = 0;
@@ -394,17 +385,6 @@ int raiseEnd(lua_State *L, Engine *e)
     return lua_error(L);
 }
 
-// On the worker, once the run side has given the state back (a crossing answered, Lua work
-// handed back): the collector that the run side stopped goes on here, under the worker's limits.
-// (Restarting clears the collector's credit: the worker's next allocation takes a step.)
-void restartCollector(Engine *e)
-{
-    if (!e->collectorStopped)
-        return;
-    e->collectorStopped = false;
-    lua_gc(e->L, LUA_GCRESTART);
-}
-
 // On the worker parked in a crossing (lock held): runs the Lua work that the crossing's body has
 // handed back (protectedLua), in a protected call under the worker's hook and allocator, as the
 // script's own code runs; the run side serves its crossings and waits for it meanwhile, unless
@@ -417,7 +397,6 @@ void runHanded(Engine *e, std::unique_lock<std::mutex> &lock)
     if (e->abandoned.load(std::memory_order_relaxed))
         return;
     lock.unlock();
-    restartCollector(e);
     const int status = lua_pcall(work->state, work->arguments + 1, LUA_MULTRET, 0);
     lock.lock();
     work->status = status;
@@ -441,12 +420,6 @@ bool onRunSide(Engine *e, Body &&body)
     std::unique_lock<std::mutex> lock(e->mutex);
     if (e->abandoned.load(std::memory_order_relaxed))
         return false;
-    // The collector, stopped by the run side's first allocation in the crossing (limitedAlloc),
-    // goes on here once the crossing has been answered.
-    struct CollectorBack {
-        Engine *e;
-        ~CollectorBack() { restartCollector(e); }
-    } const back{e};
     bool done = false;
     e->crossing = [](void *work) { (*static_cast<B *>(work))(); };
     e->crossingWork = const_cast<void *>(static_cast<const void *>(&body));
@@ -544,37 +517,25 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
             e->used.store(used - old + nsize, std::memory_order_relaxed);
         return p;
     }
-    // On the run side (the worker parked in a crossing), no step of the collector is taken: one
-    // step can take seconds (the atomic step over a long chain of weak keys), and Lua takes a
-    // step wherever the state grows (pushing a method's results). The run side's first growth in
-    // a crossing stops the collector before Lua looks at it (setting the stop is all that
-    // lua_gc does then: this is never inside a step, as none is taken on the run side); the
-    // worker restarts it once it has the state back (restartCollector).
-    const bool onRunSide = e->inCrossing && e->hasWorker;
-    if (onRunSide && nsize > old && !e->collectorStopped && lua_gc(e->L, LUA_GCSTOP) == 0)
-        e->collectorStopped = true;
     std::size_t limit = e->limit;
     const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
     limit -= std::min(limit, held);
     limit += e->inMethod ? methodReserve : 0;
     if (nsize > old && used - old + nsize > limit) {
-        // Lua answers a refusal with a full collection, on the thread that allocates: on the run
-        // side (the worker parked in a crossing) it is granted instead, up to the limit over
-        // again, and the C++ work it was made for fails with "not enough memory" once it
-        // returns (protectedCall; a crossing's body: the run ends). What was granted is garbage
-        // then, which the worker's collector frees.
-        if (!onRunSide || used - old + nsize > limit + e->limit)
-            return nullptr;
-        void *p = std::realloc(ptr, nsize);
-        if (!p)
+        // Lua answers a refusal with a full collection on the thread that allocates (a stopped
+        // collector included): on the run side (the worker parked in a crossing) the allocation
+        // is granted instead, up to the limit over again, and the C++ work it was made for fails
+        // with "not enough memory" once it returns (protectedCall, checkTime; a crossing's body:
+        // the run ends). What was granted is garbage then, which the worker's collector frees.
+        if (!(e->inCrossing && e->hasWorker) || used - old + nsize > limit + e->limit)
             return nullptr;
         ++e->grantedPastLimit;
-        e->used.store(used - old + nsize, std::memory_order_relaxed);
-        return p;
     }
     void *p = std::realloc(ptr, nsize);
     if (!p)
         return nullptr;
+    if (nsize > old)
+        e->grownSinceStep += nsize - old;
     e->used.store(used - old + nsize, std::memory_order_relaxed);
     return p;
 }
@@ -709,6 +670,20 @@ int luaResume(lua_State *L)
     return lua_gettop(L);
 }
 
+// During a run the collector is stopped (Script::run): Lua would otherwise take a step wherever
+// the state grows, the run side's pushes of a method's results included, and one step can take
+// seconds (the atomic step over a long chain of weak keys). The worker takes the steps instead,
+// from its hook and the library's loops, once the state has grown by collectorStepBytes: a step
+// as Lua's own pacing sizes it (the debt of what was allocated is kept while the collector is
+// stopped; the step adds a kilobyte to it), run with the collector let go for that step only.
+void payCollector(lua_State *L, Engine *e)
+{
+    if (e->grownSinceStep < collectorStepBytes)
+        return;
+    e->grownSinceStep = 0;
+    lua_gc(L, LUA_GCSTEP, 1);
+}
+
 // Hands the event loop a turn and ends the run once the script has used its time. Called by
 // the hooks for the script's own code and for every return of a function (a library call, a
 // context method), and by the library's long loops in C, where no hook fires, so none of them
@@ -719,6 +694,9 @@ int luaResume(lua_State *L)
 void checkpoint(lua_State *L)
 {
     Engine *e = Engine::of(L);
+    // (The worker's, or a state's that runs without one; never the run side's.)
+    if (!e->inCrossing || !e->hasWorker)
+        payCollector(L, e);
     if (e->inMethod)
         return;
     if (e->ending.load(std::memory_order_acquire)) {
@@ -813,6 +791,8 @@ void countHook(lua_State *L, lua_Debug *ar)
         Engine *e = Engine::of(L);
         if (!e->inCrossing || !e->impl) {
             // The worker: the run side watches the clock.
+            if (!e->inCrossing)
+                payCollector(L, e);
             if (e->ending.load(std::memory_order_acquire) && !e->inMethod)
                 raiseEnd(L, e);
             return;
@@ -925,55 +905,25 @@ int protectedEntry(lua_State *L)
     return results;
 }
 
-// Keeps a plain method's results for the worker to push (on the run side).
-void keepResults(Engine *e, const Values &out)
+// Pushes a plain method's results (inside protectedLua).
+void pushValues(lua_State *L, const Values &out, QByteArray &text)
 {
-    e->results.clear();
-    e->results.reserve(out.size());
+    lua_settop(L, 0);
+    luaL_checkstack(L, static_cast<int>(out.size()) + 1, nullptr);
     for (const fw::Variant &v : out) {
-        Engine::Result &r = e->results.emplace_back();
-        r.type = v.type();
         switch (v.type()) {
-        case fw::Variant::Type::Nil: break;
-        case fw::Variant::Type::Bool: r.flag = v.toBool(); break;
-        case fw::Variant::Type::Double: r.number = v.toDouble(); break;
+        case fw::Variant::Type::Nil: lua_pushnil(L); break;
+        case fw::Variant::Type::Bool: lua_pushboolean(L, v.toBool()); break;
+        case fw::Variant::Type::Double: lua_pushnumber(L, v.toDouble()); break;
         default:
             if (v.isNumber()) {
-                r.isInteger = true;
-                r.integer = static_cast<lua_Integer>(v.toInt64());
+                lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
             } else {
-                r.text = v.toText().toUtf8();
+                text = v.toText().toUtf8();
+                lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
             }
         }
     }
-}
-
-void dropResults(Engine *e) noexcept
-{
-    e->results.clear();
-}
-
-// On the worker: pushes the results kept by keepResults, in place of the method's arguments,
-// under the worker's own limits (a Lua error here leaves nothing of C++ behind).
-int pushResults(lua_State *L, Engine *e)
-{
-    lua_settop(L, 0);
-    const int n = static_cast<int>(e->results.size());
-    luaL_checkstack(L, n + 1, nullptr);
-    for (const Engine::Result &r : e->results) {
-        switch (r.type) {
-        case fw::Variant::Type::Nil: lua_pushnil(L); break;
-        case fw::Variant::Type::Bool: lua_pushboolean(L, r.flag); break;
-        case fw::Variant::Type::Double: lua_pushnumber(L, r.number); break;
-        default:
-            if (r.isInteger)
-                lua_pushinteger(L, r.integer);
-            else
-                lua_pushlstring(L, r.text.constData(), static_cast<size_t>(r.text.size()));
-        }
-    }
-    dropResults(e);
-    return n;
 }
 
 // Keeps the error of C++ work for raisePendingError (unless the run was abandoned meanwhile:
@@ -1006,10 +956,8 @@ int raisePendingError(lua_State *L, Engine *e)
 }
 
 // Calls a context method (on the run side). Returns the number of results, or -1 with the
-// error kept in pendingError, to be raised by the caller once this frame is gone. A plain
-// method's results are kept (kept), for the worker to push: only a raw method's own Lua calls
-// touch the state here.
-int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen, bool &kept)
+// error kept in pendingError, to be raised by the caller once this frame is gone.
+int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen)
 {
     const int n = lua_gettop(L);
     int results = 0;
@@ -1053,9 +1001,11 @@ int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars,
             if (error.isEmpty()) {
                 const Values out = entry->method(arguments);
                 arguments.clear();
-                keepResults(e, out);
-                kept = true;
-                results = static_cast<int>(out.size());
+                QByteArray text;
+                results = protectedPush(L, 0, [&](void *state) {
+                    pushValues(static_cast<lua_State *>(state), out, text);
+                    return static_cast<int>(out.size());
+                });
             }
         }
         if (!error.isEmpty()) {
@@ -1088,21 +1038,13 @@ int callOnRunSide(lua_State *L, Context *context)
     size_t nameLen = 0;
     const char *nameChars = lua_tolstring(L, lua_upvalueindex(1), &nameLen);
     int results = -1;
-    bool kept = false;
     if (!onRunSide(e, [&] {
             Context *target = context ? context : (e->impl ? e->impl->context : nullptr);
-            results = callMethod(L, e, target, nameChars, nameLen, kept);
+            results = callMethod(L, e, target, nameChars, nameLen);
         }))
         return raiseEnd(L, e);
     if (results < 0)
         return raisePendingError(L, e);
-    if (kept) {
-        if (e->ending.load(std::memory_order_acquire)) {
-            dropResults(e);
-            return raiseEnd(L, e);
-        }
-        return pushResults(L, e);
-    }
     return results;
 }
 
@@ -2045,6 +1987,10 @@ bool Script::run()
     t_currentRun = d.get();
     d->segmentStart = d->lastPump = steadyMicroseconds();
     const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
+    // The collector's steps are the worker's during the run (payCollector).
+    lua_gc(L, LUA_GCSTOP);
+    e->grownSinceStep = 0;
+    e->grantedPastLimit = 0;
     const bool finished = d->runJob(runJob);
     if (previous)
         uselocale(previous);
@@ -2065,6 +2011,8 @@ bool Script::run()
     const int status = e->jobStatus;
     if (status == LUA_OK) {
         lua_settop(L, 0);
+        // (Taking no step: the next allocation in the state takes it, in the next run's worker.)
+        lua_gc(L, LUA_GCRESTART);
         return true;
     }
     int line = e->errorLine;

@@ -839,3 +839,40 @@ TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
         EXPECT_EQ(r.output, "script timed out, within the grace") << (raw ? "raw" : "plain");
     }
 }
+
+TEST(ScriptLimits, WhatTheProgramPushesIntoARunIsCollectedByItsWorker)
+{
+    // The collector takes no step on the program's thread during a run: the texts a method
+    // pushes there, many times the memory limit in all, are garbage that the worker collects, and
+    // the run completes. One too large for the limit fails the call, which the script can catch.
+    const ChildResult r = inWatchedChild(
+        [] {
+            fw::script::Context context;
+            QByteArray bytes;
+            context.addRawMethod("text", [&](void *state) {
+                auto *L = static_cast<lua_State *>(state);
+                bytes = QByteArray(static_cast<qsizetype>(lua_tointeger(L, 1)), 'x');
+                return fw::script::protectedPush(state, 0, [&](void *s) {
+                    lua_pushlstring(static_cast<lua_State *>(s), bytes.constData(), static_cast<size_t>(bytes.size()));
+                    return 1;
+                });
+            });
+            Script script;
+            QStringList printed;
+            QString error;
+            script.setContext(&context);
+            script.onPrint = [&](const QString &t) { printed << t; };
+            script.onRuntimeError = [&](int, const QString &m) { error = m; };
+            script.memoryLimit = 4u * 1024 * 1024;
+            script.timeLimitMicroseconds = generousTimeLimit;
+            script.pump = [] {};
+            script.setSource("local n = 0 for i = 1, 20000 do n = n + #text(1000) end\n"
+                             "print(n, pcall(text, 8 * 1024 * 1024))");
+            const bool completed = script.run();
+            return (completed ? "ok: " + printed.join('|') : "error: " + error).toStdString();
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output.rfind("ok: 20000000\tfalse\t", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("not enough memory"), std::string::npos) << r.output;
+}
