@@ -59,6 +59,11 @@
 // Script takes a fresh state for its next run; nothing of the program is reached from the
 // abandoned state. The decision to abandon is taken and published under the hand-over's lock,
 // so that the worker, whatever it is doing at that moment, sees it at its next look.
+// No collector step is taken on the run side during a run (one step can take seconds, and Lua
+// takes one wherever the state grows, the run side's pushes included): the collector is stopped
+// for the run and the worker takes its steps (payCollector); an allocation of the run side past
+// the limit is granted rather than refused, since Lua answers a refusal with a full collection
+// on the thread that allocates (limitedAlloc).
 // The end is raised as a light userdata (no allocation), the same at every level of pcall it
 // passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
 // before its next check do not make Lua run an emergency collection over its whole heap.
