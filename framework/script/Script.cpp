@@ -135,7 +135,7 @@ std::atomic<std::size_t> g_refusedAfterEnd{0};
 char endToken;
 
 // How much the state grows during a run before the worker lets the collector take a step.
-constexpr std::size_t collectorStepBytes = 64 * 1024;
+constexpr std::size_t collectorStepBytes = 16 * 1024;
 
 // What an abandoned state may still allocate beyond what it held when it was abandoned.
 constexpr std::size_t starvedAllowance = 256 * 1024;
