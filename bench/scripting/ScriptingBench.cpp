@@ -78,6 +78,19 @@ void BM_VoteScriptUpdatesATable(benchmark::State &state)
 }
 BENCHMARK(BM_VoteScriptUpdatesATable);
 
+// A run that calls the program a hundred times, each call handing a text back into the state:
+// what the hand-over of every call costs, the collector's share of it included.
+void BM_VoteScriptCallsMethodsInALoop(benchmark::State &state)
+{
+    Course course("local n = 0\nfor i = 1, 100 do n = n + #votingRemote() + #receivedVote() end");
+    int i = 0;
+    for (auto _ : state) {
+        QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
+        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
+    }
+}
+BENCHMARK(BM_VoteScriptCallsMethodsInALoop);
+
 // A short run from start to end: what every event with a script pays before its script's own
 // work.
 void BM_IdleScriptRun(benchmark::State &state)

@@ -59,6 +59,11 @@
 // Script takes a fresh state for its next run; nothing of the program is reached from the
 // abandoned state. The decision to abandon is taken and published under the hand-over's lock,
 // so that the worker, whatever it is doing at that moment, sees it at its next look.
+// No collector step is taken on the run side during a run (one step can take seconds, and Lua
+// takes one wherever the state grows, the run side's pushes included): the collector is stopped
+// for the run and the worker takes its steps (payCollector); an allocation of the run side past
+// the limit is granted rather than refused, since Lua answers a refusal with a full collection
+// on the thread that allocates (limitedAlloc).
 // The end is raised as a light userdata (no allocation), the same at every level of pcall it
 // passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
 // before its next check do not make Lua run an emergency collection over its whole heap.
@@ -129,6 +134,9 @@ std::atomic<std::size_t> g_refusedAfterEnd{0};
 // The error object of the run's end: raised without allocating anything.
 char endToken;
 
+// How much the state grows during a run before the worker lets the collector take a step.
+constexpr std::size_t collectorStepBytes = 16 * 1024;
+
 // What an abandoned state may still allocate beyond what it held when it was abandoned.
 constexpr std::size_t starvedAllowance = 256 * 1024;
 
@@ -183,6 +191,12 @@ struct Engine {
     int inMethod = 0;
     // The run side's C++ work is using the state (the worker is parked in a crossing).
     int inCrossing = 0;
+    // Allocations of the run side's C++ work past the limit, granted (see limitedAlloc) and not
+    // yet answered with "not enough memory". On the run side only.
+    std::size_t grantedPastLimit = 0;
+    // During a run the collector is stopped and the worker takes its steps (payCollector): what
+    // the state has grown by since the worker last did.
+    std::size_t grownSinceStep = 0;
     // The error of the context method that has just failed, raised once its frames are gone.
     QByteArray pendingError;
     int errorLine = 0;
@@ -512,11 +526,21 @@ void *limitedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
     const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
     limit -= std::min(limit, held);
     limit += e->inMethod ? methodReserve : 0;
-    if (nsize > old && used - old + nsize > limit)
-        return nullptr;
+    if (nsize > old && used - old + nsize > limit) {
+        // Lua answers a refusal with a full collection on the thread that allocates (a stopped
+        // collector included): on the run side (the worker parked in a crossing) the allocation
+        // is granted instead, up to the limit over again, and the C++ work it was made for fails
+        // with "not enough memory" once it returns (protectedCall, checkTime; a crossing's body:
+        // the run ends). What was granted is garbage then, which the worker's collector frees.
+        if (!(e->inCrossing && e->hasWorker) || used - old + nsize > limit + e->limit)
+            return nullptr;
+        ++e->grantedPastLimit;
+    }
     void *p = std::realloc(ptr, nsize);
     if (!p)
         return nullptr;
+    if (nsize > old)
+        e->grownSinceStep += nsize - old;
     e->used.store(used - old + nsize, std::memory_order_relaxed);
     return p;
 }
@@ -651,6 +675,20 @@ int luaResume(lua_State *L)
     return lua_gettop(L);
 }
 
+// During a run the collector is stopped (Script::run): Lua would otherwise take a step wherever
+// the state grows, the run side's pushes of a method's results included, and one step can take
+// seconds (the atomic step over a long chain of weak keys). The worker takes the steps instead,
+// from its hook and the library's loops, once the state has grown by collectorStepBytes: a step
+// as Lua's own pacing sizes it (the debt of what was allocated is kept while the collector is
+// stopped; the step adds a kilobyte to it), run with the collector let go for that step only.
+void payCollector(lua_State *L, Engine *e)
+{
+    if (e->grownSinceStep < collectorStepBytes)
+        return;
+    e->grownSinceStep = 0;
+    lua_gc(L, LUA_GCSTEP, 1);
+}
+
 // Hands the event loop a turn and ends the run once the script has used its time. Called by
 // the hooks for the script's own code and for every return of a function (a library call, a
 // context method), and by the library's long loops in C, where no hook fires, so none of them
@@ -661,6 +699,9 @@ int luaResume(lua_State *L)
 void checkpoint(lua_State *L)
 {
     Engine *e = Engine::of(L);
+    // (The worker's, or a state's that runs without one; never the run side's.)
+    if (!e->inCrossing || !e->hasWorker)
+        payCollector(L, e);
     if (e->inMethod)
         return;
     if (e->ending.load(std::memory_order_acquire)) {
@@ -755,6 +796,8 @@ void countHook(lua_State *L, lua_Debug *ar)
         Engine *e = Engine::of(L);
         if (!e->inCrossing || !e->impl) {
             // The worker: the run side watches the clock.
+            if (!e->inCrossing)
+                payCollector(L, e);
             if (e->ending.load(std::memory_order_acquire) && !e->inMethod)
                 raiseEnd(L, e);
             return;
@@ -1118,7 +1161,17 @@ int protectedCall(lua_State *L, int arguments, ProtectedWork &job, const std::sh
         d->inCrossing = crossings;
         status = owned->status;
     } else {
+        // Work in place on the run side: an allocation past the limit was granted (limitedAlloc)
+        // and fails the work as its refusal would have.
+        const std::size_t granted = d->grantedPastLimit;
         status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
+        if (d->grantedPastLimit != granted) {
+            d->grantedPastLimit = granted;
+            d->inMethod = outer;
+            lua_settop(L, base);
+            throw ScriptException(d->ending.load(std::memory_order_acquire) ? QString::fromUtf8(d->endMessage)
+                                                                            : QStringLiteral("not enough memory"));
+        }
     }
     d->inMethod = outer;
     if (status == LUA_OK)
@@ -1153,6 +1206,12 @@ void checkTime(void *luaState)
         throw ScriptException(QString::fromUtf8(e->endMessage));
     if (!d || !d->running)
         return;
+    // C++ work of the run side whose Lua calls went past the memory limit (granted there, see
+    // limitedAlloc) fails as the refusal would have made it fail.
+    if (e->grantedPastLimit) {
+        e->grantedPastLimit = 0;
+        throw ScriptException(QStringLiteral("not enough memory"));
+    }
     if (d->usedMicros(steadyMicroseconds()) >= d->owner->timeLimitMicroseconds) {
         d->endRun(QString());
         throw ScriptException(QString::fromUtf8(e->endMessage));
@@ -1741,8 +1800,15 @@ bool Script::Impl::serve(std::unique_lock<std::mutex> &lock, ProtectedWork *hand
                 crossing(work);
             } catch (...) {
             }
-            if (runSideOwns(e))
+            if (runSideOwns(e)) {
                 --e->inCrossing;
+                // The body's own Lua calls went past the limit (its reserve included): the run
+                // ends there, as it could not have gone on in its memory.
+                if (!e->inCrossing && e->grantedPastLimit) {
+                    e->grantedPastLimit = 0;
+                    endRun(QStringLiteral("not enough memory"));
+                }
+            }
             refreshHeld();
             lock.lock();
             *crossingDone = true;
@@ -1926,6 +1992,10 @@ bool Script::run()
     t_currentRun = d.get();
     d->segmentStart = d->lastPump = steadyMicroseconds();
     const locale_t previous = scriptLocale() ? uselocale(scriptLocale()) : nullptr;
+    // The collector's steps are the worker's during the run (payCollector).
+    lua_gc(L, LUA_GCSTOP);
+    e->grownSinceStep = 0;
+    e->grantedPastLimit = 0;
     const bool finished = d->runJob(runJob);
     if (previous)
         uselocale(previous);
@@ -1946,6 +2016,8 @@ bool Script::run()
     const int status = e->jobStatus;
     if (status == LUA_OK) {
         lua_settop(L, 0);
+        // (Taking no step: the next allocation in the state takes it, in the next run's worker.)
+        lua_gc(L, LUA_GCRESTART);
         return true;
     }
     int line = e->errorLine;

@@ -35,7 +35,10 @@
 // compiles into a new state. A run that ended in time (its limit, a stop, its own error) gives its
 // state to its worker, which closes it on its own thread (statesClosing() counts those), and the
 // next run compiles into a new one: nothing of what a run that did not complete left is
-// collected or freed on the caller's thread, nor reached by a later run. A compile abandoned so is reported once, as any
+// collected or freed on the caller's thread, nor reached by a later run. Nor does the caller's
+// thread take a collector step during a run, where its calls into the state (a method's results
+// pushed) allocate: the worker takes them; an allocation of the caller's past memoryLimit fails
+// the C++ work it was made for with "not enough memory" once that returns. A compile abandoned so is reported once, as any
 // compile error: the source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.

@@ -784,3 +784,95 @@ TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
         EXPECT_EQ(r.output, std::string(c.expected) + ", within the grace") << c.end;
     }
 }
+
+TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
+{
+    // A reachable chain of 20,000 weak-keyed links (the collector's atomic step marks it link by
+    // link: seconds), then a loop of calls of a method whose text result goes into the state (a
+    // plain method's, or pushed by a raw method itself) until the time limit. Every step of the
+    // collector is the worker's: the loop has a turn within the grace until run() returns.
+    const char *source =
+        "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
+        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+        "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
+        "first = keys[1] keys = nil\n"
+        "while true do local s = long() end";
+    for (const bool raw : {false, true}) {
+        const ChildResult r = inWatchedChild(
+            [&] {
+                fw::script::Context context;
+                const QString text(200, QLatin1Char('x'));
+                const QByteArray bytes = text.toUtf8();
+                if (raw) {
+                    context.addRawMethod("long", [&](void *state) {
+                        return fw::script::protectedPush(state, 0, [&](void *s) {
+                            lua_pushlstring(static_cast<lua_State *>(s), bytes.constData(), static_cast<size_t>(bytes.size()));
+                            return 1;
+                        });
+                    });
+                } else {
+                    context.addMethod("long", 0, [&](const fw::script::Values &) { return fw::script::Values{text}; });
+                }
+                Script script;
+                QString error;
+                script.setContext(&context);
+                script.onRuntimeError = [&](int, const QString &m) { error = m; };
+                script.timeLimitMicroseconds = 2e6;
+                using Clock = std::chrono::steady_clock;
+                Clock::time_point last = Clock::now();
+                Clock::duration longest{};
+                script.pump = [&] {
+                    const Clock::time_point now = Clock::now();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                };
+                script.setSource(QString::fromUtf8(source));
+                last = Clock::now();
+                script.run();
+                longest = std::max(longest, Clock::now() - last);
+                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+                return error.toStdString() + (held <= script.graceMicroseconds / 1000 ? ", within the grace"
+                                                                                          : ", held " + std::to_string(held) + " ms");
+            },
+            60);
+        ASSERT_TRUE(r.finished) << (raw ? "raw" : "plain");
+        EXPECT_EQ(r.output, "script timed out, within the grace") << (raw ? "raw" : "plain");
+    }
+}
+
+TEST(ScriptLimits, WhatTheProgramPushesIntoARunIsCollectedByItsWorker)
+{
+    // The collector takes no step on the program's thread during a run: the texts a method
+    // pushes there, many times the memory limit in all, are garbage that the worker collects, and
+    // the run completes. One too large for the limit fails the call, which the script can catch.
+    const ChildResult r = inWatchedChild(
+        [] {
+            fw::script::Context context;
+            QByteArray bytes;
+            context.addRawMethod("text", [&](void *state) {
+                auto *L = static_cast<lua_State *>(state);
+                bytes = QByteArray(static_cast<qsizetype>(lua_tointeger(L, 1)), 'x');
+                return fw::script::protectedPush(state, 0, [&](void *s) {
+                    lua_pushlstring(static_cast<lua_State *>(s), bytes.constData(), static_cast<size_t>(bytes.size()));
+                    return 1;
+                });
+            });
+            Script script;
+            QStringList printed;
+            QString error;
+            script.setContext(&context);
+            script.onPrint = [&](const QString &t) { printed << t; };
+            script.onRuntimeError = [&](int, const QString &m) { error = m; };
+            script.memoryLimit = 4u * 1024 * 1024;
+            script.timeLimitMicroseconds = generousTimeLimit;
+            script.pump = [] {};
+            script.setSource("local n = 0 for i = 1, 20000 do n = n + #text(1000) end\n"
+                             "print(n, pcall(text, 8 * 1024 * 1024))");
+            const bool completed = script.run();
+            return (completed ? "ok: " + printed.join('|') : "error: " + error).toStdString();
+        },
+        60);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.output.rfind("ok: 20000000\tfalse\t", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("not enough memory"), std::string::npos) << r.output;
+}
