@@ -724,6 +724,33 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
               << " ms (attempt " << r.output.substr(second + 1) << ")\n";
 }
 
+namespace {
+
+// Watches the program's loop through a run: the longest time between two of its turns, the
+// run's start and its end counting as turns.
+struct LoopWatch {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    void turn()
+    {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    // Runs the script and says whether the loop waited no longer than the run's grace.
+    std::string run(Script &script)
+    {
+        last = Clock::now();
+        script.run();
+        turn();
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+        return held <= script.graceMicroseconds / 1000 ? ", within the grace" : ", held " + std::to_string(held) + " ms";
+    }
+};
+
+} // namespace
+
 TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
 {
     // A global chain of 20,000 weak-keyed links (a full collection marks it link by link, each on
@@ -761,23 +788,15 @@ TEST(ScriptLimits, WhatAnEndedRunLeavesNeverHoldsTheLoopPastTheGrace)
                 script.setContext(&context);
                 script.onRuntimeError = [&](int, const QString &m) { error = m; };
                 script.timeLimitMicroseconds = 2e6;
-                using Clock = std::chrono::steady_clock;
-                Clock::time_point last = Clock::now();
-                Clock::duration longest{};
+                LoopWatch watch;
                 script.pump = [&] {
-                    const Clock::time_point now = Clock::now();
-                    longest = std::max(longest, now - last);
-                    last = now;
+                    watch.turn();
                     if (built)
                         script.stop(QStringLiteral("stopped"));
                 };
                 script.setSource(QString::fromUtf8(chain) + QString::fromUtf8(c.end));
-                last = Clock::now();
-                script.run();
-                longest = std::max(longest, Clock::now() - last);
-                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-                return error.toStdString() + (held <= script.graceMicroseconds / 1000 ? ", within the grace"
-                                                                                          : ", held " + std::to_string(held) + " ms");
+                const std::string held = watch.run(script);
+                return error.toStdString() + held;
             },
             60);
         ASSERT_TRUE(r.finished) << c.end;
@@ -818,21 +837,11 @@ TEST(ScriptLimits, MethodsCalledDuringARunNeverHoldTheLoopPastTheGrace)
                 script.setContext(&context);
                 script.onRuntimeError = [&](int, const QString &m) { error = m; };
                 script.timeLimitMicroseconds = 2e6;
-                using Clock = std::chrono::steady_clock;
-                Clock::time_point last = Clock::now();
-                Clock::duration longest{};
-                script.pump = [&] {
-                    const Clock::time_point now = Clock::now();
-                    longest = std::max(longest, now - last);
-                    last = now;
-                };
+                LoopWatch watch;
+                script.pump = [&] { watch.turn(); };
                 script.setSource(QString::fromUtf8(source));
-                last = Clock::now();
-                script.run();
-                longest = std::max(longest, Clock::now() - last);
-                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-                return error.toStdString() + (held <= script.graceMicroseconds / 1000 ? ", within the grace"
-                                                                                          : ", held " + std::to_string(held) + " ms");
+                const std::string held = watch.run(script);
+                return error.toStdString() + held;
             },
             60);
         ASSERT_TRUE(r.finished) << (raw ? "raw" : "plain");
