@@ -54,14 +54,20 @@ void BM_TriggerWithoutScriptsFile(benchmark::State &state)
 }
 BENCHMARK(BM_TriggerWithoutScriptsFile);
 
-void BM_VoteScriptCountsVotes(benchmark::State &state)
+// Votes of 300 remotes in turn, each raising the course's "vote" event.
+void voteFrom300Remotes(benchmark::State &state, Course &course)
 {
-    Course course("local n = (tonumber(scriptProps.count) or 0) + 1\nif receivedVote() == 'B' then n = n + 1 end");
     int i = 0;
     for (auto _ : state) {
         QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
         benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
     }
+}
+
+void BM_VoteScriptCountsVotes(benchmark::State &state)
+{
+    Course course("local n = (tonumber(scriptProps.count) or 0) + 1\nif receivedVote() == 'B' then n = n + 1 end");
+    voteFrom300Remotes(state, course);
 }
 BENCHMARK(BM_VoteScriptCountsVotes);
 
@@ -70,11 +76,7 @@ BENCHMARK(BM_VoteScriptCountsVotes);
 void BM_VoteScriptUpdatesATable(benchmark::State &state)
 {
     Course course("local t = table('votes')\nt[votingRemote()] = receivedVote()");
-    int i = 0;
-    for (auto _ : state) {
-        QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
-        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
-    }
+    voteFrom300Remotes(state, course);
 }
 BENCHMARK(BM_VoteScriptUpdatesATable);
 
@@ -83,11 +85,7 @@ BENCHMARK(BM_VoteScriptUpdatesATable);
 void BM_VoteScriptCallsMethodsInALoop(benchmark::State &state)
 {
     Course course("local n = 0\nfor i = 1, 100 do n = n + #votingRemote() + #receivedVote() end");
-    int i = 0;
-    for (auto _ : state) {
-        QString remote = QStringLiteral("%1").arg(0x100000 + (i++ % 300), 8, 16, QLatin1Char('0'));
-        benchmark::DoNotOptimize(course.scripts->TriggeredEvent("vote", {"votingRemote", remote, "receivedVote", "B"}, 0));
-    }
+    voteFrom300Remotes(state, course);
 }
 BENCHMARK(BM_VoteScriptCallsMethodsInALoop);
 
