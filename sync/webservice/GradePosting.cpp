@@ -532,6 +532,10 @@ struct ModWebService::CanvasWrite
     QString progressUrl;                   // "" when the write was not taken (already reported)
     QString state;                         // the job's workflow_state as Canvas last told it
     QString message;
+    // The students a closed grading period keeps from a grade unless Canvas lets the acting
+    // user grade there (an account administrator of the course's account or above): sent in
+    // a job of their own, after the others, so that a refusal stops no open student's score.
+    bool closedPeriod = false;
 };
 
 namespace {
@@ -805,6 +809,22 @@ void ModWebService::canvasReleases(const QString &courseId, const QStringList &a
             }
 }
 
+// Whether Canvas lists an account that the acting user administers (its accounts list gives
+// only those, none to a plain teacher). An answer that does not come or does not read counts
+// as one: the job then asks Canvas itself, and what Canvas refuses is named.
+bool ModWebService::canvasAdministersAnAccount()
+{
+    const auto pages = canvasSoftGet(canvasQuery(canvasUrl(S.gURL, QStringLiteral("api/v1/accounts")), true));
+    if (!pages)
+        return true;
+    for (const QString &page : *pages) {
+        const QJsonDocument doc = QJsonDocument::fromJson(page.toUtf8());
+        if (!doc.isArray() || !doc.array().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool ModWebService::postGrades_Canvas(const Document &doc)
 {
     return postGrades_Canvas(doc, lineItems(doc));
@@ -940,6 +960,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
     QHash<QString, QStringList> excused;                   // assignment -> users
     QHash<QString, QStringList> notFull;                   // pass/fail assignment -> users below full points
     QHash<QString, QStringList> inClosed;                  // assignment -> users a closed grading period keeps out
+    QHash<QString, QList<QPair<QString, QString>>> closedWrites; // assignment -> their (user, score)
     QStringList concludedUsers;                            // in first-met order
     int concludedScores = 0;
     // Canvas's points of each assignment: its last record (one whose points were raised is
@@ -992,10 +1013,11 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             leaveConcluded();
             continue;
         }
-        // Canvas takes no grade in a closed grading period, and its job would stop at the
-        // first such student: they are left out before the job, and named.
+        // Canvas takes no grade in a closed grading period from most teachers, and its job
+        // would stop at the first such student: they are kept out of the assignment's job.
         if (const auto kept = closed.users.constFind(assignment); kept != closed.users.constEnd() && kept->contains(e.userId)) {
             inClosed[assignment].append(e.userId);
+            closedWrites[assignment].append({e.userId, e.score});
             continue;
         }
         writes[assignment].append({e.userId, e.score});
@@ -1006,6 +1028,36 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
                 return e.name;
         return QString();
     };
+    // The students a closed grading period kept from a grade, named with the period.
+    const auto nameClosed = [&](const QString &assignment, const QStringList &users) {
+        // The periods by title, in the order first met; "" where Canvas gave no title.
+        QStringList titles;
+        bool untitled = false;
+        for (const QString &user : users) {
+            const QString title = closed.titles.value(closed.users.value(assignment).value(user));
+            if (title.isEmpty())
+                untitled = true;
+            else if (const QString quoted = u'"' + title + u'"'; !titles.contains(quoted))
+                titles.append(quoted);
+        }
+        const QString where = titles.isEmpty() || untitled
+            ? QStringLiteral("their due date falls in a grading period that is closed in Canvas")
+            : titles.size() == 1
+            ? QStringLiteral("their due date falls in the grading period %1, which is closed in Canvas").arg(titles.first())
+            : QStringLiteral("their due dates fall in the grading periods %1, which are closed in Canvas")
+                  .arg(titles.join(QStringLiteral(", ")));
+        generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent, of %3: %4, and Canvas takes no grade in a "
+                                      "closed grading period.")
+                           .arg(users.size())
+                           .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, users), where));
+    };
+    // Canvas lets an account administrator of the course's account, of one above it or of
+    // Site Admin grade in a closed grading period, as the user the token acts as (the
+    // instructor, where the campus's shared token acts as them). Whoever administers no
+    // account (Canvas lists none of theirs) is a plain teacher: their students in a closed
+    // period are left out and named. Anyone else's go in a job of their own, and only what
+    // Canvas refuses there is named.
+    const bool tryClosed = !inClosed.isEmpty() && canvasAdministersAnAccount();
     for (const QString &assignment : std::as_const(wanted)) {
         if (const auto it = notFull.constFind(assignment); it != notFull.constEnd())
             generic.append(QStringLiteral("The %1 score(s) of \"%2\" below full points were not sent, of %3: the assignment is "
@@ -1016,28 +1068,9 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent: Canvas holds %3 as excused.")
                                .arg(it->size())
                                .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
-        if (const auto it = inClosed.constFind(assignment); it != inClosed.constEnd()) {
-            // The periods by title, in the order first met; "" where Canvas gave no title.
-            QStringList titles;
-            bool untitled = false;
-            for (const QString &user : *it) {
-                const QString title = closed.titles.value(closed.users.value(assignment).value(user));
-                if (title.isEmpty())
-                    untitled = true;
-                else if (const QString quoted = u'"' + title + u'"'; !titles.contains(quoted))
-                    titles.append(quoted);
-            }
-            const QString where = titles.isEmpty() || untitled
-                ? QStringLiteral("their due date falls in a grading period that is closed in Canvas")
-                : titles.size() == 1
-                ? QStringLiteral("their due date falls in the grading period %1, which is closed in Canvas").arg(titles.first())
-                : QStringLiteral("their due dates fall in the grading periods %1, which are closed in Canvas")
-                      .arg(titles.join(QStringLiteral(", ")));
-            generic.append(QStringLiteral("The %1 score(s) of \"%2\" were not sent, of %3: %4, and Canvas takes no grade in a "
-                                          "closed grading period.")
-                               .arg(it->size())
-                               .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it), where));
-        }
+        if (!tryClosed)
+            if (const auto it = inClosed.constFind(assignment); it != inClosed.constEnd())
+                nameClosed(assignment, *it);
     }
     if (!concludedUsers.isEmpty())
         generic.append(QStringLiteral("The %1 score(s) of %2 were not sent: their enrolment in the course is concluded in Canvas, "
@@ -1057,6 +1090,19 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
         job.scores = *it;
         jobs.push_back(std::move(job));
     }
+    if (tryClosed)
+        for (const QString &assignment : std::as_const(wanted)) {
+            const auto scores = closedWrites.constFind(assignment);
+            if (scores == closedWrites.constEnd())
+                continue;
+            CanvasWrite job;
+            job.assignment = assignment;
+            job.name = sessionOf(assignment);
+            job.scores = *scores;
+            job.closedPeriod = true;
+            jobs.push_back(std::move(job));
+        }
+    QHash<QString, QStringList> refusedClosed; // assignment -> users Canvas did not let the acting user grade
 
     // After every round of jobs, one read of what Canvas holds of the assignments whose jobs
     // ended: only a score Canvas holds as sent counts as sent. Canvas grades a job's students
@@ -1152,6 +1198,13 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
                 stop.moderated += users;
                 continue;
             }
+            // Canvas refused the first of the students in a closed grading period: the acting
+            // user may not grade there, and would be refused each of them. Where it took
+            // some, it lets them, and the stop is for another cause.
+            if (job.closedPeriod && taken == 0) {
+                refusedClosed[job.assignment] += users;
+                continue;
+            }
             // The students a closed grading period keeps out were left out before the job,
             // where Canvas's effective due dates could be read: a stop is then for another
             // cause; where they could not, it is taken for the period the assignment is in.
@@ -1175,6 +1228,9 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
         }
         jobs = std::move(again);
     }
+    for (const QString &assignment : std::as_const(wanted))
+        if (const auto it = refusedClosed.constFind(assignment); it != refusedClosed.constEnd())
+            nameClosed(assignment, *it);
     for (const QString &assignment : std::as_const(stopOrder)) {
         const Stops &stop = stops.value(assignment);
         if (!stop.closed.isEmpty())

@@ -319,6 +319,9 @@ private:
     // Whether the grades of the moderated assignments are released (grades_published, which
     // Canvas gives in the assignment groups list when asked), into m_canvasGrading.
     void canvasReleases(const QString &courseId, const QStringList &assignments);
+    // Whether the user the requests act as administers any Canvas account (Canvas then may let
+    // them grade in a closed grading period); true when Canvas's answer does not tell.
+    bool canvasAdministersAnAccount();
     void registrationLookup(const QString &pageDocument, QString &collected);
     void rosterStatus(const QString &text);
     fw::net::SoapCall middlewareRequest(const QString &method);

@@ -277,8 +277,8 @@ Institution Institution::sample(int students, int items)
         // A teacher whose courses name their roles themselves ("Lead Instructor", "Lab Student").
         {"CANVAS", "ccustom@example.edu", {}, "CKEY-3", "canvas-token-3", "T-1003", true, "Casey Custom"},
         // The campus's administrators: their tokens are the shared ("universal") tokens.
-        {"CANVAS", "admin@example.edu", {}, {}, "canvas-admin-token", "A-1", true, "Ada Admin", true, {}, {}, true, true},
-        {"CANVAS", "auditor@example.edu", {}, {}, "canvas-auditor-token", "A-2", true, "Avery Auditor", true, {}, {}, true, false},
+        {"CANVAS", "admin@example.edu", {}, {}, "canvas-admin-token", "A-1", true, "Ada Admin", true, {}, {}, true, true, {1}},
+        {"CANVAS", "auditor@example.edu", {}, {}, "canvas-auditor-token", "A-2", true, "Avery Auditor", true, {}, {}, true, false, {1}},
     };
     int next = 1001;
     // The courses added later come after the others, so that earlier course ids stay put.
@@ -359,6 +359,37 @@ QMap<QString, QStringList> Institution::defaultD2LVersions()
         return out;
     };
     return {{QStringLiteral("lp"), range(46, 56)}, {QStringLiteral("le"), range(75, 95)}};
+}
+
+QList<CanvasAccount> Institution::defaultCanvasAccounts()
+{
+    return {{1, QStringLiteral("Sample University"), 0},
+            {2, QStringLiteral("College of Science"), 1},
+            {3, QStringLiteral("Department of Biology"), 2},
+            {4, QStringLiteral("College of Arts"), 1},
+            {canvasSiteAdmin, QStringLiteral("Site Admin"), 0}};
+}
+
+const CanvasAccount *Institution::canvasAccount(int id) const
+{
+    for (const CanvasAccount &a : canvasAccounts)
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+bool Institution::canvasAccountAdminOf(const Teacher &user, const Course &course) const
+{
+    if (user.canvasAccountUserOf.contains(canvasSiteAdmin))
+        return true;
+    // The course's account and those above it (a broken chain ends the walk).
+    QSet<int> seen;
+    for (const CanvasAccount *a = canvasAccount(course.accountId); a && !seen.contains(a->id); a = canvasAccount(a->parentId)) {
+        if (user.canvasAccountUserOf.contains(a->id))
+            return true;
+        seen.insert(a->id);
+    }
+    return false;
 }
 
 const Teacher *Institution::teacher(const QString &system, const QString &login) const
@@ -1198,8 +1229,9 @@ std::optional<double> canvasGradeToScore(const coursesim::CanvasGrading &g, doub
 } // namespace
 
 // As Canvas's bulk update: each student the job finds in the course is graded in the order
-// sent, with no rescue: a student whose grade may not change (a closed grading period, a
-// moderation in progress) raises, and the job ends there "failed" with an error report's id,
+// sent, as the user who sent it, with no rescue: a student whose grade may not change (a
+// closed grading period, unless the grader is an account user of the course's account, of
+// one above it or of Site Admin; a moderation in progress) raises, and the job ends there "failed" with an error report's id,
 // the students before keeping their grades and those after getting none. A group assignment
 // graded as a group gives the grade to every member of the student's group. A number the
 // grading type keeps no score of leaves the row without one; grading un-excuses. A job that
@@ -1224,6 +1256,13 @@ void CourseSystemSim::runGradeJob(CanvasProgress &job)
     const CanvasGrading &g = assignment->grading;
     const bool byGroup = g.groupCategoryId != 0 && !g.gradeGroupStudentsIndividually;
     const QHash<int, int> groups = m_groups.value(g.groupCategoryId);
+    // The grader's account membership lets them grade in a closed grading period (checked
+    // after a moderation in progress, which refuses them too).
+    bool accountAdmin = false;
+    if (const Teacher *grader = m_institution.teacher(QStringLiteral("CANVAS"), job.graderLogin))
+        for (const Course &c : std::as_const(m_institution.courses))
+            if (same(c.system, QStringLiteral("CANVAS")) && c.id == job.course)
+                accountAdmin = m_institution.canvasAccountAdminOf(*grader, c);
     QStringList missing;
     for (const auto &[user, score] : std::as_const(job.grades)) {
         if (!enrolled(user)) {
@@ -1232,7 +1271,7 @@ void CourseSystemSim::runGradeJob(CanvasProgress &job)
         }
         const int id = user.toInt();
         const bool moderating = g.moderatedGrading && !g.gradesPublished;
-        if (moderating || periodOf(job.course, g, id).closed) {
+        if (moderating || (!accountAdmin && periodOf(job.course, g, id).closed)) {
             job.state = QStringLiteral("failed");
             job.message = QStringLiteral("Unexpected error, ID: %1").arg(m_nextErrorReport++);
             if (m_console)
@@ -1333,7 +1372,8 @@ QString CourseSystemSim::canvasHelp()
         "canvas COURSE ASSIGNMENT|\"NAME\" [points=N] [grading=points|percent|letter_grade|gpa_scale|pass_fail|not_graded] "
         "[group=CATEGORY|none] [individually=on|off] [moderated=on|off] [released=on|off] [closed=USER,...|none] "
         "[excuse=USER,...]; canvas groups CATEGORY USER,USER USER,...; canvas jobs normal|canceled|queued|waiting; "
-        "canvas enrolment USER,... active|inactive|concluded; canvas periods COURSE [PERIOD=open|closed ...]");
+        "canvas enrolment USER,... active|inactive|concluded; canvas periods COURSE [PERIOD=open|closed ...]; canvas accounts; "
+        "canvas admin LOGIN ACCOUNT,...|none; canvas account COURSE ACCOUNT");
 }
 
 std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, QString *error)
@@ -1443,6 +1483,61 @@ std::optional<QStringList> CourseSystemSim::canvasCommand(const QString &text, Q
                          .arg(p.id)
                          .arg(p.title, p.closed ? QStringLiteral("closed") : QStringLiteral("open"));
         return lines;
+    }
+    // Canvas's accounts: the tree, who is an account user where, and whose account a course is.
+    const auto accountLines = [this] {
+        QStringList lines;
+        for (const CanvasAccount &a : std::as_const(m_institution.canvasAccounts)) {
+            QStringList users, courses;
+            for (const Teacher &t : std::as_const(m_institution.teachers))
+                if (same(t.system, QStringLiteral("CANVAS")) && t.canvasAccountUserOf.contains(a.id))
+                    users << t.login;
+            for (const Course &c : std::as_const(m_institution.courses))
+                if (same(c.system, QStringLiteral("CANVAS")) && c.accountId == a.id)
+                    courses << c.id;
+            const CanvasAccount *parent = m_institution.canvasAccount(a.parentId);
+            lines << QStringLiteral("Canvas account %1 \"%2\"%3: account users %4; courses %5")
+                         .arg(a.id)
+                         .arg(a.name,
+                              parent ? QStringLiteral(" (below %1 \"%2\")").arg(parent->id).arg(parent->name) : QString(),
+                              users.isEmpty() ? QStringLiteral("none") : users.join(QStringLiteral(", ")),
+                              courses.isEmpty() ? QStringLiteral("none") : courses.join(QStringLiteral(", ")));
+        }
+        return lines;
+    };
+    if (words[0] == u"accounts" && words.size() == 1)
+        return accountLines();
+    if (words[0] == u"admin") {
+        // canvas admin LOGIN ACCOUNT,...|none: the accounts the user is an account user of.
+        Teacher *user = nullptr;
+        for (Teacher &t : m_institution.teachers)
+            if (same(t.system, QStringLiteral("CANVAS")) && same(t.login, words.value(1)))
+                user = &t;
+        bool ok = user && words.size() == 3;
+        QList<int> accounts;
+        if (ok && words[2] != u"none")
+            for (const QString &id : words[2].split(u',', Qt::SkipEmptyParts)) {
+                bool number = false;
+                accounts.append(id.toInt(&number));
+                ok = ok && number && m_institution.canvasAccount(accounts.last());
+            }
+        if (!ok)
+            return fail(canvasHelp());
+        user->canvasAccountUserOf = accounts;
+        return accountLines();
+    }
+    if (words[0] == u"account") {
+        // canvas account COURSE ACCOUNT: the course moves into that account.
+        Course *course = nullptr;
+        for (Course &c : m_institution.courses)
+            if (same(c.system, QStringLiteral("CANVAS")) && c.id == words.value(1))
+                course = &c;
+        bool number = false;
+        const int account = words.value(2).toInt(&number);
+        if (!course || words.size() != 3 || !number || !m_institution.canvasAccount(account))
+            return fail(canvasHelp());
+        course->accountId = account;
+        return accountLines();
     }
     if (words.size() < 2)
         return fail(canvasHelp());
@@ -1582,6 +1677,8 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
     const auto named = [&](const char *name) { *route = QString::fromLatin1(name); };
     if (rest == "api/v1/courses")
         named("canvas-courses");
+    else if (rest == "api/v1/accounts")
+        named("canvas-accounts");
     else if (parts.size() == 5 && parts[2] == "courses" && parts[4] == "enrollments")
         named("canvas-enrollments");
     else if (parts.size() == 6 && parts[2] == "courses" && parts[4] == "students" && parts[5] == "submissions")
@@ -1652,12 +1749,44 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
     };
     if (parts.size() == 5 && parts[2] == "users" && parts[4] == "logins")
         return canvasLogins(r, *caller, urlDecodedSegment(parts[3]));
+    // An account as Canvas serialises it: its parent and its root (null for a root account).
+    const auto accountJson = [this](const CanvasAccount &a) {
+        int root = a.id;
+        QSet<int> seen;
+        for (const CanvasAccount *up = &a; up && !seen.contains(up->id); up = m_institution.canvasAccount(up->parentId)) {
+            root = up->id;
+            seen.insert(up->id);
+        }
+        return QJsonObject{{"id", a.id},
+                           {"name", a.name},
+                           {"parent_account_id", a.parentId ? QJsonValue(a.parentId) : QJsonValue()},
+                           {"root_account_id", root == a.id ? QJsonValue() : QJsonValue(root)},
+                           {"workflow_state", "active"}};
+    };
+    if (*route == u"canvas-accounts" && r.method == "GET") {
+        // The accounts the caller is an account user of; none for a plain teacher.
+        QJsonArray mine;
+        for (const CanvasAccount &a : std::as_const(m_institution.canvasAccounts))
+            if (caller->canvasAccountUserOf.contains(a.id))
+                mine.append(accountJson(a));
+        return pagedJson(mine, r.query, m_faults.value(*route).pageSize, (baseUrl() + QStringLiteral("/canvas/api/v1/accounts")).toUtf8());
+    }
     if (*route == u"canvas-account" || *route == u"canvas-logins") {
-        if (!caller->accountAccess)
+        // An account is read by a token with account access, or by an account user of it or
+        // of one above it.
+        const CanvasAccount *account = m_institution.canvasAccount(parts[3].toInt());
+        bool adminAbove = false;
+        QSet<int> seen;
+        for (const CanvasAccount *a = account; a && !seen.contains(a->id); a = m_institution.canvasAccount(a->parentId)) {
+            adminAbove = adminAbove || caller->canvasAccountUserOf.contains(a->id);
+            seen.insert(a->id);
+        }
+        if (!caller->accountAccess && !adminAbove)
             return unauthorized();
         if (*route == u"canvas-account")
-            return jsonReply(200, QJsonDocument(QJsonObject{{"id", parts[3].toInt()}, {"name", "Sample University"},
-                                                            {"root_account_id", QJsonValue::Null}}));
+            return account ? jsonReply(200, QJsonDocument(accountJson(*account)))
+                           : jsonReply(404, QJsonDocument(QJsonObject{
+                                                {"errors", QJsonArray{QJsonObject{{"message", "The specified resource does not exist."}}}}}));
         // Without user[id], the caller's own logins, as Canvas lists them.
         const QString user = queryValue(r.query, QStringLiteral("user[id]"));
         return canvasLogins(r, *caller, user);
@@ -2236,6 +2365,7 @@ Reply CourseSystemSim::canvasGrades(const RecordedRequest &r, const QByteArray &
         job.assignment = assignment->name;
         job.assignmentId = assignment->id;
         job.caller = canvasUserId(*owner);
+        job.graderLogin = owner->login;
         for (const auto &[key, value] : fw::net::formDecode(r.body)) {
             if (!key.startsWith(QLatin1String("grade_data[")) || !key.endsWith(QLatin1String("][posted_grade]")))
                 continue;

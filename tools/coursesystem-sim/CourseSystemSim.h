@@ -39,7 +39,10 @@
 // effective due dates (courses/:id/effective_due_dates, by assignment and student), the
 // grading periods (courses/:id/grading_periods, paged) and the assignment groups with
 // grades_published when asked (courses/:id/assignment_groups); enrolments are active,
-// inactive or concluded (see "how Canvas grades" below).
+// inactive or concluded (see "how Canvas grades" below). Accounts nest (accounts/:id gives
+// parent_account_id and root_account_id) and have account users: api/v1/accounts lists the
+// accounts the caller is one of (none for a plain teacher), and the grade job lets such a
+// user grade in a closed grading period where the course's account is theirs or below it.
 //
 // Class lists: every course has the teacher and the institution's students. Blackboard 9.1
 // rest/getRoster.jsp, Moodle .../rest.php/students/<id>, Sakai Vottle/rest/students/<id>,
@@ -87,6 +90,18 @@ struct Teacher
     // whose token may act as other users (as_user_id, the "Become other users" permission).
     bool canvasAdmin = false;
     bool canvasMasquerade = false;
+    // Canvas: the accounts this user is an active account user of (an administrator there,
+    // whatever else they are): such a user may grade a course of that account, or of any
+    // account below it, in a closed grading period; a user of Site Admin any course.
+    QList<int> canvasAccountUserOf{};
+};
+
+// A Canvas account: sub-accounts name their parent (0 for a root account).
+struct CanvasAccount
+{
+    int id = 0;
+    QString name;
+    int parentId = 0;
 };
 
 struct Course
@@ -168,6 +183,18 @@ struct Institution
     QList<Student> students;      // one roster for every course
     QList<GradeItem> gradeItems;
     int canvasNoLoginEvery = 0;   // Canvas: every n-th student's user has no login_id; 0: none
+    // Canvas's accounts: the root "Sample University" (1, every course's unless moved), its
+    // sub-accounts "College of Science" (2) with "Department of Biology" (3) below it and
+    // "College of Arts" (4), and Site Admin (canvasSiteAdmin), which is above no account and
+    // whose users Canvas lets grade everywhere.
+    QList<CanvasAccount> canvasAccounts = defaultCanvasAccounts();
+    static QList<CanvasAccount> defaultCanvasAccounts();
+    static constexpr int canvasSiteAdmin = 99;
+    const CanvasAccount *canvasAccount(int id) const;
+    // Whether the user is an account user of the course's account, of one above it, or of
+    // Site Admin (Canvas's account_membership_allows), which lets them grade there in a
+    // closed grading period.
+    bool canvasAccountAdminOf(const Teacher &user, const Course &course) const;
     QString d2lAppId = QStringLiteral("SimAppId0123456789abcd");   // the application the
     QString d2lAppKey = QStringLiteral("SimAppKey-_0123456789ab"); // Valence API accepts
     qint64 d2lClockSkew = 0;      // seconds the Valence server's clock is ahead of this one's
@@ -238,7 +265,7 @@ public:
     // "canvas-account", "canvas-logins", "canvas-assignments", "canvas-bulk-read"
     // (students/submissions), "canvas-bulk-write" (update_grades), "canvas-progress",
     // "canvas-due-dates" (effective_due_dates), "canvas-grading-periods",
-    // "canvas-assignment-groups",
+    // "canvas-assignment-groups", "canvas-accounts" (the caller's accounts),
     // "d2l-signin", "d2l-versions", "d2l-roles", "d2l-enrollments", "d2l-classlist", "d2l-user",
     // "d2l-grades", "d2l-values",
     // "d2l" (any other Valence path).
@@ -422,6 +449,7 @@ private:
         QString state = QStringLiteral("queued");
         QString message{};
         int caller = 0;
+        QString graderLogin{}; // the user the job grades as (the token's, or the one it acts as)
     };
     QMap<qint64, CanvasProgress> m_progress;
     qint64 m_nextProgress = 100;

@@ -580,6 +580,68 @@ TEST_F(CanvasGrading, ClosedPeriodsModerationAndEnrolmentStatesAreToldUpFront)
     EXPECT_EQ(session1(), "");
 }
 
+// Canvas lets an account administrator of the course's account, of one above it or of Site
+// Admin grade in a closed grading period: such a teacher's closed-period scores are all held
+// afterwards and not named; a plain teacher's, an administrator's of another account, and
+// those of a teacher the campus's shared token acts as, are refused and named. A moderation
+// in progress refuses an administrator too.
+TEST_F(CanvasGrading, AnAccountAdministratorGradesInAClosedPeriod)
+{
+    const QString named = QStringLiteral(
+        "The 2 score(s) of \"Session 1\" were not sent, of student1@example.edu, student4@example.edu: their due date falls in "
+        "the grading period \"Quarter 1\", which is closed in Canvas, and Canvas takes no grade in a closed grading period.");
+    const QString all = QStringLiteral("2001=3 2002=4 2003=7 2004=4.5 2005=9");
+    const QString open = QStringLiteral("2002=4 2003=7 2005=9");
+    struct Admin
+    {
+        const char *what;
+        const char *accounts; // the teacher's, for the console's "admin" ("none": a plain teacher)
+        bool shared;          // logged in through the campus's shared token, acting as the teacher
+        QString held, report;
+        coursesim::CanvasGrading grading{.closedFor = {2001, 2004}};
+        int courseAccount = 3; // "Department of Biology", below "College of Science" (2)
+    };
+    const Admin cases[] = {
+        {"an administrator of the course's account", "3", false, all, ""},
+        {"an administrator of an account above the course's", "2", false, all, ""},
+        {"an administrator of the root account", "1", false, all, ""},
+        {"a Site Admin user", "99", false, all, ""},
+        {"a plain teacher", "none", false, open, named},
+        {"an administrator of another account", "4", false, open, named},
+        {"an administrator of an account below the course's", "3", false, open, named, {.closedFor = {2001, 2004}}, 2},
+        {"the shared token's administrator acting as a plain teacher", "none", true, open, named},
+        {"the shared token acting as an administrator of the course's account", "3", true, all, ""},
+        {"an administrator, the assignment being moderated", "3", false, "",
+         "Canvas refused the 5 score(s) of \"Session 1\": the assignment is being moderated. Release its grades in Canvas, then "
+         "upload again.",
+         {.moderatedGrading = true, .gradesPublished = false, .closedFor = {2001, 2004}}},
+    };
+    for (const Admin &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        grading(c.grading);
+        QString error;
+        ASSERT_TRUE(campus->canvasCommand(QStringLiteral("account 1013 %1").arg(c.courseAccount), &error)) << error.toStdString();
+        ASSERT_TRUE(campus->canvasCommand(QStringLiteral("admin cteacher@example.edu ") + QLatin1String(c.accounts), &error))
+            << error.toStdString();
+        if (c.shared) {
+            choose(9, QStringLiteral("cteacher@example.edu"), QStringLiteral("CKEY-1"), true); // "Canvas, shared token"
+            ASSERT_TRUE(ws->Authenticate()) << state->strCMSError.toStdString();
+            ASSERT_EQ(ws->canvasActingAs(), QStringLiteral("cteacher@example.edu"));
+            state->gCourseID = QStringLiteral("1013");
+        }
+        EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}), c.report.toStdString());
+        EXPECT_EQ(session1(), c.held.toStdString());
+    }
+    // Where Canvas's list of the teacher's accounts cannot be read, Canvas is asked in the job:
+    // a plain teacher is refused there, and named as before.
+    fresh();
+    grading({.closedFor = {2001, 2004}});
+    campus->fault(QStringLiteral("canvas-accounts"), Fault{.status = 500});
+    EXPECT_EQ(upload({"3", "4", "7", "4.5", "9"}), named.toStdString());
+    EXPECT_EQ(session1(), open.toStdString());
+}
+
 // A class of 60 whose first 40 students' due date falls in the closed grading period: one
 // upload writes the 20 open students' scores in one job and names the 40; an upload again
 // writes nothing new and says the same.

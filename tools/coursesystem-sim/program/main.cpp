@@ -13,8 +13,11 @@
 // "jobdelay". --canvas sets how Canvas grades an assignment, its groups and how its grade
 // jobs end ("1013 501 grading=pass_fail", "1013 502 group=9 closed=2001", "groups 9
 // 2001,2002 2003,2004", "jobs canceled"), a course's grading periods ("periods 1013 31=open")
-// and a student's enrolment state ("enrolment 2003 inactive", "enrolment 2004 concluded");
-// so does the console's "canvas". Ends on SIGINT or SIGTERM, or "quit".
+// and a student's enrolment state ("enrolment 2003 inactive", "enrolment 2004 concluded"),
+// Canvas's account users ("admin cteacher@example.edu 2": an account user of "College of
+// Science", who may then grade its courses and those below it in a closed grading period)
+// and a course's account ("account 1013 3"); so does the console's "canvas". Ends on SIGINT
+// or SIGTERM, or "quit".
 #include "tools/coursesystem-sim/AdminRoutes.h"
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 #include "tools/testserver/SimConsole.h"
@@ -64,8 +67,10 @@ int main(int argc, char **argv)
                       QStringLiteral("S"), QString::number(coursesim::CourseSystemSim::defaultCanvasJobDelayMs / 1000.0)});
     parser.addOption({QStringLiteral("canvas"),
                       QStringLiteral("How Canvas grades: COURSE ASSIGNMENT key=value..., groups CATEGORY USER,USER ..., "
-                                     "jobs normal|canceled|queued|waiting, periods COURSE PERIOD=open|closed ..., or "
-                                     "enrolment USER,... active|inactive|concluded, as the console's \"canvas\" (repeatable)."),
+                                     "jobs normal|canceled|queued|waiting, periods COURSE PERIOD=open|closed ..., "
+                                     "enrolment USER,... active|inactive|concluded, admin LOGIN ACCOUNT,...|none (an account "
+                                     "user, who may grade in a closed grading period there and below), account COURSE ACCOUNT "
+                                     "or accounts, as the console's \"canvas\" (repeatable)."),
                       QStringLiteral("spec")});
     parser.process(app);
 
@@ -170,7 +175,8 @@ int main(int argc, char **argv)
     out(delayLine());
     out(QStringLiteral("Console: \"ratelimit canvas on limit=20 drain=2\", \"ratelimit d2l never\", \"ratelimit off\", "
                        "\"jobdelay 5\", \"jobdelay never\", \"jobs\", \"jobs run\", \"canvas 1013 501 grading=pass_fail\", "
-                       "\"canvas periods 1013 31=open\", \"canvas enrolment 2003 inactive\", \"quit\"."));
+                       "\"canvas periods 1013 31=open\", \"canvas enrolment 2003 inactive\", "
+                       "\"canvas admin cteacher@example.edu 2\", \"canvas account 1013 3\", \"canvas accounts\", \"quit\"."));
     sim.setConsole([](const QString &line) { out(line); });
     // The jobs that come due run now, not only at the next request, so the console tells them.
     QTimer jobs;

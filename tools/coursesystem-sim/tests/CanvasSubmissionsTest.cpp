@@ -343,3 +343,42 @@ TEST(CanvasSubmissions, DueDatesGradingPeriodsReleasesAndEnrolmentStates)
     EXPECT_EQ(rowsOf(canvas(sim, "students/submissions?student_ids[]=all&grouped=true&assignment_ids[]=501")),
               (QStringList{"2001:501", "2002:501", "2003:501", "2004:501"}));
 }
+
+// Canvas's accounts nest: an account gives its parent and its root, and is read by a token
+// with account access or by an account user of it or of one above it; the accounts list
+// gives the caller's own (none for a plain teacher). The console sets who is an account user
+// where, and whose account a course is.
+TEST(CanvasSubmissions, AccountsNestAndListTheirUsersOwn)
+{
+    CourseSystemSim sim(coursesim::Institution::sample(3, 1));
+    ASSERT_TRUE(sim.start());
+    EXPECT_EQ(canvas(sim, "/canvas/api/v1/accounts").json.array().size(), 0);
+    const Answer root = canvas(sim, "/canvas/api/v1/accounts/1");
+    EXPECT_TRUE(root.json["root_account_id"].isNull());
+    EXPECT_TRUE(root.json["parent_account_id"].isNull());
+
+    QString error;
+    ASSERT_TRUE(sim.canvasCommand("admin cnoaccess@example.edu 2", &error)) << error.toStdString();
+    const auto lines = sim.canvasCommand("account 1013 3", &error);
+    ASSERT_TRUE(lines) << error.toStdString();
+    EXPECT_TRUE(lines->contains("Canvas account 3 \"Department of Biology\" (below 2 \"College of Science\"): account users "
+                                "none; courses 1013"))
+        << lines->join(u'\n').toStdString();
+    const Answer mine = coursesim::testing::ask(sim, "/canvas/api/v1/accounts", "canvas-token-2");
+    ASSERT_EQ(mine.json.array().size(), 1);
+    EXPECT_EQ(mine.json[0]["id"].toInt(), 2);
+    EXPECT_EQ(mine.json[0]["parent_account_id"].toInt(), 1);
+    EXPECT_EQ(mine.json[0]["root_account_id"].toInt(), 1);
+    // A token without account access reads only the accounts its user is an account user of
+    // and those below them.
+    const Answer below = coursesim::testing::ask(sim, "/canvas/api/v1/accounts/3", "canvas-token-2");
+    EXPECT_EQ(below.status, 200);
+    EXPECT_EQ(below.json["parent_account_id"].toInt(), 2);
+    EXPECT_EQ(coursesim::testing::ask(sim, "/canvas/api/v1/accounts/4", "canvas-token-2").status, 401);
+    EXPECT_EQ(coursesim::testing::ask(sim, "/canvas/api/v1/accounts/1", "canvas-token-2").status, 401);
+    EXPECT_EQ(canvas(sim, "/canvas/api/v1/accounts/42").status, 404);
+
+    for (const char *wrong : {"admin nobody@example.edu 1", "admin cteacher@example.edu 42", "admin cteacher@example.edu",
+                              "account 1013 42", "account 9999 1"})
+        EXPECT_FALSE(sim.canvasCommand(wrong, &error)) << wrong;
+}
