@@ -169,6 +169,13 @@ private:
     bool displaySection();
     // The held turn's votes: the base read while it accepts votes, the queue handed on.
     void takeVotesWhileHeld();
+    // The base asked for votes and read, as the bar's base reader does.
+    void readBase();
+    // While a poll is open and the exchange under way is held (see baseExchangeHeld), the base
+    // is read in its place, at most every heldReadIntervalMs.
+    void readInPlaceOfHeldExchange();
+    static constexpr int heldReadIntervalMs = 50;
+    double m_nextHeldRead = 0;
 
     // The poll the web tick last recorded into and its number of answers then: another poll,
     // or one holding fewer answers (a new poll in the old one's place, answers removed),
