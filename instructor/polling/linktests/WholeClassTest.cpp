@@ -246,8 +246,9 @@ TEST_F(WholeClassTest, AClassPolledFromStartToEnd)
 }
 
 // Timed polls of 0:15 whose "PollStart" script shows a box, raised as on the bar: the start's
-// press is handed out by the wait of a turn's base read, which the box holds. The box closes
-// after the poll's end or before it. Votes sent through the base before the end count, in the
+// press is handed out by the wait of a base read, which the box holds: a heartbeat turn's read
+// (the turn is held too) or the bar's base reader's (the turns go on beneath the box). The box
+// closes after the poll's end or before it. Votes sent through the base before the end count, in the
 // poll and the session file, with the times they were sent (within a beat of the held turn's
 // clock); a vote sent after the end is refused by the base and not recorded.
 TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEndClosesTheBase)
@@ -255,8 +256,11 @@ TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEnd
     struct Case {
         const char *name;
         int boxClosesAtMs;
+        bool inReader; // the press came in the bar's base reader's wait, not a turn's
     };
-    const Case cases[] = {{"the box open over the end", 20000}, {"the box closed before the end", 10000}};
+    const Case cases[] = {{"the box open over the end", 20000, false},
+                          {"the box closed before the end", 10000, false},
+                          {"the reader's read held, the box open over the end", 20000, true}};
     struct Sent {
         std::int32_t remote;
         QString answer;
@@ -295,6 +299,8 @@ TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEnd
             // The box's own event loop, as the teacher leaves it open.
             while (pollSeconds() * 1000 < c.boxClosesAtMs) {
                 sendDue();
+                if (c.inReader)
+                    control->UIUpdate(); // the bar's turns, on their timer
                 clock->advance(5);
                 QCoreApplication::processEvents();
             }
@@ -305,7 +311,12 @@ TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEnd
             control->HandleStartPolling_Push();
         });
         for (int i = 0; i < 400 && !pressed; ++i) {
-            control->UIUpdate();
+            if (const VTDWrapperRef base = link->DaviderBase(false); base && c.inReader) {
+                link->RequestVotes(base);
+                link->ReadVotes(base);
+            } else {
+                control->UIUpdate();
+            }
             clock->advance(5);
         }
         ASSERT_TRUE(pressed);
