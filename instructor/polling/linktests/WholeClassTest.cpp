@@ -337,7 +337,9 @@ TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEnd
                 continue;
             }
             EXPECT_TRUE(v.reply.startsWith(QLatin1String("ok vote"))) << v.reply.toStdString();
-            ASSERT_NE(r, nullptr);
+            EXPECT_NE(r, nullptr) << "not recorded";
+            if (!r)
+                continue;
             EXPECT_EQ(r->vote, v.answer);
             EXPECT_GE(r->time, v.atSeconds - 1.0 / 60);
             EXPECT_LE(r->time, v.atSeconds + kBeat) << "sent at " << v.atSeconds;
