@@ -52,10 +52,34 @@ void DaviderExtensions::sleepMs(int milliseconds)
         QThread::msleep(std::max(milliseconds, 0));
 }
 
+namespace {
+// A wait of the link that hands the events out, due back after that many milliseconds; the
+// wait further out is due again once it returns.
+struct HandingOut {
+    double &until;
+    const double outer;
+    HandingOut(double &u, int milliseconds) : until(u), outer(u)
+    {
+        until = fw::microseconds() + 1000.0 * std::max(milliseconds, 0);
+    }
+    ~HandingOut() { until = outer; }
+    HandingOut(const HandingOut &) = delete;
+    HandingOut &operator=(const HandingOut &) = delete;
+};
+} // namespace
+
 void DaviderExtensions::processEvents(int milliseconds) const
 {
     // Once the program quits, no wait of the link holds it up.
-    fw::doEvents(quiting ? 0 : milliseconds);
+    const int wait = quiting ? 0 : milliseconds;
+    const HandingOut handing(m_handedOutUntil, wait);
+    fw::doEvents(wait);
+}
+
+bool DaviderExtensions::exchangeHeld() const
+{
+    return m_reading > 0 && m_handedOutUntil > 0
+           && fw::microseconds() > m_handedOutUntil + 1000.0 * kHeldMarginMs;
 }
 
 namespace {
@@ -217,7 +241,11 @@ QByteArray DaviderExtensions::readFresh(const VTDWrapperRef &base, int milliseco
 {
     if (!base || quiting)
         return QByteArray();
-    const QByteArray r = base->waitForMessage(milliseconds, false);
+    QByteArray r;
+    {
+        const HandingOut handing(m_handedOutUntil, milliseconds);
+        r = base->waitForMessage(milliseconds, false);
+    }
     if (!r.isNull())
         logComms(QStringLiteral("RX : ") + bp::logForm(r));
     return r;

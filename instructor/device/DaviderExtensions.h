@@ -83,6 +83,12 @@ public:
     // reports that wait, the request's echo among them, are its to take; a second reader would
     // take them from it and make both wait on each other.
     bool readingVotes() const { return m_reading > 0; }
+    // A request or read under way that is held: the wait in which it handed the events out has
+    // run past its own end by more than kHeldMarginMs, so something those events ran (a
+    // script's box, the scripts' question) holds it beneath, and it takes nothing until that
+    // returns. Another reader may then read the base in its place.
+    bool exchangeHeld() const;
+    static constexpr int kHeldMarginMs = 100;
     bool ReadVotesPingPongRemoved(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
     bool ReadVotesOldBase(const VTDWrapperRef &base);
     bool ReadVotesMiddle(const VTDWrapperRef &base, const QByteArray &report = QByteArray());
@@ -192,5 +198,8 @@ private:
     std::int32_t m_knownGeneration = -1;
     std::int64_t m_voteReportsRead = 0;
     int m_reading = 0;
+    // When the events handed out by the link's innermost wait are due back (microseconds; 0:
+    // no wait under way).
+    mutable double m_handedOutUntil = 0;
     std::int64_t m_openings = 0; // polls opened on a base, for the reads under way
 };

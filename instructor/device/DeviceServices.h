@@ -9,6 +9,8 @@
 
 #include "instructor/app/ProgramState.h"
 
+#include "framework/core/Clock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +23,17 @@ class DaviderExtensions;
 using BaseLinkApp = ProgramState;
 
 // One queued vote: the remote and its raw vote text (during a self-paced test the answer,
-// "^" and the question number), kept together.
+// "^" and the question number), kept together, and the tick count when it reached the program
+// (its time in the poll, however long it waits in the queue). Two entries are the same vote
+// when remote and text are.
 struct QueuedVote {
     std::int32_t remote = 0;
     QString vote;
-    friend bool operator==(const QueuedVote &, const QueuedVote &) = default;
+    std::int32_t arrivedTicks = 0;
+    friend bool operator==(const QueuedVote &a, const QueuedVote &b)
+    {
+        return a.remote == b.remote && a.vote == b.vote;
+    }
 };
 
 // The session's raw vote queue: the base link appends the votes it reads, the drains hand
@@ -33,7 +41,7 @@ struct QueuedVote {
 // entries already handed on (the next one to hand on is at that index).
 class VoteQueue {
 public:
-    void append(std::int32_t remote, const QString &vote) { m_entries.push_back({remote, vote}); }
+    void append(std::int32_t remote, const QString &vote) { m_entries.push_back({remote, vote, fw::ticks()}); }
     // The number of entries (the session's votecount).
     std::int32_t count() const { return std::int32_t(m_entries.size()); }
     bool empty() const { return m_entries.empty(); }

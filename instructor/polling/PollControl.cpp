@@ -151,6 +151,7 @@ PollControl::PollControl(Voting &voting, Services s, View v)
     h.acceptingVotes = [this] { return services.acceptingVotes && services.acceptingVotes(); };
     h.reportsWaiting = [this] { return services.reportsWaiting ? services.reportsWaiting() : 0; };
     h.baseExchangeUnderWay = [this] { return services.readingVotes && services.readingVotes(); };
+    h.baseExchangeHeld = [this] { return services.baseExchangeHeld && services.baseExchangeHeld(); };
     h.closeCommandBar = [this] { handleClose_Push(); };
     h.triggerEvent = [this](const QString &event, int minimumTicks) {
         if (services.triggerPeriodicEvent)
@@ -370,6 +371,9 @@ void PollControl::HandleStartPolling_Push()
         m_keptStopAt.reset();
         if (Lecture *s = session())
             s->voteQueue.open();
+        if (std::exchange(m_baseStoppedAtKeptStop, false) && m_voting.context().blnPollStart
+            && services.startAcceptingVotes)
+            services.startAcceptingVotes();
     }
 }
 
@@ -494,7 +498,7 @@ void PollControl::TogglePolling()
     // runs, and only then is the poll stopped.
     Lecture *s = m_voting.CurrentSession(true);
     if (app.blnPollStart && s->runningPoll()) {
-        if (!baseless() && services.stopAcceptingVotes)
+        if (!baseless() && services.stopAcceptingVotes && !std::exchange(m_baseStoppedAtKeptStop, false))
             services.stopAcceptingVotes();
         drainQueue();
     }
@@ -1044,6 +1048,7 @@ void PollControl::finishStartingQuestion(PollData *poll)
     if (app.blnSelfPacedRunning && m_voting.context().SelfPacedObject)
         startValue = m_voting.context().SelfPacedObject->TimeAsSeconds;
 
+    m_baseStoppedAtKeptStop = false;
     if (!baseless()) {
         // Accepting votes switches the base to the answer mode of the poll's type first.
         const bool accepted = services.startAcceptingVotes && services.startAcceptingVotes();
@@ -1217,6 +1222,15 @@ void PollControl::HandleStopPolling_Push()
             // later is handed to it, and it is stopped as of now.
             if (!m_stopKept) {
                 m_keptStopAt = fw::Date::now();
+                // The base is told now, whatever the script still does: it takes no later
+                // vote, and what it took until now is read and reaches the poll before the
+                // queue closes.
+                if (!baseless() && services.stopAcceptingVotes && services.acceptingVotes
+                    && services.acceptingVotes()) {
+                    services.stopAcceptingVotes();
+                    m_baseStoppedAtKeptStop = true;
+                }
+                drainQueue();
                 if (Lecture *s = session())
                     s->voteQueue.close();
             }

@@ -91,6 +91,8 @@ public:
         std::function<bool()> acceptingVotes;
         std::function<int()> reportsWaiting; // reports of the base not yet read
         std::function<bool()> readingVotes;  // a read of the base is under way
+        // The read under way is held beneath something that runs the events (a script's box).
+        std::function<bool()> baseExchangeHeld;
 
         // ---- the rest of the program ----
         std::function<QImage()> captureScreen;               // FullScreenGrab: null when none
@@ -508,6 +510,9 @@ private:
     bool m_stopKept = false;
     // When the kept stop was pressed (or the countdown ran out): the poll's end.
     std::optional<fw::Date> m_keptStopAt;
+    // The base was told to stop accepting when the stop was kept: the stop itself does not
+    // tell it again, and a kept stop refused after all opens voting on it again.
+    bool m_baseStoppedAtKeptStop = false;
     std::int32_t m_startPressedAt = 0;
     QHash<QString, WindowOpener> m_windowOpeners; // by upper-cased word
 };

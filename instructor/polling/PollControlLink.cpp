@@ -54,6 +54,7 @@ void bindBaseLink(PollControl::Services &s, DaviderExtensions &link)
     };
     s.restartBase = [l] { l->ResetBase(); };
     s.readingVotes = [l] { return l->readingVotes(); };
+    s.baseExchangeHeld = [l] { return l->exchangeHeld(); };
     // Reports a read under way will take wait for nobody else.
     s.reportsWaiting = [l] {
         if (l->readingVotes())

@@ -41,12 +41,51 @@ void PollingHeartbeat::heldTurn()
     ProgramState &app = m_voting.context();
     if (!app.blnShowingCommandBar || quittingNow() || kill || killalreadyran || bDontUpdateUI || dontrunuiupdate)
         return;
+    takeVotesWhileHeld();
+    if (!app.blnShowingCommandBar || quittingNow() || kill || killalreadyran)
+        return;
     if (hooks.clockTextChanged && hooks.clockTextChanged() && hooks.repaintClock)
         hooks.repaintClock();
     if (!firstTimeOutCheck() && !app.RunBaseless && baseConnected())
         (void)secondTimeOutCheck();
     if (hooks.clocksGoOn)
         hooks.clocksGoOn();
+}
+
+void PollingHeartbeat::takeVotesWhileHeld()
+{
+    ProgramState &app = m_voting.context();
+    if (app.RunBaseless || app.IsOldBase() || app.Registering || !baseConnected()
+        || !(hooks.acceptingVotes && hooks.acceptingVotes()))
+        return;
+    // An exchange under way that still runs takes what waits; one held beneath the same box
+    // as this turn takes nothing until the box closes, so the base is read here meanwhile.
+    const bool exchanging = hooks.baseExchangeUnderWay && hooks.baseExchangeUnderWay();
+    if (!exchanging)
+        readBase();
+    else
+        readInPlaceOfHeldExchange();
+    // What is queued now reaches the poll now (a poll's end closes the queue at its mark).
+    const instructor::Lecture *session = m_voting.CurrentSession(false);
+    for (std::int32_t n = session ? session->voteQueue.waiting() : 0; n > 0 && m_voting.handOnNextQueued(); --n) {
+    }
+}
+
+void PollingHeartbeat::readBase()
+{
+    m_nextHeldRead = fw::microseconds() + heldReadIntervalMs * 1000.0;
+    if (hooks.requestVotes && hooks.readVotes && hooks.requestVotes() && !hooks.readVotes() && hooks.logAction)
+        hooks.logAction(QStringLiteral("Error reading votes"));
+}
+
+void PollingHeartbeat::readInPlaceOfHeldExchange()
+{
+    ProgramState &app = m_voting.context();
+    if (app.RunBaseless || app.IsOldBase() || app.Registering || !(hooks.acceptingVotes && hooks.acceptingVotes()))
+        return;
+    if (!(hooks.baseExchangeHeld && hooks.baseExchangeHeld()) || fw::microseconds() < m_nextHeldRead)
+        return;
+    readBase();
 }
 
 bool PollingHeartbeat::quittingNow() const { return hooks.quitting && hooks.quitting(); }
@@ -153,6 +192,10 @@ bool PollingHeartbeat::baseSchedule(bool &result)
     if (exchanging) {
         if (hooks.enablePlayButton)
             hooks.enablePlayButton();
+        // The exchange may be held beneath a box that this turn runs in (the bar's base
+        // reader's wait handed out the press that raised it): it reads nothing meanwhile.
+        if (baseConnected())
+            readInPlaceOfHeldExchange();
     } else if (baseConnected()) {
         if (hooks.enablePlayButton)
             hooks.enablePlayButton();

@@ -70,6 +70,9 @@ public:
         // waits: the turn leaves the base alone (no reads, no display writes) so that the
         // exchange ends on time and its echo and reports are not taken from it.
         std::function<bool()> baseExchangeUnderWay;
+        // The exchange under way is held beneath what holds this turn (its wait ran past its
+        // end): it takes nothing until that returns.
+        std::function<bool()> baseExchangeHeld;
 
         // ---- windows and the web answers ----
         std::function<void()> closeCommandBar;   // handleClose_Push: ends the class session
@@ -127,8 +130,11 @@ public:
 
     // A turn waits beneath something that runs the events for a while (a script's box, the
     // scripts' question, a script that waits or computes): the heartbeat's own timer cannot
-    // turn again until it returns. Meanwhile its clock goes on alone, every heldTurnMs: the
-    // clocks are redrawn and a countdown that ran out stops the poll then, as a turn would.
+    // turn again until it returns. Meanwhile its clock goes on alone, every heldTurnMs: while
+    // a poll is open the base is asked for votes and read (unless an exchange with it is
+    // under way that is not held too) and the queued votes are handed on, so each vote counts
+    // with the time it reached the program; the clocks are redrawn and a countdown that ran
+    // out stops the poll then, as a turn would.
     static constexpr int heldTurnMs = 100;
     void heldTurn();
     bool inTurn() const { return m_turnDepth > 0; }
@@ -161,6 +167,15 @@ private:
     bool firstTimeOutCheck();
     bool secondTimeOutCheck();
     bool displaySection();
+    // The held turn's votes: the base read while it accepts votes, the queue handed on.
+    void takeVotesWhileHeld();
+    // The base asked for votes and read, as the bar's base reader does.
+    void readBase();
+    // While a poll is open and the exchange under way is held (see baseExchangeHeld), the base
+    // is read in its place, at most every heldReadIntervalMs.
+    void readInPlaceOfHeldExchange();
+    static constexpr int heldReadIntervalMs = 50;
+    double m_nextHeldRead = 0;
 
     // The poll the web tick last recorded into and its number of answers then: another poll,
     // or one holding fewer answers (a new poll in the old one's place, answers removed),

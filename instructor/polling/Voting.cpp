@@ -178,7 +178,13 @@ bool Voting::handOnNextQueued()
             vote = vote.left(caret);
         }
     }
+    // Its time in the poll is when it reached the program, not when its turn in the queue came.
+    session->voteArrivedTicks = queued.arrivedTicks;
     ProcessVote(queued.remote, vote, false, question, 0);
+    // Not taken (no poll was running): no later vote takes it. The routing may have ended the
+    // session meanwhile.
+    if (Lecture *now = CurrentSession(false); now == session)
+        now->voteArrivedTicks.reset();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace instructor {
 
@@ -165,8 +166,12 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
         target = question > 0 ? poll(question - 1) : poll(0);
     else
         target = poll(-1);
-    if (target)
-        target->recordVote(vote, remote, time, -1, 0);
+    if (!target)
+        return;
+    // Taken once: what the vote's own routing records next (a script's vote) is timed anew.
+    if (const std::optional<std::int32_t> arrived = std::exchange(voteArrivedTicks, std::nullopt); arrived && time < 0)
+        time = std::max(0.0, double(std::int64_t(*arrived) - target->StartTicks) / 60.0);
+    target->recordVote(vote, remote, time, -1, 0);
 }
 
 // ---- session scoring ----------------------------------------------------------------------

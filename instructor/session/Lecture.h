@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <algorithm>
 
 #include <memory>
@@ -94,6 +96,9 @@ public:
     // question's (1-based; 0 or less the first).
     void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                     std::int32_t question, std::int32_t version);
+    // While set, a vote recorded without a time takes this tick count's in its poll (the moment
+    // a queued vote reached the program) in place of now's.
+    std::optional<std::int32_t> voteArrivedTicks;
 
     // ---- logs --------------------------------------------------------------------------
 

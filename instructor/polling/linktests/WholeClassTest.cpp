@@ -7,6 +7,7 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
+#include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
 #include "instructor/session/Lecture.h"
@@ -14,8 +15,10 @@
 #include "framework/io/FileData.h"
 #include "framework/testing/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QTimer>
 
 namespace {
 
@@ -240,6 +243,122 @@ TEST_F(WholeClassTest, AClassPolledFromStartToEnd)
         if (call == QLatin1String("script PollStart") || call == QLatin1String("script PollEnd"))
             scripts << call.mid(7);
     EXPECT_EQ(scripts.join(QLatin1Char(' ')).toStdString(), "PollStart PollEnd PollStart PollEnd");
+}
+
+// Timed polls of 0:15 whose "PollStart" script shows a box, raised as on the bar: the start's
+// press is handed out by the wait of a base read, which the box holds: a heartbeat turn's read
+// (the turn is held too) or the bar's base reader's (the turns go on beneath the box). The box
+// closes after the poll's end or before it. Votes sent through the base before the end count, in the
+// poll and the session file, with the times they were sent (within a beat of the held turn's
+// clock); a vote sent after the end is refused by the base and not recorded.
+TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEndClosesTheBase)
+{
+    struct Case {
+        const char *name;
+        int boxClosesAtMs;
+        bool inReader; // the press came in the bar's base reader's wait, not a turn's
+    };
+    const Case cases[] = {{"the box open over the end", 20000, false},
+                          {"the box closed before the end", 10000, false},
+                          {"the reader's read held, the box open over the end", 20000, true}};
+    struct Sent {
+        std::int32_t remote;
+        QString answer;
+        int atMs;
+        QString reply = {};
+        double atSeconds = -1;
+    };
+    // A beat of the held turn's clock, counted in whole ticks as the poll counts its times.
+    constexpr double kBeat = PollingHeartbeat::heldTurnMs / 1000.0 + 1.0 / 60;
+    settings[QStringLiteral("Timer")] = QStringLiteral("0:15");
+    Lecture *session = voting->CurrentSession(true);
+    std::vector<std::vector<Sent>> sentPerCase;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        later();
+        std::vector<Sent> votes = {{0x555555, QStringLiteral("A"), 3000},
+                                   {0x666666, QStringLiteral("B"), 7000},
+                                   {0x777777, QStringLiteral("C"), 17000}};
+        PollData *poll = nullptr;
+        const auto pollSeconds = [&] { return poll ? double(fw::ticks() - poll->StartTicks) / 60.0 : 0.0; };
+        // As the console sends them: to the base, at their time of the poll.
+        const auto sendDue = [&] {
+            for (Sent &v : votes)
+                if (v.atSeconds < 0 && poll && pollSeconds() * 1000 >= v.atMs) {
+                    v.atSeconds = pollSeconds();
+                    v.reply = sim().execute(QStringLiteral("vote 0x%1 %2").arg(v.remote, 0, 16).arg(v.answer));
+                }
+        };
+        bool heldRead = false;
+        control->services.triggerEvent = [&](const QString &event) {
+            calls << QStringLiteral("script ") + event;
+            if (event != QLatin1String("PollStart"))
+                return;
+            poll = session->poll(-1);
+            heldRead = link->readingVotes();
+            // The box's own event loop, as the teacher leaves it open.
+            while (pollSeconds() * 1000 < c.boxClosesAtMs) {
+                sendDue();
+                if (c.inReader)
+                    control->UIUpdate(); // the bar's turns, on their timer
+                clock->advance(5);
+                QCoreApplication::processEvents();
+            }
+        };
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            pressed = true;
+            control->HandleStartPolling_Push();
+        });
+        for (int i = 0; i < 400 && !pressed; ++i) {
+            if (const VTDWrapperRef base = link->DaviderBase(false); base && c.inReader) {
+                link->RequestVotes(base);
+                link->ReadVotes(base);
+            } else {
+                control->UIUpdate();
+            }
+            clock->advance(5);
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_NE(poll, nullptr);
+        EXPECT_TRUE(heldRead) << "the box was not raised inside a base read";
+        while (pollSeconds() < 20) {
+            sendDue();
+            run(50);
+        }
+        EXPECT_EQ(control->mode, -1);
+        EXPECT_FALSE(sim().model().votingOpen());
+        for (const Sent &v : votes) {
+            SCOPED_TRACE(v.answer.toStdString());
+            const session::VoteRecord *r = record(poll, v.remote);
+            if (v.atMs > 15000) {
+                EXPECT_EQ(v.reply, QStringLiteral("error: voting is closed"));
+                EXPECT_EQ(r, nullptr);
+                continue;
+            }
+            EXPECT_TRUE(v.reply.startsWith(QLatin1String("ok vote"))) << v.reply.toStdString();
+            EXPECT_NE(r, nullptr) << "not recorded";
+            if (!r)
+                continue;
+            EXPECT_EQ(r->vote, v.answer);
+            EXPECT_GE(r->time, v.atSeconds - 1.0 / 60);
+            EXPECT_LE(r->time, v.atSeconds + kBeat) << "sent at " << v.atSeconds;
+        }
+        sentPerCase.push_back(votes);
+    }
+
+    // The session file holds each poll's votes with their times.
+    const QString id = session->lectureID();
+    EXPECT_TRUE(control->handleClose_Push());
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), int(std::size(cases)));
+    for (int i = 0; i < saved.pollCount(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(saved.poll(i)->uniqueVoteCount(), 2);
+        for (const Sent &v : sentPerCase[std::size_t(i)])
+            if (const session::VoteRecord *r = record(saved.poll(i), v.remote); r && v.atMs < 15000)
+                EXPECT_NEAR(r->time, v.atSeconds, kBeat) << v.answer.toStdString();
+    }
 }
 
 } // namespace
