@@ -294,15 +294,29 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
         {"another course's event runs; the course's own is refused and told",
          [&](Fixture &f) {
              f.write(plist(entry("PollStart", step(17))));
-             limit(f.scripts->eventInstance("PollStart", nullptr));
-             f.scripts->TriggeredEvent("PollStart", 0);
-             f.course = QStringLiteral("Other");
              f.dir.write("Other/Scripts.plist", plist(entry("PollStart", "print('other')")));
-             const bool other = f.scripts->TriggeredEvent("PollStart", 0);
-             f.course = QStringLiteral("Course");
-             const bool again = f.scripts->TriggeredEvent("PollStart", 0);
-             return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
-                    + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
+             // What is shown needs the abandoned run still ending when the course's event comes
+             // again. On a loaded machine the run may be abandoned before its worker has reached
+             // the long step, and end at its next check: then, once it has ended, again.
+             for (int round = 1;; ++round) {
+                 f.course = QStringLiteral("Course");
+                 limit(f.scripts->eventInstance("PollStart", nullptr));
+                 f.scripts->TriggeredEvent("PollStart", 0);
+                 f.course = QStringLiteral("Other");
+                 const bool other = f.scripts->TriggeredEvent("PollStart", 0);
+                 f.course = QStringLiteral("Course");
+                 const bool stillEnding = fw::script::abandonedRuns() > 0;
+                 const bool again = f.scripts->TriggeredEvent("PollStart", 0);
+                 if (stillEnding || round == 5)
+                     return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
+                            + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
+                 QElapsedTimer t;
+                 t.start();
+                 while (fw::script::abandonedRuns() > 0 && t.elapsed() < 30000)
+                     QThread::msleep(10);
+                 f.logged.clear();
+                 f.boxes.clear();
+             }
          },
          "other ran, refused|1:other|" + EventScripts::notRunText("PollStart").toStdString()},
         {"votes that waited behind it run once it has ended, in order",
