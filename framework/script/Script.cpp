@@ -63,7 +63,9 @@
 // takes one wherever the state grows, the run side's pushes included): the collector is stopped
 // for the run and the worker takes its steps (payCollector); an allocation of the run side past
 // the limit is granted rather than refused, since Lua answers a refusal with a full collection
-// on the thread that allocates (limitedAlloc).
+// on the thread that allocates (limitedAlloc). A push of values granted so is kept, and the worker
+// collects in full once the crossing has returned, failing the call only if the values still do
+// not fit (settleAfterCrossing): what the script dropped earlier may be all that filled the state.
 // The end is raised as a light userdata (no allocation), the same at every level of pcall it
 // passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
 // before its next check do not make Lua run an emergency collection over its whole heap.
@@ -189,7 +191,9 @@ struct Engine {
     std::atomic<std::size_t> held{0};
     // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
     int inMethod = 0;
-    // The run side's C++ work is using the state (the worker is parked in a crossing).
+    // The run side's C++ work is using the state (the worker is parked in a crossing). Written by
+    // the run side only while the worker is parked in the hand-over (or has no job), read by the
+    // worker while it runs: the hand-over's lock orders the two, so a plain int does.
     int inCrossing = 0;
     // Allocations of the run side's C++ work past the limit, granted (see limitedAlloc) and not
     // yet answered with "not enough memory". On the run side only.
