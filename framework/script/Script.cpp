@@ -2042,6 +2042,7 @@ bool Script::run()
     lua_gc(L, LUA_GCSTOP);
     e->grownSinceStep = 0;
     e->grantedPastLimit = 0;
+    e->collectAfterCrossing = false;
     const bool finished = d->runJob(runJob);
     if (previous)
         uselocale(previous);

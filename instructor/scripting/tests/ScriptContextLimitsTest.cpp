@@ -625,6 +625,9 @@ TEST(ScriptContextLimits, BigResultsTheScriptHasDroppedMakeRoomForTheNextOnes)
         {"a plain method's 24 MB from 8 MB", "local s = string.rep(' ', 8 << 20)", "EncodeURLPart(s)", 24, false, "ok: 10 of 24 MB"},
         {"a table value of 12 MB beside 26 MB", live26, "tableValue('W', 'k')", 12, false, "ok: 10 of 12 MB"},
         {"an env entry of 12 MB beside 26 MB", live26, "env('big')", 12, false, "ok: 10 of 12 MB"},
+        // The script's own text, made on the worker beside 30 MB kept live.
+        {"the script's own 30 MB beside 30 MB", "local half = string.rep('h', 15 << 20) local s = half .. half half = nil",
+         "s .. i", 30, false, "ok: 10 of 30 MB"},
         {"every file kept", "", "FileRead('big30')", 30, true, "ok: 2 of 30 MB"},
         {"every table value kept beside 26 MB", live26, "tableValue('W', 'k')", 12, true, "ok: 1 of 12 MB"},
     };
