@@ -269,6 +269,12 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
         script->timeLimitMicroseconds = 50e3;
         script->graceMicroseconds = 50e3;
     };
+    const auto waitForAbandonedRuns = [] {
+        QElapsedTimer t;
+        t.start();
+        while (fw::script::abandonedRuns() > 0 && t.elapsed() < 30000)
+            QThread::msleep(10);
+    };
     struct Case {
         const char *name;
         std::function<std::string(Fixture &)> run;
@@ -281,6 +287,12 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
              instructor::EventScript *script = f.scripts->eventInstance("PollStart", nullptr);
              limit(script);
              f.scripts->TriggeredEvent("PollStart", 0);
+             // As below: a run abandoned before its worker reached the long step has ended.
+             for (int round = 1; !script->abandonedRunEnding() && round < 5; ++round) {
+                 waitForAbandonedRuns();
+                 f.boxes.clear();
+                 f.scripts->TriggeredEvent("PollStart", 0);
+             }
              if (!script->abandonedRunEnding())
                  return std::string("not abandoned");
              int ran = 0;
@@ -310,10 +322,7 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
                  if (stillEnding || round == 5)
                      return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
                             + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
-                 QElapsedTimer t;
-                 t.start();
-                 while (fw::script::abandonedRuns() > 0 && t.elapsed() < 30000)
-                     QThread::msleep(10);
+                 waitForAbandonedRuns();
                  f.logged.clear();
                  f.boxes.clear();
              }
