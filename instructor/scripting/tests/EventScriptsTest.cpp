@@ -272,7 +272,7 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
     const auto waitForAbandonedRuns = [] {
         QElapsedTimer t;
         t.start();
-        while (fw::script::abandonedRuns() > 0 && t.elapsed() < 30000)
+        while (fw::script::abandonedRuns() > 0 && t.elapsed() < 150000)
             QThread::msleep(10);
     };
     struct Case {
@@ -343,7 +343,9 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
              f.scripts->TriggeredEvent("vote", {"receivedVote", "D"}, 0);
              QElapsedTimer t;
              t.start();
-             while (f.scripts->queuedVotes() > 0 && t.elapsed() < 40000) {
+             // (The abandoned worker runs at the lowest priority: on a machine loaded past its
+             // cores its fraction of a second of one step can take minutes.)
+             while (f.scripts->queuedVotes() > 0 && t.elapsed() < 150000) {
                  f.clock.advance(EventScripts::queuedVotesCheckMs);
                  QCoreApplication::processEvents();
                  QThread::msleep(5);
@@ -359,7 +361,7 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
                 Fixture f;
                 return c.run(f);
             },
-            60);
+            200);
         ASSERT_TRUE(r.has_value()) << "hung: " << c.name;
         EXPECT_EQ(*r, c.expected) << c.name;
     }
