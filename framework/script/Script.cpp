@@ -63,7 +63,9 @@
 // takes one wherever the state grows, the run side's pushes included): the collector is stopped
 // for the run and the worker takes its steps (payCollector); an allocation of the run side past
 // the limit is granted rather than refused, since Lua answers a refusal with a full collection
-// on the thread that allocates (limitedAlloc).
+// on the thread that allocates (limitedAlloc). A push of values granted so is kept, and the worker
+// collects in full once the crossing has returned, failing the call only if the values still do
+// not fit (settleAfterCrossing): what the script dropped earlier may be all that filled the state.
 // The end is raised as a light userdata (no allocation), the same at every level of pcall it
 // passes; an abandoned state is granted a small allowance of memory, so that the steps it takes
 // before its next check do not make Lua run an emergency collection over its whole heap.
@@ -189,7 +191,9 @@ struct Engine {
     std::atomic<std::size_t> held{0};
     // C++ frames of the engine or of a context are on the stack: no Lua error may be raised.
     int inMethod = 0;
-    // The run side's C++ work is using the state (the worker is parked in a crossing).
+    // The run side's C++ work is using the state (the worker is parked in a crossing). Written by
+    // the run side only while the worker is parked in the hand-over (or has no job), read by the
+    // worker while it runs: the hand-over's lock orders the two, so a plain int does.
     int inCrossing = 0;
     // Allocations of the run side's C++ work past the limit, granted (see limitedAlloc) and not
     // yet answered with "not enough memory". On the run side only.
@@ -197,6 +201,10 @@ struct Engine {
     // During a run the collector is stopped and the worker takes its steps (payCollector): what
     // the state has grown by since the worker last did.
     std::size_t grownSinceStep = 0;
+    // A push of the run side's crossing went past the limit and was kept (protectedCall): the
+    // worker collects once the crossing has returned, and the call fails only if its results
+    // still do not fit (settleAfterCrossing). Set by the run side while the worker is parked.
+    bool collectAfterCrossing = false;
     // The error of the context method that has just failed, raised once its frames are gone.
     QByteArray pendingError;
     int errorLine = 0;
@@ -960,6 +968,34 @@ int raisePendingError(lua_State *L, Engine *e)
     return lua_error(L);
 }
 
+// On the worker, once a crossing has returned with its results (a count, or -1 for an error) on
+// top of the stack. A push of the crossing that went past the memory limit was kept
+// (protectedCall): what the run no longer holds is collected first, here, within the run's time
+// (the run side serves the event loop meanwhile and ends the run at its limit as ever), and only
+// results that still do not fit fail the call with "not enough memory", as they would have in
+// the script's own allocation. The collector stays stopped: a full collection leaves it so.
+int settleAfterCrossing(lua_State *L, Engine *e, int results)
+{
+    if (!e->collectAfterCrossing || e->inCrossing)
+        return results;
+    e->collectAfterCrossing = false;
+    if (results < 0)
+        return results;
+    e->grownSinceStep = 0;
+    lua_gc(L, LUA_GCCOLLECT);
+    if (e->ending.load(std::memory_order_acquire))
+        return raiseEnd(L, e);
+    const std::size_t room = e->limit - std::min(e->limit, e->held.load(std::memory_order_relaxed));
+    if (e->used.load(std::memory_order_relaxed) <= room)
+        return results;
+    // (The results dropped first: the message's allocation may need their room.)
+    lua_pop(L, results);
+    luaL_where(L, 1);
+    lua_pushliteral(L, "not enough memory");
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
 // Calls a context method (on the run side). Returns the number of results, or -1 with the
 // error kept in pendingError, to be raised by the caller once this frame is gone.
 int callMethod(lua_State *L, Engine *e, Context *context, const char *nameChars, size_t nameLen)
@@ -1048,6 +1084,7 @@ int callOnRunSide(lua_State *L, Context *context)
             results = callMethod(L, e, target, nameChars, nameLen);
         }))
         return raiseEnd(L, e);
+    results = settleAfterCrossing(L, e, results);
     if (results < 0)
         return raisePendingError(L, e);
     return results;
@@ -1165,7 +1202,14 @@ int protectedCall(lua_State *L, int arguments, ProtectedWork &job, const std::sh
         // and fails the work as its refusal would have.
         const std::size_t granted = d->grantedPastLimit;
         status = lua_pcall(L, arguments + 1, LUA_MULTRET, 0);
-        if (d->grantedPastLimit != granted) {
+        if (d->grantedPastLimit != granted && status == LUA_OK && !owned && d->inCrossing && d->hasWorker
+            && runSideOwns(d) && !d->ending.load(std::memory_order_acquire)) {
+            // Pushed whole past the limit: what the run no longer holds may make room for it. The
+            // worker collects once the crossing has returned (never this side: one collection
+            // can take seconds) and fails the call only if the results still do not fit.
+            d->grantedPastLimit = granted;
+            d->collectAfterCrossing = true;
+        } else if (d->grantedPastLimit != granted) {
             d->grantedPastLimit = granted;
             d->inMethod = outer;
             lua_settop(L, base);
@@ -1239,6 +1283,7 @@ int runGuarded(void *luaState, int (*body)(void *luaState))
             leaveCpp(e);
         }))
         return raiseEnd(L, e);
+    results = settleAfterCrossing(L, e, results);
     if (results < 0)
         return raisePendingError(L, e);
     return results;
@@ -1409,7 +1454,8 @@ int envIndex(lua_State *L)
         }))
         return raiseEnd(L, d);
     if (found == value)
-        return 1;
+        return settleAfterCrossing(L, d, 1);
+    settleAfterCrossing(L, d, 0);
     lua_settop(L, 2);
     if (found == method) {
         lua_pushvalue(L, 2);
@@ -1996,6 +2042,7 @@ bool Script::run()
     lua_gc(L, LUA_GCSTOP);
     e->grownSinceStep = 0;
     e->grantedPastLimit = 0;
+    e->collectAfterCrossing = false;
     const bool finished = d->runJob(runJob);
     if (previous)
         uselocale(previous);

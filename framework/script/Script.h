@@ -38,7 +38,9 @@
 // collected or freed on the caller's thread, nor reached by a later run. Nor does the caller's
 // thread take a collector step during a run, where its calls into the state (a method's results
 // pushed) allocate: the worker takes them; an allocation of the caller's past memoryLimit fails
-// the C++ work it was made for with "not enough memory" once that returns. A compile abandoned so is reported once, as any
+// the C++ work it was made for with "not enough memory" once that returns, except a push of
+// values (protectedPush), which is kept: once the call has returned, the worker collects what the
+// script no longer holds and fails the call only if the values still do not fit. A compile abandoned so is reported once, as any
 // compile error: the source is not compiled again until it changes. The time is the script's own, library calls
 // and context methods included; another script's run inside an event loop turn and waits for
 // the teacher (waitForUser) are left out.

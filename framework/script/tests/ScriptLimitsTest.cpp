@@ -873,14 +873,16 @@ TEST(ScriptLimits, WhatTheProgramPushesIntoARunIsCollectedByItsWorker)
             script.onPrint = [&](const QString &t) { printed << t; };
             script.onRuntimeError = [&](int, const QString &m) { error = m; };
             script.memoryLimit = 4u * 1024 * 1024;
-            script.timeLimitMicroseconds = generousTimeLimit;
+            // What is shown is the memory, whatever the time: 20,000 crossings take a second
+            // under ThreadSanitizer, ten times that and more on a machine loaded past its cores.
+            script.timeLimitMicroseconds = 100e6;
             script.pump = [] {};
             script.setSource("local n = 0 for i = 1, 20000 do n = n + #text(1000) end\n"
                              "print(n, pcall(text, 8 * 1024 * 1024))");
             const bool completed = script.run();
             return (completed ? "ok: " + printed.join('|') : "error: " + error).toStdString();
         },
-        60);
+        150);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.output.rfind("ok: 20000000\tfalse\t", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("not enough memory"), std::string::npos) << r.output;

@@ -269,6 +269,12 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
         script->timeLimitMicroseconds = 50e3;
         script->graceMicroseconds = 50e3;
     };
+    const auto waitForAbandonedRuns = [] {
+        QElapsedTimer t;
+        t.start();
+        while (fw::script::abandonedRuns() > 0 && t.elapsed() < 150000)
+            QThread::msleep(10);
+    };
     struct Case {
         const char *name;
         std::function<std::string(Fixture &)> run;
@@ -281,6 +287,12 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
              instructor::EventScript *script = f.scripts->eventInstance("PollStart", nullptr);
              limit(script);
              f.scripts->TriggeredEvent("PollStart", 0);
+             // As below: a run abandoned before its worker reached the long step has ended.
+             for (int round = 1; !script->abandonedRunEnding() && round < 5; ++round) {
+                 waitForAbandonedRuns();
+                 f.boxes.clear();
+                 f.scripts->TriggeredEvent("PollStart", 0);
+             }
              if (!script->abandonedRunEnding())
                  return std::string("not abandoned");
              int ran = 0;
@@ -294,15 +306,26 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
         {"another course's event runs; the course's own is refused and told",
          [&](Fixture &f) {
              f.write(plist(entry("PollStart", step(17))));
-             limit(f.scripts->eventInstance("PollStart", nullptr));
-             f.scripts->TriggeredEvent("PollStart", 0);
-             f.course = QStringLiteral("Other");
              f.dir.write("Other/Scripts.plist", plist(entry("PollStart", "print('other')")));
-             const bool other = f.scripts->TriggeredEvent("PollStart", 0);
-             f.course = QStringLiteral("Course");
-             const bool again = f.scripts->TriggeredEvent("PollStart", 0);
-             return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
-                    + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
+             // What is shown needs the abandoned run still ending when the course's event comes
+             // again. On a loaded machine the run may be abandoned before its worker has reached
+             // the long step, and end at its next check: then, once it has ended, again.
+             for (int round = 1;; ++round) {
+                 f.course = QStringLiteral("Course");
+                 limit(f.scripts->eventInstance("PollStart", nullptr));
+                 f.scripts->TriggeredEvent("PollStart", 0);
+                 f.course = QStringLiteral("Other");
+                 const bool other = f.scripts->TriggeredEvent("PollStart", 0);
+                 f.course = QStringLiteral("Course");
+                 const bool stillEnding = fw::script::abandonedRuns() > 0;
+                 const bool again = f.scripts->TriggeredEvent("PollStart", 0);
+                 if (stillEnding || round == 5)
+                     return std::string(other ? "other ran" : "other refused") + (again ? ", ran again|" : ", refused|")
+                            + f.logged.join(',').toStdString() + "|" + f.boxes.join('|').toStdString();
+                 waitForAbandonedRuns();
+                 f.logged.clear();
+                 f.boxes.clear();
+             }
          },
          "other ran, refused|1:other|" + EventScripts::notRunText("PollStart").toStdString()},
         {"votes that waited behind it run once it has ended, in order",
@@ -320,7 +343,9 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
              f.scripts->TriggeredEvent("vote", {"receivedVote", "D"}, 0);
              QElapsedTimer t;
              t.start();
-             while (f.scripts->queuedVotes() > 0 && t.elapsed() < 40000) {
+             // (The abandoned worker runs at the lowest priority: on a machine loaded past its
+             // cores its fraction of a second of one step can take minutes.)
+             while (f.scripts->queuedVotes() > 0 && t.elapsed() < 150000) {
                  f.clock.advance(EventScripts::queuedVotesCheckMs);
                  QCoreApplication::processEvents();
                  QThread::msleep(5);
@@ -336,7 +361,7 @@ TEST(EventScriptRunner, RunsRefusedWhileAnAbandonedRunEndsAreToldAndNeverReadAsR
                 Fixture f;
                 return c.run(f);
             },
-            60);
+            200);
         ASSERT_TRUE(r.has_value()) << "hung: " << c.name;
         EXPECT_EQ(*r, c.expected) << c.name;
     }

@@ -9,21 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 
+#include <lua.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cstdlib>
 
 using fw::testing::inWatchedChild;
 
@@ -250,6 +258,56 @@ struct QuietPorts {
     ~QuietPorts() { ::close(listening); }
 };
 
+// A page of `bytes` bytes for every request, served by a process of its own: what a test
+// watches is the run's turns, not a server's.
+struct PageServer {
+    int listening = -1;
+    int port = 0;
+    pid_t server = -1;
+
+    explicit PageServer(std::size_t bytes)
+    {
+        listening = QuietPorts::boundSocket(port);
+        ::listen(listening, 16);
+        server = ::fork();
+        if (server != 0)
+            return;
+        const std::string page(bytes, 'p');
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\nConnection: close\r\n\r\n";
+        for (;;) {
+            const int client = ::accept(listening, nullptr, nullptr);
+            if (client < 0)
+                ::_exit(0);
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            for (const std::string *part : {&head, &page}) {
+                for (std::size_t sent = 0; sent < part->size();) {
+                    const ssize_t n = ::send(client, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
+                    if (n <= 0)
+                        break;
+                    sent += static_cast<std::size_t>(n);
+                }
+            }
+            ::close(client);
+        }
+    }
+    ~PageServer()
+    {
+        if (server > 0) {
+            ::kill(server, SIGKILL);
+            ::waitpid(server, nullptr, 0);
+        }
+        ::close(listening);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/page"; }
+};
+
 // Whether the process is gone (a zombie left to its new parent counts as gone).
 bool processGone(pid_t pid)
 {
@@ -414,6 +472,56 @@ private:
     std::thread m_sampler;
 };
 
+// How long the loop may go without a turn in these tests: the grace, and room for a machine so
+// loaded that a thread waits its turn for a while (half a second has been seen under
+// ThreadSanitizer at a load of twice the cores).
+double turnBoundMs(const fw::script::Script &script) { return script.graceMicroseconds / 1000 + 1000; }
+
+// The same loop in plain Lua under the same cap: bigText(n) pushes a text of n bytes from C, as a
+// method pushes its result. Gives what the loop printed, or its error.
+std::string inPlainLua(const std::string &source, std::size_t cap)
+{
+    struct Capped {
+        std::size_t used = 0;
+        std::size_t cap = 0;
+    } capped{0, cap};
+    const lua_Alloc alloc = [](void *ud, void *ptr, size_t osize, size_t nsize) -> void * {
+        auto *c = static_cast<Capped *>(ud);
+        const std::size_t old = ptr ? osize : 0;
+        if (nsize == 0) {
+            std::free(ptr);
+            c->used -= old;
+            return nullptr;
+        }
+        if (nsize > old && c->used - old + nsize > c->cap)
+            return nullptr;
+        void *p = std::realloc(ptr, nsize);
+        if (p)
+            c->used = c->used - old + nsize;
+        return p;
+    };
+    lua_State *L = lua_newstate(alloc, &capped);
+    luaL_openlibs(L);
+    // (Nothing of C++ alive where Lua may raise: the text is made once, outside.)
+    static const std::string text(64u << 20, 'x');
+    lua_register(L, "bigText", [](lua_State *S) -> int {
+        lua_pushlstring(S, text.data(), std::min(text.size(), static_cast<std::size_t>(luaL_checkinteger(S, 1))));
+        return 1;
+    });
+    std::string printed;
+    lua_pushlightuserdata(L, &printed);
+    lua_pushcclosure(L, [](lua_State *S) -> int {
+        const char *t = luaL_tolstring(S, 1, nullptr);
+        *static_cast<std::string *>(lua_touserdata(S, lua_upvalueindex(1))) += t;
+        return 0;
+    }, 1);
+    lua_setglobal(L, "print");
+    const bool ok = luaL_dostring(L, source.c_str()) == LUA_OK;
+    const std::string outcome = ok ? "ok: " + printed : std::string("error: ") + lua_tostring(L, -1);
+    lua_close(L);
+    return outcome;
+}
+
 } // namespace
 
 TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
@@ -476,7 +584,7 @@ TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
                     outcome += ", " + std::to_string(context.scriptProps.count())
                                + (context.scriptProps.count() == 1 ? " property" : " properties");
                 const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-                if (held > course.script.graceMicroseconds / 1000)
+                if (held > turnBoundMs(course.script))
                     outcome += ", held " + std::to_string(held) + " ms";
                 if (grew > allowance + (16u << 20))
                     outcome += ", grew " + std::to_string(grew >> 20) + " MB";
@@ -486,6 +594,105 @@ TEST(ScriptContextLimits, WhatAMethodFillsOrCopiesIsTheRunsTimeAndMemory)
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (r.finished) {
             EXPECT_EQ(r.output, c.expected) << c.source;
+        }
+    }
+}
+
+TEST(ScriptContextLimits, BigResultsTheScriptHasDroppedMakeRoomForTheNextOnes)
+{
+    // Ten calls of a method with a big result, in a pcall that keeps one result at a time (the
+    // earlier ones are garbage), under the default allowance shared with what scripts keep
+    // outside the engine, as the program has it. Each loop gives what the same loop gives in
+    // plain Lua under the same cap, with a result of the same size pushed from C: every call
+    // that fits there fits the run. The controls keep every result and run out in both. The
+    // loop keeps its turns meanwhile.
+    constexpr int mb = 1 << 20;
+    const PageServer server(30u * mb);
+    ASSERT_GT(server.server, 0);
+    const std::string url = server.url();
+    // 26 MB kept live, made without a buffer twice its size (string.rep's in plain Lua).
+    const std::string live26 = "local half = string.rep('l', 13 << 20) local live = half .. half half = nil";
+    const struct {
+        const char *name;
+        std::string before; // made once, before the loop
+        std::string call;   // the method's call
+        int resultMB;       // its result, for the plain Lua's bigText
+        bool keepAll;
+        const char *expected;
+    } cases[] = {
+        {"a file of 30 MB", "", "FileRead('big30')", 30, false, "ok: 10 of 30 MB"},
+        {"a page of 30 MB", "", "HTTPRequest('" + url + "')", 30, false, "ok: 10 of 30 MB"},
+        {"a plain method's 24 MB from 8 MB", "local s = string.rep(' ', 8 << 20)", "EncodeURLPart(s)", 24, false, "ok: 10 of 24 MB"},
+        {"a table value of 12 MB beside 26 MB", live26, "tableValue('W', 'k')", 12, false, "ok: 10 of 12 MB"},
+        {"an env entry of 12 MB beside 26 MB", live26, "env('big')", 12, false, "ok: 10 of 12 MB"},
+        // The script's own text, made on the worker beside 30 MB kept live.
+        {"the script's own 30 MB beside 30 MB", "local half = string.rep('h', 15 << 20) local s = half .. half half = nil",
+         "s .. i", 30, false, "ok: 10 of 30 MB"},
+        {"every file kept", "", "FileRead('big30')", 30, true, "ok: 2 of 30 MB"},
+        {"every table value kept beside 26 MB", live26, "tableValue('W', 'k')", 12, true, "ok: 1 of 12 MB"},
+    };
+    // Under ThreadSanitizer the program's own work of a call on its thread (a 30 MB file read
+    // and converted, a 12 MB value copied) takes a second or more on a loaded machine, and the
+    // fetch of a 30 MB page seconds by itself, with or without collections: there the bound has
+    // more room, and the page's loop is not timed.
+#if defined(__SANITIZE_THREAD__)
+    constexpr bool underThreadSanitizer = true;
+#else
+    constexpr bool underThreadSanitizer = false;
+#endif
+    const auto loop = [](const std::string &before, const std::string &call, bool keepAll) {
+        return before + "\nlocal kept, calls, size = {}, 0, 0\nfor i = 1, 10 do\n"
+               + "  local ok, n = pcall(function() local r = " + call + (keepAll ? " kept[i] = r" : "") + " return #r end)\n"
+               + "  if ok then calls, size = calls + 1, n end\nend\nprint(calls .. ' of ' .. (size >> 20) .. ' MB')";
+    };
+    for (const auto &c : cases) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                course.dir.write("Course/Sandbox/big30", QByteArray(30 * mb, 'f'));
+                course.dir.write("Course/Sandbox/W.csv", "\"k\",\"" + QByteArray(12 * mb, 'w') + "\"\r\n");
+                course.dir.write("Course/Sandbox/Environment.csv", "\"big\",\"" + QByteArray(12 * mb, 'e') + "\"\r\n");
+                course.contexts.services.outsideCallsAllowed = [] { return true; };
+                course.script.memoryLimit = fw::script::Script::defaultMemoryLimit;
+                course.contexts.memory.limit = fw::script::Script::defaultMemoryLimit;
+                course.script.heldOutside = course.contexts.memory.heldCount();
+                course.script.timeLimitMicroseconds = generousTimeLimit;
+                course.script.pump = [] { QCoreApplication::processEvents(); };
+                // A table is read once and kept (the reading is not what is watched).
+                if (c.call.rfind("tableValue", 0) == 0 || c.call.rfind("env", 0) == 0)
+                    course.run(("local r = " + c.call).c_str());
+                // The program's turns: a timer of the event loop, which a method's own waits
+                // (the page's) turn as well.
+                using Clock = std::chrono::steady_clock;
+                Clock::time_point last = Clock::now();
+                Clock::duration longest{};
+                QTimer turns;
+                turns.setInterval(1);
+                QObject::connect(&turns, &QTimer::timeout, [&] {
+                    const Clock::time_point now = Clock::now();
+                    longest = std::max(longest, now - last);
+                    last = now;
+                });
+                turns.start();
+                last = Clock::now();
+                std::string outcome = course.run(loop(c.before, c.call, c.keepAll).c_str());
+                longest = std::max(longest, Clock::now() - last);
+                turns.stop();
+                const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+                const double bound = turnBoundMs(course.script) + (underThreadSanitizer ? 4000 : 0);
+                if (held > bound && !(underThreadSanitizer && c.call.rfind("HTTPRequest", 0) == 0))
+                    outcome += ", held " + std::to_string(held) + " ms";
+                // Plain Lua's cap: the engine's share of the allowance, what the run keeps
+                // outside it (the table, the environment) left out.
+                const std::size_t outside = *course.contexts.memory.heldCount();
+                const std::string bigText = "bigText(" + std::to_string(c.resultMB) + " << 20)";
+                return outcome + " | plain Lua " + inPlainLua(loop(c.before, bigText, c.keepAll),
+                                                               fw::script::Script::defaultMemoryLimit - outside);
+            },
+            120);
+        EXPECT_TRUE(r.finished) << "hung: " << c.name;
+        if (r.finished) {
+            EXPECT_EQ(r.output, std::string(c.expected) + " | plain Lua " + c.expected) << c.name;
         }
     }
 }
