@@ -355,9 +355,11 @@ TEST_F(WholeClassTest, VotesSentBeneathAPollStartBoxCountWithTheirTimesAndTheEnd
     for (int i = 0; i < saved.pollCount(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(saved.poll(i)->uniqueVoteCount(), 2);
-        for (const Sent &v : sentPerCase[std::size_t(i)])
-            if (const session::VoteRecord *r = record(saved.poll(i), v.remote); r && v.atMs < 15000)
+        for (const Sent &v : sentPerCase[std::size_t(i)]) {
+            if (const session::VoteRecord *r = record(saved.poll(i), v.remote); r && v.atMs < 15000) {
                 EXPECT_NEAR(r->time, v.atSeconds, kBeat) << v.answer.toStdString();
+            }
+        }
     }
 }
 
