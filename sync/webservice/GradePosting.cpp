@@ -1080,28 +1080,22 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
 
     // One bulk write per assignment, all sent, then followed until Canvas has done them.
     std::vector<CanvasWrite> jobs;
-    for (const QString &assignment : std::as_const(wanted)) {
-        const auto it = writes.constFind(assignment);
-        if (it == writes.constEnd())
-            continue;
-        CanvasWrite job;
-        job.assignment = assignment;
-        job.name = sessionOf(assignment);
-        job.scores = *it;
-        jobs.push_back(std::move(job));
-    }
-    if (tryClosed)
+    const auto addJobs = [&](const QHash<QString, QList<QPair<QString, QString>>> &scores, bool closedPeriod) {
         for (const QString &assignment : std::as_const(wanted)) {
-            const auto scores = closedWrites.constFind(assignment);
-            if (scores == closedWrites.constEnd())
+            const auto it = scores.constFind(assignment);
+            if (it == scores.constEnd())
                 continue;
             CanvasWrite job;
             job.assignment = assignment;
             job.name = sessionOf(assignment);
-            job.scores = *scores;
-            job.closedPeriod = true;
+            job.scores = *it;
+            job.closedPeriod = closedPeriod;
             jobs.push_back(std::move(job));
         }
+    };
+    addJobs(writes, false);
+    if (tryClosed)
+        addJobs(closedWrites, true);
     QHash<QString, QStringList> refusedClosed; // assignment -> users Canvas did not let the acting user grade
 
     // After every round of jobs, one read of what Canvas holds of the assignments whose jobs
