@@ -631,14 +631,19 @@ TEST(ScriptContextLimits, BigResultsTheScriptHasDroppedMakeRoomForTheNextOnes)
         {"every file kept", "", "FileRead('big30')", 30, true, "ok: 2 of 30 MB"},
         {"every table value kept beside 26 MB", live26, "tableValue('W', 'k')", 12, true, "ok: 1 of 12 MB"},
     };
-    // Under ThreadSanitizer the program's own work of a call on its thread (a 30 MB file read
-    // and converted, a 12 MB value copied) takes a second or more on a loaded machine, and the
-    // fetch of a 30 MB page seconds by itself, with or without collections: there the bound has
-    // more room, and the page's loop is not timed.
+    // Under a sanitizer the program's own work of a call on its thread (a 30 MB file read and
+    // converted, a 12 MB value copied, a 30 MB page received) takes a second or more on a loaded
+    // machine, with or without collections: there the bound has more room. Under
+    // ThreadSanitizer the page's fetch takes seconds by itself, and its loop is not timed.
 #if defined(__SANITIZE_THREAD__)
     constexpr bool underThreadSanitizer = true;
 #else
     constexpr bool underThreadSanitizer = false;
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr bool underSanitizer = true;
+#else
+    constexpr bool underSanitizer = false;
 #endif
     const auto loop = [](const std::string &before, const std::string &call, bool keepAll) {
         return before + "\nlocal kept, calls, size = {}, 0, 0\nfor i = 1, 10 do\n"
@@ -679,7 +684,7 @@ TEST(ScriptContextLimits, BigResultsTheScriptHasDroppedMakeRoomForTheNextOnes)
                 longest = std::max(longest, Clock::now() - last);
                 turns.stop();
                 const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-                const double bound = turnBoundMs(course.script) + (underThreadSanitizer ? 4000 : 0);
+                const double bound = turnBoundMs(course.script) + (underSanitizer ? 4000 : 0);
                 if (held > bound && !(underThreadSanitizer && c.call.rfind("HTTPRequest", 0) == 0))
                     outcome += ", held " + std::to_string(held) + " ms";
                 // Plain Lua's cap: the engine's share of the allowance, what the run keeps
