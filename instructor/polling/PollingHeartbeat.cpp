@@ -52,11 +52,16 @@ void PollingHeartbeat::heldTurn()
         hooks.clocksGoOn();
 }
 
-void PollingHeartbeat::takeVotesWhileHeld()
+bool PollingHeartbeat::baseTakesVotesForHeldReads()
 {
     ProgramState &app = m_voting.context();
-    if (app.RunBaseless || app.IsOldBase() || app.Registering || !baseConnected()
-        || !(hooks.acceptingVotes && hooks.acceptingVotes()))
+    return !app.RunBaseless && !app.IsOldBase() && !app.Registering && baseConnected()
+           && hooks.acceptingVotes && hooks.acceptingVotes();
+}
+
+void PollingHeartbeat::takeVotesWhileHeld()
+{
+    if (!baseTakesVotesForHeldReads())
         return;
     // An exchange under way that still runs takes what waits; one held beneath the same box
     // as this turn takes nothing until the box closes, so the base is read here meanwhile.
@@ -80,10 +85,8 @@ void PollingHeartbeat::readBase()
 
 void PollingHeartbeat::readInPlaceOfHeldExchange()
 {
-    ProgramState &app = m_voting.context();
-    if (app.RunBaseless || app.IsOldBase() || app.Registering || !(hooks.acceptingVotes && hooks.acceptingVotes()))
-        return;
-    if (!(hooks.baseExchangeHeld && hooks.baseExchangeHeld()) || fw::microseconds() < m_nextHeldRead)
+    if (!(hooks.baseExchangeHeld && hooks.baseExchangeHeld()) || fw::microseconds() < m_nextHeldRead
+        || !baseTakesVotesForHeldReads())
         return;
     readBase();
 }
@@ -194,8 +197,7 @@ bool PollingHeartbeat::baseSchedule(bool &result)
             hooks.enablePlayButton();
         // The exchange may be held beneath a box that this turn runs in (the bar's base
         // reader's wait handed out the press that raised it): it reads nothing meanwhile.
-        if (baseConnected())
-            readInPlaceOfHeldExchange();
+        readInPlaceOfHeldExchange();
     } else if (baseConnected()) {
         if (hooks.enablePlayButton)
             hooks.enablePlayButton();

@@ -167,6 +167,9 @@ private:
     bool firstTimeOutCheck();
     bool secondTimeOutCheck();
     bool displaySection();
+    // A base of today is there, not registering, and accepting a poll's votes: what a held
+    // turn may read it for.
+    bool baseTakesVotesForHeldReads();
     // The held turn's votes: the base read while it accepts votes, the queue handed on.
     void takeVotesWhileHeld();
     // The base asked for votes and read, as the bar's base reader does.

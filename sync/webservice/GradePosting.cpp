@@ -959,8 +959,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
     QHash<QString, QList<QPair<QString, QString>>> writes; // assignment -> (user, score)
     QHash<QString, QStringList> excused;                   // assignment -> users
     QHash<QString, QStringList> notFull;                   // pass/fail assignment -> users below full points
-    QHash<QString, QStringList> inClosed;                  // assignment -> users a closed grading period keeps out
-    QHash<QString, QList<QPair<QString, QString>>> closedWrites; // assignment -> their (user, score)
+    QHash<QString, QList<QPair<QString, QString>>> inClosed; // assignment -> (user, score) a closed grading period keeps out
     QStringList concludedUsers;                            // in first-met order
     int concludedScores = 0;
     // Canvas's points of each assignment: its last record (one whose points were raised is
@@ -1016,8 +1015,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
         // Canvas takes no grade in a closed grading period from most teachers, and its job
         // would stop at the first such student: they are kept out of the assignment's job.
         if (const auto kept = closed.users.constFind(assignment); kept != closed.users.constEnd() && kept->contains(e.userId)) {
-            inClosed[assignment].append(e.userId);
-            closedWrites[assignment].append({e.userId, e.score});
+            inClosed[assignment].append({e.userId, e.score});
             continue;
         }
         writes[assignment].append({e.userId, e.score});
@@ -1027,6 +1025,12 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             if (assignmentId.value(e.key) == assignment)
                 return e.name;
         return QString();
+    };
+    const auto usersOf = [](const QList<QPair<QString, QString>> &scores) {
+        QStringList users;
+        for (const auto &[user, score] : scores)
+            users.append(user);
+        return users;
     };
     // The students a closed grading period kept from a grade, named with the period.
     const auto nameClosed = [&](const QString &assignment, const QStringList &users) {
@@ -1070,7 +1074,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
                                .arg(sessionOf(assignment), studentNames(S.gUploadEnrolment, *it)));
         if (!tryClosed)
             if (const auto it = inClosed.constFind(assignment); it != inClosed.constEnd())
-                nameClosed(assignment, *it);
+                nameClosed(assignment, usersOf(*it));
     }
     if (!concludedUsers.isEmpty())
         generic.append(QStringLiteral("The %1 score(s) of %2 were not sent: their enrolment in the course is concluded in Canvas, "
@@ -1095,7 +1099,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
     };
     addJobs(writes, false);
     if (tryClosed)
-        addJobs(closedWrites, true);
+        addJobs(inClosed, true);
     QHash<QString, QStringList> refusedClosed; // assignment -> users Canvas did not let the acting user grade
 
     // After every round of jobs, one read of what Canvas holds of the assignments whose jobs
@@ -1163,9 +1167,7 @@ bool ModWebService::postGrades_Canvas(const Document &doc, std::vector<CanvasLin
             }
             if (notHeld.isEmpty())
                 continue;
-            QStringList users;
-            for (const auto &[user, score] : std::as_const(notHeld))
-                users.append(user);
+            QStringList users = usersOf(notHeld);
             if (job.state == u"completed") {
                 generic.append(QStringLiteral("Canvas did not keep the %1 score(s) of \"%2\" as sent, of %3: please check them in "
                                               "Canvas.")

@@ -378,18 +378,23 @@ const CanvasAccount *Institution::canvasAccount(int id) const
     return nullptr;
 }
 
+QList<int> Institution::canvasAccountChain(int id) const
+{
+    QList<int> chain;
+    for (const CanvasAccount *a = canvasAccount(id); a && !chain.contains(a->id); a = canvasAccount(a->parentId))
+        chain.append(a->id);
+    return chain;
+}
+
+bool Institution::canvasAccountUserAtOrAbove(const Teacher &user, int accountId) const
+{
+    const QList<int> chain = canvasAccountChain(accountId);
+    return std::any_of(chain.begin(), chain.end(), [&](int id) { return user.canvasAccountUserOf.contains(id); });
+}
+
 bool Institution::canvasAccountAdminOf(const Teacher &user, const Course &course) const
 {
-    if (user.canvasAccountUserOf.contains(canvasSiteAdmin))
-        return true;
-    // The course's account and those above it (a broken chain ends the walk).
-    QSet<int> seen;
-    for (const CanvasAccount *a = canvasAccount(course.accountId); a && !seen.contains(a->id); a = canvasAccount(a->parentId)) {
-        if (user.canvasAccountUserOf.contains(a->id))
-            return true;
-        seen.insert(a->id);
-    }
-    return false;
+    return user.canvasAccountUserOf.contains(canvasSiteAdmin) || canvasAccountUserAtOrAbove(user, course.accountId);
 }
 
 const Teacher *Institution::teacher(const QString &system, const QString &login) const
@@ -1751,12 +1756,7 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         return canvasLogins(r, *caller, urlDecodedSegment(parts[3]));
     // An account as Canvas serialises it: its parent and its root (null for a root account).
     const auto accountJson = [this](const CanvasAccount &a) {
-        int root = a.id;
-        QSet<int> seen;
-        for (const CanvasAccount *up = &a; up && !seen.contains(up->id); up = m_institution.canvasAccount(up->parentId)) {
-            root = up->id;
-            seen.insert(up->id);
-        }
+        const int root = m_institution.canvasAccountChain(a.id).constLast();
         return QJsonObject{{"id", a.id},
                            {"name", a.name},
                            {"parent_account_id", a.parentId ? QJsonValue(a.parentId) : QJsonValue()},
@@ -1775,13 +1775,7 @@ Reply CourseSystemSim::canvas(const RecordedRequest &r, const QByteArray &rest, 
         // An account is read by a token with account access, or by an account user of it or
         // of one above it.
         const CanvasAccount *account = m_institution.canvasAccount(parts[3].toInt());
-        bool adminAbove = false;
-        QSet<int> seen;
-        for (const CanvasAccount *a = account; a && !seen.contains(a->id); a = m_institution.canvasAccount(a->parentId)) {
-            adminAbove = adminAbove || caller->canvasAccountUserOf.contains(a->id);
-            seen.insert(a->id);
-        }
-        if (!caller->accountAccess && !adminAbove)
+        if (!caller->accountAccess && !(account && m_institution.canvasAccountUserAtOrAbove(*caller, account->id)))
             return unauthorized();
         if (*route == u"canvas-account")
             return account ? jsonReply(200, QJsonDocument(accountJson(*account)))

@@ -191,6 +191,11 @@ struct Institution
     static QList<CanvasAccount> defaultCanvasAccounts();
     static constexpr int canvasSiteAdmin = 99;
     const CanvasAccount *canvasAccount(int id) const;
+    // The account and those above it, up to its root (a broken or circular chain ends the
+    // walk); empty for an unknown account.
+    QList<int> canvasAccountChain(int id) const;
+    // Whether the user is an account user of that account or of one above it.
+    bool canvasAccountUserAtOrAbove(const Teacher &user, int accountId) const;
     // Whether the user is an account user of the course's account, of one above it, or of
     // Site Admin (Canvas's account_membership_allows), which lets them grade there in a
     // closed grading period.
