@@ -2,6 +2,7 @@
 // tests of windows, timers and the event loop run headless, and per-user folders of the
 // process's own (runtime, state, data, config, cache), removed when it ends.
 #include "framework/testing/PrivatePlaces.h"
+#include "framework/testing/ProgramEnd.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,5 +14,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // A program's end asked for by a test (ProgramEnd.h): what it leaves ends with main.
+    if (fw::testing::detail::programEndAsked())
+        return fw::testing::detail::runAskedProgramEnd();
     return RUN_ALL_TESTS();
 }

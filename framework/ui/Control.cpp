@@ -1,4 +1,5 @@
 #include "framework/ui/Control.h"
+#include "framework/ui/ApplicationEnd.h"
 
 #include "framework/ui/Graphics.h"
 #include "framework/ui/Window.h"
@@ -54,7 +55,11 @@ Control::Control(Window *window, QWidget *widget) : window_(window), widget_(wid
 
 Control::~Control()
 {
-    if (widget_) {
+    if (widget_ && detail::applicationEnded()) {
+        // The application object has ended (ApplicationEnd.h): the widget stays.
+        if (!widget_->parent())
+            detail::keepToProcessEnd(widget_.data());
+    } else if (widget_) {
         widget_->removeEventFilter(this);
         delete widget_.data();
     }

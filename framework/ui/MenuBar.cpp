@@ -2,6 +2,8 @@
 
 #include "framework/core/Text.h"
 
+#include "framework/ui/ApplicationEnd.h"
+
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
 
@@ -276,16 +278,23 @@ MenuBar::~MenuBar()
 {
     if (g_current == this)
         g_current = nullptr;
-    // Deleting a bar takes it out of attached_ (see attach()), so walk a list of our own.
-    for (QMenuBar *q : std::exchange(attached_, {}))
-        delete q;
+    // A bar shared by windows is often a static, which goes after the application object, with
+    // windows still open: their Qt bars are left to the process's end then.
+    const bool ended = detail::applicationEnded();
+    for (const Attached &a : std::exchange(attached_, {})) {
+        QObject::disconnect(a.forget);
+        if (ended)
+            detail::keepToProcessEnd(a.bar);
+        else
+            delete a.bar;
+    }
 }
 
 MenuItem *MenuBar::append(std::unique_ptr<MenuItem> menu)
 {
     menus_.push_back(std::move(menu));
-    for (QMenuBar *q : attached_)
-        rebuild(q);
+    for (const Attached &a : attached_)
+        rebuild(a.bar);
     return menus_.back().get();
 }
 
@@ -463,10 +472,10 @@ QMenuBar *MenuBar::attach(Window *window)
 {
     auto *qbar = new QMenuBar(window->widget());
     qbar->setNativeMenuBar(false);
-    attached_.push_back(qbar);
-    QObject::connect(qbar, &QObject::destroyed, [this, qbar] {
-        std::erase(attached_, qbar);
+    const QMetaObject::Connection forget = QObject::connect(qbar, &QObject::destroyed, [this, qbar] {
+        std::erase_if(attached_, [qbar](const Attached &a) { return a.bar == qbar; });
     });
+    attached_.push_back({qbar, forget});
     rebuild(qbar);
     new BarWidthKeeper(window->widget(), qbar);
     qbar->raise();

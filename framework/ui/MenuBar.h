@@ -18,6 +18,7 @@
 // tests answer it by setting ModalRun::chosenButton to a caption.
 #include "framework/core/Variant.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -141,7 +142,11 @@ public:
 private:
     void rebuild(QMenuBar *qbar);
     std::vector<std::unique_ptr<MenuItem>> menus_;
-    std::vector<QMenuBar *> attached_;
+    struct Attached {
+        QMenuBar *bar;
+        QMetaObject::Connection forget; // takes the bar out of attached_ when it goes
+    };
+    std::vector<Attached> attached_;
 };
 
 class PopupMenu : public MenuItem {

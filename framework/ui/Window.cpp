@@ -1,6 +1,7 @@
 #include "framework/ui/Window.h"
 
 #include "framework/rt/Thread.h"
+#include "framework/ui/ApplicationEnd.h"
 
 #include "framework/core/Text.h"
 
@@ -128,7 +129,11 @@ Window::~Window()
     auto &z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
     controlOrder_.clear();
+    // Past the application object's end (a window kept by a static) its widgets stay: the
+    // controls leave theirs, which are children of the window's.
     owned_.clear();
+    if (detail::applicationEnded())
+        detail::keepToProcessEnd(widget_.release());
     widget_.reset();
 }
 
