@@ -143,6 +143,16 @@ qint64 SafeFolder::fileSize(const QString &name) const
 
 IoResult<QByteArray> SafeFolder::readFile(const QString &name, qint64 start, qint64 maxBytes) const
 {
+    return read(name, start, maxBytes, false);
+}
+
+IoResult<QByteArray> SafeFolder::readFileWhole(const QString &name, qint64 start, qint64 maxBytes) const
+{
+    return read(name, start, maxBytes, true);
+}
+
+IoResult<QByteArray> SafeFolder::read(const QString &name, qint64 start, qint64 maxBytes, bool whole) const
+{
     const QString path = m_path + QLatin1Char('/') + name;
     FdGuard file{openFile(name, O_RDONLY)};
     if (file.fd < 0)
@@ -151,6 +161,8 @@ IoResult<QByteArray> SafeFolder::readFile(const QString &name, qint64 start, qin
     if (::fstat(file.fd, &st) != 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot read"), path);
     QByteArray out;
+    if (whole && start >= 0 && start < st.st_size && st.st_size - start > maxBytes)
+        return IoStatus::fromErrno(EFBIG, QStringLiteral("Cannot read"), path);
     if (start < 0 || start >= st.st_size || maxBytes <= 0)
         return out;
     if (::lseek(file.fd, static_cast<off_t>(start), SEEK_SET) != static_cast<off_t>(start))

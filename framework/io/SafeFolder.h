@@ -51,6 +51,9 @@ public:
     // The bytes of a regular file from `start`, at most maxBytes of them. Fails when the file
     // is missing, a link or not a regular file.
     IoResult<QByteArray> readFile(const QString &name, qint64 start, qint64 maxBytes) const;
+    // The bytes of a regular file from `start` to its end (its length when opened), read whole:
+    // fails with the code EFBIG, nothing read, when they are more than maxBytes.
+    IoResult<QByteArray> readFileWhole(const QString &name, qint64 start, qint64 maxBytes) const;
     // Appends to a regular file, made with `mode` when missing.
     IoStatus appendFile(const QString &name, QByteArrayView bytes, mode_t mode = 0600) const;
     // Replaces a regular file as a whole (or makes it) with `mode`; a name held by a link or
@@ -67,6 +70,7 @@ public:
     int openFile(const QString &name, int flags, mode_t mode = 0600) const;
 
 private:
+    IoResult<QByteArray> read(const QString &name, qint64 start, qint64 maxBytes, bool whole) const;
     int m_fd = -1;
     QString m_path;
 };

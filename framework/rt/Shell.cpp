@@ -47,6 +47,8 @@ ShellResult runShellCommand(const QString &command, const Environment &variables
     const pid_t group = static_cast<pid_t>(process.processId());
     const auto take = [&] {
         const QByteArray more = process.readAll();
+        if (more.size() > outputCap - result.output.size())
+            result.outputCut = true;
         if (result.output.size() < outputCap)
             result.output += more.left(outputCap - result.output.size());
     };

@@ -19,6 +19,7 @@ struct ShellResult
 {
     int status = -1;      // the exit status; -1 when it could not run or was stopped
     QByteArray output;    // standard output then standard error, at most the cap
+    bool outputCut = false; // more came than the cap: output holds only its first part
     bool timedOut = false;
     bool ended = false;   // the caller's wait ended first (status -1)
 };

@@ -933,6 +933,7 @@ void pushValues(lua_State *L, const Values &out, QByteArray &text)
                 lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64()));
             } else {
                 text = v.toText().toUtf8();
+                requireResultRoom(L, static_cast<std::size_t>(text.size()));
                 lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
             }
         }
@@ -1240,6 +1241,20 @@ int detail::protectedPush(void *luaState, int arguments, int (*call)(void *luaSt
     job.call = call;
     job.work = work;
     return protectedCall(static_cast<lua_State *>(luaState), arguments, job, nullptr);
+}
+
+std::size_t resultRoom(void *luaState)
+{
+    const Engine *e = Engine::of(static_cast<lua_State *>(luaState));
+    // The run side reads the program's own count; the worker its copy.
+    const std::size_t held = e->inCrossing && e->heldOutside ? *e->heldOutside : e->held.load(std::memory_order_relaxed);
+    return e->limit - std::min(e->limit, held);
+}
+
+void requireResultRoom(void *luaState, std::size_t bytes)
+{
+    if (bytes > resultRoom(luaState))
+        throw ScriptException(QStringLiteral("not enough memory"));
 }
 
 void checkTime(void *luaState)

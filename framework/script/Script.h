@@ -53,6 +53,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,15 @@ int protectedLua(void *luaState, int arguments, Work &&work);
 // called, and spares the hand-over.
 template <class Work>
 int protectedPush(void *luaState, int arguments, Work &&work);
+// The most bytes one value that C++ code hands the script (a method's result) may take: the
+// state's memory limit less what the script keeps outside the engine. A longer value can never
+// fit, whatever the script drops; it is refused before it is made, since a refused allocation
+// makes Lua collect the whole state on the thread that allocates. A value within the room that
+// does not fit beside what the script still holds fails once the worker has collected (see
+// Script: a push is kept, then settled).
+std::size_t resultRoom(void *luaState);
+// Throws ScriptException "not enough memory" when a value of that many bytes cannot fit (above).
+void requireResultRoom(void *luaState, std::size_t bytes);
 // For long loops of C++ work inside a run (in protectedLua's work or not): once the run has used
 // its time, ends it by throwing ScriptException "script timed out", which the script cannot
 // catch. Outside a run it does nothing.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 namespace instructor::Sandbox {
 
 fw::SafeFolder open(const fw::FolderItem &courseFolder)
@@ -46,14 +48,17 @@ QString reducedName(const QString &name)
     return reduced;
 }
 
-QByteArray read(const fw::FolderItem &courseFolder, const QString &name, qint64 start)
+ReadResult read(const fw::FolderItem &courseFolder, const QString &name, qint64 start, qint64 maxBytes)
 {
     if (!fw::SafeFolder::isPlainName(name))
         return {};
     const fw::SafeFolder sandbox = open(courseFolder);
     if (!sandbox.isOpen())
         return {};
-    return sandbox.readFile(name, start, maxReadBytes).valueOr(QByteArray());
+    fw::IoResult<QByteArray> bytes = sandbox.readFileWhole(name, start, maxBytes);
+    if (!bytes.ok())
+        return {QByteArray(), bytes.status().code() == EFBIG};
+    return {std::move(bytes).value(), false};
 }
 
 qint64 size(const fw::FolderItem &courseFolder, const QString &name)

@@ -29,10 +29,14 @@ bool replace(const fw::FolderItem &courseFolder, const QString &name, const QByt
 // A script's file name reduced to its last part after ":", "/" and "\\" in turn; the empty
 // text when what is left is "", "." or ".." (such a name names no file).
 QString reducedName(const QString &name);
-// The bytes of a file from a byte offset (at most maxReadBytes); empty when missing, a link,
-// not a regular file or unreadable.
-inline constexpr qint64 maxReadBytes = 32 * 1024 * 1024;
-QByteArray read(const fw::FolderItem &courseFolder, const QString &name, qint64 start = 0);
+// The bytes of a file from a byte offset to its end, read whole or not at all: empty when
+// missing, a link, not a regular file or unreadable, and tooLarge (nothing read) when they are
+// more than maxBytes.
+struct ReadResult {
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+ReadResult read(const fw::FolderItem &courseFolder, const QString &name, qint64 start, qint64 maxBytes);
 // The length of a file; 0 when missing, a link or not a regular file.
 qint64 size(const fw::FolderItem &courseFolder, const QString &name);
 // Deletes a regular file (a link or anything else is left alone).

@@ -93,9 +93,10 @@ int pushPieces(lua_State *L, Each &&each)
     });
 }
 
-// Pushes bytes as one Lua text.
+// Pushes bytes as one Lua text (refused before anything is pushed when it could never fit).
 int pushBytes(lua_State *L, const QByteArray &bytes)
 {
+    fw::script::requireResultRoom(L, static_cast<std::size_t>(bytes.size()));
     return fw::script::protectedPush(L, 0, [&](void *state) {
         lua_pushlstring(static_cast<lua_State *>(state), bytes.constData(), static_cast<size_t>(bytes.size()));
         return 1;
@@ -180,6 +181,7 @@ void pushVariantIn(lua_State *L, const fw::Variant &v, QByteArray &text)
     case fw::Variant::Type::Int64: lua_pushinteger(L, static_cast<lua_Integer>(v.toInt64())); break;
     default:
         text = v.toText().toUtf8();
+        fw::script::requireResultRoom(L, static_cast<std::size_t>(text.size()));
         lua_pushlstring(L, text.constData(), static_cast<size_t>(text.size()));
     }
 }
@@ -497,7 +499,24 @@ void ScriptContext::bind()
         DebugLog(withLevel ? a[0].toInt32() : 1, text(a[withLevel ? 1 : 0]));
         return 0;
     });
-    addMethod("EncodeURLPart", 1, [](const Values &a) { return Values{EncodeURLPart(text(a[0]))}; });
+    // A text is encoded from its bytes, its length known first: a result that cannot fit is
+    // refused before anything is made (a number or another value: its text, as ever).
+    addRawMethod("EncodeURLPart", [](void *state) {
+        auto *L = static_cast<lua_State *>(state);
+        checkCount(L, 1, 1, "EncodeURLPart");
+        if (lua_type(L, 1) != LUA_TSTRING) {
+            const Values a = plainArguments(L, 1, "EncodeURLPart");
+            lua_settop(L, 0);
+            return pushBytes(L, EncodeURLPart(text(a[0])).toLatin1());
+        }
+        size_t length = 0;
+        const char *bytes = lua_tolstring(L, 1, &length);
+        const QByteArrayView view(bytes, static_cast<qsizetype>(length));
+        fw::script::requireResultRoom(L, encodedURLPartLength(view));
+        const QByteArray encoded = encodeURLPartBytes(view);
+        lua_settop(L, 0);
+        return pushBytes(L, encoded);
+    });
     addMethod("EndOfLine", 0, [](const Values &) { return Values{EndOfLine()}; });
     addMethod("instructorRemote", 0, [this](const Values &) { return Values{instructorRemote()}; });
     addMethod("KeyPress", 1, none([this](const Values &a) { KeyPress(a[0].toInt32()); }));
@@ -537,7 +556,9 @@ void ScriptContext::bind()
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 2, "FileRead");
         qint64 start = lua_gettop(L) == 2 ? static_cast<qint64>(lua_tointeger(L, 2)) : 0;
-        const QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start);
+        // Whole, or refused unread when it could never fit.
+        const QByteArray bytes = FileRead(textArgument(L, 1, "FileRead"), start,
+                                          static_cast<qint64>(fw::script::resultRoom(L)));
         lua_settop(L, 0);
         return pushBytes(L, bytes);
     });
@@ -626,7 +647,8 @@ void ScriptContext::bind()
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 2, "ExecuteCommand");
         QString output;
-        const int status = ExecuteCommand(textArgument(L, 1, "ExecuteCommand"), output);
+        const int status = ExecuteCommand(textArgument(L, 1, "ExecuteCommand"), output,
+                                          static_cast<qsizetype>(fw::script::resultRoom(L)));
         lua_settop(L, 0);
         lua_pushinteger(L, status);
         return 1 + pushBytes(L, output.toUtf8());
@@ -917,6 +939,41 @@ QString ScriptContext::EncodeURLPart(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+namespace {
+// RFC 3986's unreserved characters, which stay as they are.
+bool unreserved(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
+           || c == '~';
+}
+} // namespace
+
+std::size_t ScriptContext::encodedURLPartLength(QByteArrayView bytes)
+{
+    std::size_t length = 0;
+    for (const char c : bytes)
+        length += unreserved(c) ? 1 : 3;
+    return length;
+}
+
+QByteArray ScriptContext::encodeURLPartBytes(QByteArrayView bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out(static_cast<qsizetype>(encodedURLPartLength(bytes)), Qt::Uninitialized);
+    char *at = out.data();
+    for (const char c : bytes) {
+        if (unreserved(c)) {
+            *at++ = c;
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            *at++ = '%';
+            *at++ = hex[b >> 4];
+            *at++ = hex[b & 15];
+        }
+    }
+    return out;
+}
+
 QStringList ScriptContext::splitLines(const QString &text)
 {
     QStringList lines;
@@ -1013,12 +1070,15 @@ bool runHasEnded()
 
 } // namespace
 
-int ScriptContext::ExecuteCommand(const QString &command, QString &output)
+int ScriptContext::ExecuteCommand(const QString &command, QString &output, qsizetype maxOutputBytes)
 {
     requireOutsideCalls("ExecuteCommand");
-    // A command still going when the run ends is killed with everything it started.
+    // A command still going when the run ends is killed with everything it started. Its output
+    // comes whole: more than the script could hold fails the call, once the command has ended.
     const fw::rt::ShellResult result = fw::rt::runShellCommand(command, environmentVariables(), 120000,
-                                                               4 * 1024 * 1024, runHasEnded);
+                                                               maxOutputBytes, runHasEnded);
+    if (result.outputCut)
+        throw fw::script::ScriptException(QStringLiteral("not enough memory"));
     output = QString::fromUtf8(result.output);
     return result.status;
 }
@@ -1068,9 +1128,12 @@ QByteArray ScriptContext::HTTPRequest(const QString &url, int retries)
     return PageFetch::GetHTMLFromURL(url, std::clamp(retries, 0, maxHTTPRetries), options);
 }
 
-QByteArray ScriptContext::FileRead(const QString &name, qint64 start) const
+QByteArray ScriptContext::FileRead(const QString &name, qint64 start, qint64 maxBytes) const
 {
-    return Sandbox::read(course(), Sandbox::reducedName(name), start);
+    Sandbox::ReadResult read = Sandbox::read(course(), Sandbox::reducedName(name), start, maxBytes);
+    if (read.tooLarge)
+        throw fw::script::ScriptException(QStringLiteral("not enough memory"));
+    return std::move(read.bytes);
 }
 
 qint64 ScriptContext::FileSize(const QString &name) const

@@ -12,9 +12,11 @@
 #include "instructor/scripting/ScriptTables.h"
 #include "framework/rt/Shell.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -84,6 +86,9 @@ public:
     void ProcessVote(const QString &remoteID, const QString &vote);
     void ProcessInstructorVote(const QString &letter);
     static QString EncodeURLPart(const QString &text);
+    // The same of a text's bytes, and its length, known before it is made.
+    static QByteArray encodeURLPartBytes(QByteArrayView bytes);
+    static std::size_t encodedURLPartLength(QByteArrayView bytes);
     static QString EndOfLine() { return QStringLiteral("\n"); }
     static QStringList splitLines(const QString &text);
     static QStringList splitStr(const QString &text, const QString &separator);
@@ -102,7 +107,10 @@ public:
     // The context of another event (the registry's; this one when it has none).
     std::function<ScriptContext *(const QString &eventName)> instanceOf;
     // Shell commands, with the environment's entries as variables (never in the command text).
-    int ExecuteCommand(const QString &command, QString &output);
+    // Output longer than maxOutputBytes fails the call with "not enough memory" once the command
+    // has ended (never cut).
+    int ExecuteCommand(const QString &command, QString &output,
+                       qsizetype maxOutputBytes = fw::script::Script::defaultMemoryLimit);
     void QueueCommand(const QString &command, const QString &shellName);
     fw::rt::LongLivedShell &qShell(const QString &shellName);
     // A GET of the address: the page, or a line beginning "Error: ". retries -1: one attempt;
@@ -113,8 +121,10 @@ public:
     static constexpr int maxHTTPRetries = 60;
     // The address as the debug log shows it: no user name or password, query values masked.
     static QString maskedUrl(const QString &url);
-    // The scripts' own files in the Sandbox folder (bytes in and out unchanged).
-    QByteArray FileRead(const QString &name, qint64 start = 0) const;
+    // The scripts' own files in the Sandbox folder (bytes in and out unchanged). A file is read
+    // whole from start: bytes past maxBytes fail the call with "not enough memory", none read.
+    QByteArray FileRead(const QString &name, qint64 start = 0,
+                        qint64 maxBytes = fw::script::Script::defaultMemoryLimit) const;
     qint64 FileSize(const QString &name) const;
     void FileWrite(const QString &name, const QByteArray &bytes);
     void FileDelete(const QString &name);

@@ -145,7 +145,12 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
     // The name is kept with the table.
     loaded.bytes = ScriptMemory::entryBytes(fw::Variant(normalised), fw::Variant());
     if (!file.isEmpty()) {
-        const QString text = QString::fromUtf8(Sandbox::read(course, file));
+        // Read whole: a file longer than the scripts may keep in all is refused unread.
+        const Sandbox::ReadResult read = Sandbox::read(
+            course, file, 0, static_cast<qint64>(m_memory->limit - std::min(m_memory->limit, m_memory->held())));
+        if (read.tooLarge)
+            throw refuse(QStringLiteral("not enough memory"));
+        const QString text = QString::fromUtf8(read.bytes);
         // Entry by entry, counted as they come: a file that holds more than the scripts may
         // keep is refused once the count passes the room left, without reading the rest.
         const std::size_t room = m_memory->available();

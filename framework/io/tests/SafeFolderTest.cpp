@@ -28,6 +28,10 @@ TEST(SafeFolder, OnlyRegularFilesOfARealFolderAreReachedAndNothingIsFollowed)
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("Parent/Box/fifo")).constData(), 0600), 0);
 
     EXPECT_EQ(folder.readFile("plain.txt", 4, 3).valueOr("?"), "456");
+    // Whole or not at all: the rest of a file longer than the bound is refused, never cut.
+    EXPECT_EQ(folder.readFileWhole("plain.txt", 4, 6).valueOr("?"), "456789");
+    EXPECT_EQ(folder.readFileWhole("plain.txt", 4, 5).status().code(), EFBIG);
+    EXPECT_EQ(folder.readFileWhole("plain.txt", 10, 0).valueOr("?"), "");
     EXPECT_EQ(folder.fileSize("plain.txt"), 10);
     ASSERT_TRUE(folder.appendFile("new.txt", "ab").ok());
     ASSERT_TRUE(folder.replaceFile("plain.txt", "new").ok());

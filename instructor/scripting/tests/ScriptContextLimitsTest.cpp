@@ -733,3 +733,170 @@ TEST(ScriptContextLimits, AHandlerOnTheWayOutOfAnEndedRunChangesNoProperty)
         }
     }
 }
+
+namespace {
+
+// The program's turns while a run goes on: a timer of the event loop, which the run's pump and a
+// method's own waits turn. The longest time without one, in milliseconds.
+class TurnWatch
+{
+public:
+    TurnWatch()
+    {
+        m_turns.setInterval(1);
+        QObject::connect(&m_turns, &QTimer::timeout, [this] { turn(); });
+    }
+    template <class Run>
+    long long during(Run &&run)
+    {
+        m_last = Clock::now();
+        m_longest = {};
+        m_turns.start();
+        run();
+        turn();
+        m_turns.stop();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_longest).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void turn()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_turns;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+};
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool underASanitizer = true;
+#else
+constexpr bool underASanitizer = false;
+#endif
+
+// A course as the program has it (the default allowance shared with what scripts keep outside
+// the engine), whose Sandbox holds a file of 40 MB and a sparse one of 300 MB.
+void bigFilesCourse(Course &course)
+{
+    course.dir.write("Course/Sandbox/big40", QByteArray(40 << 20, 'f'));
+    QFile sparse(course.dir.file("Course/Sandbox/big300"));
+    if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(qint64(300) << 20))
+        std::abort();
+    sparse.close();
+    course.contexts.services.outsideCallsAllowed = [] { return true; };
+    course.script.memoryLimit = fw::script::Script::defaultMemoryLimit;
+    course.contexts.memory.limit = fw::script::Script::defaultMemoryLimit;
+    course.script.heldOutside = course.contexts.memory.heldCount();
+    course.script.pump = [] { QCoreApplication::processEvents(); };
+}
+
+} // namespace
+
+TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItCannot)
+{
+    // A method's result is never cut: what fits the run comes whole, what never could fails the
+    // call with "not enough memory" before it is made, and the program keeps its turns. Each
+    // call gives what plain Lua gives under the same cap for a result of the same size pushed from
+    // C (plain Lua's bigText is at most 64 MB: past the cap all the same).
+    const std::string text32 = "local half = string.rep('%', 16 << 20) local s = half .. half half = nil";
+    const struct {
+        std::string before;
+        const char *call; // a method and its arguments, as pcall takes them
+        const char *plain;
+        const char *expected;
+        int tableMB = 0; // "Big.csv" of this size: one key many times over, then "last"
+    } cases[] = {
+        {"", "FileRead, 'big40'", "bigText, 40 << 20", "true 41943040"},
+        {"", "FileRead, 'big40', 1 << 20", "bigText, 39 << 20", "true 40894464"},
+        {"", "FileRead, 'big300'", "bigText, 300 << 20", "false not enough memory"},
+        {"", "FileRead, 'big300', 280 << 20", "bigText, 20 << 20", "true 20971520"},
+        {"", "ExecuteCommand, 'yes x | head -c 41943040'", "bigText, 40 << 20", "true 41943040"},
+        {"", "ExecuteCommand, 'yes x | head -c 104857600'", "bigText, 100 << 20", "false not enough memory"},
+        // 96 MB from a 32 MB text: past twice the allowance.
+        {text32, "EncodeURLPart, s", "bigText, 96 << 20", "false not enough memory"},
+        {"local s = string.rep('a b', 4 << 20)", "EncodeURLPart, s", "bigText, 20 << 20", "true 20971520"},
+        // A table's file is read whole too, or refused unread.
+        {"", "tableValue, 'Big', 'last'", "bigText, 1", "true 1", 40},
+        {"", "tableValue, 'Big', 'last'", "bigText, 70 << 20", "false not enough memory", 70},
+    };
+    for (const auto &c : cases) {
+        // ExecuteCommand's output is its second result.
+        const auto source = [&](const char *call) {
+            return c.before + "\nlocal ok, a, b = pcall(" + call + ") local r = b or a\n"
+                   + "print(tostring(ok) .. ' ' .. (ok and #r or tostring(r)))";
+        };
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                bigFilesCourse(course);
+                if (c.tableMB > 0) {
+                    const QByteArray line = "\"x\",\"y\"\r\n";
+                    course.dir.write("Course/Sandbox/Big.csv",
+                                     line.repeated((qsizetype(c.tableMB) << 20) / line.size()) + "\"last\",\"z\"\r\n");
+                }
+                course.script.timeLimitMicroseconds = generousTimeLimit;
+                TurnWatch watch;
+                std::string outcome;
+                const long long held = watch.during([&] { outcome = course.run(source(c.call).c_str()); });
+                if (held > turnBoundMs(course.script) + (underASanitizer ? 4000 : 0))
+                    outcome += ", held " + std::to_string(held) + " ms";
+                const std::size_t outside = *course.contexts.memory.heldCount();
+                return outcome + " | plain Lua " + inPlainLua(source(c.plain), fw::script::Script::defaultMemoryLimit - outside);
+            },
+            120);
+        EXPECT_TRUE(r.finished) << "hung: " << c.call;
+        if (r.finished) {
+            EXPECT_EQ(r.output, std::string("ok: ") + c.expected + " | plain Lua ok: " + c.expected) << c.call;
+        }
+    }
+}
+
+TEST(ScriptContextLimits, AResultThatCannotFitIsRefusedWithoutACollectionOnTheProgramsThread)
+{
+    // Beside a live chain of 20,000 weak-keyed links (a full collection marks it link by link:
+    // about two seconds), calls whose results could never fit, until the run's time limit (four
+    // seconds: the worker's own steps over the chain take their part of it). Each call is refused
+    // before anything is made, so the program is not held by a collection: it keeps its turns
+    // within the grace, and the run ends at its limit.
+    const std::string chain =
+        "local half = string.rep('%', 16 << 20) local s = half .. half half = nil\n"
+        "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
+        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+        "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
+        "first = keys[1] keys = nil\n";
+    // Each refusal is counted where the test sees it once the run has ended.
+    const auto loop = [](const char *call) {
+        return std::string("local n = 0 while true do local ok, e = pcall(") + call
+               + ") if not ok and e == 'not enough memory' then n = n + 1 scriptProps.refused = n end end";
+    };
+    for (const char *call : {"EncodeURLPart, s", "FileRead, 'big300'"}) {
+        const fw::testing::ChildResult r = inWatchedChild(
+            [&] {
+                Course course;
+                bigFilesCourse(course);
+                course.script.timeLimitMicroseconds = 4e6;
+                TurnWatch watch;
+                std::string outcome;
+                const auto start = std::chrono::steady_clock::now();
+                const long long held = watch.during([&] { outcome = course.run((chain + loop(call)).c_str()); });
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+                const double grace = course.script.graceMicroseconds / 1000;
+                if (course.contexts.instance("Idle").scriptProps.value("refused").toInt64() < 1)
+                    outcome += ", never refused";
+                if (held > grace + (underASanitizer ? 4000 : 0))
+                    outcome += ", held " + std::to_string(held) + " ms";
+                // The limit, the grace an engine's step may take past it, and room for a loaded machine.
+                if (took > course.script.timeLimitMicroseconds / 1000 + grace + 1000 + (underASanitizer ? 4000 : 0))
+                    outcome += ", ended after " + std::to_string(took) + " ms";
+                return outcome;
+            },
+            120);
+        EXPECT_TRUE(r.finished) << "hung: " << call;
+        if (r.finished) {
+            EXPECT_EQ(r.output, "timeout") << call;
+        }
+    }
+}
