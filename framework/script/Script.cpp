@@ -977,15 +977,24 @@ int raisePendingError(lua_State *L, Engine *e)
 // the script's own allocation. The collector stays stopped: a full collection leaves it so.
 int settleAfterCrossing(lua_State *L, Engine *e, int results)
 {
-    if (!e->collectAfterCrossing || e->inCrossing)
+    if (e->inCrossing)
+        return results;
+    // A call that failed for want of memory (a result that could never fit, refused before it was
+    // made, or anything else the program could not keep) is met with a full collection, here, as
+    // Lua meets a refused allocation before it reports it: what the run dropped is freed before
+    // the script goes on (a pcall that catches the error), as it would be in plain Lua.
+    const bool refused = results < 0 && e->pendingError == QByteArrayLiteral("not enough memory");
+    if (!e->collectAfterCrossing && !refused)
         return results;
     e->collectAfterCrossing = false;
-    if (results < 0)
+    if (results < 0 && !refused)
         return results;
     e->grownSinceStep = 0;
     lua_gc(L, LUA_GCCOLLECT);
     if (e->ending.load(std::memory_order_acquire))
         return raiseEnd(L, e);
+    if (results < 0)
+        return results;
     const std::size_t room = e->limit - std::min(e->limit, e->held.load(std::memory_order_relaxed));
     if (e->used.load(std::memory_order_relaxed) <= room)
         return results;

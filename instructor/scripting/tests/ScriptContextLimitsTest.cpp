@@ -807,7 +807,8 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
         const char *call; // a method and its arguments, as pcall takes them
         const char *plain;
         const char *expected;
-        int tableMB = 0; // "Big.csv" of this size: one key many times over, then "last"
+        int tableMB = 0; // "Big.csv" of this size: one key many times over (with a long value), then "last"
+        std::string plainBefore = {}; // plain Lua's, where it differs
     } cases[] = {
         {"", "FileRead, 'big40'", "bigText, 40 << 20", "true 41943040"},
         {"", "FileRead, 'big40', 1 << 20", "bigText, 39 << 20", "true 40894464"},
@@ -821,11 +822,15 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
         // A table's file is read whole too, or refused unread.
         {"", "tableValue, 'Big', 'last'", "bigText, 1", "true 1", 40},
         {"", "tableValue, 'Big', 'last'", "bigText, 70 << 20", "false not enough memory", 70},
+        // A refusal frees what the run dropped, as a refused allocation does in plain Lua: 48 MB of
+        // string.rep's buffer and result fit once the dropped 40 MB file is gone.
+        {"local r = pcall(FileRead, 'big40') r = pcall(FileRead, 'big300')", "string.rep, '%', 24 << 20",
+         "string.rep, '%', 24 << 20", "true 25165824", 0, "local r = pcall(bigText, 40 << 20) r = pcall(bigText, 300 << 20)"},
     };
     for (const auto &c : cases) {
         // ExecuteCommand's output is its second result.
-        const auto source = [&](const char *call) {
-            return c.before + "\nlocal ok, a, b = pcall(" + call + ") local r = b or a\n"
+        const auto source = [&](const std::string &before, const char *call) {
+            return before + "\nlocal ok, a, b = pcall(" + call + ") local r = b or a\n"
                    + "print(tostring(ok) .. ' ' .. (ok and #r or tostring(r)))";
         };
         const fw::testing::ChildResult r = inWatchedChild(
@@ -833,18 +838,19 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
                 Course course;
                 bigFilesCourse(course);
                 if (c.tableMB > 0) {
-                    const QByteArray line = "\"x\",\"y\"\r\n";
+                    const QByteArray line = "\"x\",\"" + QByteArray(1000, 'y') + "\"\r\n";
                     course.dir.write("Course/Sandbox/Big.csv",
                                      line.repeated((qsizetype(c.tableMB) << 20) / line.size()) + "\"last\",\"z\"\r\n");
                 }
                 course.script.timeLimitMicroseconds = generousTimeLimit;
                 TurnWatch watch;
                 std::string outcome;
-                const long long held = watch.during([&] { outcome = course.run(source(c.call).c_str()); });
+                const long long held = watch.during([&] { outcome = course.run(source(c.before, c.call).c_str()); });
                 if (held > turnBoundMs(course.script) + (underASanitizer ? 4000 : 0))
                     outcome += ", held " + std::to_string(held) + " ms";
                 const std::size_t outside = *course.contexts.memory.heldCount();
-                return outcome + " | plain Lua " + inPlainLua(source(c.plain), fw::script::Script::defaultMemoryLimit - outside);
+                return outcome + " | plain Lua " + inPlainLua(source(c.plainBefore.empty() ? c.before : c.plainBefore, c.plain),
+                                                               fw::script::Script::defaultMemoryLimit - outside);
             },
             120);
         EXPECT_TRUE(r.finished) << "hung: " << c.call;
