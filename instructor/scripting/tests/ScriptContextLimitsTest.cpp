@@ -776,6 +776,11 @@ constexpr bool underASanitizer = true;
 #else
 constexpr bool underASanitizer = false;
 #endif
+#if defined(__SANITIZE_THREAD__)
+constexpr bool underTheThreadSanitizer = true;
+#else
+constexpr bool underTheThreadSanitizer = false;
+#endif
 
 // A course as the program has it (the default allowance shared with what scripts keep outside
 // the engine), whose Sandbox holds a file of 40 MB and a sparse one of 300 MB.
@@ -828,6 +833,12 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
          "string.rep, '%', 24 << 20", "true 25165824", 0, "local r = pcall(bigText, 40 << 20) r = pcall(bigText, 300 << 20)"},
     };
     for (const auto &c : cases) {
+        // ThreadSanitizer misreads what follows a command's start (a clone sharing the parent's
+        // memory), and a 40 MB table's reading, the program's own work, takes it seconds.
+        const std::string call = c.call;
+        if (underTheThreadSanitizer && call.rfind("ExecuteCommand", 0) == 0)
+            continue;
+        const bool timed = !(underTheThreadSanitizer && c.tableMB > 0);
         // ExecuteCommand's output is its second result.
         const auto source = [&](const std::string &before, const char *call) {
             return before + "\nlocal ok, a, b = pcall(" + call + ") local r = b or a\n"
@@ -846,7 +857,7 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
                 TurnWatch watch;
                 std::string outcome;
                 const long long held = watch.during([&] { outcome = course.run(source(c.before, c.call).c_str()); });
-                if (held > turnBoundMs(course.script) + (underASanitizer ? 4000 : 0))
+                if (timed && held > turnBoundMs(course.script) + (underASanitizer ? 4000 : 0))
                     outcome += ", held " + std::to_string(held) + " ms";
                 const std::size_t outside = *course.contexts.memory.heldCount();
                 return outcome + " | plain Lua " + inPlainLua(source(c.plainBefore.empty() ? c.before : c.plainBefore, c.plain),
