@@ -19,8 +19,8 @@ bool registerProgramEnd(const std::string &name, std::function<void()> work);
 std::string endProgram(const std::string &name);
 
 namespace detail {
-// For the shared main, once its QApplication is made: the status of the end asked for in the
-// environment, or none when no end is asked for (the tests run).
+// For the shared main, once its QApplication is made: whether the environment asks for an end
+// (else the tests run), and running it, which answers main's status.
 bool programEndAsked();
 int runAskedProgramEnd();
 } // namespace detail

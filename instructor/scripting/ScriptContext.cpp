@@ -1130,10 +1130,10 @@ QByteArray ScriptContext::HTTPRequest(const QString &url, int retries)
 
 QByteArray ScriptContext::FileRead(const QString &name, qint64 start, qint64 maxBytes) const
 {
-    Sandbox::ReadResult read = Sandbox::read(course(), Sandbox::reducedName(name), start, maxBytes);
-    if (read.tooLarge)
+    Sandbox::ReadResult file = Sandbox::read(course(), Sandbox::reducedName(name), start, maxBytes);
+    if (file.tooLarge)
         throw fw::script::ScriptException(QStringLiteral("not enough memory"));
-    return std::move(read.bytes);
+    return std::move(file.bytes);
 }
 
 qint64 ScriptContext::FileSize(const QString &name) const

@@ -146,11 +146,11 @@ ScriptTables::Cached &ScriptTables::cached(const QString &name)
     loaded.bytes = ScriptMemory::entryBytes(fw::Variant(normalised), fw::Variant());
     if (!file.isEmpty()) {
         // Read whole: a file longer than the scripts may keep in all is refused unread.
-        const Sandbox::ReadResult read = Sandbox::read(
+        const Sandbox::ReadResult bytes = Sandbox::read(
             course, file, 0, static_cast<qint64>(m_memory->limit - std::min(m_memory->limit, m_memory->held())));
-        if (read.tooLarge)
+        if (bytes.tooLarge)
             throw refuse(QStringLiteral("not enough memory"));
-        const QString text = QString::fromUtf8(read.bytes);
+        const QString text = QString::fromUtf8(bytes.bytes);
         // Entry by entry, counted as they come: a file that holds more than the scripts may
         // keep is refused once the count passes the room left, without reading the rest.
         const std::size_t room = m_memory->available();
