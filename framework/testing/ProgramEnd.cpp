@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <map>
 
-#include <csignal>
-#include <sys/wait.h>
-
 namespace fw::testing {
 
 namespace {
@@ -46,7 +43,7 @@ std::string endProgram(const std::string &name)
         child.waitForFinished(5000);
         return "timeout";
     }
-    // QProcess tells a crash but not its signal: the status comes from the child's own exit.
+    // After a crash QProcess's exit code is the signal's number.
     if (child.exitStatus() == QProcess::CrashExit)
         return "signal " + std::to_string(child.exitCode());
     return "exit " + std::to_string(child.exitCode());

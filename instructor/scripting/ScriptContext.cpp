@@ -93,6 +93,10 @@ int pushPieces(lua_State *L, Each &&each)
     });
 }
 
+bool unreserved(char c);
+// The bytes percent-encoded (RFC 3986), their encoded length given.
+QByteArray percentEncoded(QByteArrayView bytes, std::size_t length);
+
 // Pushes bytes as one Lua text (refused before anything is pushed when it could never fit).
 int pushBytes(lua_State *L, const QByteArray &bytes)
 {
@@ -504,16 +508,19 @@ void ScriptContext::bind()
     addRawMethod("EncodeURLPart", [](void *state) {
         auto *L = static_cast<lua_State *>(state);
         checkCount(L, 1, 1, "EncodeURLPart");
-        if (lua_type(L, 1) != LUA_TSTRING) {
-            const Values a = plainArguments(L, 1, "EncodeURLPart");
-            lua_settop(L, 0);
-            return pushBytes(L, EncodeURLPart(text(a[0])).toLatin1());
+        QByteArray converted;
+        QByteArrayView view;
+        if (lua_type(L, 1) == LUA_TSTRING) {
+            size_t length = 0;
+            const char *bytes = lua_tolstring(L, 1, &length);
+            view = QByteArrayView(bytes, static_cast<qsizetype>(length));
+        } else {
+            converted = text(plainArguments(L, 1, "EncodeURLPart")[0]).toUtf8();
+            view = converted;
         }
-        size_t length = 0;
-        const char *bytes = lua_tolstring(L, 1, &length);
-        const QByteArrayView view(bytes, static_cast<qsizetype>(length));
-        fw::script::requireResultRoom(L, encodedURLPartLength(view));
-        const QByteArray encoded = encodeURLPartBytes(view);
+        const std::size_t length = encodedURLPartLength(view);
+        fw::script::requireResultRoom(L, length);
+        const QByteArray encoded = percentEncoded(view, length);
         lua_settop(L, 0);
         return pushBytes(L, encoded);
     });
@@ -936,17 +943,8 @@ void ScriptContext::ProcessInstructorVote(const QString &letter)
 
 QString ScriptContext::EncodeURLPart(const QString &text)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return QString::fromLatin1(encodeURLPartBytes(text.toUtf8()));
 }
-
-namespace {
-// RFC 3986's unreserved characters, which stay as they are.
-bool unreserved(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
-           || c == '~';
-}
-} // namespace
 
 std::size_t ScriptContext::encodedURLPartLength(QByteArrayView bytes)
 {
@@ -958,8 +956,22 @@ std::size_t ScriptContext::encodedURLPartLength(QByteArrayView bytes)
 
 QByteArray ScriptContext::encodeURLPartBytes(QByteArrayView bytes)
 {
+    return percentEncoded(bytes, encodedURLPartLength(bytes));
+}
+
+namespace {
+
+// RFC 3986's unreserved characters, which stay as they are.
+bool unreserved(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
+           || c == '~';
+}
+
+QByteArray percentEncoded(QByteArrayView bytes, std::size_t length)
+{
     static const char hex[] = "0123456789ABCDEF";
-    QByteArray out(static_cast<qsizetype>(encodedURLPartLength(bytes)), Qt::Uninitialized);
+    QByteArray out(static_cast<qsizetype>(length), Qt::Uninitialized);
     char *at = out.data();
     for (const char c : bytes) {
         if (unreserved(c)) {
@@ -973,6 +985,8 @@ QByteArray ScriptContext::encodeURLPartBytes(QByteArrayView bytes)
     }
     return out;
 }
+
+} // namespace
 
 QStringList ScriptContext::splitLines(const QString &text)
 {
