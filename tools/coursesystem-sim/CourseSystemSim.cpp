@@ -43,7 +43,8 @@ QString unb64(const QString &text)
     return QString::fromUtf8(fw::net::base64Decode(text.toLatin1()));
 }
 
-QString xmlEscape(QString s)
+// Text for an element or a double-quoted attribute.
+QString markupEscape(QString s)
 {
     s.replace(u'&', QStringLiteral("&amp;"));
     s.replace(u'"', QStringLiteral("&quot;"));
@@ -51,6 +52,10 @@ QString xmlEscape(QString s)
     s.replace(u'>', QStringLiteral("&gt;"));
     return s;
 }
+
+// Text for an XML element or an attribute in either quote mark (the reports quote theirs
+// with "'").
+QString xmlEscape(const QString &s) { return markupEscape(s).replace(u'\'', QStringLiteral("&apos;")); }
 
 bool same(const QString &a, const QString &b)
 {
@@ -2435,7 +2440,7 @@ Reply valenceText(int status, const QByteArray &text)
     return r;
 }
 
-QByteArray htmlEscape(const QString &text) { return xmlEscape(text).toUtf8(); }
+QByteArray htmlEscape(const QString &text) { return markupEscape(text).toUtf8(); }
 
 QByteArray signInPage(const QString &appId, const QString &signature, const QString &target, const QString &error)
 {
