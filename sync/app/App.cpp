@@ -254,7 +254,10 @@ void App::showErrorReport()
     links.baseFolder = [this] { return GetAbsPath(); };
     links.courseFolder = [this] { return GetWorkingFolderPath(); };
     links.quit = [this](int code) { quit(code); };
+    const frmErrorReport *open = frmErrorReport::openReport();
     frmErrorReport &report = frmErrorReport::frmErrorReport_(links);
+    if (&report == open)
+        report.FillList(); // filled for an earlier upload
     report.show(); // in front of the course window, which stays open
 }
 

@@ -111,7 +111,8 @@ public:
     // A message box of the program (title the program's name), within a window.
     void showMessage(const QString &message, const QString &explanation, fw::ui::Window *parent, int icon = -1);
     void quit(int code = 0);
-    // The upload error report of gTransDescrip over the course window.
+    // The upload error report of gTransDescrip over the course window; a report window
+    // still open from an earlier upload shows this one in place of its rows.
     void showErrorReport();
 
 private:

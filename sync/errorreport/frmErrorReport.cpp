@@ -127,6 +127,12 @@ void frmErrorReport::AddMenuHandlers()
 
 void frmErrorReport::Open()
 {
+    FillList();
+    centre(*this);
+}
+
+void frmErrorReport::FillList()
+{
     LstErr->deleteAllRows();
     LstErr->setHasHeading(true);
     LstErr->setColumnCount(6);
@@ -140,7 +146,6 @@ void frmErrorReport::Open()
     LstErr->setGridLinesVertical(ListBox::GridLines::ThinDotted);
     FillData();
     LstErr->setScrollBars(true, true);
-    centre(*this);
 }
 
 void frmErrorReport::Close()

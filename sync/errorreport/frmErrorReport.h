@@ -42,7 +42,7 @@ class frmErrorReport : public fw::ui::Window, public fw::ui::MenuHandlers
 {
     Q_OBJECT
 public:
-    // The open report, or a new one, filled and shown.
+    // The open report as it stands, or a new one, filled and shown.
     static frmErrorReport &frmErrorReport_(const ErrorReportLinks &links);
     static frmErrorReport *openReport();
 
@@ -51,6 +51,8 @@ public:
     bool blnCancel = false;
 
     void CmdClose_Action();
+    // The list as the window opens with it: its columns and the rows of gTransDescrip.
+    void FillList();
     void FillData();
     bool _mnuCSV_Action();
     bool _mnuExcel_Action();
