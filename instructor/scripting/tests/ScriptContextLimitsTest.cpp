@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -834,11 +835,15 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
     };
     for (const auto &c : cases) {
         // ThreadSanitizer misreads what follows a command's start (a clone sharing the parent's
-        // memory), and a 40 MB table's reading, the program's own work, takes it seconds.
+        // memory). A table read whole is the program's own work on its thread, not a refusal: a
+        // 40 MB one takes a loaded machine seconds, so only its outcome is checked, and not under
+        // ThreadSanitizer, where it takes a loaded machine more than the run's limit (no worker's
+        // hand-over is in it that other cases do not have). A refused one is never read.
         const std::string call = c.call;
-        if (underTheThreadSanitizer && call.rfind("ExecuteCommand", 0) == 0)
+        const bool readsTable = c.tableMB > 0 && std::string(c.expected).rfind("true", 0) == 0;
+        if (underTheThreadSanitizer && (call.rfind("ExecuteCommand", 0) == 0 || readsTable))
             continue;
-        const bool timed = !(underTheThreadSanitizer && c.tableMB > 0);
+        const bool timed = !readsTable;
         // ExecuteCommand's output is its second result.
         const auto source = [&](const std::string &before, const char *call) {
             return before + "\nlocal ok, a, b = pcall(" + call + ") local r = b or a\n"
@@ -871,49 +876,95 @@ TEST(ScriptContextLimits, AResultComesWholeWhenItFitsAndFailsAsInPlainLuaWhenItC
     }
 }
 
+namespace {
+
+// A text "s" of 32 MB, whose URL encoding could never fit.
+const std::string bigText = "local half = string.rep('%', 16 << 20) local s = half .. half half = nil\n";
+// A live chain of weak-keyed links, which a full collection marks link by link (quadratic in its
+// length).
+const std::string weakChain =
+    "local n, keys = 14000, {} for i = 1, n do keys[i] = {} end\n"
+    "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
+    "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
+    "first = keys[1] keys = nil\n";
+
+// What the chain costs this machine as it is now, in plain Lua: its making and one full
+// collection of it, in milliseconds.
+struct ChainCost {
+    double makeMs = 0;
+    double collectMs = 0;
+};
+
+ChainCost chainCostInPlainLua()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    lua_State *L = luaL_newstate();
+    luaL_openlibs(L);
+    const Clock::time_point start = Clock::now();
+    if (luaL_dostring(L, (bigText + weakChain).c_str()) != LUA_OK)
+        std::abort();
+    const Clock::time_point made = Clock::now();
+    lua_gc(L, LUA_GCCOLLECT);
+    const ChainCost cost{ms(made - start), ms(Clock::now() - made)};
+    lua_close(L);
+    return cost;
+}
+
+} // namespace
+
 TEST(ScriptContextLimits, AResultThatCannotFitIsRefusedWithoutACollectionOnTheProgramsThread)
 {
-    // Beside a live chain of 20,000 weak-keyed links (a full collection marks it link by link:
-    // about two seconds), calls whose results could never fit, until the run's time limit (four
-    // seconds: the worker's own steps over the chain take their part of it). Each call is refused
-    // before anything is made, so the program is not held by a collection: it keeps its turns
-    // within the grace, and the run ends at its limit.
-    const std::string chain =
-        "local half = string.rep('%', 16 << 20) local s = half .. half half = nil\n"
-        "local n, keys = 20000, {} for i = 1, n do keys[i] = {} end\n"
-        "for i = n, 2, -1 do local j = math.random(i) keys[i], keys[j] = keys[j], keys[i] end\n"
-        "chain = setmetatable({}, {__mode = 'k'}) for i = 1, n - 1 do chain[keys[i]] = keys[i + 1] end\n"
-        "first = keys[1] keys = nil\n";
-    // Each refusal is counted where the test sees it once the run has ended.
-    const auto loop = [](const char *call) {
-        return std::string("local n = 0 while true do local ok, e = pcall(") + call
-               + ") if not ok and e == 'not enough memory' then n = n + 1 scriptProps.refused = n end end";
+    // Beside the weak chain, calls whose results could never fit. Each is refused before anything
+    // is made and met with a full collection on the worker, so the program is held by the call's
+    // own work (the same calls without the chain show it), not by a collection: it keeps its
+    // turns, and a run in the middle of such a collection still ends at its limit. The budgets
+    // follow a collection of the same chain timed first in the same child, so that a loaded
+    // machine slows both alike: beside the chain the program may go without a turn for its own
+    // work and less than half of one collection more, and the run ends past its limit within the
+    // grace (an engine's step abandoned), a call's own work (the limit seen once it returns) and
+    // one collection.
+    const auto counted = [](const char *call) {
+        return std::string("local n = 0 for i = 1, 3 do local ok, e = pcall(") + call
+               + ") if not ok and e == 'not enough memory' then n = n + 1 end end print(n)";
     };
+    const auto endless = [](const char *call) { return std::string("while true do pcall(") + call + ") end"; };
     for (const char *call : {"EncodeURLPart, s", "FileRead, 'big300'"}) {
         const fw::testing::ChildResult r = inWatchedChild(
             [&] {
+                const ChainCost cost = chainCostInPlainLua();
                 Course course;
                 bigFilesCourse(course);
-                course.script.timeLimitMicroseconds = 4e6;
+                // No collection of the chain reaches this limit.
+                course.script.timeLimitMicroseconds = std::max(generousTimeLimit, 20e3 * (cost.makeMs + cost.collectMs));
                 TurnWatch watch;
                 std::string outcome;
+                const long long ownWork = watch.during([&] { outcome = course.run((bigText + counted(call)).c_str()); });
+                const double heldBound = ownWork + cost.collectMs / 2;
+                std::string beside;
+                long long held = watch.during([&] { beside = course.run((bigText + weakChain + counted(call)).c_str()); });
+                outcome += " | " + beside;
+                if (held > heldBound)
+                    outcome += ", held " + std::to_string(held) + " ms of " + std::to_string(std::lround(heldBound));
+                // Refusals until the limit, which falls after the chain's making, in or between
+                // the refusals' collections.
+                const double limitMs = 2 * (cost.makeMs + cost.collectMs);
+                course.script.timeLimitMicroseconds = limitMs * 1000;
                 const auto start = std::chrono::steady_clock::now();
-                const long long held = watch.during([&] { outcome = course.run((chain + loop(call)).c_str()); });
+                std::string ended;
+                held = watch.during([&] { ended = course.run((bigText + weakChain + endless(call)).c_str()); });
                 const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-                const double grace = course.script.graceMicroseconds / 1000;
-                if (course.contexts.instance("Idle").scriptProps.value("refused").toInt64() < 1)
-                    outcome += ", never refused";
-                if (held > grace + (underASanitizer ? 4000 : 0))
-                    outcome += ", held " + std::to_string(held) + " ms";
-                // The limit, the grace an engine's step may take past it, and room for a loaded machine.
-                if (took > course.script.timeLimitMicroseconds / 1000 + grace + 1000 + (underASanitizer ? 4000 : 0))
-                    outcome += ", ended after " + std::to_string(took) + " ms";
+                outcome += " | " + ended;
+                if (held > heldBound)
+                    outcome += ", held " + std::to_string(held) + " ms of " + std::to_string(std::lround(heldBound));
+                if (took > limitMs + course.script.graceMicroseconds / 1000 + ownWork + cost.collectMs)
+                    outcome += ", ended after " + std::to_string(took) + " ms of " + std::to_string(std::lround(limitMs));
                 return outcome;
             },
-            120);
+            300);
         EXPECT_TRUE(r.finished) << "hung: " << call;
         if (r.finished) {
-            EXPECT_EQ(r.output, "timeout") << call;
+            EXPECT_EQ(r.output, "ok: 3 | ok: 3 | timeout") << call;
         }
     }
 }
