@@ -165,12 +165,15 @@ TEST(HttpClient, ASilentServerIsGivenUpAtTheStallLimit)
     HttpClient client;
     HttpRequest r = HttpRequest::formPost(slow.url("/silent"), "a=1");
     r.stallTimeoutSeconds = 1;
-    r.connectTimeoutSeconds = 1;
+    // Far from the stall time: were the connect time added to it, curl's own low-speed check
+    // would end the call first, at 4 s, with a message of its own.
+    r.connectTimeoutSeconds = 5;
     QElapsedTimer took;
     took.start();
     const HttpResponse answer = client.sendAndWait(r);
     EXPECT_EQ(answer.error, TransportError::TimedOut);
-    EXPECT_LT(took.elapsed(), 1700); // about 1 s; it was 2 s and more
+    EXPECT_TRUE(answer.errorText.contains(QStringLiteral("no data for 1 seconds"))) << answer.errorText.toStdString();
+    EXPECT_LT(took.elapsed(), 3000); // 1.2 to 1.4 s (the watchdog looks every 200 ms)
 }
 
 TEST(HttpClient, ErrorStatusWithEmptyBodyIsCompletedButNotSucceeded)

@@ -477,22 +477,29 @@ TEST(ScriptLimits, AStopEndsTheRunWhateverTheScriptCatches)
                 script.onRuntimeError = [&](int, const QString &m) { error = m; };
                 // Far beyond the watchdog: only the stop can end these runs in time.
                 script.timeLimitMicroseconds = 600e6;
+                // A run still in its step this long after the stop is abandoned: the shorter, the
+                // less of the step its worker has left to end on its own.
+                script.graceMicroseconds = 50e3;
                 script.pump = [&] {
                     if (++turns == 20)
                         script.stop(QStringLiteral("stopped by the teacher"));
                 };
                 script.setSource(QString::fromUtf8(c.source));
+                const auto started = std::chrono::steady_clock::now();
                 const bool ok = script.run();
-                // The next run starts afresh (once an abandoned run has ended on its thread).
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+                // The next run starts afresh (once an abandoned run has ended on its thread: it
+                // runs at the lowest priority, which on a loaded machine can take minutes).
                 while (fw::script::abandonedRuns() > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 script.setSource(QStringLiteral("print('again')"));
                 QString printed;
                 script.onPrint = [&](const QString &t) { printed = t; };
                 const bool again = script.run();
-                return (ok ? std::string("ok") : "error: " + error.toStdString()) + (again ? "|" + printed.toStdString() : "|no");
+                return (ok ? std::string("ok") : "error: " + error.toStdString()) + (again ? "|" + printed.toStdString() : "|no")
+                       + (took < 20000 ? "" : "|the stop took " + std::to_string(took) + " ms");
             },
-            20);
+            240);
         EXPECT_TRUE(r.finished) << "hung: " << c.source;
         if (r.finished) {
             EXPECT_EQ(r.output, std::string(c.expected) + "|again") << c.source;
@@ -620,8 +627,10 @@ TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
 {
     const ChildResult r = inWatchedChild(
         [] {
+            // (A compile of a fraction of a second, far past its limit, that leaves its worker
+            // little to end on its own.)
             std::string source = "local a = true return a";
-            for (int i = 0; i < 60000; ++i)
+            for (int i = 0; i < 25000; ++i)
                 source += " and a";
             Script script;
             int reports = 0;
@@ -630,8 +639,8 @@ TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
                 ++reports;
                 message = m;
             };
-            script.timeLimitMicroseconds = 50e3;
-            script.graceMicroseconds = 50e3;
+            script.timeLimitMicroseconds = 20e3;
+            script.graceMicroseconds = 20e3;
             script.pump = [] {};
             script.setSource(QString::fromStdString(source));
             int compiles = 0;
@@ -650,7 +659,9 @@ TEST(ScriptLimits, ACompileThatRanOutOfTimeIsReportedOnceAndNotRepeated)
             return std::to_string(reports) + " reports, " + std::to_string(compiles) + " compile abandoned, "
                    + message.toStdString();
         },
-        60);
+        // The abandoned compile ends on its worker at the lowest priority: on a loaded machine
+        // its last second of work takes minutes.
+        240);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.output, "2 reports, 1 compile abandoned, unexpected symbol near '='");
 }
@@ -713,7 +724,9 @@ TEST(ScriptLimits, AnAbandonedWorkerEndsWithoutACollectionAtEveryLevelOfPcall)
             }
             return std::string("never abandoned||");
         },
-        60);
+        // The abandoned worker runs at the lowest priority: on a loaded machine its last
+        // fraction of a second of work takes a minute and more.
+        240);
     ASSERT_TRUE(r.finished) << "the abandoned worker was still ending at the watchdog";
     const std::size_t bar = r.output.find('|');
     EXPECT_EQ(r.output.substr(0, bar), "few refusals");

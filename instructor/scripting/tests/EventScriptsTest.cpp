@@ -811,7 +811,11 @@ TEST(ScriptShell, CommandsSeeTheEnvironmentAsVariablesOnlyAndQueuesKeepOneShellP
     ASSERT_EQ(f.logged.size(), 1) << f.errors.join('\n').toStdString();
     EXPECT_EQ(f.logged[0], "1:3\thello world\n$(touch " + dir + "/pwned)\n");
     EXPECT_EQ(f.contexts.shells.size(), 1u);
-    for (int i = 0; i < 200 && !QFile::exists(dir + "/order.txt"); ++i)
+    // The shell takes its queued lines on its own: wait for both (a hang guard), then a moment
+    // for anything that would come after them.
+    QElapsedTimer waited;
+    waited.start();
+    while (f.dir.read("work/order.txt") != "one\nhello world\n" && waited.elapsed() < 30000)
         QThread::msleep(10);
     QThread::msleep(50);
     EXPECT_EQ(f.dir.read("work/order.txt"), "one\nhello world\n");
@@ -827,11 +831,11 @@ TEST(ScriptShell, AHungCommandIsKilledWithEverythingItStarted)
 {
     QTemporaryDir dir;
     const fw::rt::ShellResult r = fw::rt::runShellCommand(
-        QStringLiteral("(sleep 1; touch '%1/late') & echo started; sleep 30").arg(dir.path()), {}, 300);
+        QStringLiteral("(sleep 3; touch '%1/late') & echo started; sleep 30").arg(dir.path()), {}, 1500);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.output, "started\n");
-    QThread::msleep(1300);
+    QThread::msleep(3300);
     EXPECT_FALSE(QFile::exists(dir.path() + "/late"));
     const fw::rt::ShellResult capped = fw::rt::runShellCommand(QStringLiteral("yes | head -c 100000"), {}, 5000, 1000);
     EXPECT_EQ(capped.status, 0);
@@ -853,7 +857,7 @@ bool processLives(pid_t pid)
 
 pid_t pidIn(const QString &path)
 {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) { // returns as soon as the file is written; a hang guard
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray text = file.readAll().trimmed();

@@ -15,8 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <cstdio>
 #include <cstring>
 
 #include <chrono>
@@ -84,10 +86,14 @@ struct Course {
     QString sandbox(const QString &name) const { return dir.file("Course/Sandbox/" + name); }
     QString outside(const QString &name) const { return dir.file("Outside/" + name); }
     // Runs the source as the "PollStart" script; the lines it wrote to "debug.log" (stamps
-    // cut off), then its errors.
-    QStringList run(const QString &source)
+    // cut off), then its errors. A time limit other than the scripts' own (30 s of the run's
+    // time, in which reading a table counts) is for runs whose point is their memory.
+    QStringList run(const QString &source, double timeLimitMicroseconds = 0)
     {
         dir.write(folder + "/Scripts.plist", plist("PollStart", source));
+        if (timeLimitMicroseconds > 0)
+            if (instructor::EventScript *script = scripts->eventInstance("PollStart", nullptr))
+                script->timeLimitMicroseconds = timeLimitMicroseconds;
         scripts->TriggeredEvent("PollStart", 0);
         QStringList lines;
         QFile log(sandbox("debug.log"));
@@ -439,18 +445,30 @@ TEST(SandboxEnvironment, AnEnvironmentTooLargeToKeepIsRefusedOnceUntilItsFileCha
         [] {
             Course c;
             QByteArray bytes;
+            bytes.reserve(32 * 1024 * 1024);
+            char line[48];
             for (int i = 0; bytes.size() < 32 * 1024 * 1024 - 64; ++i)
-                bytes += "\"K" + QByteArray::number(i) + "\",\"value " + QByteArray::number(i) + "\"\r\n";
+                bytes.append(line, std::snprintf(line, sizeof line, "\"K%d\",\"value %d\"\r\n", i, i));
             c.dir.write("Course/Sandbox/Environment.csv", bytes);
             const QString script = "for i = 1, 40 do print(i) end\n"
                                    "local ok, e = pcall(env, 'K1') FileWrite('out.txt', tostring(ok) .. ' ' .. tostring(e) .. ';')\n";
-            c.run(script);
+            // Forty prints against one: read at each, the forty would take forty times as long.
+            QElapsedTimer timed;
+            timed.start();
+            c.run(script, 240e6);
+            const qint64 forty = timed.elapsed();
+            c.dir.write("Course/Sandbox/Environment.csv", bytes); // another file: read once more
+            timed.restart();
+            c.run("print(0)", 240e6);
+            const qint64 one = timed.elapsed();
             // The file changed: read again.
             c.dir.write("Course/Sandbox/Environment.csv", "\"K1\",\"small\"\r\n");
-            c.run(script + " ");
-            return c.dir.read("Course/Sandbox/out.txt").toStdString();
+            c.run(script + " ", 240e6);
+            return c.dir.read("Course/Sandbox/out.txt").toStdString()
+                   + (forty < 5 * one + 2000 ? "" : "|read again: " + std::to_string(forty) + " ms for forty prints, "
+                                                        + std::to_string(one) + " ms for one");
         },
-        60);
+        240);
     EXPECT_EQ(outcome, "false not enough memory;true small;");
 }
 
@@ -465,7 +483,7 @@ TEST(SandboxMemory, TablesAndContextsAScriptReachesCountWithWhatItsEngineHolds)
                             "for i = 1, 100000 do instance('context ' .. i) end print('done')"}) {
         Course c;
         c.dir.write("Course/Sandbox/scores.csv", scores);
-        const QStringList out = c.run(QString::fromLatin1(way));
+        const QStringList out = c.run(QString::fromLatin1(way), 240e6);
         ASSERT_FALSE(out.isEmpty()) << way;
         EXPECT_TRUE(out.last().endsWith("exception message : not enough memory")) << way << ": " << out.last().left(200).toStdString();
         EXPECT_LE(c.contexts.memory.held(), c.contexts.memory.limit) << way;

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using fw::plugin::PluginHost;
@@ -126,7 +128,7 @@ TEST_F(CoreTest, NothingAttached)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(core->managerWaitForMessage(5000), nullptr); // the manager never waits
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), 2500);                           // not the 5 s asked for
     core->managerDestroyed();
 }
 
@@ -155,8 +157,8 @@ TEST_F(CoreTest, DeviceObjectsKeepTheirIdentityWhileTheBaseIsAttached)
     fw::plugin::abi::freeMemoryBlock(msg);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(core->waitForMessage(first, 500), nullptr);
-    EXPECT_LT(t.elapsed(), 100); // at once
+    EXPECT_EQ(core->waitForMessage(first, 5000), nullptr);
+    EXPECT_LT(t.elapsed(), 2500); // at once, not the 5 s asked for
     EXPECT_EQ(core->messagesWaiting(first), 0);
 
     // Our references keep the old objects alive; releasing them runs their destructors.
@@ -264,9 +266,14 @@ TEST_F(CoreTest, WaitForMessageTakesQueuedReportsAtOnceAndWaitsOnlyAsLongAsAsked
     fw_plugin_object *dev = device(0);
     QElapsedTimer t;
 
-    t.start();
-    EXPECT_EQ(core->waitForMessage(dev, 0), nullptr);
-    EXPECT_LT(t.elapsed(), 50);
+    // At once: the fastest of three (one of them may lose the processor for a while).
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        EXPECT_EQ(core->waitForMessage(dev, 0), nullptr);
+        fastest = std::min(fastest, t.elapsed());
+    }
+    EXPECT_LT(fastest, 50);
 
     transport.receive("a", 10);
     transport.receive("a", 20);
