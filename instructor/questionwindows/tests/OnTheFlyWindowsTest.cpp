@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 
@@ -60,6 +61,10 @@ protected:
         if (held)
             held->close();
         fw::ui::doEvents(0);
+        // A closed viewer deletes itself later: gone now, before an event of the window system
+        // (a resize on a real display) reaches its services, which hold this fixture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(held.isNull());
         frmQuestionViewer::sharedServices() = {};
         frmQuestionOnTheFly::services() = {};
         fw::ui::setScreensOverride(std::nullopt);
