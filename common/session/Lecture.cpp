@@ -38,11 +38,16 @@ Lecture::~Lecture() = default;
 
 void Lecture::init()
 {
+    initSettings();
+    load();
+}
+
+void Lecture::initSettings()
+{
     session::SessionContext &ctx = context();
     participationRequirement = ctx.settingInt(QStringLiteral("ParticipationRequirement"), 1);
     participationPoints = ctx.settingNumber(QStringLiteral("ParticipationPoints"), 0);
     minimumCorrect = 0;
-    load();
 }
 
 std::unique_ptr<Lecture> Lecture::mostRecentLecture(session::SessionContext &context)
@@ -100,6 +105,11 @@ void Lecture::remove(const QList<std::pair<QString, QString>> &remotesAndStudent
     }
     for (const auto &p : polls)
         p->remove(remotes);
+    // (Kept for a save over a file another program changed meanwhile.)
+    for (const QString &remote : std::as_const(remotes)) {
+        if (!fw::trim(remote).isEmpty())
+            m_removedRemotes.append(remote);
+    }
 }
 
 // ---- session scoring ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/session/SelfPaced.h"
 
 #include "framework/io/FileData.h"
+#include "framework/io/SharedFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -192,6 +193,22 @@ public:
 
     fw::FolderItem answerKeyFile(int index) override;
 
+    // ---- the file the other programs share ---------------------------------------------------
+    //
+    // The instructor program goes on writing a session while its class runs, and the teacher
+    // may edit the session here meanwhile. A save therefore writes this record only over the
+    // version of the file it was read from; when the file on disk is another one, the save
+    // reads it again and applies to it what was changed here since (the questions' titles,
+    // scoring and deleted marks, the session's scoring and name, the loans and the votes
+    // removed), and this record then holds what was written. A change that cannot be applied
+    // (its question is no longer in the file) writes nothing and says so; so does a change of
+    // votes, loans or the deleted mark of a session whose class is still in progress, which
+    // the instructor program would write back from its own copy.
+
+    // Whether the session file on disk is another version than the one this record holds
+    // (false when the file cannot be read).
+    bool changedOnDisk() const;
+
 protected:
     std::unique_ptr<session::SelfPaced> &selfPacedTest() override { return SelfPacedObject; }
     void emptyRecord() override;
@@ -207,6 +224,8 @@ private:
     // A session with the ID whose file is not read (the votes read back into it).
     Lecture(session::SessionContext &context, const QString &id, UnreadTag);
     void init();
+    // The course's settings a session starts from, before its file is read.
+    void initSettings();
     // The session file's bytes as read, while the votes can be read back from them.
     std::optional<QByteArray> m_held;
     mutable bool m_votesReleased = false;
@@ -256,6 +275,62 @@ private:
     void recordCell(PollData &p, const QString &remote, const QString &vote, double score, double time, int tries,
                     const QString &firstVote, double firstTime);
     QString questionHeader(const PollData &poll) const;
+
+    // What the gradebook edits of a session, as the record holds it.
+    struct Edits
+    {
+        struct Question
+        {
+            QString start; // the poll's start time: which poll this is
+            QString name;
+            bool deleted = false;
+            std::int32_t sigChars = 0;
+            PollData::Scoring scoring;
+            // The same edits (whichever poll they are of).
+            bool sameEdits(const Question &other) const
+            {
+                return name == other.name && deleted == other.deleted && sigChars == other.sigChars
+                       && scoring == other.scoring;
+            }
+        };
+        std::vector<Question> questions;
+        QString name;
+        int minParticipation = -1;
+        double participationPoints = 0;
+        int minimumCorrect = 0;
+        QString pointLimit;
+        double maximumPerformance = -1;
+        std::vector<std::pair<QString, QString>> loans;
+        bool sameEdits(const Edits &other) const
+        {
+            if (questions.size() != other.questions.size())
+                return false;
+            for (size_t i = 0; i < questions.size(); ++i) {
+                if (!questions[i].sameEdits(other.questions[i]))
+                    return false;
+            }
+            return name == other.name && minParticipation == other.minParticipation
+                   && participationPoints == other.participationPoints && minimumCorrect == other.minimumCorrect
+                   && pointLimit == other.pointLimit && maximumPerformance == other.maximumPerformance
+                   && loans == other.loans;
+        }
+    };
+    Edits edits() const;
+    // The edits as the file was last read or written (none: nothing read yet), the remotes
+    // whose votes were removed since, and the ID of the file read (the ID changes when the
+    // session is marked deleted).
+    std::optional<Edits> m_savedEdits;
+    QStringList m_removedRemotes;
+    QString m_fileID;
+    // The record is now the file's: its edits and ID are those saved.
+    void markSaved();
+    // Writes the record's session file (and backup copy); false, and said, when it failed.
+    bool writeSessionFile(QByteArray &written);
+    // Save's course over a file that another program changed since it was read.
+    bool saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source);
+    // Applies what was changed here since the file was read (`since`) to another record;
+    // false, with the question it could not be applied to, when it cannot.
+    bool applyEdits(Lecture &fresh, const Edits &since, QString &why) const;
 };
 
 } // namespace gradebook

@@ -1,8 +1,10 @@
 // The gradebook's session file writer and reader.
 #include "common/session/Lecture.h"
+#include "common/session/ClassInProgress.h"
 #include "common/session/SessionFileFormat.h"
 #include "common/session/WebAnswering.h"
 
+#include "common/base/CourseFileLock.h"
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Number.h"
@@ -368,12 +370,6 @@ QString Lecture::sessionText()
 
 bool Lecture::Save()
 {
-    auto failed = [&](const fw::FolderItem &file) {
-        context().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ")
-                          + file.absolutePath() + QStringLiteral(" for writing"));
-        return false;
-    };
-
     // A file that was not read whole holds more than this record: it is replaced only with
     // the teacher's say, asked once per record.
     if (damagedFile()) {
@@ -382,6 +378,34 @@ bool Lecture::Save()
             return false;
         m_readDamage.clear();
     }
+
+    // The read-check-write below is held under the course's save lock.
+    const fw::FolderItem file = dataFile();
+    const CourseFileLock::Lock lock(file);
+    // The file this record stands for: the one it was read from (a session being marked
+    // deleted was read under its other ID).
+    const fw::FolderItem source =
+        m_fileID.isEmpty() || m_fileID == mLectureID ? file : lectureLogsFolder(context()).child(m_fileID + QStringLiteral(".csv"));
+    const fw::FileNow now = fw::readFileNow(source);
+    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
+    if (now.version.isKnown() && now.version != held)
+        return saveOverChanged(now, source);
+
+    QByteArray bytes;
+    if (!writeSessionFile(bytes))
+        return false;
+    m_fileVersion = fw::FileVersion::of(bytes);
+    markSaved();
+    return true;
+}
+
+bool Lecture::writeSessionFile(QByteArray &bytes)
+{
+    auto failed = [&](const fw::FolderItem &file) {
+        context().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ")
+                          + file.absolutePath() + QStringLiteral(" for writing"));
+        return false;
+    };
 
     if (SelfPacedObject) {
         for (int i = 0; i < int(SelfPacedObject->AnswerKeyFiles.size()); ++i) {
@@ -395,13 +419,168 @@ bool Lecture::Save()
     const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
     // The file's first lines go to the disk while its later ones are being made.
-    QByteArray bytes;
     if (!fw::writeBytesWhileMade(file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes)
              .ok())
         return failed(file);
 
     if (context().keepsBackupCopy)
         backup(bytes);
+    return true;
+}
+
+bool Lecture::changedOnDisk() const
+{
+    const fw::FolderItem folder = lectureLogsFolder(context());
+    const QString id = m_fileID.isEmpty() ? mLectureID : m_fileID;
+    if (folder.isNull() || id.isEmpty())
+        return false;
+    const fw::FileNow now = fw::readFileNow(folder.child(id + QStringLiteral(".csv")));
+    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
+    return now.version.isKnown() && now.version != held;
+}
+
+void Lecture::markSaved()
+{
+    m_savedEdits = edits();
+    m_removedRemotes.clear();
+    m_fileID = mLectureID;
+}
+
+Lecture::Edits Lecture::edits() const
+{
+    Edits e;
+    e.questions.reserve(polls.size());
+    for (const auto &p : polls)
+        e.questions.push_back({SF::timeOfDayText(p->StartDate), fw::trim(p->Name), p->Deleted, p->qSigChars, p->scoring()});
+    e.name = mLectureName;
+    e.minParticipation = mMinParticipation;
+    e.participationPoints = participationPoints;
+    e.minimumCorrect = minimumCorrect;
+    e.pointLimit = pointLimit();
+    e.maximumPerformance = maximumPerformancePoints();
+    e.loans = loanRemotes.entries();
+    return e;
+}
+
+namespace {
+
+QString changedFileText(const fw::FolderItem &file)
+{
+    return QStringLiteral("The session file ") + file.absolutePath()
+           + QStringLiteral(" was changed by another program after the gradebook read it.");
+}
+
+} // namespace
+
+bool Lecture::applyEdits(Lecture &fresh, const Edits &since, QString &why) const
+{
+    const Edits now = edits();
+    for (size_t i = 0; i < now.questions.size(); ++i) {
+        const Edits::Question &mine = now.questions[i];
+        if (i >= since.questions.size())
+            break;
+        const Edits::Question &before = since.questions[i];
+        if (mine.sameEdits(before))
+            continue;
+        PollData *theirs = i < fresh.polls.size() ? fresh.polls[i].get() : nullptr;
+        if (!theirs || SF::timeOfDayText(theirs->StartDate) != before.start) {
+            why = QStringLiteral("Question ") + QString::number(i + 1) + QStringLiteral(" is no longer in it.");
+            return false;
+        }
+        if (mine.name != before.name)
+            theirs->Name = mine.name;
+        if (mine.deleted != before.deleted)
+            theirs->Deleted = mine.deleted;
+        if (mine.sigChars != before.sigChars)
+            theirs->qSigChars = mine.sigChars;
+        if (!(mine.scoring == before.scoring))
+            theirs->setScoring(mine.scoring);
+    }
+    if (now.name != since.name)
+        fresh.setLectureName(now.name);
+    if (now.minParticipation != since.minParticipation)
+        fresh.mMinParticipation = now.minParticipation;
+    if (now.participationPoints != since.participationPoints)
+        fresh.participationPoints = now.participationPoints;
+    if (now.minimumCorrect != since.minimumCorrect)
+        fresh.minimumCorrect = now.minimumCorrect;
+    if (now.pointLimit != since.pointLimit)
+        fresh.setPointLimit(now.pointLimit);
+    if (now.maximumPerformance != since.maximumPerformance)
+        fresh.setMaximumPerformancePoints(now.maximumPerformance);
+    if (now.loans != since.loans) {
+        QHash<fw::CaseBlindText, QString> before;
+        for (const auto &[remote, student] : since.loans)
+            before.insert(fw::caseBlindKey(remote), student);
+        for (const auto &[remote, student] : now.loans) {
+            const auto at = before.constFind(fw::caseBlindKey(remote));
+            if (at == before.constEnd() || *at != student)
+                fresh.loanRemotes.set(remote, student);
+            before.remove(fw::caseBlindKey(remote));
+        }
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            fresh.loanRemotes.remove(it.key().text);
+    }
+    if (!m_removedRemotes.isEmpty()) {
+        fresh.holdVotes();
+        for (const auto &p : fresh.polls)
+            p->remove(m_removedRemotes);
+    }
+    return true;
+}
+
+bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source)
+{
+    const bool deleting = !m_fileID.isEmpty() && m_fileID != mLectureID;
+    const Edits since = m_savedEdits ? *m_savedEdits : Edits{};
+    const Edits mine = edits();
+    const bool sameEdits = m_savedEdits && mine.sameEdits(since);
+    // Nothing changed here since the file was read: the other program's file stands.
+    if (sameEdits && m_removedRemotes.isEmpty() && !deleting && now.exists())
+        return true;
+
+    const fw::FolderItem folder = lectureLogsFolder(context());
+    const QString fileID = m_fileID.isEmpty() ? mLectureID : m_fileID;
+    if ((deleting || !m_removedRemotes.isEmpty() || mine.loans != since.loans)
+        && session::ClassInProgress::isOpenElsewhere(folder, fileID)) {
+        context().message(QStringLiteral("Session ") + lectureName() + QStringLiteral(" (") + source.name()
+                          + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
+                          + QStringLiteral("\n\nMake this change again once the class has ended."));
+        return false;
+    }
+    // A session file that another program removed is written from this record, as before.
+    if (!now.exists()) {
+        QByteArray bytes;
+        if (!writeSessionFile(bytes))
+            return false;
+        m_fileVersion = fw::FileVersion::of(bytes);
+        markSaved();
+        return true;
+    }
+
+    Lecture fresh(context(), fileID, UnreadTag{});
+    fresh.initSettings();
+    fresh.loadFileBytes(now.bytes);
+    QString why;
+    if (fresh.damagedFile())
+        why = QStringLiteral("It cannot be read whole: ") + fresh.readDamage() + QLatin1Char('.');
+    else
+        (void)applyEdits(fresh, since, why);
+    if (!why.isEmpty()) {
+        context().message(changedFileText(source) + QStringLiteral(" Your change could not be applied to it: ") + why
+                          + QStringLiteral("\n\nThe file was left as the other program wrote it. Open the session "
+                                           "again and make the change again."));
+        return false;
+    }
+    fresh.mLectureID = mLectureID;
+    fresh.SelfPacedObject = std::move(SelfPacedObject);
+    QByteArray bytes;
+    const bool written = fresh.writeSessionFile(bytes);
+    SelfPacedObject = std::move(fresh.SelfPacedObject);
+    if (!written)
+        return false;
+    // This record now holds what was written.
+    loadFileBytes(bytes);
     return true;
 }
 
@@ -1086,6 +1265,7 @@ void Lecture::emptyRecord()
 void Lecture::sessionFileRead(const QByteArray &bytes)
 {
     m_held = bytes;
+    markSaved();
 }
 
 bool Lecture::releaseVotes()

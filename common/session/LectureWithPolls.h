@@ -12,6 +12,7 @@
 
 #include "framework/core/Date.h"
 #include "framework/core/Text.h"
+#include "framework/io/SharedFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -95,8 +96,19 @@ public:
             emptyRecord();
             if (file.isFile()) // a session file, not one missing or something else in its place
                 m_readDamage = QStringLiteral("it could not be read");
+            else
+                m_fileVersion = fw::FileVersion::missing();
             return;
         }
+        loadFileBytes(std::move(*bytes));
+    }
+    // Reads the record from a session file's bytes as load() reads the file (the answer keys
+    // are not touched).
+    void loadFileBytes(QByteArray fileBytes)
+    {
+        m_readDamage.clear();
+        m_fileVersion = fw::FileVersion::of(fileBytes);
+        QByteArray *bytes = &fileBytes;
         // Every line the writer writes ends with a line end, and it writes the five heading
         // lines at least: a file that is cut is read as far as its last whole line, and its
         // heading lines as far as they go.
@@ -187,6 +199,10 @@ protected:
     static SessionFile::Lines linesOf(const QByteArray &bytes) { return SessionFile::Lines(SessionFile::textOf(bytes)); }
     // The bytes of the session file that load() has just read the record from.
     virtual void sessionFileRead(const QByteArray &) {}
+    // The version of the session file this record was last read from (missing: there was
+    // none; unknown: it could not be read, or the record was not read from a file); the
+    // program's save keeps it as the version it writes.
+    fw::FileVersion m_fileVersion;
 
     // Reads the answer-key files from version 0 on, up to the first one missing, into the
     // self-paced test, which is made when the first one is found.

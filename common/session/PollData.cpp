@@ -391,6 +391,15 @@ void PollData::setQCorrectAnswer(const QString &answers)
     mqCorrectAnswer = answers;
 }
 
+void PollData::setScoring(const Scoring &scoring)
+{
+    Points = scoring.points;
+    mCorrectAnswer = scoring.correct;
+    setQCorrectAnswer(scoring.correctAnswers);
+    responsePoints = scoring.responsePoints;
+    resetScores();
+}
+
 double PollData::getPointsFromVote(const QString &vote) const
 {
     return responsePoints.number(vote);

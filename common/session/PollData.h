@@ -210,6 +210,23 @@ public:
     // Points of an answer by the self-paced test's answer key for the version.
     double getPointsFromVoteSelfPaced(const QString &vote, std::int32_t version) const;
 
+    // What scores the question's answers, as the session window edits it: taken and put back
+    // whole (putting it back forgets the stored scores).
+    struct Scoring
+    {
+        std::vector<double> points;
+        std::int32_t correct = 0;
+        QString correctAnswers;
+        LabelTable responsePoints;
+        bool operator==(const Scoring &other) const
+        {
+            return points == other.points && correct == other.correct && correctAnswers == other.correctAnswers
+                   && responsePoints.entries() == other.responsePoints.entries();
+        }
+    };
+    Scoring scoring() const { return {Points, mCorrectAnswer, mqCorrectAnswer, responsePoints}; }
+    void setScoring(const Scoring &scoring);
+
 private:
     double anyChoicePoints() const { return m_context->anyChoicePoints(); }
     double correctChoicePoints() const { return m_context->correctChoicePoints(); }

@@ -315,6 +315,60 @@ ScoringValues readScoringLine(const QStringList &cells)
     return values;
 }
 
+HeadingEdits readHeadingEdits(QByteArrayView bytes, const CSV::CsvDialect &dialect)
+{
+    // The heading lines end at the first line after the fifth that is no "Response" line.
+    qsizetype end = 0;
+    int line = 0;
+    while (end < bytes.size()) {
+        qsizetype next = end;
+        while (next < bytes.size() && bytes[next] != '\n' && bytes[next] != '\r')
+            ++next;
+        if (line >= 5) {
+            const QByteArray head = bytes.sliced(end, std::min<qsizetype>(next - end, 16)).toByteArray().trimmed();
+            if (!head.toUpper().startsWith("RESPONSE"))
+                break;
+        }
+        if (next < bytes.size() && bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n')
+            ++next;
+        end = std::min(next + 1, bytes.size());
+        ++line;
+    }
+    const Lines lines(textOf(bytes.first(end).toByteArray()));
+    HeadingEdits edits;
+    if (lines.size() < 5)
+        return edits;
+    edits.scoring = readScoringLine(firstCells(CellSpans(lines.at(0), dialect), 6));
+    const CellSpans headers(lines.at(1), dialect);
+    const CellSpans starts(lines.at(2), dialect);
+    const CellSpans corrects(lines.at(4), dialect);
+    const int count = questionsInLine(headers.size(), headers.size());
+    edits.questions.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        HeadingEdits::Question &q = edits.questions[size_t(i)];
+        const QStringList parts = fw::splitExact(cellText(headers.view(column(i, 0)).trimmed()), QStringLiteral("|"));
+        q.title = fw::trim(parts.value(0));
+        for (qsizetype t = 1; t < parts.size(); ++t)
+            q.deleted = q.deleted || fw::equals(fw::trim(parts.at(t)), QStringLiteral("YY"));
+        q.correct = cellText(corrects.view(column(i, 0)).trimmed());
+        if (fw::startsWith(q.correct, QStringLiteral("Deleted_"))) {
+            q.deleted = true;
+            q.correct = fw::trim(q.correct.mid(8));
+        }
+        q.start = cellText(starts.view(column(i, 0)).trimmed());
+    }
+    for (qsizetype l = 5; l < lines.size(); ++l) {
+        const CellSpans response(lines.at(l), dialect);
+        const QString label = fw::upper(fw::trim(cellText(response.view(0)).mid(9)));
+        for (int i = 0; i < count; ++i) {
+            const QStringView cell = response.view(column(i, 1)).trimmed();
+            if (!cell.isEmpty())
+                edits.questions[size_t(i)].points[label] = number(cell);
+        }
+    }
+    return edits;
+}
+
 // ---- writing ------------------------------------------------------------------------------
 
 QString cleanText(const QString &text)

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,6 +197,33 @@ struct ScoringValues
     std::optional<QString> name;
 };
 ScoringValues readScoringLine(const QStringList &cells);
+
+// What the programs edit of a session after its polls were run, as a file holds it: the
+// scoring line's values and, per question, its title, its deleted mark, its accepted answers
+// and the points each answer label's "Response" line gives it. Read from the heading lines
+// alone (the remotes' lines are not decoded), so that a program can tell cheaply which of
+// these another program changed in the file since it last read or wrote it.
+struct HeadingEdits
+{
+    struct Question
+    {
+        QString title;   // the header's first part, trimmed
+        bool deleted = false;
+        QString correct; // the accepted-answers cell, trimmed, without a deleted mark
+        QString start;   // the start time's cell: which poll this is
+        std::map<QString, double> points; // upper-cased trimmed label -> the points cell
+        bool operator==(const Question &) const = default;
+        bool sameScoring(const Question &other) const { return correct == other.correct && points == other.points; }
+    };
+    ScoringValues scoring;
+    std::vector<Question> questions;
+};
+HeadingEdits readHeadingEdits(QByteArrayView bytes, const CSV::CsvDialect &dialect);
+inline bool operator==(const ScoringValues &a, const ScoringValues &b)
+{
+    return a.performance == b.performance && a.participation == b.participation && a.minReply == b.minReply
+           && a.minCorrect == b.minCorrect && a.name == b.name;
+}
 
 // ---- writing ----------------------------------------------------------------------------
 

@@ -64,6 +64,9 @@ Lecture *Voting::CurrentSession(bool create)
 void Voting::SetCurrentSession(std::unique_ptr<Lecture> session)
 {
     m_session = std::move(session);
+    // A resumed class is in progress from now on, not only from its next save.
+    if (m_session && !m_session->polls.empty())
+        m_session->markInClass();
 }
 
 bool Voting::Close()

@@ -11,6 +11,7 @@
 
 #include "instructor/device/DeviceServices.h"
 
+#include "common/session/ClassInProgress.h"
 #include "common/session/LectureWithPolls.h"
 
 #include "framework/io/FileData.h"
@@ -199,6 +200,26 @@ private:
 
     void writeLogSummary();
     void afterSave(QByteArrayView written);
+
+    // ---- the file the other programs share ---------------------------------------------------
+    //
+    // The gradebook may edit a session while its class runs here. A save writes this record's
+    // polls and votes; where the file on disk is no longer the version last read or written
+    // here, the questions' titles, deleted marks and scoring and the session's scoring and name
+    // that the other program changed in it since are taken into the record first, so that the
+    // save keeps them.
+    void takeEditsFromFile(const QByteArray &bytes);
+    void sessionFileRead(const QByteArray &bytes) override;
+    // The edits as the file was last read or written (none: neither yet).
+    std::optional<session::SessionFile::HeadingEdits> m_savedEdits;
+    // Held from the first save (or resume) of the class until the record goes.
+    std::unique_ptr<session::ClassInProgress> m_inClass;
+
+public:
+    // Marks the session's class as in progress (a resumed session, before its first save).
+    void markInClass();
+
+private:
     QStringList responseLabels();
 
     InstructorContext *m_icontext;

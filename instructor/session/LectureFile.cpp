@@ -3,6 +3,7 @@
 
 #include "instructor/device/InstructorRemoteID.h"
 
+#include "common/base/CourseFileLock.h"
 #include "common/base/MoreStringStuff.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/SessionFileFormat.h"
@@ -518,6 +519,14 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
 
     writeLogSummary();
     const fw::FolderItem file = dataFile();
+    markInClass();
+    // The read-check-write below (and the backup copy after it) is held under the course's
+    // save lock.
+    const CourseFileLock::Lock lock(file);
+    const fw::FileNow now = fw::readFileNow(file);
+    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
+    if (now.exists() && now.version != held)
+        takeEditsFromFile(now.bytes);
     // The file's first lines go to the disk while its later ones are being made (the bytes
     // are made even when the file cannot be opened: making them fills in undated polls).
     QByteArray bytes;
@@ -529,8 +538,80 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
                     + QStringLiteral(" for writing"));
         return false;
     }
+    m_fileVersion = fw::FileVersion::of(bytes);
+    m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
     afterSave(bytes);
     return true;
+}
+
+void Lecture::markInClass()
+{
+    if (m_inClass && m_inClass->isHeld())
+        return;
+    const fw::FolderItem folder = lectureLogsFolder(context());
+    if (!folder.isNull())
+        m_inClass = std::make_unique<session::ClassInProgress>(folder, lectureID());
+}
+
+void Lecture::sessionFileRead(const QByteArray &bytes)
+{
+    m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+}
+
+void Lecture::takeEditsFromFile(const QByteArray &bytes)
+{
+    // A file never read or written here gives nothing to compare with.
+    if (!m_savedEdits)
+        return;
+    const SF::HeadingEdits theirs = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+    const SF::HeadingEdits &before = *m_savedEdits;
+    const size_t n = std::min({polls.size(), theirs.questions.size(), before.questions.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const SF::HeadingEdits::Question &t = theirs.questions[i];
+        const SF::HeadingEdits::Question &b = before.questions[i];
+        if (t.start != b.start) // another poll in this place: nothing of it is taken
+            continue;
+        PollData &p = *polls[i];
+        if (t.title != b.title)
+            p.Name = t.title;
+        if (t.deleted != b.deleted)
+            p.Deleted = t.deleted;
+        if (t.sameScoring(b))
+            continue;
+        // As the reader takes in the accepted answers and then the "Response" lines' points.
+        if (p.isMultipleChoice()) {
+            std::fill(p.Points.begin(), p.Points.end(), 0.0);
+            p.setCorrectAnswer(MoreStringStuff::VoteNumber(t.correct, kLabels));
+            for (int choice = 1; choice <= 5; ++choice) {
+                const auto at = t.points.find(fw::upper(MoreStringStuff::VoteLabel(choice, kLabels)));
+                if (at != t.points.end() && p.Points[size_t(choice)] == 0)
+                    p.Points[size_t(choice)] = at->second - PerformanceAnyChoice;
+            }
+        } else {
+            p.CorrectAnswersV2.clear();
+            p.CorrectAnswersV2Points.clear();
+            if (!t.correct.isEmpty()) {
+                for (const QString &part : fw::splitExact(t.correct, QStringLiteral("|"))) {
+                    p.CorrectAnswersV2.append(part);
+                    const auto at = t.points.find(fw::upper(fw::trim(part)));
+                    p.CorrectAnswersV2Points.push_back(at != t.points.end() ? at->second - PerformanceAnyChoice : 0);
+                }
+            }
+        }
+        p.resetScores();
+    }
+    const SF::ScoringValues &ts = theirs.scoring;
+    const SF::ScoringValues &bs = before.scoring;
+    if (ts.performance != bs.performance && ts.performance)
+        setMaximumPerformancePoints(*ts.performance);
+    if (ts.participation != bs.participation && ts.participation)
+        participationPoints = *ts.participation;
+    if (ts.minReply != bs.minReply && ts.minReply)
+        setMinimumParticipation(*ts.minReply);
+    if (ts.minCorrect != bs.minCorrect && ts.minCorrect)
+        minimumCorrect = *ts.minCorrect;
+    if (ts.name != bs.name && ts.name)
+        setLectureName(*ts.name);
 }
 
 void Lecture::writeLogSummary()

@@ -280,7 +280,7 @@ TEST_P(GeneratedGradebookSession, VotesLetGoReadBackAsTheyWere)
     EXPECT_EQ(lazy.score(QStringLiteral("S999"), -7), -7);
     EXPECT_TRUE(lazy.votesReleased());
     // Written while let go: the same file, and the votes let go again.
-    ASSERT_TRUE(fw::writeBytes(file, QByteArray("changed on disk")).ok());
+    ASSERT_TRUE(file.remove());
     ASSERT_TRUE(lazy.Save());
     EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), bytes);
     EXPECT_TRUE(lazy.votesReleased());
