@@ -408,9 +408,20 @@ fw::FolderItem App::syncProgram() const
     return {};
 }
 
-void App::openSessionDetail(Lecture &lecture)
+void App::openSessionDetail(Lecture &opened)
 {
     wSD.reset();
+    // The instructor program may have written the session since it was read: the window
+    // shows the file as it now stands.
+    Lecture *shown = &opened;
+    if (m_course && opened.changedOnDisk()) {
+        shown = m_course->sessions.reloadSession(&opened);
+        if (m_course->window)
+            m_course->window->FillData();
+        if (!shown)
+            return;
+    }
+    Lecture &lecture = *shown;
     sessionwindow::SessionWindowServices services;
     services.displayName = [this](Lecture &l, bool dateForm) {
         return m_course ? m_course->sessions.displayName(l, dateForm) : l.lectureName();

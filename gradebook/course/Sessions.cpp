@@ -271,13 +271,14 @@ void Sessions::forceReload()
     loadSessions();
 }
 
-void Sessions::reloadSession(Lecture *lecture)
+Lecture *Sessions::reloadSession(Lecture *lecture)
 {
     if (!lecture)
-        return;
+        return nullptr;
     const int position = indexOf(lecture);
     if (position < 0)
-        return;
+        return nullptr;
+    Lecture *reloaded = nullptr;
     m_scores.reset();
     m_changedByRemoval.erase(std::remove(m_changedByRemoval.begin(), m_changedByRemoval.end(), lecture),
                              m_changedByRemoval.end());
@@ -285,9 +286,10 @@ void Sessions::reloadSession(Lecture *lecture)
         mLectures.erase(mLectures.begin() + position);
     } else {
         std::unique_ptr<Lecture> fresh = makeLecture(m_context->session, lecture->lectureID());
-        if (fresh && (fresh->hasData() || fresh->damagedFile()))
+        if (fresh && (fresh->hasData() || fresh->damagedFile())) {
+            reloaded = fresh.get();
             mLectures[size_t(position)] = std::move(fresh);
-        else
+        } else
             mLectures.erase(mLectures.begin() + position);
     }
     QStringList remotes;
@@ -295,6 +297,7 @@ void Sessions::reloadSession(Lecture *lecture)
     startParticipantList(remotes, students);
     finishParticipantList(remotes, students);
     m_context->progressClose();
+    return reloaded;
 }
 
 Lecture *Sessions::session(int position)

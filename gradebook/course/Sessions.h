@@ -54,8 +54,9 @@ public:
     void loadSessions();
     void forceReload();
     // Re-reads one session of the list in its place; drops it when deleted or empty. A
-    // session the list does not hold: nothing happens.
-    void reloadSession(Lecture *lecture);
+    // session the list does not hold: nothing happens. The session's new record (none when
+    // it was dropped or not held).
+    Lecture *reloadSession(Lecture *lecture);
     Lecture *session(int position);
     int sessionCount(bool load);
     int participantCount() const { return int(participants.size()); }

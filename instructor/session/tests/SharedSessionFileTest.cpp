@@ -1,0 +1,222 @@
+// A session file written by both programs: the instructor program saving a class in progress
+// and the gradebook editing the same session meanwhile (each with its own context, as two
+// processes would be). Each save keeps what the other program wrote since it last read the
+// file, a change that cannot be applied writes nothing and says so, and two saves at once are
+// kept apart by the course's save lock.
+#include "LectureTestSupport.h"
+
+#include "instructor/device/InstructorRemoteID.h"
+
+#include "common/base/CourseFileLock.h"
+#include "common/session/Lecture.h"
+
+#include "framework/io/SharedFile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using instructor::Lecture;
+
+const QString kId = QStringLiteral("L1103151030");
+
+// A remote's ID as the base link hands it on.
+QString remote(std::int32_t number)
+{
+    return DaviderChecksum::instructor::normalisedRemoteID(number);
+}
+
+class SharedSessionFileTest : public lecturetest::LectureFixture
+{
+protected:
+    SharedSessionFileTest()
+    {
+        settings["PerformanceCorrectChoice"] = "1";
+        gradebook.rootFolder = fw::FolderItem(dir.path());
+        gradebook.settings = context.settings;
+        gradebook.registration = &registration;
+        gradebook.showMessage = [this](const QString &text) { gradebookMessages.append(text); };
+    }
+
+    // The instructor's class: one poll of three votes, saved.
+    Lecture &classWithOnePoll()
+    {
+        Lecture &lecture = newSession(kId);
+        askedPoll(lecture, "Q1|MC", fw::Date(2011, 3, 15, 10, 31, 0), fw::Date(2011, 3, 15, 10, 32, 0));
+        lecture.recordVote("A", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("B", remote(0x66), 2, -1, 0, 0);
+        lecture.recordVote("C", remote(0x67), 3, -1, 0, 0);
+        EXPECT_TRUE(lecture.Save());
+        return lecture;
+    }
+    // The next poll of the class, saved.
+    static void secondPoll(Lecture &lecture)
+    {
+        askedPoll(lecture, "Q2|MC", fw::Date(2011, 3, 15, 10, 35, 0), fw::Date(2011, 3, 15, 10, 36, 0));
+        lecture.recordVote("D", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("D", remote(0x66), 2, -1, 0, 0);
+        lecture.recordVote("E", remote(0x68), 3, -1, 0, 0);
+        ASSERT_TRUE(lecture.Save());
+    }
+    // The gradebook's edits of the session window and the session settings.
+    static void editInGradebook(gradebook::Lecture &session)
+    {
+        gradebook::PollData *q1 = session.poll(0);
+        ASSERT_NE(q1, nullptr);
+        q1->setQCorrectAnswer("A");
+        q1->responsePoints.set("A", 1.0);
+        q1->Name = "First question";
+        session.setLectureName("Lecture X");
+        session.participationPoints = 4;
+    }
+    // The file as the gradebook reads it now.
+    std::unique_ptr<gradebook::Lecture> fileNow()
+    {
+        readers.push_back(std::make_unique<session::SessionContext>());
+        session::SessionContext &reader = *readers.back();
+        reader.rootFolder = fw::FolderItem(dir.path());
+        reader.settings = context.settings;
+        reader.registration = &registration;
+        return std::make_unique<gradebook::Lecture>(reader, kId);
+    }
+    static QString voteOf(gradebook::Lecture &session, int poll, const QString &remote)
+    {
+        const gradebook::PollData *p = session.poll(poll);
+        return p ? p->voteForRemote(remote) : QString();
+    }
+    fw::FolderItem sessionFile() { return sessionData().child(kId + QStringLiteral(".csv")); }
+
+    session::SessionContext gradebook;
+    QStringList gradebookMessages;
+    std::vector<std::unique_ptr<session::SessionContext>> readers;
+};
+
+TEST_F(SharedSessionFileTest, EachProgramKeepsWhatTheOtherWroteSinceItRead)
+{
+    // The instructor program goes on with its class after the gradebook saved its edits.
+    {
+        Lecture &lecture = classWithOnePoll();
+        gradebook::Lecture session(gradebook, kId);
+        editInGradebook(session);
+        ASSERT_TRUE(session.Save());
+        secondPoll(lecture);
+    }
+    std::unique_ptr<gradebook::Lecture> read = fileNow();
+    ASSERT_EQ(read->pollCount(), 2);
+    EXPECT_EQ(read->poll(0)->qCorrectAnswer(), "A");
+    EXPECT_EQ(read->poll(0)->Name, "First question");
+    EXPECT_EQ(read->storedName(), "Lecture X");
+    EXPECT_EQ(read->participationPoints, 4);
+    EXPECT_EQ(voteOf(*read, 1, remote(0x68)), "E");
+    EXPECT_EQ(voteOf(*read, 0, remote(0x67)), "C");
+
+    // The gradebook saves over a file the class wrote a poll to since it read it.
+    ASSERT_TRUE(sessionFile().remove());
+    {
+        Lecture &lecture = classWithOnePoll();
+        gradebook::Lecture session(gradebook, kId);
+        secondPoll(lecture);
+        editInGradebook(session);
+        ASSERT_TRUE(session.Save());
+        // The record holds what it wrote: the other program's poll too.
+        EXPECT_EQ(session.pollCount(), 2);
+    }
+    read = fileNow();
+    ASSERT_EQ(read->pollCount(), 2);
+    EXPECT_EQ(read->poll(0)->qCorrectAnswer(), "A");
+    EXPECT_EQ(read->storedName(), "Lecture X");
+    EXPECT_EQ(voteOf(*read, 1, remote(0x68)), "E");
+    EXPECT_TRUE(gradebookMessages.isEmpty()) << gradebookMessages.join('\n').toStdString();
+}
+
+TEST_F(SharedSessionFileTest, VotesRemovedFromASessionWhoseClassIsInProgressAreLeftAndSaid)
+{
+    Lecture &lecture = classWithOnePoll();
+    gradebook::Lecture session(gradebook, kId);
+    secondPoll(lecture);
+    session.remove(remote(0x66), QString());
+    const QByteArray before = readSessionFile(kId + ".csv");
+    EXPECT_FALSE(session.Save());
+    EXPECT_EQ(readSessionFile(kId + ".csv"), before);
+    ASSERT_EQ(gradebookMessages.size(), 1);
+    EXPECT_TRUE(gradebookMessages.at(0).contains("in use by a class in progress")) << gradebookMessages.at(0).toStdString();
+
+    // Once the class has ended, the removal goes into the file as it now stands.
+    owned.reset();
+    current = nullptr;
+    ASSERT_TRUE(session.Save());
+    std::unique_ptr<gradebook::Lecture> read = fileNow();
+    ASSERT_EQ(read->pollCount(), 2);
+    EXPECT_EQ(voteOf(*read, 0, remote(0x66)), "");
+    EXPECT_EQ(voteOf(*read, 1, remote(0x66)), "");
+    EXPECT_EQ(voteOf(*read, 1, remote(0x68)), "E");
+}
+
+TEST_F(SharedSessionFileTest, AChangeToAQuestionNoLongerInTheFileWritesNothing)
+{
+    Lecture &lecture = classWithOnePoll();
+    const QByteArray onePoll = readSessionFile(kId + ".csv");
+    secondPoll(lecture);
+    owned.reset();
+    gradebook::Lecture session(gradebook, kId);
+    ASSERT_EQ(session.pollCount(), 2);
+    session.poll(1)->setQCorrectAnswer("D");
+    session.poll(1)->responsePoints.set("D", 1.0);
+    // Another program puts back a file without the second question.
+    writeSessionFile(kId + ".csv", onePoll);
+    EXPECT_FALSE(session.Save());
+    EXPECT_EQ(readSessionFile(kId + ".csv"), onePoll);
+    ASSERT_EQ(gradebookMessages.size(), 1);
+    const QString &said = gradebookMessages.at(0);
+    EXPECT_TRUE(said.contains(sessionFile().absolutePath())) << said.toStdString();
+    EXPECT_TRUE(said.contains("make the change again")) << said.toStdString();
+}
+
+// The gradebook's save in another process holds the course's lock across its read-check-write
+// while the class saves a poll here: the class's save waits for it and then keeps both.
+TEST_F(SharedSessionFileTest, TwoSavesAtOnceInTwoProcessesLoseNeither)
+{
+    Lecture &lecture = classWithOnePoll();
+    askedPoll(lecture, "Q2|MC", fw::Date(2011, 3, 15, 10, 35, 0), fw::Date(2011, 3, 15, 10, 36, 0));
+    lecture.recordVote("E", remote(0x68), 3, -1, 0, 0);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        // The other program's read-check-write: the file read under the lock, and its edit
+        // written a while later.
+        session::SessionContext other;
+        other.rootFolder = fw::FolderItem(dir.path());
+        other.settings = context.settings;
+        const CourseFileLock::Lock lock(sessionFile());
+        gradebook::Lecture session(other, kId);
+        const char byte = lock.isHeld() ? 1 : 0;
+        (void)!write(ready[1], &byte, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        session.setLectureName("Lecture X");
+        _exit(fw::writeBytes(sessionFile(), session.sessionBytes()).ok() ? 0 : 1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 1);
+    EXPECT_TRUE(lecture.Save());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::unique_ptr<gradebook::Lecture> read = fileNow();
+    EXPECT_EQ(read->storedName(), "Lecture X");
+    ASSERT_EQ(read->pollCount(), 2);
+    EXPECT_EQ(voteOf(*read, 1, remote(0x68)), "E");
+}
+
+} // namespace
