@@ -16,7 +16,7 @@ done
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
+  libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libxxhash-dev
   libhidapi-dev libudev-dev
   liblua5.4-dev
   libboost-context-dev

@@ -3,7 +3,7 @@
 #include "framework/io/FdIo.h"
 #include "framework/io/FileData.h"
 
-#include <openssl/evp.h>
+#include <xxhash.h>
 
 #include <QHash>
 
@@ -21,16 +21,9 @@ FileVersion FileVersion::of(QByteArrayView bytes)
 {
     FileVersion v;
     v.m_state = State::Present;
-    v.m_digest.resize(EVP_MAX_MD_SIZE);
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), size_t(bytes.size()), reinterpret_cast<unsigned char *>(v.m_digest.data()), &size,
-                   EVP_sha256(), nullptr)
-        != 1) {
-        // No digest to be had: the bytes themselves stand for the version.
-        v.m_digest = bytes.toByteArray();
-        return v;
-    }
-    v.m_digest.resize(int(size));
+    const XXH128_hash_t hash = XXH3_128bits(bytes.data(), size_t(bytes.size()));
+    const quint64 words[3] = {hash.low64, hash.high64, quint64(bytes.size())};
+    v.m_digest = QByteArray(reinterpret_cast<const char *>(words), sizeof words);
     return v;
 }
 

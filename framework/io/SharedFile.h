@@ -1,7 +1,7 @@
 // Files that several programs replace, each from the copy it read.
 //
 // A program that writes such a file back keeps the version it last read or wrote
-// (FileVersion: a SHA-256 of the bytes, or "missing"). Before it writes, it takes the lock of
+// (FileVersion: a 128-bit digest and the length of the bytes, or "missing"). Before it writes, it takes the lock of
 // the folder the file belongs to (FolderLock), reads the file as it stands and compares: the
 // same version, and its own copy may go; another one, and it applies its own change to what it
 // finds instead. The lock is held only around that read-check-write, so that two programs'
