@@ -565,13 +565,32 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         return;
     const SF::HeadingEdits theirs = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
     const SF::HeadingEdits &before = *m_savedEdits;
-    const size_t n = std::min({polls.size(), theirs.questions.size(), before.questions.size()});
+    // The poll a question of the file is: the one in its place with its start time, else the
+    // only other one with it (polls taken out of the list since, such as demographic ones,
+    // move the later ones up).
+    const auto pollStartedAt = [this](size_t place, const QString &start) -> PollData * {
+        if (place < polls.size() && SF::timeOfDayText(polls[place]->StartDate) == start)
+            return polls[place].get();
+        PollData *found = nullptr;
+        for (const auto &p : polls) {
+            if (SF::timeOfDayText(p->StartDate) != start)
+                continue;
+            if (found)
+                return nullptr;
+            found = p.get();
+        }
+        return found;
+    };
+    const size_t n = std::min(theirs.questions.size(), before.questions.size());
     for (size_t i = 0; i < n; ++i) {
         const SF::HeadingEdits::Question &t = theirs.questions[i];
         const SF::HeadingEdits::Question &b = before.questions[i];
-        if (t.start != b.start) // another poll in this place: nothing of it is taken
+        if (t == b || t.start != b.start) // unchanged, or another poll in this place
             continue;
-        PollData &p = *polls[i];
+        PollData *found = pollStartedAt(i, b.start);
+        if (!found)
+            continue;
+        PollData &p = *found;
         if (t.title != b.title)
             p.Name = t.title;
         if (t.deleted != b.deleted)
