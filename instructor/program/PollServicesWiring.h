@@ -22,6 +22,10 @@ struct PollServicesParts
 
 PollControl::Services composePollServices(const PollServicesParts &parts);
 
+// A line on stderr ("Vottle: " first) and in the error log: what the program tells where no
+// one may be there to read a box.
+void reportOnStderrAndLog(const QString &text);
+
 // The application shell's reader of question lists (its points check): the list loader.
 void bindQuestionListReader(App &app);
 
