@@ -225,8 +225,8 @@ bool App::Event_Open()
 {
     gStrWriteException = QStringLiteral("The [filename] could not be saved. Please confirm that you have write access to the location "
                                         "where you are saving the file, and that the file is not already open in another program. "
-                                        "If you continue to have problems, please contact your system administrator or ")
-                         + supportEmail + QStringLiteral(".");
+                                        "If you continue to have problems, please contact your system administrator")
+                         + (supportEmail.isEmpty() ? QString() : QStringLiteral(" or ") + supportEmail) + QStringLiteral(".");
     gStrOnlineSupport = supportHost + QStringLiteral("/dnn/Support/tabid/173/Default.aspx");
     Mutecks = std::make_unique<fw::NamedMutex>(QStringLiteral("Muteckssv"));
     if (!Mutecks->tryEnter()) {
