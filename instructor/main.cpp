@@ -341,11 +341,7 @@ int main(int argc, char **argv)
     // saves, and what it could not write (and every message it would show) goes to stderr and
     // the log, not to a box.
     quitOnSignalsEndingScripts(eventScripts, [quitProgram, &pollControlLink, &context] {
-        context.showMessage = [](const QString &text) {
-            reportOnStderrAndLog(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(": ")));
-        };
-        if (pollControlLink)
-            pollControlLink->unattended = true;
+        endWithNoOneToAnswer(pollControlLink, context);
         quitProgram(0);
     });
     scriptContexts.services.debugLog = [&app](int, const QString &line) {

@@ -15,6 +15,7 @@
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
+#include "common/session/SessionContext.h"
 #include "framework/ui/MessageDialog.h"
 
 #include <QPointer>
@@ -40,6 +41,17 @@ void reportOnStderrAndLog(const QString &text)
     LogFileUtils::LogError(text);
     std::fprintf(stderr, "Vottle: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+void endWithNoOneToAnswer(PollControl *control, session::SessionContext &context)
+{
+    context.showMessage = [](const QString &text) {
+        reportOnStderrAndLog(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(": ")));
+    };
+    if (control) {
+        control->unattended = true;
+        control->services.report = reportOnStderrAndLog;
+    }
 }
 
 PollControl::Services composePollServices(const PollServicesParts &parts)
