@@ -337,7 +337,13 @@ int main(int argc, char **argv)
     // A quit ends the runs under way; "SessionStop" still runs at the close. A termination
     // signal ends them and starts none after.
     endScriptRuns = [&eventScripts] { eventScripts.endRuns(false); };
-    quitOnSignalsEndingScripts(eventScripts, [quitProgram] { quitProgram(0); });
+    // At a termination signal no one may be there to answer: the class end that follows still
+    // saves, and what it could not write (and every message it would show) goes to stderr and
+    // the log, not to a box.
+    quitOnSignalsEndingScripts(eventScripts, [quitProgram, &pollControlLink, &context] {
+        endWithNoOneToAnswer(pollControlLink, context);
+        quitProgram(0);
+    });
     scriptContexts.services.debugLog = [&app](int, const QString &line) {
         instructor::Sandbox::append(app.RootFolder, QStringLiteral("debug.log"), line.toUtf8());
     };

@@ -51,10 +51,15 @@ bool CourseOptions::save()
                                + classes_.path());
         return false;
     }
-    const fw::IoStatus s = fw::writeText(file(), CSV::CSVString(d), {.permissions = 0600});
+    const QString text = CSV::CSVString(d);
+    const fw::IoStatus s = fw::writeText(file(), text, {.permissions = 0600});
     if (!s) {
         LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: ") + s.message());
+        if (tellFailure && failedText_ != text)
+            tellFailure(failureMessage, s.message());
+        failedText_ = text;
         return false;
     }
+    failedText_.reset();
     return true;
 }

@@ -5,10 +5,12 @@
 // per entry ending in CR LF ("SelectedClass","Algebra-101").
 //
 // A file that exists but cannot be read is never written over (what cannot be read now may be
-// readable later); a failed write is logged and the program goes on.
+// readable later); a failed write is logged, told through `tellFailure` when the program gives
+// one, and the program goes on.
 #include "framework/core/Dictionary.h"
 #include "framework/io/FolderItem.h"
 
+#include <functional>
 #include <optional>
 
 class CourseOptions {
@@ -29,8 +31,15 @@ public:
     // Writes the whole dictionary back; false (and logged) when it was not written.
     bool save();
 
+    // Told when a write fails: a message and the system's reason. A save that fails again
+    // with nothing new to write is not told again (a chooser saves at its choice and again as
+    // it closes).
+    std::function<void(const QString &message, const QString &reason)> tellFailure;
+    static inline const QString failureMessage = QStringLiteral("The chosen course could not be remembered.");
+
 private:
     fw::FolderItem classes_;
     std::optional<fw::Dictionary> dict_;
     bool unreadable_ = false;
+    std::optional<QString> failedText_; // what the last failed write was to write
 };

@@ -225,8 +225,8 @@ bool App::Event_Open()
 {
     gStrWriteException = QStringLiteral("The [filename] could not be saved. Please confirm that you have write access to the location "
                                         "where you are saving the file, and that the file is not already open in another program. "
-                                        "If you continue to have problems, please contact your system administrator or ")
-                         + supportEmail + QStringLiteral(".");
+                                        "If you continue to have problems, please contact your system administrator")
+                         + (supportEmail.isEmpty() ? QString() : QStringLiteral(" or ") + supportEmail) + QStringLiteral(".");
     gStrOnlineSupport = supportHost + QStringLiteral("/dnn/Support/tabid/173/Default.aspx");
     Mutecks = std::make_unique<fw::NamedMutex>(QStringLiteral("Muteckssv"));
     if (!Mutecks->tryEnter()) {
@@ -274,8 +274,13 @@ bool App::openCourse(bool checkRegistrations)
         const auto ask = [this](const modRegistrationCheck::Question &q) {
             return m_hooks.askRegistration ? m_hooks.askRegistration(q) : false;
         };
-        (void)modRegistrationCheck::CheckRegistrations(
+        const modRegistrationCheck::Result checked = modRegistrationCheck::CheckRegistrations(
             RootFolder.child(QStringLiteral("SessionData")).child(QStringLiteral("RemoteID.csv")).path(), c.roster, ask);
+        // "Yes" that wrote nothing (neither the backup nor the table): the question comes back
+        // at the next start, and the teacher knows why.
+        if (checked.outcome == modRegistrationCheck::Outcome::Failed && m_hooks.msgBox)
+            m_hooks.msgBox(QStringLiteral("The students that no longer appear in your course roster could not be removed: ")
+                           + checked.status.message());
     }
     c.sessions.loadSessions();
     c.window = fw::ui::Window::create<winNewSummary>(c.sessions, c.reports, summaryServices());

@@ -225,8 +225,7 @@ ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lect
 
     const fw::IoStatus written = fw::writeBytes(target, fw::encodeUtf8(text));
     if (!written.ok()) {
-        ctx.showMessage(QStringLiteral("Permission Denied."), QStringLiteral("Vottle"),
-                        QString(ctx.writeException).replace(QLatin1String("[filename]"), writeFailureName()));
+        ctx.showWriteFailure(written, writeFailureName());
         return ExportOutcome::alreadyShown();
     }
     // One file per grade-file name: a twin under another letter case would be read stale.

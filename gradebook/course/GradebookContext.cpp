@@ -1,6 +1,7 @@
 #include "gradebook/course/GradebookContext.h"
 
 #include "framework/core/Number.h"
+#include "framework/core/Text.h"
 
 namespace gradebook {
 
@@ -54,6 +55,13 @@ void GradebookContext::showMessage(const QString &message, const QString &title,
     if (ui.showMessage)
         ui.showMessage(message, title, explanation);
 }
+void GradebookContext::showWriteFailure(const fw::IoStatus &status, const QString &fileName) const
+{
+    const QString reason = fw::trim(status.message());
+    showMessage(reason.isEmpty() ? QStringLiteral("The file could not be written.") : reason + QLatin1Char('.'),
+                QStringLiteral("Scorva"), QString(writeException).replace(QLatin1String("[filename]"), fileName));
+}
+
 void GradebookContext::msgBox(const QString &text) const
 {
     if (ui.msgBox)

@@ -8,6 +8,7 @@
 
 #include "framework/core/Date.h"
 #include "framework/io/FolderItem.h"
+#include "framework/io/IoResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -156,6 +157,9 @@ struct GradebookContext
     void progressClose() const;
     void showMessage(const QString &message, const QString &title, const QString &explanation) const;
     void msgBox(const QString &text) const;
+    // A file that could not be written: the system's reason, under the gradebook's name, with
+    // writeException for the file named `fileName` as the advice below it.
+    void showWriteFailure(const fw::IoStatus &status, const QString &fileName) const;
 
     // Roster queries that read an absent roster as empty.
     QStringList rosterStudentIDs() const;

@@ -43,14 +43,13 @@ bool Reports_General::WroteGenericExport(const std::vector<Lecture *> &lectures,
         return false;
     ctx.lastSavedFolder = *file;
 
-    const auto permissionDenied = [&] {
-        ctx.showMessage(QStringLiteral("Permission Denied."), QStringLiteral("Vottle"),
-                        QString(ctx.writeException).replace(QLatin1String("[filename]"), file->name()));
+    const auto notWritten = [&](const fw::IoStatus &status) {
+        ctx.showWriteFailure(status, file->name());
         return false;
     };
     fw::AtomicFile out(*file);
-    if (!out.open().ok())
-        return permissionDenied();
+    if (const fw::IoStatus opened = out.open(); !opened.ok())
+        return notWritten(opened);
     ctx.progressShow();
 
     // The header line.
@@ -151,9 +150,12 @@ bool Reports_General::WroteGenericExport(const std::vector<Lecture *> &lectures,
         bytes += fw::encodeUtf8(line + kLineEnd);
         ctx.yield();
     }
-    if (!out.write(bytes).ok() || !out.commit().ok()) {
+    fw::IoStatus written = out.write(bytes);
+    if (written.ok())
+        written = out.commit();
+    if (!written.ok()) {
         out.cancel();
-        return permissionDenied();
+        return notWritten(written);
     }
     return true;
 }

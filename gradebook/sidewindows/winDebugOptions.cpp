@@ -101,8 +101,13 @@ fw::FolderItem winDebugOptions::classesFolder()
 
 CourseOptions &winDebugOptions::options()
 {
-    if (!mOptions)
+    if (!mOptions) {
         mOptions.emplace(classesFolder());
+        // Told over whatever is in front: the chooser may be closing.
+        mOptions->tellFailure = [](const QString &message, const QString &reason) {
+            DialogUtils::ShowMessage(message, QStringLiteral("Scorva"), nullptr, reason);
+        };
+    }
     return *mOptions;
 }
 

@@ -238,8 +238,13 @@ fw::FolderItem winDebugOptions::debugOptionsFile() { return classesFolder().chil
 
 CourseOptions &winDebugOptions::options()
 {
-    if (!mOptions)
+    if (!mOptions) {
         mOptions.emplace(classesFolder());
+        // Told over whatever is in front: the chooser may be closing.
+        mOptions->tellFailure = [](const QString &message, const QString &reason) {
+            DialogUtils::ShowMessage(message, QStringLiteral("Vottle"), nullptr, reason);
+        };
+    }
     return *mOptions;
 }
 

@@ -195,6 +195,10 @@ void PollControl::refresh()
 
 void PollControl::message(const QString &text)
 {
+    if (unattended && services.report) {
+        services.report(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(": ")));
+        return;
+    }
     const bool front = blnBringToFront();
     blnBringToFront() = false;
     if (services.showMessage)
@@ -343,7 +347,7 @@ bool PollControl::handleClose_Push()
     app.blnShowingCommandBar = false;
     if (!baseless() && services.stopPollKill)
         services.stopPollKill();
-    m_voting.Close();
+    closeSessionSaved();
     // Closing the bar unbinds its view: both calls are taken before.
     const std::function<void()> showStart = view.showStartWindow;
     const std::function<void()> closeBar = view.close;
@@ -356,6 +360,56 @@ bool PollControl::handleClose_Push()
     if (closeBar)
         closeBar();
     return true;
+}
+
+namespace {
+
+// What a session holds that its file lacks, for the teacher and the log.
+QString unsavedPolls(Lecture &s)
+{
+    const int polls = s.pollCount() - s.savedPollCount;
+    if (polls <= 0)
+        return QStringLiteral("the changes to the polls of session ") + s.lectureID() + QStringLiteral(" since its last save");
+    return QString::number(polls) + (polls == 1 ? QStringLiteral(" poll") : QStringLiteral(" polls"))
+           + QStringLiteral(" of session ") + s.lectureID();
+}
+
+} // namespace
+
+void PollControl::closeSessionSaved()
+{
+    Lecture *s = session();
+    // A session without polls has nothing to write (the file, if any, stays as it is).
+    while (s && !s->polls.empty()) {
+        const std::optional<fw::IoStatus> saved = s->saveUntold(QString(), QString());
+        if (!saved || saved->ok())
+            break;
+        const QString what = unsavedPolls(*s);
+        UnsavedEnd answer = UnsavedEnd::NoAnswer;
+        if (!unattended && services.askUnsavedEnd) {
+            const bool front = blnBringToFront();
+            blnBringToFront() = false;
+            QString lost = what;
+            lost[0] = lost[0].toUpper();
+            answer = services.askUnsavedEnd(
+                QStringLiteral("The polls since the last save are not saved."),
+                saved->message() + QStringLiteral(".\n\n") + lost
+                    + QStringLiteral(" would be lost. Free some room on the disk (or make the SessionData folder "
+                                     "writable) and click Retry, or click End Anyway to end the class without them."));
+            blnBringToFront() = front;
+        }
+        if (answer == UnsavedEnd::Retry)
+            continue;
+        const QString line = QStringLiteral("The class ended")
+                             + (answer == UnsavedEnd::EndAnyway ? QStringLiteral(" at the teacher's word") : QString())
+                             + QStringLiteral(" without saving ") + what + QStringLiteral(": ") + saved->message();
+        if (services.report)
+            services.report(line);
+        else
+            log(line);
+        break;
+    }
+    m_voting.SetCurrentSession(nullptr);
 }
 
 // ---- the start road -------------------------------------------------------------------------
@@ -981,9 +1035,10 @@ void PollControl::clkOKPush()
             s->pollPicGlobal(QStringLiteral("Q"), -1, scaled);
             if (!s->hasScreenCap(-1))
                 s->pollPicGlobal(QStringLiteral("Q"), -1, scaled);
-            // The picture is optional: a failed save is reported and the poll goes on.
-            if (!s->hasScreenCap(-1) && services.notice)
-                services.notice(QStringLiteral("Couldn't save screen picture!\n\nThere was an error saving the "
+            // The picture is optional: the teacher is told of a failed save, and the poll
+            // goes on (it takes the votes all the same).
+            if (!s->hasScreenCap(-1))
+                message(QStringLiteral("Couldn't save screen picture!\n\nThere was an error saving the "
                                                "file. Perhaps your disk is full or your SessionData folder is not "
                                                "writable."));
         }
@@ -1268,7 +1323,9 @@ void PollControl::HandleStopPolling_Push()
         if (!recorded || (logged && !logged->isEmpty())) {
             const bool front = blnBringToFront();
             blnBringToFront() = false;
-            if (services.showExplainedMessage)
+            if (unattended && services.report)
+                services.report(QStringLiteral("Vottle GO Network Connection Error: ") + kWebErrorExplanation);
+            else if (services.showExplainedMessage)
                 services.showExplainedMessage(QString(), QStringLiteral("Vottle GO Network Connection Error"),
                                               kWebErrorExplanation);
             else if (services.showMessage)

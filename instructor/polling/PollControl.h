@@ -69,6 +69,11 @@ struct PollMenuItem
 class PollControl
 {
 public:
+    // The teacher's answer when the class end cannot save: Retry, end the class without the
+    // polls not written, or none (the question was closed without an answer, as when the
+    // program is ended from outside).
+    enum class UnsavedEnd { Retry, EndAnyway, NoAnswer };
+
     struct Services
     {
         // ---- the base station (all empty: running without a base) ----
@@ -107,6 +112,12 @@ public:
             showExplainedMessage;
         // A notice that does not hold the road (logged, shown on the bar).
         std::function<void(const QString &message)> notice;
+        // The class end could not write the session file: the teacher may free room and try
+        // again, or end the class without what was not written.
+        std::function<UnsavedEnd(const QString &message, const QString &explanation)> askUnsavedEnd;
+        // A line for stderr and the log: what a class end left unsaved, and, where no one may
+        // answer, the messages that would have been shown.
+        std::function<void(const QString &text)> report;
         // The self-paced end confirmation ("Confirm End Session"): true only for Yes.
         std::function<bool(const QString &title, const QString &message)> confirmEndSelfPaced;
         // The self-paced statistics window: open or not, and shown (true) or closed (false);
@@ -384,6 +395,10 @@ public:
     // again when they differ (first 8 characters) from what the base was last given.
     void activated();
     bool sessionEnded() const { return m_sessionEnded; }
+    // No one may be there to answer (the program ends on a termination signal): the class
+    // end still saves but asks nothing, and what it could not write, like every message of
+    // poll control, goes to the report.
+    bool unattended = false;
 
     // ---- roads ----
     void HandleStartPolling_Push();
@@ -488,6 +503,9 @@ private:
     // The correct answer typed for an on-the-fly question, from the bar's viewer.
     void applyViewerAnswer(instructor::PollData *poll);
     void saveWithoutDemographicPolls(instructor::Lecture *s);
+    // The class end's save and the session's end: a session file that cannot be written is
+    // asked about until it is written or the teacher ends the class without it.
+    void closeSessionSaved();
     void switchToMultipleChoice();
     void chooseQuestionList(bool checkPoints);
 

@@ -15,7 +15,12 @@
 #include "instructor/session/Lecture.h"
 #include "instructor/session/PollData.h"
 
+#include "common/session/SessionContext.h"
+#include "framework/ui/MessageDialog.h"
+
 #include <QPointer>
+
+#include <cstdio>
 
 #include <memory>
 #include "instructor/questions/qlQuestionList.h"
@@ -30,6 +35,24 @@
 #include "instructor/ui/SelfPacedSheets.h"
 #include "instructor/ui/modGraphics.h"
 #include "instructor/web/modGeneralFunctions.h"
+
+void reportOnStderrAndLog(const QString &text)
+{
+    LogFileUtils::LogError(text);
+    std::fprintf(stderr, "Vottle: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void endWithNoOneToAnswer(PollControl *control, session::SessionContext &context)
+{
+    context.showMessage = [](const QString &text) {
+        reportOnStderrAndLog(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(": ")));
+    };
+    if (control) {
+        control->unattended = true;
+        control->services.report = reportOnStderrAndLog;
+    }
+}
 
 PollControl::Services composePollServices(const PollServicesParts &parts)
 {
@@ -49,6 +72,25 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
         if (frmCommand *bar = frmCommand::existing())
             bar->showNotice(text);
     };
+    // The class end that cannot save asks over whatever is in front (the bar may be hidden
+    // already): Retry is the default; ending without the polls is the other, explicit choice.
+    pollServices.askUnsavedEnd = [](const QString &message, const QString &explanation) {
+        fw::ui::MessageDialog d;
+        d.title = QStringLiteral("Vottle");
+        d.message = message;
+        d.explanation = explanation;
+        d.icon = fw::ui::MessageDialog::Icon::Caution;
+        d.actionButton.caption = QStringLiteral("Retry");
+        d.actionButton.isDefault = true;
+        d.alternateButton = {QStringLiteral("End Anyway"), true, false, false};
+        const fw::ui::MessageDialogButton *chosen = d.showModal();
+        if (chosen == &d.actionButton)
+            return PollControl::UnsavedEnd::Retry;
+        if (chosen == &d.alternateButton)
+            return PollControl::UnsavedEnd::EndAnyway;
+        return PollControl::UnsavedEnd::NoAnswer;
+    };
+    pollServices.report = reportOnStderrAndLog;
     pollServices.confirmEndSelfPaced = [](const QString &title, const QString &message) {
         return DialogUtils::RunAlertSheetSelfPacedWarningStop(title, message, QStringLiteral("OK"), nullptr, false) == 0;
     };

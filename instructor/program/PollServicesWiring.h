@@ -22,6 +22,18 @@ struct PollServicesParts
 
 PollControl::Services composePollServices(const PollServicesParts &parts);
 
+// A line on stderr ("Vottle: " first) and in the error log: what the program tells where no
+// one may be there to read a box.
+void reportOnStderrAndLog(const QString &text);
+
+namespace session {
+class SessionContext;
+}
+// From a termination signal on no one may be there to answer: the class end that follows
+// still saves but asks nothing, and what it could not write, like every message the session
+// and poll control would show, is reported on stderr and in the log (control may be none).
+void endWithNoOneToAnswer(PollControl *control, session::SessionContext &context);
+
 // The application shell's reader of question lists (its points check): the list loader.
 void bindQuestionListReader(App &app);
 

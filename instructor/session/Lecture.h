@@ -131,6 +131,11 @@ public:
     // A session without a current poll writes nothing. False when the file was not written.
     bool save(const QString &source, const QString &target);
     bool Save() override { return save(QString(), QString()); }
+    // Saves as save does but shows nothing when the file cannot be written (the failure is
+    // still logged): how the write went, or none when there was nothing to write.
+    std::optional<fw::IoStatus> saveUntold(const QString &source, const QString &target);
+    // How many polls the session file held when it was last written or read.
+    int savedPollCount = 0;
     // The session file's bytes as save writes them (the participants get sorted, and the
     // start and stop times of undated polls are filled in from their neighbours).
     QByteArray sessionBytes(const QString &source, const QString &target);

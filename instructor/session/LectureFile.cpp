@@ -505,6 +505,19 @@ fw::FolderItem Lecture::answerKeyFile(int version)
 
 bool Lecture::save(const QString &sourceID, const QString &targetID)
 {
+    const std::optional<fw::IoStatus> status = saveUntold(sourceID, targetID);
+    if (!status)
+        return false;
+    if (!status->ok()) {
+        icontext().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + dataFile().absolutePath()
+                           + QStringLiteral(" for writing"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const QString &targetID)
+{
     InstructorContext &ctx = icontext();
     if (ctx.handleStopPolling)
         ctx.handleStopPolling();
@@ -515,7 +528,7 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         logwriteline(QStringLiteral(" SELF-PACED   "));
     // Nothing to write without a current poll: the previous file stays as it is.
     if (!poll(-1))
-        return false;
+        return std::nullopt;
 
     writeLogSummary();
     const fw::FolderItem file = dataFile();
@@ -534,14 +547,13 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes);
     if (!status.ok()) {
         ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
-        ctx.message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
-                    + QStringLiteral(" for writing"));
-        return false;
+        return status;
     }
     m_fileVersion = fw::FileVersion::of(bytes);
     m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+    savedPollCount = pollCount();
     afterSave(bytes);
-    return true;
+    return status;
 }
 
 void Lecture::markInClass()
@@ -994,6 +1006,7 @@ void Lecture::emptyRecord()
 {
     clearPolls();
     loanRemotes = session::LoanTable();
+    savedPollCount = 0;
 }
 
 void Lecture::loadLines(const SF::Lines &lines)
@@ -1029,6 +1042,7 @@ void Lecture::loadLines(const SF::Lines &lines)
     // (The scoring line's values are in its first six cells.)
     loadScoring(SF::firstCells(spans, 6));
     ctx.QuestionIDX = pollCount();
+    savedPollCount = pollCount();
 }
 
 void Lecture::loadScoring(const QStringList &cells)

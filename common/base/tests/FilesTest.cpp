@@ -2,11 +2,14 @@
 #include "common/base/UnicodeStuff.h"
 #include "common/base/CourseOptions.h"
 #include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 
 #include "framework/testing/TempDir.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -153,4 +156,28 @@ TEST(CourseOptions, ARememberedCourseReadsBackAsItWasRead)
         ASSERT_TRUE(options.save());
         EXPECT_EQ(CourseOptions(classes).selectedClass(), name) << file.toHex().constData();
     }
+}
+
+TEST(CourseOptions, AFailedWriteIsToldWithItsReasonOnceForWhatItHadToWrite)
+{
+    fw::testing::TempDir dir;
+    const fw::FolderItem classes(dir.path());
+    CourseOptions options(classes);
+    QStringList told;
+    options.tellFailure = [&](const QString &message, const QString &reason) { told << message + '|' + reason; };
+    const QString failed = CourseOptions::failureMessage + "|Cannot write " + options.file().path() + ": No space left on device";
+    {
+        fw::ScopedIoFault full(options.file(), fw::IoFault::Write, ENOSPC);
+        options.setSelectedClass("Biology");
+        EXPECT_FALSE(options.save());
+        EXPECT_FALSE(options.save()); // nothing new to write: not told again
+        EXPECT_EQ(told, QStringList{failed});
+        options.setSelectedClass("Chemistry");
+        EXPECT_FALSE(options.save());
+        EXPECT_EQ(told, QStringList({failed, failed}));
+    }
+    EXPECT_TRUE(options.save());
+    fw::ScopedIoFault full(options.file(), fw::IoFault::Write, ENOSPC);
+    EXPECT_FALSE(options.save()); // a failure after a write that worked is told again
+    EXPECT_EQ(told.size(), 3);
 }

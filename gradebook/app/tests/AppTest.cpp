@@ -15,12 +15,16 @@
 #include "framework/core/Clock.h"
 #include "framework/rt/Events.h"
 
+#include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,47 @@ TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
 // A session file that was not read whole: Set and Close in its Session Summary asks before
 // replacing it, over the summary (which stays in front whatever the answer), with "Keep the
 // File" as the answer Return gives; keeping leaves the file as it is and the summary open.
+TEST_F(AppTest, ARegistrationCheckAnsweredYesThatWritesNothingSaysWhy)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    const fw::FolderItem data = course(QStringLiteral("Sample Course")).child(QStringLiteral("SessionData"));
+    const fw::FolderItem remotes = data.child(QStringLiteral("RemoteID.csv"));
+    // A registration of a student who left the roster: the check offers its removal.
+    const QByteArray before = fw::readBytes(remotes).valueOr(QByteArray()) + "#0000FFFF,GONE0001\r\n";
+    ASSERT_TRUE(fw::writeBytes(remotes, before).ok());
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    int asked = 0;
+    h.askRegistration = [&](const modRegistrationCheck::Question &) {
+        ++asked;
+        return true;
+    };
+    fw::ScopedIoFault full(data, fw::IoFault::Write, ENOSPC);
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The students that no longer appear in your course roster could "
+                                                      "not be removed: Cannot write ")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(": No space left on device"))) << messages[0].toStdString();
+    EXPECT_EQ(fw::readBytes(remotes).valueOr(QByteArray()), before);
+}
+
+TEST_F(AppTest, TheWriteFailureAdviceNamesTheSupportAddressOnlyWhenThereIsOne)
+{
+    for (const QString &address : {QString(), QStringLiteral("help@example.org")}) {
+        App::Hooks h = hooks();
+        h.chooseCourse = [] { return std::optional<fw::FolderItem>(); };
+        App app(h);
+        app.supportEmail = address;
+        (void)app.Event_Open();
+        EXPECT_TRUE(app.gStrWriteException.endsWith(address.isEmpty() ? QStringLiteral("contact your system administrator.")
+                                                                      : QStringLiteral("administrator or help@example.org.")))
+            << app.gStrWriteException.toStdString();
+    }
+}
+
 TEST_F(AppTest, ReplacingADamagedSessionFileIsAskedOverTheSummaryAndKeepingIsTheDefault)
 {
     ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
@@ -301,6 +346,29 @@ TEST_F(AppTest, TheChooserRemembersTheCourseOnLineOne)
     EXPECT_TRUE(again->blnQuitApp);
     EXPECT_EQ(gradebook::courseArgument({QStringLiteral("Scorva"), QStringLiteral("--course"), QStringLiteral("Bio")}),
               QStringLiteral("Bio"));
+}
+
+TEST_F(AppTest, TheChooserSaysWhenTheCourseCannotBeRemembered)
+{
+    root.write(QStringLiteral("Classes/Biology/SessionData/Config.csv"), "");
+    const fw::FolderItem options = fw::places::classesFolder().child(QStringLiteral("Options.csv"));
+    fw::ScopedIoFault full(options, fw::IoFault::Write, ENOSPC);
+    fw::ui::ScriptedAnswers script;
+    script.then([](fw::ui::ModalRun &run) {
+        auto *chooser = dynamic_cast<gradebook::winDebugOptions *>(run.window);
+        ASSERT_NE(chooser, nullptr);
+        chooser->lstClasses->setListIndex(0);
+        run.press(QStringLiteral("Choose"));
+    });
+    script.then(QStringLiteral("OK"));
+    auto chooser = fw::ui::Window::create<gradebook::winDebugOptions>();
+    chooser->showModal();
+    EXPECT_FALSE(chooser->blnQuitApp); // the course opens all the same
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].title, QStringLiteral("Scorva"));
+    EXPECT_EQ(script.shown()[1].message, QStringLiteral("The chosen course could not be remembered."));
+    EXPECT_EQ(script.shown()[1].explanation,
+              QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": No space left on device"));
 }
 
 TEST_F(AppTest, ServicesOfTheApplication)

@@ -12,6 +12,7 @@
 #include "framework/io/IoFault.h"
 
 #include <QDir>
+#include <cerrno>
 
 using gradebooktest::Question;
 using gradebooktest::remote;
@@ -184,10 +185,12 @@ TEST_F(GradeFilesTest, WriteFaultKeepsTheOldFileAndShowsTheDialogOnly)
     dir.write(QStringLiteral("uploadfile.csv"), "old grades");
     context.writeException = QStringLiteral("The [filename] could not be saved.");
     {
-        fw::ScopedIoFault fault(root().child(QStringLiteral("uploadfile.csv")), fw::IoFault::Write);
+        fw::ScopedIoFault fault(root().child(QStringLiteral("uploadfile.csv")), fw::IoFault::Write, ENOSPC);
         EXPECT_EQ(exportAll(QStringLiteral("SAKAI"), sessions.lectures()), QByteArray("<failed>"));
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Permission Denied.|Vottle|The uploadfile.csv could not be saved.")});
+    // What failed and why, under the gradebook's name.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot write ") + root().child(QStringLiteral("uploadfile.csv")).path()
+                                    + QStringLiteral(": No space left on device.|Scorva|The uploadfile.csv could not be saved.")});
     EXPECT_EQ(dir.read(QStringLiteral("uploadfile.csv")), QByteArray("old grades"));
 }
 

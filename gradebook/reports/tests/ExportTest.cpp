@@ -7,6 +7,8 @@
 #include "framework/io/FileData.h"
 #include "framework/io/IoFault.h"
 
+#include <cerrno>
+
 using gradebooktest::remote;
 using reporttest::ReportCourse;
 
@@ -90,9 +92,10 @@ TEST_F(GenericExportTest, CancelAndWriteFailure)
 
     dir.write(QStringLiteral("out.csv"), "old export");
     context.writeException = QStringLiteral("Could not write [filename].");
-    fw::ScopedIoFault fault(target(), fw::IoFault::Write);
+    fw::ScopedIoFault fault(target(), fw::IoFault::Write, ENOSPC);
     EXPECT_FALSE(run({}, sessions.lectures()));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Permission Denied.|Vottle|Could not write out.csv.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot write ") + target().path()
+                                    + QStringLiteral(": No space left on device.|Scorva|Could not write out.csv.")});
     EXPECT_EQ(dir.read(QStringLiteral("out.csv")), QByteArray("old export"));
 }
 

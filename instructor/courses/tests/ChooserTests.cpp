@@ -202,6 +202,31 @@ TEST_F(Chooser, StartUpChoiceIsRememberedForTheNextStart)
     EXPECT_EQ(next->lstClasses->list(next->lstClasses->listIndex()), "Zoology");
 }
 
+TEST_F(Chooser, AChoiceThatCannotBeRememberedIsToldOnceAndTheCourseOpens)
+{
+    course("Algebra");
+    course("Zoology");
+    env->app->services.chooseCourse = chooseCourseAtStartUp;
+    fw::ScopedIoFault full(fw::FolderItem(path("Classes/Options.csv")), fw::IoFault::Write, ENOSPC);
+    ScriptedAnswers answers;
+    answers.then([](ModalRun &run) {
+        auto *w = dynamic_cast<winDebugOptions *>(run.window);
+        ASSERT_NE(w, nullptr);
+        w->lstClasses->setListIndex(1);
+        run.press("&Choose");
+    });
+    answers.then("OK");
+    EXPECT_EQ(env->app->Event_Open(), std::nullopt);
+    // The choice and the chooser's close write the same: one box.
+    ASSERT_EQ(answers.shown().size(), 2u);
+    const ScriptedAnswers::Shown &told = answers.shown()[1];
+    EXPECT_EQ(told.title, "Vottle");
+    EXPECT_EQ(told.message, "The chosen course could not be remembered.");
+    EXPECT_EQ(told.explanation, "Cannot write " + path("Classes/Options.csv") + ": No space left on device");
+    EXPECT_EQ(env->app->RootFolder.path(), path("Classes/Zoology"));
+    EXPECT_FALSE(fw::FolderItem(path("Classes/Options.csv")).exists());
+}
+
 TEST_F(Chooser, ExitAndTheCloseBoxEndTheProgram)
 {
     course("Algebra");

@@ -11,8 +11,11 @@
 
 #include "framework/core/Clock.h"
 #include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -191,9 +194,8 @@ TEST_F(PollControlTest, APictureThatCannotBeSavedIsReportedAndThePollRuns)
     // "Images" is a file: no picture can be stored.
     ASSERT_TRUE(fw::writeBytes(fw::FolderItem(dir.path() + QStringLiteral("/Images")), "x").ok());
     start();
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Couldn't save screen picture!")));
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Couldn't save screen picture!\n\nThere was an error saving the file. "
+                                                "Perhaps your disk is full or your SessionData folder is not writable.")});
     EXPECT_EQ(control->mode, 1);
     EXPECT_TRUE(voting.CurrentSession(false)->runningPoll());
     EXPECT_EQ(scripts, QStringList({"PollStart"}));
@@ -359,6 +361,97 @@ TEST_F(PollControlTest, EndingTheClassSavesOnceAndMakesNothing)
     Lecture saved(context, id);
     ASSERT_EQ(saved.pollCount(), 1);
     EXPECT_EQ(saved.poll(0)->uniqueVoteCount(), 1);
+}
+
+// A full disk at the class end: the teacher is asked until the file is written (the class and
+// its votes held meanwhile) or ends the class without what was not written.
+TEST_F(PollControlTest, AClassEndThatCannotSaveHoldsThePollsUntilRetrySavesThem)
+{
+    start();
+    queued(0x100001, QStringLiteral("A"));
+    stop(); // poll 1 written
+    const QString id = voting.CurrentSession(false)->lectureID();
+    const fw::FolderItem file = sessionData().child(id + QStringLiteral(".csv"));
+    std::optional<fw::ScopedIoFault> full;
+    full.emplace(file, fw::IoFault::Write, ENOSPC);
+    start();
+    queued(0x100002, QStringLiteral("B"));
+    queued(0x100003, QStringLiteral("C"));
+    stop();
+    // The stop's own box; the stop goes on.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open "))) << messages[0].toStdString();
+    EXPECT_EQ(control->mode, -1);
+
+    QStringList asked;
+    control->services.askUnsavedEnd = [&](const QString &message, const QString &explanation) {
+        asked << message + QLatin1Char('|') + explanation;
+        EXPECT_TRUE(voting.haveSession());
+        EXPECT_EQ(voting.CurrentSession(false)->pollCount(), 2);
+        EXPECT_EQ(closes, 0);
+        if (asked.size() == 2)
+            full.reset(); // room freed before the second Retry
+        return PollControl::UnsavedEnd::Retry;
+    };
+    EXPECT_TRUE(control->handleClose_Push());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("The polls since the last save are not saved.|Cannot write ") + file.path()
+                            + QStringLiteral(": No space left on device.\n\n1 poll of session ") + id
+                            + QStringLiteral(" would be lost. Free some room on the disk (or make the SessionData "
+                                             "folder writable) and click Retry, or click End Anyway to end the class "
+                                             "without them."));
+    EXPECT_EQ(messages.size(), 1); // the end's failed saves show no box of their own
+    EXPECT_FALSE(voting.haveSession());
+    EXPECT_EQ(closes, 1);
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), 2);
+    EXPECT_EQ(saved.poll(1)->uniqueVoteCount(), 2);
+}
+
+TEST_F(PollControlTest, AClassEndedWithoutItsPollsSaysWhatWasNotSaved)
+{
+    // End Anyway; the question closed without an answer (the program ended from outside);
+    // no one there to ask (a termination signal): the class ends, and the report names the
+    // session and how many polls its file lacks.
+    const struct {
+        const char *name;
+        PollControl::UnsavedEnd answer;
+        bool unattended;
+        int asked;
+        const char *ended;
+    } cases[] = {
+        {"end anyway", PollControl::UnsavedEnd::EndAnyway, false, 1, "The class ended at the teacher's word without saving "},
+        {"no answer", PollControl::UnsavedEnd::NoAnswer, false, 1, "The class ended without saving "},
+        {"unattended", PollControl::UnsavedEnd::Retry, true, 0, "The class ended without saving "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control->sessionOpened();
+        control->unattended = c.unattended;
+        int asked = 0;
+        QStringList reported;
+        control->services.askUnsavedEnd = [&](const QString &, const QString &) {
+            ++asked;
+            return c.answer;
+        };
+        control->services.report = [&](const QString &text) { reported << text; };
+        start();
+        const QString id = voting.CurrentSession(false)->lectureID();
+        const fw::FolderItem file = sessionData().child(id + QStringLiteral(".csv"));
+        fw::ScopedIoFault full(file, fw::IoFault::Write, ENOSPC);
+        queued(0x100001, QStringLiteral("A"));
+        stop();
+        start();
+        stop();
+        EXPECT_TRUE(control->handleClose_Push());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(reported, QStringList{QLatin1String(c.ended) + QStringLiteral("2 polls of session ") + id
+                                        + QStringLiteral(": Cannot write ") + file.path()
+                                        + QStringLiteral(": No space left on device")});
+        EXPECT_FALSE(voting.haveSession());
+        EXPECT_FALSE(file.exists());
+        clock.advance(60000); // the next class is a session of its own
+    }
 }
 
 TEST_F(PollControlTest, ARefusedEndChangesNothing)

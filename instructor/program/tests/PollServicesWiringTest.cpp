@@ -2,7 +2,11 @@
 // "QuestionList.csv", and after a change of course from the new course's list.
 #include "instructor/program/PollServicesWiring.h"
 
+#include "common/base/LogFileUtils.h"
 #include "framework/core/Clock.h"
+#include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
+#include "framework/ui/ModalHook.h"
 #include "framework/testing/TempDir.h"
 #include "instructor/app/App.h"
 #include "instructor/polling/Voting.h"
@@ -12,6 +16,10 @@
 #include "instructor/ui/InstructorUI.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -91,6 +99,60 @@ TEST_F(PollServicesWiringTest, AQuestionListFileTitlesNoPollAndGivesThePointsChe
     EXPECT_EQ(questions[1].QuestionType, QStringLiteral("NUMERIC"));
     EXPECT_EQ(questions[1].CorrectAnswersV2Points, (std::vector<double>{2, -1}));
     EXPECT_EQ(App::maxPointsOf(questions), 5);
+}
+
+// The class end over a full disk, as the program asks: Retry (the default) or End Anyway,
+// over the program's message dialog; after a termination signal nothing is asked and what
+// was not written is named on stderr and in the log.
+TEST_F(PollServicesWiringTest, AClassEndThatCannotSaveAsksOverTheDialogOrReportsAfterASignal)
+{
+    const struct {
+        const char *answer; // none: after a termination signal
+        bool written;
+    } cases[] = {{"Retry", true}, {"End Anyway", false}, {nullptr, false}};
+    dir.write("Physics-101/SessionData/Config.csv", "");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "signal");
+        control->sessionOpened();
+        (void)poll();
+        const QString id = voting->CurrentSession(false)->lectureID();
+        const fw::FolderItem file = fw::FolderItem(dir.file("Physics-101/SessionData")).child(id + QStringLiteral(".csv"));
+        std::optional<fw::ScopedIoFault> full(std::in_place, file, fw::IoFault::Write, ENOSPC);
+        (void)poll();
+        QStringList logged;
+        LogFileUtils::setObserver([&](const QString &kind, const QString &text, bool) {
+            if (kind == QLatin1String("Errors"))
+                logged << text;
+        });
+        fw::ui::ScriptedAnswers answers;
+        if (c.answer)
+            answers.then([&](fw::ui::ModalRun &run) {
+                EXPECT_EQ(run.title, QStringLiteral("Vottle"));
+                EXPECT_EQ(run.message, QStringLiteral("The polls since the last save are not saved."));
+                EXPECT_EQ(run.buttons, QStringList({"Retry", "End Anyway"}));
+                if (QLatin1String(c.answer) == QLatin1String("Retry"))
+                    full.reset();
+                run.press(QString::fromLatin1(c.answer));
+            });
+        else
+            endWithNoOneToAnswer(control.get(), context);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(control->handleClose_Push());
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        LogFileUtils::setObserver(nullptr);
+        EXPECT_EQ(int(answers.shown().size()), c.answer ? 1 : 0);
+        EXPECT_FALSE(voting->haveSession());
+        EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()).contains("Question 2"), c.written);
+        const QString lost = QStringLiteral("without saving 1 poll of session ") + id + QStringLiteral(": Cannot write ")
+                             + file.path() + QStringLiteral(": No space left on device");
+        if (c.written) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        } else {
+            EXPECT_TRUE(err.contains(lost)) << err.toStdString();
+            EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &l) { return l.contains(lost); }));
+        }
+        clock.advance(60000);
+    }
 }
 
 } // namespace
