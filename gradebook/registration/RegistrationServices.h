@@ -34,20 +34,12 @@ struct RegistrationServices
         if (fillData)
             fillData();
     }
-    // Reads "RemoteID.csv" again when another program has saved it since the table read or
-    // wrote it, and shows the gradebook from it: the sessions are loaded again (whose votes
-    // count for whom follows the table) and the main window refilled. A file that cannot be
-    // read leaves everything as it is.
+    // The registration table as it now stands on disk (Sessions::followRegistrations), and
+    // the main window refilled from it when it changed.
     void readRegistrationsAgain() const
     {
-        if (!table || !sessions)
-            return;
-        bool changed = false;
-        (void)table->reloadRemotes(&changed);
-        if (!changed)
-            return;
-        sessions->forceReload();
-        refill();
+        if (table && sessions && sessions->followRegistrations(*table))
+            refill();
     }
     void help(const QString &topic) const
     {
