@@ -1,5 +1,7 @@
 #include "common/base/Preferences.h"
 
+#include "common/base/CourseFileLock.h"
+
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
@@ -137,6 +139,9 @@ fw::IoStatus writeSettingsFile(const fw::FolderItem &file, const fw::Dictionary 
 std::optional<QString> saveOneValue(const fw::FolderItem &file, const QString &k, const fw::Variant &value,
                                     const CSV::CsvDialect &dialect)
 {
+    // The other programs of the course save the file too: its reading and the write are one
+    // step under the course's lock.
+    const CourseFileLock::Lock lock(file);
     FileRead current = readSettingsFile(file, dialect);
     if (!current.ok)
         return current.error;
@@ -382,7 +387,9 @@ bool SettingsStore::PrefsSave()
 
     // What the file holds now (another program may have written it since the load), as a
     // load would see it: keys this run leaves alone take the migration of what is there now,
-    // never a value derived from what was there at the load.
+    // never a value derived from what was there at the load. The reading and the write are one
+    // step under the course's lock, so that another program's save cannot fall between them.
+    const CourseFileLock::Lock lock(file);
     FileRead current = readSettingsFile(file, m_profile.dialect);
     if (!current.ok)
         return fail(QStringLiteral("The settings were not saved: %1").arg(current.error));

@@ -1,5 +1,6 @@
 #include "common/roster/RegistrationCheck.h"
 
+#include "common/base/CourseFileLock.h"
 #include "common/roster/CsvLine.h"
 #include "common/roster/RegistrationFile.h"
 #include "common/roster/StudentRoster.h"
@@ -9,6 +10,8 @@
 #include "framework/io/FileData.h"
 #include "framework/io/FolderItem.h"
 #include "framework/io/TextCodec.h"
+
+#include <QSet>
 
 namespace modRegistrationCheck {
 
@@ -81,7 +84,33 @@ Result CheckRegistrations(const QString& remotesFile, StudentRoster& roster, con
         return result;
     }
 
-    const auto backup = RegistrationFile::makeVerifiedBackup(file, bytes.value(), fw::Date::now());
+    // The removal goes onto the file as it stands under the course's lock: another program may
+    // have saved it while the teacher was asked, and its lines stay (only those the teacher
+    // agreed to remove go).
+    const CourseFileLock::Lock lock(file);
+    const fw::FileNow now = fw::readFileNow(file);
+    if (!now.exists()) {
+        result.outcome = now.version.isMissing() ? Outcome::NoFile : Outcome::Unreadable;
+        result.status = now.status;
+        result.removedLines.clear();
+        return result;
+    }
+    if (now.version != fw::FileVersion::of(bytes.value())) {
+        const QSet<QString> removed(result.removedLines.cbegin(), result.removedLines.cend());
+        kept.clear();
+        result.removedLines.clear();
+        for (const QString& line : registrationLines(now.bytes)) {
+            if (removed.contains(line))
+                result.removedLines.append(line);
+            else
+                kept.append(line);
+        }
+        if (result.removedLines.isEmpty()) {
+            result.outcome = Outcome::NothingToRemove; // gone already
+            return result;
+        }
+    }
+    const auto backup = RegistrationFile::makeVerifiedBackup(file, now.bytes, fw::Date::now());
     if (!backup.ok()) {
         result.outcome = Outcome::Failed;
         result.status = backup.status();

@@ -13,7 +13,9 @@ class StudentRoster;
 
 // The start-up check of the registrations against the roster: registrations of
 // students who are no longer in the course roster are offered for removal, and on
-// the teacher's word removed from "RemoteID.csv" after a verified backup.
+// the teacher's word removed from "RemoteID.csv" after a verified backup. The removal goes onto
+// the file as it stands after the answer (under the course's save lock), so that what another
+// program saved while the teacher was asked stays.
 //
 // Runs before the registration table is loaded; it works on the file's lines and
 // judges each line by the student ID that the table's load would read from it.

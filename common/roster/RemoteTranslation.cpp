@@ -1,5 +1,6 @@
 #include "common/roster/RemoteTranslation.h"
 
+#include "common/base/CourseFileLock.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/roster/StudentRoster.h"
 
@@ -55,13 +56,16 @@ fw::IoStatus RemoteTranslation::loadRemotes()
     // Read into a local table; it becomes the table only when the whole file was read.
     const auto bytes = fw::readBytes(fw::FolderItem(path));
     if (!bytes.ok()) {
-        if (bytes.status().code() == ENOENT)
+        if (bytes.status().code() == ENOENT) {
+            m_version = fw::FileVersion::missing();
             return m_loadStatus; // no registrations yet
+        }
         // Any other failure is no empty table: a save would write over the registrations.
         m_loadFailed = true;
         m_loadStatus = bytes.status();
         return m_loadStatus;
     }
+    m_version = fw::FileVersion::of(bytes.value());
     const QString text = fw::decodeText(bytes.value()).text;
     RegistrationFile::Table table = RegistrationFile::parseTable(text, m_options);
     QList<Registration>& registrations = table.registrations;
@@ -107,70 +111,186 @@ void RemoteTranslation::process24bitRemoteIds(const QString& text, const QByteAr
         return;
     }
     m_aliasPass.backupPath = backup.value();
-    m_aliasPass.status = fw::writeText(
-        file, RegistrationFile::format(RegistrationFile::withOverridden(lines, asRead.overridden), m_options.writeShape));
+    // A file another program has saved since it was read here is not rewritten: the aliases
+    // then serve this run's lookups only.
+    const CourseFileLock::Lock lock(file);
+    if (fw::readFileNow(file).version != fw::FileVersion::of(bytes))
+        return;
+    const QByteArray out = fw::encodeUtf8(
+        RegistrationFile::format(RegistrationFile::withOverridden(lines, asRead.overridden), m_options.writeShape));
+    m_aliasPass.status = fw::writeBytes(file, out);
+    if (m_aliasPass.status.ok())
+        m_version = fw::FileVersion::of(out);
+}
+
+namespace {
+
+void indexRemotes(const QList<Registration>& registrations, QHash<QString, int>& index)
+{
+    index.clear();
+    for (int i = 0; i < registrations.size(); ++i)
+        index.insert(fw::caseKey(registrations.at(i).remote), i);
+}
+
+// Applies a change of a remote to the table's lines (an empty student removes it); every
+// line the table holds for that remote is replaced.
+void applyChange(RegistrationFile::Table& table, QHash<QString, int>& index, const Registration& change)
+{
+    QList<Registration>& lines = table.registrations;
+    const auto it = index.constFind(fw::caseKey(change.remote));
+    RegistrationFile::dropOverridden(table.overridden, change.remote);
+    if (change.student.isEmpty()) {
+        if (it != index.cend()) {
+            lines.removeAt(*it);
+            indexRemotes(lines, index);
+        }
+    } else if (it != index.cend()) {
+        lines[*it].student = change.student;
+    } else {
+        index.insert(fw::caseKey(change.remote), int(lines.size()));
+        lines.append(change);
+    }
+}
+
+} // namespace
+
+RegistrationFile::Table RemoteTranslation::readTable(const QByteArray& bytes) const
+{
+    RegistrationFile::Table table = RegistrationFile::parseTable(fw::decodeText(bytes).text, m_options);
+    if (m_aliasPass.ran)
+        table.registrations += missingAliases(table.registrations);
+    return table;
+}
+
+void RemoteTranslation::installTable(RegistrationFile::Table table, const fw::FileVersion& version)
+{
+    install(table.registrations);
+    m_overridden = std::move(table.overridden);
+    m_version = version;
+}
+
+void RemoteTranslation::dropChanges()
+{
+    m_changes.clear();
+    m_changeIndex.clear();
+    m_changeBases.clear();
 }
 
 fw::IoStatus RemoteTranslation::saveRemotes()
 {
     ensureLoaded();
+    m_lastSaveConflict = false;
     if (m_loadFailed) {
         return fw::IoStatus::failure(
             m_loadStatus.code(),
             QStringLiteral("The remote registrations were not saved: the file could not be read (%1)")
                 .arg(m_loadStatus.message()));
     }
-    if (!m_options.mergeOnSave) {
+    const fw::FolderItem file(remotesFile());
+    // The file as it stands and the write that follows are one step for the course's programs.
+    const CourseFileLock::Lock lock(file);
+    const fw::FileNow now = fw::readFileNow(file);
+    if (!now.version.isKnown()) {
+        // A file that cannot be read is not written over.
+        return fw::IoStatus::failure(
+            now.status.code(),
+            QStringLiteral("The remote registrations were not saved: the file could not be read again (%1)")
+                .arg(now.status.message()));
+    }
+    if (!m_options.mergeOnSave && now.version == m_version) {
+        // Nobody has written the file since this table read or wrote it: it goes as it stands.
         QList<Registration> registrations;
         registrations.reserve(m_remotes.size());
         for (int i = 0; i < m_remotes.size(); ++i)
             registrations.append({m_remotes.at(i), m_students.at(i)});
-        return write(RegistrationFile::withOverridden(registrations, m_overridden));
+        const fw::IoStatus written = write(RegistrationFile::withOverridden(registrations, m_overridden));
+        if (written.ok())
+            dropChanges();
+        return written;
     }
 
-    // What the file holds now, another program's changes included; a file that cannot be
-    // read is not written over.
-    const fw::FolderItem file(remotesFile());
-    RegistrationFile::Table now;
-    QList<Registration>& merged = now.registrations;
-    const auto bytes = fw::readBytes(file);
-    if (bytes.ok()) {
-        now = RegistrationFile::parseTable(fw::decodeText(bytes.value()).text, m_options);
-    } else if (bytes.status().code() != ENOENT) {
-        return fw::IoStatus::failure(
-            bytes.status().code(),
-            QStringLiteral("The remote registrations were not saved: the file could not be read again (%1)")
-                .arg(bytes.status().message()));
-    }
+    // Another program's changes are in the file: this run's changes go onto what it holds.
+    RegistrationFile::Table table;
+    if (now.exists())
+        table = RegistrationFile::parseTable(fw::decodeText(now.bytes).text, m_options);
     QHash<QString, int> index;
-    for (int i = 0; i < merged.size(); ++i)
-        index.insert(fw::caseKey(merged.at(i).remote), i);
-    for (const Registration& change : m_changes) {
-        const auto it = index.constFind(fw::caseKey(change.remote));
-        // This run's change of a remote replaces every line the file holds for it.
-        RegistrationFile::dropOverridden(now.overridden, change.remote);
-        if (change.student.isEmpty()) {
-            if (it != index.cend()) {
-                merged.removeAt(*it);
-                index.clear();
-                for (int i = 0; i < merged.size(); ++i)
-                    index.insert(fw::caseKey(merged.at(i).remote), i);
-            }
-        } else if (it != index.cend()) {
-            merged[*it].student = change.student;
-        } else {
-            index.insert(fw::caseKey(change.remote), int(merged.size()));
-            merged.append(change);
+    indexRemotes(table.registrations, index);
+    QStringList conflicts;
+    for (const Registration& change : std::as_const(m_changes)) {
+        const QString key = fw::caseKey(change.remote);
+        const QString before = m_changeBases.value(key);
+        if (fw::equals(change.student, before))
+            continue; // changed and changed back
+        const auto it = index.constFind(key);
+        const QString there = it == index.cend() ? QString() : table.registrations.at(*it).student;
+        if (fw::equals(there, change.student))
+            continue; // the file has it already
+        if (!fw::equals(there, before)) {
+            conflicts.append(change.remote);
+            continue;
         }
+        applyChange(table, index, change);
     }
-    const fw::IoStatus written = write(RegistrationFile::withOverridden(merged, now.overridden));
+    if (!conflicts.isEmpty()) {
+        // The registrations the teacher changed are no longer those the change was made to:
+        // nothing is written over the other program's, and the table shows them.
+        const fw::FileVersion version = now.version;
+        RegistrationFile::Table current;
+        if (now.exists())
+            current = readTable(now.bytes);
+        installTable(std::move(current), version);
+        dropChanges();
+        m_lastSaveConflict = true;
+        return fw::IoStatus::failure(
+            -1, QStringLiteral("Another program changed %1 after it was read here: the registration of %2 is no longer "
+                               "the one this change was made to. Nothing was saved; the registrations shown are now "
+                               "those of the file. Please make the change again.")
+                    .arg(file.path(), conflicts.join(QStringLiteral(", "))));
+    }
+    const fw::IoStatus written = write(RegistrationFile::withOverridden(table.registrations, table.overridden));
     if (!written.ok())
         return written; // the table and the changes stay as they were, for a later save
-    install(merged);
-    m_overridden = std::move(now.overridden);
-    m_changes.clear();
-    m_changeIndex.clear();
+    if (m_aliasPass.ran)
+        table.registrations += missingAliases(table.registrations);
+    install(table.registrations);
+    m_overridden = std::move(table.overridden);
+    dropChanges();
     return written;
+}
+
+fw::IoStatus RemoteTranslation::reloadRemotes(bool* changed)
+{
+    if (changed)
+        *changed = false;
+    if (!m_loaded || m_loadFailed) {
+        const bool wasLoaded = m_loaded;
+        m_loaded = false;
+        m_loadFailed = false;
+        m_loadStatus = {};
+        const fw::IoStatus status = loadRemotes();
+        if (changed)
+            *changed = wasLoaded && !m_loadFailed && !m_remotes.isEmpty();
+        return status;
+    }
+    const fw::FileNow now = fw::readFileNow(fw::FolderItem(remotesFile()));
+    if (!now.version.isKnown())
+        return now.status;
+    if (now.version == m_version)
+        return {};
+    RegistrationFile::Table table;
+    if (now.exists())
+        table = readTable(now.bytes);
+    // This run's unsaved changes still stand over it.
+    QHash<QString, int> index;
+    indexRemotes(table.registrations, index);
+    for (const Registration& change : std::as_const(m_changes))
+        applyChange(table, index, change);
+    const QStringList remotesBefore = m_remotes;
+    const QStringList studentsBefore = m_students;
+    installTable(std::move(table), now.version);
+    if (changed)
+        *changed = m_remotes != remotesBefore || m_students != studentsBefore;
+    return {};
 }
 
 fw::IoStatus RemoteTranslation::write(const QList<Registration>& registrations)
@@ -178,13 +298,18 @@ fw::IoStatus RemoteTranslation::write(const QList<Registration>& registrations)
     // A course without a "SessionData" folder yet gets one, as the settings store does.
     fw::WriteOptions options;
     options.createParents = true;
-    return fw::writeText(fw::FolderItem(remotesFile()), RegistrationFile::format(registrations, m_options.writeShape),
-                         options);
+    const QByteArray bytes = fw::encodeUtf8(RegistrationFile::format(registrations, m_options.writeShape));
+    const fw::IoStatus written = fw::writeBytes(fw::FolderItem(remotesFile()), bytes, options);
+    if (written.ok())
+        m_version = fw::FileVersion::of(bytes);
+    return written;
 }
 
-void RemoteTranslation::noteChange(const QString& remote, const QString& student)
+void RemoteTranslation::noteChange(const QString& remote, const QString& student, const QString& before)
 {
     const QString key = fw::caseKey(remote);
+    if (!m_changeBases.contains(key))
+        m_changeBases.insert(key, before);
     const auto it = m_changeIndex.constFind(key);
     if (it != m_changeIndex.cend()) {
         m_changes[*it].student = student;
@@ -287,12 +412,13 @@ void RemoteTranslation::updateRemote(const QString& remote, const QString& stude
         m_students.append(student);
         m_remoteIndex.insert(fw::caseKey(r), int(m_remotes.size()) - 1);
         addToStudentIndex(student, int(m_remotes.size()) - 1);
-        noteChange(r, student);
+        noteChange(r, student, QString());
     } else if (!student.isEmpty()) {
-        removeFromStudentIndex(m_students.at(position), position);
+        const QString before = m_students.at(position);
+        removeFromStudentIndex(before, position);
         m_students[position] = student;
         addToStudentIndex(student, position);
-        noteChange(m_remotes.at(position), student);
+        noteChange(m_remotes.at(position), student, before);
         RegistrationFile::dropOverridden(m_overridden, m_remotes.at(position));
     } else {
         remove(position);
@@ -301,7 +427,7 @@ void RemoteTranslation::updateRemote(const QString& remote, const QString& stude
 
 void RemoteTranslation::remove(int position)
 {
-    noteChange(m_remotes.at(position), QString());
+    noteChange(m_remotes.at(position), QString(), m_students.at(position));
     RegistrationFile::dropOverridden(m_overridden, m_remotes.at(position));
     m_remotes.removeAt(position);
     m_students.removeAt(position);
@@ -324,10 +450,11 @@ void RemoteTranslation::changeStudentID(const QString& oldID, const QString& new
     if (it == m_studentIndex.cend() || it->isEmpty())
         return;
     const int position = it->first();
-    removeFromStudentIndex(m_students.at(position), position);
+    const QString before = m_students.at(position);
+    removeFromStudentIndex(before, position);
     m_students[position] = newID;
     addToStudentIndex(newID, position);
-    noteChange(m_remotes.at(position), newID);
+    noteChange(m_remotes.at(position), newID, before);
 }
 
 // ---- lookups ----------------------------------------------------------------------------------
@@ -399,6 +526,8 @@ void RemoteTranslation::cloneRemoteAndStudents()
     m_revertRemotes = m_remotes;
     m_revertStudents = m_students;
     m_revertChanges = m_changes;
+    m_revertBases = m_changeBases;
+    m_revertVersion = m_version;
     m_revertOverridden = m_overridden;
     m_hasSnapshot = true;
 }
@@ -406,7 +535,7 @@ void RemoteTranslation::cloneRemoteAndStudents()
 RemoteTranslation::Snapshot RemoteTranslation::snapshot()
 {
     ensureLoaded();
-    return Snapshot{true, m_remotes, m_students, m_changes, m_overridden};
+    return Snapshot{true, m_remotes, m_students, m_changes, m_overridden, m_changeBases, m_version};
 }
 
 void RemoteTranslation::restore(const Snapshot& copy)
@@ -417,6 +546,8 @@ void RemoteTranslation::restore(const Snapshot& copy)
     m_students = copy.students;
     m_changes = copy.changes;
     m_overridden = copy.overridden;
+    m_changeBases = copy.changeBases;
+    m_version = copy.version; // a save after it checks the file against the table put back
     m_changeIndex.clear();
     for (int i = 0; i < m_changes.size(); ++i)
         m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
@@ -431,12 +562,15 @@ bool RemoteTranslation::revertSync()
     m_students = m_revertStudents;
     m_changes = m_revertChanges;
     m_overridden = m_revertOverridden;
+    m_changeBases = m_revertBases;
+    m_version = m_revertVersion;
     m_changeIndex.clear();
     for (int i = 0; i < m_changes.size(); ++i)
         m_changeIndex.insert(fw::caseKey(m_changes.at(i).remote), i);
     m_revertRemotes.clear();
     m_revertStudents.clear();
     m_revertChanges.clear();
+    m_revertBases.clear();
     m_revertOverridden.clear();
     m_hasSnapshot = false;
     rebuildIndexes();

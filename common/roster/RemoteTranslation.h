@@ -4,6 +4,7 @@
 #include "common/roster/RosterOptions.h"
 
 #include "framework/io/IoResult.h"
+#include "framework/io/SharedFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +24,14 @@
 //
 // A read that fails leaves the table empty and marks the load failed; the table
 // then refuses to save, so a partly read file is never written over.
+//
+// Other programs of the course write the file too. The table keeps the version of the file it
+// last read or wrote (its digest), and a save checks it under the course's save lock: the same
+// version, and the table goes as it stands (the gradebook; the instructor program always
+// merges, see RegistrationOptions::mergeOnSave); another one, and only this run's changes are
+// applied to the file as it now stands. A change whose remote another program has registered
+// otherwise meanwhile cannot be applied: then nothing is written, the table becomes the file
+// as it stands, this run's changes are dropped and the save says so (lastSaveConflicted()).
 class RemoteTranslation {
 public:
     struct Environment {
@@ -57,6 +66,14 @@ public:
     // read again first and only this run's changes are applied to what it holds, so that
     // registrations another program saved meanwhile are kept; the table becomes the result.
     fw::IoStatus saveRemotes();
+    // Whether the last saveRemotes wrote nothing because another program had changed a
+    // registration that this run changed too; the table is then the file as it stands.
+    bool lastSaveConflicted() const { return m_lastSaveConflict; }
+    // Reads the file again when it is no longer the version the table last read or wrote
+    // (a table not yet loaded, or whose load failed, is loaded); this run's unsaved changes
+    // stay applied over it. `changed` (when given) tells whether the table now differs from
+    // what it was. A file that cannot be read leaves the table as it was.
+    fw::IoStatus reloadRemotes(bool* changed = nullptr);
     QString remotesFile();
 
     // Registers, re-registers (in place) or, with an empty student, unregisters a remote.
@@ -82,6 +99,8 @@ public:
         QStringList students;
         QList<RegistrationFile::Registration> changes;
         QList<RegistrationFile::Registration> overridden;
+        QHash<QString, QString> changeBases;
+        fw::FileVersion version;
     };
     Snapshot snapshot();
     // Puts the copy back (memory only); a copy never taken changes nothing.
@@ -120,8 +139,14 @@ private:
     void install(const QList<RegistrationFile::Registration>& registrations);
     void rebuildIndexes();
     int find(const QString& remote) const;
-    void noteChange(const QString& remote, const QString& student);
+    void noteChange(const QString& remote, const QString& student, const QString& before);
+    void dropChanges();
+    // The registrations of the file's text as this run reads them (the alias pass's aliases
+    // added in memory when it ran at the load).
+    RegistrationFile::Table readTable(const QByteArray& bytes) const;
+    void installTable(RegistrationFile::Table table, const fw::FileVersion& version);
     void remove(int position);
+    // Writes the lines; the table's version becomes theirs once written.
     fw::IoStatus write(const QList<RegistrationFile::Registration>& registrations);
     void addToStudentIndex(const QString& student, int position);
     void removeFromStudentIndex(const QString& student, int position);
@@ -136,6 +161,8 @@ private:
     bool m_fileLocated = false;
     QString m_remotesFile;
     AliasPassResult m_aliasPass;
+    fw::FileVersion m_version; // of the file as the table last read or wrote it
+    bool m_lastSaveConflict = false;
 
     QStringList m_remotes;
     QStringList m_students;
@@ -147,7 +174,12 @@ private:
     // remotes were first changed; an empty student is a removal.
     QList<RegistrationFile::Registration> m_changes;
     QHash<QString, int> m_changeIndex; // case key of the remote -> position in m_changes
+    // case key of a changed remote -> its student in the file before this run's first change
+    // of it ("" when it had none): a save applies the change only where the file still has that
+    QHash<QString, QString> m_changeBases;
     QList<RegistrationFile::Registration> m_revertChanges;
+    QHash<QString, QString> m_revertBases;
+    fw::FileVersion m_revertVersion;
 
     bool m_hasSnapshot = false;
     QStringList m_revertRemotes;

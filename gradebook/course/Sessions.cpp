@@ -271,6 +271,15 @@ void Sessions::forceReload()
     loadSessions();
 }
 
+bool Sessions::followRegistrations(RemoteTranslation &table)
+{
+    bool changed = false;
+    (void)table.reloadRemotes(&changed);
+    if (changed)
+        forceReload();
+    return changed;
+}
+
 Lecture *Sessions::reloadSession(Lecture *lecture)
 {
     if (!lecture)

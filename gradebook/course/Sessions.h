@@ -5,6 +5,7 @@
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/ScoreCache.h"
 
+#include "common/roster/RemoteTranslation.h"
 #include "common/session/Lecture.h"
 
 #include <QHash>
@@ -53,6 +54,11 @@ public:
     // worker threads while the progress window advances.
     void loadSessions();
     void forceReload();
+    // Reads the registration table again when another program has saved "RemoteID.csv" since
+    // the table read or wrote it, and reloads the sessions when what it holds changed (whose
+    // votes count for whom follows the table); true then. A file that cannot be read leaves
+    // both as they are.
+    bool followRegistrations(RemoteTranslation &table);
     // Re-reads one session of the list in its place; drops it when deleted or empty. A
     // session the list does not hold: nothing happens. The session's new record (none when
     // it was dropped or not held).

@@ -34,6 +34,13 @@ struct RegistrationServices
         if (fillData)
             fillData();
     }
+    // The registration table as it now stands on disk (Sessions::followRegistrations), and
+    // the main window refilled from it when it changed.
+    void readRegistrationsAgain() const
+    {
+        if (table && sessions && sessions->followRegistrations(*table))
+            refill();
+    }
     void help(const QString &topic) const
     {
         if (showHelp)

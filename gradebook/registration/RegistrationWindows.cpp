@@ -27,6 +27,8 @@ void RegistrationWindows::openDetails(const QString &tag)
     if (m_detail && !m_detail->isClosed())
         m_detail->close();
     m_detail.reset();
+    // The window shows the registrations as they now stand on disk.
+    m_services.readRegistrationsAgain();
     if (t.startsWith(QLatin1Char('#')))
         m_detail = fw::ui::Window::create<frmRemote>(m_services, t);
     else
@@ -51,6 +53,7 @@ void RegistrationWindows::showDuplicateRemotes(const std::vector<DuplicateRemote
 
 void RegistrationWindows::showUnregistered()
 {
+    m_services.readRegistrationsAgain();
     auto w = fw::ui::Window::create<winUnregistered>(m_services);
     if (runModal)
         runModal(*w);

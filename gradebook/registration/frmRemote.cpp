@@ -143,6 +143,11 @@ void frmRemote::clkClose_Action(int index)
                                  + QStringLiteral("Please check the student ID and try again, or cancel."));
             return;
         }
+        // The registration is written before the window closes: one that could not be written
+        // keeps the window open with the teacher's choice.
+        m_saved = saveRegistration();
+        if (m_saved == Saved::Failed)
+            return;
     } else if (index == 3) {
         const QString warning = QStringLiteral(
             "You are about to delete all of the voting data for the selected clicker ID(s). This data includes the votes "
@@ -155,6 +160,50 @@ void frmRemote::clkClose_Action(int index)
     }
     result = index;
     close();
+}
+
+frmRemote::Saved frmRemote::saveRegistration()
+{
+    GradebookContext &c = m_services.context();
+    Sessions &sessions = *m_services.sessions;
+    RemoteTranslation &table = *m_services.table;
+    const QString shown = fw::trim(lblDaviderId->text());
+    const QString remote = shown.isEmpty() ? QString() : DaviderChecksum::normalisedRemoteID(shown);
+    const QString student = chosenStudent();
+    if (fw::equals(student, originalStudent))
+        return Saved::Unchanged;
+    const QString already = table.remoteForStudent(student);
+    if (!already.isEmpty() && !remote.isEmpty()) {
+        const QString question = student + QStringLiteral(" is already registered with remote ") + already
+                                 + QStringLiteral("\n\nDo you want to add this remote too, so that the student may use either?\n")
+                                 + QStringLiteral("Note: Using both remotes in a single session could lead to scoring inconsistencies.");
+        if (DialogUtils::AnsweredCancel(question, this))
+            return Saved::Declined;
+    }
+    // The table holds the registration only once the file does.
+    const RemoteTranslation::Snapshot before = table.snapshot();
+    if (!originalStudent.isEmpty())
+        table.changeStudentID(originalStudent, student);
+    else if (!originalRemote.isEmpty())
+        table.updateRemote(originalRemote, student);
+    const fw::IoStatus saved = table.saveRemotes();
+    if (!saved) {
+        if (!table.lastSaveConflicted())
+            table.restore(before);
+        c.msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
+        if (table.lastSaveConflicted()) {
+            // The table is now the other program's file: the grid shows it.
+            sessions.forceReload();
+            m_services.refill();
+        }
+        return Saved::Failed;
+    }
+    if (!originalStudent.isEmpty()) {
+        sessions.changeStudentID(originalStudent, student);
+        // Loans move in every session or in none: this save offers no cancel.
+        sessions.save(false);
+    }
+    return Saved::Written;
 }
 
 bool frmRemote::txtDavider_KeyDown(const QString &key)
@@ -175,36 +224,14 @@ void frmRemote::Event_Close()
     if (m_applied || clickedCancel())
         return;
     m_applied = true;
-    GradebookContext &c = m_services.context();
     Sessions &sessions = *m_services.sessions;
-    RemoteTranslation &table = *m_services.table;
-    const QString shown = fw::trim(lblDaviderId->text());
-    const QString remote = shown.isEmpty() ? QString() : DaviderChecksum::normalisedRemoteID(shown);
-    const QString student = chosenStudent();
-    c.abortProcess = false;
+    m_services.context().abortProcess = false;
     if (clickedRemoveRemote()) {
-        sessions.remove(remote, QString());
+        const QString shown = fw::trim(lblDaviderId->text());
+        sessions.remove(shown.isEmpty() ? QString() : DaviderChecksum::normalisedRemoteID(shown), QString());
         sessions.save();
-    } else if (clickedSave() && !fw::equals(student, originalStudent)) {
-        const QString already = table.remoteForStudent(student);
-        if (!already.isEmpty() && !remote.isEmpty()) {
-            const QString question = student + QStringLiteral(" is already registered with remote ") + already
-                                     + QStringLiteral("\n\nDo you want to add this remote too, so that the student may use either?\n")
-                                     + QStringLiteral("Note: Using both remotes in a single session could lead to scoring inconsistencies.");
-            if (DialogUtils::AnsweredCancel(question, this))
-                return;
-        }
-        if (!originalStudent.isEmpty()) {
-            sessions.changeStudentID(originalStudent, student);
-            table.changeStudentID(originalStudent, student);
-            // Loans move in every session or in none: this save offers no cancel.
-            sessions.save(false);
-        } else if (!originalRemote.isEmpty()) {
-            table.updateRemote(originalRemote, student);
-        }
-        const fw::IoStatus saved = table.saveRemotes();
-        if (!saved)
-            c.msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
+    } else if (m_saved == Saved::Declined) {
+        return;
     }
     sessions.forceReload();
     m_services.refill();

@@ -2,9 +2,11 @@
 // "Unregistered Davider": one remote that votes in the course's sessions but belongs to no
 // student. The teacher registers it to a roster student (Save), deletes its votes from every
 // session (Remove) or leaves (Cancel). The visible buttons press hidden picture buttons
-// (clkClose 0, 1 and 3) whose one handler checks, sets `result` and closes; the change is
-// applied as the window closes, and only for Save or Remove. Any other close (the window
-// manager's, the main window opening the next detail window) changes nothing.
+// (clkClose 0, 1 and 3) whose one handler checks, sets `result` and closes. Save writes the
+// registration before the window closes; a save that fails leaves the window open with the
+// teacher's choice and the table as the file holds it. Remove is applied as the window closes.
+// Any other close (the window manager's, the main window opening the next detail window)
+// changes nothing.
 #include "gradebook/registration/RegistrationServices.h"
 
 #include "common/ui/ClickCanvas.h"
@@ -63,9 +65,14 @@ protected:
 private:
     ClickCanvas *closeControl(int index, const QString &picture, int left, int top);
     QString chosenStudent() const;
+    enum class Saved { None, Unchanged, Declined, Written, Failed };
+    // Registers the remote to the chosen student and writes the table (the sessions' loans
+    // follow once it is written). Failed: not written, the teacher told.
+    Saved saveRegistration();
 
     RegistrationServices m_services;
     bool m_applied = false;
+    Saved m_saved = Saved::None;
 };
 
 } // namespace gradebook

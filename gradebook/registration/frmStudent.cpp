@@ -258,13 +258,26 @@ void frmStudent::clkSave_Action()
 
     RemoteTranslation &table = *m_services.table;
     const QString student = studentID();
+    // The table holds the changes only once the file does: a save that fails leaves the window
+    // open with the teacher's list, to save again or cancel.
+    const RemoteTranslation::Snapshot before = table.snapshot();
     for (const QString &r : toAssign)
         table.updateRemote(tableForm(r), student);
     for (const QString &r : toUnregister)
         table.updateRemote(tableForm(r), QString());
     const fw::IoStatus saved = table.saveRemotes();
-    if (!saved)
+    if (!saved) {
+        const bool conflicted = table.lastSaveConflicted();
+        if (!conflicted)
+            table.restore(before);
         m_services.context().msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
+        if (conflicted) {
+            // The table is now the other program's file: the grid shows it.
+            m_services.sessions->forceReload();
+            m_services.refill();
+        }
+        return;
+    }
     m_services.sessions->forceReload();
     close();
     m_services.sessions->forceReload();

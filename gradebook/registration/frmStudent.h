@@ -2,7 +2,8 @@
 // "Student Details": one roster student with the remotes registered to it. Add (through the
 // "Add Davider ID" prompt) and Remove change only the window's list; Save compares the list
 // with the registration table, asks a final confirmation with a summary, writes the table,
-// reloads the sessions and refills the main window. Cancel drops every change.
+// reloads the sessions and refills the main window; a table that could not be written leaves
+// the window open with the list, and the table as the file holds it. Cancel drops every change.
 #include "gradebook/registration/RegistrationServices.h"
 #include "gradebook/registration/winDaviderAlert.h"
 

@@ -5,8 +5,21 @@
 
 namespace gradebook::WebSyncWindows {
 
+namespace {
+
+// A sync window works on the registration table as it now stands on disk.
+void readRegistrationsAgain(const WebSyncServices &services)
+{
+    if (services.table && services.sessions && services.sessions->followRegistrations(*services.table)
+        && services.fillData)
+        services.fillData();
+}
+
+} // namespace
+
 frmWebSync *openWebSync(const WebSyncServices &services, bool startNow)
 {
+    readRegistrationsAgain(services);
     auto *w = fw::ui::Window::createReleased<frmWebSync>(services);
     w->show();
     if (startNow)
@@ -16,6 +29,7 @@ frmWebSync *openWebSync(const WebSyncServices &services, bool startNow)
 
 winNewWebSync *openBulkWebSync(const WebSyncServices &services)
 {
+    readRegistrationsAgain(services);
     auto *w = fw::ui::Window::createReleased<winNewWebSync>(services);
     w->show();
     return w;

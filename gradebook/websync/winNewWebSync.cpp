@@ -231,8 +231,16 @@ void winNewWebSync::cmdDone_Action()
 {
     hide();
     const fw::IoStatus saved = m_services.table->saveRemotes();
-    if (!saved)
+    if (!saved) {
         m_services.context().msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
+        // Not written: the window comes back with the run's registrations, to close again once
+        // there is room, or to cancel. (Refused over another program's registrations, the
+        // table is already the file: nothing is left to keep.)
+        if (!m_services.table->lastSaveConflicted()) {
+            show();
+            return;
+        }
+    }
     m_saved = true;
     m_services.sessions->forceReload();
     if (m_services.fillData)

@@ -1,6 +1,7 @@
 #include "instructor/web/Registration.h"
 
 #include "common/base/CSV.h"
+#include "common/base/CourseFileLock.h"
 #include "common/base/KeptSecret.h"
 #include "common/base/UnicodeStuff.h"
 #include "framework/core/Text.h"
@@ -34,6 +35,8 @@ bool SetWebVoting(const fw::FolderItem &file, bool enabled)
 {
     if (file.isNull() || !file.isFile())
         return false;
+    // The course's other programs save the settings too: reading and writing are one step.
+    const CourseFileLock::Lock lock(file);
     const auto read = fw::readBytes(file);
     if (!read)
         return false;

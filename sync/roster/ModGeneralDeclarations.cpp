@@ -4,6 +4,7 @@
 #include "sync/roster/CourseFolders.h"
 #include "sync/settings/ModXML.h"
 
+#include "common/base/CourseFileLock.h"
 #include "common/coursesystem/CourseSystems.h"
 #include "common/roster/DaviderChecksum.h"
 
@@ -309,6 +310,9 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
         (void)folder.createFolder(true);
     const fw::FolderItem file = folder.child(format.fileName);
     blnFirstRun = true;
+    // The roster as it stands when the teacher is asked: the download replaces that one and
+    // no other.
+    const fw::FileVersion asked = fw::readFileNow(file).version;
     if (file.exists()) {
         const QString name = file.name();
         const int answer = ShowMessageResult(
@@ -320,10 +324,31 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
         if (answer != 1)
             return WriteOutcome::Declined;
     }
-    // The old file stays until the new one is complete.
-    fw::WriteOptions options;
-    options.permissions = 0600;
-    const fw::IoStatus written = fw::writeBytes(file, fw::encodeUtf8(fw::trim(text)), options);
+    // The old file stays until the new one is complete. Another program may save the roster
+    // too: the check and the write are one step under the course's lock, and a roster saved
+    // since the question is not written over.
+    bool changedMeanwhile = false;
+    fw::IoStatus written;
+    {
+        const CourseFileLock::Lock lock(file);
+        changedMeanwhile = fw::readFileNow(file).version != asked;
+        if (!changedMeanwhile) {
+            fw::WriteOptions options;
+            options.permissions = 0600;
+            written = fw::writeBytes(file, fw::encodeUtf8(fw::trim(text)), options);
+        }
+    }
+    if (changedMeanwhile) {
+        if (w) {
+            w->setProgressValue(0);
+            w->setProgressVisible(false);
+        }
+        ShowMessage(QStringLiteral("Roster Not Saved"), app, parentWindow(),
+                    QStringLiteral("Another program changed '") + file.path()
+                        + QStringLiteral("' while the roster was being downloaded; it was left as it is. Please import the roster again."),
+                    2);
+        return WriteOutcome::WriteFailed;
+    }
     if (!written.ok()) {
         if (w) {
             w->setProgressValue(0);
@@ -410,26 +435,15 @@ QString ModGeneralDeclarations::NormaliseRemoteForWriting(const QString &remoteI
     return NormaliseRemoteForRead(remoteId);
 }
 
-ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
+std::optional<QString> ModGeneralDeclarations::mergedRegistrations(const QString &tableText, bool yielding) const
 {
-    const fw::FolderItem table = CheckSessionDataFolder(m_links.baseFolder).child(QStringLiteral("RemoteID.csv"));
     std::vector<clsRemoteID> merged;
-    if (table.exists()) {
-        const auto text = fw::readText(table);
-        if (!text) {
-            ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
-                        QStringLiteral("The registration file '") + table.path()
-                            + QStringLiteral("' could not be read, so the downloaded registrations were not added to it. It was left as it was. ")
-                            + text.errorMessage(),
-                        2);
-            return MergeOutcome::ReadFailed;
-        }
-        for (const QString &line : textLines(text.value())) {
-            const QStringList fields = HandleCSV::SplitCSVLine(line);
-            if (fields.size() >= 2)
-                merged.push_back({NormaliseRemoteForRead(fields[0]), fields[1]});
+    for (const QString &line : textLines(tableText)) {
+        const QStringList fields = HandleCSV::SplitCSVLine(line);
+        if (fields.size() >= 2)
+            merged.push_back({NormaliseRemoteForRead(fields[0]), fields[1]});
+        if (yielding)
             yieldNow();
-        }
     }
     for (const clsRoster &record : Roster) {
         if (fw::trim(record.RemoteID).isEmpty() || fw::trim(record.StudentID).isEmpty())
@@ -455,10 +469,11 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
             if (!duplicate)
                 merged.push_back(candidate);
         }
-        yieldNow();
+        if (yielding)
+            yieldNow();
     }
     if (merged.empty())
-        return MergeOutcome::NothingToWrite;
+        return std::nullopt;
     QString out;
     for (const clsRemoteID &entry : merged) {
         const QString remote = fw::trim(entry.RemoteID);
@@ -467,9 +482,48 @@ ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
             continue;
         out += NormaliseRemoteForWriting(remote) + u',' + student + QStringLiteral("\r\n");
     }
-    fw::WriteOptions options;
-    options.permissions = 0600;
-    const fw::IoStatus written = fw::writeBytes(table, fw::encodeUtf8(out), options);
+    return out;
+}
+
+ModGeneralDeclarations::MergeOutcome ModGeneralDeclarations::WriteToRemoteID()
+{
+    const fw::FolderItem table = CheckSessionDataFolder(m_links.baseFolder).child(QStringLiteral("RemoteID.csv"));
+    const auto textOf = [](const fw::FileNow &file) { return file.exists() ? fw::decodeText(file.bytes).text : QString(); };
+    const auto readFailed = [&](const fw::FileNow &file) {
+        ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
+                    QStringLiteral("The registration file '") + table.path()
+                        + QStringLiteral("' could not be read, so the downloaded registrations were not added to it. It was left as it was. ")
+                        + file.status.message(),
+                    2);
+        return MergeOutcome::ReadFailed;
+    };
+    const fw::FileNow read = fw::readFileNow(table);
+    if (!read.version.isKnown())
+        return readFailed(read);
+    std::optional<QString> out = mergedRegistrations(textOf(read), true);
+    if (!out)
+        return MergeOutcome::NothingToWrite;
+
+    fw::FileNow now;
+    fw::IoStatus written;
+    {
+        // Other programs save the table too: the check and the write are one step under the
+        // course's lock. A table saved since it was read here gets the download merged into
+        // what it holds now.
+        const CourseFileLock::Lock lock(table);
+        now = fw::readFileNow(table);
+        if (now.version.isKnown() && now.version != read.version)
+            out = mergedRegistrations(textOf(now), false);
+        if (now.version.isKnown() && out) {
+            fw::WriteOptions options;
+            options.permissions = 0600;
+            written = fw::writeBytes(table, fw::encodeUtf8(*out), options);
+        }
+    }
+    if (!now.version.isKnown())
+        return readFailed(now);
+    if (!out)
+        return MergeOutcome::NothingToWrite;
     if (!written.ok()) {
         ShowMessage(QStringLiteral("Registrations Not Merged"), m_links.applicationName, parentWindow(),
                     QStringLiteral("The registration file '") + table.path()

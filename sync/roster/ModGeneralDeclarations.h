@@ -7,6 +7,8 @@
 // file (WriteToFile) and the merge of the downloaded registrations into "RemoteID.csv".
 #pragma once
 
+#include <optional>
+
 #include "sync/roster/CourseWindow.h"
 #include "sync/roster/RosterRecords.h"
 
@@ -151,6 +153,10 @@ public:
     static QString NormaliseRemoteForWriting(const QString &remoteId);
 
 private:
+    // The registration table's text with the downloaded registrations it lacks added, as the
+    // merge writes it; nothing when there is nothing to write. `yielding`: other work runs
+    // between lines.
+    std::optional<QString> mergedRegistrations(const QString &tableText, bool yielding) const;
     struct RowFormat;
     QString formatRoster(const RowFormat &format);
     fw::ui::Window *parentWindow() const;

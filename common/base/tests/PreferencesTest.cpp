@@ -1,8 +1,10 @@
+#include "common/base/CourseFileLock.h"
 #include "common/base/Preferences.h"
 
 #include "framework/core/Text.h"
 #include "framework/io/IoFault.h"
 #include "framework/io/TextCodec.h"
+#include "framework/testing/OtherProgramSave.h"
 #include "framework/testing/TempDir.h"
 
 #include <QDir>
@@ -151,6 +153,24 @@ TEST_F(PreferencesTest, WholeSaveKeepsWhatAnotherProgramWroteMeanwhile)
     // The migration's own results reach the file too.
     EXPECT_TRUE(readConfig().contains("\"ChartType\",1\r\n"));
     EXPECT_TRUE(readConfig().contains("\"SessionPoints\",\"Sum\""));
+}
+
+// Another program's save in another process at the same moment: each waits for the other's
+// reading and write, and both keys are in the file.
+TEST_F(PreferencesTest, TwoWholeSavesAtOnceInTwoProcessesLoseNeither)
+{
+    writeConfig(configText({"^CourseName^,^Bio^"}));
+    auto s = gradebook();
+    s->PrefsSetValue(QStringLiteral("Frequency1"), Variant("B"));
+    fw::testing::OtherProgramSave other(CourseFileLock::courseFolderOf(configFile()), configFile(),
+                                        "\"EnableWebVoting\",\"TRUE\"\r\n");
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(s->PrefsSave());
+    ASSERT_TRUE(other.finished());
+    auto check = gradebook();
+    EXPECT_EQ(check->PrefsString(QStringLiteral("EnableWebVoting")), QStringLiteral("TRUE"));
+    EXPECT_EQ(check->PrefsString(QStringLiteral("Frequency1")), QStringLiteral("B"));
+    EXPECT_EQ(check->PrefsString(QStringLiteral("CourseName")), QStringLiteral("Bio"));
 }
 
 TEST_F(PreferencesTest, UnreadableFileIsNeverWrittenBack)

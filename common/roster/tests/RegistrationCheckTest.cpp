@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,7 @@ struct Check {
     int asked = 0;
     bool answer = true;
     modRegistrationCheck::Question question;
+    std::function<void()> whileAsked; // another program's doing while the teacher is asked
 
     QString remotesFile() const { return dir.file(QStringLiteral("SessionData/RemoteID.csv")); }
     void writeRegistrations(const QByteArray& bytes) { dir.write(QStringLiteral("SessionData/RemoteID.csv"), bytes); }
@@ -35,6 +38,8 @@ struct Check {
         return modRegistrationCheck::CheckRegistrations(remotesFile(), students, [this](const auto& q) {
             ++asked;
             question = q;
+            if (whileAsked)
+                whileAsked();
             return answer;
         });
     }
@@ -65,6 +70,22 @@ TEST(RegistrationCheck, RemovesDroppedStudentsAfterABackup)
                                             "nofield\r\n"));
     ASSERT_EQ(c.backups().size(), 1);
     EXPECT_EQ(c.dir.read(QStringLiteral("SessionData/") + c.backups().first()), original);
+}
+
+// The instructor program saves the table while the teacher is asked: its registration stays,
+// and only the lines the teacher agreed to remove go.
+TEST(RegistrationCheck, ATableSavedWhileTheTeacherIsAskedKeepsThatSave)
+{
+    Check c;
+    c.writeRegistrations("\"#0A1B2C3D\",\"s1\"\r\n\"#0B1B2C3D\",\"gone\"\r\n");
+    const QByteArray saved("\"#0A1B2C3D\",\"s1\"\r\n\"#0B1B2C3D\",\"gone\"\r\n#0C1B2C3D,\"S2\"\r\n");
+    c.whileAsked = [&c, &saved] { c.writeRegistrations(saved); };
+    const auto r = c.run(kRoster);
+    EXPECT_EQ(r.outcome, Outcome::Removed);
+    EXPECT_EQ(r.removedLines, QStringList{QStringLiteral("\"#0B1B2C3D\",\"gone\"")});
+    EXPECT_EQ(c.registrations(), QByteArray("\"#0A1B2C3D\",\"s1\"\r\n#0C1B2C3D,\"S2\"\r\n"));
+    ASSERT_EQ(c.backups().size(), 1);
+    EXPECT_EQ(c.dir.read(QStringLiteral("SessionData/") + c.backups().first()), saved);
 }
 
 TEST(RegistrationCheck, LeavesTheFileAlone)

@@ -99,6 +99,32 @@ TEST_F(SingleSyncTest, CancelAndTheCloseBoxPutTheTableBack)
     }
 }
 
+TEST_F(SingleSyncTest, AFailedSaveOnCloseKeepsTheWindowAndItsRegistrationsForAnotherClose)
+{
+    addVotes(QStringLiteral("04"), {remote(1)});
+    sessions.loadSessions();
+    answer(QStringLiteral("/getRegistered.aspx?c=00000101"), "1\t00000101\tCy\tMoss\tS3\r\n");
+    auto w = run();
+    ASSERT_TRUE(waitFor([&] { return settled(*w); }));
+    {
+        fw::ScopedIoFault full(remotesFile(), fw::IoFault::Write, ENOSPC);
+        w->cmdDone->push();
+    }
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_TRUE(w->visible());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The registrations could not be saved: ")));
+    EXPECT_FALSE(remotesFile().exists());
+    EXPECT_EQ(fills, 0);
+    EXPECT_TRUE(sessions.participants.contains(remote(1)));
+
+    w->cmdDone->push();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(remotesBytes(), QByteArray("\"#00000101\",\"S3\"\r\n"));
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(sessions.participants.contains(QStringLiteral("S3")));
+}
+
 TEST_F(SingleSyncTest, AnErrorReplyStopsTheRunOnItsParticipant)
 {
     addVotes(QStringLiteral("04"), {remote(1), remote(2)});

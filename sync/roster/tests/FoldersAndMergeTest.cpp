@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace pontivo;
 using rostertest::Course;
 using Merge = ModGeneralDeclarations::MergeOutcome;
@@ -135,6 +137,24 @@ TEST(RegistrationMerge, UnreadableOrUnwritableTableKeepsItsRegistrations)
 
 // The choosers' "Options.csv" (common/base) keeps the chosen course on its first line, where
 // the sync program reads it, whatever other entries the file held before.
+// Another program saves the table while the merge reads it (Scorva registers a remote): the
+// merge goes onto what it holds then, and both are kept.
+TEST(RegistrationMerge, ATableSavedDuringTheMergeKeepsThatSave)
+{
+    Course c;
+    c.dir.write("base/Classes/Biology/SessionData/RemoteID.csv", "\"#00000101\",\"s1\"\r\n");
+    bool saved = false;
+    c.onYield = [&] {
+        if (!std::exchange(saved, true))
+            c.dir.write("base/Classes/Biology/SessionData/RemoteID.csv",
+                        "\"#00000101\",\"s1\"\r\n\"#00000202\",\"s2\"\r\n");
+    };
+    c.state.Roster = {{"", "", "s3", "10000111", ""}};
+    EXPECT_EQ(c.state.WriteToRemoteID(), Merge::Written);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(c.read("base/Classes/Biology/SessionData/RemoteID.csv"), "#00000101,s1\r\n#00000202,s2\r\n#10000111,s3\r\n");
+}
+
 TEST(ChooserOptions, TheSyncProgramFindsTheCourseTheChoosersRemembered)
 {
     fw::testing::TempDir dir;

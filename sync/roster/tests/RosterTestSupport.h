@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 namespace rostertest {
@@ -76,6 +77,8 @@ struct Course
     fw::crypto::MemorySecretStore secrets;
     pontivo::ModXML store{fw::FolderItem(dir.file("app"))};
     FakeCourseWindow window;
+    // What runs while the merge lets other work run (another program's save, say).
+    std::function<void()> onYield;
     pontivo::ModGeneralDeclarations state{links()};
 
 private:
@@ -85,6 +88,10 @@ private:
         l.baseFolder = fw::FolderItem(dir.file("base"));
         l.settings = &store;
         l.courseWindow = &window;
+        l.yield = [this] {
+            if (onYield)
+                onYield();
+        };
         return l;
     }
 };

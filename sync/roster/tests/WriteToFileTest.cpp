@@ -100,6 +100,31 @@ TEST_F(WriteToFile, ExistingFileIsKeptOnNoAndReplacedWholeOnYes)
     EXPECT_TRUE(c.read("base/Classes/Biology/moodleroster.TXT").startsWith("First Name"));
 }
 
+// Another program saves the roster while the teacher is asked whether to replace it: the download
+// does not write over that save, and says so; asked again, it replaces it.
+TEST_F(WriteToFile, ARosterSavedWhileTheTeacherIsAskedIsNotWrittenOver)
+{
+    c.dir.write("base/Classes/Biology/MoodleRoster.txt", "old");
+    ScriptedAnswers answers;
+    answers.then([this](fw::ui::ModalRun &run) {
+        c.dir.write("base/Classes/Biology/MoodleRoster.txt", "newer");
+        run.press(QStringLiteral("Yes"));
+    });
+    answers.then("OK");
+    EXPECT_EQ(c.state.WriteToFile(), Outcome::WriteFailed);
+    EXPECT_EQ(c.read("base/Classes/Biology/MoodleRoster.txt"), "newer");
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].message, "Roster Not Saved");
+    EXPECT_EQ(answers.shown()[1].explanation,
+              "Another program changed '" + c.coursePath("MoodleRoster.txt")
+                  + "' while the roster was being downloaded; it was left as it is. Please import the roster again.");
+    EXPECT_FALSE(c.exists("base/Classes/Biology/SessionData/RemoteID.csv"));
+
+    answers.then("Yes").then("OK");
+    EXPECT_EQ(c.state.WriteToFile(), Outcome::Completed);
+    EXPECT_TRUE(c.read("base/Classes/Biology/MoodleRoster.txt").startsWith("First Name"));
+}
+
 TEST_F(WriteToFile, FailedWriteKeepsTheOldFileAndStopsBeforeMergeAndRestart)
 {
     c.dir.write("base/Classes/Biology/MoodleRoster.txt", "old");
