@@ -324,7 +324,8 @@ private:
     QString m_fileID;
     // The record is now the file's: its edits and ID are those saved.
     void markSaved();
-    // Writes the record's session file (and backup copy); false, and said, when it failed.
+    // Writes the record's session file (and backup copy), which the record then holds;
+    // false, and said, when it failed.
     bool writeSessionFile(QByteArray &written);
     // Save's course over a file that another program changed since it was read.
     bool saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source);

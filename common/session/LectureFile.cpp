@@ -392,11 +392,7 @@ bool Lecture::Save()
         return saveOverChanged(now, source);
 
     QByteArray bytes;
-    if (!writeSessionFile(bytes))
-        return false;
-    m_fileVersion = fw::FileVersion::of(bytes);
-    markSaved();
-    return true;
+    return writeSessionFile(bytes);
 }
 
 bool Lecture::writeSessionFile(QByteArray &bytes)
@@ -425,6 +421,8 @@ bool Lecture::writeSessionFile(QByteArray &bytes)
 
     if (context().keepsBackupCopy)
         backup(bytes);
+    m_fileVersion = fw::FileVersion::of(bytes);
+    markSaved();
     return true;
 }
 
@@ -551,11 +549,7 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     // A session file that another program removed is written from this record, as before.
     if (!now.exists()) {
         QByteArray bytes;
-        if (!writeSessionFile(bytes))
-            return false;
-        m_fileVersion = fw::FileVersion::of(bytes);
-        markSaved();
-        return true;
+        return writeSessionFile(bytes);
     }
 
     Lecture fresh(context(), fileID, UnreadTag{});
