@@ -27,7 +27,7 @@ PollControl::Services composePollServices(const PollServicesParts &parts);
 void reportOnStderrAndLog(const QString &text);
 
 namespace session {
-class SessionContext;
+struct SessionContext;
 }
 // From a termination signal on no one may be there to answer: the class end that follows
 // still saves but asks nothing, and what it could not write, like every message the session
