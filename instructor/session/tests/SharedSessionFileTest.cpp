@@ -105,6 +105,8 @@ TEST_F(SharedSessionFileTest, EachProgramKeepsWhatTheOtherWroteSinceItRead)
         ASSERT_TRUE(session.Save());
         secondPoll(lecture);
     }
+    // The backup copy is the file as written, both programs' changes in it.
+    EXPECT_EQ(readSessionFile(kId + ".raw"), readSessionFile(kId + ".csv"));
     std::unique_ptr<gradebook::Lecture> read = fileNow();
     ASSERT_EQ(read->pollCount(), 2);
     EXPECT_EQ(read->poll(0)->qCorrectAnswer(), "A");
