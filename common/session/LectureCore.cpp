@@ -1,6 +1,5 @@
 #include "common/session/LectureCore.h"
 
-#include "common/base/CourseFileLock.h"
 #include "common/base/DateUtils.h"
 #include "common/roster/DaviderChecksum.h"
 #include "common/roster/StudentRoster.h"
@@ -107,8 +106,6 @@ bool LectureCore::setDeleted(bool flag)
         return true;
     const QString oldID = lectureID();
     const fw::FolderItem oldFile = dataFile();
-    // Both files change under one hold of the course's save lock.
-    const CourseFileLock::Lock lock(oldFile);
     mLectureID = flag ? QStringLiteral("x") + oldID : fw::mid(oldID, 2);
     if (!Save()) {
         mLectureID = oldID;

@@ -379,27 +379,38 @@ bool Lecture::Save()
         m_readDamage.clear();
     }
 
-    // The read-check-write below is held under the course's save lock.
-    const fw::FolderItem file = dataFile();
-    const CourseFileLock::Lock lock(file);
-    // The file this record stands for: the one it was read from (a session being marked
-    // deleted was read under its other ID).
-    const fw::FolderItem source =
-        m_fileID.isEmpty() || m_fileID == mLectureID ? file : lectureLogsFolder(context()).child(m_fileID + QStringLiteral(".csv"));
-    const fw::FileNow now = fw::readFileNow(source);
-    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
-    if (now.version.isKnown() && now.version != held)
-        return saveOverChanged(now, source);
-
-    QByteArray bytes;
-    return writeSessionFile(bytes);
+    // The read-check-write below is held under the course's save lock; what it has to say is
+    // said once the lock is let go.
+    bool saved = false;
+    {
+        const fw::FolderItem file = dataFile();
+        const CourseFileLock::Lock lock(file);
+        // The file this record stands for: the one it was read from (a session being marked
+        // deleted was read under its other ID, and that file goes once the new one is written).
+        const fw::FolderItem source = m_fileID.isEmpty() || m_fileID == mLectureID
+                                          ? file
+                                          : lectureLogsFolder(context()).child(m_fileID + QStringLiteral(".csv"));
+        const fw::FileNow now = fw::readFileNow(source);
+        const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
+        if (now.version.isKnown() && now.version != held) {
+            saved = saveOverChanged(now, source);
+        } else {
+            QByteArray bytes;
+            saved = writeSessionFile(bytes);
+        }
+        if (saved && source != file && source.exists())
+            (void)source.remove();
+    }
+    if (!m_untold.isEmpty())
+        context().message(std::exchange(m_untold, QString()));
+    return saved;
 }
 
 bool Lecture::writeSessionFile(QByteArray &bytes)
 {
     auto failed = [&](const fw::FolderItem &file) {
-        context().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ")
-                          + file.absolutePath() + QStringLiteral(" for writing"));
+        m_untold = QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
+                   + QStringLiteral(" for writing");
         return false;
     };
 
@@ -541,9 +552,9 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     const QString fileID = m_fileID.isEmpty() ? mLectureID : m_fileID;
     if ((deleting || !m_removedRemotes.isEmpty() || mine.loans != since.loans)
         && session::ClassInProgress::isOpenElsewhere(folder, fileID)) {
-        context().message(QStringLiteral("Session ") + lectureName() + QStringLiteral(" (") + source.name()
-                          + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
-                          + QStringLiteral("\n\nMake this change again once the class has ended."));
+        m_untold = QStringLiteral("Session ") + lectureName() + QStringLiteral(" (") + source.name()
+                   + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
+                   + QStringLiteral("\n\nMake this change again once the class has ended.");
         return false;
     }
     // A session file that another program removed is written from this record, as before.
@@ -561,9 +572,9 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     else
         (void)applyEdits(fresh, since, why);
     if (!why.isEmpty()) {
-        context().message(changedFileText(source) + QStringLiteral(" Your change could not be applied to it: ") + why
-                          + QStringLiteral("\n\nThe file was left as the other program wrote it. Open the session "
-                                           "again and make the change again."));
+        m_untold = changedFileText(source) + QStringLiteral(" Your change could not be applied to it: ") + why
+                   + QStringLiteral("\n\nThe file was left as the other program wrote it. Open the session again "
+                                    "and make the change again.");
         return false;
     }
     fresh.mLectureID = mLectureID;
@@ -571,8 +582,10 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     QByteArray bytes;
     const bool written = fresh.writeSessionFile(bytes);
     SelfPacedObject = std::move(fresh.SelfPacedObject);
-    if (!written)
+    if (!written) {
+        m_untold = fresh.m_untold;
         return false;
+    }
     // This record now holds what was written.
     loadFileBytes(bytes);
     return true;

@@ -158,6 +158,27 @@ TEST_F(SharedSessionFileTest, VotesRemovedFromASessionWhoseClassIsInProgressAreL
     EXPECT_EQ(voteOf(*read, 1, remote(0x68)), "E");
 }
 
+TEST_F(SharedSessionFileTest, ASessionIsMarkedDeletedOnlyOnceItsClassHasEnded)
+{
+    Lecture &lecture = classWithOnePoll();
+    gradebook::Lecture session(gradebook, kId);
+    secondPoll(lecture);
+    EXPECT_FALSE(session.setDeleted(true));
+    EXPECT_FALSE(session.Deleted());
+    EXPECT_TRUE(sessionFile().exists());
+    EXPECT_FALSE(sessionData().child("x" + kId + ".csv").exists());
+    ASSERT_EQ(gradebookMessages.size(), 1);
+    EXPECT_TRUE(gradebookMessages.at(0).contains("in use by a class in progress")) << gradebookMessages.at(0).toStdString();
+
+    // Once the class has ended: the file as the class left it, under the deleted ID.
+    owned.reset();
+    current = nullptr;
+    ASSERT_TRUE(session.setDeleted(true));
+    EXPECT_FALSE(sessionFile().exists());
+    const QByteArray deleted = readSessionFile("x" + kId + ".csv");
+    EXPECT_TRUE(deleted.contains("\"Q2|MC") && deleted.contains(remote(0x68).toUtf8())) << deleted.toStdString();
+}
+
 TEST_F(SharedSessionFileTest, AChangeToAQuestionNoLongerInTheFileWritesNothing)
 {
     Lecture &lecture = classWithOnePoll();
