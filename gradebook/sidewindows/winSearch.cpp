@@ -156,19 +156,21 @@ QString winSearch::exportText() const
     return out;
 }
 
-bool winSearch::writeExport()
+fw::IoStatus winSearch::writeExport()
 {
     const fw::FolderItem course = sideServices().rootFolder ? sideServices().rootFolder() : fw::FolderItem();
     if (course.isNull())
-        return false;
-    return bool(fw::writeBytes(course.child(QStringLiteral("Search_Students.csv")), exportText().toUtf8()));
+        return fw::IoStatus::failure(ENOENT, QStringLiteral("Cannot write Search_Students.csv: no course folder"));
+    return fw::writeBytes(course.child(QStringLiteral("Search_Students.csv")), exportText().toUtf8());
 }
 
 void winSearch::cmdExport_Action()
 {
     const fw::FolderItem course = sideServices().rootFolder ? sideServices().rootFolder() : fw::FolderItem();
-    if (!writeExport()) {
-        plainMessage(QStringLiteral("Permission Denied."), this);
+    // A file that could not be written says why (the system's own reason, a full disk as much
+    // as a folder it may not write).
+    if (const fw::IoStatus written = writeExport(); !written.ok()) {
+        plainMessage(written.message() + QLatin1Char('.'), this);
         return;
     }
     plainMessage(QStringLiteral("Exported Sucessfully '") + fw::trim(course.child(QStringLiteral("Search_Students.csv")).path())

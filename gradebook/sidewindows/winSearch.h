@@ -4,8 +4,9 @@
 // Export writes the listed rows to "Search_Students.csv" in the course folder. Close only
 // hides the window (the opener keeps it); closing it for good clears the main window's flag.
 //
-// The export replaces the file atomically; when it cannot be written, "Permission Denied."
-// is shown and nothing claims success.
+// The export replaces the file atomically; when it cannot be written, the system's reason is
+// shown and nothing claims success.
+#include "framework/io/IoResult.h"
 #include "framework/ui/Window.h"
 
 #include <QStringList>
@@ -40,8 +41,8 @@ public:
     QString listDisplayForID(const QString &id) const;
     // The export's text (header and the listed rows, LF line ends).
     QString exportText() const;
-    // Writes "Search_Students.csv"; false when it could not.
-    bool writeExport();
+    // Writes "Search_Students.csv"; why it could not, when it could not.
+    fw::IoStatus writeExport();
 
     void cmdSearch_Action();
     void cmdClear_Action();

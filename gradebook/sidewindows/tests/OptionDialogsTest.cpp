@@ -4,6 +4,7 @@
 #include "gradebook/sidewindows/winChooseSession.h"
 #include "gradebook/sidewindows/winExportOptions.h"
 #include "gradebook/sidewindows/winNewExportOptions.h"
+#include "gradebook/sidewindows/winSearch.h"
 
 #include "gradebook/course/GradebookContext.h"
 #include "gradebook/course/Sessions.h"
@@ -13,6 +14,8 @@
 #include "framework/ui/FormControls.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Panels.h"
+#include "framework/io/IoFault.h"
+#include "framework/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,29 @@ TEST(winChooseSession, NextWithNothingTickedSaysSoAndHandsNothingOn)
     c.close(); // a window-manager close: Cancel
     EXPECT_EQ(handed, 0);
     EXPECT_EQ(winChooseSession::existing(), nullptr);
+    sideServices() = SideServices();
+}
+
+TEST(winSearch, AnExportThatCannotBeWrittenSaysWhyAndNothingClaimsSuccess)
+{
+    fw::testing::TempDir dir;
+    const fw::FolderItem course(dir.path());
+    sideServices().rootFolder = [course] { return course; };
+    auto w = fw::ui::Window::create<winSearch>([] { return QStringList(); });
+    ScriptedAnswers answers;
+    answers.then(QStringLiteral("OK")).then(QStringLiteral("OK"));
+    {
+        const fw::ScopedIoFault full(course.child(QStringLiteral("Search_Students.csv")), fw::IoFault::Write, ENOSPC);
+        w->cmdExport->push();
+    }
+    EXPECT_FALSE(course.child(QStringLiteral("Search_Students.csv")).exists());
+    w->cmdExport->push();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_TRUE(answers.shown()[0].message.contains(QStringLiteral("No space left on device")))
+        << answers.shown()[0].message.toStdString();
+    EXPECT_TRUE(answers.shown()[1].message.startsWith(QStringLiteral("Exported Sucessfully")));
+    EXPECT_TRUE(course.child(QStringLiteral("Search_Students.csv")).exists());
+    w->close();
     sideServices() = SideServices();
 }
 
