@@ -275,6 +275,9 @@ bool Sessions::followRegistrations(RemoteTranslation &table)
 {
     bool changed = false;
     (void)table.reloadRemotes(&changed);
+    // The instructor program may have written sessions since too (new polls, their remotes).
+    for (size_t i = 0; i < mLectures.size() && !changed; ++i)
+        changed = mLectures[i]->changedOnDisk();
     if (changed)
         forceReload();
     return changed;

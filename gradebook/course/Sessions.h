@@ -56,8 +56,8 @@ public:
     void forceReload();
     // Reads the registration table again when another program has saved "RemoteID.csv" since
     // the table read or wrote it, and reloads the sessions when what it holds changed (whose
-    // votes count for whom follows the table); true then. A file that cannot be read leaves
-    // both as they are.
+    // votes count for whom follows the table), or when a session file is no longer the version
+    // its record holds; true then. A file that cannot be read leaves both as they are.
     bool followRegistrations(RemoteTranslation &table);
     // Re-reads one session of the list in its place; drops it when deleted or empty. A
     // session the list does not hold: nothing happens. The session's new record (none when

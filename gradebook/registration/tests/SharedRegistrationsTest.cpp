@@ -57,6 +57,12 @@ TEST_F(SharedRegistrationsTest, AWindowOpensOnTheTableAnotherProgramSaved)
     ASSERT_TRUE(w);
     ASSERT_EQ(w->lstDaviders->listCount(), 1);
     EXPECT_EQ(w->lstDaviders->list(0), gradebook::frmStudent::displayForm(remote(1)));
+
+    // The class writes its session again, with a remote the gradebook has not met.
+    addVotes(QStringLiteral("04"), {remote(1), remote(2), remote(3)});
+    windows.openDetails(QStringLiteral("S1"));
+    EXPECT_EQ(fills, 2);
+    EXPECT_TRUE(sessions.participants.contains(remote(3)));
 }
 
 // Save with the disk refusing the write, then with room: the window stays open with the chosen
