@@ -369,7 +369,7 @@ void BM_Search(benchmark::State &state)
             state.ResumeTiming();
             w->cmdSearch->push();
         } else {
-            if (!w->writeExport())
+            if (!w->writeExport().ok())
                 state.SkipWithError("the export failed");
         }
     }

@@ -221,7 +221,7 @@ TEST_F(SideWindowRoads, SearchNarrowsLiterallyAndExportsTheListedRows)
         EXPECT_EQ(seen->lstSearch->listCount(), 1);
         // A folder that cannot take the file: no success is claimed.
         ::chmod(QFile::encodeName(courseFolder().path()).constData(), 0500);
-        const bool wrote = seen->writeExport();
+        const bool wrote = seen->writeExport().ok();
         ::chmod(QFile::encodeName(courseFolder().path()).constData(), 0700);
         if (geteuid() != 0) {
             EXPECT_FALSE(wrote);
