@@ -5,6 +5,7 @@
 #include "framework/io/IoFault.h"
 
 #include "framework/testing/TempDir.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ TEST(CourseOptions, AFailedWriteIsToldWithItsReasonOnceForWhatItHadToWrite)
     CourseOptions options(classes);
     QStringList told;
     options.tellFailure = [&](const QString &message, const QString &reason) { told << message + '|' + reason; };
-    const QString failed = CourseOptions::failureMessage + "|Cannot write " + options.file().path() + ": No space left on device";
+    const QString failed = CourseOptions::failureMessage + "|Cannot write " + options.file().path() + ": " + fw::testing::systemReason(ENOSPC);
     {
         fw::ScopedIoFault full(options.file(), fw::IoFault::Write, ENOSPC);
         options.setSelectedClass("Biology");

@@ -21,6 +21,7 @@
 #include "framework/rt/NamedMutex.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QDir>
 
@@ -183,7 +184,7 @@ TEST_F(AppTest, ARegistrationCheckAnsweredYesThatWritesNothingSaysWhy)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The students that no longer appear in your course roster could "
                                                       "not be removed: Cannot write ")))
         << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(": No space left on device"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(": ") + fw::testing::systemReason(ENOSPC))) << messages[0].toStdString();
     EXPECT_EQ(fw::readBytes(remotes).valueOr(QByteArray()), before);
 }
 
@@ -368,7 +369,7 @@ TEST_F(AppTest, TheChooserSaysWhenTheCourseCannotBeRemembered)
     EXPECT_EQ(script.shown()[1].title, QStringLiteral("Scorva"));
     EXPECT_EQ(script.shown()[1].message, QStringLiteral("The chosen course could not be remembered."));
     EXPECT_EQ(script.shown()[1].explanation,
-              QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": No space left on device"));
+              QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC));
 }
 
 TEST_F(AppTest, ServicesOfTheApplication)

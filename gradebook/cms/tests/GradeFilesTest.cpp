@@ -10,6 +10,7 @@
 #include "gradebook/reports/Reports_General.h"
 
 #include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QDir>
 #include <cerrno>
@@ -190,7 +191,7 @@ TEST_F(GradeFilesTest, WriteFaultKeepsTheOldFileAndShowsTheDialogOnly)
     }
     // What failed and why, under the gradebook's name.
     EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot write ") + root().child(QStringLiteral("uploadfile.csv")).path()
-                                    + QStringLiteral(": No space left on device.|Scorva|The uploadfile.csv could not be saved.")});
+                                    + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QStringLiteral(".|Scorva|The uploadfile.csv could not be saved.")});
     EXPECT_EQ(dir.read(QStringLiteral("uploadfile.csv")), QByteArray("old grades"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/io/FileData.h"
 #include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 
 #include <cerrno>
 
@@ -95,7 +96,7 @@ TEST_F(GenericExportTest, CancelAndWriteFailure)
     fw::ScopedIoFault fault(target(), fw::IoFault::Write, ENOSPC);
     EXPECT_FALSE(run({}, sessions.lectures()));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Cannot write ") + target().path()
-                                    + QStringLiteral(": No space left on device.|Scorva|Could not write out.csv.")});
+                                    + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QStringLiteral(".|Scorva|Could not write out.csv.")});
     EXPECT_EQ(dir.read(QStringLiteral("out.csv")), QByteArray("old export"));
 }
 

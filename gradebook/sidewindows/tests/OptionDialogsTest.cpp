@@ -15,6 +15,7 @@
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Panels.h"
 #include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 #include "framework/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST(winSearch, AnExportThatCannotBeWrittenSaysWhyAndNothingClaimsSuccess)
     EXPECT_FALSE(course.child(QStringLiteral("Search_Students.csv")).exists());
     w->cmdExport->push();
     ASSERT_EQ(answers.shown().size(), 2u);
-    EXPECT_TRUE(answers.shown()[0].message.contains(QStringLiteral("No space left on device")))
+    EXPECT_TRUE(answers.shown()[0].message.contains(fw::testing::systemReason(ENOSPC)))
         << answers.shown()[0].message.toStdString();
     EXPECT_TRUE(answers.shown()[1].message.startsWith(QStringLiteral("Exported Sucessfully")));
     EXPECT_TRUE(course.child(QStringLiteral("Search_Students.csv")).exists());

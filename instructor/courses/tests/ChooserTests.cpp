@@ -6,6 +6,7 @@
 #include "framework/ui/Controls.h"
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/ModalHook.h"
+#include "framework/testing/SystemReason.h"
 #include "instructor/courses/winCreateFolder.h"
 
 #include <QCoreApplication>
@@ -222,7 +223,7 @@ TEST_F(Chooser, AChoiceThatCannotBeRememberedIsToldOnceAndTheCourseOpens)
     const ScriptedAnswers::Shown &told = answers.shown()[1];
     EXPECT_EQ(told.title, "Vottle");
     EXPECT_EQ(told.message, "The chosen course could not be remembered.");
-    EXPECT_EQ(told.explanation, "Cannot write " + path("Classes/Options.csv") + ": No space left on device");
+    EXPECT_EQ(told.explanation, "Cannot write " + path("Classes/Options.csv") + ": " + fw::testing::systemReason(ENOSPC));
     EXPECT_EQ(env->app->RootFolder.path(), path("Classes/Zoology"));
     EXPECT_FALSE(fw::FolderItem(path("Classes/Options.csv")).exists());
 }

@@ -12,6 +12,7 @@
 #include "framework/core/Clock.h"
 #include "framework/io/FileData.h"
 #include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QDir>
 
@@ -396,7 +397,7 @@ TEST_F(PollControlTest, AClassEndThatCannotSaveHoldsThePollsUntilRetrySavesThem)
     EXPECT_TRUE(control->handleClose_Push());
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], QStringLiteral("The polls since the last save are not saved.|Cannot write ") + file.path()
-                            + QStringLiteral(": No space left on device.\n\n1 poll of session ") + id
+                            + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QStringLiteral(".\n\n1 poll of session ") + id
                             + QStringLiteral(" would be lost. Free some room on the disk (or make the SessionData "
                                              "folder writable) and click Retry, or click End Anyway to end the class "
                                              "without them."));
@@ -447,7 +448,7 @@ TEST_F(PollControlTest, AClassEndedWithoutItsPollsSaysWhatWasNotSaved)
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(reported, QStringList{QLatin1String(c.ended) + QStringLiteral("2 polls of session ") + id
                                         + QStringLiteral(": Cannot write ") + file.path()
-                                        + QStringLiteral(": No space left on device")});
+                                        + (QStringLiteral(": ") + fw::testing::systemReason(ENOSPC))});
         EXPECT_FALSE(voting.haveSession());
         EXPECT_FALSE(file.exists());
         clock.advance(60000); // the next class is a session of its own

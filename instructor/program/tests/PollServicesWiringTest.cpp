@@ -8,6 +8,7 @@
 #include "framework/io/IoFault.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/testing/TempDir.h"
+#include "framework/testing/SystemReason.h"
 #include "instructor/app/App.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/questions/Questions.h"
@@ -144,7 +145,7 @@ TEST_F(PollServicesWiringTest, AClassEndThatCannotSaveAsksOverTheDialogOrReports
         EXPECT_FALSE(voting->haveSession());
         EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()).contains("Question 2"), c.written);
         const QString lost = QStringLiteral("without saving 1 poll of session ") + id + QStringLiteral(": Cannot write ")
-                             + file.path() + QStringLiteral(": No space left on device");
+                             + file.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC);
         if (c.written) {
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         } else {
