@@ -126,8 +126,8 @@ public:
     // ---- files -------------------------------------------------------------------------
 
     // Writes the session file (one step: a failed write keeps the previous file and is
-    // logged and shown), then the self-paced charts and answer-key copy, the backup copy and
-    // the push of "Post Totals". When source is given, its votes are written under target.
+    // logged and shown) and the backup copy, then the self-paced charts and answer-key copy
+    // and the push of "Post Totals". When source is given, its votes are written under target.
     // A session without a current poll writes nothing. False when the file was not written.
     bool save(const QString &source, const QString &target);
     bool Save() override { return save(QString(), QString()); }
@@ -204,7 +204,9 @@ private:
     void replayStudents(Reading &reading);
 
     void writeLogSummary();
-    void afterSave(QByteArrayView written);
+    // What follows a written save outside the course's lock: the self-paced charts and the
+    // answer-key copy, and the push of "Post Totals".
+    void afterSave();
 
     // ---- the file the other programs share ---------------------------------------------------
     //

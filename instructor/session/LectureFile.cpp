@@ -533,27 +533,30 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
     writeLogSummary();
     const fw::FolderItem file = dataFile();
     markInClass();
-    // The read-check-write below (and the backup copy after it) is held under the course's
-    // save lock.
-    const CourseFileLock::Lock lock(file);
-    const fw::FileNow now = fw::readFileNow(file);
-    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
-    if (now.exists() && now.version != held)
-        takeEditsFromFile(now.bytes);
-    // The file's first lines go to the disk while its later ones are being made (the bytes
-    // are made even when the file cannot be opened: making them fills in undated polls).
     QByteArray bytes;
-    const fw::IoStatus status = fw::writeBytesWhileMade(
-        file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes);
-    if (!status.ok()) {
-        ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
-        return status;
+    {
+        // The read-check-write below (and the backup copy after it) is held under the course's
+        // save lock.
+        const CourseFileLock::Lock lock(file);
+        const fw::FileNow now = fw::readFileNow(file);
+        const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
+        if (now.exists() && now.version != held)
+            takeEditsFromFile(now.bytes);
+        // The file's first lines go to the disk while its later ones are being made (the bytes
+        // are made even when the file cannot be opened: making them fills in undated polls).
+        const fw::IoStatus status = fw::writeBytesWhileMade(
+            file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes);
+        if (!status.ok()) {
+            ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
+            return status;
+        }
+        m_fileVersion = fw::FileVersion::of(bytes);
+        m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+        savedPollCount = pollCount();
+        backup(bytes);
     }
-    m_fileVersion = fw::FileVersion::of(bytes);
-    m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
-    savedPollCount = pollCount();
-    afterSave(bytes);
-    return status;
+    afterSave();
+    return fw::IoStatus::success();
 }
 
 void Lecture::markInClass()
@@ -964,7 +967,7 @@ QString Lecture::sessionText(const QString &source, const QString &target)
     return fw::decodeUtf8(sessionBytes(source, target));
 }
 
-void Lecture::afterSave(QByteArrayView written)
+void Lecture::afterSave()
 {
     InstructorContext &ctx = icontext();
     if (ctx.blnSelfPacedRunning) {
@@ -989,7 +992,6 @@ void Lecture::afterSave(QByteArrayView written)
         else
             (void)fw::writeBytes(copy, QByteArray());
     }
-    backup(written);
     if (ctx.blnShowingCommandBar && ctx.postTotals)
         ctx.postTotals();
 }
