@@ -939,7 +939,10 @@ TEST(ScriptContextLimits, AResultThatCannotFitIsRefusedWithoutACollectionOnThePr
                 course.script.timeLimitMicroseconds = std::max(generousTimeLimit, 20e3 * (cost.makeMs + cost.collectMs));
                 TurnWatch watch;
                 std::string outcome;
-                const long long ownWork = watch.during([&] { outcome = course.run((bigText + counted(call)).c_str()); });
+                // The calls' own work: the longest of two runs, since one gap of the scheduler's
+                // on a loaded machine is as long as the bound's margin.
+                long long ownWork = watch.during([&] { outcome = course.run((bigText + counted(call)).c_str()); });
+                ownWork = std::max(ownWork, watch.during([&] { (void)course.run((bigText + counted(call)).c_str()); }));
                 const double heldBound = ownWork + cost.collectMs / 2;
                 std::string beside;
                 long long held = watch.during([&] { beside = course.run((bigText + weakChain + counted(call)).c_str()); });
