@@ -331,9 +331,12 @@ private:
     bool writeSessionFile(QByteArray &written);
     // Save's course over a file that another program changed since it was read.
     bool saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source);
-    // Applies what was changed here since the file was read (`since`) to another record;
-    // false, with the question it could not be applied to, when it cannot.
-    bool applyEdits(Lecture &fresh, const Edits &since, QString &why) const;
+    // Applies what was changed here since the file was read (`since`, now `now`) to another
+    // record; false, with the question it could not be applied to, when it cannot.
+    bool applyEdits(Lecture &fresh, const Edits &since, const Edits &now, QString &why) const;
+    // The ID of the session file the record was read from or last wrote, and that file.
+    QString fileReadID() const;
+    fw::FolderItem fileRead() const;
 };
 
 } // namespace gradebook

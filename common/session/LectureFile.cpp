@@ -385,14 +385,11 @@ bool Lecture::Save()
     {
         const fw::FolderItem file = dataFile();
         const CourseFileLock::Lock lock(file);
-        // The file this record stands for: the one it was read from (a session being marked
-        // deleted was read under its other ID, and that file goes once the new one is written).
-        const fw::FolderItem source = m_fileID.isEmpty() || m_fileID == mLectureID
-                                          ? file
-                                          : lectureLogsFolder(context()).child(m_fileID + QStringLiteral(".csv"));
+        // The file this record stands for (a session being marked deleted was read under its
+        // other ID, and that file goes once the new one is written).
+        const fw::FolderItem source = fileRead();
         const fw::FileNow now = fw::readFileNow(source);
-        const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
-        if (now.version.isKnown() && now.version != held) {
+        if (now.changedFrom(m_fileVersion)) {
             saved = saveOverChanged(now, source);
         } else {
             QByteArray bytes;
@@ -437,15 +434,22 @@ bool Lecture::writeSessionFile(QByteArray &bytes)
     return true;
 }
 
-bool Lecture::changedOnDisk() const
+QString Lecture::fileReadID() const
+{
+    return m_fileID.isEmpty() ? mLectureID : m_fileID;
+}
+
+fw::FolderItem Lecture::fileRead() const
 {
     const fw::FolderItem folder = lectureLogsFolder(context());
-    const QString id = m_fileID.isEmpty() ? mLectureID : m_fileID;
-    if (folder.isNull() || id.isEmpty())
-        return false;
-    const fw::FileNow now = fw::readFileNow(folder.child(id + QStringLiteral(".csv")));
-    const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
-    return now.version.isKnown() && now.version != held;
+    const QString id = fileReadID();
+    return folder.isNull() || id.isEmpty() ? fw::FolderItem() : folder.child(id + QStringLiteral(".csv"));
+}
+
+bool Lecture::changedOnDisk() const
+{
+    const fw::FolderItem file = fileRead();
+    return !file.isNull() && fw::readFileNow(file).changedFrom(m_fileVersion);
 }
 
 void Lecture::markSaved()
@@ -481,9 +485,8 @@ QString changedFileText(const fw::FolderItem &file)
 
 } // namespace
 
-bool Lecture::applyEdits(Lecture &fresh, const Edits &since, QString &why) const
+bool Lecture::applyEdits(Lecture &fresh, const Edits &since, const Edits &now, QString &why) const
 {
-    const Edits now = edits();
     for (size_t i = 0; i < now.questions.size(); ++i) {
         const Edits::Question &mine = now.questions[i];
         if (i >= since.questions.size())
@@ -548,10 +551,9 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     if (sameEdits && m_removedRemotes.isEmpty() && !deleting && now.exists())
         return true;
 
-    const fw::FolderItem folder = lectureLogsFolder(context());
-    const QString fileID = m_fileID.isEmpty() ? mLectureID : m_fileID;
+    const QString fileID = fileReadID();
     if ((deleting || !m_removedRemotes.isEmpty() || mine.loans != since.loans)
-        && session::ClassInProgress::isOpenElsewhere(folder, fileID)) {
+        && session::ClassInProgress::isOpenElsewhere(lectureLogsFolder(context()), fileID)) {
         m_untold = QStringLiteral("Session ") + lectureName() + QStringLiteral(" (") + source.name()
                    + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
                    + QStringLiteral("\n\nMake this change again once the class has ended.");
@@ -570,7 +572,7 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     if (fresh.damagedFile())
         why = QStringLiteral("It cannot be read whole: ") + fresh.readDamage() + QLatin1Char('.');
     else
-        (void)applyEdits(fresh, since, why);
+        (void)applyEdits(fresh, since, mine, why);
     if (!why.isEmpty()) {
         m_untold = changedFileText(source) + QStringLiteral(" Your change could not be applied to it: ") + why
                    + QStringLiteral("\n\nThe file was left as the other program wrote it. Open the session again "

@@ -53,6 +53,12 @@ struct FileNow
     QByteArray bytes;
     FileVersion version;
     bool exists() const { return version.isKnown() && !version.isMissing(); }
+    // Whether the file is known to be another version than `held` (a version never known
+    // stands for a file that was missing); false when it could not be read.
+    bool changedFrom(const FileVersion &held) const
+    {
+        return version.isKnown() && version != (held.isKnown() ? held : FileVersion::missing());
+    }
 };
 FileNow readFileNow(const FolderItem &file);
 

@@ -539,8 +539,7 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
         // save lock.
         const CourseFileLock::Lock lock(file);
         const fw::FileNow now = fw::readFileNow(file);
-        const fw::FileVersion held = m_fileVersion.isKnown() ? m_fileVersion : fw::FileVersion::missing();
-        if (now.exists() && now.version != held)
+        if (now.exists() && now.changedFrom(m_fileVersion))
             takeEditsFromFile(now.bytes);
         // The file's first lines go to the disk while its later ones are being made (the bytes
         // are made even when the file cannot be opened: making them fills in undated polls).
