@@ -37,6 +37,27 @@ namespace {
 const QString kAnonymousMarker = session::kAnonymousAnswer.toLower();
 const MoreStringStuff::VoteLabelStyle kLabels = MoreStringStuff::VoteLabelStyle::instructor();
 
+// Takes in a question's accepted-answers cell (trimmed): a typed question's answers, each
+// worth nothing until its "Response" line gives points; a choice question's correct answer,
+// kept behind the deleted mark of a deleted question.
+void takeCorrectCell(PollData &p, QString text)
+{
+    if (!p.isMultipleChoice()) {
+        if (text.isEmpty())
+            return;
+        for (const QString &part : fw::splitExact(text, QStringLiteral("|"))) {
+            p.CorrectAnswersV2.append(part);
+            p.CorrectAnswersV2Points.push_back(0);
+        }
+        return;
+    }
+    if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
+        p.Deleted = true;
+        text = fw::trim(text.mid(8));
+    }
+    p.setCorrectAnswer(MoreStringStuff::VoteNumber(text, kLabels));
+}
+
 // The answers replayed for a cell's count of tries, which may hold any number: the first
 // answer alone for 1 and below, never more than the replay's bound.
 std::int32_t replayedTries(std::int32_t tries)
@@ -614,7 +635,7 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         // As the reader takes in the accepted answers and then the "Response" lines' points.
         if (p.isMultipleChoice()) {
             std::fill(p.Points.begin(), p.Points.end(), 0.0);
-            p.setCorrectAnswer(MoreStringStuff::VoteNumber(t.correct, kLabels));
+            takeCorrectCell(p, t.correct);
             for (int choice = 1; choice <= 5; ++choice) {
                 const auto at = t.points.find(fw::upper(MoreStringStuff::VoteLabel(choice, kLabels)));
                 if (at != t.points.end() && p.Points[size_t(choice)] == 0)
@@ -623,12 +644,11 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         } else {
             p.CorrectAnswersV2.clear();
             p.CorrectAnswersV2Points.clear();
-            if (!t.correct.isEmpty()) {
-                for (const QString &part : fw::splitExact(t.correct, QStringLiteral("|"))) {
-                    p.CorrectAnswersV2.append(part);
-                    const auto at = t.points.find(fw::upper(fw::trim(part)));
-                    p.CorrectAnswersV2Points.push_back(at != t.points.end() ? at->second - PerformanceAnyChoice : 0);
-                }
+            takeCorrectCell(p, t.correct);
+            for (qsizetype k = 0; k < p.CorrectAnswersV2.size(); ++k) {
+                const auto at = t.points.find(fw::upper(fw::trim(p.CorrectAnswersV2.at(k))));
+                if (at != t.points.end())
+                    p.CorrectAnswersV2Points[size_t(k)] = at->second - PerformanceAnyChoice;
             }
         }
         p.resetScores();
@@ -1100,22 +1120,7 @@ template <class Cells>
 void Lecture::loadCorrectCells(const Cells &cells)
 {
     forEachBlockOf(cells.size(), [&](PollData &p, int i) {
-        QString text = SF::cellText(cells.view(SF::column(i, 0)).trimmed());
-        if (!p.isMultipleChoice()) {
-            if (text.isEmpty())
-                return;
-            for (const QString &part : fw::splitExact(text, QStringLiteral("|"))) {
-                p.CorrectAnswersV2.append(part);
-                p.CorrectAnswersV2Points.push_back(0);
-            }
-            return;
-        }
-        // A deleted question keeps its correct answer behind the mark.
-        if (fw::startsWith(text, QStringLiteral("Deleted_"))) {
-            p.Deleted = true;
-            text = fw::trim(text.mid(8));
-        }
-        p.setCorrectAnswer(MoreStringStuff::VoteNumber(text, kLabels));
+        takeCorrectCell(p, SF::cellText(cells.view(SF::column(i, 0)).trimmed()));
     });
 }
 
