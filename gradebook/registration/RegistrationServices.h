@@ -41,6 +41,25 @@ struct RegistrationServices
         if (table && sessions && sessions->followRegistrations(*table))
             refill();
     }
+    // Writes the registration table with the changes made since `before` was taken. When it
+    // could not be written the teacher is told and the table stays as the file holds it: put
+    // back as it was, or, where another program's registrations refused the changes, the
+    // file's, which the main window then shows. False then.
+    bool saveTable(const RemoteTranslation::Snapshot &before) const
+    {
+        const fw::IoStatus saved = table->saveRemotes();
+        if (saved)
+            return true;
+        const bool conflicted = table->lastSaveConflicted();
+        if (!conflicted)
+            table->restore(before);
+        context().msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
+        if (conflicted) {
+            sessions->forceReload();
+            refill();
+        }
+        return false;
+    }
     void help(const QString &topic) const
     {
         if (showHelp)

@@ -164,7 +164,6 @@ void frmRemote::clkClose_Action(int index)
 
 frmRemote::Saved frmRemote::saveRegistration()
 {
-    GradebookContext &c = m_services.context();
     Sessions &sessions = *m_services.sessions;
     RemoteTranslation &table = *m_services.table;
     const QString shown = fw::trim(lblDaviderId->text());
@@ -186,18 +185,8 @@ frmRemote::Saved frmRemote::saveRegistration()
         table.changeStudentID(originalStudent, student);
     else if (!originalRemote.isEmpty())
         table.updateRemote(originalRemote, student);
-    const fw::IoStatus saved = table.saveRemotes();
-    if (!saved) {
-        if (!table.lastSaveConflicted())
-            table.restore(before);
-        c.msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
-        if (table.lastSaveConflicted()) {
-            // The table is now the other program's file: the grid shows it.
-            sessions.forceReload();
-            m_services.refill();
-        }
+    if (!m_services.saveTable(before))
         return Saved::Failed;
-    }
     if (!originalStudent.isEmpty()) {
         sessions.changeStudentID(originalStudent, student);
         // Loans move in every session or in none: this save offers no cancel.

@@ -265,19 +265,8 @@ void frmStudent::clkSave_Action()
         table.updateRemote(tableForm(r), student);
     for (const QString &r : toUnregister)
         table.updateRemote(tableForm(r), QString());
-    const fw::IoStatus saved = table.saveRemotes();
-    if (!saved) {
-        const bool conflicted = table.lastSaveConflicted();
-        if (!conflicted)
-            table.restore(before);
-        m_services.context().msgBox(QStringLiteral("The registrations could not be saved: ") + saved.message());
-        if (conflicted) {
-            // The table is now the other program's file: the grid shows it.
-            m_services.sessions->forceReload();
-            m_services.refill();
-        }
+    if (!m_services.saveTable(before))
         return;
-    }
     m_services.sessions->forceReload();
     close();
     m_services.sessions->forceReload();
