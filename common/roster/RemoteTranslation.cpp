@@ -252,8 +252,7 @@ fw::IoStatus RemoteTranslation::saveRemotes()
         return written; // the table and the changes stay as they were, for a later save
     if (m_aliasPass.ran)
         table.registrations += missingAliases(table.registrations);
-    install(table.registrations);
-    m_overridden = std::move(table.overridden);
+    installTable(std::move(table), m_version);
     dropChanges();
     return written;
 }
