@@ -380,12 +380,17 @@ IoResult<QByteArray> readBytes(const FolderItem &file)
         return IoStatus::failure(EINVAL, QStringLiteral("Cannot read: no file"));
     if (IoStatus s = injectedFault(file.path(), IoFault::Read); !s)
         return s;
-    const int fd = ::open(nativePath(file.path()).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waiting on a FIFO (or a device) put in a file's place: only a plain file is read.
+    const int fd = ::open(nativePath(file.path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot open"), file.path());
     QByteArray data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return IoStatus::failure(EINVAL, QStringLiteral("Cannot read %1: not a plain file").arg(file.path()));
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
         data.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {

@@ -79,7 +79,7 @@ private:
 };
 
 // The whole content of a file. Fails (with no partial data) when the file is missing, is a
-// folder or cannot be read to its end.
+// folder or no plain file (a FIFO in its place fails at once), or cannot be read to its end.
 IoResult<QByteArray> readBytes(const FolderItem &file);
 // Replaces the file's content atomically.
 [[nodiscard]] IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});

@@ -62,7 +62,9 @@ TEST(FileData, FailedReadsGiveNoData)
 {
     fw::testing::TempDir tmp;
     tmp.write("dir/x", "");
-    for (const QString &path : {tmp.file("missing"), tmp.file("dir")}) {
+    // (A FIFO fails at once: nothing waits for a writer that never comes.)
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("fifo")).constData(), 0600), 0);
+    for (const QString &path : {tmp.file("missing"), tmp.file("dir"), tmp.file("fifo")}) {
         const auto r = fw::readBytes(fw::FolderItem(path));
         EXPECT_FALSE(r) << path.toStdString();
         EXPECT_NE(r.status().code(), 0);
