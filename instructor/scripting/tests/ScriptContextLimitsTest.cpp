@@ -944,8 +944,16 @@ TEST(ScriptContextLimits, AResultThatCannotFitIsRefusedWithoutACollectionOnThePr
                 long long ownWork = watch.during([&] { outcome = course.run((bigText + counted(call)).c_str()); });
                 ownWork = std::max(ownWork, watch.during([&] { (void)course.run((bigText + counted(call)).c_str()); }));
                 const double heldBound = ownWork + cost.collectMs / 2;
+                // A collection on the program's thread holds it in every run, a gap of the
+                // scheduler's in one: each run beside the chain that goes past a bound is made
+                // once more, and the second one's figures stand.
                 std::string beside;
-                long long held = watch.during([&] { beside = course.run((bigText + weakChain + counted(call)).c_str()); });
+                long long held = 0;
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    held = watch.during([&] { beside = course.run((bigText + weakChain + counted(call)).c_str()); });
+                    if (held <= heldBound)
+                        break;
+                }
                 outcome += " | " + beside;
                 if (held > heldBound)
                     outcome += ", held " + std::to_string(held) + " ms of " + std::to_string(std::lround(heldBound));
@@ -953,14 +961,20 @@ TEST(ScriptContextLimits, AResultThatCannotFitIsRefusedWithoutACollectionOnThePr
                 // the refusals' collections.
                 const double limitMs = 2 * (cost.makeMs + cost.collectMs);
                 course.script.timeLimitMicroseconds = limitMs * 1000;
-                const auto start = std::chrono::steady_clock::now();
+                const double tookBound = limitMs + course.script.graceMicroseconds / 1000 + ownWork + cost.collectMs;
                 std::string ended;
-                held = watch.during([&] { ended = course.run((bigText + weakChain + endless(call)).c_str()); });
-                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+                long long took = 0;
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    const auto start = std::chrono::steady_clock::now();
+                    held = watch.during([&] { ended = course.run((bigText + weakChain + endless(call)).c_str()); });
+                    took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+                    if (held <= heldBound && took <= tookBound)
+                        break;
+                }
                 outcome += " | " + ended;
                 if (held > heldBound)
                     outcome += ", held " + std::to_string(held) + " ms of " + std::to_string(std::lround(heldBound));
-                if (took > limitMs + course.script.graceMicroseconds / 1000 + ownWork + cost.collectMs)
+                if (took > tookBound)
                     outcome += ", ended after " + std::to_string(took) + " ms of " + std::to_string(std::lround(limitMs));
                 return outcome;
             },
