@@ -370,6 +370,10 @@ SummaryServices App::summaryServices()
     };
     s.openSessionDetail = [this](Lecture &lecture) { openSessionDetail(lecture); };
     s.showSessionDetail = [this] { showSessionDetail(); };
+    s.followDisk = [this] {
+        if (m_course && m_course->sessions.followDisk(m_course->registrations) && m_course->window)
+            m_course->window->FillData();
+    };
     s.sessionDetailShowing = [this] { return ModGeneral::blnSetScoresDisplayed && wSD && !wSD->isClosed(); };
     if (m_hooks.services)
         m_hooks.services(s);

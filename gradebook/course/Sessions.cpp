@@ -271,13 +271,28 @@ void Sessions::forceReload()
     loadSessions();
 }
 
-bool Sessions::followRegistrations(RemoteTranslation &table)
+bool Sessions::followDisk(RemoteTranslation &table)
 {
+    if (loading)
+        return false;
     bool changed = false;
     (void)table.reloadRemotes(&changed);
-    // The instructor program may have written sessions since too (new polls, their remotes).
+    // The instructor program may have written sessions since too (new polls, their remotes)
+    // and started new ones. Sessions left out of the list (unreadable, without data) are not
+    // among the folder's IDs for the rest of the run.
     for (size_t i = 0; i < mLectures.size() && !changed; ++i)
         changed = mLectures[i]->changedOnDisk();
+    if (!changed) {
+        QSet<QString> held;
+        for (const auto &lecture : mLectures)
+            held.insert(fw::caseKey(lecture->lectureID()));
+        for (const QString &id : Lecture::availableIDs(m_context->session)) {
+            if (!held.contains(fw::caseKey(id))) {
+                changed = true;
+                break;
+            }
+        }
+    }
     if (changed)
         forceReload();
     return changed;

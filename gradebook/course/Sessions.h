@@ -54,11 +54,13 @@ public:
     // worker threads while the progress window advances.
     void loadSessions();
     void forceReload();
-    // Reads the registration table again when another program has saved "RemoteID.csv" since
-    // the table read or wrote it, and reloads the sessions when what it holds changed (whose
-    // votes count for whom follows the table), or when a session file is no longer the version
-    // its record holds; true then. A file that cannot be read leaves both as they are.
-    bool followRegistrations(RemoteTranslation &table);
+    // The course as it now stands on disk. Reads the registration table again when another
+    // program has saved "RemoteID.csv" since the table read or wrote it, and reloads the
+    // sessions when what it holds changed (whose votes count for whom follows the table), when a
+    // session file is no longer the version its record holds, or when the instructor program
+    // has written a session the list does not hold yet; true then. A file that cannot be read
+    // leaves both as they are.
+    bool followDisk(RemoteTranslation &table);
     // Re-reads one session of the list in its place; drops it when deleted or empty. A
     // session the list does not hold: nothing happens. The session's new record (none when
     // it was dropped or not held).

@@ -34,11 +34,11 @@ struct RegistrationServices
         if (fillData)
             fillData();
     }
-    // The registration table as it now stands on disk (Sessions::followRegistrations), and
+    // The registration table as it now stands on disk (Sessions::followDisk), and
     // the main window refilled from it when it changed.
     void readRegistrationsAgain() const
     {
-        if (table && sessions && sessions->followRegistrations(*table))
+        if (table && sessions && sessions->followDisk(*table))
             refill();
     }
     // Writes the registration table with the changes made since `before` was taken. When it

@@ -356,6 +356,21 @@ bool winNewSummary::KeyDown(const QString &key)
     return false;
 }
 
+void winNewSummary::Activate()
+{
+    if (!m_activatedBefore) {
+        m_activatedBefore = true;
+        return;
+    }
+    // Not beneath a question or another window's modal run, nor while the grid is being made
+    // (the reload's own progress window hands the activation back when it closes).
+    if (m_following || blnUpdating || fw::ui::ModalHook::runsOpen() > 0 || !m_services.followDisk)
+        return;
+    m_following = true;
+    m_services.followDisk();
+    m_following = false;
+}
+
 void winNewSummary::EnableMenuItems(fw::ui::MenuBar &bar)
 {
     if (fw::ui::MenuItem *help = bar.find(QStringLiteral("mnuHelp"))) {

@@ -69,6 +69,9 @@ struct SummaryServices
     // ---- windows of neighbouring parts ---------------------------------------------------
     std::function<void(Lecture &session)> openSessionDetail; // modal; returns when it closes
     std::function<void()> showSessionDetail;                 // the one already open
+    // Brings the loaded course up to what another program has written since (sessions, the
+    // registration table) and refills the grid when anything changed; unset: nothing.
+    std::function<void()> followDisk;
     std::function<bool()> sessionDetailShowing;
     std::function<void(const QString &remote)> openRemoteEditor;
     std::function<void(const QString &student)> openStudentEditor;
@@ -117,6 +120,9 @@ public:
     QString strTbViewStatus = QStringLiteral("Up");
     const GridModel &model() const { return m_model; }
     const QStringList &sortedStudentID() const { return m_model.sortedStudentID; }
+    // The teacher comes back to the gradebook (from the instructor program, say): the grid
+    // shows the course as it now stands.
+    void Activate() override;
 
     // ---- controls ------------------------------------------------------------------------
     fw::ui::ListBox *lstGrade = nullptr;
@@ -209,6 +215,9 @@ private:
     int m_sortColumn = -1;
     int m_sortDirection = 1;
     std::unique_ptr<UpdateCheck> m_update;
+    // The first activation follows the course's open, which has just read it all.
+    bool m_activatedBefore = false;
+    bool m_following = false;
 };
 
 } // namespace gradebook

@@ -10,7 +10,7 @@ namespace {
 // A sync window works on the registration table as it now stands on disk.
 void readRegistrationsAgain(const WebSyncServices &services)
 {
-    if (services.table && services.sessions && services.sessions->followRegistrations(*services.table)
+    if (services.table && services.sessions && services.sessions->followDisk(*services.table)
         && services.fillData)
         services.fillData();
 }

@@ -158,6 +158,43 @@ TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
+// The instructor program writes a new class while the gradebook is open: the grid shows it once
+// the teacher comes back to the gradebook.
+TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    gradebook::winNewSummary &w = *app.mainWindow();
+    w.Activate(); // the open's own activation
+    ASSERT_EQ(w.lstGrade->columnCount(), 7);
+    const int rows = w.lstFix->listCount();
+
+    const fw::FolderItem data = app.RootFolder.child(QStringLiteral("SessionData"));
+    const QStringList ids = gradebook::Lecture::availableIDs(app.course()->session);
+    ASSERT_FALSE(ids.isEmpty());
+    auto newest = fw::readBytes(data.child(ids.last() + QStringLiteral(".csv")));
+    ASSERT_TRUE(newest.ok());
+    // A new remote answers in the new class.
+    QByteArray bytes = newest.value();
+    const qsizetype lastLine = bytes.lastIndexOf("\n#", bytes.size() - 2);
+    ASSERT_GT(lastLine, 0);
+    QByteArray line = bytes.mid(lastLine + 1);
+    line = "#0000ABAB" + line.mid(line.indexOf(','));
+    ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("L2612301000.csv")), bytes + line).ok());
+    w.Activate();
+    EXPECT_EQ(w.lstGrade->columnCount(), 8);
+    EXPECT_EQ(w.lstFix->listCount(), rows + 1);
+
+    // Nothing new: the grid stays as it is.
+    w.lstFix->setListIndex(0);
+    w.Activate();
+    EXPECT_EQ(w.lstFix->listIndex(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
 // A session file that was not read whole: Set and Close in its Session Summary asks before
 // replacing it, over the summary (which stays in front whatever the answer), with "Keep the
 // File" as the answer Return gives; keeping leaves the file as it is and the summary open.

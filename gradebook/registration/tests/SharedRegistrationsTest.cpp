@@ -63,6 +63,15 @@ TEST_F(SharedRegistrationsTest, AWindowOpensOnTheTableAnotherProgramSaved)
     windows.openDetails(QStringLiteral("S1"));
     EXPECT_EQ(fills, 2);
     EXPECT_TRUE(sessions.participants.contains(remote(3)));
+
+    // And starts a class of its own, which the gradebook has not listed yet.
+    addVotes(QStringLiteral("05"), {remote(4)});
+    windows.openDetails(QStringLiteral("S1"));
+    EXPECT_EQ(fills, 3);
+    EXPECT_EQ(sessions.sessionCount(false), 2);
+    EXPECT_TRUE(sessions.participants.contains(remote(4)));
+    windows.openDetails(QStringLiteral("S1"));
+    EXPECT_EQ(fills, 3);
 }
 
 // Save with the disk refusing the write, then with room: the window stays open with the chosen
