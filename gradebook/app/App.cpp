@@ -285,6 +285,10 @@ bool App::openCourse(bool checkRegistrations)
     c.sessions.loadSessions();
     c.window = fw::ui::Window::create<winNewSummary>(c.sessions, c.reports, summaryServices());
     MenuBar1::instance().attach(c.window.get());
+    c.sessionsWatch = std::make_unique<fw::FolderWatch>(RootFolder.child(QStringLiteral("SessionData")), [this] {
+        if (m_course && m_course->window)
+            m_course->window->followDiskWhenIdle();
+    });
     fillSideServices();
     if (m_hooks.showMainWindow)
         c.window->show();

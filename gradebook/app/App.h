@@ -21,6 +21,7 @@
 #include "common/session/SessionServices.h"
 
 #include "framework/io/FolderItem.h"
+#include "framework/rt/FolderWatch.h"
 #include "framework/rt/NamedMutex.h"
 
 #include <functional>
@@ -70,6 +71,9 @@ public:
         std::unique_ptr<RegistrationWindows> registration;
         // What the web registration sync windows take.
         WebSyncServices webSync;
+        // The sessions' folder, where the other programs write sessions and registrations:
+        // the grid follows them.
+        std::unique_ptr<fw::FolderWatch> sessionsWatch;
     };
 
     explicit App(Hooks hooks);

@@ -55,6 +55,7 @@ struct DuplicateRemoteRow
     QString student;
     QString remotes;
     QString sessionName;
+    bool operator==(const DuplicateRemoteRow &) const = default;
 };
 
 // The teacher's column choices of the generic export.

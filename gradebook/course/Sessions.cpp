@@ -155,6 +155,10 @@ void Sessions::loadSessions()
     m_context->progressText(QStringLiteral("Validating clicker registrations"), QString());
     guard.finish();
     sayUnreadable(*m_context, unreadable);
+    if (m_following)
+        damaged.removeIf([this](const QString &line) { return m_toldDamaged.contains(line); });
+    for (const QString &line : damaged)
+        m_toldDamaged.insert(line);
     sayDamaged(*m_context, damaged);
     warnDuplicateRemotes();
 }
@@ -214,6 +218,9 @@ void Sessions::warnDuplicateRemotes()
         return;
     fillDuplicateRows(lines);
     blnDisplayedDupesWarning = true;
+    if (m_following && m_dupeRows == m_toldDupes)
+        return;
+    m_toldDupes = m_dupeRows;
     if (m_context->ui.showDuplicateRemotes)
         m_context->ui.showDuplicateRemotes(m_dupeRows);
 }
@@ -293,8 +300,11 @@ bool Sessions::followDisk(RemoteTranslation &table)
             }
         }
     }
-    if (changed)
+    if (changed) {
+        m_following = true;
         forceReload();
+        m_following = false;
+    }
     return changed;
 }
 

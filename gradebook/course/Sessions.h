@@ -59,7 +59,8 @@ public:
     // sessions when what it holds changed (whose votes count for whom follows the table), when a
     // session file is no longer the version its record holds, or when the instructor program
     // has written a session the list does not hold yet; true then. A file that cannot be read
-    // leaves both as they are.
+    // leaves both as they are. The reload names no damaged file it named before, and shows the
+    // duplicate-remote warning only when its rows changed.
     bool followDisk(RemoteTranslation &table);
     // Re-reads one session of the list in its place; drops it when deleted or empty. A
     // session the list does not hold: nothing happens. The session's new record (none when
@@ -117,6 +118,11 @@ private:
     QHash<QString, QSet<QString>> m_dupeIndex;
     // The sessions that removals changed since they were read.
     std::vector<const Lecture *> m_changedByRemoval;
+    // While followDisk reloads: what the teacher was told before is not told again (the
+    // damaged files named, the duplicate-remote warning's rows).
+    bool m_following = false;
+    QSet<QString> m_toldDamaged;
+    std::vector<DuplicateRemoteRow> m_toldDupes;
 };
 
 } // namespace gradebook

@@ -362,10 +362,19 @@ void winNewSummary::Activate()
         m_activatedBefore = true;
         return;
     }
-    // Not beneath a question or another window's modal run, nor while the grid is being made
-    // (the reload's own progress window hands the activation back when it closes).
-    if (m_following || blnUpdating || fw::ui::ModalHook::runsOpen() > 0 || !m_services.followDisk)
+    followDiskWhenIdle();
+}
+
+void winNewSummary::followDiskWhenIdle()
+{
+    // Not beneath a question or another window, nor while the grid is being made (the
+    // reload's own progress window hands the activation back when it closes).
+    if (m_following || blnUpdating || fw::ui::ModalHook::runsOpen() > 0 || !m_services.followDisk || !visible())
         return;
+    for (const fw::ui::Window *w : fw::ui::Window::windows()) {
+        if (w != this && w->visible())
+            return;
+    }
     m_following = true;
     m_services.followDisk();
     m_following = false;

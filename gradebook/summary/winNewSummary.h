@@ -123,6 +123,10 @@ public:
     // The teacher comes back to the gradebook (from the instructor program, say): the grid
     // shows the course as it now stands.
     void Activate() override;
+    // Brings the grid up to the course on disk (SummaryServices::followDisk) when the grid is
+    // the only window of the program shown and nothing is asked or being made: another window
+    // may hold the sessions the reload replaces. Otherwise it waits for the next activation.
+    void followDiskWhenIdle();
 
     // ---- controls ------------------------------------------------------------------------
     fw::ui::ListBox *lstGrade = nullptr;

@@ -24,6 +24,7 @@
 #include "framework/testing/SystemReason.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cerrno>
 
@@ -164,6 +165,7 @@ TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
 {
     ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
     App::Hooks h = hooks();
+    h.showMainWindow = true;
     h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
     App app(h);
     ASSERT_TRUE(app.Event_Open());
@@ -192,6 +194,27 @@ TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
     w.lstFix->setListIndex(0);
     w.Activate();
     EXPECT_EQ(w.lstFix->listIndex(), 0);
+
+    // The next class, while the teacher looks at the grid: it follows without an activation.
+    const auto waitForColumns = [&w](int columns, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (w.lstGrade->columnCount() != columns && t.elapsed() < ms)
+            fw::doEvents(10);
+        return w.lstGrade->columnCount();
+    };
+    ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("L2612311000.csv")), bytes).ok());
+    EXPECT_EQ(waitForColumns(9), 9);
+
+    // With another window of the program shown (it may hold the sessions), the grid waits
+    // for the teacher to come back to it.
+    auto help = fw::ui::Window::create<fw::ui::Window>();
+    help->show();
+    ASSERT_TRUE(fw::writeBytes(data.child(QStringLiteral("L2701011000.csv")), bytes).ok());
+    EXPECT_EQ(waitForColumns(10, 1500), 9);
+    help->close();
+    w.Activate();
+    EXPECT_EQ(w.lstGrade->columnCount(), 10);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 

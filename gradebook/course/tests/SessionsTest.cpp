@@ -269,6 +269,19 @@ TEST_F(SessionsTest, DamagedSessionFilesAreNamedKeptInPlaceAndNotSavedOver)
         EXPECT_EQ(fw::readBytes(sessionData().child(damagedFile)).value(), k.bytes);
         EXPECT_TRUE(sessions.session(1)->damagedFile());
     }
+    // A class the instructor program writes meanwhile: following it names the damaged file no
+    // more.
+    ASSERT_TRUE(fw::writeBytes(sessionData().child(damagedFile), cases[0].bytes).ok());
+    messages.clear();
+    sessions.forceReload();
+    ASSERT_EQ(messages.size(), 1);
+    addSession(QStringLiteral("L2403071000"), QStringLiteral("Quiz"), {oneQuestion({{remote(4), QStringLiteral("A")}})});
+    RemoteTranslation table(RemoteTranslation::Environment{[this] { return sessionData().child(QStringLiteral("RemoteID.csv")).path(); }, [] { return false; }, {}, {}});
+    ASSERT_TRUE(sessions.followDisk(table));
+    EXPECT_EQ(sessions.sessionCount(false), 4);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(sessions.session(1)->damagedFile());
+
     // With the teacher's say the record replaces the file, once asked.
     int asked = 0;
     sessionContext.replaceDamagedFile = [&](const QString &, const QString &) { return ++asked > 0; };
@@ -330,7 +343,7 @@ TEST_F(SessionsTest, DisplayNamesNumberRepeatsInListOrder)
     }
 }
 
-TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFill)
+TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFillAndOnlyNewOnesWhenFollowingTheDisk)
 {
     registration.add(gradebooktest::remote(1), QStringLiteral("S1"));
     registration.add(gradebooktest::remote(2), QStringLiteral("S1"));
@@ -346,6 +359,8 @@ TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFill)
     const auto normal = sessions.makeLecture;
     sessions.makeLecture = [&](session::SessionContext &c, const QString &id) {
         std::unique_ptr<gradebook::Lecture> lecture = normal(c, id);
+        if (id == QStringLiteral("L2403061000"))
+            return lecture;
         lecture->multipleDaviderInfo = id == QStringLiteral("L2403041000")
             ? QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2)}
             : QStringList{QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(2), QStringLiteral("S1\t") + gradebooktest::remote(1) + QLatin1Char(',') + gradebooktest::remote(3),
@@ -373,6 +388,21 @@ TEST_F(SessionsTest, DuplicateRemoteWarningRowsOncePerGridFill)
     sessions.blnDisplayedDupesWarning = false;
     sessions.forceReload();
     EXPECT_EQ(dupeWarnings, 2);
+
+    // The instructor program writes a class: the course follows it without the same warning
+    // again, and warns once more only when the duplicates changed.
+    RemoteTranslation table(RemoteTranslation::Environment{[this] { return sessionData().child(QStringLiteral("RemoteID.csv")).path(); }, [] { return false; }, {}, {}});
+    addSession(QStringLiteral("L2403061000"), QStringLiteral("Three"),
+               {oneQuestion({{gradebooktest::remote(3), QStringLiteral("A")}})});
+    sessions.blnDisplayedDupesWarning = false;
+    ASSERT_TRUE(sessions.followDisk(table));
+    EXPECT_EQ(sessions.sessionCount(false), 3);
+    EXPECT_EQ(dupeWarnings, 2);
+    EXPECT_FALSE(sessions.followDisk(table)); // nothing new
+    addSession(QStringLiteral("L2403071000"), QStringLiteral("Four"), {oneQuestion(twoRemotes)});
+    sessions.blnDisplayedDupesWarning = false;
+    ASSERT_TRUE(sessions.followDisk(table));
+    EXPECT_EQ(dupeWarnings, 3);
 }
 
 TEST_F(SessionsTest, ReloadSessionDropsDeletedAndIgnoresStrangers)
