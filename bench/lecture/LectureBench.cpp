@@ -81,6 +81,21 @@ void BM_PlainDurableWrite(benchmark::State &state)
 }
 BENCHMARK(BM_PlainDurableWrite)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same yardstick for every byte the save writes: the file and its backup copy.
+void BM_PlainDurableWriteWithBackup(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    const QByteArray bytes = lecture->sessionText(QString(), QString()).toUtf8();
+    const std::string path = (course.dir.path() + QStringLiteral("/plain")).toStdString();
+    for (auto _ : state) {
+        if (!sessionbench::plainDurableWrite(path + ".csv", bytes) || !sessionbench::plainDurableWrite(path + ".raw", bytes))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size() * 2);
+}
+BENCHMARK(BM_PlainDurableWriteWithBackup)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Yardstick of the read: the same text's bytes split into lines and comma cells.
 void BM_PlainSplit(benchmark::State &state)
 {
