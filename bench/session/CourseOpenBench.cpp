@@ -198,6 +198,26 @@ void BM_OpenCourse(benchmark::State &state)
     openCourse(state, 1);
 }
 
+// The open course brought up to the disk when nothing changed (each return of the teacher to
+// the grid): every session file and the registration table read and their digests compared.
+void BM_FollowUnchangedCourse(benchmark::State &state)
+{
+    Course &course = courseOf(int(state.range(0)), int(state.range(1)));
+    gradebook::GradebookContext gradebook(course.context);
+    gradebook.roster = &course.roster;
+    gradebook::Sessions sessions(gradebook);
+    sessions.loadSessions();
+    const QString remotes =
+        session::LectureCore::lectureLogsFolder(course.context).child(QStringLiteral("RemoteID.csv")).path();
+    RemoteTranslation table(RemoteTranslation::Environment{[remotes] { return remotes; }, [] { return false; }, {}, {}});
+    (void)table.loadRemotes();
+    for (auto _ : state) {
+        if (sessions.followDisk(table))
+            state.SkipWithError("the unchanged course was reloaded");
+    }
+    state.SetBytesProcessed(state.iterations() * course.bytes);
+}
+
 // Reading only, for the share of the open that reading takes.
 void BM_ReadCourse(benchmark::State &state)
 {
@@ -354,6 +374,12 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(3);
+    }
+    for (const auto &[students, sessions] : sizes) {
+        benchmark::RegisterBenchmark("BM_FollowUnchangedCourse", BM_FollowUnchangedCourse)
+            ->Args({students, sessions})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     for (const auto &[students, sessions] : sizes) {
         benchmark::RegisterBenchmark("BM_OpenCourse", BM_OpenCourse)
