@@ -6,11 +6,13 @@
 #include "framework/testing/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -35,14 +37,20 @@ void pumpFor(int ms)
 TEST(FolderWatch, ABurstOfSavesIsOneCallAndLaterSavesCallAgain)
 {
     fw::testing::TempDir dir;
-    const fw::FolderItem folder(dir.path());
-    int calls = 0;
-    fw::FolderWatch watch(folder, [&] { ++calls; }, 100);
-    ASSERT_TRUE(watch.watching());
+    // The saves' new files are made beforehand, so that the burst (their renames into the
+    // folder) lasts far less than one quiet spell even on a loaded machine.
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(fw::writeBytes(folder.child(QStringLiteral("L1.csv")), QByteArray::number(i)).ok());
+        dir.write(QStringLiteral("made/%1").arg(i), QByteArray::number(i));
+    const fw::FolderItem folder(dir.file(QStringLiteral("watched")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    int calls = 0;
+    fw::FolderWatch watch(folder, [&] { ++calls; }, 1000);
+    ASSERT_TRUE(watch.watching());
+    const QByteArray target = folder.child(QStringLiteral("L1.csv")).path().toLocal8Bit();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(std::rename(dir.file(QStringLiteral("made/%1").arg(i)).toLocal8Bit().constData(), target.constData()), 0);
     EXPECT_TRUE(pumpUntil([&] { return calls > 0; }, 20000));
-    pumpFor(400);
+    pumpFor(1500);
     EXPECT_EQ(calls, 1);
 
     ASSERT_TRUE(fw::writeBytes(folder.child(QStringLiteral("L2.csv")), "x").ok());
