@@ -329,6 +329,10 @@ private:
     // Writes the record's session file (and backup copy), which the record then holds;
     // false, and said, when it failed.
     bool writeSessionFile(QByteArray &written);
+    // Whether this record holds a change that the instructor program would write back from its
+    // own copy (votes removed, a loan changed, the session marked deleted) while that
+    // session's class is open there; the refusal is then to be told.
+    bool refusedWhileClassOpen();
     // Save's course over a file that another program changed since it was read.
     bool saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source);
     // Applies what was changed here since the file was read (`since`, now `now`) to another

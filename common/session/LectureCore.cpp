@@ -63,7 +63,11 @@ QString LectureCore::lectureID()
 
 fw::Date LectureCore::lectureDate()
 {
-    const QString id = lectureID();
+    return dateOfID(lectureID());
+}
+
+fw::Date LectureCore::dateOfID(const QString &id)
+{
     return fw::Date(2000 + idField(id, 2), idField(id, 4), idField(id, 6), idField(id, 8),
                     idField(id, 10), 0);
 }

@@ -39,6 +39,8 @@ public:
     QString lectureID();
     // The date and time held in the ID (to the minute).
     fw::Date lectureDate();
+    // The date a session ID stands for (characters 2 to 11: year, month, day, hour, minute).
+    static fw::Date dateOfID(const QString &id);
     // The session's own name, or its date in the short form with a two-digit year.
     QString lectureName();
     // Stores the name without commas (it goes into a comma-separated line).

@@ -5,6 +5,7 @@
 #include "common/session/WebAnswering.h"
 
 #include "common/base/CourseFileLock.h"
+#include "common/base/DateUtils.h"
 #include "common/roster/DaviderChecksum.h"
 
 #include "framework/core/Number.h"
@@ -370,6 +371,12 @@ QString Lecture::sessionText()
 
 bool Lecture::Save()
 {
+    // A change that the instructor program would write back from its own copy is not made
+    // while that session's class is open there, whatever this record's copy of the file.
+    if (refusedWhileClassOpen()) {
+        context().message(std::exchange(m_untold, QString()));
+        return false;
+    }
     // A file that was not read whole holds more than this record: it is replaced only with
     // the teacher's say, asked once per record.
     if (damagedFile()) {
@@ -389,7 +396,10 @@ bool Lecture::Save()
         // other ID, and that file goes once the new one is written).
         const fw::FolderItem source = fileRead();
         const fw::FileNow now = fw::readFileNow(source);
-        if (now.changedFrom(m_fileVersion)) {
+        // (Asked again under the lock: the class may have started meanwhile.)
+        if (refusedWhileClassOpen()) {
+            saved = false;
+        } else if (now.changedFrom(m_fileVersion)) {
             saved = saveOverChanged(now, source);
         } else {
             QByteArray bytes;
@@ -541,6 +551,24 @@ bool Lecture::applyEdits(Lecture &fresh, const Edits &since, const Edits &now, Q
     return true;
 }
 
+bool Lecture::refusedWhileClassOpen()
+{
+    const bool deleting = !m_fileID.isEmpty() && m_fileID != mLectureID;
+    const std::vector<std::pair<QString, QString>> loansRead = m_savedEdits ? m_savedEdits->loans : Edits{}.loans;
+    if (!deleting && m_removedRemotes.isEmpty() && loanRemotes.entries() == loansRead)
+        return false;
+    const QString fileID = fileReadID();
+    if (!session::ClassInProgress::isOpenElsewhere(lectureLogsFolder(context()), fileID))
+        return false;
+    // Named as the teacher knows the session: a session being marked deleted has its new ID
+    // already, which names no date.
+    const QString name = hasName() ? storedName() : DateUtils::veryShortDate(dateOfID(fileID));
+    m_untold = QStringLiteral("Session ") + name + QStringLiteral(" (") + fileID + QStringLiteral(".csv")
+               + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
+               + QStringLiteral("\n\nMake this change again once the class has ended.");
+    return true;
+}
+
 bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &source)
 {
     const bool deleting = !m_fileID.isEmpty() && m_fileID != mLectureID;
@@ -552,13 +580,6 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
         return true;
 
     const QString fileID = fileReadID();
-    if ((deleting || !m_removedRemotes.isEmpty() || mine.loans != since.loans)
-        && session::ClassInProgress::isOpenElsewhere(lectureLogsFolder(context()), fileID)) {
-        m_untold = QStringLiteral("Session ") + lectureName() + QStringLiteral(" (") + source.name()
-                   + QStringLiteral(") is in use by a class in progress in Vottle: it was left as it is.")
-                   + QStringLiteral("\n\nMake this change again once the class has ended.");
-        return false;
-    }
     // A session file that another program removed is written from this record, as before.
     if (!now.exists()) {
         QByteArray bytes;

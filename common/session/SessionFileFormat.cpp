@@ -348,8 +348,12 @@ HeadingEdits readHeadingEdits(QByteArrayView bytes, const CSV::CsvDialect &diale
         HeadingEdits::Question &q = edits.questions[size_t(i)];
         const QStringList parts = fw::splitExact(cellText(headers.view(column(i, 0)).trimmed()), QStringLiteral("|"));
         q.title = fw::trim(parts.value(0));
-        for (qsizetype t = 1; t < parts.size(); ++t)
-            q.deleted = q.deleted || fw::equals(fw::trim(parts.at(t)), QStringLiteral("YY"));
+        for (qsizetype t = 1; t < parts.size(); ++t) {
+            const QString part = fw::trim(parts.at(t));
+            q.deleted = q.deleted || fw::equals(part, QStringLiteral("YY"));
+            if (fw::isNumeric(part))
+                q.sigChars = fw::toInt32(fw::val(part));
+        }
         q.correct = cellText(corrects.view(column(i, 0)).trimmed());
         if (fw::startsWith(q.correct, QStringLiteral("Deleted_"))) {
             q.deleted = true;

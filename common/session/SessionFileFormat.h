@@ -199,8 +199,8 @@ struct ScoringValues
 ScoringValues readScoringLine(const QStringList &cells);
 
 // What the programs edit of a session after its polls were run, as a file holds it: the
-// scoring line's values and, per question, its title, its deleted mark, its accepted answers
-// and the points each answer label's "Response" line gives it. Read from the heading lines
+// scoring line's values and, per question, its title, its deleted mark, its significant
+// characters, its accepted answers and the points each answer label's "Response" line gives it. Read from the heading lines
 // alone (the remotes' lines are not decoded), so that a program can tell cheaply which of
 // these another program changed in the file since it last read or wrote it.
 struct HeadingEdits
@@ -209,6 +209,7 @@ struct HeadingEdits
     {
         QString title;   // the header's first part, trimmed
         bool deleted = false;
+        std::optional<int> sigChars; // the header's number part (significant characters)
         QString correct; // the accepted-answers cell, trimmed, without a deleted mark
         QString start;   // the start time's cell: which poll this is
         std::map<QString, double> points; // upper-cased trimmed label -> the points cell

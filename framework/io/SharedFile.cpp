@@ -7,9 +7,11 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -90,6 +92,27 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 } // namespace
 
+namespace {
+
+// The deadline of the thread's shared wait, while one lives.
+thread_local std::optional<std::chrono::steady_clock::time_point> t_sharedDeadline;
+
+} // namespace
+
+FolderLock::SharedWait::SharedWait(std::chrono::milliseconds wait)
+{
+    if (t_sharedDeadline)
+        return;
+    t_sharedDeadline = std::chrono::steady_clock::now() + wait;
+    m_outer = true;
+}
+
+FolderLock::SharedWait::~SharedWait()
+{
+    if (m_outer)
+        t_sharedDeadline.reset();
+}
+
 FolderLock::FolderLock(const FolderItem &folder, std::chrono::milliseconds wait)
 {
     if (folder.isNull()) {
@@ -98,7 +121,9 @@ FolderLock::FolderLock(const FolderItem &folder, std::chrono::milliseconds wait)
     }
     m_key = lockKey(folder);
     const QByteArray lockPath = nativePath(m_key + QLatin1Char('/') + QLatin1String(kLockFileName));
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    if (t_sharedDeadline)
+        deadline = std::min(deadline, *t_sharedDeadline);
     const std::thread::id me = std::this_thread::get_id();
     for (;;) {
         bool ownedElsewhere = false;

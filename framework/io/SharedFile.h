@@ -77,6 +77,22 @@ public:
     // Why the lock is not held (success while it is).
     const IoStatus &status() const { return m_status; }
 
+    // While one lives, the locks taken on its thread share one wait: each waits at most until
+    // its deadline (the first one's wait from when it began), so a save of many files waits
+    // for a lock held elsewhere at most once in all, and not once per file. An inner one
+    // keeps the outer deadline.
+    class SharedWait
+    {
+    public:
+        explicit SharedWait(std::chrono::milliseconds wait = kDefaultWait);
+        ~SharedWait();
+        SharedWait(const SharedWait &) = delete;
+        SharedWait &operator=(const SharedWait &) = delete;
+
+    private:
+        bool m_outer = false;
+    };
+
 private:
     QString m_key;
     bool m_held = false;

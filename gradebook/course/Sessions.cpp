@@ -5,6 +5,7 @@
 #include "framework/core/HeapPages.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
+#include "framework/io/SharedFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -499,6 +500,8 @@ void Sessions::save(bool cancellable)
     if (cancellable && m_context->ui.progressCancellable)
         m_context->ui.progressCancellable();
     m_context->progressShow();
+    // A lock another program holds is waited for once for all the files, not once per file.
+    const fw::FolderLock::SharedWait wait;
     const int n = int(mLectures.size());
     for (int i = 0; i < n; ++i) {
         m_context->progressValue(QStringLiteral("Saving Session"), i + 1, n);

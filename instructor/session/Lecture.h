@@ -212,13 +212,48 @@ private:
     //
     // The gradebook may edit a session while its class runs here. A save writes this record's
     // polls and votes; where the file on disk is no longer the version last read or written
-    // here, the questions' titles, deleted marks and scoring and the session's scoring and name
-    // that the other program changed in it since are taken into the record first, so that the
-    // save keeps them.
+    // here, the questions' titles, deleted marks, significant characters and scoring and the
+    // session's scoring and name that the other program changed in it since are taken into
+    // the record first, so that the save keeps them. A field is compared by what it means
+    // (a points cell left blank is 0, an accepted answer without points of its own is worth
+    // the course's correct-answer points), so a question the other program wrote back
+    // unchanged is no edit; and a field changed here since the last save keeps this record's
+    // value, also where the other program changed it too.
     void takeEditsFromFile(const QByteArray &bytes);
     void sessionFileRead(const QByteArray &bytes) override;
     // The edits as the file was last read or written (none: neither yet).
     std::optional<session::SessionFile::HeadingEdits> m_savedEdits;
+    // What this record held of those fields when the file was last read or written.
+    struct OwnEdits
+    {
+        struct Question
+        {
+            QString start; // the poll's start time: which poll this is
+            QString title;
+            bool deleted = false;
+            std::int32_t sigChars = 0;
+            std::int32_t correct = 0;
+            std::vector<double> points;
+            QStringList accepted;
+            std::vector<double> acceptedPoints;
+            bool sameScoring(const Question &o) const
+            {
+                return correct == o.correct && points == o.points && accepted == o.accepted
+                       && acceptedPoints == o.acceptedPoints;
+            }
+        };
+        std::vector<Question> questions;
+        double performance = -1;
+        double participation = 0;
+        int minParticipation = -1;
+        int minCorrect = 0;
+        QString name;
+    };
+    OwnEdits ownEdits() const;
+    static OwnEdits::Question ownEdits(const PollData &p);
+    std::optional<OwnEdits> m_savedOwn;
+    // Notes the file's bytes and this record as the version last read or written.
+    void noteFileVersion(const QByteArray &bytes);
     // Held from the first save (or resume) of the class until the record goes.
     std::unique_ptr<session::ClassInProgress> m_inClass;
 

@@ -571,7 +571,7 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
             return status;
         }
         m_fileVersion = fw::FileVersion::of(bytes);
-        m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+        noteFileVersion(bytes);
         savedPollCount = pollCount();
         backup(bytes);
     }
@@ -590,19 +590,125 @@ void Lecture::markInClass()
 
 void Lecture::sessionFileRead(const QByteArray &bytes)
 {
-    m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+    noteFileVersion(bytes);
 }
+
+void Lecture::noteFileVersion(const QByteArray &bytes)
+{
+    m_savedEdits = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+    m_savedOwn = ownEdits();
+}
+
+Lecture::OwnEdits::Question Lecture::ownEdits(const PollData &p)
+{
+    return {SF::timeOfDayText(p.StartDate), fw::trim(p.Name), p.Deleted, p.SignificantDigits, p.correctAnswer(),
+            p.Points, p.CorrectAnswersV2, p.CorrectAnswersV2Points};
+}
+
+Lecture::OwnEdits Lecture::ownEdits() const
+{
+    OwnEdits own;
+    own.questions.reserve(polls.size());
+    for (const auto &p : polls)
+        own.questions.push_back(ownEdits(*p));
+    own.performance = maximumPerformancePoints();
+    own.participation = participationPoints;
+    own.minParticipation = mMinParticipation;
+    own.minCorrect = minimumCorrect;
+    own.name = mLectureName;
+    return own;
+}
+
+namespace {
+
+// What a question's scoring cells mean to this program: the correct choice and each choice's
+// score, or the accepted answers (upper case) and each one's score. Blank cells and cells
+// written another way that score the same mean the same.
+struct ScoringMeaning
+{
+    std::int32_t correct = 0;
+    QStringList accepted;
+    std::vector<double> scores;
+    bool operator==(const ScoringMeaning &) const = default;
+};
+
+struct CoursePoints
+{
+    double any = 0;     // what any answer scores
+    double correct = 0; // what a correct answer scores above that, unless it has points of its own
+    // What an accepted answer without points of its own scores.
+    double general() const { return correct > 0 ? correct + any : any; }
+};
+
+std::optional<double> pointsCell(const SF::HeadingEdits::Question &q, const QString &label)
+{
+    const auto at = q.points.find(fw::upper(fw::trim(label)));
+    if (at == q.points.end())
+        return std::nullopt;
+    return at->second;
+}
+
+ScoringMeaning scoringMeaning(const SF::HeadingEdits::Question &q, bool multipleChoice, const CoursePoints &course)
+{
+    ScoringMeaning m;
+    if (multipleChoice) {
+        m.correct = MoreStringStuff::VoteNumber(q.correct, kLabels);
+        for (int choice = 1; choice <= 5; ++choice) {
+            const double cell = pointsCell(q, MoreStringStuff::VoteLabel(choice, kLabels)).value_or(0);
+            m.scores.push_back(cell > course.any ? cell : course.any);
+        }
+        return m;
+    }
+    for (const QString &part : fw::splitExact(q.correct, QStringLiteral("|"))) {
+        const QString answer = fw::trim(part);
+        if (answer.isEmpty())
+            continue;
+        m.accepted.append(fw::upper(answer));
+        const std::optional<double> cell = pointsCell(q, answer);
+        m.scores.push_back(cell && *cell - course.any > 0 ? *cell : course.general());
+    }
+    return m;
+}
+
+// Puts a question's scoring as the file holds it into the poll.
+void takeScoring(PollData &p, const SF::HeadingEdits::Question &q, const CoursePoints &course)
+{
+    if (p.isMultipleChoice()) {
+        const ScoringMeaning m = scoringMeaning(q, true, course);
+        p.setCorrectAnswer(m.correct);
+        // The file's points as they stand, also the correct choice's (no course default added).
+        for (int choice = 1; choice <= 5; ++choice) {
+            const double score = m.scores[size_t(choice - 1)];
+            p.Points[size_t(choice)] = score > course.any ? score - course.any : 0;
+        }
+    } else {
+        p.CorrectAnswersV2.clear();
+        p.CorrectAnswersV2Points.clear();
+        takeCorrectCell(p, q.correct);
+        for (qsizetype k = 0; k < p.CorrectAnswersV2.size(); ++k) {
+            const std::optional<double> cell = pointsCell(q, p.CorrectAnswersV2.at(k));
+            // Points that score as the course's default stay the default.
+            if (cell && *cell - course.any > 0 && *cell != course.general())
+                p.CorrectAnswersV2Points[size_t(k)] = *cell - course.any;
+        }
+    }
+    p.resetScores();
+}
+
+} // namespace
 
 void Lecture::takeEditsFromFile(const QByteArray &bytes)
 {
     // A file never read or written here gives nothing to compare with.
-    if (!m_savedEdits)
+    if (!m_savedEdits || !m_savedOwn)
         return;
     const SF::HeadingEdits theirs = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
     const SF::HeadingEdits &before = *m_savedEdits;
+    const OwnEdits &ownBefore = *m_savedOwn;
+    const CoursePoints course{PerformanceAnyChoice, icontext().correctChoicePoints()};
     // The poll a question of the file is: the one in its place with its start time, else the
     // only other one with it (polls taken out of the list since, such as demographic ones,
-    // move the later ones up).
+    // move the later ones up). The same for what this record held of it.
     const auto pollStartedAt = [this](size_t place, const QString &start) -> PollData * {
         if (place < polls.size() && SF::timeOfDayText(polls[place]->StartDate) == start)
             return polls[place].get();
@@ -616,6 +722,19 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         }
         return found;
     };
+    const auto heldAt = [&ownBefore](size_t place, const QString &start) -> const OwnEdits::Question * {
+        if (place < ownBefore.questions.size() && ownBefore.questions[place].start == start)
+            return &ownBefore.questions[place];
+        const OwnEdits::Question *found = nullptr;
+        for (const OwnEdits::Question &q : ownBefore.questions) {
+            if (q.start != start)
+                continue;
+            if (found)
+                return nullptr;
+            found = &q;
+        }
+        return found;
+    };
     const size_t n = std::min(theirs.questions.size(), before.questions.size());
     for (size_t i = 0; i < n; ++i) {
         const SF::HeadingEdits::Question &t = theirs.questions[i];
@@ -623,47 +742,34 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         if (t == b || t.start != b.start) // unchanged, or another poll in this place
             continue;
         PollData *found = pollStartedAt(i, b.start);
-        if (!found)
+        const OwnEdits::Question *held = heldAt(i, b.start);
+        if (!found || !held)
             continue;
         PollData &p = *found;
-        if (t.title != b.title)
+        const OwnEdits::Question mine = ownEdits(p);
+        // A field taken from the file: the other program changed it there, and it is as this
+        // record last wrote or read it.
+        if (t.title != b.title && mine.title == held->title)
             p.Name = t.title;
-        if (t.deleted != b.deleted)
+        if (t.deleted != b.deleted && mine.deleted == held->deleted)
             p.Deleted = t.deleted;
-        if (t.sameScoring(b))
-            continue;
-        // As the reader takes in the accepted answers and then the "Response" lines' points.
-        if (p.isMultipleChoice()) {
-            std::fill(p.Points.begin(), p.Points.end(), 0.0);
-            takeCorrectCell(p, t.correct);
-            for (int choice = 1; choice <= 5; ++choice) {
-                const auto at = t.points.find(fw::upper(MoreStringStuff::VoteLabel(choice, kLabels)));
-                if (at != t.points.end() && p.Points[size_t(choice)] == 0)
-                    p.Points[size_t(choice)] = at->second - PerformanceAnyChoice;
-            }
-        } else {
-            p.CorrectAnswersV2.clear();
-            p.CorrectAnswersV2Points.clear();
-            takeCorrectCell(p, t.correct);
-            for (qsizetype k = 0; k < p.CorrectAnswersV2.size(); ++k) {
-                const auto at = t.points.find(fw::upper(fw::trim(p.CorrectAnswersV2.at(k))));
-                if (at != t.points.end())
-                    p.CorrectAnswersV2Points[size_t(k)] = at->second - PerformanceAnyChoice;
-            }
-        }
-        p.resetScores();
+        if (t.sigChars != b.sigChars && t.sigChars && mine.sigChars == held->sigChars)
+            p.significantchars = p.SignificantDigits = *t.sigChars;
+        const bool multiple = p.isMultipleChoice();
+        if (scoringMeaning(t, multiple, course) != scoringMeaning(b, multiple, course) && mine.sameScoring(*held))
+            takeScoring(p, t, course);
     }
     const SF::ScoringValues &ts = theirs.scoring;
     const SF::ScoringValues &bs = before.scoring;
-    if (ts.performance != bs.performance && ts.performance)
+    if (ts.performance != bs.performance && ts.performance && maximumPerformancePoints() == ownBefore.performance)
         setMaximumPerformancePoints(*ts.performance);
-    if (ts.participation != bs.participation && ts.participation)
+    if (ts.participation != bs.participation && ts.participation && participationPoints == ownBefore.participation)
         participationPoints = *ts.participation;
-    if (ts.minReply != bs.minReply && ts.minReply)
+    if (ts.minReply != bs.minReply && ts.minReply && mMinParticipation == ownBefore.minParticipation)
         setMinimumParticipation(*ts.minReply);
-    if (ts.minCorrect != bs.minCorrect && ts.minCorrect)
+    if (ts.minCorrect != bs.minCorrect && ts.minCorrect && minimumCorrect == ownBefore.minCorrect)
         minimumCorrect = *ts.minCorrect;
-    if (ts.name != bs.name && ts.name)
+    if (ts.name != bs.name && ts.name && mLectureName == ownBefore.name)
         setLectureName(*ts.name);
 }
 

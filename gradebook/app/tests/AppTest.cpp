@@ -218,6 +218,37 @@ TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
+// Delete Session: once the teacher says yes, the session's column leaves the grid, as a fresh
+// start on the same files shows it.
+TEST_F(AppTest, ADeletedSessionLeavesTheGrid)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    App::Hooks h = hooks();
+    h.showMainWindow = true;
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    gradebook::winNewSummary &w = *app.mainWindow();
+    w.Activate();
+    const int columns = w.lstGrade->columnCount();
+    const QString deleted = w.lstGrade->heading(3); // the first session's column
+    fw::ui::ModalHook::install([&](fw::ui::ModalRun &run) {
+        if (auto *detail = dynamic_cast<gradebook::sessionwindow::frmSessionDetail *>(run.window)) {
+            detail->cmdDeleteSession->push();
+            return;
+        }
+        EXPECT_TRUE(run.press(QStringLiteral("Yes"))) << run.message.toStdString();
+    });
+    app.openSessionDetail(*app.course()->sessions.session(0));
+    fw::ui::ModalHook::uninstall();
+    EXPECT_EQ(w.lstGrade->columnCount(), columns - 1);
+    for (int c = 0; c < w.lstGrade->columnCount(); ++c)
+        EXPECT_NE(w.lstGrade->heading(c), deleted);
+    w.Activate();
+    EXPECT_EQ(w.lstGrade->columnCount(), columns - 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
 // A session file that was not read whole: Set and Close in its Session Summary asks before
 // replacing it, over the summary (which stays in front whatever the answer), with "Keep the
 // File" as the answer Return gives; keeping leaves the file as it is and the summary open.

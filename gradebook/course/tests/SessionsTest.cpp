@@ -6,6 +6,12 @@
 
 #include "framework/io/FileData.h"
 #include "framework/io/IoFault.h"
+#include "framework/io/SharedFile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 using gradebooktest::CourseTest;
 using gradebooktest::Question;
@@ -470,3 +476,54 @@ TEST_F(SessionsTest, StrayPicturesMoveIntoImagesAndNoneIsLost)
 }
 
 } // namespace
+
+// The course's save lock held by another program (a stalled save) for longer than a save
+// waits: saving every session of the course waits for it once in all, not once per file, and
+// the saves go on without it.
+TEST_F(SessionsTest, SavingManySessionsWaitsForALockHeldElsewhereOnceInAll)
+{
+    constexpr int kSessions = 4;
+    for (int i = 0; i < kSessions; ++i)
+        addSession(QStringLiteral("L24030") + QString::number(i + 1) + QStringLiteral("1000"), QStringLiteral("S"),
+                   {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    sessions.loadSessions();
+    ASSERT_EQ(sessions.sessionCount(false), kSessions);
+    for (auto &lecture : sessions.mLectures)
+        lecture->setLectureName(QStringLiteral("Renamed"));
+
+    int held[2];
+    int release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(held[0]);
+        close(release[1]);
+        const fw::FolderLock lock(root(), std::chrono::milliseconds(0));
+        const char c = lock.isHeld() ? 'y' : 'n';
+        (void)!write(held[1], &c, 1);
+        char done = 0;
+        (void)!read(release[0], &done, 1); // until the test closes its end
+        _exit(0);
+    }
+    close(held[1]);
+    close(release[0]);
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    close(held[0]);
+    ASSERT_EQ(c, 'y');
+
+    const auto started = std::chrono::steady_clock::now();
+    sessions.save();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    // One wait is the lock's bound; a wait per file would be four of them.
+    EXPECT_LT(waited, 2 * fw::FolderLock::kDefaultWait);
+    sessions.forceReload();
+    for (auto &lecture : sessions.mLectures)
+        EXPECT_EQ(lecture->lectureName(), QStringLiteral("Renamed"));
+}

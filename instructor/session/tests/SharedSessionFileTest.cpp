@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,210 @@ TEST_F(SharedSessionFileTest, AChangeToAQuestionNoLongerInTheFileWritesNothing)
     const QString &said = gradebookMessages.at(0);
     EXPECT_TRUE(said.contains(sessionFile().absolutePath())) << said.toStdString();
     EXPECT_TRUE(said.contains("make the change again")) << said.toStdString();
+}
+
+// Every heading field that the gradebook's session window edits, both ways. Changed by the
+// gradebook between two saves of the class, the field is taken into the instructor's record
+// (and so kept in the file at its next saves). Written back unchanged by the gradebook (which
+// writes some cells its own way: blank points for 0, the points a typed answer scores) while
+// the instructor program changed it, the instructor's value stands, as it does where both
+// programs changed it.
+TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWrittenBackUnchangedIsNoEdit)
+{
+    using Edit = std::function<void(gradebook::Lecture &)>;
+    using Own = std::function<void(Lecture &)>;
+    using Value = std::function<QString(Lecture &)>;
+    const auto choices = [](int poll) {
+        return Value([poll](Lecture &l) {
+            const instructor::PollData &p = *l.poll(poll);
+            QString text = QStringLiteral("correct=") + QString::number(p.correctAnswer());
+            for (int c = 1; c <= 5; ++c)
+                text += QLatin1Char(' ') + QString::number(p.scoreForVote(c));
+            return text;
+        });
+    };
+    const Value typed = [](Lecture &l) {
+        const instructor::PollData &p = *l.poll(2);
+        return p.CorrectAnswersV2.join('|') + QStringLiteral(" PARIS=") + QString::number(p.scoreForVoteV2("PARIS"))
+               + QStringLiteral(" LUTETIA=") + QString::number(p.scoreForVoteV2("LUTETIA"));
+    };
+    struct Field
+    {
+        const char *name;
+        Edit inGradebook;
+        QString gradebookValue;
+        Own inInstructor;
+        QString instructorValue;
+        Value value;
+    };
+    const std::vector<Field> fields = {
+        {"question title", [](gradebook::Lecture &s) { s.poll(0)->Name = "Renamed"; }, "Renamed",
+         [](Lecture &l) { l.poll(0)->Name = "Retitled"; }, "Retitled", [](Lecture &l) { return l.poll(0)->Name; }},
+        {"deleted mark", [](gradebook::Lecture &s) { s.poll(1)->Deleted = true; }, "1",
+         [](Lecture &l) { l.poll(1)->Deleted = true; }, "1",
+         [](Lecture &l) { return QString::number(l.poll(1)->Deleted); }},
+        {"correct choice",
+         [](gradebook::Lecture &s) {
+             s.poll(0)->setQCorrectAnswer("C");
+             s.poll(0)->responsePoints.set("C", 1.0);
+         },
+         "correct=3 0 0 1 0 0", [](Lecture &l) { l.poll(0)->setCorrectAnswer(1); }, "correct=1 1 0 0 0 0", choices(0)},
+        {"choice points",
+         [](gradebook::Lecture &s) {
+             s.poll(1)->setQCorrectAnswer("B");
+             s.poll(1)->responsePoints.set("A", 2.0);
+             s.poll(1)->responsePoints.set("B", 3.0);
+         },
+         "correct=2 2 3 0 0 0", [](Lecture &l) { l.poll(1)->setCorrectAnswer(2); }, "correct=2 0 1 0 0 0", choices(1)},
+        {"accepted answers and their points",
+         [](gradebook::Lecture &s) {
+             s.poll(2)->setQCorrectAnswer("PARIS|LUTETIA");
+             s.poll(2)->responsePoints.set("LUTETIA", 2.0);
+         },
+         "PARIS|LUTETIA PARIS=1 LUTETIA=2",
+         [](Lecture &l) {
+             l.poll(2)->CorrectAnswersV2 = {"PARIS", "LUTETIA"};
+             l.poll(2)->CorrectAnswersV2Points = {0, 0};
+         },
+         "PARIS|LUTETIA PARIS=1 LUTETIA=1", typed},
+        {"significant characters", [](gradebook::Lecture &s) { s.poll(2)->qSigChars = 3; }, "3",
+         [](Lecture &l) { l.poll(2)->SignificantDigits = 5; }, "5",
+         [](Lecture &l) { return QString::number(l.poll(2)->SignificantDigits); }},
+        {"session name", [](gradebook::Lecture &s) { s.setLectureName("Lecture X"); }, "Lecture X",
+         [](Lecture &l) { l.setLectureName("Lecture Y"); }, "Lecture Y", [](Lecture &l) { return l.storedName(); }},
+        {"participation points", [](gradebook::Lecture &s) { s.participationPoints = 4; }, "4",
+         [](Lecture &l) { l.participationPoints = 6; }, "6",
+         [](Lecture &l) { return QString::number(l.participationPoints); }},
+        {"minimum responses", [](gradebook::Lecture &s) { s.setMinimumParticipation(2); }, "2",
+         [](Lecture &l) { l.setMinimumParticipation(1); }, "1",
+         [](Lecture &l) { return QString::number(l.minimumParticipation()); }},
+        {"minimum correct", [](gradebook::Lecture &s) { s.minimumCorrect = 1; }, "1",
+         [](Lecture &l) { l.minimumCorrect = 2; }, "2", [](Lecture &l) { return QString::number(l.minimumCorrect); }},
+        {"point cap", [](gradebook::Lecture &s) { s.setMaximumPerformancePoints(5); }, "5",
+         [](Lecture &l) { l.setMaximumPerformancePoints(7); }, "7",
+         [](Lecture &l) { return QString::number(l.maximumPerformancePoints()); }},
+    };
+
+    // The class: two choice questions, a typed one (PARIS accepted, at the course's points)
+    // and a fourth, D correct, that only the gradebook renames, saved.
+    const auto startClass = [this]() -> Lecture & {
+        (void)sessionFile().remove();
+        Lecture &lecture = newSession(kId);
+        askedPoll(lecture, "Q1|MC", fw::Date(2011, 3, 15, 10, 31, 0), fw::Date(2011, 3, 15, 10, 32, 0));
+        lecture.recordVote("A", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("B", remote(0x66), 2, -1, 0, 0);
+        askedPoll(lecture, "Q2|MC", fw::Date(2011, 3, 15, 10, 33, 0), fw::Date(2011, 3, 15, 10, 34, 0));
+        lecture.recordVote("A", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("B", remote(0x67), 2, -1, 0, 0);
+        typedPoll(lecture, "Q3|AN", "PARIS", 0, fw::Date(2011, 3, 15, 10, 35, 0), fw::Date(2011, 3, 15, 10, 36, 0));
+        lecture.recordVote("PARIS", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("LONDON", remote(0x66), 2, -1, 0, 0);
+        askedPoll(lecture, "Q4|MC", fw::Date(2011, 3, 15, 10, 37, 0), fw::Date(2011, 3, 15, 10, 38, 0))->setCorrectAnswer(4);
+        lecture.recordVote("D", remote(0x65), 1, -1, 0, 0);
+        EXPECT_TRUE(lecture.Save());
+        return lecture;
+    };
+    // The class's next poll and its save; then one more save, as the next Stop makes.
+    int polls = 0;
+    const auto nextPolls = [&polls](Lecture &lecture) {
+        for (int k = 0; k < 2; ++k, ++polls) {
+            const fw::Date start(2011, 3, 15, 11, polls, 0);
+            askedPoll(lecture, "Next|MC", start, fw::Date(2011, 3, 15, 11, polls, 30));
+            lecture.recordVote("E", remote(0x68), 1, -1, 0, 0);
+            EXPECT_TRUE(lecture.Save());
+        }
+    };
+    const auto gradebookSaves = [this](const Edit &edit) {
+        readers.push_back(std::make_unique<session::SessionContext>());
+        session::SessionContext &other = *readers.back();
+        other.rootFolder = fw::FolderItem(dir.path());
+        other.settings = context.settings;
+        other.registration = &registration;
+        other.showMessage = [this](const QString &text) { gradebookMessages.append(text); };
+        gradebook::Lecture session(other, kId);
+        ASSERT_EQ(session.pollCount(), 4);
+        edit(session);
+        ASSERT_TRUE(session.Save());
+    };
+
+    for (const Field &field : fields) {
+        SCOPED_TRACE(field.name);
+        {
+            Lecture &lecture = startClass();
+            gradebookSaves(field.inGradebook);
+            nextPolls(lecture);
+            EXPECT_EQ(field.value(lecture), field.gradebookValue) << "changed by the gradebook";
+        }
+        {
+            Lecture &lecture = startClass();
+            const QString before = field.value(lecture);
+            gradebookSaves([](gradebook::Lecture &s) { s.poll(3)->Name = "Renamed in the gradebook"; });
+            field.inInstructor(lecture);
+            ASSERT_NE(field.value(lecture), before);
+            nextPolls(lecture);
+            EXPECT_EQ(field.value(lecture), field.instructorValue) << "changed by the instructor program";
+            EXPECT_EQ(lecture.poll(3)->Name, "Renamed in the gradebook");
+        }
+        // Changed by both between two saves: the program that saves second keeps its own.
+        {
+            Lecture &lecture = startClass();
+            gradebookSaves(field.inGradebook);
+            field.inInstructor(lecture);
+            nextPolls(lecture);
+            EXPECT_EQ(field.value(lecture), field.instructorValue) << "changed by both";
+        }
+    }
+    EXPECT_TRUE(gradebookMessages.isEmpty()) << gradebookMessages.join('\n').toStdString();
+}
+
+// The changes that the instructor program would write back from its own copy are refused
+// while the session's class is open there, also where the gradebook's copy of the file is
+// current; the file stays byte for byte, and the box names the session. Once the class has
+// ended, each goes through.
+TEST_F(SharedSessionFileTest, ChangesTheClassWouldUndoAreRefusedWhileItIsOpenWhateverTheGradebooksCopy)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<bool(gradebook::Lecture &)> make;
+    };
+    const std::vector<Change> changes = {
+        {"votes removed",
+         [](gradebook::Lecture &s) {
+             s.remove(remote(0x66), QString());
+             return s.Save();
+         }},
+        {"loan changed",
+         [](gradebook::Lecture &s) {
+             s.loanRemotes.set(remote(0x67), "S3");
+             return s.Save();
+         }},
+        {"session deleted", [](gradebook::Lecture &s) { return s.setDeleted(true); }},
+    };
+    const QString said = "Session 3/15/11 (" + kId + ".csv) is in use by a class in progress in Vottle: it was left "
+                                                      "as it is.\n\nMake this change again once the class has ended.";
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        (void)sessionData().child("x" + kId + ".csv").remove();
+        classWithOnePoll();
+        const QByteArray before = readSessionFile(kId + ".csv");
+        gradebookMessages.clear();
+        {
+            gradebook::Lecture session(gradebook, kId);
+            EXPECT_FALSE(change.make(session));
+            EXPECT_EQ(readSessionFile(kId + ".csv"), before);
+            EXPECT_FALSE(sessionData().child("x" + kId + ".csv").exists());
+            EXPECT_EQ(gradebookMessages, QStringList{said});
+            EXPECT_FALSE(session.Deleted());
+        }
+        owned.reset();
+        current = nullptr;
+        gradebook::Lecture session(gradebook, kId);
+        EXPECT_TRUE(change.make(session));
+        EXPECT_EQ(gradebookMessages.size(), 1);
+    }
+    EXPECT_FALSE(sessionFile().exists());
+    EXPECT_TRUE(sessionData().child("x" + kId + ".csv").exists());
 }
 
 // The gradebook's save in another process holds the course's lock across its read-check-write
