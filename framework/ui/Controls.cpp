@@ -596,6 +596,9 @@ void ListBox::setColumnCount(int n)
     // Headings of columns that go would bring them back at the next setHeading.
     while (headings_.size() > columns_)
         headings_.removeLast();
+    // So are their alignments: setting one on the heading would make the column again.
+    if (aligns_.size() > size_t(columns_))
+        aligns_.resize(size_t(columns_));
     static_cast<QTreeWidget *>(widget())->setColumnCount(columns_);
     rebuild();
 }
@@ -871,6 +874,8 @@ TextAlign ListBox::columnAlignment(int column) const
 
 void ListBox::applyAlignment(int column)
 {
+    if (column >= columns_)
+        return;
     auto *t = static_cast<QTreeWidget *>(widget());
     const Qt::Alignment a = horizontal(columnAlignment(column)) | Qt::AlignVCenter;
     for (int r = 0; r < t->topLevelItemCount(); ++r)

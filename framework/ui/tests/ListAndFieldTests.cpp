@@ -58,8 +58,10 @@ TEST(ListBox, FewerColumnsLeaveNoOldHeadingBehind)
     auto w = Window::create<ListWindow>();
     auto *tree = static_cast<QTreeWidget *>(w->list->widget());
     w->list->setColumnCount(4);
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
         w->list->setHeading(c, QStringLiteral("H%1").arg(c));
+        w->list->setColumnAlignment(c, TextAlign::Center);
+    }
     w->list->setColumnCount(3);
     w->list->setHeading(0, QStringLiteral("Name"));
     EXPECT_EQ(tree->columnCount(), 3);

@@ -24,6 +24,7 @@
 #include "framework/testing/SystemReason.h"
 
 #include <QDir>
+#include <QTreeWidget>
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -242,8 +243,11 @@ TEST_F(AppTest, ADeletedSessionLeavesTheGrid)
     app.openSessionDetail(*app.course()->sessions.session(0));
     fw::ui::ModalHook::uninstall();
     EXPECT_EQ(w.lstGrade->columnCount(), columns - 1);
-    for (int c = 0; c < w.lstGrade->columnCount(); ++c)
-        EXPECT_NE(w.lstGrade->heading(c), deleted);
+    // (What the teacher sees: the list's own columns.)
+    const auto *shown = static_cast<const QTreeWidget *>(w.lstGrade->widget());
+    EXPECT_EQ(shown->columnCount(), columns - 1);
+    for (int c = 0; c < shown->columnCount(); ++c)
+        EXPECT_NE(shown->headerItem()->text(c), deleted);
     w.Activate();
     EXPECT_EQ(w.lstGrade->columnCount(), columns - 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
