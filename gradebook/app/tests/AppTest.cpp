@@ -469,6 +469,20 @@ TEST_F(AppTest, TheChooserSaysWhenTheCourseCannotBeRemembered)
               QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC));
 }
 
+TEST_F(AppTest, ACourseNamedOnTheCommandLineThatCannotBeRememberedIsTold)
+{
+    root.write(QStringLiteral("Classes/Biology/SessionData/Config.csv"), "");
+    const fw::FolderItem options = fw::places::classesFolder().child(QStringLiteral("Options.csv"));
+    fw::ScopedIoFault full(options, fw::IoFault::Write, ENOSPC);
+    fw::ui::ScriptedAnswers script;
+    EXPECT_FALSE(gradebook::rememberCourse(fw::places::classesFolder(), QStringLiteral("Biology"), true));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Scorva"));
+    EXPECT_EQ(script.shown()[0].message, QStringLiteral("The chosen course could not be remembered."));
+    EXPECT_EQ(script.shown()[0].explanation,
+              QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC));
+}
+
 TEST_F(AppTest, ServicesOfTheApplication)
 {
     App app(hooks());
