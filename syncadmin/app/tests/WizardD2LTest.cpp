@@ -199,12 +199,14 @@ TEST_F(WizardD2L, AFinishOnAFullDiskStaysOnThePageAndTheNextRegistersOnce)
     fake->callback(QStringLiteral("uid"), QStringLiteral("key"));
     d.chkSaveFlag->setValue(false);
     {
-        const fw::ScopedIoFault noRoom(fw::FolderItem(program.path()), fw::IoFault::Write, ENOSPC);
+        const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QStringLiteral("Config.xml"))), fw::IoFault::Write, ENOSPC);
         ScriptedAnswers answers;
         d.cmdVerify->push();
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(answers.shown()[0].message, "The course system could not be registered.");
-        EXPECT_TRUE(answers.shown()[0].explanation.contains(fw::testing::systemReason(ENOSPC)));
+        EXPECT_TRUE(answers.shown()[0].explanation.startsWith(QStringLiteral("\"%1\" could not be written: Cannot write %1: %2.")
+                                                                  .arg(program.file(QStringLiteral("Config.xml")),
+                                                                       fw::testing::systemReason(ENOSPC))));
     }
     EXPECT_EQ(program.read(QStringLiteral("Config.xml")), config);
     EXPECT_TRUE(registry().isEmpty());
