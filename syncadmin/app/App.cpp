@@ -104,12 +104,12 @@ void App::showMessage(const QString &message, const QString &explanation, fw::ui
 
 namespace {
 
-// What a Finish that wrote nothing tells: the file, the system's reason and what to do.
-QString notWrittenText(const QString &file, const QString &why, int code, const QString &written)
+// What a Finish that wrote nothing tells: the system's reason and what to do.
+QString notWrittenText(const fw::IoStatus &failure, const QString &written)
 {
-    const bool full = code == ENOSPC || code == EDQUOT;
-    return QStringLiteral("\"%1\" could not be written: %2. %3; %4 and press Finish again.")
-        .arg(file, why, written.isEmpty() ? QStringLiteral("Nothing has been written") : written,
+    const bool full = failure.code() == ENOSPC || failure.code() == EDQUOT;
+    return QStringLiteral("%1. %2; %3 and press Finish again.")
+        .arg(failure.message(), written.isEmpty() ? QStringLiteral("Nothing has been written") : written,
              full ? QStringLiteral("free some room on the disk") : QStringLiteral("mend or move the file"));
 }
 
@@ -122,7 +122,7 @@ bool App::registerCms(const pontivo::ModXML::Registration &registration, bool al
     const fw::FolderItem config = m_settings.configFile();
     const fw::IoResult<QByteArray> before = fw::readBytes(config);
     if (const fw::IoStatus chosen = m_settings.setConfig_ShowSavePasswordOption(allowSavedLogin); !chosen) {
-        showMessage(heading, notWrittenText(config.path(), chosen.message(), chosen.code(), {}), page);
+        showMessage(heading, notWrittenText(chosen, {}), page);
         return false;
     }
     const pontivo::SaveResult saved = m_settings.RegisterNewCMS(registration);
@@ -135,10 +135,11 @@ bool App::registerCms(const pontivo::ModXML::Registration &registration, bool al
             written = QStringLiteral("Only the save-login choice was written, into \"%1\" (it could not be put back: %2)")
                           .arg(config.path(), back.message());
     }
-    const QString why = saved.entryFound ? saved.file.message()
-                                         : QStringLiteral("the file could not be read as a configuration file");
-    showMessage(heading, notWrittenText(m_settings.registryFile().path(), why, saved.entryFound ? saved.file.code() : 0, written),
-                page);
+    const fw::IoStatus failure =
+        saved.entryFound ? saved.file
+                         : fw::IoStatus::failure(-1, QStringLiteral("\"%1\" could not be read as a configuration file")
+                                                         .arg(m_settings.registryFile().path()));
+    showMessage(heading, notWrittenText(failure, written), page);
     return false;
 }
 

@@ -375,8 +375,8 @@ TEST_F(WizardCheck, AFinishThatCannotWriteAFileStaysOnItsPageAndTheNextAddsTheEn
             ASSERT_EQ(answers.shown().size(), 1u);
             EXPECT_EQ(answers.shown()[0].message, "The course system could not be registered.");
             EXPECT_EQ(answers.shown()[0].explanation.toStdString(),
-                      QStringLiteral("\"%1\" could not be written: Cannot write %1: %2. Nothing has been written; free some room "
-                                     "on the disk and press Finish again.")
+                      QStringLiteral("Cannot write %1: %2. Nothing has been written; free some room on the disk and press "
+                                     "Finish again.")
                           .arg(program.file(QString::fromLatin1(full)), fw::testing::systemReason(ENOSPC))
                           .toStdString());
         }

@@ -204,7 +204,7 @@ TEST_F(WizardD2L, AFinishOnAFullDiskStaysOnThePageAndTheNextRegistersOnce)
         d.cmdVerify->push();
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(answers.shown()[0].message, "The course system could not be registered.");
-        EXPECT_TRUE(answers.shown()[0].explanation.startsWith(QStringLiteral("\"%1\" could not be written: Cannot write %1: %2.")
+        EXPECT_TRUE(answers.shown()[0].explanation.startsWith(QStringLiteral("Cannot write %1: %2. Nothing has been written")
                                                                   .arg(program.file(QStringLiteral("Config.xml")),
                                                                        fw::testing::systemReason(ENOSPC))));
     }
