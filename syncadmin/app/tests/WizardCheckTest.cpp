@@ -47,6 +47,16 @@ protected:
         d.cmdVerify->push();
         return answers.shown();
     }
+    // The Sakai page filled with the campus's administrator, the save-login box unticked.
+    winDetails &sakaiAdmin()
+    {
+        winDetails &d = details(QStringLiteral("Sakai"));
+        d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
+        d.txtUsername->setText(QStringLiteral("admin"));
+        d.txtPassword->setText(QStringLiteral("admin-pass"));
+        d.chkSaveFlag->setValue(false);
+        return d;
+    }
     int requestsTo(const QByteArray &path) const
     {
         int n = 0;
@@ -322,11 +332,7 @@ TEST_F(WizardCheck, AnUnreadableRegistryIsToldAndNothingIsWritten)
     const QByteArray config = program.read(QStringLiteral("Config.xml"));
     program.write(QStringLiteral("Pontivo.xml"), "<CmsRoot><CmsInfo>");
     start();
-    winDetails &d = details(QStringLiteral("Sakai"));
-    d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-    d.txtUsername->setText(QStringLiteral("admin"));
-    d.txtPassword->setText(QStringLiteral("admin-pass"));
-    d.chkSaveFlag->setValue(false);
+    winDetails &d = sakaiAdmin();
     ScriptedAnswers answers;
     d.cmdVerify->push();
     ASSERT_EQ(answers.shown().size(), 1u);
@@ -342,11 +348,7 @@ TEST_F(WizardCheck, TheSaveLoginChoiceGoesIntoConfigXml)
 {
     writeConfig(QStringLiteral("ShowSavePasswordOption=\"True\" Other=\"x\""));
     start();
-    winDetails &d = details(QStringLiteral("Sakai"));
-    d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-    d.txtUsername->setText(QStringLiteral("admin"));
-    d.txtPassword->setText(QStringLiteral("admin-pass"));
-    d.chkSaveFlag->setValue(false);
+    winDetails &d = sakaiAdmin();
     d.cmdVerify->push();
     const QByteArray config = program.read(QStringLiteral("Config.xml"));
     EXPECT_TRUE(config.contains("ShowSavePasswordOption=\"False\"")) << config.constData();
@@ -363,11 +365,7 @@ TEST_F(WizardCheck, AFinishThatCannotWriteAFileStaysOnItsPageAndTheNextAddsTheEn
         QFile::remove(program.file(QStringLiteral("Pontivo.xml")));
         const QByteArray config = program.read(QStringLiteral("Config.xml"));
         start();
-        winDetails &d = details(QStringLiteral("Sakai"));
-        d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-        d.txtUsername->setText(QStringLiteral("admin"));
-        d.txtPassword->setText(QStringLiteral("admin-pass"));
-        d.chkSaveFlag->setValue(false);
+        winDetails &d = sakaiAdmin();
         {
             const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QString::fromLatin1(full))), fw::IoFault::Write, ENOSPC);
             ScriptedAnswers answers;
@@ -397,11 +395,7 @@ TEST_F(WizardCheck, AChoiceTheFileHoldsAlreadyIsNotWrittenAgain)
 {
     writeConfig(QStringLiteral("ShowSavePasswordOption=\"False\""));
     start();
-    winDetails &d = details(QStringLiteral("Sakai"));
-    d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-    d.txtUsername->setText(QStringLiteral("admin"));
-    d.txtPassword->setText(QStringLiteral("admin-pass"));
-    d.chkSaveFlag->setValue(false);
+    winDetails &d = sakaiAdmin();
     const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QStringLiteral("Config.xml"))), fw::IoFault::Write, ENOSPC);
     ScriptedAnswers answers;
     d.cmdVerify->push();
