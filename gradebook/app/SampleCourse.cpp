@@ -10,6 +10,8 @@
 #include "framework/io/FileData.h"
 #include "framework/io/NoReplace.h"
 
+#include <cerrno>
+
 namespace gradebook::SampleCourse {
 
 namespace {
@@ -133,6 +135,8 @@ Outcome createIfNoCourse(const fw::FolderItem &classes)
     if (!CourseList::courseRows(classes, {}).empty())
         return outcome;
     outcome.status = makeInto(classes, classes.child(QString::fromLatin1(courseName)));
+    if (!outcome.status && outcome.status.code() == EEXIST && !CourseList::courseRows(classes, {}).empty())
+        return {}; // a course of that name came meanwhile: no sample is wanted any more
     if (!outcome.status) {
         DialogUtils::ShowMessage(QStringLiteral("The sample course could not be made."), QStringLiteral("Scorva"), nullptr,
                                  outcome.status.message()
