@@ -62,7 +62,7 @@ std::optional<fw::FolderItem> chooseCourse()
             DialogUtils::MsgBox(named.problem);
             return std::nullopt;
         }
-        (void)gradebook::rememberCourse(classes, named.folder.name());
+        (void)gradebook::rememberCourse(classes, named.folder.name(), true); // a failure is told; the course opens
         return named.folder;
     }
     gradebook::SampleCourse::createIfNoCourse(classes);

@@ -51,7 +51,7 @@ fw::FolderItem WebVotingConfig::file() const
         return {};
     const fw::FolderItem resources = m_programFolder.child(QStringLiteral("Resources"));
     if (m_profile.createResources && !resources.exists())
-        (void)resources.createFolder();
+        (void)resources.createFolder(); // a folder not made fails the write into it, which says so to its caller
     const fw::FolderItem inResources = resources.isFolder() ? resources.child(m_profile.fileName) : fw::FolderItem();
     if (m_profile.besideProgramFallback && (inResources.isNull() || !inResources.exists()))
         return m_programFolder.child(m_profile.fileName);
@@ -147,7 +147,7 @@ QString WebVotingConfig::FetchPassword() const
         && store().write(secretService(), account, host + QLatin1Char('\n') + fw::trim(legacy))
                == fw::crypto::SecretStore::Outcome::Done) {
         inst->setAttribute(QStringLiteral("Pwd"), QString());
-        (void)write(*doc);
+        (void)write(*doc); // not written, the file keeps the password, which is read as before
     }
     return legacy;
 }

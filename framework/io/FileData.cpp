@@ -310,6 +310,7 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
     constexpr qint64 kWriteAhead = qint64(1) << 20;
     m_written += bytes.size();
     if (m_written - m_writtenOut >= kWriteAhead) {
+        // Only a hint: commit()'s sync reports what the disk did not take.
         (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
         m_writtenOut = m_written;
     }
@@ -319,6 +320,7 @@ IoStatus AtomicFile::write(QByteArrayView bytes)
 void AtomicFile::writeOut()
 {
     if (m_fd >= 0 && m_error && m_written > m_writtenOut) {
+        // Only a hint: commit()'s sync reports what the disk did not take.
         (void)::sync_file_range(m_fd, m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
         m_writtenOut = m_written;
     }

@@ -3,6 +3,7 @@
 #include "framework/core/Text.h"
 #include "framework/io/FdIo.h"
 #include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,6 +213,10 @@ IoStatus FolderItem::createFolder(bool withParents) const
             if (IoStatus s = up.createFolder(true); !s)
                 return s;
         }
+    }
+    if (!isFolder()) {
+        if (IoStatus s = injectedFault(m_path, IoFault::MakeFolder); !s)
+            return s;
     }
     // Private to the user, as every file the framework creates (see FileData.h).
     if (::mkdir(nativePath(m_path).constData(), 0700) == 0)

@@ -53,9 +53,10 @@ IoStatus injectedFault(const QString &path, IoFault kind)
     for (const Fault &fault : f.list) {
         if (fault.kind == kind && !fault.path.isEmpty()
             && (path == fault.path || path.startsWith(fault.path + QLatin1Char('/')))) {
-            return IoStatus::fromErrno(fault.code,
-                                       kind == IoFault::Read ? QStringLiteral("Cannot read") : QStringLiteral("Cannot write"),
-                                       path);
+            const QString what = kind == IoFault::Read    ? QStringLiteral("Cannot read")
+                                 : kind == IoFault::Write ? QStringLiteral("Cannot write")
+                                                          : QStringLiteral("Cannot create the folder");
+            return IoStatus::fromErrno(fault.code, what, path);
         }
     }
     return {};

@@ -114,7 +114,7 @@ TextOutputStream::TextOutputStream(TextOutputStream &&other) noexcept
 TextOutputStream &TextOutputStream::operator=(TextOutputStream &&other) noexcept
 {
     if (this != &other) {
-        (void)close();
+        (void)close(); // a caller that wants the outcome closes the stream itself
         m_file = std::move(other.m_file);
         m_fd = std::exchange(other.m_fd, -1);
         m_atomic = std::move(other.m_atomic);
@@ -127,7 +127,7 @@ TextOutputStream &TextOutputStream::operator=(TextOutputStream &&other) noexcept
 
 TextOutputStream::~TextOutputStream()
 {
-    (void)close();
+    (void)close(); // a caller that wants the outcome closes the stream itself
 }
 
 IoStatus TextOutputStream::write(QStringView text)

@@ -392,6 +392,7 @@ void App::fillSideServices()
     side.rootFolder = [this] { return RootFolder; };
     side.setting = [](const QString &key, const QString &defaultValue) { return prefsText(key, defaultValue); };
     side.setSetting = [](const QString &key, const QString &value) { Preferences::PrefsSetValue(key, fw::Variant(value)); };
+    // Only the help's "Don't show again": not kept, the help shows once more at the next start.
     side.saveSettings = [] { (void)Preferences::PrefsSave(); };
     side.openDocument = [](const fw::FolderItem &document) { return fw::launchDocument(document); };
     side.launchDoc = [this](const QString &kind) { LaunchDoc(kind); };

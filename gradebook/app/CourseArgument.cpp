@@ -3,6 +3,7 @@
 #include "common/base/CourseOptions.h"
 #include "common/base/Preferences.h"
 #include "common/ui/CourseList.h"
+#include "common/ui/DialogUtils.h"
 #include "framework/core/Text.h"
 
 namespace gradebook {
@@ -17,9 +18,13 @@ QStringList courseNames(const fw::FolderItem &classes)
 }
 } // namespace
 
-bool rememberCourse(const fw::FolderItem &classes, const QString &folderName)
+bool rememberCourse(const fw::FolderItem &classes, const QString &folderName, bool tell)
 {
     CourseOptions options(classes);
+    if (tell)
+        options.tellFailure = [](const QString &message, const QString &reason) {
+            DialogUtils::ShowMessage(message, QStringLiteral("Scorva"), nullptr, reason);
+        };
     options.setSelectedClass(folderName);
     return options.save();
 }

@@ -21,7 +21,9 @@ struct NamedCourse
 };
 NamedCourse findCourse(const fw::FolderItem &classes, const QString &name);
 
-// Remembers the course in "Options.csv" as the chooser does.
-bool rememberCourse(const fw::FolderItem &classes, const QString &folderName);
+// Remembers the course in "Options.csv" as the chooser does; with `tell`, a failed write is
+// told as the chooser tells it (the sync program would otherwise work on the course
+// remembered before).
+bool rememberCourse(const fw::FolderItem &classes, const QString &folderName, bool tell = false);
 
 } // namespace gradebook

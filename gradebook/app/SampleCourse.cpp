@@ -2,11 +2,15 @@
 
 #include "gradebook/app/CourseArgument.h"
 #include "common/ui/CourseList.h"
+#include "common/ui/DialogUtils.h"
 
 #include "common/roster/DaviderChecksum.h"
 #include "common/session/Lecture.h"
 
 #include "framework/io/FileData.h"
+#include "framework/io/NoReplace.h"
+
+#include <cerrno>
 
 namespace gradebook::SampleCourse {
 
@@ -93,23 +97,58 @@ fw::IoStatus write(const fw::FolderItem &course)
                 poll->recordCount(vote);
             }
         }
-        if (!lecture.Save())
-            return fw::IoStatus::failure(EIO, QStringLiteral("The sample session could not be saved: ") + QString::fromLatin1(spec.id));
+        // The bytes a save writes, without its lock and box: the folder is nobody else's yet.
+        if (auto s = fw::writeBytes(lecture.dataFile(), lecture.sessionBytes()); !s)
+            return s;
     }
     return {};
 }
 
-bool createIfNoCourse(const fw::FolderItem &classes)
+namespace {
+
+// Where the course is made before it is given its name: hidden from the choosers, and
+// left by a run that could not finish it only until the next try.
+const char *const kScratchName = ".Sample Course.making";
+
+fw::IoStatus makeInto(const fw::FolderItem &classes, const fw::FolderItem &course)
 {
+    if (auto s = classes.createFolder(true); !s)
+        return s;
+    const fw::FolderItem scratch = classes.child(QString::fromLatin1(kScratchName));
+    if (scratch.exists()) {
+        if (auto s = scratch.removeRecursively(); !s)
+            return s;
+    }
+    fw::IoStatus s = write(scratch);
+    if (s)
+        s = fw::renameNoReplace(scratch, course);
+    if (!s)
+        (void)scratch.removeRecursively(); // what stays is hidden, and removed at the next try
+    return s;
+}
+
+} // namespace
+
+Outcome createIfNoCourse(const fw::FolderItem &classes)
+{
+    Outcome outcome;
     if (!CourseList::courseRows(classes, {}).empty())
-        return false;
-    if (!classes.exists() && !classes.createFolder(true))
-        return false;
-    const fw::FolderItem course = classes.child(QString::fromLatin1(courseName));
-    if (!write(course))
-        return false;
+        return outcome;
+    outcome.status = makeInto(classes, classes.child(QString::fromLatin1(courseName)));
+    if (!outcome.status && outcome.status.code() == EEXIST && !CourseList::courseRows(classes, {}).empty())
+        return {}; // a course of that name came meanwhile: no sample is wanted any more
+    if (!outcome.status) {
+        DialogUtils::ShowMessage(QStringLiteral("The sample course could not be made."), QStringLiteral("Scorva"), nullptr,
+                                 outcome.status.message()
+                                     + QStringLiteral(". Nothing of it was kept; it is made the next time Scorva starts with "
+                                                      "no course."));
+        return outcome;
+    }
+    outcome.made = true;
+    // Not remembered, the sample is still the chooser's only row; its close remembers the
+    // course chosen (and tells when it cannot).
     (void)rememberCourse(classes, QString::fromLatin1(courseName));
-    return true;
+    return outcome;
 }
 
 } // namespace gradebook::SampleCourse

@@ -231,7 +231,7 @@ ExportOutcome GradeExporter::exportedLectures(const std::vector<Lecture *> &lect
     // One file per grade-file name: a twin under another letter case would be read stale.
     for (const fw::FolderItem &item : folder.items()) {
         if (item != target && fw::equals(item.name(), gradeFileName()))
-            (void)item.remove();
+            (void)item.remove(); // takes no room; a twin refused stays as it was before the export
     }
     return ExportOutcome::written(target.name());
 }

@@ -13,8 +13,10 @@ void RelocateJPGs(const fw::FolderItem &courseFolder)
     if (sessionData.isNull() || !sessionData.isFolder())
         return;
     const fw::FolderItem images = courseFolder.child(QStringLiteral("Images"));
-    if (!images.exists())
-        (void)images.createFolder();
+    // Without the folder a picture would be renamed to "Images": they stay where they are and
+    // move at a later open.
+    if (!images.isFolder() && !images.createFolder())
+        return;
     QList<fw::FolderItem> pictures;
     for (const fw::FolderItem &item : sessionData.items()) {
         const QString name = item.name();
@@ -25,7 +27,7 @@ void RelocateJPGs(const fw::FolderItem &courseFolder)
         // child() matches without regard to case: a twin under another case counts as taken.
         if (images.child(picture.name()).exists())
             continue;
-        (void)picture.moveTo(images);
+        (void)picture.moveTo(images); // one not moved stays in SessionData and moves at a later open
     }
 }
 

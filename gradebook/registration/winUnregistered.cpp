@@ -360,6 +360,7 @@ void winUnregistered::cmdExport_Action(int index)
                                   QStringLiteral("Unregistered Student List.txt"), QStringLiteral("Save file location:"), QString());
     if (!file || file->isNull())
         return;
+    // (writeExport tells a failed write itself.)
     (void)writeExport(file, UnregisteredExport::studentList(c, sID, csv ? QLatin1Char(',') : QLatin1Char('\t')),
                       int(sID.size()));
 }
@@ -374,7 +375,7 @@ void winUnregistered::cmdExportRemotes_Action()
                             QStringLiteral("Unregistered_remotes.csv"), QStringLiteral("Save file location:"), QString());
     if (!file || file->isNull())
         return;
-    (void)writeExport(file, UnregisteredExport::remoteList(rID), int(rID.size()));
+    (void)writeExport(file, UnregisteredExport::remoteList(rID), int(rID.size())); // told inside
 }
 
 void winUnregistered::mnuRef_Action()

@@ -82,6 +82,7 @@ void Reports_General::createRosterSocketFile() const
         return;
     }
     if (!ctx.tempFolder.isNull()) {
+        // Markers only ask the sync program; one not made or not removed loses no course file.
         for (const char *name : {"Roster.socket", "restart.socket", "do_vtgo_sync.socket"}) {
             const fw::FolderItem marker = ctx.tempFolder.child(QString::fromLatin1(name));
             if (marker.exists())

@@ -205,7 +205,7 @@ void winDebugOptions::Timer1_Action()
 {
     if (!fw::markers::exists(QStringLiteral("restart.socket")))
         return;
-    (void)fw::markers::remove(QStringLiteral("restart.socket"));
+    (void)fw::markers::remove(QStringLiteral("restart.socket")); // the user's own folder; removing takes no room
     // With no course selected there is nothing to reopen: the teacher chooses.
     if (selectedFolder.isNull())
         return;
@@ -223,7 +223,7 @@ void winDebugOptions::Open()
 void winDebugOptions::Close()
 {
     Timer1.setEnabled(false);
-    (void)options().save();
+    (void)options().save(); // a failure is told through tellFailure
 }
 
 bool winDebugOptions::KeyDown(const QString &key)

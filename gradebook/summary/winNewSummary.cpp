@@ -327,7 +327,7 @@ void winNewSummary::Open()
     FillData();
     if (fw::markers::exists(QStringLiteral("do_vtgo_sync.socket"))) {
         tmrAutoSync.setEnabled(true);
-        (void)fw::markers::remove(QStringLiteral("do_vtgo_sync.socket"));
+        (void)fw::markers::remove(QStringLiteral("do_vtgo_sync.socket")); // the user's own folder; removing takes no room
     }
 }
 
@@ -768,6 +768,8 @@ void winNewSummary::HandleNormalWebSync(bool startNow)
 
 void winNewSummary::createRosterSocketFile()
 {
+    // Markers only ask (in the user's own runtime folder): one not made leaves the sync
+    // program's action to the teacher, and no course file depends on them.
     for (const char *name : {"Roster.socket", "restart.socket", "do_vtgo_sync.socket"})
         (void)fw::markers::remove(QString::fromLatin1(name));
     for (const char *name : {"Roster.socket", "do_vtgo_sync.socket"})
@@ -868,6 +870,7 @@ void winNewSummary::HandleExport(const std::vector<ChooserRow> &rows, bool sapli
     const fw::FolderItem program = syncProgram(true, QStringLiteral("Pontivo.Xml"));
     if (program.isNull())
         return;
+    // The grade file is written; a marker not made only leaves the upload to the teacher's choice.
     (void)fw::markers::remove(QStringLiteral("Roster.socket"));
     (void)fw::markers::create(QStringLiteral("UploadGrades.socket"));
     if (m_services.launchProgram)
@@ -880,7 +883,7 @@ void winNewSummary::DoHtmlReports()
 {
     const fw::FolderItem reports = m_sessions.context().rootFolder().child(QStringLiteral("Reports"));
     if (!reports.exists())
-        (void)reports.createFolder();
+        (void)reports.createFolder(); // a folder not made fails the pages' writes, which are told
     // The settings dialog (while none is registered, the reports show their current columns).
     if (m_services.reportOptions && !m_services.reportOptions())
         return;

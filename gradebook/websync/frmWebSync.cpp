@@ -415,7 +415,7 @@ void frmWebSync::UpdateCheckDavidersFile(const QString &reply)
     for (qsizetype i = match.webMatches.size() - 1; i >= 0; --i)
         block += match.rosterLine(match.webMatches.at(i)) + QLatin1Char('\n');
     block += reply + QLatin1Char('\n') + kHyphens + QStringLiteral("\n\n");
-    (void)m_services.sessionData.createFolder(true);
+    (void)m_services.sessionData.createFolder(true); // a folder not made fails the append, which is told
     const fw::IoStatus written = fw::appendBytes(CheckDavidersFile(), block.toUtf8());
     if (!written)
         m_services.context().msgBox(QStringLiteral("\"DaviderCheck.txt\" could not be written: ") + written.message());
@@ -440,7 +440,7 @@ QString frmWebSync::doAlternateIdProcess(const QString &remote)
 
 void frmWebSync::cmdContinue_Action()
 {
-    (void)CheckDavidersFile().remove();
+    (void)CheckDavidersFile().remove(); // a log that stays is appended to: no conflict is lost
     curStudent = 0;
     peopleSynced = 0;
     m_snapshot = m_services.table->snapshot();

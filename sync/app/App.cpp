@@ -137,7 +137,7 @@ bool App::Event_Open()
     }
     m_state->gDisableColor = QColor(127, 127, 127);
     m_state->gEnableColor = QColor(0, 0, 0);
-    (void)CheckSessionDataFolder(GetAbsPath());
+    (void)CheckSessionDataFolder(GetAbsPath()); // made here when missing; the writes into it tell their own failures
     gLms_ConnectionTimeOut = m_settings.getConfig_ConnectionTimeOut();
     (void)loginWin();
     // The windows have no close button; a window manager's close of the last one quits as
@@ -158,7 +158,7 @@ void App::takeUpHandOff()
     winGrades *grades = openGradesWindow();
     if (grades && grades->actionRunning())
         return;
-    (void)fw::markers::remove(roster ? kRosterMarker : kUploadMarker);
+    (void)fw::markers::remove(roster ? kRosterMarker : kUploadMarker); // the user's own folder; removing takes no room
     m_state->blnShowDownloadRoster = roster;
     m_state->blnShowUploadGrades = !roster;
     if (grades) {

@@ -180,6 +180,7 @@ void winGrades::StaticText3_MouseDown()
 
 void winGrades::rememberCourse()
 {
+    // Not kept, the next run preselects the course kept before (or none); nothing else hangs on it.
     (void)m_app.settings().SaveGradeLastIndex(cmbCourse->rowTag(cmbCourse->listIndex()), m_app.currentCourseName());
 }
 

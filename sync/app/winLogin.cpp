@@ -238,11 +238,11 @@ void winLogin::Event_Open()
         if (fw::markers::exists(QStringLiteral("Roster.socket"))) {
             S.blnShowDownloadRoster = true;
             S.blnShowUploadGrades = false;
-            (void)fw::markers::remove(QStringLiteral("Roster.socket"));
+            (void)fw::markers::remove(QStringLiteral("Roster.socket")); // the user's own folder; removing takes no room
         } else if (fw::markers::exists(QStringLiteral("UploadGrades.socket"))) {
             S.blnShowDownloadRoster = false;
             S.blnShowUploadGrades = true;
-            (void)fw::markers::remove(QStringLiteral("UploadGrades.socket"));
+            (void)fw::markers::remove(QStringLiteral("UploadGrades.socket")); // the user's own folder; removing takes no room
         }
     }
     if (!xml.GetConfigShowPasswordOption()) {
@@ -250,7 +250,7 @@ void winLogin::Event_Open()
         chkAutoLogin->setVisible(false);
         chkPassword->setValue(false);
         chkPassword->setVisible(false);
-        (void)xml.SaveAutoLogin(QStringLiteral("False"));
+        (void)xml.SaveAutoLogin(QStringLiteral("False")); // with the box hidden the value is never read
     }
     modGraphics::MoveToCenter(*this);
     if (chkAutoLogin->visible() && xml.FetchAutoLogin()) {
@@ -543,7 +543,8 @@ void winLogin::login(const LoginInput &in)
         S.gURL = xml.FetchURL(key);
         S.gCmsDescription = fw::trim(in.description);
         // The box acts when the browser comes back; the choice is the teacher's from now on.
-        rememberSaveLoginChoice(in);
+        if (const std::optional<SaveResult> choice = rememberSaveLoginChoice(in))
+            tellUnwritten({*choice});
         (void)cms.Authenticate();
         if (!fw::trim(S.strCMSError).isEmpty()) {
             const QString why = S.strCMSError;
@@ -582,9 +583,11 @@ void winLogin::login(const LoginInput &in)
                                    "and try again."));
         return;
     }
-    (void)xml.SaveSelectedIndex(in.row);
-    (void)xml.SaveAutoLogin(in.autoLogin ? QStringLiteral("True") : QStringLiteral("False"));
-    rememberSaveLoginChoice(in);
+    std::vector<SaveResult> written; // every save of this login, for the file's outcome
+    written.push_back(xml.SaveSelectedIndex(in.row));
+    written.push_back(xml.SaveAutoLogin(in.autoLogin ? QStringLiteral("True") : QStringLiteral("False")));
+    if (const std::optional<SaveResult> choice = rememberSaveLoginChoice(in))
+        written.push_back(*choice);
     if (in.savePassword) {
         std::vector<SaveResult> saves;
         if (canvas) {
@@ -606,12 +609,14 @@ void winLogin::login(const LoginInput &in)
             message(QStringLiteral("Your login could not be saved."),
                     KeptSecret::notKeptText(told, QStringLiteral("Your password or key"),
                                             QStringLiteral("you will be asked for it again next time.")));
+        written.insert(written.end(), saves.begin(), saves.end());
     } else {
-        (void)xml.SaveLoginInfo(QString(), QString(), key);
+        written.push_back(xml.SaveLoginInfo(QString(), QString(), key));
         // Not keeping the login forgets the Canvas security key too.
         if (canvas)
-            (void)xml.SaveInstructorSSOKey(QString(), key);
+            written.push_back(xml.SaveInstructorSSOKey(QString(), key));
     }
+    tellUnwritten(written);
     Pgw->refresh();
     if (cms.GetCourses(fw::trim(S.gPassword))) {
         S.gUserName = fw::trim(in.userName);
@@ -633,13 +638,23 @@ void winLogin::login(const LoginInput &in)
     txtUsername->setFocus();
 }
 
-void winLogin::rememberSaveLoginChoice(const LoginInput &in)
+std::optional<SaveResult> winLogin::rememberSaveLoginChoice(const LoginInput &in)
 {
     // Only a choice the window offered: where the installation forbids saved logins the box is
     // hidden and unticked, which says nothing of what the teacher wants.
     ModXML &xml = m_app.settings();
-    if (xml.GetConfigShowPasswordOption())
-        (void)xml.SaveSaveLogin(in.savePassword);
+    if (!xml.GetConfigShowPasswordOption())
+        return std::nullopt;
+    return xml.SaveSaveLogin(in.savePassword);
+}
+
+void winLogin::tellUnwritten(const std::vector<SaveResult> &saves)
+{
+    // (A registry that cannot be read has been named by the store's own report.)
+    const auto failed = std::find_if(saves.begin(), saves.end(), [](const SaveResult &r) { return r.entryFound && !r.file.ok(); });
+    if (failed != saves.end())
+        message(QStringLiteral("Your login settings could not be saved."),
+                failed->file.message() + QStringLiteral(". The next login starts from the settings kept before."));
 }
 
 // ---- LoginWindow

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sync/roster/SyncWindows.h"
+#include "sync/settings/ModXML.h"
 
 #include "framework/rt/Thread.h"
 #include "framework/rt/Timer.h"
@@ -13,6 +14,9 @@
 #include "framework/ui/FormControls.h"
 #include "framework/ui/Panels.h"
 #include "framework/ui/Window.h"
+
+#include <optional>
+#include <vector>
 
 namespace pontivo {
 
@@ -107,8 +111,10 @@ private:
 
     void Event_Open();
     void login(const LoginInput &in);
-    // Keeps the save-login box's state for the next start.
-    void rememberSaveLoginChoice(const LoginInput &in);
+    // Keeps the save-login box's state for the next start (none when the box is not offered).
+    std::optional<SaveResult> rememberSaveLoginChoice(const LoginInput &in);
+    // Tells once when a login's saves could not write "Pontivo.xml".
+    void tellUnwritten(const std::vector<SaveResult> &saves);
     void setLoginLocked(bool locked);
     void endAttempt();
     void message(const QString &message, const QString &explanation);

@@ -95,7 +95,7 @@ fw::FolderItem CheckSessionDataFolder(const fw::FolderItem &baseFolder)
 {
     const fw::FolderItem data = courseFolder(baseFolder).child(QStringLiteral("SessionData"));
     if (!data.exists())
-        (void)data.createFolder();
+        (void)data.createFolder(); // a folder not made fails the writes into it, which tell it
     return data;
 }
 

@@ -307,7 +307,7 @@ ModGeneralDeclarations::WriteOutcome ModGeneralDeclarations::WriteToFile()
     // With no course yet the roster goes into the data folder, which a first run may not have
     // made yet.
     if (!folder.isNull() && !folder.exists())
-        (void)folder.createFolder(true);
+        (void)folder.createFolder(true); // a folder not made fails the roster's write, which is told
     const fw::FolderItem file = folder.child(format.fileName);
     blnFirstRun = true;
     // The roster as it stands when the teacher is asked: the download replaces that one and

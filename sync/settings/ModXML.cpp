@@ -197,11 +197,8 @@ std::optional<Document> ModXML::load(const fw::FolderItem &file, Missing missing
     info->setAttribute("Last_Selected_Index", "");
     info->setAttribute("Last_Used", "");
     info->setAttribute("AutoLogin", "False");
-    if (use == Use::Read)
-        return Document(root);
-    if (!save(Document(root)).ok() || !file.exists())
-        return std::nullopt;
-    return load(file, Missing::Leave, use);
+    // (An edit's own save writes it, so that a full disk is told by that save's reason.)
+    return Document(root);
 }
 
 fw::IoStatus ModXML::save(const Document &doc)
@@ -733,8 +730,12 @@ fw::IoStatus ModXML::setConfig_ShowSavePasswordOption(bool value)
     auto doc = load(configFile(), Missing::Leave, Use::Edit);
     if (!doc)
         return fw::IoStatus::success(); // no file (or an unreadable one): nothing is written
+    const QString text = value ? QStringLiteral("True") : QStringLiteral("False");
+    // A file that holds the choice already is left as it is (also on a full disk).
+    if (doc->root()->hasAttribute("ShowSavePasswordOption") && doc->root()->attribute("ShowSavePasswordOption") == text)
+        return fw::IoStatus::success();
     m_cache.clear();
-    doc->root()->setAttribute("ShowSavePasswordOption", value ? QStringLiteral("True") : QStringLiteral("False"));
+    doc->root()->setAttribute("ShowSavePasswordOption", text);
     return fw::writeBytes(file, doc->toBytes());
 }
 

@@ -147,8 +147,8 @@ public:
     // (a hand-edited file), the highest numeric Key plus one; secrets are stored Base64 (76).
     // The service address and namespace replace the root's only when given, so an earlier
     // registration's service is kept; the Basic authentication attributes always follow the
-    // options. entryFound is false when the registry could be neither read nor created:
-    // nothing is written then.
+    // options. entryFound is false when the registry could not be read: nothing is written
+    // then. A missing registry is created by this write (a failure is in `file`).
     SaveResult RegisterNewCMS(const Registration &registration);
 
     // ---- stored keys and course mappings ----
@@ -187,7 +187,8 @@ public:
     QString FetchCategory() { return FetchAngelCategoryDefault(); }
     // Both of them (points possible, category), each file looked at once.
     std::pair<QString, QString> FetchAngelDefaults();
-    // The wizard's write: only into an existing, readable file.
+    // The wizard's write: only into an existing, readable file, and only when its value
+    // changes.
     fw::IoStatus setConfig_ShowSavePasswordOption(bool value);
 
     // ---- the set-up wizard's readers of "Config.xml" ----

@@ -19,6 +19,7 @@
 #include "framework/net/Encoding.h"
 #include "framework/net/SoapCall.h"
 #include "framework/rt/Thread.h"
+#include "framework/ui/MessageDialog.h"
 #include "framework/xml/Dom.h"
 
 #include <QHash>
@@ -169,7 +170,15 @@ void ModWebService::judge(const QString &result)
         return;
     case TR::Verdict::Report:
         S.gTransDescrip = fw::trim(result);
-        (void)TR::saveCopy(S.links().baseFolder, S.gTransDescrip, fw::Date::now());
+        // The report is shown all the same; only the copy that the history lists is missing.
+        if (const fw::IoStatus kept = TR::saveCopy(S.links().baseFolder, S.gTransDescrip, fw::Date::now()); !kept) {
+            CourseListWindow *courses = m_links.windows ? m_links.windows->courseWindow() : nullptr;
+            S.ShowMessage(QStringLiteral("The transmission report could not be saved."), QStringLiteral("Pontivo"),
+                          courses ? courses->window() : nullptr,
+                          kept.message()
+                              + QStringLiteral(". It is shown now, but \"View Previous Error(s)\" will not list it."),
+                          int(fw::ui::MessageDialog::Icon::Caution));
+        }
         return;
     }
 }

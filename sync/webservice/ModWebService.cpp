@@ -985,6 +985,7 @@ bool ModWebService::coursesD2L()
     if (!fill(fw::trim(xml)))
         return false;
     LoginWindow *login = m_links.windows ? m_links.windows->loginWindow() : nullptr;
+    // Not kept, the box shows the choice kept before at the next start; nothing else hangs on it.
     (void)X.SaveAutoLogin(login && login->autoLoginChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     if (login)
         login->closeWindow();

@@ -8,11 +8,14 @@
 
 #include "common/ui/DialogUtils.h"
 
+#include "framework/io/FileData.h"
 #include "framework/io/Places.h"
 #include "framework/ui/MessageDialog.h"
 #include "framework/ui/Screen.h"
 
 #include <QCoreApplication>
+
+#include <cerrno>
 
 namespace pontivoadmin {
 
@@ -99,19 +102,44 @@ void App::showMessage(const QString &message, const QString &explanation, fw::ui
     DialogUtils::ShowMessage(message, thisApplicationName, page, explanation);
 }
 
-bool App::registerCms(const pontivo::ModXML::Registration &registration, fw::ui::Window *page)
+namespace {
+
+// What a Finish that wrote nothing tells: the system's reason and what to do.
+QString notWrittenText(const fw::IoStatus &failure, const QString &written)
 {
+    const bool full = failure.code() == ENOSPC || failure.code() == EDQUOT;
+    return QStringLiteral("%1. %2; %3 and press Finish again.")
+        .arg(failure.message(), written.isEmpty() ? QStringLiteral("Nothing has been written") : written,
+             full ? QStringLiteral("free some room on the disk") : QStringLiteral("mend or move the file"));
+}
+
+} // namespace
+
+bool App::registerCms(const pontivo::ModXML::Registration &registration, bool allowSavedLogin, fw::ui::Window *page)
+{
+    const QString heading = QStringLiteral("The course system could not be registered.");
+    // The choice goes first: the entry is the one part a second Finish would add twice.
+    const fw::FolderItem config = m_settings.configFile();
+    const fw::IoResult<QByteArray> before = fw::readBytes(config);
+    if (const fw::IoStatus chosen = m_settings.setConfig_ShowSavePasswordOption(allowSavedLogin); !chosen) {
+        showMessage(heading, notWrittenText(chosen, {}), page);
+        return false;
+    }
     const pontivo::SaveResult saved = m_settings.RegisterNewCMS(registration);
     if (saved.entryFound && saved.file.ok())
         return true;
-    const QString file = m_settings.registryFile().path();
-    const QString why = saved.entryFound ? saved.file.message()
-                                         : QStringLiteral("the file could not be read as a configuration file");
-    showMessage(QStringLiteral("The course system could not be registered."),
-                QStringLiteral("\"%1\" could not be written: %2. Nothing has been written; mend or move the file and press "
-                               "Finish again.")
-                    .arg(file, why),
-                page);
+    // The entry is not there: the choice made for it is taken back.
+    QString written;
+    if (before && fw::readBytes(config).valueOr({}) != before.value()) {
+        if (const fw::IoStatus back = fw::writeBytes(config, before.value()); !back)
+            written = QStringLiteral("Only the save-login choice was written, into \"%1\" (it could not be put back: %2)")
+                          .arg(config.path(), back.message());
+    }
+    const fw::IoStatus failure =
+        saved.entryFound ? saved.file
+                         : fw::IoStatus::failure(-1, QStringLiteral("\"%1\" could not be read as a configuration file")
+                                                         .arg(m_settings.registryFile().path()));
+    showMessage(heading, notWrittenText(failure, written), page);
     return false;
 }
 

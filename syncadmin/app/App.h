@@ -72,9 +72,12 @@ public:
     winDetails_D2L *openD2LPage() const;
     winMessage *openMessagePage() const;
 
-    // Appends the entry to "Pontivo.xml"; on a failure (the file unreadable, or not written)
-    // tells the administrator on the page and gives false: nothing was written.
-    bool registerCms(const pontivo::ModXML::Registration &registration, fw::ui::Window *page);
+    // Writes the save-login choice into "Config.xml" and appends the entry to "Pontivo.xml".
+    // On a failure (a file not written, the registry unreadable) tells the administrator on
+    // the page, with the system's reason, and gives false: neither file is changed then (the
+    // choice is put back when the entry could not be appended), so another Finish starts
+    // afresh and adds the entry once.
+    bool registerCms(const pontivo::ModXML::Registration &registration, bool allowSavedLogin, fw::ui::Window *page);
 
     // DialogUtils.ShowMessage with the program's name as the title, as a sheet of the page.
     void showMessage(const QString &message, const QString &explanation, fw::ui::Window *page);

@@ -387,9 +387,8 @@ void winDetails::cmdVerify_Action()
     r.authPwd = X.FetchAuthPwd();
     r.authFlag = X.FetchAuthFlag();
     r.sharedKey = isCanvas() ? (chkToken->value() ? S.canvas_AuthenticationToken : QString()) : S.strSSOKey;
-    if (!m_app.registerCms(r, this))
+    if (!m_app.registerCms(r, chkSaveFlag->value(), this))
         return;
-    (void)X.setConfig_ShowSavePasswordOption(chkSaveFlag->value());
     (void)m_app.messagePage();
     close();
 }

@@ -238,9 +238,8 @@ void winDetails_D2L::cmdVerify_Action()
     r.authPwd = X.FetchAuthPwd();
     r.authFlag = X.FetchAuthFlag();
     r.d2lStudentRoleId = fw::trim(lblRoleID);
-    if (!m_app.registerCms(r, this))
+    if (!m_app.registerCms(r, chkSaveFlag->value(), this))
         return;
-    (void)X.setConfig_ShowSavePasswordOption(chkSaveFlag->value());
     (void)m_app.messagePage();
     close();
 }

@@ -24,6 +24,7 @@
 #include "framework/testing/SystemReason.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QElapsedTimer>
 
@@ -118,6 +119,42 @@ TEST_F(AppTest, TheSampleCourseOpensAndFillsTheGrid)
     EXPECT_EQ(w.lblCourseName->text(), QStringLiteral("Sample Course"));
     EXPECT_TRUE(app.RootFolder.child(QStringLiteral("Images")).child(QStringLiteral("L2409091000_C1.jpg")).exists());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
+TEST_F(AppTest, TheSampleCourseIsMadeWholeOrNotAtAllAndALaterStartMakesIt)
+{
+    const fw::FolderItem classes = fw::places::classesFolder();
+    const QString scratch = QStringLiteral(".Sample Course.making");
+    // A disk that fills at a folder, at the first file, at the table, or at the last session.
+    const std::pair<const char *, fw::IoFault> fills[] = {{"Images", fw::IoFault::MakeFolder},
+                                                          {"Roster.txt", fw::IoFault::Write},
+                                                          {"SessionData/RemoteID.csv", fw::IoFault::Write},
+                                                          {"SessionData/L2409301000.csv", fw::IoFault::Write}};
+    for (const auto &[full, kind] : fills) {
+        SCOPED_TRACE(full);
+        fw::ScopedIoFault noRoom(fw::FolderItem(root.file(QStringLiteral("Classes/") + scratch + u'/' + QString::fromLatin1(full))),
+                                 kind, ENOSPC);
+        fw::ui::ScriptedAnswers script;
+        EXPECT_FALSE(gradebook::SampleCourse::createIfNoCourse(classes));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Scorva"));
+        EXPECT_EQ(script.shown()[0].message, QStringLiteral("The sample course could not be made."));
+        EXPECT_TRUE(script.shown()[0].explanation.contains(fw::testing::systemReason(ENOSPC)));
+        EXPECT_TRUE(script.shown()[0].explanation.endsWith(
+            QStringLiteral("Nothing of it was kept; it is made the next time Scorva starts with no course.")));
+        // Nothing the chooser would list, nothing left over.
+        EXPECT_EQ(QDir(classes.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A run killed while making it left its scratch folder: the next start makes it afresh.
+    root.write(QStringLiteral("Classes/") + scratch + QStringLiteral("/Roster.txt"), "! cut");
+    fw::ui::ScriptedAnswers script;
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(classes));
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Classes/") + scratch)));
+    EXPECT_EQ(root.read(QStringLiteral("Classes/Sample Course/Roster.txt")).count("\r\n"), 9);
+    EXPECT_EQ(QDir(root.file(QStringLiteral("Classes/Sample Course/SessionData"))).entryList({QStringLiteral("L*.csv")}, QDir::Files).size(), 4);
+    EXPECT_EQ(CourseOptions(classes).selectedClass(), QStringLiteral("Sample Course"));
 }
 
 TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
@@ -464,6 +501,20 @@ TEST_F(AppTest, TheChooserSaysWhenTheCourseCannotBeRemembered)
     EXPECT_EQ(script.shown()[1].title, QStringLiteral("Scorva"));
     EXPECT_EQ(script.shown()[1].message, QStringLiteral("The chosen course could not be remembered."));
     EXPECT_EQ(script.shown()[1].explanation,
+              QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC));
+}
+
+TEST_F(AppTest, ACourseNamedOnTheCommandLineThatCannotBeRememberedIsTold)
+{
+    root.write(QStringLiteral("Classes/Biology/SessionData/Config.csv"), "");
+    const fw::FolderItem options = fw::places::classesFolder().child(QStringLiteral("Options.csv"));
+    fw::ScopedIoFault full(options, fw::IoFault::Write, ENOSPC);
+    fw::ui::ScriptedAnswers script;
+    EXPECT_FALSE(gradebook::rememberCourse(fw::places::classesFolder(), QStringLiteral("Biology"), true));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Scorva"));
+    EXPECT_EQ(script.shown()[0].message, QStringLiteral("The chosen course could not be remembered."));
+    EXPECT_EQ(script.shown()[0].explanation,
               QStringLiteral("Cannot write ") + options.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC));
 }
 

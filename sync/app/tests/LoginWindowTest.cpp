@@ -9,8 +9,10 @@
 #include "tools/coursesystem-sim/CourseSystemSim.h"
 #include "tools/testserver/TestCa.h"
 
+#include "framework/io/IoFault.h"
 #include "framework/io/Markers.h"
 #include "framework/rt/NamedMutex.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -508,6 +510,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Your password or key could not be kept on this computer (the secret store's prompt was "
                                  "cancelled): you will be asked for it again next time."}),
     [](const ::testing::TestParamInfo<UnkeptCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LoginWindowTest, ALoginWhoseSettingsCannotBeWrittenSaysSoOnceAndGoesOn)
+{
+    // Kept or forgotten, the login's choices go into "Pontivo.xml", here on a full disk.
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        writeRegistry(entry("1", "MOODLE"));
+        const QByteArray before = program.read(QStringLiteral("Pontivo.xml"));
+        startOpen();
+        winLogin &w = login();
+        w.txtUsername->setText("teacher");
+        w.txtPassword->setText("secret");
+        w.chkPassword->setValue(keep);
+        cms.getCourses = [this](const QString &) {
+            app->courseWindow()->addCourse("Biology", "b1");
+            return true;
+        };
+        const fw::ScopedIoFault noRoom(fw::FolderItem(programFile(QStringLiteral("Pontivo.xml"))), fw::IoFault::Write, ENOSPC);
+        ScriptedAnswers answers;
+        answers.then(QStringLiteral("OK"));
+        w.cmdLogin->push();
+        ASSERT_TRUE(runUntil([&] { return app->openLoginWindow() == nullptr; }));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, "Your login settings could not be saved.");
+        EXPECT_EQ(answers.shown()[0].explanation,
+                  QStringLiteral("Cannot write %1: %2. The next login starts from the settings kept before.")
+                      .arg(programFile(QStringLiteral("Pontivo.xml")), fw::testing::systemReason(ENOSPC)));
+        EXPECT_EQ(program.read(QStringLiteral("Pontivo.xml")), before);
+        EXPECT_NE(app->openGradesWindow(), nullptr);
+        app.reset();
+    }
+}
 
 TEST_F(LoginWindowTest, AnUntickedCanvasLoginForgetsTheLoginAndTheKey)
 {

@@ -70,11 +70,13 @@ TEST_F(Store, MissingFileReadsAsTheDefaultDocumentAndIsWrittenOnlyBySaving)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(Store, MissingFileThatCannotBeWrittenMeansNoDocument)
+TEST_F(Store, AMissingFileThatCannotBeWrittenIsToldByTheSavesReason)
 {
-    fw::ScopedIoFault fault(fw::FolderItem(dir.file("Pontivo.xml")), fw::IoFault::Write);
+    fw::ScopedIoFault fault(fw::FolderItem(dir.file("Pontivo.xml")), fw::IoFault::Write, ENOSPC);
     EXPECT_EQ(store.FetchLastSelectedIndex(), 0);
-    EXPECT_FALSE(store.SaveSelectedIndex(3).entryFound);
+    const SaveResult saved = store.SaveSelectedIndex(3);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.file.code(), ENOSPC);
     EXPECT_FALSE(QFile::exists(dir.file("Pontivo.xml")));
 }
 

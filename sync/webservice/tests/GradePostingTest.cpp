@@ -5,8 +5,11 @@
 #include "sync/webservice/TransmissionReport.h"
 
 #include "framework/core/Clock.h"
+#include "framework/io/IoFault.h"
 #include "framework/net/Encoding.h"
 #include "framework/rt/Thread.h"
+#include "framework/testing/SystemReason.h"
+#include "framework/ui/ModalHook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -116,6 +119,28 @@ TEST_F(Posting, EveryDocumentRoadPostsSwapsIdsAndMeetsTheHeldScores)
         EXPECT_EQ(filesIn("Uploaded/CSV"), (QStringList{"1_15_2024_9_0_0_2_UploadFile.csv", "1_15_2024_9_0_0_UploadFile.csv"}));
         QDir(QDir(dir.path()).filePath("Uploaded")).removeRecursively();
     }
+}
+
+TEST_F(Posting, AReportWhoseCopyCannotBeSavedIsShownAndTheTeacherTold)
+{
+    fw::ScopedVirtualClock clock; // 2024-01-15 09:00:00
+    setConfig(QString());
+    choose(Moodle, "mteacher", "m-pass");
+    state->gCourseID = QStringLiteral("1005");
+    writeScoreFile();
+    const fw::ScopedIoFault noRoom(fw::FolderItem(QDir(dir.path()).filePath("Uploaded/Transmission Reports")), fw::IoFault::Write,
+                                   ENOSPC);
+    fw::ui::ScriptedAnswers answers;
+    ASSERT_TRUE(post(uploadDocument(QStringLiteral("1005"), {{"nobody", {{"Quiz", "10", "1"}}}})));
+    EXPECT_TRUE(state->gTransDescrip.contains("<Userdoesnotexisterrors><user id='nobody'></user>")); // shown all the same
+    EXPECT_TRUE(filesIn("Uploaded/Transmission Reports").isEmpty());
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].title, "Pontivo");
+    EXPECT_EQ(answers.shown()[0].message, "The transmission report could not be saved.");
+    EXPECT_EQ(answers.shown()[0].explanation,
+              QStringLiteral("Cannot write %1: %2. It is shown now, but \"View Previous Error(s)\" will not list it.")
+                  .arg(QDir(dir.path()).filePath("Uploaded/Transmission Reports/Error_UploadFile_1_15_2024_9_0_0.Xml"),
+                       fw::testing::systemReason(ENOSPC)));
 }
 
 TEST_F(Posting, NoAnswerAnErrorStatusOrAnUnreadableAnswerIsAFailureAndKeepsTheFile)

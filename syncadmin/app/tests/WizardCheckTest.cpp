@@ -5,6 +5,8 @@
 #include "sync/settings/ModXML.h"
 
 #include "framework/crypto/SecretStore.h"
+#include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 #include "framework/testing/TempDir.h"
 
 #include <QUrl>
@@ -44,6 +46,16 @@ protected:
         ScriptedAnswers answers;
         d.cmdVerify->push();
         return answers.shown();
+    }
+    // The Sakai page filled with the campus's administrator, the save-login box unticked.
+    winDetails &sakaiAdmin()
+    {
+        winDetails &d = details(QStringLiteral("Sakai"));
+        d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
+        d.txtUsername->setText(QStringLiteral("admin"));
+        d.txtPassword->setText(QStringLiteral("admin-pass"));
+        d.chkSaveFlag->setValue(false);
+        return d;
     }
     int requestsTo(const QByteArray &path) const
     {
@@ -320,11 +332,7 @@ TEST_F(WizardCheck, AnUnreadableRegistryIsToldAndNothingIsWritten)
     const QByteArray config = program.read(QStringLiteral("Config.xml"));
     program.write(QStringLiteral("Pontivo.xml"), "<CmsRoot><CmsInfo>");
     start();
-    winDetails &d = details(QStringLiteral("Sakai"));
-    d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-    d.txtUsername->setText(QStringLiteral("admin"));
-    d.txtPassword->setText(QStringLiteral("admin-pass"));
-    d.chkSaveFlag->setValue(false);
+    winDetails &d = sakaiAdmin();
     ScriptedAnswers answers;
     d.cmdVerify->push();
     ASSERT_EQ(answers.shown().size(), 1u);
@@ -340,15 +348,60 @@ TEST_F(WizardCheck, TheSaveLoginChoiceGoesIntoConfigXml)
 {
     writeConfig(QStringLiteral("ShowSavePasswordOption=\"True\" Other=\"x\""));
     start();
-    winDetails &d = details(QStringLiteral("Sakai"));
-    d.txtCMSURL->setText(systemUrl(QStringLiteral("sakai")));
-    d.txtUsername->setText(QStringLiteral("admin"));
-    d.txtPassword->setText(QStringLiteral("admin-pass"));
-    d.chkSaveFlag->setValue(false);
+    winDetails &d = sakaiAdmin();
     d.cmdVerify->push();
     const QByteArray config = program.read(QStringLiteral("Config.xml"));
     EXPECT_TRUE(config.contains("ShowSavePasswordOption=\"False\"")) << config.constData();
     EXPECT_TRUE(config.contains("Other=\"x\""));
+}
+
+TEST_F(WizardCheck, AFinishThatCannotWriteAFileStaysOnItsPageAndTheNextAddsTheEntryOnce)
+{
+    // Either file on a full disk: the reason is told, neither file changes, and the Finish
+    // that follows once there is room writes both, with one entry.
+    for (const char *full : {"Config.xml", "Pontivo.xml"}) {
+        SCOPED_TRACE(full);
+        writeConfig(QStringLiteral("ShowSavePasswordOption=\"True\""));
+        QFile::remove(program.file(QStringLiteral("Pontivo.xml")));
+        const QByteArray config = program.read(QStringLiteral("Config.xml"));
+        start();
+        winDetails &d = sakaiAdmin();
+        {
+            const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QString::fromLatin1(full))), fw::IoFault::Write, ENOSPC);
+            ScriptedAnswers answers;
+            d.cmdVerify->push();
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, "The course system could not be registered.");
+            EXPECT_EQ(answers.shown()[0].explanation.toStdString(),
+                      QStringLiteral("Cannot write %1: %2. Nothing has been written; free some room on the disk and press "
+                                     "Finish again.")
+                          .arg(program.file(QString::fromLatin1(full)), fw::testing::systemReason(ENOSPC))
+                          .toStdString());
+        }
+        EXPECT_EQ(program.read(QStringLiteral("Config.xml")), config);
+        EXPECT_FALSE(QFile::exists(program.file(QStringLiteral("Pontivo.xml"))));
+        EXPECT_EQ(app->openDetailsPage(), &d);
+        EXPECT_EQ(app->openMessagePage(), nullptr);
+
+        d.cmdVerify->push();
+        EXPECT_NE(app->openMessagePage(), nullptr);
+        EXPECT_EQ(registry().count("<CMS "), 1);
+        EXPECT_TRUE(program.read(QStringLiteral("Config.xml")).contains("ShowSavePasswordOption=\"False\""));
+        app.reset();
+    }
+}
+
+TEST_F(WizardCheck, AChoiceTheFileHoldsAlreadyIsNotWrittenAgain)
+{
+    writeConfig(QStringLiteral("ShowSavePasswordOption=\"False\""));
+    start();
+    winDetails &d = sakaiAdmin();
+    const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QStringLiteral("Config.xml"))), fw::IoFault::Write, ENOSPC);
+    ScriptedAnswers answers;
+    d.cmdVerify->push();
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_NE(app->openMessagePage(), nullptr);
+    EXPECT_EQ(registry().count("<CMS "), 1);
 }
 
 } // namespace

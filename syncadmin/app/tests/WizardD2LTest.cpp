@@ -5,7 +5,9 @@
 
 #include "sync/settings/ModXML.h"
 
+#include "framework/io/IoFault.h"
 #include "framework/rt/Launch.h"
+#include "framework/testing/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -184,6 +186,38 @@ TEST_F(WizardD2L, FinishBeforeTheCallbackWaitsForItAndThenRegisters)
     d.cmdVerify->push();
     EXPECT_TRUE(registry().contains("D2L_StudentRoleId=\"\" Desc=\"Desire2Learn\""));
     EXPECT_EQ(app->openD2LPage(), nullptr);
+}
+
+TEST_F(WizardD2L, AFinishOnAFullDiskStaysOnThePageAndTheNextRegistersOnce)
+{
+    writeConfig(QStringLiteral("ShowSavePasswordOption=\"True\""));
+    const QByteArray config = program.read(QStringLiteral("Config.xml"));
+    start();
+    winDetails_D2L &d = page();
+    d.txtCMSURL->setText(QStringLiteral("https://d2l.example.edu/"));
+    d.cmdLogin->push();
+    fake->callback(QStringLiteral("uid"), QStringLiteral("key"));
+    d.chkSaveFlag->setValue(false);
+    {
+        const fw::ScopedIoFault noRoom(fw::FolderItem(program.file(QStringLiteral("Config.xml"))), fw::IoFault::Write, ENOSPC);
+        ScriptedAnswers answers;
+        d.cmdVerify->push();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, "The course system could not be registered.");
+        EXPECT_TRUE(answers.shown()[0].explanation.startsWith(QStringLiteral("Cannot write %1: %2. Nothing has been written")
+                                                                  .arg(program.file(QStringLiteral("Config.xml")),
+                                                                       fw::testing::systemReason(ENOSPC))));
+    }
+    EXPECT_EQ(program.read(QStringLiteral("Config.xml")), config);
+    EXPECT_TRUE(registry().isEmpty());
+    EXPECT_EQ(app->openD2LPage(), &d);
+    EXPECT_EQ(app->openMessagePage(), nullptr);
+    ASSERT_TRUE(d.cmdVerify->enabled());
+
+    d.cmdVerify->push();
+    EXPECT_NE(app->openMessagePage(), nullptr);
+    EXPECT_EQ(registry().count("<CMS "), 1);
+    EXPECT_TRUE(program.read(QStringLiteral("Config.xml")).contains("ShowSavePasswordOption=\"False\""));
 }
 
 TEST_F(WizardD2L, TheValenceLoginTakesOneCallbackAtTheTrustedAddressAndAsksForTheRoles)
