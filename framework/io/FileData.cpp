@@ -421,22 +421,52 @@ IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions o
 }
 
 IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteArray(const BytePieces &)> &make,
-                             QByteArray &bytes)
+                             QByteArray &bytes, std::optional<QByteArrayView> held)
 {
     AtomicFile out(file);
-    IoStatus status = out.open();
-    qsizetype handed = 0;
+    IoStatus status;
+    qsizetype handed = 0; // bytes handed on so far; while `held` still matches, all of them are its
+    bool writing = false;
     // (A write after a failed one does nothing: the first failure is kept.)
+    auto startWriting = [&] {
+        writing = true;
+        status = out.open();
+        if (held && handed > 0)
+            (void)out.write(held->first(handed));
+    };
+    if (!held)
+        startWriting();
     bytes = make([&](QByteArrayView piece) {
+        if (!writing && held->size() - handed >= piece.size() && held->sliced(handed, piece.size()) == piece) {
+            handed += piece.size();
+            return;
+        }
+        if (!writing)
+            startWriting();
         (void)out.write(piece);
         out.writeOut();
         handed += piece.size();
     });
+    if (!writing) {
+        if (QByteArrayView(bytes) == *held)
+            return status;
+        startWriting();
+    }
     if (status)
         status = out.write(QByteArrayView(bytes).sliced(handed));
     if (status)
         status = out.commit();
     return status;
+}
+
+bool holdsBytes(const FolderItem &file, QByteArrayView bytes)
+{
+    struct stat st {};
+    if (file.isNull() || ::stat(nativePath(file.path()).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_size != qint64(bytes.size()))
+        return false;
+    const IoResult<QByteArray> now = readBytes(file);
+    return now.ok() && QByteArrayView(now.value()) == bytes;
 }
 
 IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options)
