@@ -112,6 +112,7 @@ bool LectureCore::setDeleted(bool flag)
         mLectureID = oldID;
         return false;
     }
+    // A file under the old ID that stays loses nothing: it holds the session as it stood.
     if (oldFile != dataFile() && oldFile.exists())
         (void)oldFile.remove();
     return true;

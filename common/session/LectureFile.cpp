@@ -395,6 +395,7 @@ bool Lecture::Save()
             QByteArray bytes;
             saved = writeSessionFile(bytes);
         }
+        // (A file under the other ID that stays loses nothing: it holds the session as it stood.)
         if (saved && source != file && source.exists())
             (void)source.remove();
     }
