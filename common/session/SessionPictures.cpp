@@ -86,8 +86,9 @@ void LectureCore::setPollPicBytes(const QString &kind, int index, const QByteArr
     const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
     temporary.close();
     const fw::FolderItem temporaryItem(temporary.fileName());
-    // A picture that does not reach its place is told by the caller, which looks for the file
-    // (hasPollPic); the temporary copy in the system's folder is only a leftover.
+    // A picture that does not reach its place was logged above: the screen capture's caller
+    // tells the teacher when no file is there (hasPollPic), and a chart only pictures votes
+    // that the session file keeps. The temporary copy in the system's folder is a leftover.
     if (written)
         (void)temporaryItem.moveTo(file, fw::FolderItem::Existing::Replace);
     if (temporaryItem.exists())
