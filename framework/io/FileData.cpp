@@ -461,12 +461,30 @@ IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteAr
 
 bool holdsBytes(const FolderItem &file, QByteArrayView bytes)
 {
-    struct stat st {};
-    if (file.isNull() || ::stat(nativePath(file.path()).constData(), &st) != 0 || !S_ISREG(st.st_mode)
-        || st.st_size != qint64(bytes.size()))
+    if (file.isNull() || !injectedFault(file.path(), IoFault::Read).ok())
         return false;
-    const IoResult<QByteArray> now = readBytes(file);
-    return now.ok() && QByteArrayView(now.value()) == bytes;
+    // Read a piece at a time, up to the first difference (a file that differs mostly does so
+    // early); never waiting on a FIFO or device put in a file's place.
+    const int fd = ::open(nativePath(file.path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == qint64(bytes.size());
+    char buffer[65536];
+    qsizetype at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        same = bytes.size() - at >= n && bytes.sliced(at, n) == QByteArrayView(buffer, n);
+        at += n;
+    }
+    ::close(fd);
+    return same;
 }
 
 IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options)
