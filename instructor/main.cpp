@@ -149,6 +149,7 @@ int main(int argc, char **argv)
     context.keepsBackupCopy = true;
     context.settings = session::settingsFromPreferences();
     context.showMessage = [](const QString &message) { DialogUtils::MsgBox(message); };
+    showSessionWarnings(context);
     context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     app.setState(&context);
 

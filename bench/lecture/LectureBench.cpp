@@ -54,16 +54,36 @@ struct Course : sessionbench::BenchCourseOf<instructor::InstructorContext>
     }
 };
 
+// Each save has something new to write from its first line on, as a poll's stop has (a file
+// that holds the save already is not written again).
 void BM_SaveSession(benchmark::State &state)
 {
     Course course(int(state.range(0)));
     auto lecture = course.generate(QStringLiteral("L2403041000"));
-    for (auto _ : state)
+    int saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lecture->setLectureName(QStringLiteral("Lecture hall %1").arg(++saves % 2));
+        state.ResumeTiming();
         benchmark::DoNotOptimize(lecture->Save());
+    }
     state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
     state.SetLabel(QString::number(lecture->dataFile().length() / 1024).toStdString() + " KiB");
 }
 BENCHMARK(BM_SaveSession)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A save with nothing new (a class end after the last stop's save): the file and its backup
+// copy are read and compared, and nothing is written.
+void BM_SaveUnchangedSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(QStringLiteral("L2403041000"));
+    benchmark::DoNotOptimize(lecture->Save());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lecture->Save());
+    state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
+}
+BENCHMARK(BM_SaveUnchangedSession)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Yardstick of the save (which also copies the file to its backup): the same bytes written
 // durably by plain calls.

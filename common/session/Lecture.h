@@ -323,7 +323,7 @@ private:
     QStringList m_removedRemotes;
     QString m_fileID;
     // What a save has to tell the teacher, said once it has let go of the lock.
-    QString m_untold;
+    session::SaveMessage m_untold;
     // The record is now the file's: its edits and ID are those saved.
     void markSaved();
     // Writes the record's session file (and backup copy), which the record then holds;

@@ -6,6 +6,7 @@
 
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
+#include "framework/io/FileData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,7 @@ bool LectureCore::setDeleted(bool flag)
         mLectureID = oldID;
         return false;
     }
+    // A file under the old ID that stays loses nothing: it holds the session as it stood.
     if (oldFile != dataFile() && oldFile.exists())
         (void)oldFile.remove();
     return true;
@@ -177,20 +179,18 @@ fw::FolderItem LectureCore::backupFile()
     return data.parent().child(lectureID() + QStringLiteral(".raw"));
 }
 
-bool LectureCore::backup()
+fw::IoStatus LectureCore::backup()
 {
-    const fw::FolderItem data = dataFile();
-    if (!data.exists())
-        return false;
-    return data.copyTo(backupFile(), fw::FolderItem::Existing::Replace).ok();
+    return dataFile().copyTo(backupFile(), fw::FolderItem::Existing::Replace);
 }
 
-bool LectureCore::backup(QByteArrayView written)
+fw::IoStatus LectureCore::backup(QByteArrayView written)
 {
     const fw::FolderItem data = dataFile();
-    if (!data.exists())
-        return false;
-    return data.replaceCopy(backupFile(), written).ok();
+    const fw::FolderItem copy = backupFile();
+    if (fw::holdsBytes(copy, written))
+        return {};
+    return data.replaceCopy(copy, written);
 }
 
 // ---- remotes and students ------------------------------------------------------------------

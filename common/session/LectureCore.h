@@ -72,10 +72,11 @@ public:
     fw::FolderItem logFile();    // ID + ".log"
     fw::FolderItem backupFile(); // ID + ".raw", beside the session file
     // Replaces the backup copy with a copy of the session file (through a temporary file, so
-    // that the previous copy survives a failed copy). False when the copy failed.
-    bool backup();
-    // The same from the session file's bytes as they were just written, without reading it.
-    bool backup(QByteArrayView written);
+    // that the previous copy survives a failed copy); why, when it failed.
+    fw::IoStatus backup();
+    // The same from the session file's bytes as they were just written, without reading it. A
+    // backup copy that already holds them is not written again.
+    fw::IoStatus backup(QByteArrayView written);
 
     // Writes the session to its files. False when the session file could not be written.
     virtual bool Save() = 0;

@@ -405,27 +405,27 @@ bool Lecture::Save()
             QByteArray bytes;
             saved = writeSessionFile(bytes);
         }
+        // (A file under the other ID that stays loses nothing: it holds the session as it stood.)
         if (saved && source != file && source.exists())
             (void)source.remove();
     }
     if (!m_untold.isEmpty())
-        context().message(std::exchange(m_untold, QString()));
+        context().tell(std::exchange(m_untold, {}));
     return saved;
 }
 
 bool Lecture::writeSessionFile(QByteArray &bytes)
 {
-    auto failed = [&](const fw::FolderItem &file) {
-        m_untold = QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
-                   + QStringLiteral(" for writing");
+    auto failed = [&](const fw::FolderItem &file, const fw::IoStatus &status) {
+        m_untold = session::SaveMessage::unwritten(file, status);
         return false;
     };
 
     if (SelfPacedObject) {
         for (int i = 0; i < int(SelfPacedObject->AnswerKeyFiles.size()); ++i) {
             const fw::FolderItem keyFile = answerKeyFile(i);
-            if (!SelfPacedObject->writeAnswerKeyInSessionFolder(keyFile, i).ok())
-                return failed(keyFile);
+            if (const fw::IoStatus s = SelfPacedObject->writeAnswerKeyInSessionFolder(keyFile, i); !s.ok())
+                return failed(keyFile, s);
         }
     }
 
@@ -433,12 +433,16 @@ bool Lecture::writeSessionFile(QByteArray &bytes)
     const VotesInUse votes(*this);
     const fw::FolderItem file = dataFile();
     // The file's first lines go to the disk while its later ones are being made.
-    if (!fw::writeBytesWhileMade(file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes)
-             .ok())
-        return failed(file);
+    if (const fw::IoStatus s = fw::writeBytesWhileMade(
+            file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes);
+        !s.ok())
+        return failed(file, s);
 
-    if (context().keepsBackupCopy)
-        backup(bytes);
+    // The session file is written: a backup copy that is not is told, and the save stands.
+    if (context().keepsBackupCopy) {
+        if (const fw::IoStatus s = backup(bytes); !s.ok())
+            m_untold = session::SaveMessage::unwritten(backupFile(), s);
+    }
     m_fileVersion = fw::FileVersion::of(bytes);
     markSaved();
     return true;
@@ -605,10 +609,9 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     QByteArray bytes;
     const bool written = fresh.writeSessionFile(bytes);
     SelfPacedObject = std::move(fresh.SelfPacedObject);
-    if (!written) {
-        m_untold = fresh.m_untold;
+    m_untold = fresh.m_untold;
+    if (!written)
         return false;
-    }
     // This record now holds what was written.
     loadFileBytes(bytes);
     return true;

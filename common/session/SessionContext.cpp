@@ -92,6 +92,23 @@ void SessionContext::message(const QString &text) const
         showMessage(text);
 }
 
+SaveMessage SaveMessage::unwritten(const fw::FolderItem &file, const fw::IoStatus &status)
+{
+    SaveMessage told(QStringLiteral("Error saving lecture data"));
+    told.explanation = QStringLiteral("Couldn't open ") + file.absolutePath() + QStringLiteral(" for writing\n\n")
+                       + status.message() + QLatin1Char('.');
+    told.warning = true;
+    return told;
+}
+
+void SessionContext::tell(const SaveMessage &told) const
+{
+    if (told.warning && showWarning)
+        showWarning(told.message, told.explanation);
+    else
+        message(told.explanation.isEmpty() ? told.message : told.message + QStringLiteral("\n\n") + told.explanation);
+}
+
 void SessionContext::error(const QString &line) const
 {
     if (logError)

@@ -9,6 +9,7 @@
 // the latest score) live here too, so that tests can start from a clean slate.
 #include "framework/core/Text.h"
 #include "framework/io/FolderItem.h"
+#include "framework/io/IoResult.h"
 
 #include <QHash>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace session {
 
@@ -66,6 +68,22 @@ struct CourseFolders
     QStringList blackList;                      // file names with ".csv"
 };
 
+// What a save has to tell the teacher: a message, or a file of the session that was not
+// written, which is shown as a warning with the system's reason under its words.
+struct SaveMessage
+{
+    SaveMessage() = default;
+    SaveMessage(QString text) : message(std::move(text)) {}
+    // "Error saving lecture data", and under it "Couldn't open <path> for writing" and the
+    // reason the write failed.
+    static SaveMessage unwritten(const fw::FolderItem &file, const fw::IoStatus &status);
+
+    QString message;
+    QString explanation; // a warning's
+    bool warning = false;
+    bool isEmpty() const { return message.isEmpty(); }
+};
+
 struct SessionContext
 {
     // The course folder, for a program that opens one course for its run.
@@ -88,6 +106,9 @@ struct SessionContext
 
     // Shows a message to the user in a modal alert (no parent window). Unset: dropped.
     std::function<void(const QString &message)> showMessage;
+    // Shows a warning (a file not written): its message and, under it, the explanation.
+    // Unset: the two go to showMessage as two paragraphs.
+    std::function<void(const QString &message, const QString &explanation)> showWarning;
     // Asks whether a session file that could not be read whole may be replaced by what was
     // read of it (the file's name, why it was not read whole). Unset: it is not replaced.
     std::function<bool(const QString &fileName, const QString &damage)> replaceDamagedFile;
@@ -125,6 +146,7 @@ struct SessionContext
     double correctChoicePoints() const { return settingNumber(QStringLiteral("PerformanceCorrectChoice"), 0); }
 
     void message(const QString &text) const;
+    void tell(const SaveMessage &told) const;
     void error(const QString &line) const;
 };
 

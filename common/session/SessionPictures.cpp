@@ -49,6 +49,7 @@ void LectureCore::setPollPic(const QString &kind, int index, const QImage &pictu
     if (file.isNull())
         return;
     if (picture.isNull()) {
+        // A picture that cannot be removed stays as it was.
         if (file.exists())
             (void)file.remove();
         return;
@@ -85,6 +86,9 @@ void LectureCore::setPollPicBytes(const QString &kind, int index, const QByteArr
     const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
     temporary.close();
     const fw::FolderItem temporaryItem(temporary.fileName());
+    // A picture that does not reach its place was logged above: the screen capture's caller
+    // tells the teacher when no file is there (hasPollPic), and a chart only pictures votes
+    // that the session file keeps. The temporary copy in the system's folder is a leftover.
     if (written)
         (void)temporaryItem.moveTo(file, fw::FolderItem::Existing::Replace);
     if (temporaryItem.exists())
@@ -95,6 +99,8 @@ void LectureCore::cleanUpQuickTimesMess(const fw::FolderItem &file)
 {
     if (file.isNull() || file.parent().isNull())
         return;
+    // Leftovers of a picture that could not be written: the move that follows replaces the
+    // file all the same, and a sibling that stays is never read.
     if (file.exists())
         (void)file.remove();
     const fw::FolderItem sibling = file.parent().child(file.name() + QChar(19));

@@ -423,22 +423,70 @@ IoStatus writeBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions o
 }
 
 IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteArray(const BytePieces &)> &make,
-                             QByteArray &bytes)
+                             QByteArray &bytes, std::optional<QByteArrayView> held)
 {
     AtomicFile out(file);
-    IoStatus status = out.open();
-    qsizetype handed = 0;
+    IoStatus status;
+    qsizetype handed = 0; // bytes handed on so far; while `held` still matches, all of them are its
+    bool writing = false;
     // (A write after a failed one does nothing: the first failure is kept.)
+    auto startWriting = [&] {
+        writing = true;
+        status = out.open();
+        if (held && handed > 0)
+            (void)out.write(held->first(handed));
+    };
+    if (!held)
+        startWriting();
     bytes = make([&](QByteArrayView piece) {
+        if (!writing && held->size() - handed >= piece.size() && held->sliced(handed, piece.size()) == piece) {
+            handed += piece.size();
+            return;
+        }
+        if (!writing)
+            startWriting();
         (void)out.write(piece);
         out.writeOut();
         handed += piece.size();
     });
+    if (!writing) {
+        if (QByteArrayView(bytes) == *held)
+            return status;
+        startWriting();
+    }
     if (status)
         status = out.write(QByteArrayView(bytes).sliced(handed));
     if (status)
         status = out.commit();
     return status;
+}
+
+bool holdsBytes(const FolderItem &file, QByteArrayView bytes)
+{
+    if (file.isNull() || !injectedFault(file.path(), IoFault::Read).ok())
+        return false;
+    // Read a piece at a time, up to the first difference (a file that differs mostly does so
+    // early); never waiting on a FIFO or device put in a file's place.
+    const int fd = ::open(nativePath(file.path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == qint64(bytes.size());
+    char buffer[65536];
+    qsizetype at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        same = bytes.size() - at >= n && bytes.sliced(at, n) == QByteArrayView(buffer, n);
+        at += n;
+    }
+    ::close(fd);
+    return same;
 }
 
 IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options)

@@ -28,6 +28,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace fw {
 
@@ -89,8 +90,15 @@ using BytePieces = std::function<void(QByteArrayView)>;
 // pieces `make` hands on before it returns (in order, they begin its bytes) go to the disk
 // while the rest are made. The bytes are made even when the file cannot be opened: making
 // them may do more than make them.
+//
+// With `held`, the bytes the file holds now (as just read): nothing goes to the disk while
+// the bytes made are the same as those, and bytes the same to the end are not written at all
+// (success, the file untouched), so that a save with nothing new to write needs no room.
 [[nodiscard]] IoStatus writeBytesWhileMade(const FolderItem &file, const std::function<QByteArray(const BytePieces &)> &make,
-                                           QByteArray &bytes);
+                                           QByteArray &bytes, std::optional<QByteArrayView> held = std::nullopt);
+// Whether the file holds exactly these bytes now (false when it holds others, is no plain
+// file or cannot be read).
+bool holdsBytes(const FolderItem &file, QByteArrayView bytes);
 // Appends to the file, creating it when it does not exist.
 [[nodiscard]] IoStatus appendBytes(const FolderItem &file, QByteArrayView bytes, WriteOptions options = {});
 

@@ -77,6 +77,11 @@ App::Course::Course(App &app, const fw::FolderItem &folder)
         if (app.m_hooks.msgBox)
             app.m_hooks.msgBox(message);
     };
+    // A session file not written: the warning icon, and the system's reason under the words.
+    session.showWarning = [](const QString &message, const QString &explanation) {
+        DialogUtils::ShowMessageResultSingleButton(message, QStringLiteral("Scorva"), nullptr, explanation,
+                                                   QStringLiteral("OK"), 1, QString());
+    };
     for (const QString &label : app.m_responses.list())
         session.uniqueResponses.add(label);
     cms::registerGradeWriters(reports);

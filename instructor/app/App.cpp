@@ -198,7 +198,7 @@ fw::FolderItem App::classesFolder() const
 {
     const fw::FolderItem classes = fw::places::classesFolder();
     if (!classes.exists())
-        (void)classes.createFolder(true);
+        (void)classes.createFolder(true); // a failure shows when a file in it is written
     return classes;
 }
 

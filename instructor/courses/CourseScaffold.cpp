@@ -158,7 +158,7 @@ QString builtInSettings(const QString &courseName, bool k12)
 QString defaultSettingsText(const QString &courseName, const fw::FolderItem &resources, const QString &programFile)
 {
     if (!resources.isNull() && !resources.exists())
-        (void)resources.createFolder(true);
+        (void)resources.createFolder(true); // a failure shows when a file in it is written
     QString text;
     const fw::FolderItem seed = resources.isNull() ? fw::FolderItem() : resources.child(QStringLiteral("Seed_Config.Csv"));
     if (!seed.isNull() && seed.exists()) {

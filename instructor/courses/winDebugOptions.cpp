@@ -254,6 +254,7 @@ void winDebugOptions::SaveLastSelectedClass()
 {
     if (!fw::places::classesFolder().isFolder())
         return;
+    // The save logs and tells its own failure (tellFailure).
     (void)options().save();
 }
 
@@ -351,7 +352,7 @@ void winDebugOptions::Open()
     blnStartAppNow = false;
     const fw::FolderItem resources = fw::places::resourcesFolder();
     if (!resources.exists())
-        (void)resources.createFolder(true);
+        (void)resources.createFolder(true); // a failure shows when a file in it is written
     CourseWindows::placeCourseDialog(*this);
     cmdJoinCourse->setVisible(!modGeneralFunctions::GetXmlFile().isNull() && modGeneralFunctions::CheckEnableRemote());
     // Joining stays as the chooser lays it out; VOTTLE_SATELLITE_JOIN=1 makes it usable for trials.
@@ -593,6 +594,7 @@ std::optional<QString> winDebugOptions::moveToDeleted(const fw::FolderItem &cour
         moved = holder.child(name);
         const fw::IoStatus s = fw::renameNoReplace(course, moved);
         if (!s) {
+            // The empty holder made above; the course stays where it was, and the failure is told.
             (void)holder.remove();
             return s.message();
         }
@@ -639,7 +641,7 @@ void winDebugOptions::cmdDeleteCourse_Action()
         return;
 
     if (!modGeneralFunctions::GetXmlFile().isNull() && rowText.contains(QStringLiteral("(*)")))
-        (void)modGeneralFunctions::DeleteCourseOnServer(courseNameOf(rowText), this);
+        (void)modGeneralFunctions::DeleteCourseOnServer(courseNameOf(rowText), this); // tells its errors itself
 
     // Web answering is switched off before the course moves, so that a course whose move
     // fails is no longer web-enabled either (its copy on the service may be gone already).

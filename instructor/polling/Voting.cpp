@@ -359,6 +359,7 @@ void Voting::stepCorrectAnswer()
     }
     if (hooks.setLetterSelected)
         hooks.setLetterSelected(MoreStringStuff::VoteLabel(poll->correctAnswer(), kLabels));
+    // save() tells the teacher itself when the file is not written.
     (void)session->save(QString(), QString());
     if (hooks.drawChart)
         hooks.drawChart(session->pollIndex);

@@ -43,11 +43,23 @@ void reportOnStderrAndLog(const QString &text)
     std::fflush(stderr);
 }
 
+void showSessionWarnings(session::SessionContext &context)
+{
+    // Over the command bar while it is shown (a class end may have hidden it already).
+    context.showWarning = [](const QString &message, const QString &explanation) {
+        frmCommand *bar = frmCommand::existing();
+        DialogUtils::ShowMessageResultSingleButton(message, QStringLiteral("Vottle"), bar && bar->visible() ? bar : nullptr,
+                                                   explanation, QStringLiteral("OK"), 1, QString());
+    };
+}
+
 void endWithNoOneToAnswer(PollControl *control, session::SessionContext &context)
 {
     context.showMessage = [](const QString &text) {
         reportOnStderrAndLog(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(": ")));
     };
+    // Warnings go the same way.
+    context.showWarning = nullptr;
     if (control) {
         control->unattended = true;
         control->services.report = reportOnStderrAndLog;

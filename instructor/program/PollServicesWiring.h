@@ -29,6 +29,9 @@ void reportOnStderrAndLog(const QString &text);
 namespace session {
 struct SessionContext;
 }
+// The session's warnings (a file not written): the framework's message dialog with the
+// warning icon, titled "Vottle", over the command bar while it is shown.
+void showSessionWarnings(session::SessionContext &context);
 // From a termination signal on no one may be there to answer: the class end that follows
 // still saves but asks nothing, and what it could not write, like every message the session
 // and poll control would show, is reported on stderr and in the log (control may be none).

@@ -74,6 +74,7 @@ void remove(const fw::FolderItem &courseFolder, const QString &name)
     if (!fw::SafeFolder::isPlainName(name))
         return;
     const fw::SafeFolder sandbox = open(courseFolder);
+    // FileDelete gives the script no result; a file it could not delete stays as it was.
     if (sandbox.isOpen())
         (void)sandbox.removeFile(name);
 }

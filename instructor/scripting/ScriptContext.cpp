@@ -1109,6 +1109,7 @@ fw::rt::LongLivedShell &ScriptContext::qShell(const QString &shellName)
 void ScriptContext::QueueCommand(const QString &command, const QString &shellName)
 {
     requireOutsideCalls("QueueCommand");
+    // QueueCommand gives the script no result; a command a shell did not take changes no class data.
     (void)qShell(shellName).writeLine(command, runHasEnded);
 }
 

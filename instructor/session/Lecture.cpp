@@ -89,6 +89,7 @@ void Lecture::openLogs()
 
 void Lecture::logwriteline(const QString &text)
 {
+    // The session logs are a trace for support: a line they cannot take costs the class nothing.
     if (log) {
         (void)log->writeLine(text);
         (void)log->flush();
@@ -97,6 +98,7 @@ void Lecture::logwriteline(const QString &text)
 
 void Lecture::logshortwriteline(const QString &text)
 {
+    // (A trace for support, as the long log.)
     if (logshort) {
         (void)logshort->writeLine(text);
         (void)logshort->flush();
@@ -283,6 +285,7 @@ void Lecture::cleanUpQuickTimesMess(const fw::FolderItem &file)
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         const QString other = it->name();
         if (other.size() == name.size() + 1 && fw::startsWith(other, name) && it->length() == 0) {
+            // An empty leftover: one that stays holds nothing.
             (void)it->remove();
             break;
         }

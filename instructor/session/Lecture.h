@@ -128,11 +128,14 @@ public:
     // Writes the session file (one step: a failed write keeps the previous file and is
     // logged and shown) and the backup copy, then the self-paced charts and answer-key copy
     // and the push of "Post Totals". When source is given, its votes are written under target.
-    // A session without a current poll writes nothing. False when the file was not written.
+    // A file that already holds what it would be written with is not written again. A session
+    // without a current poll writes nothing. False when the file was not written.
     bool save(const QString &source, const QString &target);
     bool Save() override { return save(QString(), QString()); }
-    // Saves as save does but shows nothing when the file cannot be written (the failure is
-    // still logged): how the write went, or none when there was nothing to write.
+    // Saves as save does but shows nothing when the session file cannot be written (the
+    // failure is still logged): how the write went, or none when there was nothing to write.
+    // The backup copy and the answer-key copy that follow a written file tell their own
+    // failures, as save does.
     std::optional<fw::IoStatus> saveUntold(const QString &source, const QString &target);
     // How many polls the session file held when it was last written or read.
     int savedPollCount = 0;
@@ -207,6 +210,9 @@ private:
     // What follows a written save outside the course's lock: the self-paced charts and the
     // answer-key copy, and the push of "Post Totals".
     void afterSave();
+    // Logs and tells a file of the session that was not written, as a failed session file
+    // is told.
+    void tellUnwritten(const fw::FolderItem &file, const fw::IoStatus &status);
 
     // ---- the file the other programs share ---------------------------------------------------
     //

@@ -530,11 +530,17 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
     if (!status)
         return false;
     if (!status->ok()) {
-        icontext().message(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + dataFile().absolutePath()
-                           + QStringLiteral(" for writing"));
+        icontext().tell(session::SaveMessage::unwritten(dataFile(), *status));
         return false;
     }
     return true;
+}
+
+void Lecture::tellUnwritten(const fw::FolderItem &file, const fw::IoStatus &status)
+{
+    InstructorContext &ctx = icontext();
+    ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
+    ctx.tell(session::SaveMessage::unwritten(file, status));
 }
 
 std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const QString &targetID)
@@ -555,6 +561,7 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
     const fw::FolderItem file = dataFile();
     markInClass();
     QByteArray bytes;
+    fw::IoStatus backedUp;
     {
         // The read-check-write below (and the backup copy after it) is held under the course's
         // save lock.
@@ -563,9 +570,11 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
         if (now.exists() && now.changedFrom(m_fileVersion))
             takeEditsFromFile(now.bytes);
         // The file's first lines go to the disk while its later ones are being made (the bytes
-        // are made even when the file cannot be opened: making them fills in undated polls).
+        // are made even when the file cannot be opened: making them fills in undated polls). A
+        // file that holds them already is not written again.
         const fw::IoStatus status = fw::writeBytesWhileMade(
-            file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes);
+            file, [&](const fw::BytePieces &pieces) { return sessionBytes(source, target, pieces); }, bytes,
+            now.exists() ? std::optional<QByteArrayView>(now.bytes) : std::nullopt);
         if (!status.ok()) {
             ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
             return status;
@@ -573,8 +582,10 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
         m_fileVersion = fw::FileVersion::of(bytes);
         noteFileVersion(bytes);
         savedPollCount = pollCount();
-        backup(bytes);
+        backedUp = backup(bytes);
     }
+    if (!backedUp.ok())
+        tellUnwritten(backupFile(), backedUp);
     afterSave();
     return fw::IoStatus::success();
 }
@@ -1100,8 +1111,9 @@ void Lecture::afterSave()
             for (int k = 0; k < pollCount(); ++k)
                 setChart(k, ctx.drawChart(k));
         }
-        // The copy replaces the old one in one step: when the key cannot be copied (or is
-        // the copy itself, as after a resume) the old copy stays.
+        // The copy replaces the old one in one step, and only where it holds something else
+        // (after a resume the key is the copy itself): when the key cannot be read or the copy
+        // cannot be written, the old copy stays, and the teacher is told.
         // The key copied is the one the test's polls name (the program's list holds every key
         // read in this run); polls that name none take the first.
         const fw::FolderItem copy = answerKeyFile(0);
@@ -1112,10 +1124,14 @@ void Lecture::afterSave()
                 break;
             }
         }
-        if (named < ctx.answerkey.size() && !ctx.answerkey[named].isNull())
-            (void)ctx.answerkey[named].copyTo(copy, fw::FolderItem::Existing::Replace);
-        else
-            (void)fw::writeBytes(copy, QByteArray());
+        const bool keyed = named < ctx.answerkey.size() && !ctx.answerkey[named].isNull();
+        const fw::IoResult<QByteArray> key =
+            keyed ? fw::readBytes(ctx.answerkey[named]) : fw::IoResult<QByteArray>(QByteArray());
+        fw::IoStatus copied = key.status();
+        if (copied.ok() && !fw::holdsBytes(copy, key.value()))
+            copied = keyed ? ctx.answerkey[named].replaceCopy(copy, key.value()) : fw::writeBytes(copy, key.value());
+        if (!copied.ok())
+            tellUnwritten(copy, copied);
     }
     if (ctx.blnShowingCommandBar && ctx.postTotals)
         ctx.postTotals();

@@ -88,5 +88,6 @@ void StartDeviceServices::setProgressLabel(const QString &text)
 
 void StartDeviceServices::sendSatelliteVotes(const QString &question, const QString &session, const QString &votes)
 {
+    // The votes are queued into this station's own session as well, which keeps them.
     (void)modGeneralFunctions::WsSendSatelliteVotes(question, session, votes);
 }

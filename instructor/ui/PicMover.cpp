@@ -23,6 +23,7 @@ void RelocateJPGs()
             && name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) && item.isFile())
             found << item;
     }
+    // A picture that cannot be moved stays in "SessionData", whole, for the next relocation.
     for (const fw::FolderItem &item : found)
         (void)item.moveTo(images);
 }

@@ -8,8 +8,11 @@
 
 #include "framework/core/Clock.h"
 #include "framework/core/Number.h"
+#include "framework/io/IoFault.h"
 #include "framework/io/TextCodec.h"
+#include "framework/testing/SystemReason.h"
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <string>
@@ -485,16 +488,32 @@ TEST_F(SessionFileTest, LinesNamingNoRemoteOrARemoteAgainKeepTheFileUntilReplaci
     EXPECT_EQ(saved.sessionText(), lecture.sessionText());
 }
 
-TEST_F(SessionFileTest, SaveThatCannotWriteShowsTheMessageAndKeepsTheOldFile)
+// A session file that cannot be written is a warning: the failed save's words and, under
+// them, the system's reason (as two paragraphs of a message where no warning is shown).
+TEST_F(SessionFileTest, SaveThatCannotWriteWarnsWithTheReasonAndKeepsTheOldFile)
 {
-    ASSERT_TRUE(sessionData().child(QStringLiteral("L1401011200.csv")).createFolder().ok());
+    const fw::FolderItem file = sessionData().child(QStringLiteral("L1401011200.csv"));
+    ASSERT_TRUE(file.createFolder().ok());
     Lecture lecture(context, QStringLiteral("L1401011200"));
     lecture.newPoll(QStringLiteral("Q"), QString());
     EXPECT_FALSE(lecture.Save());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ")));
-    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("L1401011200.csv for writing")));
-    EXPECT_TRUE(sessionData().child(QStringLiteral("L1401011200.csv")).isFolder());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + file.absolutePath()
+                                            + QStringLiteral(" for writing\n\n")));
+    EXPECT_TRUE(file.isFolder());
+
+    ASSERT_TRUE(file.remove().ok());
+    QStringList warnings;
+    context.showWarning = [&](const QString &message, const QString &explanation) { warnings << message << explanation; };
+    {
+        fw::ScopedIoFault full(file, fw::IoFault::Write, ENOSPC);
+        EXPECT_FALSE(lecture.Save());
+    }
+    EXPECT_EQ(warnings, QStringList({QStringLiteral("Error saving lecture data"),
+                                     QStringLiteral("Couldn't open ") + file.absolutePath() + QStringLiteral(" for writing\n\nCannot write ")
+                                         + file.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QLatin1Char('.')}));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(file.exists());
 }
 
 TEST_F(SessionFileTest, DeletedMarkRewritesUnderTheNewIdBeforeRemovingTheOld)
@@ -528,7 +547,17 @@ TEST_F(SessionFileTest, BackupCopyOnlyWhereTheProgramKeepsOne)
 
     context.keepsBackupCopy = true;
     writeSessionFile(QStringLiteral("L1301151030.raw"), "old copy");
-    lecture->setLectureName(QStringLiteral("Renamed"));
+    {
+        // A copy that cannot be written is told; the session file stands.
+        fw::ScopedIoFault full(sessionData().child(QStringLiteral("L1301151030.raw")), fw::IoFault::Write, ENOSPC);
+        lecture->setLectureName(QStringLiteral("Renamed"));
+        ASSERT_TRUE(lecture->Save());
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ")
+                                            + sessionData().child(QStringLiteral("L1301151030.raw")).absolutePath()));
+    EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.raw")), "old copy");
+    lecture->setLectureName(QStringLiteral("Renamed again"));
     ASSERT_TRUE(lecture->Save());
     EXPECT_EQ(readSessionFile(QStringLiteral("L1301151030.raw")), readSessionFile(QStringLiteral("L1301151030.csv")));
 }

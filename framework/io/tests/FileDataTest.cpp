@@ -1,4 +1,5 @@
 #include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 #include "framework/io/TextCodec.h"
 #include "framework/io/TextStreams.h"
 #include "framework/testing/TempDir.h"
@@ -125,6 +126,55 @@ TEST(FileData, BytesWrittenWhileMadeAreWrittenOnce)
     EXPECT_FALSE(fw::writeBytesWhileMade(fw::FolderItem(tmp.file("missing/new.txt")), make, bytes));
     EXPECT_EQ(bytes, "one,two,three");
     EXPECT_EQ(entries(tmp.path()), QStringList({"old.txt"}));
+}
+
+// Bytes made for a file that holds them already are not written: not even where the file
+// cannot be written (a full disk), and the file stays the same one. Bytes that differ, in a
+// piece handed on, after the pieces or in their length, are written whole.
+TEST(FileData, BytesTheFileHoldsAlreadyAreNotWrittenAgain)
+{
+    const struct {
+        const char *name;
+        QByteArray made;
+        bool written;
+    } cases[] = {
+        {"the same", "one,two,three", false},
+        {"a piece differs", "one,TWO,three", true},
+        {"the rest differs", "one,two,THREE", true},
+        {"longer", "one,two,three,four", true},
+        {"shorter", "one,two,", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::testing::TempDir tmp;
+        const fw::FolderItem file(tmp.write("held.txt", "one,two,three"));
+        const QByteArray held = "one,two,three";
+        const auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file.path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        const auto make = [&](const fw::BytePieces &pieces) {
+            pieces(QByteArrayView(c.made).first(4));
+            pieces(QByteArrayView(c.made).sliced(4, 4));
+            return c.made;
+        };
+        QByteArray bytes;
+        {
+            fw::ScopedIoFault full(file, fw::IoFault::Write, ENOSPC);
+            EXPECT_EQ(fw::writeBytesWhileMade(file, make, bytes, held).ok(), !c.written);
+            EXPECT_EQ(bytes, c.made);
+        }
+        EXPECT_EQ(tmp.read("held.txt"), held);
+        EXPECT_EQ(inode(), before);
+        EXPECT_EQ(entries(tmp.path()), QStringList({"held.txt"}));
+        ASSERT_TRUE(fw::writeBytesWhileMade(file, make, bytes, held).ok());
+        EXPECT_EQ(tmp.read("held.txt"), c.made);
+        EXPECT_EQ(inode() != before, c.written);
+        EXPECT_TRUE(fw::holdsBytes(file, c.made));
+        EXPECT_EQ(fw::holdsBytes(file, held), !c.written);
+    }
+    EXPECT_FALSE(fw::holdsBytes(fw::FolderItem(QDir::tempPath() + QStringLiteral("/no such file here")), {}));
 }
 
 TEST(FileData, ReplaceKeepsPermissionsAndFollowsLinks)

@@ -20,6 +20,7 @@
 #include "framework/io/Places.h"
 #include "framework/rt/NamedMutex.h"
 #include "framework/testing/TempDir.h"
+#include "framework/ui/MessageDialog.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/testing/SystemReason.h"
 
@@ -194,6 +195,36 @@ TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
     EXPECT_FALSE(gradebook::ModGeneral::blnSetScoresDisplayed);
     EXPECT_EQ(app.course()->sessions.session(1)->poll(0)->qCorrectAnswer(), QStringLiteral("B"));
     EXPECT_NE(column(), before); // the students who answered B gain 9
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
+// A session that cannot be marked deleted (its new file not written): the message dialog with
+// the warning icon, the failed save's words and the system's reason under them.
+TEST_F(AppTest, ADeletedSessionNotWrittenIsAWarningWithTheReason)
+{
+    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+    App::Hooks h = hooks();
+    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+    App app(h);
+    ASSERT_TRUE(app.Event_Open());
+    gradebook::Lecture &session = *app.course()->sessions.session(1);
+    const fw::FolderItem file = app.RootFolder.child(QStringLiteral("SessionData")).child(QStringLiteral("x") + session.lectureID() + QStringLiteral(".csv"));
+    fw::ui::ScriptedAnswers answers;
+    answers.then([&](fw::ui::ModalRun &run) {
+        ASSERT_EQ(run.kind, fw::ui::ModalRun::Kind::MessageDialog);
+        EXPECT_EQ(run.dialog->icon, fw::ui::MessageDialog::Icon::Caution);
+        EXPECT_EQ(run.title, QStringLiteral("Scorva"));
+        EXPECT_EQ(run.message, QStringLiteral("Error saving lecture data"));
+        EXPECT_EQ(run.explanation, QStringLiteral("Couldn't open ") + file.absolutePath() + QStringLiteral(" for writing\n\nCannot write ")
+                                       + file.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QLatin1Char('.'));
+        run.pressReturn();
+    });
+    {
+        fw::ScopedIoFault full(file, fw::IoFault::Write, ENOSPC);
+        EXPECT_FALSE(session.setDeleted(true));
+    }
+    EXPECT_EQ(int(answers.shown().size()), 1);
+    EXPECT_FALSE(session.Deleted());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 

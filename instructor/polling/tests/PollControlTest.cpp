@@ -455,6 +455,50 @@ TEST_F(PollControlTest, AClassEndedWithoutItsPollsSaysWhatWasNotSaved)
     }
 }
 
+// A full disk at the class end of a class whose every poll is in its file: nothing is written
+// and nothing asked. A backup copy that the last stop could not write is still stale: its
+// failure is told again (the polls are not lost, so no Retry is asked).
+TEST_F(PollControlTest, AClassEndWithEveryPollSavedAsksNothingOnAFullDisk)
+{
+    for (const bool staleCopy : {false, true}) {
+        SCOPED_TRACE(staleCopy ? "stale backup copy" : "all written");
+        control->sessionOpened();
+        messages.clear();
+        start();
+        queued(0x100001, QStringLiteral("A"));
+        const QString id = voting.CurrentSession(false)->lectureID();
+        const fw::FolderItem file = sessionData().child(id + QStringLiteral(".csv"));
+        const fw::FolderItem copy = sessionData().child(id + QStringLiteral(".raw"));
+        std::optional<fw::ScopedIoFault> copyFull;
+        if (staleCopy)
+            copyFull.emplace(copy, fw::IoFault::Write, ENOSPC);
+        stop();
+        const QByteArray written = fw::readBytes(file).valueOr(QByteArray());
+        ASSERT_TRUE(written.contains("Question 1"));
+        EXPECT_EQ(messages.size(), staleCopy ? 1 : 0);
+
+        int asked = 0;
+        control->services.askUnsavedEnd = [&](const QString &, const QString &) {
+            ++asked;
+            return PollControl::UnsavedEnd::EndAnyway;
+        };
+        {
+            fw::ScopedIoFault full(sessionData(), fw::IoFault::Write, ENOSPC);
+            EXPECT_TRUE(control->handleClose_Push());
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(voting.haveSession());
+        EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), written);
+        ASSERT_EQ(messages.size(), staleCopy ? 2 : 0);
+        if (staleCopy)
+            EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + copy.absolutePath()))
+                << messages[1].toStdString();
+        else
+            EXPECT_EQ(fw::readBytes(copy).valueOr(QByteArray()), written);
+        clock.advance(60000); // the next class is a session of its own
+    }
+}
+
 TEST_F(PollControlTest, ARefusedEndChangesNothing)
 {
     start();

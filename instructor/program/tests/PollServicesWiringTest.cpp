@@ -6,6 +6,7 @@
 #include "framework/core/Clock.h"
 #include "framework/io/FileData.h"
 #include "framework/io/IoFault.h"
+#include "framework/ui/MessageDialog.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/testing/TempDir.h"
 #include "framework/testing/SystemReason.h"
@@ -154,6 +155,44 @@ TEST_F(PollServicesWiringTest, AClassEndThatCannotSaveAsksOverTheDialogOrReports
         }
         clock.advance(60000);
     }
+}
+
+// A file of the session not written (here the backup copy at a stop): the program's message
+// dialog with the warning icon, the failed save's words and the system's reason under them;
+// after a termination signal the same on stderr and in the log, with nothing shown.
+TEST_F(PollServicesWiringTest, AFileNotWrittenIsAWarningOrAfterASignalAReport)
+{
+    showSessionWarnings(context);
+    dir.write("Physics-101/SessionData/Config.csv", "");
+    (void)poll();
+    const QString id = voting->CurrentSession(false)->lectureID();
+    const fw::FolderItem copy = fw::FolderItem(dir.file("Physics-101/SessionData")).child(id + QStringLiteral(".raw"));
+    const fw::ScopedIoFault full(copy, fw::IoFault::Write, ENOSPC);
+    const QString words = QStringLiteral("Couldn't open ") + copy.absolutePath() + QStringLiteral(" for writing");
+    const QString reason = QStringLiteral("Cannot write ") + copy.path() + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC);
+    {
+        fw::ui::ScriptedAnswers answers;
+        answers.then([&](fw::ui::ModalRun &run) {
+            ASSERT_EQ(run.kind, fw::ui::ModalRun::Kind::MessageDialog);
+            EXPECT_EQ(run.dialog->icon, fw::ui::MessageDialog::Icon::Caution);
+            EXPECT_EQ(run.title, QStringLiteral("Vottle"));
+            EXPECT_EQ(run.message, QStringLiteral("Error saving lecture data"));
+            EXPECT_EQ(run.explanation, words + QStringLiteral("\n\n") + reason + QLatin1Char('.'));
+            EXPECT_EQ(run.buttons, QStringList{QStringLiteral("OK")});
+            run.pressReturn();
+        });
+        (void)poll();
+        EXPECT_EQ(int(answers.shown().size()), 1);
+    }
+
+    endWithNoOneToAnswer(control.get(), context);
+    fw::ui::ScriptedAnswers none;
+    testing::internal::CaptureStderr();
+    (void)poll();
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_TRUE(err.contains(QStringLiteral("Error saving lecture data: ") + words + QStringLiteral(": ") + reason))
+        << err.toStdString();
 }
 
 } // namespace

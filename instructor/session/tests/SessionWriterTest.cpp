@@ -5,6 +5,10 @@
 #include "LectureTestSupport.h"
 
 #include "framework/core/Text.h"
+#include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
+
+#include <cerrno>
 
 using instructor::Lecture;
 using instructor::PollData;
@@ -280,13 +284,23 @@ TEST_F(SessionWriterTest, AfterSaveSteps)
     ASSERT_TRUE(lecture.Save());
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
 
-    // A resumed test whose key is the copy itself, or a key that has gone: the copy stays.
-    context.answerkey = {sessionData().child("L1103151030-0.spp")};
-    ASSERT_TRUE(lecture.Save());
+    // A resumed test whose key is the copy itself: the copy stays, and is not written again
+    // (not even where it could not be). A key that has gone: the copy stays, and is told.
+    const fw::FolderItem copy = sessionData().child("L1103151030-0.spp");
+    context.answerkey = {copy};
+    {
+        fw::ScopedIoFault full(copy, fw::IoFault::Write, ENOSPC);
+        ASSERT_TRUE(lecture.Save());
+    }
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
     context.answerkey = {fw::FolderItem(dir.path() + "/gone.csv")};
     ASSERT_TRUE(lecture.Save());
     EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Error saving lecture data\n\nCouldn't open " + copy.absolutePath()))
+        << messages.first().toStdString();
+    messages.clear();
 
     // A later test of the same run: its polls name the second key, which is the one copied.
     const QString second = dir.write("second.spp", "AKCSV\r\n1,B,2\r\n");
@@ -334,20 +348,78 @@ TEST_F(SessionWriterTest, NoCurrentPollWritesNothing)
     EXPECT_EQ(readSessionFile("L1103151030.csv"), QByteArray("old"));
 }
 
+// A failed save is a warning: its words, and the system's reason under them.
 TEST_F(SessionWriterTest, FailedSaveKeepsTheOldFileAndSaysSo)
+{
+    QStringList warnings;
+    context.showWarning = [&](const QString &message, const QString &explanation) { warnings << message << explanation; };
+    Lecture &lecture = newSession();
+    lecture.newPoll("Q1|MC", "");
+    const fw::FolderItem file = sessionData().child("L1103151030.csv");
+    writeSessionFile("L1103151030.raw", "previous backup");
+    {
+        fw::ScopedIoFault full(file, fw::IoFault::Write, ENOSPC);
+        EXPECT_FALSE(lecture.Save());
+    }
+    const QString reason = "Cannot write " + file.path() + ": " + fw::testing::systemReason(ENOSPC);
+    EXPECT_EQ(warnings, QStringList({"Error saving lecture data",
+                                     "Couldn't open " + file.absolutePath() + " for writing\n\n" + reason + "."}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(errors, QStringList{"Error saving lecture data: " + reason});
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(readSessionFile("L1103151030.raw"), QByteArray("previous backup"));
+}
+
+// The backup copy on a full disk: the session file is written, the copy's failure is told as
+// the session file's is, and the copy is written at the next save once there is room, though
+// the session file holds that save already.
+TEST_F(SessionWriterTest, ABackupCopyNotWrittenIsToldAndWrittenAtTheNextSave)
 {
     Lecture &lecture = newSession();
     lecture.newPoll("Q1|MC", "");
-    // The session file's place is taken by a folder: nothing can be written there.
-    ASSERT_TRUE(sessionData().child("L1103151030.csv").createFolder().ok());
-    writeSessionFile("L1103151030.raw", "previous backup");
-    EXPECT_FALSE(lecture.Save());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ")));
-    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("L1103151030.csv for writing")));
-    EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(sessionData().child("L1103151030.csv").isFolder());
-    EXPECT_EQ(readSessionFile("L1103151030.raw"), QByteArray("previous backup"));
+    lecture.recordVote("A", "#00000101", 1, -1, 0, 0);
+    ASSERT_TRUE(lecture.Save());
+    const QByteArray first = readSessionFile("L1103151030.csv");
+    const fw::FolderItem copy = sessionData().child("L1103151030.raw");
+    lecture.recordVote("B", "#00000202", 2, -1, 0, 0);
+    {
+        fw::ScopedIoFault full(copy, fw::IoFault::Write, ENOSPC);
+        EXPECT_TRUE(lecture.Save());
+    }
+    const QByteArray second = readSessionFile("L1103151030.csv");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(readSessionFile("L1103151030.raw"), first);
+    const QString reason = "Cannot write " + copy.path() + ": " + fw::testing::systemReason(ENOSPC);
+    EXPECT_EQ(messages, QStringList{"Error saving lecture data\n\nCouldn't open " + copy.absolutePath()
+                                    + " for writing\n\n" + reason + "."});
+    EXPECT_EQ(errors, QStringList{"Error saving lecture data: " + reason});
+
+    EXPECT_TRUE(lecture.Save());
+    EXPECT_EQ(readSessionFile("L1103151030.csv"), second);
+    EXPECT_EQ(readSessionFile("L1103151030.raw"), second);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+// The answer-key copy of a self-paced test on a full disk: told, and written once there is room.
+TEST_F(SessionWriterTest, AnAnswerKeyCopyNotWrittenIsTold)
+{
+    context.blnSelfPacedRunning = true;
+    context.answerkey = {fw::FolderItem(dir.write("key.spp", "AKCSV\r\n1,A,1\r\n"))};
+    Lecture &lecture = newSession();
+    lecture.newPoll("Q1|MC", "");
+    const fw::FolderItem copy = sessionData().child("L1103151030-0.spp");
+    {
+        fw::ScopedIoFault full(copy, fw::IoFault::Write, ENOSPC);
+        EXPECT_TRUE(lecture.Save());
+    }
+    EXPECT_FALSE(copy.exists());
+    const QString reason = "Cannot write " + copy.path() + ": " + fw::testing::systemReason(ENOSPC);
+    EXPECT_EQ(messages, QStringList{"Error saving lecture data\n\nCouldn't open " + copy.absolutePath()
+                                    + " for writing\n\n" + reason + "."});
+    EXPECT_EQ(errors, QStringList{"Error saving lecture data: " + reason});
+    EXPECT_TRUE(lecture.Save());
+    EXPECT_EQ(readSessionFile("L1103151030-0.spp"), QByteArray("AKCSV\r\n1,A,1\r\n"));
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(SessionWriterTest, TextsFromPeopleAreEscaped)
