@@ -374,7 +374,7 @@ bool Lecture::Save()
     // A change that the instructor program would write back from its own copy is not made
     // while that session's class is open there, whatever this record's copy of the file.
     if (refusedWhileClassOpen()) {
-        context().message(std::exchange(m_untold, QString()));
+        context().tell(std::exchange(m_untold, {}));
         return false;
     }
     // A file that was not read whole holds more than this record: it is replaced only with

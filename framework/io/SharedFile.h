@@ -80,7 +80,8 @@ public:
     // While one lives, the locks taken on its thread share one wait: each waits at most until
     // its deadline (the first one's wait from when it began), so a save of many files waits
     // for a lock held elsewhere at most once in all, and not once per file. An inner one
-    // keeps the outer deadline.
+    // keeps the outer deadline; a cooperative thread that runs on the same thread meanwhile
+    // (the save yields between files) shares it too, and so may wait less, never more.
     class SharedWait
     {
     public:
