@@ -328,7 +328,8 @@ private:
     void markSaved();
     // Writes the record's session file (and backup copy), which the record then holds;
     // false, and said, when it failed.
-    bool writeSessionFile(QByteArray &written);
+    // With `held`, the bytes the file holds now: the same bytes are not written again.
+    bool writeSessionFile(QByteArray &written, std::optional<QByteArrayView> held = std::nullopt);
     // Whether this record holds a change that the instructor program would write back from its
     // own copy (votes removed, a loan changed, the session marked deleted) while that
     // session's class is open there; the refusal is then to be told.

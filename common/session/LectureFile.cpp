@@ -402,8 +402,10 @@ bool Lecture::Save()
         } else if (now.changedFrom(m_fileVersion)) {
             saved = saveOverChanged(now, source);
         } else {
+            // A file that holds this record's bytes already is not written again.
             QByteArray bytes;
-            saved = writeSessionFile(bytes);
+            saved = writeSessionFile(bytes, source == file && now.exists() ? std::optional<QByteArrayView>(now.bytes)
+                                                                          : std::nullopt);
         }
         // (A file under the other ID that stays loses nothing: it holds the session as it stood.)
         if (saved && source != file && source.exists())
@@ -414,7 +416,7 @@ bool Lecture::Save()
     return saved;
 }
 
-bool Lecture::writeSessionFile(QByteArray &bytes)
+bool Lecture::writeSessionFile(QByteArray &bytes, std::optional<QByteArrayView> held)
 {
     auto failed = [&](const fw::FolderItem &file, const fw::IoStatus &status) {
         m_untold = session::SaveMessage::unwritten(file, status);
@@ -434,7 +436,7 @@ bool Lecture::writeSessionFile(QByteArray &bytes)
     const fw::FolderItem file = dataFile();
     // The file's first lines go to the disk while its later ones are being made.
     if (const fw::IoStatus s = fw::writeBytesWhileMade(
-            file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes);
+            file, [this](const fw::BytePieces &pieces) { return sessionBytes(pieces); }, bytes, held);
         !s.ok())
         return failed(file, s);
 
@@ -607,7 +609,7 @@ bool Lecture::saveOverChanged(const fw::FileNow &now, const fw::FolderItem &sour
     fresh.mLectureID = mLectureID;
     fresh.SelfPacedObject = std::move(SelfPacedObject);
     QByteArray bytes;
-    const bool written = fresh.writeSessionFile(bytes);
+    const bool written = fresh.writeSessionFile(bytes, deleting ? std::nullopt : std::optional<QByteArrayView>(now.bytes));
     SelfPacedObject = std::move(fresh.SelfPacedObject);
     m_untold = fresh.m_untold;
     if (!written)

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 using gradebooktest::CourseTest;
@@ -526,4 +527,32 @@ TEST_F(SessionsTest, SavingManySessionsWaitsForALockHeldElsewhereOnceInAll)
     sessions.forceReload();
     for (auto &lecture : sessions.mLectures)
         EXPECT_EQ(lecture->lectureName(), QStringLiteral("Renamed"));
+}
+
+// Saving every session (as a Remove does) on a full disk: a session whose file holds its bytes
+// already is not written and tells nothing; one that changed tells that it was not written.
+TEST_F(SessionsTest, SavingOnAFullDiskTellsOnlyTheSessionsWithSomethingNew)
+{
+    const QStringList ids = {QStringLiteral("L2403041000"), QStringLiteral("L2403051000"), QStringLiteral("L2403061000")};
+    for (const QString &id : ids)
+        addSession(id, QStringLiteral("S"), {oneQuestion({{gradebooktest::remote(5), QStringLiteral("A")}})});
+    sessionContext.showMessage = [this](const QString &text) { messages.append(text); };
+    sessions.loadSessions();
+    ASSERT_EQ(sessions.sessionCount(false), 3);
+    // The files as the gradebook writes them: what it read is what it would write.
+    sessions.save();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    sessions.forceReload();
+
+    std::vector<std::unique_ptr<fw::ScopedIoFault>> full;
+    for (const QString &id : ids)
+        full.push_back(std::make_unique<fw::ScopedIoFault>(sessionData().child(id + QStringLiteral(".csv")),
+                                                           fw::IoFault::Write, ENOSPC));
+    sessions.save();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    sessions.session(1)->setLectureName(QStringLiteral("Renamed"));
+    sessions.save();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("L2403051000.csv"))) << messages.at(0).toStdString();
 }
