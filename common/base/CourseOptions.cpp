@@ -52,7 +52,13 @@ bool CourseOptions::save()
         return false;
     }
     const QString text = CSV::CSVString(d);
-    const fw::IoStatus s = fw::writeText(file(), text, {.permissions = 0600});
+    // A file that says this already is not written again (it needs no room on a full disk).
+    const QByteArray bytes = fw::encodeUtf8(text);
+    if (fw::holdsBytes(file(), bytes)) {
+        failedText_.reset();
+        return true;
+    }
+    const fw::IoStatus s = fw::writeBytes(file(), bytes, {.permissions = 0600});
     if (!s) {
         LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: ") + s.message());
         if (tellFailure && failedText_ != text)

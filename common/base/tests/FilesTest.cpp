@@ -179,6 +179,10 @@ TEST(CourseOptions, AFailedWriteIsToldWithItsReasonOnceForWhatItHadToWrite)
     }
     EXPECT_TRUE(options.save());
     fw::ScopedIoFault full(options.file(), fw::IoFault::Write, ENOSPC);
+    // The file says what there is to write already: nothing is written, nothing told.
+    EXPECT_TRUE(options.save());
+    EXPECT_EQ(told.size(), 2);
+    options.setSelectedClass("Biology");
     EXPECT_FALSE(options.save()); // a failure after a write that worked is told again
     EXPECT_EQ(told.size(), 3);
 }
