@@ -60,6 +60,15 @@ protected:
         return h;
     }
     fw::FolderItem course(const QString &name) const { return fw::places::classesFolder().child(name); }
+    // The hooks of a start on the sample course, which is made first.
+    App::Hooks sampleCourse(bool showMainWindow)
+    {
+        EXPECT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
+        App::Hooks h = hooks();
+        h.showMainWindow = showMainWindow;
+        h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
+        return h;
+    }
 
     fw::testing::TempDir root;
     fw::testing::ScopedRuntimeFolder runtime;
@@ -160,10 +169,7 @@ TEST_F(AppTest, TheSampleCourseIsMadeWholeOrNotAtAllAndALaterStartMakesIt)
 
 TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
 {
-    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
-    App::Hooks h = hooks();
-    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
-    App app(h);
+    App app(sampleCourse(false));
     ASSERT_TRUE(app.Event_Open());
     const gradebook::winNewSummary &w = *app.mainWindow();
     const auto column = [&w] {
@@ -202,10 +208,7 @@ TEST_F(AppTest, ASessionWindowSavesAndTheGridFollows)
 // the warning icon, the failed save's words and the system's reason under them.
 TEST_F(AppTest, ADeletedSessionNotWrittenIsAWarningWithTheReason)
 {
-    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
-    App::Hooks h = hooks();
-    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
-    App app(h);
+    App app(sampleCourse(false));
     ASSERT_TRUE(app.Event_Open());
     gradebook::Lecture &session = *app.course()->sessions.session(1);
     const fw::FolderItem file = app.RootFolder.child(QStringLiteral("SessionData")).child(QStringLiteral("x") + session.lectureID() + QStringLiteral(".csv"));
@@ -232,11 +235,7 @@ TEST_F(AppTest, ADeletedSessionNotWrittenIsAWarningWithTheReason)
 // the teacher comes back to the gradebook.
 TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
 {
-    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
-    App::Hooks h = hooks();
-    h.showMainWindow = true;
-    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
-    App app(h);
+    App app(sampleCourse(true));
     ASSERT_TRUE(app.Event_Open());
     gradebook::winNewSummary &w = *app.mainWindow();
     w.Activate(); // the open's own activation
@@ -291,11 +290,7 @@ TEST_F(AppTest, TheGridFollowsTheInstructorProgramWhenTheTeacherComesBack)
 // start on the same files shows it.
 TEST_F(AppTest, ADeletedSessionLeavesTheGrid)
 {
-    ASSERT_TRUE(gradebook::SampleCourse::createIfNoCourse(fw::places::classesFolder()));
-    App::Hooks h = hooks();
-    h.showMainWindow = true;
-    h.chooseCourse = [this] { return std::optional<fw::FolderItem>(course(QStringLiteral("Sample Course"))); };
-    App app(h);
+    App app(sampleCourse(true));
     ASSERT_TRUE(app.Event_Open());
     gradebook::winNewSummary &w = *app.mainWindow();
     w.Activate();
