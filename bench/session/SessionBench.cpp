@@ -65,16 +65,35 @@ void BM_WriteSessionText(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// Each turn has something new to write (a file that holds the bytes already is not written).
 void BM_SaveSession(benchmark::State &state)
 {
     Course course(int(state.range(0)));
     auto lecture = course.generate(kID);
+    int saves = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        lecture->setLectureName(QStringLiteral("Lecture hall %1").arg(++saves % 2));
+        state.ResumeTiming();
         if (!lecture->Save())
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
     state.SetComplexityN(state.range(0));
+}
+
+// A save with nothing new: the file is read and compared, and nothing is written.
+void BM_SaveUnchangedSession(benchmark::State &state)
+{
+    Course course(int(state.range(0)));
+    auto lecture = course.generate(kID);
+    if (!lecture->Save())
+        state.SkipWithError("save failed");
+    for (auto _ : state) {
+        if (!lecture->Save())
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * lecture->dataFile().length());
 }
 
 // Yardstick of the save: the same bytes written durably by plain calls.
@@ -136,6 +155,7 @@ BENCHMARK(BM_WriteSessionText)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::k
 BENCHMARK(BM_PlainSplit)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDurableWrite)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveUnchangedSession)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadSession)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadAndScoreSession)->Arg(1000)->Unit(benchmark::kMillisecond);
 
