@@ -560,7 +560,8 @@ bool Lecture::applyEdits(Lecture &fresh, const Edits &since, const Edits &now, Q
 bool Lecture::refusedWhileClassOpen()
 {
     const bool deleting = !m_fileID.isEmpty() && m_fileID != mLectureID;
-    const std::vector<std::pair<QString, QString>> loansRead = m_savedEdits ? m_savedEdits->loans : Edits{}.loans;
+    static const std::vector<std::pair<QString, QString>> kNoLoans;
+    const std::vector<std::pair<QString, QString>> &loansRead = m_savedEdits ? m_savedEdits->loans : kNoLoans;
     if (!deleting && m_removedRemotes.isEmpty() && loanRemotes.entries() == loansRead)
         return false;
     const QString fileID = fileReadID();
