@@ -713,9 +713,11 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
     // A file never read or written here gives nothing to compare with.
     if (!m_savedEdits || !m_savedOwn)
         return;
-    const SF::HeadingEdits theirs = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
+    SF::HeadingEdits theirs = SF::readHeadingEdits(bytes, CSV::CsvDialect::instructor());
     const SF::HeadingEdits &before = *m_savedEdits;
-    const OwnEdits &ownBefore = *m_savedOwn;
+    // What this record held at its last read or write; a field taken from the file below
+    // becomes what it holds now, so that the next save tells it from a change of this program's.
+    OwnEdits &ownBefore = *m_savedOwn;
     const CoursePoints course{PerformanceAnyChoice, icontext().correctChoicePoints()};
     // The poll a question of the file is: the one in its place with its start time, else the
     // only other one with it (polls taken out of the list since, such as demographic ones,
@@ -733,11 +735,11 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         }
         return found;
     };
-    const auto heldAt = [&ownBefore](size_t place, const QString &start) -> const OwnEdits::Question * {
+    const auto heldAt = [&ownBefore](size_t place, const QString &start) -> OwnEdits::Question * {
         if (place < ownBefore.questions.size() && ownBefore.questions[place].start == start)
             return &ownBefore.questions[place];
-        const OwnEdits::Question *found = nullptr;
-        for (const OwnEdits::Question &q : ownBefore.questions) {
+        OwnEdits::Question *found = nullptr;
+        for (OwnEdits::Question &q : ownBefore.questions) {
             if (q.start != start)
                 continue;
             if (found)
@@ -753,35 +755,55 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         if (t == b || t.start != b.start) // unchanged, or another poll in this place
             continue;
         PollData *found = pollStartedAt(i, b.start);
-        const OwnEdits::Question *held = heldAt(i, b.start);
+        OwnEdits::Question *held = heldAt(i, b.start);
         if (!found || !held)
             continue;
         PollData &p = *found;
         const OwnEdits::Question mine = ownEdits(p);
         // A field taken from the file: the other program changed it there, and it is as this
         // record last wrote or read it.
-        if (t.title != b.title && mine.title == held->title)
+        if (t.title != b.title && mine.title == held->title) {
             p.Name = t.title;
+            held->title = fw::trim(p.Name);
+        }
         if (t.deleted != b.deleted && mine.deleted == held->deleted)
-            p.Deleted = t.deleted;
-        if (t.sigChars != b.sigChars && t.sigChars && mine.sigChars == held->sigChars)
+            held->deleted = p.Deleted = t.deleted;
+        if (t.sigChars != b.sigChars && t.sigChars && mine.sigChars == held->sigChars) {
             p.significantchars = p.SignificantDigits = *t.sigChars;
+            held->sigChars = p.SignificantDigits;
+        }
         const bool multiple = p.isMultipleChoice();
-        if (scoringMeaning(t, multiple, course) != scoringMeaning(b, multiple, course) && mine.sameScoring(*held))
+        if (scoringMeaning(t, multiple, course) != scoringMeaning(b, multiple, course) && mine.sameScoring(*held)) {
             takeScoring(p, t, course);
+            const OwnEdits::Question taken = ownEdits(p);
+            held->correct = taken.correct;
+            held->points = taken.points;
+            held->accepted = taken.accepted;
+            held->acceptedPoints = taken.acceptedPoints;
+        }
     }
     const SF::ScoringValues &ts = theirs.scoring;
     const SF::ScoringValues &bs = before.scoring;
-    if (ts.performance != bs.performance && ts.performance && maximumPerformancePoints() == ownBefore.performance)
+    if (ts.performance != bs.performance && ts.performance && maximumPerformancePoints() == ownBefore.performance) {
         setMaximumPerformancePoints(*ts.performance);
+        ownBefore.performance = maximumPerformancePoints();
+    }
     if (ts.participation != bs.participation && ts.participation && participationPoints == ownBefore.participation)
-        participationPoints = *ts.participation;
-    if (ts.minReply != bs.minReply && ts.minReply && mMinParticipation == ownBefore.minParticipation)
+        ownBefore.participation = participationPoints = *ts.participation;
+    if (ts.minReply != bs.minReply && ts.minReply && mMinParticipation == ownBefore.minParticipation) {
         setMinimumParticipation(*ts.minReply);
+        ownBefore.minParticipation = mMinParticipation;
+    }
     if (ts.minCorrect != bs.minCorrect && ts.minCorrect && minimumCorrect == ownBefore.minCorrect)
-        minimumCorrect = *ts.minCorrect;
-    if (ts.name != bs.name && ts.name && mLectureName == ownBefore.name)
+        ownBefore.minCorrect = minimumCorrect = *ts.minCorrect;
+    if (ts.name != bs.name && ts.name && mLectureName == ownBefore.name) {
         setLectureName(*ts.name);
+        ownBefore.name = mLectureName;
+    }
+    // The file as read here is what the next save compares with, whether or not the write that
+    // follows works: an edit taken in now is never taken for this program's own at a later save.
+    // What this program changed itself since its last write stays its own.
+    m_savedEdits = std::move(theirs);
 }
 
 void Lecture::writeLogSummary()

@@ -10,6 +10,7 @@
 #include "common/base/CourseFileLock.h"
 #include "common/session/Lecture.h"
 
+#include "framework/io/IoFault.h"
 #include "framework/io/SharedFile.h"
 
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -234,26 +236,42 @@ TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWritt
         Own inInstructor;
         QString instructorValue;
         Value value;
+        // The gradebook's second edit of the field, to another value.
+        Edit againInGradebook;
+        QString againValue;
     };
     const std::vector<Field> fields = {
         {"question title", [](gradebook::Lecture &s) { s.poll(0)->Name = "Renamed"; }, "Renamed",
-         [](Lecture &l) { l.poll(0)->Name = "Retitled"; }, "Retitled", [](Lecture &l) { return l.poll(0)->Name; }},
+         [](Lecture &l) { l.poll(0)->Name = "Retitled"; }, "Retitled", [](Lecture &l) { return l.poll(0)->Name; },
+         [](gradebook::Lecture &s) { s.poll(0)->Name = "Renamed again"; }, "Renamed again"},
         {"deleted mark", [](gradebook::Lecture &s) { s.poll(1)->Deleted = true; }, "1",
          [](Lecture &l) { l.poll(1)->Deleted = true; }, "1",
-         [](Lecture &l) { return QString::number(l.poll(1)->Deleted); }},
+         [](Lecture &l) { return QString::number(l.poll(1)->Deleted); },
+         [](gradebook::Lecture &s) { s.poll(1)->Deleted = false; }, "0"},
         {"correct choice",
          [](gradebook::Lecture &s) {
              s.poll(0)->setQCorrectAnswer("C");
              s.poll(0)->responsePoints.set("C", 1.0);
          },
-         "correct=3 0 0 1 0 0", [](Lecture &l) { l.poll(0)->setCorrectAnswer(1); }, "correct=1 1 0 0 0 0", choices(0)},
+         "correct=3 0 0 1 0 0", [](Lecture &l) { l.poll(0)->setCorrectAnswer(1); }, "correct=1 1 0 0 0 0", choices(0),
+         [](gradebook::Lecture &s) {
+             s.poll(0)->setQCorrectAnswer("D");
+             s.poll(0)->responsePoints.set("C", 0.0);
+             s.poll(0)->responsePoints.set("D", 1.0);
+         },
+         "correct=4 0 0 0 1 0"},
         {"choice points",
          [](gradebook::Lecture &s) {
              s.poll(1)->setQCorrectAnswer("B");
              s.poll(1)->responsePoints.set("A", 2.0);
              s.poll(1)->responsePoints.set("B", 3.0);
          },
-         "correct=2 2 3 0 0 0", [](Lecture &l) { l.poll(1)->setCorrectAnswer(2); }, "correct=2 0 1 0 0 0", choices(1)},
+         "correct=2 2 3 0 0 0", [](Lecture &l) { l.poll(1)->setCorrectAnswer(2); }, "correct=2 0 1 0 0 0", choices(1),
+         [](gradebook::Lecture &s) {
+             s.poll(1)->responsePoints.set("A", 1.0);
+             s.poll(1)->responsePoints.set("B", 4.0);
+         },
+         "correct=2 1 4 0 0 0"},
         {"accepted answers and their points",
          [](gradebook::Lecture &s) {
              s.poll(2)->setQCorrectAnswer("PARIS|LUTETIA");
@@ -264,23 +282,30 @@ TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWritt
              l.poll(2)->CorrectAnswersV2 = {"PARIS", "LUTETIA"};
              l.poll(2)->CorrectAnswersV2Points = {0, 0};
          },
-         "PARIS|LUTETIA PARIS=1 LUTETIA=1", typed},
+         "PARIS|LUTETIA PARIS=1 LUTETIA=1", typed,
+         [](gradebook::Lecture &s) { s.poll(2)->responsePoints.set("LUTETIA", 3.0); }, "PARIS|LUTETIA PARIS=1 LUTETIA=3"},
         {"significant characters", [](gradebook::Lecture &s) { s.poll(2)->qSigChars = 3; }, "3",
          [](Lecture &l) { l.poll(2)->SignificantDigits = 5; }, "5",
-         [](Lecture &l) { return QString::number(l.poll(2)->SignificantDigits); }},
+         [](Lecture &l) { return QString::number(l.poll(2)->SignificantDigits); },
+         [](gradebook::Lecture &s) { s.poll(2)->qSigChars = 4; }, "4"},
         {"session name", [](gradebook::Lecture &s) { s.setLectureName("Lecture X"); }, "Lecture X",
-         [](Lecture &l) { l.setLectureName("Lecture Y"); }, "Lecture Y", [](Lecture &l) { return l.storedName(); }},
+         [](Lecture &l) { l.setLectureName("Lecture Y"); }, "Lecture Y", [](Lecture &l) { return l.storedName(); },
+         [](gradebook::Lecture &s) { s.setLectureName("Lecture Z"); }, "Lecture Z"},
         {"participation points", [](gradebook::Lecture &s) { s.participationPoints = 4; }, "4",
          [](Lecture &l) { l.participationPoints = 6; }, "6",
-         [](Lecture &l) { return QString::number(l.participationPoints); }},
+         [](Lecture &l) { return QString::number(l.participationPoints); },
+         [](gradebook::Lecture &s) { s.participationPoints = 3; }, "3"},
         {"minimum responses", [](gradebook::Lecture &s) { s.setMinimumParticipation(2); }, "2",
          [](Lecture &l) { l.setMinimumParticipation(1); }, "1",
-         [](Lecture &l) { return QString::number(l.minimumParticipation()); }},
+         [](Lecture &l) { return QString::number(l.minimumParticipation()); },
+         [](gradebook::Lecture &s) { s.setMinimumParticipation(3); }, "3"},
         {"minimum correct", [](gradebook::Lecture &s) { s.minimumCorrect = 1; }, "1",
-         [](Lecture &l) { l.minimumCorrect = 2; }, "2", [](Lecture &l) { return QString::number(l.minimumCorrect); }},
+         [](Lecture &l) { l.minimumCorrect = 2; }, "2", [](Lecture &l) { return QString::number(l.minimumCorrect); },
+         [](gradebook::Lecture &s) { s.minimumCorrect = 3; }, "3"},
         {"point cap", [](gradebook::Lecture &s) { s.setMaximumPerformancePoints(5); }, "5",
          [](Lecture &l) { l.setMaximumPerformancePoints(7); }, "7",
-         [](Lecture &l) { return QString::number(l.maximumPerformancePoints()); }},
+         [](Lecture &l) { return QString::number(l.maximumPerformancePoints()); },
+         [](gradebook::Lecture &s) { s.setMaximumPerformancePoints(9); }, "9"},
     };
 
     // The class: two choice questions, a typed one (PARIS accepted, at the course's points)
@@ -320,7 +345,7 @@ TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWritt
         other.registration = &registration;
         other.showMessage = [this](const QString &text) { gradebookMessages.append(text); };
         gradebook::Lecture session(other, kId);
-        ASSERT_EQ(session.pollCount(), 4);
+        ASSERT_GE(session.pollCount(), 4); // and the polls the class saved since
         edit(session);
         ASSERT_TRUE(session.Save());
     };
@@ -350,6 +375,26 @@ TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWritt
             field.inInstructor(lecture);
             nextPolls(lecture);
             EXPECT_EQ(field.value(lecture), field.instructorValue) << "changed by both";
+        }
+        // Changed by the gradebook twice, with a save of the class between that took the first
+        // edit in and then could not write (a full disk), or that wrote: either way the second
+        // edit is taken, never the first written back over it.
+        for (const bool failed : {true, false}) {
+            SCOPED_TRACE(failed ? "a failed save between" : "a save between");
+            Lecture &lecture = startClass();
+            gradebookSaves(field.inGradebook);
+            {
+                std::optional<fw::ScopedIoFault> full;
+                if (failed)
+                    full.emplace(sessionFile(), fw::IoFault::Write, ENOSPC);
+                askedPoll(lecture, "Next|MC", fw::Date(2011, 3, 15, 11, 50, 0), fw::Date(2011, 3, 15, 11, 50, 30));
+                lecture.recordVote("E", remote(0x68), 1, -1, 0, 0);
+                EXPECT_EQ(lecture.Save(), !failed);
+            }
+            EXPECT_EQ(field.value(lecture), field.gradebookValue) << "taken in before the write";
+            gradebookSaves(field.againInGradebook);
+            nextPolls(lecture);
+            EXPECT_EQ(field.value(lecture), field.againValue) << "changed by the gradebook again";
         }
     }
     EXPECT_TRUE(gradebookMessages.isEmpty()) << gradebookMessages.join('\n').toStdString();
