@@ -132,6 +132,8 @@ int main(int argc, char **argv)
     capturo::CapturoBindings captureBindings;
     captureBindings.bind(binder);
     startErrors += binder.errors();
+    // Nothing is lost here: each error goes to stderr as well, and a plug-in that lacks a member
+    // stops the start below with a box.
     for (const QString &error : startErrors) {
         LogFileUtils::LogError(error);
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -150,6 +152,8 @@ int main(int argc, char **argv)
     context.settings = session::settingsFromPreferences();
     context.showMessage = [](const QString &message) { DialogUtils::MsgBox(message); };
     showSessionWarnings(context);
+    // The session records' trace for support: what a save did not write is told to the teacher
+    // by the save itself (SessionContext::tell).
     context.logError = [](const QString &line) { LogFileUtils::LogError(line); };
     app.setState(&context);
 
@@ -194,11 +198,6 @@ int main(int argc, char **argv)
     app.services.saveCurrentSession = [&voting] {
         if (instructor::Lecture *session = voting.CurrentSession(false))
             session->save(QString(), QString());
-    };
-    app.services.saveRemotes = [&registrations] {
-        const fw::IoStatus saved = registrations.saveRemotes();
-        if (!saved.ok())
-            LogFileUtils::LogError(saved.message());
     };
 
     // Answer aggregation fills the session records' bin calls; the results histogram draws
@@ -367,6 +366,11 @@ int main(int argc, char **argv)
     bindSelfPacedRun(App::instance(), &link, voting, pollControl);
     bindSelfPacedProgressWindow(App::instance(), voting, pollControl, registrations);
     pollControlLink = &pollControl;
+    // The close writes the registrations and tells a failure before the program ends (after a
+    // termination signal, with no one to answer, on stderr and in the log).
+    app.services.saveRemotes = [&registrations, &pollControl] {
+        saveRegistrationsAtClose(registrations, pollControl.unattended);
+    };
     deviceServices.setPollControl(&pollControl);
     frmCommand::setPollControl(&pollControl);
 

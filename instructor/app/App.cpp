@@ -174,12 +174,25 @@ bool App::Event_UnhandledException(std::exception_ptr error)
 
     // The votes come first: save the session that exists (never create an empty one), and
     // let neither a failing save nor a failing report stop the other.
+    std::optional<QString> unsaved; // why the save failed, when it did
     if (services.saveCurrentSession && services.hasCurrentSession) {
         try {
             if (services.hasCurrentSession())
                 services.saveCurrentSession();
+        } catch (const std::exception &e) {
+            unsaved = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            LogFileUtils::LogError(QStringLiteral("The session could not be saved after an unexpected error."));
+            unsaved = QString();
+        }
+    }
+    if (unsaved) {
+        // The program ends next: the teacher learns now that the class since its last save is
+        // not in its file.
+        const QString text = QStringLiteral("The session could not be saved after an unexpected error.");
+        LogFileUtils::LogError(text);
+        try {
+            DialogUtils::ShowMessage(text, QStringLiteral("Vottle"), nullptr, *unsaved);
+        } catch (...) {
         }
     }
     try {

@@ -36,6 +36,8 @@ void installSettingsStore()
 {
     Preferences::SettingsProfile profile =
         Preferences::SettingsProfile::instructor([] { return App::instance().strCurrentCourseName; });
+    // Told in the box below; the values stay in memory, and a later save of all the settings
+    // (the settings window's OK) writes them.
     profile.reportFailure = [](const QString &message) {
         LogFileUtils::LogError(message);
         fw::ui::MessageDialog d;

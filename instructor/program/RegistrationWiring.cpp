@@ -13,9 +13,11 @@
 #include "instructor/polling/CourseRegistrations.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/Voting.h"
+#include "instructor/program/PollServicesWiring.h"
 #include "instructor/registration/frmAssign.h"
 #include "instructor/registration/winRollCall.h"
 #include "instructor/session/Lecture.h"
+#include "instructor/start/OpenCourse.h"
 #include "instructor/start/winWelcome.h"
 #include "instructor/ui/InstructorDialogs.h"
 #include "instructor/ui/modGraphics.h"
@@ -243,4 +245,26 @@ void bindRegistrationWindows(Voting &voting, PollControl &pollControl, CourseReg
         frmAssign::openFromStartWindow();
         return true;
     };
+}
+
+void saveRegistrationsAtClose(CourseRegistrations &registrations, bool noOneToAnswer)
+{
+    const RemoteTranslation &table = registrations.remotes();
+    if (!table.isLoaded() || table.loadFailed()) {
+        // The close rewrites the file all the same. A table never read holds nothing of this
+        // run's, and one whose file could not be read is never written over: the log is enough.
+        const fw::IoStatus saved = registrations.saveRemotes();
+        if (!saved.ok())
+            LogFileUtils::LogError(saved.message());
+        return;
+    }
+    if (!noOneToAnswer) {
+        (void)OpenCourse::saveReadRegistrations(registrations, QStringLiteral("Quit Anyway"),
+                                                QStringLiteral("quit without them"));
+        return;
+    }
+    const fw::IoStatus saved = registrations.saveRemotes();
+    if (!saved.ok())
+        reportOnStderrAndLog(QStringLiteral("The program ended without saving the remote registrations: ")
+                             + saved.message());
 }

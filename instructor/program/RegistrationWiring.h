@@ -11,3 +11,9 @@ struct WelcomeServices;
 
 void bindRegistrationWindows(Voting &voting, PollControl &pollControl, CourseRegistrations &registrations,
                              DaviderExtensions *link, WelcomeServices &welcome);
+
+// The program's close writes the course's registrations ("RemoteID.csv") before it ends. A
+// write that fails is told, with the system's reason, while the program still runs: Retry (the
+// default) writes again, "Quit Anyway" ends without them. With no one to answer (a termination
+// signal) the failure goes to stderr and the log instead.
+void saveRegistrationsAtClose(CourseRegistrations &registrations, bool noOneToAnswer);

@@ -10,6 +10,7 @@
 #include "instructor/app/App.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -202,11 +203,33 @@ void FErrBox(const QString &message, fw::ui::Window *parent)
     const fw::FolderItem file = BugReporting::reportFile();
     if (file.isNull()) {
         LogFileUtils::LogError(QStringLiteral("Bug report not saved: no course folder is open"));
+        ShowMessage(QStringLiteral("The bug report could not be saved."), QStringLiteral("Vottle"), parent,
+                    QStringLiteral("No course folder is open to hold it."));
         return;
     }
-    const fw::IoStatus status = FolderItemExtensions::appendText(file, BugReporting::reportRecord(text));
-    if (!status)
-        LogFileUtils::LogError(QStringLiteral("Bug report not saved: ") + file.path());
+    const QString record = BugReporting::reportRecord(text);
+    for (;;) {
+        const bool existed = file.exists();
+        const qint64 before = existed ? file.length() : 0;
+        const fw::IoStatus status = FolderItemExtensions::appendText(file, record);
+        if (status)
+            return;
+        // A record cut short by the disk is taken back, so that the file holds only whole ones.
+        if (existed)
+            (void)QFile::resize(file.path(), before); // shrinking needs no room
+        else
+            (void)QFile::remove(file.path()); // a file that stays holds only the cut record
+        LogFileUtils::LogError(QStringLiteral("Bug report not saved: ") + status.message());
+        // The session was saved before this box came, so asking again holds nothing back.
+        if (ShowMessageResultSingleButton(
+                QStringLiteral("The bug report could not be saved."), QStringLiteral("Vottle"), parent,
+                status.message()
+                    + QStringLiteral(".\n\nFree some room on the disk (or make the SessionData folder writable) and "
+                                     "click Retry, or click Don't Save to go on without it."),
+                QStringLiteral("Retry"), 1, QStringLiteral("Don't Save"))
+            != 1)
+            return;
+    }
 }
 
 } // namespace DialogUtils

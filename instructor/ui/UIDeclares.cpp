@@ -86,8 +86,9 @@ std::vector<Window *> levelOrder()
 void MakeFloat(Window &window, bool floatFlag)
 {
     if (g_makeFloatStatus != 0) {
+        // Nothing is written or lost: the window keeps the attributes it had, so the log is enough.
         LogFileUtils::LogError(QStringLiteral("SetNoActivates err=") + QString::number(g_makeFloatStatus));
-        return; // the window keeps its attributes
+        return;
     }
     unsigned bits = attributes(window);
     if (floatFlag)

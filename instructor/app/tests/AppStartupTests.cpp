@@ -246,10 +246,17 @@ TEST(AppUnhandledException, NoSessionIsCreatedAndAFailedSaveStillReports)
         spy.exists = true;
         spy.throwOnSave = true;
         wireSession(*env.app, spy);
+        // The session not saved is told before the report, with why.
+        ScriptedAnswers answers;
+        answers.then([&spy](ModalRun &run) {
+            spy.order << "told:" + run.message + "|" + run.explanation;
+            run.pressReturn();
+        });
         env.app->Event_UnhandledException(std::make_exception_ptr(std::bad_alloc()));
-        ASSERT_EQ(spy.order.size(), 3);
-        EXPECT_TRUE(spy.order[1].contains("OutOfMemoryException"));
-        EXPECT_EQ(spy.order[2], "quit:0");
+        ASSERT_EQ(spy.order.size(), 4);
+        EXPECT_EQ(spy.order[1], "told:The session could not be saved after an unexpected error.|disk full");
+        EXPECT_TRUE(spy.order[2].contains("OutOfMemoryException"));
+        EXPECT_EQ(spy.order[3], "quit:0");
     }
 }
 

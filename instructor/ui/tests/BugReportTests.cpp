@@ -2,7 +2,10 @@
 
 #include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
+#include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 #include "framework/rt/Launch.h"
+#include "framework/testing/SystemReason.h"
 #include "framework/testing/TempDir.h"
 #include "framework/ui/ModalHook.h"
 #include "framework/ui/Window.h"
@@ -11,6 +14,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cerrno>
+#include <optional>
 
 using namespace fw::ui;
 
@@ -115,8 +121,49 @@ TEST_F(BugReportTest, EmptyRecentActionsAndNoCourse)
     app->RootFolder = fw::FolderItem();
     ScriptedAnswers answers;
     answers.then("Save Report");
-    DialogUtils::FErrBox("m", nullptr); // no course: nothing saved, no failure
+    DialogUtils::FErrBox("m", nullptr); // no course: nothing saved, and the teacher told so
     EXPECT_FALSE(QFile::exists(dir.file("SessionData/BugReports.txt")));
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].message, "The bug report could not be saved.");
+    EXPECT_EQ(answers.shown()[1].explanation, "No course folder is open to hold it.");
+}
+
+// A full disk: the report not saved is told with the system's reason; "Don't Save" leaves the
+// file as it was, Retry with room again appends the one record. Both when the file cannot be
+// written and when its folder cannot be made.
+TEST_F(BugReportTest, AReportThatCannotBeSavedIsToldAndRetryWithRoomSavesIt)
+{
+    const fw::FolderItem data = fw::FolderItem(dir.file("SessionData"));
+    const fw::FolderItem file = data.child("BugReports.txt");
+    const struct {
+        fw::FolderItem where;
+        fw::IoFault fault;
+    } roads[] = {{file, fw::IoFault::Write}, {data.child("SessionData"), fw::IoFault::MakeFolder}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.where.path().toStdString());
+        if (road.fault == fw::IoFault::MakeFolder) // a course whose "SessionData" is not made yet
+            app->RootFolder = data;
+        const fw::FolderItem target = road.fault == fw::IoFault::MakeFolder ? road.where.child("BugReports.txt") : file;
+        const auto records = [&] {
+            return QString::fromUtf8(fw::readBytes(target).valueOr(QByteArray())).count("Vottle Bug Report     *****");
+        };
+        const int before = records();
+        for (const char *answer : {"Don't Save", "Retry"}) {
+            std::optional<fw::ScopedIoFault> full(std::in_place, road.where, road.fault, ENOSPC);
+            ScriptedAnswers answers;
+            answers.then("Save Report").then([&](ModalRun &run) {
+                EXPECT_EQ(run.message, "The bug report could not be saved.");
+                EXPECT_TRUE(run.explanation.contains(fw::testing::systemReason(ENOSPC))) << run.explanation.toStdString();
+                EXPECT_EQ(run.buttons, (QStringList{"Retry", "Don't Save"}));
+                if (QLatin1String(answer) == QLatin1String("Retry"))
+                    full.reset();
+                run.press(answer);
+            });
+            DialogUtils::FErrBox("Out of bounds", nullptr);
+            EXPECT_EQ(answers.shown().size(), 2u);
+            EXPECT_EQ(records(), before + (QLatin1String(answer) == QLatin1String("Retry") ? 1 : 0)) << answer;
+        }
+    }
 }
 
 TEST_F(BugReportTest, MailLinkEncodesSubjectAndBody)
