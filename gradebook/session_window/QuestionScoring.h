@@ -59,8 +59,9 @@ bool commitTitle(Lecture &lecture, int qIndex, const QString &titleText);
 bool wheelGrid(QuestionPage &page, int deltaY);
 
 // What the window restores on Cancel: per question its points per answer, answer groups,
-// accepted answers, significant characters, trimmed title and deleted mark; the session's point limit and cap,
-// its name and its minimum-responses override; and the self-paced answer keys whole.
+// accepted answers, significant characters, trimmed title and deleted mark; the session's
+// point limit and cap, its name and its minimum-responses override; and the self-paced answer
+// keys whole.
 class CancelSnapshot
 {
 public:
