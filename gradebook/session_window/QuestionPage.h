@@ -91,7 +91,8 @@ void hideShowGridControls(QuestionPage &page, bool show);
 
 // ---- grouping ---------------------------------------------------------------------------------
 
-// Rebuilds the poll's answer counts from all its votes (an anonymous poll keeps its counts).
+// Rebuilds the poll's answer counts from all its votes (an anonymous poll keeps its counts)
+// and registers each group as an answer label of the session's context.
 void doGrouping(PollData &poll);
 // The same for the votes of one answer-key version (a record without a version counts as
 // version 0); every label ends in "|" and the version. Version -1 counts nothing.

@@ -468,6 +468,7 @@ void CancelSnapshot::take(Lecture &lecture)
         Question question;
         if (poll) {
             question.points = poll->responsePoints;
+            question.counts = poll->responseCounts;
             question.correctAnswers = poll->qCorrectAnswer();
             question.sigChars = QString::number(poll->qSigChars);
             question.title = fw::trim(poll->Name);
@@ -500,6 +501,9 @@ void CancelSnapshot::restore(Lecture &lecture) const
         poll->Name = question.title;
         poll->Deleted = question.deleted;
         poll->responsePoints = question.points;
+        // The groups of other figures go with them (their labels stay registered, and a group
+        // without count or points writes no line).
+        poll->responseCounts = question.counts;
     }
     if (m_hasAnswerKeys && lecture.SelfPacedObject)
         lecture.SelfPacedObject->AnswerKeyFiles = m_answerKeys;

@@ -58,9 +58,10 @@ bool commitTitle(Lecture &lecture, int qIndex, const QString &titleText);
 // scroll bar's change then refills the grid).
 bool wheelGrid(QuestionPage &page, int deltaY);
 
-// What the window restores on Cancel: per question its points per answer, accepted answers,
-// significant characters, trimmed title and deleted mark; the session's point limit and cap,
-// its name and its minimum-responses override; and the self-paced answer keys whole.
+// What the window restores on Cancel: per question its points per answer, answer groups,
+// accepted answers, significant characters, trimmed title and deleted mark; the session's
+// point limit and cap, its name and its minimum-responses override; and the self-paced answer
+// keys whole.
 class CancelSnapshot
 {
 public:
@@ -75,6 +76,7 @@ private:
     struct Question
     {
         LabelTable points;
+        LabelTable counts; // the groups of the figures at opening
         QString correctAnswers;
         QString sigChars;
         QString title;

@@ -247,6 +247,102 @@ TEST_F(SessionWindowTest, SetAndCloseWritesTheFileAndReloads)
     w.reset();
 }
 
+// Points typed on the rows of an alphanumeric question after its figures change are written,
+// come back when the window opens again, and the file a figure change writes is the file that
+// reading it writes again (no count for a grouping the question no longer has).
+TEST_F(SessionWindowTest, PointsTypedOnRegroupedRowsAreWrittenAndComeBack)
+{
+    writeSessionFile(QStringLiteral("L1301151031.csv"),
+                     sessiontest::sessionFile({"Capital|AN|1"},
+                                              {"Response PARIS, , ,0,3, , , , ,", "Response LUTECE, , ,0,1, , , , ,",
+                                               "1A2B3C, , , PARIS, 3, 1, 1, PARIS, 1",
+                                               "2B3C4D, , , LUTECE, 1, 1, 1, LUTECE, 1",
+                                               "3C4D5E, , , ROME, 0, 1, 1, ROME, 1"},
+                                              {"PARIS|LUTECE"}));
+    services.reload = [this](Lecture &) {
+        ++reloads;
+        lecture = std::make_unique<Lecture>(context, QStringLiteral("L1301151031"));
+    };
+    lecture = std::make_unique<Lecture>(context, QStringLiteral("L1301151031"));
+    const auto rows = [](frmSessionDetail &w) {
+        QStringList shown;
+        for (int i = 0; i < 3; ++i)
+            shown.append(w.lblChoice(i)->text() + QLatin1Char('=') + w.txtPoints(i)->text());
+        return shown.join(QLatin1Char(' '));
+    };
+    const auto typePoints = [](frmSessionDetail &w, int row, const char *points) {
+        w.txtPoints(row)->setText(QString::fromLatin1(points));
+        w.txtPoints(row)->LostFocus();
+    };
+    // The figures raised by the arrows, then by typing.
+    const auto raiseToThree = [](frmSessionDetail &w) {
+        w.UpDown->pushUp();
+        w.txtFig->setText(QStringLiteral("3"));
+        w.txtFig->LostFocus();
+    };
+    const auto responseLines = [this] {
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(file()).split(QStringLiteral("\r\n")))
+            if (line.startsWith(QStringLiteral("Response ")))
+                lines.append(line);
+        return lines;
+    };
+    const auto setAndCloseAndReopen = [&](std::unique_ptr<frmSessionDetail> &w) {
+        const int before = reloads;
+        w->cmdSetAndClose->push();
+        ASSERT_TRUE(w->isClosed());
+        ASSERT_EQ(reloads, before + 1);
+        w = open();
+    };
+
+    // Cancel after a regrouping leaves the session as it was opened, byte for byte.
+    auto w = open();
+    const QString opened = lecture->sessionText();
+    EXPECT_EQ(rows(*w), QStringLiteral("L=1 P=3 R=0"));
+    raiseToThree(*w);
+    typePoints(*w, 1, "5");
+    w->cmdCancel->push();
+    ASSERT_TRUE(w->isClosed());
+    EXPECT_EQ(lecture->sessionText(), opened);
+
+    w = open();
+    raiseToThree(*w);
+    EXPECT_EQ(rows(*w), QStringLiteral("LUT=1 PAR=3 ROM=0"));
+    typePoints(*w, 1, "5");
+    typePoints(*w, 2, "2");
+    EXPECT_EQ(rows(*w), QStringLiteral("LUT=1 PAR=5 ROM=2"));
+    EXPECT_EQ(w->lblTotalPoints->text(), QStringLiteral("5"));
+    setAndCloseAndReopen(w);
+    EXPECT_EQ(w->txtFig->text(), QStringLiteral("3"));
+    EXPECT_EQ(rows(*w), QStringLiteral("LUT=1 PAR=5 ROM=2"));
+    EXPECT_EQ(responseLines(),
+              (QStringList{"Response PARIS, , ,0,3., , , , ,", "Response LUTECE, , ,0,1., , , , ,",
+                           "Response PAR, , ,1,5., , , , ,", "Response LUT, , ,1,1., , , , ,",
+                           "Response ROM, , ,1,2., , , , ,"}));
+    // The scores still compare whole answers: PARIS earns its own 3, not the 5 of PAR.
+    EXPECT_EQ(lecture->poll(0)->scoreFromPoints(QStringLiteral("#001A2B31")), 3);
+    const QByteArray written = file();
+    setAndCloseAndReopen(w); // nothing changed: the same bytes
+    EXPECT_EQ(file(), written);
+
+    // The figures lowered again: the counts go back to the first letters; the points of the
+    // groups by three stay (the rows of the first letters show them) with no count of their own.
+    w->txtFig->setText(QStringLiteral("1"));
+    w->txtFig->LostFocus();
+    EXPECT_EQ(rows(*w), QStringLiteral("L=1 P=5 R=2"));
+    setAndCloseAndReopen(w);
+    EXPECT_EQ(rows(*w), QStringLiteral("L=1 P=5 R=2"));
+    EXPECT_EQ(responseLines(),
+              (QStringList{"Response PARIS, , ,0,3., , , , ,", "Response LUTECE, , ,0,1., , , , ,",
+                           "Response P, , ,1,5., , , , ,", "Response L, , ,1,1., , , , ,",
+                           "Response R, , ,1,2., , , , ,", "Response PAR, , ,0,5., , , , ,",
+                           "Response LUT, , ,0,1., , , , ,", "Response ROM, , ,0,2., , , , ,"}));
+    const QByteArray lowered = file();
+    setAndCloseAndReopen(w);
+    EXPECT_EQ(file(), lowered);
+    w->cmdCancel->push();
+}
+
 TEST_F(SessionWindowTest, RefusedSettingsAndFailedWritesKeepTheWindowOpen)
 {
     const QByteArray before = file();
