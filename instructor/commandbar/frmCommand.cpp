@@ -735,6 +735,8 @@ void frmCommand::Event_Open()
 
 void frmCommand::Event_Close()
 {
+    // The question list chosen for this class goes with it.
+    App::instance().fiChosenQuestionList = fw::FolderItem();
     if (App::instance().state().Registering && closingDuringRollCallHook())
         closingDuringRollCallHook()();
     // A loan dialog waiting for a remote closes with the bar.

@@ -357,9 +357,24 @@ bool PollControl::handleClose_Push()
     // once the start window stands, so that closing them never closes the program's last window.
     if (services.closeSessionWindows)
         services.closeSessionWindows();
+    forgetQuestionList();
     if (closeBar)
         closeBar();
     return true;
+}
+
+void PollControl::forgetQuestionList()
+{
+    // A question list belongs to the class it was chosen for: its panel closes, and neither
+    // its file nor its questions reach a later session (which opens no panel of its own).
+    armQuestionInformation(false);
+    if (services.closeQuestionListPanel)
+        services.closeQuestionListPanel();
+    questionListPanelOpen = false;
+    chosenQuestionList.clear();
+    panel = {};
+    questionListLoaded = false;
+    questionListTitles.clear();
 }
 
 namespace {

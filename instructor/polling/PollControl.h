@@ -388,7 +388,8 @@ public:
     // The bar opened around a class session: flags reset, base logged in by the caller.
     void sessionOpened();
     // Ends the class session (the close buttons): stops a running poll, saves and drops the
-    // session, closes the bar and shows the start window. Once only; never makes a session.
+    // session, forgets the class's question list, closes the bar and shows the start window.
+    // Once only; never makes a session.
     // False when refused (the demographic sheet is attached).
     bool handleClose_Push();
     // The bar became the active window: the welcome text and the instructor's remote are sent
@@ -506,6 +507,9 @@ private:
     // The class end's save and the session's end: a session file that cannot be written is
     // asked about until it is written or the teacher ends the class without it.
     void closeSessionSaved();
+    // The class's question list goes with the class: the panel closed, the chosen file and
+    // the panel's questions forgotten.
+    void forgetQuestionList();
     void switchToMultipleChoice();
     void chooseQuestionList(bool checkPoints);
 

@@ -744,6 +744,8 @@ void winWelcome::HandleChangeCourse_Push()
         services().dropRoster();
     app.state().blnLogBase = false;
     dropResumedSession();
+    // A question list chosen in this course is not the next course's.
+    app.fiChosenQuestionList = fw::FolderItem();
     winDebugOptions &chooser = winDebugOptions::instance();
     modGraphics::MoveToCenter(chooser);
     app.WinDebugOptionsLeft = chooser.left();

@@ -191,6 +191,42 @@ TEST_F(PollBindingTest, TheWindowManagersCloseIsTheBarsCloseBox)
     EXPECT_EQ(startWindows, 1);
 }
 
+// The question list chosen for a class goes with its bar: the bar opened on it shows its panel
+// a second later; its close closes the panel and forgets the file, so that the next bar arms no
+// panel and its timer, fired anyway, shows none.
+TEST_F(PollBindingTest, TheClassesQuestionListGoesWithItsBar)
+{
+    fw::ScopedVirtualClock clock;
+    int shownPanels = 0, closedPanels = 0;
+    control->services.showQuestionListPanel = [&] {
+        ++shownPanels;
+        control->questionListPanelOpen = true;
+    };
+    control->services.closeQuestionListPanel = [&] {
+        closedPanels += control->questionListPanelOpen ? 1 : 0;
+        control->questionListPanelOpen = false;
+    };
+    const QString list = dir.write(QStringLiteral("QuestionList.csv"), "\"QLCSV\"\r\n");
+    app->fiChosenQuestionList = fw::FolderItem(list);
+    frmCommand &bar = frmCommand::instance();
+    ASSERT_TRUE(bar.tmrQuestionInformation->isEnabled());
+    bar.tmrQuestionInformation_Action();
+    EXPECT_EQ(shownPanels, 1);
+    EXPECT_FALSE(control->chosenQuestionList.isEmpty());
+
+    bar.btnCloseMedium->MouseDown(2, 2);
+    ASSERT_EQ(frmCommand::existing(), nullptr);
+    EXPECT_EQ(closedPanels, 1);
+    EXPECT_TRUE(app->fiChosenQuestionList.isNull());
+    EXPECT_TRUE(control->chosenQuestionList.isEmpty());
+
+    control->sessionOpened();
+    frmCommand &next = frmCommand::instance();
+    EXPECT_FALSE(next.tmrQuestionInformation->isEnabled());
+    next.tmrQuestionInformation_Action();
+    EXPECT_EQ(shownPanels, 1);
+}
+
 TEST_F(PollBindingTest, AnAutomaticStopKeepsTheNoticeUntilTheDelayedRestore)
 {
     fw::ScopedVirtualClock clock;

@@ -10,8 +10,10 @@
 #include "instructor/polling/PollingHeartbeat.h"
 #include "instructor/polling/Voting.h"
 #include "instructor/polling/VotingDeviceServices.h"
+#include "instructor/selfpaced/SelfPacedTest.h"
 #include "instructor/session/Lecture.h"
 
+#include "common/session/SelfPaced.h"
 #include "framework/io/FileData.h"
 #include "framework/testing/TempDir.h"
 
@@ -456,6 +458,140 @@ TEST_P(SelfPacedBaseLossTest, ShowsTheTestsNoticeAndThenEndsTheTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherEntry, SelfPacedBaseLossTest, testing::Bool());
+
+// A class run from a question list, ended with the close box, then a self-paced test of three
+// questions without a key: the list went with its class. The test's polls are its own (no title,
+// type or correct answer of the list's), the base takes the students' letters in the test's
+// answer mode, and no panel comes back: neither at the test's start, when the bar's question-list
+// timer comes due, nor later.
+TEST_F(WholeClassTest, AQuestionListGoesWithItsClassAndASelfPacedTestAfterItKeepsItsOwnQuestions)
+{
+    // The program's panel, as poll control sees it: shown with the list's questions at the row
+    // after the polls so far, and each row chosen handing the poll its type.
+    PollControl::ListQuestion capital, pick, number;
+    capital.title = QStringLiteral("Capital");
+    capital.answer = QStringLiteral("A");
+    pick.title = QStringLiteral("Pick");
+    pick.points = {QStringLiteral("2"), QStringLiteral("1"), QString(), QString(), QString()};
+    number.title = QStringLiteral("Number");
+    number.type = QStringLiteral("NUMERIC");
+    number.correctAnswers = {QStringLiteral("3.14")};
+    number.correctPoints = {1};
+    const std::vector<PollControl::ListQuestion> list = {capital, pick, number};
+    int panelsShown = 0, panelsClosed = 0;
+    control->services.selectPanelQuestion = [this](int row) {
+        context.VoteType = control->panel.questions[std::size_t(row)].type == QLatin1String("NUMERIC")
+                               ? QStringLiteral("Numeric")
+                               : QStringLiteral("Multiple");
+    };
+    control->services.showQuestionListPanel = [&] {
+        ++panelsShown;
+        control->questionListPanelOpen = true;
+        control->panel.questions = list;
+        control->panel.shown = true;
+        control->selectPanelQuestion(std::min(voting->CurrentSession(true)->pollCount(), int(list.size()) - 1));
+    };
+    control->services.closeQuestionListPanel = [&] {
+        if (!control->questionListPanelOpen)
+            return;
+        ++panelsClosed;
+        control->questionListPanelOpen = false;
+        control->panel = {};
+    };
+
+    // The class: the bar's timer hands the chosen list over and the panel opens; two polls.
+    control->chosenQuestionList = dir.path() + QStringLiteral("/QuestionList.csv");
+    control->tmrQuestionInformation_Action();
+    ASSERT_EQ(panelsShown, 1);
+    Lecture *session = voting->CurrentSession(true);
+    for (const char *answer : {"B", "A"}) {
+        later();
+        control->HandleStartPolling_Push();
+        ASSERT_EQ(control->mode, 1);
+        run(300);
+        EXPECT_TRUE(sim().model().vote(0x100001, QLatin1String(answer)));
+        run(300);
+        later();
+        control->HandleStopPolling_Push();
+        ASSERT_EQ(control->mode, -1);
+    }
+    EXPECT_EQ(session->poll(0)->Name, QStringLiteral("Capital  "));
+    EXPECT_EQ(session->poll(1)->Name, QStringLiteral("Pick  "));
+    EXPECT_EQ(session->poll(1)->Points[1], 2.0);
+    EXPECT_EQ(control->panel.selected, 2); // "Number" is next
+    const QString classID = session->lectureID();
+    EXPECT_TRUE(control->handleClose_Push());
+    EXPECT_EQ(panelsClosed, 1) << "the panel stayed open after its class";
+
+    // The self-paced test, in a later minute, started as the program starts it; the bar's
+    // question-list timer comes due within the start's waits.
+    clock->advance(120000);
+    context.intQuestionCounter = 0; // as the start window opens
+    control->sessionOpened();
+    control->services.confirmEndSelfPaced = [](const QString &, const QString &) { return true; };
+    control->view.showStartWindow = [this] { context.blnSelfPacedRunning = false; }; // as it opens
+    context.SelfPacedObject = std::make_unique<session::SelfPaced>();
+    context.SelfPacedObject->NumberofQuestions = 3;
+    instructor::SelfPacedRunServices selfPaced;
+    selfPaced.setVoteType = [this](const QString &type) { context.VoteType = type; };
+    selfPaced.runBaseless = [] { return false; };
+    selfPaced.enableQuiz = [this](int questions, int) {
+        context.selfPacedQuestions = questions;
+        link->EnableAlphaNumericQuiz(link->DaviderBase(true));
+    };
+    selfPaced.setSelfPacedRunning = [this](bool on) { context.blnSelfPacedRunning = on; };
+    selfPaced.currentSession = [this] { return voting->CurrentSession(true); };
+    selfPaced.answerKeyCount = [] { return 0; };
+    selfPaced.startPolling = [this] {
+        control->tmrQuestionInformation_Action();
+        control->HandleStartPolling_Push();
+    };
+    selfPaced.random100 = [] { return 7; };
+    later();
+    instructor::runSelfPaced(*context.SelfPacedObject, selfPaced);
+    ASSERT_TRUE(context.blnPollStart);
+    Lecture *test = voting->CurrentSession(false);
+    ASSERT_NE(test, nullptr);
+    ASSERT_NE(test->lectureID(), classID);
+    EXPECT_EQ(panelsShown, 1) << "the list's panel came back with the test";
+    EXPECT_EQ(context.VoteType, QStringLiteral("Alpha"));
+    EXPECT_NE(sim().model().answerMode(), 0x67) << "the base took the list's numeric mode";
+
+    const std::int32_t remotes[] = {0x100001, 0x100002, 0x100003};
+    const char *answers[] = {"B", "C", "A"};
+    run(300);
+    for (int q = 0; q < 3; ++q) {
+        const QString reply = sim().execute(
+            QStringLiteral("vote 0x%1 %2 %3").arg(remotes[q], 0, 16).arg(QLatin1String(answers[q])).arg(q + 1));
+        EXPECT_TRUE(reply.startsWith(QLatin1String("ok vote"))) << reply.toStdString();
+    }
+    run(500);
+    const QString id = test->lectureID();
+    later();
+    control->btnStopClick();
+    EXPECT_FALSE(voting->haveSession());
+    context.blnSelfPacedRunning = false;
+
+    // The test's file: its three questions as the test made them, with the letters voted.
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), 3);
+    for (int q = 0; q < 3; ++q) {
+        SCOPED_TRACE(q + 1);
+        const PollData *poll = saved.poll(q);
+        EXPECT_EQ(poll->Name, QStringLiteral("Question ") + QString::number(q + 1));
+        EXPECT_TRUE(poll->isAlpha()) << poll->PollType.toStdString();
+        EXPECT_TRUE(poll->CorrectAnswersV2.isEmpty());
+        const session::VoteRecord *r = record(saved.poll(q), remotes[q]);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->vote, QLatin1String(answers[q]));
+    }
+    const QByteArray file =
+        fw::readBytes(fw::FolderItem(dir.path() + QStringLiteral("/SessionData/") + id + QStringLiteral(".csv")))
+            .valueOr(QByteArray());
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains("Number  ") || file.contains("|NU|") || file.contains("3.14")) << file.toStdString();
+    EXPECT_EQ(panelsShown, 1);
+}
 
 // The stop button's double-press guard counts from the start press, not from the end of the
 // base's opening (which takes a while on the first poll): a stop pressed well after the start

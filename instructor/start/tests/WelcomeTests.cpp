@@ -436,13 +436,16 @@ TEST_F(StartTest, AStoppedResumeStaysCurrentUntilTheCourseChanges)
     }
     ASSERT_TRUE(voting->haveSession()); // a later Start Session continues it
     EXPECT_FALSE(w.isClosed());
+    env->app->fiChosenQuestionList = fw::FolderItem(env->dir.write("Classes/Physics-101/Week1.csv", "\"QLCSV\"\n"));
 
-    // Changing course drops it: it must not be continued and saved in another course.
+    // Changing course drops it, and the question list chosen in this course: neither may be
+    // continued in another course.
     ScriptedAnswers answers;
     answers.then([](ModalRun &run) { run.pressEscape(); }); // the chooser: Cancel
     w.HandleChangeCourse_Push();
     EXPECT_FALSE(voting->haveSession());
     EXPECT_FALSE(context.blnLogBase);
+    EXPECT_TRUE(env->app->fiChosenQuestionList.isNull());
 }
 
 TEST_F(StartTest, CloseBoxEndsTheProgramButASessionStartDoesNot)
