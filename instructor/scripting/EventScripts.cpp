@@ -105,8 +105,10 @@ fw::FolderItem EventScripts::scriptsFile() const
     fw::FolderItem root = m_services.rootFolder ? m_services.rootFolder() : fw::FolderItem();
     if (root.isNull())
         return {};
+    // Nothing is told when the folder cannot be made: no scripts file is there to run, and
+    // nothing is written into it here.
     if (!root.exists())
-        root.createFolder(true);
+        (void)root.createFolder(true);
     return root.child(QStringLiteral("Scripts.plist"));
 }
 
@@ -706,6 +708,7 @@ bool EventScripts::scriptsAllowed()
     m_asking = false;
     (given ? m_agreed : m_refused).insert(key);
     if (given && !store.isNull()) {
+        // A file that could not be read is replaced: every other course is then asked again.
         QByteArray all = kept ? kept.value() : QByteArray();
         fw::WriteOptions options;
         options.permissions = 0600;
