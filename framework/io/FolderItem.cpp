@@ -234,6 +234,8 @@ IoStatus FolderItem::remove() const
     struct stat st {};
     if (!statPath(m_path, &st, false))
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot delete"), m_path);
+    if (IoStatus s = injectedFault(m_path, IoFault::Remove); !s)
+        return s;
     const int rc = S_ISDIR(st.st_mode) ? ::rmdir(nativePath(m_path).constData()) : ::unlink(nativePath(m_path).constData());
     if (rc != 0)
         return IoStatus::fromErrno(errno, QStringLiteral("Cannot delete"), m_path);

@@ -55,6 +55,7 @@ IoStatus injectedFault(const QString &path, IoFault kind)
             && (path == fault.path || path.startsWith(fault.path + QLatin1Char('/')))) {
             const QString what = kind == IoFault::Read    ? QStringLiteral("Cannot read")
                                  : kind == IoFault::Write ? QStringLiteral("Cannot write")
+                                 : kind == IoFault::Remove ? QStringLiteral("Cannot delete")
                                                           : QStringLiteral("Cannot create the folder");
             return IoStatus::fromErrno(fault.code, what, path);
         }

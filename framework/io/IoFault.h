@@ -3,7 +3,9 @@
 // lives, readBytes() (and every reader built on it: TextInputStream, readText) fails for the
 // path with the given error, and writes of the path (writeBytes, writeText, appendBytes,
 // AtomicFile, TextOutputStream) fail the same way without touching the file; a MakeFolder
-// fault makes FolderItem::createFolder fail for a folder not there yet (as a full disk does).
+// fault makes FolderItem::createFolder fail for a folder not there yet (as a full disk does);
+// a Remove fault makes FolderItem::remove (and removeRecursively) fail for the path, as a
+// read-only file system does (a full disk still removes files).
 // A fault on a folder applies to everything below it.
 #pragma once
 
@@ -14,7 +16,7 @@
 
 namespace fw {
 
-enum class IoFault { Read, Write, MakeFolder };
+enum class IoFault { Read, Write, MakeFolder, Remove };
 
 class ScopedIoFault
 {

@@ -2,6 +2,7 @@
 
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
+#include "framework/io/Places.h"
 #include "framework/rt/TerminationSignals.h"
 #include "instructor/scripting/ScriptContext.h"
 
@@ -47,6 +48,12 @@ void bindScriptConsent(instructor::EventScripts::Services &services)
     services.consentFile = [] {
         return fw::FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                               + QStringLiteral("/Vottle/ScriptConsent.csv"));
+    };
+    // On another disk than the configuration folder as a rule: the note that the consent file
+    // could not be cleared of an answer taken back still goes when that folder's disk takes nothing.
+    services.consentWithdrawn = [] {
+        const fw::IoResult<fw::FolderItem> runtime = fw::places::runtimeFolder();
+        return runtime ? fw::FolderItem(runtime.value().path() + QStringLiteral("/ScriptConsentWithdrawn")) : fw::FolderItem();
     };
 }
 

@@ -2,7 +2,8 @@
 // How the instructor program asks the teacher about a course's event scripts: the question
 // (an alert naming the course, every event that runs a script and the kinds of outside call
 // their sources make, with "Run Scripts" and "Don't Run"), where a "Run Scripts" is kept
-// across runs (the user's configuration folder, "Vottle/ScriptConsent.csv") and which check
+// across runs (the user's configuration folder, "Vottle/ScriptConsent.csv"; the note that it
+// could not be cleared of an answer taken back, in the user's runtime folder) and which check
 // a running script's outside calls go through. main.cpp and the wiring tests call these.
 #include "instructor/scripting/EventScripts.h"
 
@@ -12,7 +13,7 @@ namespace instructor {
 class ScriptContexts;
 }
 
-// Sets courseName, askConsent and consentFile.
+// Sets courseName, askConsent, consentFile and consentWithdrawn.
 void bindScriptConsent(instructor::EventScripts::Services &services);
 // A script's keys, votes, shell commands and web requests need the teacher's consent to the
 // course's scripts as they are now.

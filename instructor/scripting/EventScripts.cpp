@@ -62,6 +62,8 @@ void EventScript::Event_RuntimeError(int line, const QString &message)
     runtimeError = true;
     resultMessage = QStringLiteral("Runtime error on line %1 exception message : %2").arg(line).arg(keptErrorText(message));
     // Each distinct error once, so that a script failing at every vote does not flood the log.
+    // The log is enough: the error is the script's own and ends only its run; the program
+    // loses nothing and leaves nothing of its own undone.
     if (!m_loggedErrors.contains(resultMessage) && m_loggedErrors.size() < 100) {
         m_loggedErrors.insert(resultMessage);
         const auto &services = m_owner.services();
@@ -103,8 +105,10 @@ fw::FolderItem EventScripts::scriptsFile() const
     fw::FolderItem root = m_services.rootFolder ? m_services.rootFolder() : fw::FolderItem();
     if (root.isNull())
         return {};
+    // Nothing is told when the folder cannot be made: no scripts file is there to run, and
+    // nothing is written into it here.
     if (!root.exists())
-        root.createFolder(true);
+        (void)root.createFolder(true);
     return root.child(QStringLiteral("Scripts.plist"));
 }
 
@@ -198,6 +202,8 @@ void EventScripts::revertChanges()
     // One read of the bytes gives the store and the digest that consent is tied to.
     const QString course = coursePath();
     const ScriptsFileBytes file = readScriptsFile(scriptsFile());
+    // The log is enough: a file that is not read is left as the teacher wrote it, nothing is
+    // written or lost, and what it holds runs nothing (nor is asked about) until it reads.
     auto fail = [this](const QString &why) {
         if (m_services.logError)
             m_services.logError(QStringLiteral("Scripts.plist not read: ") + why);
@@ -359,6 +365,11 @@ void EventScripts::tellNotRun(const QString &eventName, const QString &text)
     if (m_toldNotRun.contains(key))
         return;
     m_toldNotRun.insert(key);
+    tellTeacher(text);
+}
+
+void EventScripts::tellTeacher(const QString &text)
+{
     if (m_services.logError)
         m_services.logError(text);
     if (m_services.tell)
@@ -453,6 +464,7 @@ EventScript *EventScripts::makeInstance(const QString &eventName, const QString 
 {
     auto script = std::make_unique<EventScript>(*this, eventName);
     script->course = m_loadedCourse;
+    script->digest = m_digest;
     ScriptContext &context = m_contexts.instance(eventName);
     script->setSource(source);
     script->setContext(&context);
@@ -663,7 +675,9 @@ bool EventScripts::scriptsAllowed()
     const QString course = m_loadedCourse;
     const QByteArray line = consentLine();
     fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
-    fw::IoResult<QByteArray> kept = fw::readBytes(store);
+    // A file that still holds an answer taken back keeps nothing the teacher can rely on.
+    const bool storeVoid = consentFileVoid();
+    fw::IoResult<QByteArray> kept = storeVoid ? fw::IoResult<QByteArray>(QByteArray()) : fw::readBytes(store);
     if (kept && kept.value().split('\n').contains(line.chopped(1))) {
         m_agreed.insert(key);
         return true;
@@ -694,13 +708,18 @@ bool EventScripts::scriptsAllowed()
     m_asking = false;
     (given ? m_agreed : m_refused).insert(key);
     if (given && !store.isNull()) {
+        // A file that could not be read is replaced: every other course is then asked again.
         QByteArray all = kept ? kept.value() : QByteArray();
         fw::WriteOptions options;
         options.permissions = 0600;
         options.createParents = true;
         fw::IoStatus saved = fw::writeBytes(store, all + line, options);
-        if (!saved.ok() && m_services.logError)
-            m_services.logError(QStringLiteral("The scripts consent was not kept: ") + saved.message());
+        if (!saved.ok())
+            tellTeacher(QStringLiteral("Your \"Run Scripts\" for the course's scripts could not be kept: %1\n\n"
+                                       "The scripts run now; the next start asks again.")
+                            .arg(saved.message()));
+        else if (storeVoid)
+            consentFileCleared(); // the file holds this answer only
     }
     // The answer holds for the content asked about; anything read meanwhile is asked about
     // at its own turn.
@@ -730,29 +749,112 @@ void EventScripts::endRuns(bool refuseMore)
     m_ending = m_ending || refuseMore;
 }
 
+bool EventScripts::consentFileVoid() const
+{
+    if (m_consentVoid)
+        return true;
+    const fw::FolderItem noted = m_services.consentWithdrawn ? m_services.consentWithdrawn() : fw::FolderItem();
+    return !noted.isNull() && noted.exists();
+}
+
+void EventScripts::consentFileCleared()
+{
+    m_consentVoid = false;
+    const fw::FolderItem noted = m_services.consentWithdrawn ? m_services.consentWithdrawn() : fw::FolderItem();
+    if (noted.isNull() || !noted.exists())
+        return;
+    // The log is enough: a note left behind only has every course asked again.
+    if (fw::IoStatus removed = noted.remove(); !removed.ok() && m_services.logError)
+        m_services.logError(QStringLiteral("The scripts consent note was not removed: ") + removed.message());
+}
+
+void EventScripts::forgetConsent(const QList<QByteArray> &lines)
+{
+    const fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
+    if (store.isNull())
+        return;
+    fw::IoResult<QByteArray> kept = fw::readBytes(store);
+    if (!kept && kept.status().code() == ENOENT)
+        return; // nothing was kept
+    QString notRewritten;
+    if (kept) {
+        QByteArray rest = kept.value();
+        for (const QByteArray &line : lines)
+            rest.replace(line, QByteArray());
+        if (rest.size() == kept.value().size())
+            return; // none of these answers was kept
+        fw::WriteOptions options;
+        options.permissions = 0600;
+        const fw::IoStatus saved = fw::writeBytes(store, rest, options);
+        if (saved.ok())
+            return;
+        notRewritten = saved.message();
+    } else {
+        // A file that cannot be read may still hold the answer for the next start.
+        notRewritten = kept.status().message();
+    }
+    // A removal needs no room on the disk; every course is asked again at the next start.
+    const fw::IoStatus removed = store.remove();
+    if (removed.ok() || removed.code() == ENOENT) {
+        consentFileCleared();
+        tellTeacher(QStringLiteral("The course's scripts are stopped. Your consent could not be taken out of "
+                                   "\"%1\" (%2), so that file was removed: the next start asks again about "
+                                   "the scripts of every course.")
+                        .arg(store.name(), notRewritten));
+        return;
+    }
+    // Nothing that file holds is trusted from now on, in this run and, through the note kept on
+    // another disk, at the next start.
+    m_consentVoid = true;
+    const fw::FolderItem noted = m_services.consentWithdrawn ? m_services.consentWithdrawn() : fw::FolderItem();
+    fw::WriteOptions options;
+    options.permissions = 0600;
+    options.createParents = true;
+    const fw::IoStatus note = noted.isNull() ? fw::IoStatus::failure(-1, QStringLiteral("nowhere to note it"))
+                                             : fw::writeBytes(noted, QByteArray(), options);
+    const QString cause = QStringLiteral("Your consent could not be taken out of \"%1\" (%2), nor could that file "
+                                         "be removed (%3).")
+                              .arg(store.path(), notRewritten, removed.message());
+    if (note.ok())
+        tellTeacher(QStringLiteral("The course's scripts are stopped. ") + cause
+                    + QStringLiteral("\n\nFor now every start asks again about the scripts of every course; remove "
+                                     "that file yourself so that this holds after the computer restarts as well."));
+    else
+        tellTeacher(QStringLiteral("The course's scripts are stopped for this run only. ") + cause
+                    + QStringLiteral(" Noting that elsewhere failed as well (%1).\n\nRemove that file before "
+                                     "the program starts again, or the course's scripts will run then without "
+                                     "asking.")
+                          .arg(note.message()));
+}
+
 void EventScripts::stopScripts()
 {
     // A running script ends now, whatever it catches.
     const QString stopped = QStringLiteral("the course's scripts were stopped");
-    for (auto &[name, script] : m_instances)
+    // What is taken back: the content as it is now and the content of every script running (a
+    // box of one is where the teacher pressed "Stop Scripts", also when the file changed since).
+    QList<QByteArray> lines{consentLine()};
+    QSet<QByteArray> keys{consentKey()};
+    const auto takeBack = [&](const EventScript &script) {
+        if (!script.isRunning() || keys.contains(consentKey(script.course, script.digest)))
+            return;
+        keys.insert(consentKey(script.course, script.digest));
+        lines << consentLine(script.course, script.digest);
+    };
+    for (auto &[name, script] : m_instances) {
+        takeBack(*script);
         script->stop(stopped);
-    for (const auto &script : m_dropped)
+    }
+    for (const auto &script : m_dropped) {
+        takeBack(*script);
         script->stop(stopped);
-    const QByteArray key = consentKey();
-    m_agreed.remove(key);
-    m_refused.insert(key);
+    }
+    for (const QByteArray &key : keys) {
+        m_agreed.remove(key);
+        m_refused.insert(key);
+    }
     dropInstances();
-    const fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
-    fw::IoResult<QByteArray> kept = fw::readBytes(store);
-    if (!kept || !kept.value().contains(consentLine()))
-        return;
-    QByteArray rest = kept.value();
-    rest.replace(consentLine(), QByteArray());
-    fw::WriteOptions options;
-    options.permissions = 0600;
-    fw::IoStatus saved = fw::writeBytes(store, rest, options);
-    if (!saved.ok() && m_services.logError)
-        m_services.logError(QStringLiteral("The scripts consent was not forgotten: ") + saved.message());
+    forgetConsent(lines);
 }
 
 } // namespace instructor

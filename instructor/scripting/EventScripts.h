@@ -55,8 +55,9 @@ public:
     QString resultMessage;
     bool runtimeError = false;
 
-    // The course folder whose content the instance was made from.
+    // The course folder and the digest of the content the instance was made from.
     QString course;
+    QByteArray digest;
 
     bool hadError() const { return compileError || runtimeError; }
     void ScriptError(const QString &message);
@@ -101,6 +102,11 @@ public:
         std::function<QString()> courseName;
         std::function<bool(const QString &course, const QStringList &events, const QStringList &calls)> askConsent;
         std::function<fw::FolderItem()> consentFile;
+        // Where it is noted, apart from consentFile's disk (the user's runtime folder), that an
+        // answer taken back could not be cleared from consentFile: while this file exists,
+        // nothing consentFile holds counts as agreed to, and the next "Run Scripts" that is kept
+        // replaces it whole. Empty: not noted anywhere.
+        std::function<fw::FolderItem()> consentWithdrawn;
     };
 
     static constexpr int maxQueuedVotes = 10000;
@@ -139,8 +145,11 @@ public:
     // Whether the teacher agreed to the file as it is now; never asks. Checked by every
     // outside call of a running script.
     bool consentHolds();
-    // The teacher stops the course's scripts from one of their boxes: the content as it is is
-    // refused for this run and forgotten as agreed to, so the next start asks again.
+    // The teacher stops the course's scripts from one of their boxes: the content as it is
+    // (and that of the scripts running) is refused for this run and forgotten as agreed to, so
+    // the next start asks again. When consentFile cannot be rewritten it is removed (every
+    // course is asked again); when it cannot be removed either, the file is noted as void
+    // (consentWithdrawn, and for this run in memory). The teacher is told what was done.
     void stopScripts();
     // The program is ending (a quit, a termination signal): every run under way ends now, as at
     // its limit, and the votes waiting for the "vote" script are not run; the teacher's consent
@@ -203,12 +212,22 @@ private:
         TriggerDepth &operator=(const TriggerDepth &) = delete;
     };
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
-    QByteArray consentKey() const { return m_loadedCourse.toUtf8() + '\n' + m_digest; }
-    // The line of the consent file that keeps an agreement to the content read.
-    QByteArray consentLine() const
+    static QByteArray consentKey(const QString &course, const QByteArray &digest) { return course.toUtf8() + '\n' + digest; }
+    QByteArray consentKey() const { return consentKey(m_loadedCourse, m_digest); }
+    // The line of the consent file that keeps an agreement to the content of a course.
+    static QByteArray consentLine(const QString &course, const QByteArray &digest)
     {
-        return "\"" + QByteArray(m_loadedCourse.toUtf8()).replace('"', "\"\"") + "\",\"" + m_digest + "\"\r\n";
+        return "\"" + QByteArray(course.toUtf8()).replace('"', "\"\"") + "\",\"" + digest + "\"\r\n";
     }
+    QByteArray consentLine() const { return consentLine(m_loadedCourse, m_digest); }
+    // Whether what consentFile holds counts for nothing (an answer taken back is still in it).
+    bool consentFileVoid() const;
+    // consentFile no longer holds any answer taken back: what it holds counts again.
+    void consentFileCleared();
+    // Takes the agreements to these contents out of consentFile for good, and tells how.
+    void forgetConsent(const QList<QByteArray> &lines);
+    // The teacher is told (once the event loop is free), and the log has it.
+    void tellTeacher(const QString &text);
 
     Services m_services;
     ScriptContexts &m_contexts;
@@ -231,6 +250,8 @@ private:
     // Answers of this run, by course folder and digest.
     QSet<QByteArray> m_agreed;
     QSet<QByteArray> m_refused;
+    // An answer taken back could be neither taken out of consentFile nor the file removed.
+    bool m_consentVoid = false;
     bool m_asking = false;
     // endRuns: the runs under way were ended for the program's end; refused: none starts now.
     bool m_runsEnded = false;

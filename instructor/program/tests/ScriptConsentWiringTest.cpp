@@ -6,6 +6,7 @@
 
 #include "framework/core/Clock.h"
 #include "framework/rt/Events.h"
+#include "framework/io/IoFault.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/ModalHook.h"
 #include "instructor/session/InstructorContext.h"
@@ -47,10 +48,11 @@ QByteArray plist(const QByteArray &entries)
 // The program's scripts over the course program's folder, wired as main.cpp wires them.
 struct ScriptedCourse {
     CourseProgram program{"\"CourseName\",\"Physics 101\"\r\n"};
+    fw::testing::ScopedRuntimeFolder runtime;
     fw::ScopedVirtualClock clock;
     QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     QString marker = program.dir.file("outside/ran");
-    QStringList printed, errors;
+    QStringList printed, errors, told;
     ScriptContexts contexts;
     EventScripts::Services services;
     std::unique_ptr<EventScripts> scripts;
@@ -64,6 +66,7 @@ struct ScriptedCourse {
         services.rootFolder = [app] { return app->RootFolder; };
         services.sessionID = [] { return QStringLiteral("L1"); };
         services.logError = [this](const QString &t) { errors << t; };
+        services.showMessage = [this](const QString &t) { told << t; };
         bindScriptConsent(services);
         contexts.services.courseFolder = [app] { return app->RootFolder; };
         contexts.services.debugLog = [this](int, const QString &t) { printed << t.mid(t.indexOf('\t') + 1).trimmed(); };
@@ -318,6 +321,56 @@ TEST(ScriptConsentWiring, TheTeacherStopsAScriptThatKeepsRaisingBoxesFromTheBox)
         EXPECT_EQ(answers.shown().size(), 1u);
     }
     EXPECT_FALSE(f.ran());
+}
+
+TEST(ScriptConsentWiring, StopScriptsOnADiskThatTakesNothingHoldsAtTheNextStart)
+{
+    // Agreed with room; "Stop Scripts" and the next start with the configuration folder's disk
+    // full, or read-only (the answer then stays in the file, and the note of the runtime folder
+    // holds it back).
+    struct Case {
+        const char *name;
+        bool readOnly;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"full", false, "so that file was removed"},
+        {"read-only", true, "For now every start asks again"},
+    };
+    for (const Case &c : cases) {
+        ScriptedCourse f;
+        f.write("A", plist(entry("Idle", "pcall(ShowMsg, 'box') " + f.hostile())));
+        f.open("A");
+        const fw::FolderItem config(f.program.dir.file("config"));
+        {
+            ScriptedAnswers answers;
+            answers.then("Run Scripts").then("OK");
+            f.scripts->TriggeredEvent("Idle", 0);
+            EXPECT_EQ(answers.shown().size(), 2u) << c.name;
+        }
+        ASSERT_TRUE(f.ran()) << c.name;
+        QFile::remove(f.marker);
+        const fw::ScopedIoFault full(config, fw::IoFault::Write, c.readOnly ? EROFS : ENOSPC);
+        std::optional<fw::ScopedIoFault> noRemoval;
+        if (c.readOnly)
+            noRemoval.emplace(config, fw::IoFault::Remove, EROFS);
+        {
+            ScriptedAnswers answers;
+            answers.then("Stop Scripts");
+            f.scripts->TriggeredEvent("Idle", 0);
+        }
+        EXPECT_FALSE(f.ran()) << c.name;
+        ASSERT_EQ(f.told.size(), 1) << c.name;
+        EXPECT_TRUE(f.told[0].contains(c.told)) << c.name << ": " << f.told[0].toStdString();
+        f.restart();
+        {
+            ScriptedAnswers answers;
+            answers.then("Don't Run");
+            EXPECT_FALSE(f.scripts->TriggeredEvent("Idle", 0)) << c.name;
+            EXPECT_EQ(answers.shown().size(), 1u) << c.name;
+        }
+        EXPECT_FALSE(f.ran()) << c.name;
+    }
 }
 
 TEST(ScriptConsentWiring, ATerminationSignalEndsTheRunUnderWayAtOnceAndStartsNoOther)

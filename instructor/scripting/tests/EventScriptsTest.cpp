@@ -3,6 +3,7 @@
 #include "instructor/scripting/Sandbox.h"
 
 #include "framework/core/Clock.h"
+#include "framework/io/IoFault.h"
 #include "framework/testing/TempDir.h"
 #include "tools/testserver/TestServer.h"
 
@@ -83,6 +84,7 @@ struct Fixture {
             return consent;
         };
         s.consentFile = [this] { return fw::FolderItem(dir.file("config/ScriptConsent.csv")); };
+        s.consentWithdrawn = [this] { return fw::FolderItem(dir.file("run/ScriptConsentWithdrawn")); };
         services = s;
         scripts = std::make_unique<EventScripts>(s, contexts);
         contexts.services.outsideCallsAllowed = [this] { return scripts->consentHolds(); };
@@ -477,6 +479,128 @@ TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
     EXPECT_EQ(f.asked.size(), 2);
     EXPECT_EQ(EventScripts::outsideCalls("x = qshell('a') processvote('1','A')"),
               (QStringList{"shell commands", "votes and remote commands"}));
+}
+
+TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
+{
+    // "Run Scripts" kept with room, then "Stop Scripts" with the disk as the case has it: the
+    // scripts never run again on that answer, in this run or at a later start, and the teacher
+    // hears how it was taken back.
+    struct Fault {
+        const char *path;
+        fw::IoFault kind;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Fault> faults;
+        int code;
+        const char *fileAfter; // what the consent file holds after the stop: "other", "none", "both"
+        QStringList told;      // what the one box says, or no box
+        bool heldAtNextStart;  // by what is on the disks alone
+    };
+    const Fault consent{"config/ScriptConsent.csv", fw::IoFault::Write};
+    const Fault unreadable{"config/ScriptConsent.csv", fw::IoFault::Read};
+    const Fault noRemoval{"config", fw::IoFault::Remove};
+    const Fault noNote{"run", fw::IoFault::Write};
+    const Case cases[] = {
+        {"room", {}, 0, "other", {}, true},
+        {"a full disk", {consent}, ENOSPC, "none", {"so that file was removed", "No space left on device"}, true},
+        {"a file that cannot be read", {unreadable}, EIO, "none", {"so that file was removed", "Input/output error"}, true},
+        {"a read-only disk", {consent, noRemoval}, EROFS, "both",
+         {"nor could that file be removed", "Read-only file system", "For now every start asks again"}, true},
+        {"a read-only disk and nowhere to note it", {consent, noRemoval, noNote}, EROFS, "both",
+         {"for this run only", "Remove that file before"}, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.dir.write("config/ScriptConsent.csv", "\"Other\",\"0a\"\r\n");
+        f.write(plist(entry("PollStart", "print('ran')")));
+        ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
+        const QByteArray agreed = f.dir.read("config/ScriptConsent.csv");
+        ASSERT_TRUE(agreed.startsWith("\"Other\",\"0a\"\r\n\"")) << c.name;
+
+        std::vector<std::unique_ptr<fw::ScopedIoFault>> faults;
+        for (const Fault &fault : c.faults)
+            faults.push_back(std::make_unique<fw::ScopedIoFault>(fw::FolderItem(f.dir.file(fault.path)), fault.kind, c.code));
+        f.scripts->stopScripts();
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
+        faults.clear();
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name; // room again: still refused
+        EXPECT_EQ(f.asked.size(), 1) << c.name;
+        EXPECT_EQ(f.logged.size(), 1) << c.name;
+
+        const QByteArray fileAfter = !qstrcmp(c.fileAfter, "other") ? QByteArray("\"Other\",\"0a\"\r\n")
+                                     : !qstrcmp(c.fileAfter, "none") ? QByteArray()
+                                                                     : agreed;
+        EXPECT_EQ(f.dir.read("config/ScriptConsent.csv").toStdString(), fileAfter.toStdString()) << c.name;
+        EXPECT_EQ(QFile::exists(f.dir.file("config/ScriptConsent.csv")), !fileAfter.isEmpty()) << c.name;
+        EXPECT_EQ(f.boxes.size(), c.told.isEmpty() ? 0 : 1) << c.name << ": " << f.boxes.join('\n').toStdString();
+        for (const QString &part : c.told)
+            EXPECT_TRUE(f.boxes.value(0).contains(part)) << c.name << ": " << f.boxes.value(0).toStdString();
+
+        f.consent = false;
+        if (c.heldAtNextStart) {
+            EventScripts next(f.services, f.contexts);
+            EXPECT_FALSE(next.TriggeredEvent("PollStart", 0)) << c.name;
+            EXPECT_EQ(f.asked.size(), 2) << c.name;
+        }
+        // A later "Run Scripts" of this run, kept with room, does not carry the answer taken back.
+        const int asked = f.asked.size();
+        f.consent = true;
+        f.course = "Course2";
+        f.dir.write("Course2/Scripts.plist", plist(entry("PollStart", "print('two')")));
+        f.clock.advance(1000);
+        EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
+        f.consent = false;
+        EventScripts next(f.services, f.contexts);
+        EXPECT_TRUE(next.TriggeredEvent("PollStart", 0)) << c.name; // Course2: kept
+        f.course = "Course";
+        f.clock.advance(1000);
+        EXPECT_FALSE(next.TriggeredEvent("PollStart", 0)) << c.name; // Course: asked again
+        EXPECT_EQ(f.asked.size(), asked + 2) << c.name;
+        EXPECT_FALSE(QFile::exists(f.dir.file("run/ScriptConsentWithdrawn"))) << c.name;
+    }
+}
+
+TEST(EventScriptConsent, StopScriptsTakesBackTheAnswerOfTheScriptWhoseBoxItCameFrom)
+{
+    // The file is edited while the script's box is up (and read again: timers raise events
+    // meanwhile); "Stop Scripts" in that box takes back the answer the running script ran on.
+    Fixture f;
+    const QByteArray first = plist(entry("PollStart", "ShowMsg('hello')"));
+    f.write(first);
+    f.contexts.services.showMessageOrStop = [&](const QString &) {
+        f.write(plist(entry("PollStart", "print('edited')")), 10);
+        f.scripts->consentHolds();
+        f.scripts->stopScripts();
+        return true;
+    };
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    f.write(first, 20); // the first content back
+    const int asked = f.asked.size();
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    f.consent = false;
+    EventScripts next(f.services, f.contexts);
+    EXPECT_FALSE(next.TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), asked + 1); // only the next start asks
+}
+
+TEST(EventScriptConsent, ARunScriptsThatCannotBeKeptIsToldAndAskedAgainAtTheNextStart)
+{
+    Fixture f;
+    f.write(plist(entry("PollStart", "print('ran')")));
+    {
+        fw::ScopedIoFault full(fw::FolderItem(f.dir.file("config/ScriptConsent.csv")), fw::IoFault::Write, ENOSPC);
+        EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    }
+    EXPECT_EQ(f.logged, QStringList{"1:ran"});
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].contains("could not be kept: Cannot write")) << f.boxes[0].toStdString();
+    EXPECT_TRUE(f.boxes[0].contains("No space left on device")) << f.boxes[0].toStdString();
+    EXPECT_TRUE(f.boxes[0].contains("the next start asks again")) << f.boxes[0].toStdString();
+    EventScripts next(f.services, f.contexts);
+    EXPECT_TRUE(next.TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 2);
 }
 
 TEST(EventScriptConsent, ComputedNamesReachNoOutsideCallTheQuestionDidNotName)
