@@ -165,7 +165,7 @@ QString defaultSettingsText(const QString &courseName, const fw::FolderItem &res
         const fw::IoResult<QByteArray> bytes = fw::readBytes(seed);
         if (bytes)
             text = settingsFromSeed(seedLines(fw::decodeText(bytes.value()).text));
-        else
+        else // a reading that writes nothing: the course still gets whole settings, the built-in ones
             LogFileUtils::LogError(QStringLiteral("The seed settings could not be read; the built-in settings are used: ")
                                    + bytes.errorMessage());
     }
@@ -190,6 +190,8 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
         const fw::FolderItem folder = course.child(QString::fromLatin1(name));
         if (folder.exists())
             continue;
+        // Logged only: each is made again where it is first needed, and a "SessionData" not made
+        // fails the settings file's write below, which is told.
         if (const fw::IoStatus s = folder.createFolder(); !s)
             LogFileUtils::LogError(QStringLiteral("A new course's folder could not be made: ") + s.message());
     }
@@ -202,14 +204,14 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
         if (!s && s.code() != EEXIST)
             return Failure{config.path(), s.message()};
     }
-    // 5. The demographic questions.
+    // 5. The demographic questions: a copy not made is told, as nothing makes it later.
     const fw::FolderItem seed = resources.isNull() ? fw::FolderItem() : resources.child(QStringLiteral("Seed_Demographics.xml"));
     const fw::FolderItem demographics = course.child(QStringLiteral("Demographics.xml"));
     if (!seed.isNull() && seed.isFile() && !demographics.exists()) {
         const fw::IoResult<QByteArray> bytes = fw::readBytes(seed);
         const fw::IoStatus s = bytes ? fw::writeBytesIfFree(demographics, bytes.value(), options) : bytes.status();
         if (!s && s.code() != EEXIST)
-            LogFileUtils::LogError(QStringLiteral("The demographic questions were not copied: ") + s.message());
+            return Failure{demographics.path(), s.message()};
     }
     return std::nullopt;
 }
