@@ -186,14 +186,18 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
             return Failure{roster.path(), s.message()};
     }
     // 2. The working folders.
+    std::optional<Failure> sessionDataNotMade;
     for (const char *name : {"SessionData", "Images", "Reports"}) {
         const fw::FolderItem folder = course.child(QString::fromLatin1(name));
         if (folder.exists())
             continue;
         // Logged only: each is made again where it is first needed, and a "SessionData" not made
-        // fails the settings file's write below, which is told.
-        if (const fw::IoStatus s = folder.createFolder(); !s)
+        // fails the settings file's write below, which is told with the folder's own reason.
+        if (const fw::IoStatus s = folder.createFolder(); !s) {
             LogFileUtils::LogError(QStringLiteral("A new course's folder could not be made: ") + s.message());
+            if (!sessionDataNotMade && folder.name() == QLatin1String("SessionData"))
+                sessionDataNotMade = Failure{folder.path(), s.message()};
+        }
     }
     // 3., 4. The settings.
     const QString settings = defaultSettingsText(courseName, resources, programFile);
@@ -202,7 +206,7 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
     if (!config.exists()) {
         const fw::IoStatus s = fw::writeBytesIfFree(config, fw::encodeUtf8(settings), options);
         if (!s && s.code() != EEXIST)
-            return Failure{config.path(), s.message()};
+            return sessionDataNotMade ? *sessionDataNotMade : Failure{config.path(), s.message()};
     }
     // 5. The demographic questions: a copy not made is told, as nothing makes it later.
     const fw::FolderItem seed = resources.isNull() ? fw::FolderItem() : resources.child(QStringLiteral("Seed_Demographics.xml"));

@@ -154,6 +154,17 @@ TEST_F(Scaffold, AFaultAtEachStepNamesTheItemAndKeepsWhatWasMade)
         EXPECT_FALSE(exists("Classes/C/Demographics.xml"));
     }
     {
+        // A "SessionData" not made (a full disk) is named with its own reason, not the
+        // settings file's "No such file or directory".
+        QDir().mkpath(path("Classes/S"));
+        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/S/SessionData")), fw::IoFault::MakeFolder, ENOSPC);
+        const auto failure = scaffold(*this, "S");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->item, path("Classes/S/SessionData"));
+        EXPECT_TRUE(failure->reason.endsWith(fw::testing::systemReason(ENOSPC))) << failure->reason.toStdString();
+        EXPECT_TRUE(QFileInfo(path("Classes/S/Reports")).isDir());
+    }
+    {
         // The demographics copy, the last step, is named with the system's reason: nothing
         // makes it later.
         QDir().mkpath(path("Classes/D"));
