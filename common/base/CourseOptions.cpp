@@ -20,7 +20,8 @@ fw::Dictionary &CourseOptions::dict()
                 CSV::takeAsWritten(*dict_);
             } else {
                 unreadable_ = true;
-                LogFileUtils::LogError(QStringLiteral("The remembered course could not be read: ") + bytes.errorMessage());
+                readError_ = bytes.errorMessage();
+                LogFileUtils::LogError(QStringLiteral("The remembered course could not be read: ") + readError_);
             }
         }
     }
@@ -44,14 +45,16 @@ void CourseOptions::setSelectedClass(const QString &folderName)
 bool CourseOptions::save()
 {
     fw::Dictionary &d = dict();
+    const QString text = CSV::CSVString(d);
+    // The file is not written over: the choice is not remembered, and that is told.
     if (unreadable_)
-        return false;
+        return failed(text, readError_);
     if (!classes_.isFolder()) {
+        // Logged only: without a courses folder there is no course to remember.
         LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: no courses folder ")
                                + classes_.path());
         return false;
     }
-    const QString text = CSV::CSVString(d);
     // A file that says this already is not written again (it needs no room on a full disk).
     const QByteArray bytes = fw::encodeUtf8(text);
     if (fw::holdsBytes(file(), bytes)) {
@@ -61,11 +64,16 @@ bool CourseOptions::save()
     const fw::IoStatus s = fw::writeBytes(file(), bytes, {.permissions = 0600});
     if (!s) {
         LogFileUtils::LogError(QStringLiteral("The chosen course could not be remembered: ") + s.message());
-        if (tellFailure && failedText_ != text)
-            tellFailure(failureMessage, s.message());
-        failedText_ = text;
-        return false;
+        return failed(text, s.message());
     }
     failedText_.reset();
     return true;
+}
+
+bool CourseOptions::failed(const QString &text, const QString &reason)
+{
+    if (tellFailure && failedText_ != text)
+        tellFailure(failureMessage, reason);
+    failedText_ = text;
+    return false;
 }

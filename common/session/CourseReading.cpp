@@ -272,6 +272,7 @@ std::vector<Lecture::ReadResult> Lecture::readSessionFiles(session::SessionConte
         reading.context.showMessage = [&reading](const QString &text) {
             reading.notices.emplace_back([text](session::SessionContext &c) { c.message(text); });
         };
+        // Passed on to the program's log only: a reading writes nothing, so nothing it logs is lost.
         reading.context.logError = [&reading](const QString &line) {
             reading.notices.emplace_back([line](session::SessionContext &c) { c.error(line); });
         };

@@ -93,6 +93,7 @@ fw::FolderItem winDebugOptions::classesFolder()
 {
     const fw::FolderItem classes = fw::places::classesFolder();
     if (!classes.exists()) {
+        // Logged only: without the folder there is no course to lose, and no course to choose.
         if (const fw::IoStatus s = classes.createFolder(true); !s)
             LogFileUtils::LogError(QStringLiteral("The courses folder could not be made: ") + s.message());
     }

@@ -165,7 +165,7 @@ QString defaultSettingsText(const QString &courseName, const fw::FolderItem &res
         const fw::IoResult<QByteArray> bytes = fw::readBytes(seed);
         if (bytes)
             text = settingsFromSeed(seedLines(fw::decodeText(bytes.value()).text));
-        else
+        else // a reading that writes nothing: the course still gets whole settings, the built-in ones
             LogFileUtils::LogError(QStringLiteral("The seed settings could not be read; the built-in settings are used: ")
                                    + bytes.errorMessage());
     }
@@ -186,12 +186,18 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
             return Failure{roster.path(), s.message()};
     }
     // 2. The working folders.
+    std::optional<Failure> sessionDataNotMade;
     for (const char *name : {"SessionData", "Images", "Reports"}) {
         const fw::FolderItem folder = course.child(QString::fromLatin1(name));
         if (folder.exists())
             continue;
-        if (const fw::IoStatus s = folder.createFolder(); !s)
+        // Logged only: each is made again where it is first needed, and a "SessionData" not made
+        // fails the settings file's write below, which is told with the folder's own reason.
+        if (const fw::IoStatus s = folder.createFolder(); !s) {
             LogFileUtils::LogError(QStringLiteral("A new course's folder could not be made: ") + s.message());
+            if (!sessionDataNotMade && folder.name() == QLatin1String("SessionData"))
+                sessionDataNotMade = Failure{folder.path(), s.message()};
+        }
     }
     // 3., 4. The settings.
     const QString settings = defaultSettingsText(courseName, resources, programFile);
@@ -200,16 +206,16 @@ std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const
     if (!config.exists()) {
         const fw::IoStatus s = fw::writeBytesIfFree(config, fw::encodeUtf8(settings), options);
         if (!s && s.code() != EEXIST)
-            return Failure{config.path(), s.message()};
+            return sessionDataNotMade ? *sessionDataNotMade : Failure{config.path(), s.message()};
     }
-    // 5. The demographic questions.
+    // 5. The demographic questions: a copy not made is told, as nothing makes it later.
     const fw::FolderItem seed = resources.isNull() ? fw::FolderItem() : resources.child(QStringLiteral("Seed_Demographics.xml"));
     const fw::FolderItem demographics = course.child(QStringLiteral("Demographics.xml"));
     if (!seed.isNull() && seed.isFile() && !demographics.exists()) {
         const fw::IoResult<QByteArray> bytes = fw::readBytes(seed);
         const fw::IoStatus s = bytes ? fw::writeBytesIfFree(demographics, bytes.value(), options) : bytes.status();
         if (!s && s.code() != EEXIST)
-            LogFileUtils::LogError(QStringLiteral("The demographic questions were not copied: ") + s.message());
+            return Failure{demographics.path(), s.message()};
     }
     return std::nullopt;
 }

@@ -38,9 +38,10 @@ struct Failure {
     QString reason;
 };
 
-// Fills the course folder (which exists). Stops at a file that cannot be written and says
-// which and why; what was made before stays. A folder or the demographics copy that cannot
-// be made is logged and the steps go on.
+// Fills the course folder (which exists). Stops at a file that cannot be written (the roster
+// template, the settings, the demographics copy) and says which and why; what was made before
+// stays. A working folder that cannot be made is logged and the steps go on (it is made again
+// where it is first needed); a "SessionData" not made is named as the settings' failure.
 std::optional<Failure> CreateDefaultSettings(const fw::FolderItem &course, const QString &courseName,
                                              const fw::FolderItem &resources, const QString &programFile);
 

@@ -8,6 +8,7 @@
 #include "common/ui/HelpLinks.h"
 #include "framework/core/Text.h"
 #include "framework/io/FileData.h"
+#include "framework/io/IoFault.h"
 #include "framework/io/NoReplace.h"
 #include "framework/rt/TerminationSignals.h"
 #include "framework/io/Places.h"
@@ -58,6 +59,13 @@ bool entryExists(const fw::FolderItem &item)
 {
     struct stat st {};
     return item.exists() || ::lstat(QFile::encodeName(item.path()).constData(), &st) == 0;
+}
+
+// The new-course box's text for a folder not made: the system's error number and its reason.
+QString creationError(int code)
+{
+    return QStringLiteral("There was an error ") + QString::number(code) + QStringLiteral(": ")
+           + QString::fromLocal8Bit(std::strerror(code));
 }
 
 // The maker's web pages: the site is a setting, the paths are fixed.
@@ -224,12 +232,16 @@ std::function<void()> &winDebugOptions::resetSessionFolders()
 
 // ---- "Options.csv" ---------------------------------------------------------------------
 
-fw::FolderItem winDebugOptions::classesFolder()
+fw::FolderItem winDebugOptions::classesFolder(fw::IoStatus *made)
 {
     const fw::FolderItem classes = fw::places::classesFolder();
     if (!classes.exists()) {
-        if (const fw::IoStatus s = classes.createFolder(true); !s)
+        // Logged only: without the folder there is no course to lose, and New tells its own reason.
+        if (const fw::IoStatus s = classes.createFolder(true); !s) {
             LogFileUtils::LogError(QStringLiteral("The courses folder could not be made: ") + s.message());
+            if (made)
+                *made = s;
+        }
     }
     return classes;
 }
@@ -524,7 +536,14 @@ void winDebugOptions::NewCourse()
     dialog.reset();
     activate();
     if (!name.isEmpty()) {
-        const fw::FolderItem classes = classesFolder();
+        // A courses folder not made is told with its own reason, not the course folder's
+        // "No such file or directory".
+        fw::IoStatus made;
+        const fw::FolderItem classes = classesFolder(&made);
+        if (!made) {
+            DialogUtils::MsgBox(creationError(made.code()), this);
+            return;
+        }
         const QString problem = CourseNames::folderNameProblem(name);
         const fw::FolderItem folder = problem.isEmpty() ? classes.child(name) : fw::FolderItem();
         if (!problem.isEmpty()) {
@@ -538,11 +557,13 @@ void winDebugOptions::NewCourse()
             return;
         }
         // Made here, never taken over: the folder is the teacher's alone.
-        if (::mkdir(QFile::encodeName(folder.path()).constData(), 0700) != 0) {
-            const int code = errno;
+        int code = fw::injectedFault(folder.path(), fw::IoFault::MakeFolder).code();
+        if (code == 0 && ::mkdir(QFile::encodeName(folder.path()).constData(), 0700) != 0)
+            code = errno;
+        if (code != 0) {
             LogFileUtils::LogError(QStringLiteral("The course folder %1 could not be made: %2")
                                        .arg(folder.path(), QString::fromLocal8Bit(std::strerror(code))));
-            DialogUtils::MsgBox(QStringLiteral("There was an error ") + QString::number(code), this);
+            DialogUtils::MsgBox(creationError(code), this);
             return;
         }
         if (!folder.isFolder()) {
@@ -609,13 +630,19 @@ void winDebugOptions::switchWebAnsweringOff(const fw::FolderItem &course)
     struct stat st {};
     const bool configIsLink = ::lstat(QFile::encodeName(config.path()).constData(), &st) == 0 && S_ISLNK(st.st_mode);
     if (!isRealFolder(course) || !isRealFolder(sessionData) || configIsLink) {
-        LogFileUtils::LogError(QStringLiteral("Web answering was not switched off in the deleted course ") + course.path()
-                               + QStringLiteral(": its settings are not in a folder of its own."));
+        // Never written through a link: the settings stay as they are, and the teacher is told.
+        const QString told = QStringLiteral("Vottle GO was not switched off for the course ") + course.name()
+                             + QStringLiteral(": its settings are not in a folder of its own, so they were left as "
+                                              "they are.");
+        LogFileUtils::LogError(told + QLatin1Char(' ') + config.path());
+        DialogUtils::MsgBox(told, this);
         return;
     }
+    // A write that fails is told by the settings store, with the system's reason; the second
+    // key would fail alike and tell it again, so it is not tried.
     for (const QString &key : {QStringLiteral("EnableWebVoting"), QStringLiteral("EnableRemoteVoting")})
         if (!Preferences::PrefsSaveSingleValueGivenFile(key, QStringLiteral("FALSE"), config))
-            LogFileUtils::LogError(QStringLiteral("Web answering was not switched off in ") + config.path());
+            return;
 }
 
 void winDebugOptions::cmdDeleteCourse_Action()

@@ -64,7 +64,8 @@ public:
     fw::ui::Canvas *Canvas1, *Canvas3;
     HelpButton *Canvas2;
 
-    fw::FolderItem classesFolder();
+    // "Classes", made when missing; `made` receives the making's failure, if any.
+    fw::FolderItem classesFolder(fw::IoStatus *made = nullptr);
     fw::FolderItem debugOptionsFile();
     void CheckDisableButtons();
     void loadClasses(const QString &courseName);

@@ -1,6 +1,5 @@
 #include "instructor/courses/winEditFolder.h"
 
-#include "common/base/LogFileUtils.h"
 #include "common/base/Preferences.h"
 #include "common/ui/DialogUtils.h"
 #include "framework/core/Text.h"
@@ -188,10 +187,11 @@ void winEditFolder::followRename(const fw::FolderItem &before, const fw::FolderI
 {
     // The course's "CourseName" setting is the name the chooser lists: it changes with the
     // folder, so the start window shows the new name whichever course is open.
+    // A save that fails is told by the settings store with the system's reason, and loses
+    // nothing: the start window saves the chosen course's name again when the course opens.
     const fw::FolderItem config = after.child(QStringLiteral("SessionData")).child(QStringLiteral("Config.csv"));
-    if (config.exists()
-        && !Preferences::PrefsSaveSingleValueGivenFile(QStringLiteral("CourseName"), fw::Variant(newName), config))
-        LogFileUtils::LogError(Preferences::store().lastError());
+    if (config.exists())
+        (void)Preferences::PrefsSaveSingleValueGivenFile(QStringLiteral("CourseName"), fw::Variant(newName), config);
     // The open course renamed: the program goes on in it under its new name.
     App &app = App::instance();
     if (!app.RootFolder.isNull() && app.RootFolder == before) {

@@ -186,3 +186,22 @@ TEST(CourseOptions, AFailedWriteIsToldWithItsReasonOnceForWhatItHadToWrite)
     EXPECT_FALSE(options.save()); // a failure after a write that worked is told again
     EXPECT_EQ(told.size(), 3);
 }
+
+TEST(CourseOptions, AFileThatCannotBeReadIsNotWrittenOverAndTheChoiceNotRememberedIsTold)
+{
+    fw::testing::TempDir dir;
+    const fw::FolderItem classes(dir.path());
+    ASSERT_TRUE(fw::writeBytes(classes.child(CourseOptions::fileName), "\"SelectedClass\",\"Biology\"\r\n"));
+    CourseOptions options(classes);
+    QStringList told;
+    options.tellFailure = [&](const QString &message, const QString &reason) { told << message + '|' + reason; };
+    {
+        fw::ScopedIoFault unreadable(options.file(), fw::IoFault::Read, EIO);
+        options.setSelectedClass("Chemistry");
+    }
+    EXPECT_FALSE(options.save());
+    EXPECT_FALSE(options.save()); // nothing new: not told again
+    EXPECT_EQ(told, QStringList{CourseOptions::failureMessage + "|Cannot read " + options.file().path() + ": "
+                                + fw::testing::systemReason(EIO)});
+    EXPECT_EQ(CourseOptions(classes).selectedClass(), "Biology");
+}

@@ -173,9 +173,17 @@ TEST_F(Chooser, AnUnreadableOptionsFileIsNeverWrittenOver)
 {
     course("Bio");
     env->dir.write("Classes/Options.csv", "\"SelectedClass\",\"Bio\"\r\n\"Keep\",\"me\"\r\n");
-    fw::ScopedIoFault unreadable(fw::FolderItem(path("Classes/Options.csv")), fw::IoFault::Read);
+    fw::ScopedIoFault unreadable(fw::FolderItem(path("Classes/Options.csv")), fw::IoFault::Read, EIO);
     auto w = fw::ui::Window::create<winDebugOptions>();
-    w->cmdStart->push();
+    {
+        // The choice is not remembered, and the teacher is told why.
+        ScriptedAnswers answers;
+        answers.then("OK");
+        w->cmdStart->push();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, CourseOptions::failureMessage);
+        EXPECT_TRUE(answers.shown()[0].explanation.endsWith(fw::testing::systemReason(EIO)));
+    }
     EXPECT_EQ(read("Classes/Options.csv"), "\"SelectedClass\",\"Bio\"\r\n\"Keep\",\"me\"\r\n");
     EXPECT_EQ(env->app->RootFolder.path(), path("Classes/Bio"));
 }
@@ -431,19 +439,36 @@ TEST_F(Chooser, NewCourseIsMadeScaffoldedAndSelected)
     EXPECT_EQ(rows(*w).size(), 3);
 }
 
-TEST_F(Chooser, AFolderThatCannotBeMadeIsToldWithTheErrorNumber)
+TEST_F(Chooser, AFolderThatCannotBeMadeIsToldWithTheErrorNumberAndTheSystemsReason)
 {
     course("Zoology");
     auto w = fw::ui::Window::create<winDebugOptions>();
-    // "Classes" turned into a plain file: making a course folder in it fails with ENOTDIR.
+    auto tryNew = [&] {
+        ScriptedAnswers answers;
+        answers.then(handBack("Botany"));
+        answers.then("OK");
+        w->cmdNew->push();
+        EXPECT_EQ(answers.shown().size(), 2u);
+        return answers.shown().size() == 2u ? answers.shown()[1].message.toStdString() : std::string();
+    };
+    auto told = [](int code) {
+        return ("There was an error " + QString::number(code) + ": " + fw::testing::systemReason(code)).toStdString();
+    };
+    // A full disk (no room or no inode left for the folder).
+    {
+        fw::ScopedIoFault full(fw::FolderItem(path("Classes/Botany")), fw::IoFault::MakeFolder, ENOSPC);
+        EXPECT_EQ(tryNew(), told(ENOSPC));
+    }
+    EXPECT_FALSE(exists("Classes/Botany"));
+    // "Classes" a link to nowhere, so that it cannot be made: its own reason is told, not the
+    // course folder's "No such file or directory".
     ASSERT_TRUE(QDir().rename(path("Classes"), path("Classes.kept")));
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("Classes")));
+    EXPECT_EQ(tryNew(), told(EEXIST));
+    ASSERT_TRUE(QFile::remove(path("Classes")));
+    // "Classes" turned into a plain file: making a course folder in it fails with ENOTDIR.
     env->dir.write("Classes", "not a folder");
-    ScriptedAnswers answers;
-    answers.then(handBack("Botany"));
-    answers.then("OK");
-    w->cmdNew->push();
-    ASSERT_EQ(answers.shown().size(), 2u);
-    EXPECT_EQ(answers.shown()[1].message, "There was an error " + QString::number(ENOTDIR));
+    EXPECT_EQ(tryNew(), told(ENOTDIR));
     EXPECT_EQ(rows(*w), QStringList{"Zoology"});
 }
 
@@ -496,9 +521,13 @@ TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveLeavesTheCourseSw
     auto w = fw::ui::Window::create<winDebugOptions>();
     w->loadClasses("Shared");
     {
+        // The settings behind the link are left as they are, and the teacher is told.
         ScriptedAnswers answers;
-        answers.then("Yes");
+        answers.then("Yes").then("OK");
         w->cmdDeleteCourse->push();
+        ASSERT_EQ(answers.shown().size(), 2u);
+        EXPECT_TRUE(answers.shown()[1].message.startsWith("Vottle GO was not switched off for the course Shared: "))
+            << answers.shown()[1].message.toStdString();
     }
     EXPECT_TRUE(QFileInfo(path("DeletedClasses/Shared")).isSymLink());
     EXPECT_EQ(read("elsewhere/Shared/SessionData/Config.csv"), "\"EnableWebVoting\",\"TRUE\"\r\n");
@@ -516,6 +545,25 @@ TEST_F(Chooser, DeletingALinkedCourseMovesTheLinkAndAFailedMoveLeavesTheCourseSw
     EXPECT_EQ(read("Classes/Chem/SessionData/Config.csv"),
               "\"EnableWebVoting\",\"FALSE\"\r\n\"EnableRemoteVoting\",\"FALSE\"\r\n");
     EXPECT_EQ(rows(*w), QStringList{"Chem"});
+}
+
+TEST_F(Chooser, WebAnsweringNotSwitchedOffOnAFullDiskIsToldOnceAndTheCourseStillGoes)
+{
+    course("Bio", true);
+    auto w = fw::ui::Window::create<winDebugOptions>();
+    w->loadClasses("Bio");
+    {
+        fw::ScopedIoFault full(fw::FolderItem(path("Classes/Bio/SessionData/Config.csv")), fw::IoFault::Write, ENOSPC);
+        ScriptedAnswers answers;
+        answers.then("Yes").then("OK").then("OK");
+        w->cmdDeleteCourse->push();
+        ASSERT_EQ(answers.shown().size(), 2u);
+        EXPECT_EQ(answers.shown()[1].message, "The course settings could not be saved.");
+        EXPECT_TRUE(answers.shown()[1].explanation.startsWith("The setting EnableWebVoting was not saved: "));
+        EXPECT_TRUE(answers.shown()[1].explanation.endsWith(fw::testing::systemReason(ENOSPC)));
+    }
+    EXPECT_EQ(read("DeletedClasses/Bio/SessionData/Config.csv"), "\"EnableWebVoting\",\"TRUE\"\r\n");
+    EXPECT_FALSE(exists("Classes/Bio"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/roster/StudentRoster.h"
 #include "framework/io/IoFault.h"
 #include "framework/io/Places.h"
+#include "framework/testing/SystemReason.h"
 #include "instructor/courses/CourseScaffold.h"
 
 namespace {
@@ -153,10 +154,25 @@ TEST_F(Scaffold, AFaultAtEachStepNamesTheItemAndKeepsWhatWasMade)
         EXPECT_FALSE(exists("Classes/C/Demographics.xml"));
     }
     {
-        // A failed copy of the demographics is logged, not fatal.
+        // A "SessionData" not made (a full disk) is named with its own reason, not the
+        // settings file's "No such file or directory".
+        QDir().mkpath(path("Classes/S"));
+        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/S/SessionData")), fw::IoFault::MakeFolder, ENOSPC);
+        const auto failure = scaffold(*this, "S");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->item, path("Classes/S/SessionData"));
+        EXPECT_TRUE(failure->reason.endsWith(fw::testing::systemReason(ENOSPC))) << failure->reason.toStdString();
+        EXPECT_TRUE(QFileInfo(path("Classes/S/Reports")).isDir());
+    }
+    {
+        // The demographics copy, the last step, is named with the system's reason: nothing
+        // makes it later.
         QDir().mkpath(path("Classes/D"));
-        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/D/Demographics.xml")), fw::IoFault::Write);
-        EXPECT_FALSE(scaffold(*this, "D"));
+        fw::ScopedIoFault fault(fw::FolderItem(path("Classes/D/Demographics.xml")), fw::IoFault::Write, ENOSPC);
+        const auto failure = scaffold(*this, "D");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->item, path("Classes/D/Demographics.xml"));
+        EXPECT_TRUE(failure->reason.endsWith(fw::testing::systemReason(ENOSPC))) << failure->reason.toStdString();
         EXPECT_TRUE(exists("Classes/D/SessionData/Config.csv"));
         EXPECT_FALSE(exists("Classes/D/Demographics.xml"));
     }
