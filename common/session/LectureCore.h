@@ -187,10 +187,9 @@ protected:
     // only once the new one is complete; a null image removes the file. A failure (the file
     // then holds the old picture, or none) is logged and returned: the caller tells it.
     fw::IoStatus setPollPic(const QString &kind, int index, const QImage &picture);
-    // The same with the picture already encoded (pollPicBytes), for one picture stored under
-    // many questions; empty bytes are a picture that could not be encoded.
-    fw::IoStatus setPollPicBytes(const QString &kind, int index, const QByteArray &jpeg);
-    // The same into a picture file named already (pollPicFile).
+    // The same with the picture already encoded (pollPicBytes), into its file (pollPicFile),
+    // for one picture stored under many questions; empty bytes are a picture that could not
+    // be encoded.
     fw::IoStatus writePollPic(const fw::FolderItem &file, const QByteArray &jpeg);
     // Deletes the file and its sibling named as the file followed by the byte 19.
     virtual void cleanUpQuickTimesMess(const fw::FolderItem &file);

@@ -59,14 +59,6 @@ fw::IoStatus LectureCore::setPollPic(const QString &kind, int index, const QImag
     return writePollPic(file, pollPicBytes(picture));
 }
 
-fw::IoStatus LectureCore::setPollPicBytes(const QString &kind, int index, const QByteArray &bytes)
-{
-    const fw::FolderItem file = pollPicFile(kind, index);
-    if (file.isNull())
-        return fw::IoStatus::failure(EINVAL, QStringLiteral("No picture file: no course folder"));
-    return writePollPic(file, bytes);
-}
-
 fw::IoStatus LectureCore::writePollPic(const fw::FolderItem &file, const QByteArray &bytes)
 {
     // First way: the new picture replaces the old file in one step, so that a failed save
