@@ -147,9 +147,9 @@ public:
     // a negative index stands for the current poll. The file need not exist.
     fw::FolderItem pollPicFile(const QString &kind, int index);
     QImage chart(int index) { return pollPic(QStringLiteral("C"), index); }
-    void setChart(int index, const QImage &picture) { setPollPic(QStringLiteral("C"), index, picture); }
+    fw::IoStatus setChart(int index, const QImage &picture) { return setPollPic(QStringLiteral("C"), index, picture); }
     QImage screenCap(int index) { return pollPic(QStringLiteral("Q"), index); }
-    void setScreenCap(int index, const QImage &picture) { setPollPic(QStringLiteral("Q"), index, picture); }
+    fw::IoStatus setScreenCap(int index, const QImage &picture) { return setPollPic(QStringLiteral("Q"), index, picture); }
     // A question picture as its file holds it (JPEG); empty when it cannot be encoded.
     static QByteArray pollPicBytes(const QImage &picture);
 
@@ -184,11 +184,13 @@ protected:
     // The picture of a question, or a null image when it is missing or unreadable.
     QImage pollPic(const QString &kind, int index);
     // Stores the picture (JPEG) as the question's file of that kind, replacing the old file
-    // only once the new one is complete; a null image removes the file.
-    void setPollPic(const QString &kind, int index, const QImage &picture);
-    // The same with the picture already encoded (pollPicBytes), for one picture stored under
-    // many questions; empty bytes are a picture that could not be encoded.
-    void setPollPicBytes(const QString &kind, int index, const QByteArray &jpeg);
+    // only once the new one is complete; a null image removes the file. A failure (the file
+    // then holds the old picture, or none) is logged and returned: the caller tells it.
+    fw::IoStatus setPollPic(const QString &kind, int index, const QImage &picture);
+    // The same with the picture already encoded (pollPicBytes), into its file (pollPicFile),
+    // for one picture stored under many questions; empty bytes are a picture that could not
+    // be encoded.
+    fw::IoStatus writePollPic(const fw::FolderItem &file, const QByteArray &jpeg);
     // Deletes the file and its sibling named as the file followed by the byte 19.
     virtual void cleanUpQuickTimesMess(const fw::FolderItem &file);
 

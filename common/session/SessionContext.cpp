@@ -101,6 +101,25 @@ SaveMessage SaveMessage::unwritten(const fw::FolderItem &file, const fw::IoStatu
     return told;
 }
 
+QString UnwrittenFile::reason() const
+{
+    if (status.message().contains(file.path()))
+        return status.message();
+    return file.absolutePath() + QStringLiteral(": ") + status.message();
+}
+
+SaveMessage SaveMessage::unwritten(const std::vector<UnwrittenFile> &files)
+{
+    if (files.size() == 1)
+        return unwritten(files.front().file, files.front().status);
+    SaveMessage told(QStringLiteral("Error saving lecture data"));
+    told.explanation = QStringLiteral("Couldn't open these files for writing:\n");
+    for (const UnwrittenFile &f : files)
+        told.explanation += QLatin1Char('\n') + f.reason() + QLatin1Char('.');
+    told.warning = true;
+    return told;
+}
+
 void SessionContext::tell(const SaveMessage &told) const
 {
     if (told.warning && showWarning)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace session {
 
@@ -68,6 +69,16 @@ struct CourseFolders
     QStringList blackList;                      // file names with ".csv"
 };
 
+// A file of a session's save that was not written, and why.
+struct UnwrittenFile
+{
+    fw::FolderItem file;
+    fw::IoStatus status;
+    // The reason as the teacher reads it: the system's, with the file's path before it when
+    // the reason names another (the folder that could not be made).
+    QString reason() const;
+};
+
 // What a save has to tell the teacher: a message, or a file of the session that was not
 // written, which is shown as a warning with the system's reason under its words.
 struct SaveMessage
@@ -77,6 +88,9 @@ struct SaveMessage
     // "Error saving lecture data", and under it "Couldn't open <path> for writing" and the
     // reason the write failed.
     static SaveMessage unwritten(const fw::FolderItem &file, const fw::IoStatus &status);
+    // The same for the files of one save: one file as above; several under "Couldn't open
+    // these files for writing:", each with its reason on a line of its own.
+    static SaveMessage unwritten(const std::vector<UnwrittenFile> &files);
 
     QString message;
     QString explanation; // a warning's
@@ -112,7 +126,9 @@ struct SessionContext
     // Asks whether a session file that could not be read whole may be replaced by what was
     // read of it (the file's name, why it was not read whole). Unset: it is not replaced.
     std::function<bool(const QString &fileName, const QString &damage)> replaceDamagedFile;
-    // Hands one line to the error log. Unset: dropped.
+    // Hands one line to the error log. Unset: dropped. The log may be written nowhere (file
+    // logging is off in the programs): a failure that loses something is told as well
+    // (showMessage, showWarning, tell), never only here.
     std::function<void(const QString &line)> logError;
     // Plays the system alert sound (a blank vote). Unset: silent.
     std::function<void()> beep;

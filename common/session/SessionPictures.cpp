@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace session {
 
 QByteArray LectureCore::pollPicBytes(const QImage &picture)
@@ -43,56 +45,53 @@ QImage LectureCore::pollPic(const QString &kind, int index)
     return picture;
 }
 
-void LectureCore::setPollPic(const QString &kind, int index, const QImage &picture)
+fw::IoStatus LectureCore::setPollPic(const QString &kind, int index, const QImage &picture)
 {
     const fw::FolderItem file = pollPicFile(kind, index);
     if (file.isNull())
-        return;
+        return fw::IoStatus::failure(EINVAL, QStringLiteral("No picture file: no course folder"));
     if (picture.isNull()) {
         // A picture that cannot be removed stays as it was.
         if (file.exists())
-            (void)file.remove();
-        return;
+            return file.remove();
+        return {};
     }
-    setPollPicBytes(kind, index, pollPicBytes(picture));
+    return writePollPic(file, pollPicBytes(picture));
 }
 
-void LectureCore::setPollPicBytes(const QString &kind, int index, const QByteArray &bytes)
+fw::IoStatus LectureCore::writePollPic(const fw::FolderItem &file, const QByteArray &bytes)
 {
-    const fw::FolderItem file = pollPicFile(kind, index);
-    if (file.isNull())
-        return;
     // First way: the new picture replaces the old file in one step, so that a failed save
     // leaves the old picture in place.
-    fw::IoStatus status = bytes.isEmpty()
-                              ? fw::IoStatus::failure(-1, QStringLiteral("cannot encode the picture"))
-                              : fw::writeBytes(file, bytes);
-    if (!status.ok()) {
-        m_context->error(QStringLiteral("Error number ") + QString::number(status.code())
-                         + QStringLiteral(" when saving file at path ") + file.absolutePath());
-    }
+    const fw::IoStatus status = bytes.isEmpty()
+                                    ? fw::IoStatus::failure(-1, QStringLiteral("Cannot encode the picture ") + file.path())
+                                    : fw::writeBytes(file, bytes);
+    if (status.ok())
+        return status;
+    // The log's line; the caller tells the teacher what was not written.
+    m_context->error(QStringLiteral("Error number ") + QString::number(status.code())
+                     + QStringLiteral(" when saving file at path ") + file.absolutePath());
+    // An older picture left in place is not this one.
     if (file.exists() && file.length() > 0)
-        return;
+        return status;
 
     // Second way, when there is no usable file: clear the leftovers, write the picture in the
     // system's temporary folder and move it into place.
     cleanUpQuickTimesMess(file);
     if (bytes.isEmpty())
-        return;
+        return status;
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/picture-XXXXXX.jpg"));
     temporary.setAutoRemove(false);
     if (!temporary.open())
-        return;
+        return status;
     const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
     temporary.close();
     const fw::FolderItem temporaryItem(temporary.fileName());
-    // A picture that does not reach its place was logged above: the screen capture's caller
-    // tells the teacher when no file is there (hasPollPic), and a chart only pictures votes
-    // that the session file keeps. The temporary copy in the system's folder is a leftover.
-    if (written)
-        (void)temporaryItem.moveTo(file, fw::FolderItem::Existing::Replace);
+    // The temporary copy in the system's folder is a leftover either way.
+    const bool moved = written && temporaryItem.moveTo(file, fw::FolderItem::Existing::Replace).ok();
     if (temporaryItem.exists())
         (void)temporaryItem.remove();
+    return moved && file.length() > 0 ? fw::IoStatus::success() : status;
 }
 
 void LectureCore::cleanUpQuickTimesMess(const fw::FolderItem &file)

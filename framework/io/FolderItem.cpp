@@ -294,6 +294,9 @@ IoStatus FolderItem::moveTo(const FolderItem &destination, Existing existing) co
         : destination;
     if (target == *this)
         return {};
+    // A move onto a path is a write of it.
+    if (IoStatus s = injectedFault(target.m_path, IoFault::Write); !s)
+        return s;
     struct stat tst {};
     if (statPath(target.m_path, &tst, false) && existing == Existing::Fail)
         return IoStatus::fromErrno(EEXIST, QStringLiteral("Cannot move to"), target.m_path);

@@ -2,10 +2,10 @@
 // test that needs a file that cannot be read or written says so here. While a ScopedIoFault
 // lives, readBytes() (and every reader built on it: TextInputStream, readText) fails for the
 // path with the given error, and writes of the path (writeBytes, writeText, appendBytes,
-// AtomicFile, TextOutputStream) fail the same way without touching the file; a MakeFolder
-// fault makes FolderItem::createFolder fail for a folder not there yet (as a full disk does);
-// a Remove fault makes FolderItem::remove (and removeRecursively) fail for the path, as a
-// read-only file system does (a full disk still removes files).
+// AtomicFile, TextOutputStream, a move onto it) fail the same way without touching the file;
+// a MakeFolder fault makes FolderItem::createFolder fail for a folder not there yet (as a full
+// disk does); a Remove fault makes FolderItem::remove (and removeRecursively) fail for the
+// path, as a read-only file system does (a full disk still removes files).
 // A fault on a folder applies to everything below it.
 #pragma once
 

@@ -389,35 +389,66 @@ QString unsavedPolls(Lecture &s)
            + QStringLiteral(" of session ") + s.lectureID();
 }
 
+// The other files of the session not written, by name, for the teacher and the log.
+QString unwrittenNames(Lecture &s, const std::vector<session::UnwrittenFile> &files)
+{
+    QStringList names;
+    for (const session::UnwrittenFile &f : files)
+        names << f.file.name();
+    return (files.size() == 1 ? QStringLiteral("the file ") : QStringLiteral("the files ")) + names.join(QStringLiteral(", "))
+           + QStringLiteral(" of session ") + s.lectureID();
+}
+
 } // namespace
 
 void PollControl::closeSessionSaved()
 {
     Lecture *s = session();
-    // A session without polls has nothing to write (the file, if any, stays as it is).
+    // A session without polls has nothing to write (the file, if any, stays as it is). No
+    // later save follows this one: a file it cannot write, the session file or any other,
+    // holds the class until it is written or the teacher lets it go.
     while (s && !s->polls.empty()) {
         const std::optional<fw::IoStatus> saved = s->saveUntold(QString(), QString());
-        if (!saved || saved->ok())
+        if (!saved)
             break;
-        const QString what = unsavedPolls(*s);
+        const std::vector<session::UnwrittenFile> files = s->unwrittenFiles();
+        if (saved->ok() && files.empty())
+            break;
+        // What would be lost, and why: the polls (when the session file is not written), then
+        // each other file.
+        QStringList lostParts;
+        QStringList reasons;
+        if (!saved->ok()) {
+            lostParts << unsavedPolls(*s);
+            reasons << saved->message();
+        }
+        if (!files.empty())
+            lostParts << unwrittenNames(*s, files);
+        for (const session::UnwrittenFile &f : files)
+            reasons << f.reason();
+        const QString what = lostParts.join(QStringLiteral(" and "));
         UnsavedEnd answer = UnsavedEnd::NoAnswer;
         if (!unattended && services.askUnsavedEnd) {
             const bool front = blnBringToFront();
             blnBringToFront() = false;
             QString lost = what;
             lost[0] = lost[0].toUpper();
+            const QString folders = files.empty() ? QStringLiteral("the SessionData folder")
+                                                  : QStringLiteral("the folders named above");
             answer = services.askUnsavedEnd(
-                QStringLiteral("The polls since the last save are not saved."),
-                saved->message() + QStringLiteral(".\n\n") + lost
-                    + QStringLiteral(" would be lost. Free some room on the disk (or make the SessionData folder "
-                                     "writable) and click Retry, or click End Anyway to end the class without them."));
+                saved->ok() ? QStringLiteral("Files of the session are not saved.")
+                            : QStringLiteral("The polls since the last save are not saved."),
+                reasons.join(QStringLiteral(".\n")) + QStringLiteral(".\n\n") + lost
+                    + QStringLiteral(" would be lost. Free some room on the disk (or make ") + folders
+                    + QStringLiteral(" writable) and click Retry, or click End Anyway to end the class without them."));
             blnBringToFront() = front;
         }
         if (answer == UnsavedEnd::Retry)
             continue;
         const QString line = QStringLiteral("The class ended")
                              + (answer == UnsavedEnd::EndAnyway ? QStringLiteral(" at the teacher's word") : QString())
-                             + QStringLiteral(" without saving ") + what + QStringLiteral(": ") + saved->message();
+                             + QStringLiteral(" without saving ") + what + QStringLiteral(": ")
+                             + reasons.join(QStringLiteral("; "));
         if (services.report)
             services.report(line);
         else

@@ -120,6 +120,7 @@ PollControl::Services composePollServices(const PollServicesParts &parts)
     };
     pollServices.endPollSettings = [] { Preferences::PrefsEndPassingValues(); };
     pollServices.saveSetting = [](const QString &key, const QString &value) {
+        // A setting not saved is told by the settings store itself (its failure box).
         Preferences::PrefsSaveSingleValue(key, fw::Variant(value));
     };
     pollServices.logAction = [](const QString &text) { LogFileUtils::LogAction(text); };

@@ -260,12 +260,38 @@ double Lecture::sumScore() const
 
 void Lecture::pollPicGlobal(const QString &kind, int index, const QImage &picture)
 {
-    setPollPic(fw::upper(kind), index, picture);
+    if (!picture.isNull()) {
+        pollPicGlobal(kind, index, pollPicBytes(picture));
+        return;
+    }
+    // No picture: the file goes, and nothing is owed for it any more.
+    const fw::FolderItem file = pollPicFile(fw::upper(kind), index);
+    (void)setPollPic(fw::upper(kind), index, picture);
+    noteWrite(file, fw::IoStatus::success());
 }
 
 void Lecture::pollPicGlobal(const QString &kind, int index, const QByteArray &jpeg)
 {
-    setPollPicBytes(fw::upper(kind), index, jpeg);
+    const fw::FolderItem file = pollPicFile(fw::upper(kind), index);
+    if (file.isNull())
+        return;
+    const fw::IoStatus status = writePicture(file, jpeg);
+    // A picture that could not be encoded is not owed: no later try would write it.
+    if (jpeg.isEmpty())
+        return;
+    // A picture not written is owed to the session's next save, which writes it again.
+    noteWrite(file, status, [this, file, jpeg] { return writePicture(file, jpeg); });
+}
+
+fw::IoStatus Lecture::writePicture(const fw::FolderItem &file, const QByteArray &jpeg)
+{
+    // The pictures' folder may be missing (it could not be made when the course was opened,
+    // or since): making it comes first, and when it cannot be made, its reason is the one told.
+    if (const fw::FolderItem folder = file.parent(); !folder.isFolder()) {
+        if (const fw::IoStatus made = folder.createFolder(); !made.ok())
+            return made;
+    }
+    return writePollPic(file, jpeg);
 }
 
 bool Lecture::hasPollPic(const QString &kind, int index)

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <algorithm>
@@ -132,11 +133,15 @@ public:
     // without a current poll writes nothing. False when the file was not written.
     bool save(const QString &source, const QString &target);
     bool Save() override { return save(QString(), QString()); }
-    // Saves as save does but shows nothing when the session file cannot be written (the
-    // failure is still logged): how the write went, or none when there was nothing to write.
-    // The backup copy and the answer-key copy that follow a written file tell their own
-    // failures, as save does.
+    // Saves as save does but shows nothing (failures are still logged): how the session
+    // file's write went, or none when there was nothing to write. What else the save could
+    // not write is in unwrittenFiles() afterwards.
     std::optional<fw::IoStatus> saveUntold(const QString &source, const QString &target);
+    // The files of the session's saves not written so far besides the session file (its
+    // backup copy, the answer-key copy, the questions' pictures), each with the reason of its
+    // last try. Each is written again at every save that writes the session file, until it is
+    // written; save tells those it still could not write.
+    std::vector<session::UnwrittenFile> unwrittenFiles() const;
     // How many polls the session file held when it was last written or read.
     int savedPollCount = 0;
     // The session file's bytes as save writes them (the participants get sorted, and the
@@ -210,9 +215,27 @@ private:
     // What follows a written save outside the course's lock: the self-paced charts and the
     // answer-key copy, and the push of "Post Totals".
     void afterSave();
-    // Logs and tells a file of the session that was not written, as a failed session file
-    // is told.
-    void tellUnwritten(const fw::FolderItem &file, const fw::IoStatus &status);
+    // The answer-key copy of a self-paced test (version 0) from the key its polls name.
+    fw::IoStatus copyAnswerKey();
+    // Writes a question's picture file, making its folder first where it is missing.
+    fw::IoStatus writePicture(const fw::FolderItem &file, const QByteArray &jpeg);
+
+    // A file of the session not written yet: its reason, how to write it again (none: the
+    // save's own steps write it), and the save that last tried it.
+    struct OwedFile
+    {
+        session::UnwrittenFile unwritten;
+        std::function<fw::IoStatus()> write;
+        int triedAt = 0;
+    };
+    std::vector<OwedFile> m_owed;
+    // The saves so far that reached their files.
+    int m_saves = 0;
+    // Notes how a write of one of the session's files went: a failure is owed (replacing what
+    // was owed for the file), a success clears what was.
+    void noteWrite(const fw::FolderItem &file, const fw::IoStatus &status, std::function<fw::IoStatus()> write = {});
+    // Writes again each file owed that this save has not tried yet.
+    void writeOwedFiles();
 
     // ---- the file the other programs share ---------------------------------------------------
     //

@@ -533,14 +533,53 @@ bool Lecture::save(const QString &sourceID, const QString &targetID)
         icontext().tell(session::SaveMessage::unwritten(dataFile(), *status));
         return false;
     }
+    // The other files the save could not write, in one warning; each is written at a later save.
+    if (const std::vector<session::UnwrittenFile> unwritten = unwrittenFiles(); !unwritten.empty())
+        icontext().tell(session::SaveMessage::unwritten(unwritten));
     return true;
 }
 
-void Lecture::tellUnwritten(const fw::FolderItem &file, const fw::IoStatus &status)
+std::vector<session::UnwrittenFile> Lecture::unwrittenFiles() const
 {
-    InstructorContext &ctx = icontext();
-    ctx.error(QStringLiteral("Error saving lecture data: ") + status.message());
-    ctx.tell(session::SaveMessage::unwritten(file, status));
+    std::vector<session::UnwrittenFile> files;
+    files.reserve(m_owed.size());
+    for (const OwedFile &owed : m_owed)
+        files.push_back(owed.unwritten);
+    return files;
+}
+
+void Lecture::noteWrite(const fw::FolderItem &file, const fw::IoStatus &status, std::function<fw::IoStatus()> write)
+{
+    const auto it = std::find_if(m_owed.begin(), m_owed.end(),
+                                 [&](const OwedFile &owed) { return owed.unwritten.file == file; });
+    if (status.ok()) {
+        if (it != m_owed.end())
+            m_owed.erase(it);
+        return;
+    }
+    icontext().error(QStringLiteral("Error saving lecture data: ") + status.message());
+    OwedFile owed{{file, status}, std::move(write), m_saves};
+    if (it != m_owed.end())
+        *it = std::move(owed);
+    else
+        m_owed.push_back(std::move(owed));
+}
+
+void Lecture::writeOwedFiles()
+{
+    // In the order they became owed; a write may change the list, so each is found again.
+    std::vector<fw::FolderItem> files;
+    for (const OwedFile &owed : m_owed)
+        if (owed.triedAt < m_saves && owed.write)
+            files.push_back(owed.unwritten.file);
+    for (const fw::FolderItem &file : files) {
+        const auto it = std::find_if(m_owed.begin(), m_owed.end(),
+                                     [&](const OwedFile &owed) { return owed.unwritten.file == file; });
+        if (it == m_owed.end())
+            continue;
+        std::function<fw::IoStatus()> write = it->write;
+        noteWrite(file, write(), write);
+    }
 }
 
 std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const QString &targetID)
@@ -584,9 +623,12 @@ std::optional<fw::IoStatus> Lecture::saveUntold(const QString &sourceID, const Q
         savedPollCount = pollCount();
         backedUp = backup(bytes);
     }
-    if (!backedUp.ok())
-        tellUnwritten(backupFile(), backedUp);
+    // The backup copy, the answer-key copy and the pictures: what is not written now is owed
+    // to the next save (the backup copy is written from each save's bytes).
+    ++m_saves;
+    noteWrite(backupFile(), backedUp);
     afterSave();
+    writeOwedFiles();
     return fw::IoStatus::success();
 }
 
@@ -1131,32 +1173,37 @@ void Lecture::afterSave()
     if (ctx.blnSelfPacedRunning) {
         if (ctx.drawChart) {
             for (int k = 0; k < pollCount(); ++k)
-                setChart(k, ctx.drawChart(k));
+                pollPicGlobal(QStringLiteral("C"), k, ctx.drawChart(k));
         }
-        // The copy replaces the old one in one step, and only where it holds something else
-        // (after a resume the key is the copy itself): when the key cannot be read or the copy
-        // cannot be written, the old copy stays, and the teacher is told.
-        // The key copied is the one the test's polls name (the program's list holds every key
-        // read in this run); polls that name none take the first.
-        const fw::FolderItem copy = answerKeyFile(0);
-        size_t named = 0;
-        for (int k = 0; k < pollCount(); ++k) {
-            if (const PollData *p = poll(k); p && p->key >= 0) {
-                named = size_t(p->key);
-                break;
-            }
-        }
-        const bool keyed = named < ctx.answerkey.size() && !ctx.answerkey[named].isNull();
-        const fw::IoResult<QByteArray> key =
-            keyed ? fw::readBytes(ctx.answerkey[named]) : fw::IoResult<QByteArray>(QByteArray());
-        fw::IoStatus copied = key.status();
-        if (copied.ok() && !fw::holdsBytes(copy, key.value()))
-            copied = keyed ? ctx.answerkey[named].replaceCopy(copy, key.value()) : fw::writeBytes(copy, key.value());
-        if (!copied.ok())
-            tellUnwritten(copy, copied);
+        noteWrite(answerKeyFile(0), copyAnswerKey(), [this] { return copyAnswerKey(); });
     }
     if (ctx.blnShowingCommandBar && ctx.postTotals)
         ctx.postTotals();
+}
+
+fw::IoStatus Lecture::copyAnswerKey()
+{
+    InstructorContext &ctx = icontext();
+    // The copy replaces the old one in one step, and only where it holds something else
+    // (after a resume the key is the copy itself): when the key cannot be read or the copy
+    // cannot be written, the old copy stays.
+    // The key copied is the one the test's polls name (the program's list holds every key
+    // read in this run); polls that name none take the first.
+    const fw::FolderItem copy = answerKeyFile(0);
+    size_t named = 0;
+    for (int k = 0; k < pollCount(); ++k) {
+        if (const PollData *p = poll(k); p && p->key >= 0) {
+            named = size_t(p->key);
+            break;
+        }
+    }
+    const bool keyed = named < ctx.answerkey.size() && !ctx.answerkey[named].isNull();
+    const fw::IoResult<QByteArray> key =
+        keyed ? fw::readBytes(ctx.answerkey[named]) : fw::IoResult<QByteArray>(QByteArray());
+    fw::IoStatus copied = key.status();
+    if (copied.ok() && !fw::holdsBytes(copy, key.value()))
+        copied = keyed ? ctx.answerkey[named].replaceCopy(copy, key.value()) : fw::writeBytes(copy, key.value());
+    return copied;
 }
 
 void Lecture::transferVotes(const QString &source, const QString &target)

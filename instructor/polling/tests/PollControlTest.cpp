@@ -456,9 +456,9 @@ TEST_F(PollControlTest, AClassEndedWithoutItsPollsSaysWhatWasNotSaved)
 }
 
 // A full disk at the class end of a class whose every poll is in its file: nothing is written
-// and nothing asked. A backup copy that the last stop could not write is still stale: its
-// failure is told again (the polls are not lost, so no Retry is asked).
-TEST_F(PollControlTest, AClassEndWithEveryPollSavedAsksNothingOnAFullDisk)
+// and nothing asked. A backup copy that the last stop could not write is still stale, and no
+// later save will write it: the teacher is asked, as for polls not written, naming the copy.
+TEST_F(PollControlTest, AClassEndWithEveryPollSavedAsksOnlyForAFileStillNotWritten)
 {
     for (const bool staleCopy : {false, true}) {
         SCOPED_TRACE(staleCopy ? "stale backup copy" : "all written");
@@ -475,27 +475,172 @@ TEST_F(PollControlTest, AClassEndWithEveryPollSavedAsksNothingOnAFullDisk)
         stop();
         const QByteArray written = fw::readBytes(file).valueOr(QByteArray());
         ASSERT_TRUE(written.contains("Question 1"));
-        EXPECT_EQ(messages.size(), staleCopy ? 1 : 0);
+        ASSERT_EQ(messages.size(), staleCopy ? 1 : 0);
+        if (staleCopy) {
+            EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + copy.absolutePath()))
+                << messages[0].toStdString();
+        }
 
-        int asked = 0;
-        control->services.askUnsavedEnd = [&](const QString &, const QString &) {
-            ++asked;
+        QStringList asked, reported;
+        control->services.askUnsavedEnd = [&](const QString &message, const QString &explanation) {
+            asked << message + QLatin1Char('|') + explanation;
             return PollControl::UnsavedEnd::EndAnyway;
         };
+        control->services.report = [&](const QString &text) { reported << text; };
         {
             fw::ScopedIoFault full(sessionData(), fw::IoFault::Write, ENOSPC);
             EXPECT_TRUE(control->handleClose_Push());
         }
-        EXPECT_EQ(asked, 0);
         EXPECT_FALSE(voting.haveSession());
         EXPECT_EQ(fw::readBytes(file).valueOr(QByteArray()), written);
-        ASSERT_EQ(messages.size(), staleCopy ? 2 : 0);
-        if (staleCopy)
-            EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open ") + copy.absolutePath()))
-                << messages[1].toStdString();
-        else
+        EXPECT_EQ(messages.size(), staleCopy ? 1 : 0); // the end shows no box of its own
+        const QString reason = QStringLiteral("Cannot write ") + copy.path() + QStringLiteral(": ")
+                               + fw::testing::systemReason(ENOSPC);
+        if (staleCopy) {
+            EXPECT_EQ(asked, QStringList{QStringLiteral("Files of the session are not saved.|") + reason
+                                         + QStringLiteral(".\n\nThe file ") + copy.name() + QStringLiteral(" of session ") + id
+                                         + QStringLiteral(" would be lost. Free some room on the disk (or make the folders "
+                                                          "named above writable) and click Retry, or click End Anyway to "
+                                                          "end the class without them.")});
+            EXPECT_EQ(reported, QStringList{QStringLiteral("The class ended at the teacher's word without saving the file ")
+                                            + copy.name() + QStringLiteral(" of session ") + id + QStringLiteral(": ") + reason});
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(reported.isEmpty());
             EXPECT_EQ(fw::readBytes(copy).valueOr(QByteArray()), written);
+        }
         clock.advance(60000); // the next class is a session of its own
+    }
+}
+
+// A poll's result picture that a stop cannot write is told with the system's reason and is
+// written at the next save with room, beside the next poll's own; the same when the pictures'
+// folder itself cannot be made (no free inodes), which takes the screen pictures with it.
+TEST_F(PollControlTest, APollPictureNotWrittenAtAStopIsToldAndWrittenAtTheNextSave)
+{
+    const struct {
+        const char *name;
+        bool folderGone;
+        int fileCount; // the files not written that the stop's warning names
+    } cases[] = {{"picture file", false, 1}, {"pictures folder", true, 2}};
+    context.drawChart = [](int) {
+        QImage chart(320, 240, QImage::Format_RGB32);
+        chart.fill(Qt::blue);
+        return chart;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control->sessionOpened();
+        messages.clear();
+        shown.clear();
+        const fw::FolderItem pictures = images();
+        if (c.folderGone) {
+            ASSERT_TRUE(QDir(pictures.path()).removeRecursively());
+        }
+        Lecture *session = voting.CurrentSession(true);
+        const QString id = session->lectureID();
+        const fw::FolderItem chart1 = pictures.child(id + QStringLiteral("_C1.jpg"));
+        const fw::FolderItem shot1 = pictures.child(id + QStringLiteral("_Q1.jpg"));
+        {
+            std::optional<fw::ScopedIoFault> full;
+            if (c.folderGone)
+                full.emplace(pictures, fw::IoFault::MakeFolder, ENOSPC);
+            else
+                full.emplace(chart1, fw::IoFault::Write, ENOSPC);
+            start();
+            queued(0x100001, QStringLiteral("A"));
+            stop();
+        }
+        EXPECT_TRUE(sessionData().child(id + QStringLiteral(".csv")).exists());
+        EXPECT_FALSE(chart1.exists());
+        EXPECT_EQ(shown.size(), c.folderGone ? 1 : 0); // the screen picture's own notice
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error saving lecture data\n\nCouldn't open "))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains((c.folderGone ? pictures : chart1).path() + QStringLiteral(": ")
+                                         + fw::testing::systemReason(ENOSPC)))
+            << messages[0].toStdString();
+        EXPECT_EQ(messages[0].count(fw::testing::systemReason(ENOSPC)), c.fileCount) << messages[0].toStdString();
+
+        // Room again: the next poll's save writes what the first could not.
+        start();
+        stop();
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_TRUE(chart1.isFile() && chart1.length() > 0);
+        EXPECT_TRUE(shot1.isFile() && shot1.length() > 0);
+        EXPECT_TRUE(pictures.child(id + QStringLiteral("_C2.jpg")).isFile());
+        EXPECT_TRUE(session->unwrittenFiles().empty());
+        EXPECT_TRUE(control->handleClose_Push());
+        clock.advance(60000); // the next class is a session of its own
+    }
+}
+
+// A self-paced test's end is its last save: a file of it not written (the answer key's copy,
+// a result picture, the backup copy) holds the teacher at Retry / End Anyway, naming it with
+// the system's reason, and Retry with room writes every file.
+TEST_F(PollControlTest, ASelfPacedEndWithAFileNotWrittenAsksUntilRetryWritesIt)
+{
+    const struct {
+        const char *name;
+        const char *file; // after the session's ID
+    } cases[] = {{"answer key copy", "-0.spp"}, {"result picture", "_C2.jpg"}, {"backup copy", ".raw"}};
+    control->services.confirmEndSelfPaced = [](const QString &, const QString &) { return true; };
+    context.drawChart = [](int) {
+        QImage chart(320, 240, QImage::Format_RGB32);
+        chart.fill(Qt::red);
+        return chart;
+    };
+    const fw::FolderItem key = fw::FolderItem(dir.path()).child(QStringLiteral("Key.spp"));
+    const QByteArray keyBytes = "Answer Key\r\n1,A,1\r\n2,B,1\r\n";
+    ASSERT_TRUE(fw::writeBytes(key, keyBytes).ok());
+    context.answerkey = {key};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control->sessionOpened();
+        messages.clear();
+        context.blnSelfPacedRunning = true;
+        Lecture *session = voting.CurrentSession(true);
+        for (int i = 0; i < 3; ++i)
+            session->newPoll(QString(), QString())->key = 0;
+        const QString id = session->lectureID();
+        const bool picture = QLatin1String(c.file).endsWith(QLatin1String(".jpg"));
+        const fw::FolderItem lost = (picture ? images() : sessionData()).child(id + QString::fromLatin1(c.file));
+        start();
+        queued(0x100001, QStringLiteral("A"));
+        clock.advance(60000);
+
+        std::optional<fw::ScopedIoFault> full;
+        full.emplace(lost, fw::IoFault::Write, ENOSPC);
+        QStringList asked;
+        control->services.askUnsavedEnd = [&](const QString &message, const QString &explanation) {
+            asked << message + QLatin1Char('|') + explanation;
+            EXPECT_TRUE(voting.haveSession());
+            EXPECT_EQ(closes, 0);
+            if (asked.size() == 2)
+                full.reset(); // room freed before the second Retry
+            return PollControl::UnsavedEnd::Retry;
+        };
+        control->btnStopClick();
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0], QStringLiteral("Files of the session are not saved.|Cannot write ") + lost.path()
+                                + QStringLiteral(": ") + fw::testing::systemReason(ENOSPC) + QStringLiteral(".\n\nThe file ")
+                                + lost.name() + QStringLiteral(" of session ") + id
+                                + QStringLiteral(" would be lost. Free some room on the disk (or make the folders named "
+                                                 "above writable) and click Retry, or click End Anyway to end the class "
+                                                 "without them."));
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_FALSE(voting.haveSession());
+        EXPECT_EQ(closes, 1);
+        const QByteArray written = fw::readBytes(sessionData().child(id + QStringLiteral(".csv"))).valueOr(QByteArray());
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_EQ(fw::readBytes(sessionData().child(id + QStringLiteral(".raw"))).valueOr(QByteArray()), written);
+        EXPECT_EQ(fw::readBytes(sessionData().child(id + QStringLiteral("-0.spp"))).valueOr(QByteArray()), keyBytes);
+        for (int k = 1; k <= 3; ++k) {
+            const fw::FolderItem chart = images().child(id + QStringLiteral("_C") + QString::number(k) + QStringLiteral(".jpg"));
+            EXPECT_TRUE(chart.isFile() && chart.length() > 0) << k;
+        }
+        context.blnSelfPacedRunning = false;
+        closes = 0;
+        clock.advance(60000); // the next test is a session of its own
     }
 }
 
