@@ -225,6 +225,9 @@ TEST_F(PollBindingTest, TheClassesQuestionListGoesWithItsBar)
     EXPECT_FALSE(next.tmrQuestionInformation->isEnabled());
     next.tmrQuestionInformation_Action();
     EXPECT_EQ(shownPanels, 1);
+    // The counters end here; the bar that tear-down closes reaches no panel call.
+    control->services.showQuestionListPanel = nullptr;
+    control->services.closeQuestionListPanel = nullptr;
 }
 
 TEST_F(PollBindingTest, AnAutomaticStopKeepsTheNoticeUntilTheDelayedRestore)
