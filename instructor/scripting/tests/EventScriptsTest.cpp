@@ -4,6 +4,7 @@
 
 #include "framework/core/Clock.h"
 #include "framework/io/IoFault.h"
+#include "framework/testing/SystemReason.h"
 #include "framework/testing/TempDir.h"
 #include "tools/testserver/TestServer.h"
 
@@ -504,10 +505,10 @@ TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
     const Fault noNote{"run", fw::IoFault::Write};
     const Case cases[] = {
         {"room", {}, 0, "other", {}, true},
-        {"a full disk", {consent}, ENOSPC, "none", {"so that file was removed", "No space left on device"}, true},
-        {"a file that cannot be read", {unreadable}, EIO, "none", {"so that file was removed", "Input/output error"}, true},
+        {"a full disk", {consent}, ENOSPC, "none", {"so that file was removed", fw::testing::systemReason(ENOSPC)}, true},
+        {"a file that cannot be read", {unreadable}, EIO, "none", {"so that file was removed", fw::testing::systemReason(EIO)}, true},
         {"a read-only disk", {consent, noRemoval}, EROFS, "both",
-         {"nor could that file be removed", "Read-only file system", "For now every start asks again"}, true},
+         {"nor could that file be removed", fw::testing::systemReason(EROFS), "For now every start asks again"}, true},
         {"a read-only disk and nowhere to note it", {consent, noRemoval, noNote}, EROFS, "both",
          {"for this run only", "Remove that file before"}, false},
     };
@@ -596,7 +597,7 @@ TEST(EventScriptConsent, ARunScriptsThatCannotBeKeptIsToldAndAskedAgainAtTheNext
     EXPECT_EQ(f.logged, QStringList{"1:ran"});
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_TRUE(f.boxes[0].contains("could not be kept: Cannot write")) << f.boxes[0].toStdString();
-    EXPECT_TRUE(f.boxes[0].contains("No space left on device")) << f.boxes[0].toStdString();
+    EXPECT_TRUE(f.boxes[0].contains(fw::testing::systemReason(ENOSPC))) << f.boxes[0].toStdString();
     EXPECT_TRUE(f.boxes[0].contains("the next start asks again")) << f.boxes[0].toStdString();
     EventScripts next(f.services, f.contexts);
     EXPECT_TRUE(next.TriggeredEvent("PollStart", 0));
