@@ -229,6 +229,8 @@ private:
         int triedAt = 0;
     };
     std::vector<OwedFile> m_owed;
+    // The entry of m_owed for the file, or its end.
+    std::vector<OwedFile>::iterator owedFor(const fw::FolderItem &file);
     // The saves so far that reached their files.
     int m_saves = 0;
     // Notes how a write of one of the session's files went: a failure is owed (replacing what

@@ -548,10 +548,14 @@ std::vector<session::UnwrittenFile> Lecture::unwrittenFiles() const
     return files;
 }
 
+std::vector<Lecture::OwedFile>::iterator Lecture::owedFor(const fw::FolderItem &file)
+{
+    return std::find_if(m_owed.begin(), m_owed.end(), [&](const OwedFile &owed) { return owed.unwritten.file == file; });
+}
+
 void Lecture::noteWrite(const fw::FolderItem &file, const fw::IoStatus &status, std::function<fw::IoStatus()> write)
 {
-    const auto it = std::find_if(m_owed.begin(), m_owed.end(),
-                                 [&](const OwedFile &owed) { return owed.unwritten.file == file; });
+    const auto it = owedFor(file);
     if (status.ok()) {
         if (it != m_owed.end())
             m_owed.erase(it);
@@ -573,8 +577,7 @@ void Lecture::writeOwedFiles()
         if (owed.triedAt < m_saves && owed.write)
             files.push_back(owed.unwritten.file);
     for (const fw::FolderItem &file : files) {
-        const auto it = std::find_if(m_owed.begin(), m_owed.end(),
-                                     [&](const OwedFile &owed) { return owed.unwritten.file == file; });
+        const auto it = owedFor(file);
         if (it == m_owed.end())
             continue;
         std::function<fw::IoStatus()> write = it->write;
