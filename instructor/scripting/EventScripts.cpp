@@ -3,6 +3,7 @@
 #include "instructor/scripting/ScriptContext.h"
 
 #include "framework/core/Clock.h"
+#include "framework/core/Text.h"
 #include "framework/crypto/Digest.h"
 #include "framework/io/FileData.h"
 #include "framework/xml/PlistUtils.h"
@@ -638,6 +639,55 @@ void EventScripts::runQueuedVotes(EventScript &script)
 
 // ----------------------------------------------------------------------------- consent
 
+namespace {
+
+// Whether a course folder is one of these, its path matched without regard to case as the
+// framework matches names: a folder that changed only the case of its name is the same course.
+bool sameCourse(const QString &course, const QStringList &courses)
+{
+    return std::any_of(courses.begin(), courses.end(), [&](const QString &c) { return fw::equals(c, course); });
+}
+
+// What the consent file holds without the answers kept for these courses. A record is what
+// consentLine writes: the course folder in quotes (a quote in it doubled, a line break kept), a
+// comma, the digest in quotes and CR LF. Anything else is kept as it is, up to its line's end.
+QByteArray withoutCourses(const QByteArray &kept, const QStringList &courses)
+{
+    QByteArray rest;
+    rest.reserve(kept.size());
+    const qsizetype n = kept.size();
+    qsizetype at = 0;
+    while (at < n) {
+        qsizetype end = -1;
+        QByteArray course;
+        if (kept[at] == '"') {
+            qsizetype i = at + 1;
+            while (i < n && !(kept[i] == '"' && (i + 1 == n || kept[i + 1] != '"'))) {
+                course += kept[i];
+                i += kept[i] == '"' ? 2 : 1;
+            }
+            if (kept.sliced(i).startsWith("\",\"")) {
+                const qsizetype close = kept.indexOf('"', i + 3);
+                const QByteArray digest = close < 0 ? QByteArray() : kept.sliced(i + 3, close - i - 3);
+                if (close >= 0 && !digest.contains('\n') && !digest.contains('\r')
+                    && kept.sliced(close + 1).startsWith("\r\n"))
+                    end = close + 3;
+            }
+        }
+        if (end < 0) {
+            const qsizetype eol = kept.indexOf('\n', at);
+            end = eol < 0 ? n : eol + 1;
+            rest += kept.sliced(at, end - at);
+        } else if (!sameCourse(QString::fromUtf8(course), courses)) {
+            rest += kept.sliced(at, end - at);
+        }
+        at = end;
+    }
+    return rest;
+}
+
+} // namespace
+
 
 QStringList EventScripts::outsideCalls(const QString &source)
 {
@@ -768,7 +818,7 @@ void EventScripts::consentFileCleared()
         m_services.logError(QStringLiteral("The scripts consent note was not removed: ") + removed.message());
 }
 
-void EventScripts::forgetConsent(const QList<QByteArray> &lines)
+void EventScripts::forgetConsent(const QStringList &courses)
 {
     const fw::FolderItem store = m_services.consentFile ? m_services.consentFile() : fw::FolderItem();
     if (store.isNull())
@@ -778,11 +828,9 @@ void EventScripts::forgetConsent(const QList<QByteArray> &lines)
         return; // nothing was kept
     QString notRewritten;
     if (kept) {
-        QByteArray rest = kept.value();
-        for (const QByteArray &line : lines)
-            rest.replace(line, QByteArray());
+        const QByteArray rest = withoutCourses(kept.value(), courses);
         if (rest.size() == kept.value().size())
-            return; // none of these answers was kept
+            return; // none of these courses' answers was kept
         fw::WriteOptions options;
         options.permissions = 0600;
         const fw::IoStatus saved = fw::writeBytes(store, rest, options);
@@ -831,15 +879,19 @@ void EventScripts::stopScripts()
 {
     // A running script ends now, whatever it catches.
     const QString stopped = QStringLiteral("the course's scripts were stopped");
-    // What is taken back: the content as it is now and the content of every script running (a
-    // box of one is where the teacher pressed "Stop Scripts", also when the file changed since).
-    QList<QByteArray> lines{consentLine()};
+    // What is taken back: every answer of the course open and of the course of every script
+    // running (a box of one is where the teacher pressed "Stop Scripts", also when the file or
+    // the course changed since), whatever content it was given for. The content as it is and
+    // that of the scripts running are refused for this run; any other content of those courses
+    // (an edit undone, a copy restored) is asked about again at its turn.
+    QStringList courses{m_loadedCourse};
     QSet<QByteArray> keys{consentKey()};
     const auto takeBack = [&](const EventScript &script) {
-        if (!script.isRunning() || keys.contains(consentKey(script.course, script.digest)))
+        if (!script.isRunning())
             return;
         keys.insert(consentKey(script.course, script.digest));
-        lines << consentLine(script.course, script.digest);
+        if (!sameCourse(script.course, courses))
+            courses << script.course;
     };
     for (auto &[name, script] : m_instances) {
         takeBack(*script);
@@ -849,12 +901,11 @@ void EventScripts::stopScripts()
         takeBack(*script);
         script->stop(stopped);
     }
-    for (const QByteArray &key : keys) {
-        m_agreed.remove(key);
+    m_agreed.removeIf([&](const QByteArray &key) { return sameCourse(keyCourse(key), courses); });
+    for (const QByteArray &key : keys)
         m_refused.insert(key);
-    }
     dropInstances();
-    forgetConsent(lines);
+    forgetConsent(courses);
 }
 
 } // namespace instructor

@@ -145,11 +145,14 @@ public:
     // Whether the teacher agreed to the file as it is now; never asks. Checked by every
     // outside call of a running script.
     bool consentHolds();
-    // The teacher stops the course's scripts from one of their boxes: the content as it is
-    // (and that of the scripts running) is refused for this run and forgotten as agreed to, so
-    // the next start asks again. When consentFile cannot be rewritten it is removed (every
-    // course is asked again); when it cannot be removed either, the file is noted as void
-    // (consentWithdrawn, and for this run in memory). The teacher is told what was done.
+    // The teacher stops the course's scripts from one of their boxes: every answer given for
+    // the course (and for the course of each script running), whatever content it was given
+    // for, is forgotten as agreed to, in this run and in consentFile, so any content of the
+    // course is asked about again; the content as it is and that of the scripts running are
+    // refused for the rest of this run. Other courses' answers stay. When consentFile cannot
+    // be rewritten it is removed (every course is asked again); when it cannot be removed
+    // either, the file is noted as void (consentWithdrawn, and for this run in memory). The
+    // teacher is told what was done.
     void stopScripts();
     // The program is ending (a quit, a termination signal): every run under way ends now, as at
     // its limit, and the votes waiting for the "vote" script are not run; the teacher's consent
@@ -214,6 +217,8 @@ private:
     static std::unique_ptr<fw::Dictionary> pairs(const QStringList &arguments);
     static QByteArray consentKey(const QString &course, const QByteArray &digest) { return course.toUtf8() + '\n' + digest; }
     QByteArray consentKey() const { return consentKey(m_loadedCourse, m_digest); }
+    // The course folder a key was made for (a digest holds no line break).
+    static QString keyCourse(const QByteArray &key) { return QString::fromUtf8(key.left(key.lastIndexOf('\n'))); }
     // The line of the consent file that keeps an agreement to the content of a course.
     static QByteArray consentLine(const QString &course, const QByteArray &digest)
     {
@@ -224,8 +229,9 @@ private:
     bool consentFileVoid() const;
     // consentFile no longer holds any answer taken back: what it holds counts again.
     void consentFileCleared();
-    // Takes the agreements to these contents out of consentFile for good, and tells how.
-    void forgetConsent(const QList<QByteArray> &lines);
+    // Takes every agreement kept for these course folders out of consentFile for good, and
+    // tells how.
+    void forgetConsent(const QStringList &courses);
     // The teacher is told (once the event loop is free), and the log has it.
     void tellTeacher(const QString &text);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -484,9 +485,9 @@ TEST(EventScriptConsent, AskedOncePerFileVersionKeptOnlyWhenGiven)
 
 TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
 {
-    // "Run Scripts" kept with room, then "Stop Scripts" with the disk as the case has it: the
-    // scripts never run again on that answer, in this run or at a later start, and the teacher
-    // hears how it was taken back.
+    // "Run Scripts" kept with room for two versions of the file, then "Stop Scripts" with the
+    // disk as the case has it: the scripts never run again on either answer, in this run or at
+    // a later start, and the teacher hears how they were taken back.
     struct Fault {
         const char *path;
         fw::IoFault kind;
@@ -515,7 +516,10 @@ TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
     for (const Case &c : cases) {
         Fixture f;
         f.dir.write("config/ScriptConsent.csv", "\"Other\",\"0a\"\r\n");
-        f.write(plist(entry("PollStart", "print('ran')")));
+        const QByteArray first = plist(entry("PollStart", "print('first')"));
+        f.write(first);
+        ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
+        f.write(plist(entry("PollStart", "print('ran')")), 5);
         ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
         const QByteArray agreed = f.dir.read("config/ScriptConsent.csv");
         ASSERT_TRUE(agreed.startsWith("\"Other\",\"0a\"\r\n\"")) << c.name;
@@ -527,8 +531,8 @@ TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
         EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
         faults.clear();
         EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name; // room again: still refused
-        EXPECT_EQ(f.asked.size(), 1) << c.name;
-        EXPECT_EQ(f.logged.size(), 1) << c.name;
+        EXPECT_EQ(f.asked.size(), 2) << c.name;
+        EXPECT_EQ(f.logged.size(), 2) << c.name;
 
         const QByteArray fileAfter = !qstrcmp(c.fileAfter, "other") ? QByteArray("\"Other\",\"0a\"\r\n")
                                      : !qstrcmp(c.fileAfter, "none") ? QByteArray()
@@ -539,11 +543,15 @@ TEST(EventScriptConsent, StopScriptsHoldsAtTheNextStartWhateverTheDisk)
         for (const QString &part : c.told)
             EXPECT_TRUE(f.boxes.value(0).contains(part)) << c.name << ": " << f.boxes.value(0).toStdString();
 
+        // The first version back is asked about, in this run and at the next start.
         f.consent = false;
+        f.write(first, 10);
+        EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0)) << c.name;
+        EXPECT_EQ(f.asked.size(), 3) << c.name;
         if (c.heldAtNextStart) {
             EventScripts next(f.services, f.contexts);
             EXPECT_FALSE(next.TriggeredEvent("PollStart", 0)) << c.name;
-            EXPECT_EQ(f.asked.size(), 2) << c.name;
+            EXPECT_EQ(f.asked.size(), 4) << c.name;
         }
         // A later "Run Scripts" of this run, kept with room, does not carry the answer taken back.
         const int asked = f.asked.size();
@@ -584,6 +592,50 @@ TEST(EventScriptConsent, StopScriptsTakesBackTheAnswerOfTheScriptWhoseBoxItCameF
     EventScripts next(f.services, f.contexts);
     EXPECT_FALSE(next.TriggeredEvent("PollStart", 0));
     EXPECT_EQ(f.asked.size(), asked + 1); // only the next start asks
+}
+
+TEST(EventScriptConsent, StopScriptsTakesBackEveryVersionOfTheCourseAndNoOtherCourse)
+{
+    // Run Scripts for another course, for a first version of this course's file and for an edit;
+    // "Stop Scripts" in the edit's box. The first version back (the edit undone, a copy
+    // restored) is asked about before it runs, in this run and at the next start; the other
+    // course's answer holds in both.
+    Fixture f;
+    const QString folder = f.dir.file("Course");
+    const QByteArray otherCourses = "\"Other\",\"0a\"\r\n";
+    // An answer kept for this folder with its name in other case is one of this course's.
+    f.dir.write("config/ScriptConsent.csv", otherCourses + "\"" + (folder.chopped(6) + "COURSE").toUtf8() + "\",\"0b\"\r\n");
+    const QByteArray second = plist(entry("PollStart", "print('two')"));
+    f.dir.write("Course2/Scripts.plist", second);
+    f.course = "Course2";
+    ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    f.course = "Course";
+    const QByteArray first = plist(entry("PollStart", "print('first')"));
+    f.write(first);
+    ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    f.write(plist(entry("PollStart", "ShowMsg('edited')")), 5);
+    f.contexts.services.showMessageOrStop = [&](const QString &) {
+        f.scripts->stopScripts();
+        return true;
+    };
+    ASSERT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    ASSERT_EQ(f.asked.size(), 3);
+    const QByteArray course2 = "\"" + f.dir.file("Course2").toUtf8() + "\",\""
+                               + QCryptographicHash::hash(second, QCryptographicHash::Sha256).toHex() + "\"\r\n";
+    EXPECT_EQ(f.dir.read("config/ScriptConsent.csv").toStdString(), (otherCourses + course2).toStdString());
+
+    f.write(first, 10);
+    f.consent = false;
+    EXPECT_FALSE(f.scripts->TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 4);
+    f.course = "Course2";
+    EXPECT_TRUE(f.scripts->TriggeredEvent("PollStart", 0));
+    EventScripts next(f.services, f.contexts);
+    EXPECT_TRUE(next.TriggeredEvent("PollStart", 0));
+    f.course = "Course";
+    EXPECT_FALSE(next.TriggeredEvent("PollStart", 0));
+    EXPECT_EQ(f.asked.size(), 5);
+    EXPECT_EQ(f.logged, (QStringList{"1:two", "1:first", "1:two", "1:two"}));
 }
 
 TEST(EventScriptConsent, ARunScriptsThatCannotBeKeptIsToldAndAskedAgainAtTheNextStart)
