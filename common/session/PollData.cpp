@@ -235,19 +235,20 @@ void PollData::recordVotes(const QString &voteText, const QString &remote, doubl
     m_context->uniqueResponses.add(vote);
 }
 
+session::AnswerKind PollData::answerKind() const
+{
+    const QStringView type = QStringView(qType).trimmed();
+    if (type.compare(QLatin1String("NU"), Qt::CaseInsensitive) == 0)
+        return session::AnswerKind::Numeric;
+    if (type.compare(QLatin1String("AN"), Qt::CaseInsensitive) == 0)
+        return session::AnswerKind::Alphanumeric;
+    return session::AnswerKind::Choice;
+}
+
 QString PollData::countLabel(const QString &labelText, LabelShape shape) const
 {
-    if (shape == LabelShape::Grouping) {
-        const QStringView type = QStringView(qType).trimmed();
-        if (type.compare(QLatin1String("NU"), Qt::CaseInsensitive) == 0) {
-            // The gradebook shapes no numbers: the shaped form is the vote itself.
-            const QString trimmed = fw::trim(labelText);
-            return trimmed.isEmpty() || trimmed.size() > 8 ? labelText : trimmed;
-        }
-        if (type.compare(QLatin1String("AN"), Qt::CaseInsensitive) == 0)
-            return fw::left(labelText, std::max(qSigChars, 0));
-        return labelText;
-    }
+    if (shape == LabelShape::Grouping)
+        return session::answerGroup(answerKind(), qSigChars, labelText);
     QString label = labelText;
     if (!session::isAnonymousAnswer(label)) {
         // The type compared case-blind in place (no letter but n, u and a folds to them).
@@ -262,6 +263,23 @@ QString PollData::countLabel(const QString &labelText, LabelShape shape) const
         }
     }
     return fw::trim(label);
+}
+
+void PollData::groupAnswers()
+{
+    if (AnonymousPolling)
+        return;
+    responseCounts.clear();
+    for (const session::VoteRecord &record : Participants) {
+        const QString label = countLabel(record.vote, LabelShape::Grouping);
+        if (!responseCounts.increment(label))
+            responseCounts.set(label, QStringLiteral("1"));
+    }
+    // Each group is an answer label of the program, as the groups of a session read from its
+    // file are: the session file writes its line (its count, and the points that its row
+    // takes), whatever significant figures made it.
+    for (const auto &entry : responseCounts.entries())
+        m_context->uniqueResponses.add(entry.first);
 }
 
 void PollData::recordCount(const QString &labelText)

@@ -7,6 +7,7 @@
 // The instructor program's poll, which counts choices A to E as votes arrive and scores by
 // points per choice plus accepted answers, is a sibling over the same shared pieces (the vote
 // record, the session core), not a variant of this class.
+#include "common/session/AnswerGroups.h"
 #include "common/session/SessionContext.h"
 #include "common/session/VoteRecord.h"
 
@@ -149,8 +150,15 @@ public:
         // with its blanks kept; any other answer as stored.
         Grouping,
     };
-    // The label recordCount counts an answer under (while the poll is not anonymous).
+    // The label recordCount counts an answer under (while the poll is not anonymous); shaped
+    // for Grouping, the question's answer group (session::answerGroup).
     QString countLabel(const QString &label, LabelShape shape = LabelShape::Reader) const;
+    // The question's type as answers are grouped: "NU", "AN", else choices.
+    session::AnswerKind answerKind() const;
+    // Rebuilds the answer counts from every remote's latest answer, each counted in its answer
+    // group at the question's significant characters, as the session window shows them (an
+    // anonymous poll keeps its counts), and registers each group as an answer label.
+    void groupAnswers();
     // Makes room for the votes of that many more remotes (a reader knows how many follow).
     void reserveVotes(int remotes)
     {

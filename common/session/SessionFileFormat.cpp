@@ -365,9 +365,14 @@ HeadingEdits readHeadingEdits(QByteArrayView bytes, const CSV::CsvDialect &diale
         const CellSpans response(lines.at(l), dialect);
         const QString label = fw::upper(fw::trim(cellText(response.view(0)).mid(9)));
         for (int i = 0; i < count; ++i) {
+            HeadingEdits::Question &q = edits.questions[size_t(i)];
+            const QStringView countCell = response.view(column(i, 0)).trimmed();
             const QStringView cell = response.view(column(i, 1)).trimmed();
             if (!cell.isEmpty())
-                edits.questions[size_t(i)].points[label] = number(cell);
+                q.points[label] = number(cell);
+            if (!countCell.isEmpty() || !cell.isEmpty())
+                q.rows.push_back({label, countCell.toString(),
+                                  cell.isEmpty() ? std::nullopt : std::optional<double>(number(cell))});
         }
     }
     return edits;
@@ -516,6 +521,24 @@ void appendResponseBlock(QString &out, const QString &count, const QString &poin
     out += QLatin1Char(',');
     out += points;
     out += QStringLiteral(", , , , ,");
+}
+
+void appendLabelLineStart(QString &out, const QString &label)
+{
+    out += QStringLiteral("Response ") + textCell(label) + QStringLiteral(", , , ");
+}
+
+void appendLabelBlock(QString &out, const QString &count, const QString &points)
+{
+    out += count;
+    out += QStringLiteral(" ,");
+    out += points;
+    out += QStringLiteral(", , , , ,");
+}
+
+void appendEmptyLabelBlock(QString &out)
+{
+    out += QStringLiteral(" , , , , , ,");
 }
 
 void appendStudentLineStart(QString &out, const QString &remote, const QString &loan,

@@ -200,9 +200,10 @@ ScoringValues readScoringLine(const QStringList &cells);
 
 // What the programs edit of a session after its polls were run, as a file holds it: the
 // scoring line's values and, per question, its title, its deleted mark, its significant
-// characters, its accepted answers and the points each answer label's "Response" line gives it. Read from the heading lines
-// alone (the remotes' lines are not decoded), so that a program can tell cheaply which of
-// these another program changed in the file since it last read or wrote it.
+// characters, its accepted answers and the count and points each answer label's "Response" line
+// gives it. Read from the heading lines alone (the remotes' lines are not decoded), so that a
+// program can tell cheaply which of these another program changed in the file since it last
+// read or wrote it.
 struct HeadingEdits
 {
     struct Question
@@ -213,6 +214,16 @@ struct HeadingEdits
         QString correct; // the accepted-answers cell, trimmed, without a deleted mark
         QString start;   // the start time's cell: which poll this is
         std::map<QString, double> points; // upper-cased trimmed label -> the points cell
+        // The question's rows: each "Response" line whose count or points cell of the question
+        // is not blank, in the file's order, under its upper-cased trimmed label.
+        struct Row
+        {
+            QString label;
+            QString count;                // the count cell, trimmed
+            std::optional<double> points; // none: the points cell is blank
+            bool operator==(const Row &) const = default;
+        };
+        std::vector<Row> rows;
         bool operator==(const Question &) const = default;
         bool sameScoring(const Question &other) const { return correct == other.correct && points == other.points; }
     };
@@ -281,6 +292,12 @@ void appendCorrectAnswerLine(QString &out, const QStringList &answers);
 // comma) and, per question, its count and points cells (empty texts allowed).
 void appendResponseLineStart(QString &out, const QString &label);
 void appendResponseBlock(QString &out, const QString &count, const QString &points);
+// The instructor program's form of a typed answer's line: the label as given (cleaned; in
+// quotes when it holds a comma), then ", , , "; per question the count, " ,", the points (either
+// may be empty), or, with none, six blank cells. Both programs' readers take both forms.
+void appendLabelLineStart(QString &out, const QString &label);
+void appendLabelBlock(QString &out, const QString &count, const QString &points);
+void appendEmptyLabelBlock(QString &out);
 
 // A remote's line: its remote, its loan and the sum of its scores, then one block per
 // question, then the line end.

@@ -155,19 +155,7 @@ void hideShowGridControls(QuestionPage &page, bool show)
 
 void doGrouping(PollData &poll)
 {
-    if (poll.AnonymousPolling)
-        return;
-    poll.responseCounts.clear();
-    for (const session::VoteRecord &record : poll.Participants) {
-        const QString label = poll.countLabel(record.vote, PollData::LabelShape::Grouping);
-        if (!poll.responseCounts.increment(label))
-            poll.responseCounts.set(label, QStringLiteral("1"));
-    }
-    // Each group is an answer label of the program, as the groups of a session read from its
-    // file are: the session file writes its line (its count, and the points that its row
-    // takes), whatever significant figures made it.
-    for (const auto &entry : poll.responseCounts.entries())
-        poll.context().uniqueResponses.add(entry.first);
+    poll.groupAnswers();
 }
 
 void doGroupingAnswerKeyVersions(PollData &poll, int version)

@@ -251,6 +251,10 @@ private:
     // unchanged is no edit; and a field changed here since the last save keeps this record's
     // value, also where the other program changed it too.
     void takeEditsFromFile(const QByteArray &bytes);
+    // Keeps a typed question's rows as the file's heading gives them (none: lets them go),
+    // with the question's scoring as it stands now; with `countsOfVotes`, the counts as
+    // written stand until the question takes another vote.
+    static void takeRows(PollData &p, const session::SessionFile::HeadingEdits::Question &q, bool countsOfVotes);
     void sessionFileRead(const QByteArray &bytes) override;
     // The edits as the file was last read or written (none: neither yet).
     std::optional<session::SessionFile::HeadingEdits> m_savedEdits;

@@ -76,7 +76,7 @@ QString transferID(const QString &id)
 
 QString sigDigitsPart(const PollData &p)
 {
-    return QLatin1Char('|') + (p.SignificantDigits > 0 ? QString::number(p.SignificantDigits) : QStringLiteral("16"));
+    return QLatin1Char('|') + QString::number(p.headerFigures());
 }
 
 // Strips every comma, blank and zero digit: what is left tells whether a letter line says
@@ -647,6 +647,10 @@ void Lecture::markInClass()
 void Lecture::sessionFileRead(const QByteArray &bytes)
 {
     noteFileVersion(bytes);
+    // The rows of each typed question as read, with their counts as the file gives them.
+    const size_t n = std::min(polls.size(), m_savedEdits->questions.size());
+    for (size_t i = 0; i < n; ++i)
+        takeRows(*polls[i], m_savedEdits->questions[i], true);
 }
 
 void Lecture::noteFileVersion(const QByteArray &bytes)
@@ -751,7 +755,44 @@ void takeScoring(PollData &p, const SF::HeadingEdits::Question &q, const CourseP
     p.resetScores();
 }
 
+// The points of a question's rows that are not its accepted answers (those score as its
+// scoring says), where they give more than any answer scores: what the rows mean beyond the
+// scoring.
+std::map<QString, double> rowPoints(const SF::HeadingEdits::Question &q, const CoursePoints &course)
+{
+    QSet<QString> accepted;
+    for (const QString &part : fw::splitExact(q.correct, QStringLiteral("|")))
+        accepted.insert(session::rowLabel(part));
+    std::map<QString, double> points;
+    for (const auto &[label, cell] : q.points) {
+        if (cell > course.any && !accepted.contains(label))
+            points[label] = cell;
+    }
+    return points;
+}
+
 } // namespace
+
+void Lecture::takeRows(PollData &p, const SF::HeadingEdits::Question &q, bool countsOfVotes)
+{
+    PollData::FileRows rows;
+    // A row of no count and no points says nothing (the gradebook writes one for each label
+    // of the session that the question does not hold).
+    if (!p.isMultipleChoice()) {
+        for (const SF::HeadingEdits::Question::Row &row : q.rows) {
+            if (SF::number(row.count) > 0 || (row.points && *row.points != 0))
+                rows.rows.push_back({row.label, row.count, row.points});
+        }
+    }
+    if (rows.rows.empty()) {
+        p.fileRows.reset();
+        return;
+    }
+    rows.takenWith = p.scoringState();
+    if (countsOfVotes)
+        rows.countsOfVotes = p.rawVoteCount();
+    p.fileRows = std::move(rows);
+}
 
 void Lecture::takeEditsFromFile(const QByteArray &bytes)
 {
@@ -805,6 +846,8 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
             continue;
         PollData &p = *found;
         const OwnEdits::Question mine = ownEdits(p);
+        const bool ownScoring = mine.sameScoring(*held);
+        const bool ownFigures = mine.sigChars == held->sigChars;
         // A field taken from the file: the other program changed it there, and it is as this
         // record last wrote or read it.
         if (t.title != b.title && mine.title == held->title) {
@@ -813,12 +856,13 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
         }
         if (t.deleted != b.deleted && mine.deleted == held->deleted)
             held->deleted = p.Deleted = t.deleted;
-        if (t.sigChars != b.sigChars && t.sigChars && mine.sigChars == held->sigChars) {
+        if (t.sigChars != b.sigChars && t.sigChars && ownFigures) {
             p.significantchars = p.SignificantDigits = *t.sigChars;
             held->sigChars = p.SignificantDigits;
         }
         const bool multiple = p.isMultipleChoice();
-        if (scoringMeaning(t, multiple, course) != scoringMeaning(b, multiple, course) && mine.sameScoring(*held)) {
+        const bool scoringChanged = scoringMeaning(t, multiple, course) != scoringMeaning(b, multiple, course);
+        if (scoringChanged && ownScoring) {
             takeScoring(p, t, course);
             const OwnEdits::Question taken = ownEdits(p);
             held->correct = taken.correct;
@@ -826,6 +870,12 @@ void Lecture::takeEditsFromFile(const QByteArray &bytes)
             held->accepted = taken.accepted;
             held->acceptedPoints = taken.acceptedPoints;
         }
+        // A typed question's rows, where the other program changed its scoring, the points of
+        // a row that is no accepted answer or the figures the rows are grouped at, and this
+        // record holds the question's scoring and figures as the file does.
+        if (!multiple && ownScoring && t.sigChars && *t.sigChars == p.headerFigures()
+            && (scoringChanged || t.sigChars != b.sigChars || rowPoints(t, course) != rowPoints(b, course)))
+            takeRows(p, t, false);
     }
     const SF::ScoringValues &ts = theirs.scoring;
     const SF::ScoringValues &bs = before.scoring;
@@ -1051,8 +1101,41 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target, c
 
     // Label lines of typed answers. A label's bin in a question is the last bin of a numeric
     // question that lists it among its typed answers, else the first bin (of a question that
-    // is not multiple choice) that shows it; each question's bins are indexed once.
-    const QStringList labels = responseLabels();
+    // is not multiple choice) that shows it; each question's bins are indexed once. A typed
+    // question that keeps the rows the file gave it (PollData::fileRows) writes each of them
+    // instead, its points as written and its count made again from the votes; a label that
+    // is none of its rows finds its bin. The rows' labels follow the others, in their order.
+    QStringList labels = responseLabels();
+    struct RowIndex
+    {
+        const PollData::FileRows *rows = nullptr;
+        QHash<fw::CaseBlindText, int> at;
+        std::optional<QHash<fw::CaseBlindText, std::int32_t>> counts;
+    };
+    std::vector<RowIndex> rowsOf(size_t(std::max(n, 0)));
+    {
+        QSet<fw::CaseBlindText> known;
+        for (const QString &label : std::as_const(labels))
+            known.insert(fw::CaseBlindText{label});
+        for (int i = 0; i < n; ++i) {
+            PollData &p = *polls[size_t(i)];
+            RowIndex &index = rowsOf[size_t(i)];
+            index.rows = p.rowsToWrite();
+            if (!index.rows)
+                continue;
+            index.counts = p.rowCounts();
+            for (int k = 0; k < int(index.rows->rows.size()); ++k) {
+                const fw::CaseBlindText key{index.rows->rows[size_t(k)].label};
+                if (index.at.contains(key))
+                    continue;
+                index.at.insert(key, k);
+                if (!known.contains(key)) {
+                    known.insert(key);
+                    labels.append(key.text);
+                }
+            }
+        }
+    }
     if (!labels.isEmpty()) {
         struct BinIndex
         {
@@ -1076,20 +1159,26 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target, c
             }
         }
         for (const QString &label : labels) {
-            out += QStringLiteral("Response ") + SF::textCell(label) + QStringLiteral(", , , ");
+            SF::appendLabelLineStart(out, label);
             const fw::CaseBlindText key{label};
             for (int i = 0; i < n; ++i) {
                 const PollData &p = *polls[size_t(i)];
+                const RowIndex &rows = rowsOf[size_t(i)];
+                if (const int r = rows.at.value(key, -1); r >= 0) {
+                    const PollData::FileRow &row = rows.rows->rows[size_t(r)];
+                    SF::appendLabelBlock(out, rows.counts ? SF::integer(rows.counts->value(key, 0)) : row.count,
+                                         row.points ? SF::generalNumber(*row.points) : QString());
+                    continue;
+                }
                 const BinIndex &index = binsOf[size_t(i)];
                 int k = index.lastListing.value(key, -1);
                 if (k < 0)
                     k = index.firstShowing.value(key, -1);
                 if (k >= 0) {
                     const PollingAggregates &bin = p.PollingAggregatesA[size_t(k)];
-                    out += SF::integer(bin.Count) + QStringLiteral(" ,") + SF::generalNumber(p.scoreForVoteV2(bin.VoteValue))
-                           + QStringLiteral(", , , , ,");
+                    SF::appendLabelBlock(out, SF::integer(bin.Count), SF::generalNumber(p.scoreForVoteV2(bin.VoteValue)));
                 } else {
-                    out += QStringLiteral(" , , , , , ,");
+                    SF::appendEmptyLabelBlock(out);
                 }
             }
             SF::appendLineEnd(out);

@@ -3,6 +3,7 @@
 #include "instructor/session/Lecture.h"
 
 #include "common/base/MoreStringStuff.h"
+#include "common/session/WebAnswering.h"
 
 #include "framework/core/Clock.h"
 #include "framework/core/Number.h"
@@ -79,6 +80,42 @@ bool PollData::isAlpha() const
 bool PollData::isNumeric() const
 {
     return fw::equals(fw::trim(PollType), QStringLiteral("Numeric"));
+}
+
+session::AnswerKind PollData::answerKind() const
+{
+    if (isAlpha())
+        return session::AnswerKind::Alphanumeric;
+    if (isNumeric())
+        return session::AnswerKind::Numeric;
+    return session::AnswerKind::Choice;
+}
+
+PollData::ScoringState PollData::scoringState() const
+{
+    return {mCorrectAnswer, Points, CorrectAnswersV2, CorrectAnswersV2Points, headerFigures()};
+}
+
+const PollData::FileRows *PollData::rowsToWrite()
+{
+    if (fileRows && (isMultipleChoice() || fileRows->takenWith != scoringState()))
+        fileRows.reset();
+    return fileRows ? &*fileRows : nullptr;
+}
+
+std::optional<QHash<fw::CaseBlindText, std::int32_t>> PollData::rowCounts() const
+{
+    if (fileRows && fileRows->countsOfVotes == rawVoteCount())
+        return std::nullopt;
+    const session::AnswerKind kind = answerKind();
+    const std::int32_t figures = headerFigures();
+    QHash<fw::CaseBlindText, std::int32_t> counts;
+    for (const session::VoteRecord &record : Participants) {
+        if (session::isAnonymousAnswer(record.vote))
+            return std::nullopt;
+        ++counts[fw::CaseBlindText{session::rowLabel(session::answerGroup(kind, figures, record.vote))}];
+    }
+    return counts;
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // the accepted answers `CorrectAnswersV2`, plus the any-answer points.
 #include "instructor/session/InstructorContext.h"
 
+#include "common/session/AnswerGroups.h"
 #include "common/session/VoteRecord.h"
 
 #include "framework/core/Date.h"
@@ -82,6 +83,51 @@ public:
     bool isNumeric() const;
     // Neither "Alpha" nor "Numeric" (the empty type included).
     bool isMultipleChoice() const { return !isAlpha() && !isNumeric(); }
+    // The type as answers are grouped into rows.
+    session::AnswerKind answerKind() const;
+    // The significant characters the question's header gives: its own, else 16.
+    std::int32_t headerFigures() const { return SignificantDigits > 0 ? SignificantDigits : 16; }
+
+    // ---- the rows of a typed question as the session file gave them ----------------------
+    //
+    // This program scores a typed answer by the accepted answers alone; the gradebook groups a
+    // question's answers into rows at the header's significant characters and may give points
+    // to any row. Those rows, as the file held them when it was read or when the other program
+    // changed the question's scoring or figures there, are kept here and written back by each
+    // save, with counts made again from the votes as the gradebook groups them, while the
+    // question's scoring and figures here stay as they were when the rows were taken. A change
+    // of either here lets them go, and the save writes this program's own lines.
+    struct ScoringState
+    {
+        std::int32_t correct = 0;
+        std::vector<double> points;
+        QStringList accepted;
+        std::vector<double> acceptedPoints;
+        std::int32_t figures = 0;
+        bool operator==(const ScoringState &) const = default;
+    };
+    ScoringState scoringState() const;
+    struct FileRow
+    {
+        QString label;                // trimmed and upper-cased (session::rowLabel)
+        QString count;                // the count cell as written, trimmed
+        std::optional<double> points; // none: written blank
+    };
+    struct FileRows
+    {
+        std::vector<FileRow> rows;
+        ScoringState takenWith;
+        // The raw vote count when the rows' counts were this file's own count of the votes
+        // held here (the file read): while it stays, the counts are written as read.
+        std::optional<std::int32_t> countsOfVotes;
+    };
+    std::optional<FileRows> fileRows;
+    // The rows to write, or none: drops rows whose scoring or figures changed here since.
+    const FileRows *rowsToWrite();
+    // The count of each row (by its label) from the votes held: each remote's latest answer
+    // in its group; none where the counts as written stand (nothing voted since they were
+    // read, or answers held only as the anonymous marker).
+    std::optional<QHash<fw::CaseBlindText, std::int32_t>> rowCounts() const;
 
     // ---- lifecycle -----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "common/base/CourseFileLock.h"
 #include "common/session/Lecture.h"
+#include "common/session/SessionFileFormat.h"
 
 #include "framework/io/IoFault.h"
 #include "framework/io/SharedFile.h"
@@ -16,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -397,6 +400,198 @@ TEST_F(SharedSessionFileTest, EachHeadingFieldTheGradebookEditsIsKeptAndOneWritt
             EXPECT_EQ(field.value(lecture), field.againValue) << "changed by the gradebook again";
         }
     }
+    EXPECT_TRUE(gradebookMessages.isEmpty()) << gradebookMessages.join('\n').toStdString();
+}
+
+// The rows of a typed question as the gradebook's session window leaves them (its answers
+// grouped at the question's significant characters, points typed on any row, a row ticked
+// correct) are kept by the class's saves on each road: the class going on after the
+// gradebook's save, the gradebook saving over a file the class wrote meanwhile, and a class
+// resumed from the file. The votes the class takes meanwhile are counted into the rows; a
+// choice question's points are kept beside them. A change of the question's scoring made in
+// the class lets the rows go.
+TEST_F(SharedSessionFileTest, TheGradebooksRowsOfATypedQuestionAreKeptByTheClassesSaves)
+{
+    using Edit = std::function<void(gradebook::PollData &)>;
+    const auto regroup = [](gradebook::PollData &q, int figures) {
+        q.qSigChars = figures;
+        q.groupAnswers();
+    };
+    struct Case
+    {
+        const char *name;
+        const char *question; // the class's typed question
+        QString accepted;     // in the class
+        Edit edit;
+        int figures;          // in the file at the end
+        QString correct;      // the file's accepted answers at the end
+        std::map<QString, double> points;  // the gradebook's points per row, read at the end
+        std::map<QString, QString> counts; // the file's count per row
+    };
+    const std::vector<Case> cases = {
+        {"points on rows, none accepted", "Q2|AN|16", "",
+         [](gradebook::PollData &q) {
+             q.responsePoints.set("PARIS", "5");
+             q.responsePoints.set("ROME", "2");
+         },
+         16, "", {{"PARIS", 5}, {"ROME", 2}, {"PARK", 0}}, {{"PARIS", "1"}, {"ROME", "1"}}},
+        {"points on a row beside an accepted answer", "Q2|AN|16", "PARIS",
+         [](gradebook::PollData &q) { q.responsePoints.set("ROME", "2"); }, 16, "PARIS",
+         {{"PARIS", 1}, {"ROME", 2}}, {{"ROME", "1"}}},
+        {"rows regrouped at fewer figures", "Q2|AN|16", "",
+         [&regroup](gradebook::PollData &q) {
+             regroup(q, 3);
+             q.responsePoints.set("PAR", "5");
+             q.responsePoints.set("ROM", "2");
+         },
+         3, "", {{"PAR", 5}, {"ROM", 2}, {"LUT", 0}}, {{"PAR", "3"}, {"ROM", "1"}}},
+        {"rows regrouped at more figures", "Q2|AN|3", "",
+         [&regroup](gradebook::PollData &q) {
+             regroup(q, 5);
+             q.responsePoints.set("PARIS", "4");
+             q.responsePoints.set("LUTEC", "1.5");
+         },
+         5, "", {{"PARIS", 4}, {"LUTEC", 1.5}, {"PAR", 0}}, {{"PARIS", "1"}, {"LUTEC", "1"}}},
+        {"a row ticked correct at fewer figures", "Q2|AN|16", "",
+         [&regroup](gradebook::PollData &q) {
+             regroup(q, 3);
+             q.setQCorrectAnswer("PAR");
+             q.responsePoints.set("PAR", 1.0);
+             q.responsePoints.set("LUT", "0.5");
+         },
+         3, "PAR", {{"PAR", 1}, {"LUT", 0.5}}, {{"PAR", "3"}, {"LUT", "1"}}},
+        {"an accepted answer's points raised", "Q2|AN|16", "PARIS",
+         [](gradebook::PollData &q) { q.responsePoints.set("PARIS", "2.5"); }, 16, "PARIS", {{"PARIS", 2.5}},
+         {{"PARIS", "1"}}},
+    };
+
+    // The class: a choice question, then the typed one, which goes on taking votes.
+    const auto startClass = [this](const Case &c) -> Lecture & {
+        (void)sessionFile().remove();
+        Lecture &lecture = newSession(kId);
+        askedPoll(lecture, "Q1|MC", fw::Date(2011, 3, 15, 10, 31, 0), fw::Date(2011, 3, 15, 10, 32, 0));
+        lecture.recordVote("B", remote(0x65), 1, -1, 0, 0);
+        lecture.recordVote("C", remote(0x66), 2, -1, 0, 0);
+        instructor::PollData *typed =
+            askedPoll(lecture, c.question, fw::Date(2011, 3, 15, 10, 33, 0), fw::Date(2011, 3, 15, 10, 34, 0));
+        if (!c.accepted.isEmpty()) {
+            typed->CorrectAnswersV2 = {c.accepted};
+            typed->CorrectAnswersV2Points = {0};
+        }
+        const char *votes[] = {"PARIS", "LUTECE", "ROME", "PARK"};
+        for (int k = 0; k < 4; ++k)
+            lecture.recordVote(votes[k], remote(0x65 + k), k + 1, -1, 0, 0);
+        EXPECT_TRUE(lecture.Save());
+        return lecture;
+    };
+    // The gradebook's Set and Close: the typed question's rows, and a choice question's
+    // correct answer and partial credit.
+    const auto edited = [](const Case &c) {
+        return [&c](gradebook::Lecture &s) {
+            gradebook::PollData &choice = *s.poll(0);
+            choice.setQCorrectAnswer("C");
+            choice.responsePoints.set("C", 1.0);
+            choice.responsePoints.set("B", "2");
+            c.edit(*s.poll(1));
+        };
+    };
+    const auto gradebookSession = [this]() {
+        readers.push_back(std::make_unique<session::SessionContext>());
+        session::SessionContext &other = *readers.back();
+        other.rootFolder = fw::FolderItem(dir.path());
+        other.settings = context.settings;
+        other.registration = &registration;
+        other.showMessage = [this](const QString &text) { gradebookMessages.append(text); };
+        return std::make_unique<gradebook::Lecture>(other, kId);
+    };
+    // The typed question's next vote, saved; then the class's next poll, saved.
+    const auto nextVote = [](Lecture &lecture) {
+        lecture.participants.add(remote(0x6a));
+        lecture.poll(1)->recordVote("PARMA", remote(0x6a), 5, -1, 0);
+    };
+    const auto classGoesOn = [&nextVote](Lecture &lecture) {
+        nextVote(lecture);
+        EXPECT_TRUE(lecture.Save());
+        askedPoll(lecture, "Q3|MC", fw::Date(2011, 3, 15, 10, 40, 0), fw::Date(2011, 3, 15, 10, 41, 0));
+        lecture.recordVote("E", remote(0x65), 1, -1, 0, 0);
+        EXPECT_TRUE(lecture.Save());
+    };
+    const auto expectKept = [this](const Case &c) {
+        std::unique_ptr<gradebook::Lecture> read = fileNow();
+        ASSERT_EQ(read->pollCount(), 3);
+        const gradebook::PollData &choice = *read->poll(0);
+        EXPECT_EQ(choice.qCorrectAnswer(), "C");
+        EXPECT_EQ(choice.responsePoints.number("B"), 2);
+        EXPECT_EQ(choice.responsePoints.number("C"), 1);
+        const gradebook::PollData &typed = *read->poll(1);
+        EXPECT_EQ(typed.qSigChars, c.figures);
+        EXPECT_EQ(typed.qCorrectAnswer(), c.correct);
+        for (const auto &[label, points] : c.points)
+            EXPECT_EQ(typed.responsePoints.number(label), points) << label.toStdString();
+        const session::SessionFile::HeadingEdits file =
+            session::SessionFile::readHeadingEdits(readSessionFile(kId + ".csv"), CSV::CsvDialect::instructor());
+        ASSERT_EQ(file.questions.size(), 3u);
+        for (const auto &[label, count] : c.counts) {
+            const auto &rows = file.questions[1].rows;
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.label == label; });
+            ASSERT_NE(row, rows.end()) << label.toStdString();
+            EXPECT_EQ(row->count, count) << label.toStdString();
+        }
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("the class goes on after the gradebook's save");
+            Lecture &lecture = startClass(c);
+            std::unique_ptr<gradebook::Lecture> session = gradebookSession();
+            edited(c)(*session);
+            ASSERT_TRUE(session->Save());
+            classGoesOn(lecture);
+            expectKept(c);
+        }
+        {
+            SCOPED_TRACE("the gradebook saves over the class's save");
+            Lecture &lecture = startClass(c);
+            std::unique_ptr<gradebook::Lecture> session = gradebookSession();
+            nextVote(lecture);
+            ASSERT_TRUE(lecture.Save());
+            edited(c)(*session);
+            ASSERT_TRUE(session->Save());
+            askedPoll(lecture, "Q3|MC", fw::Date(2011, 3, 15, 10, 40, 0), fw::Date(2011, 3, 15, 10, 41, 0));
+            lecture.recordVote("E", remote(0x65), 1, -1, 0, 0);
+            EXPECT_TRUE(lecture.Save());
+            expectKept(c);
+        }
+        {
+            SCOPED_TRACE("the class resumed from the file");
+            startClass(c);
+            std::unique_ptr<gradebook::Lecture> session = gradebookSession();
+            edited(c)(*session);
+            ASSERT_TRUE(session->Save());
+            owned = reread(kId);
+            current = owned.get();
+            ASSERT_EQ(owned->pollCount(), 2);
+            classGoesOn(*owned);
+            expectKept(c);
+        }
+    }
+
+    // The class marks an answer correct itself after taking the rows: its own lines stand.
+    Lecture &lecture = startClass(cases[0]);
+    std::unique_ptr<gradebook::Lecture> session = gradebookSession();
+    edited(cases[0])(*session);
+    ASSERT_TRUE(session->Save());
+    nextVote(lecture);
+    ASSERT_TRUE(lecture.Save());
+    lecture.poll(1)->CorrectAnswersV2 = {"LUTECE"};
+    lecture.poll(1)->CorrectAnswersV2Points = {3};
+    ASSERT_TRUE(lecture.Save());
+    std::unique_ptr<gradebook::Lecture> read = fileNow();
+    EXPECT_EQ(read->poll(1)->qCorrectAnswer(), "LUTECE");
+    EXPECT_EQ(read->poll(1)->responsePoints.number("LUTECE"), 3);
+    EXPECT_EQ(read->poll(1)->responsePoints.number("PARIS"), 0);
+    EXPECT_EQ(read->poll(0)->responsePoints.number("B"), 2);
     EXPECT_TRUE(gradebookMessages.isEmpty()) << gradebookMessages.join('\n').toStdString();
 }
 
