@@ -104,6 +104,40 @@ fw::ui::Window *commandBar()
     return s.commandBar ? s.commandBar() : CommandBarLink::commandBar();
 }
 
+// How many session starts have handed over to the command bar: a start tells by it whether it
+// happened.
+int &handOvers()
+{
+    static int count = 0;
+    return count;
+}
+
+// The end of every session start that happens, in either variant.
+void handOver(fw::ui::Window *bar)
+{
+    ++handOvers();
+    bar->show();
+}
+
+// Runs a session start (either variant, from any road). One that stops before it hands over to
+// the command bar (another base's question answered Yes, no base on the second look, a
+// "SessionStart" script that kept My Settings, a web answering dialog answered Cancel or
+// Settings, no base at all) leaves no session current, whoever made one current meanwhile: a
+// Resume before it, the base set-up's vote queue, a script asking for the session's ID. Such a
+// session holds nothing of this start's, so it is dropped unsaved and its file stays as the
+// class left it; the next Start Session, Resume Session or self-paced test does what the
+// teacher then chooses, and never writes over an ended class that was not resumed.
+template <class Start>
+auto runStart(Start &&start)
+{
+    const int before = handOvers();
+    auto result = start();
+    Voting *voting = winWelcome::services().voting;
+    if (handOvers() == before && voting && voting->haveSession())
+        voting->SetCurrentSession(nullptr);
+    return result;
+}
+
 QString versionTitle()
 {
     QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
@@ -444,6 +478,11 @@ void winWelcome::tmrCheckSession_Action()
 
 bool winWelcome::HandleStartSessionPush()
 {
+    return runStart([this] { return startSession(); });
+}
+
+bool winWelcome::startSession()
+{
     if (modGeneralFunctions::blnPlayAsSat && !m_satelliteStarting)
         return false;
     App &app = App::instance();
@@ -574,7 +613,7 @@ void winWelcome::HandleSessionStart()
     }
     clickedStart = true;
     close();
-    bar->show();
+    handOver(bar);
 }
 
 // ---- the question-list offer -----------------------------------------------------------
@@ -1068,6 +1107,13 @@ bool winWelcome::_SelfPacedTestingOpenAnswerKey_Action()
 
 bool winWelcome::_SelfPacedPollingStartSelfPacedPoll_Action()
 {
+    // The test's own steps may make a session current before its start (the base's vote
+    // queue); a test cancelled or refused leaves none, as a stopped start does.
+    return runStart([this] { return startSelfPaced(); });
+}
+
+bool winWelcome::startSelfPaced()
+{
     App &app = App::instance();
     ProgramState &st = app.state();
     if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
@@ -1140,18 +1186,20 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
 
 bool HandleStartSessionPush(fw::ui::Window *window)
 {
-    if (modGeneralFunctions::blnPlayAsSat)
-        return false;
-    ProgramState &st = App::instance().state();
-    if (window)
-        modGraphics::WhereAmIDisplayed(*window);
-    if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
-        st.RunBaseless = true;
-    if (lookForBase(true) || st.RunBaseless)
-        HandleSessionStart(window);
-    else
-        alertNoBase(); // no window would be left: the teacher is told, as the start window does
-    return true;
+    return runStart([window] {
+        if (modGeneralFunctions::blnPlayAsSat)
+            return false;
+        ProgramState &st = App::instance().state();
+        if (window)
+            modGraphics::WhereAmIDisplayed(*window);
+        if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
+            st.RunBaseless = true;
+        if (lookForBase(true) || st.RunBaseless)
+            HandleSessionStart(window);
+        else
+            alertNoBase(); // no window would be left: the teacher is told, as the start window does
+        return true;
+    });
 }
 
 void HandleSessionStart(fw::ui::Window *window)
@@ -1176,7 +1224,7 @@ void HandleSessionStart(fw::ui::Window *window)
         }
     }
     if (fw::ui::Window *bar = commandBar())
-        bar->show();
+        handOver(bar);
 }
 
 } // namespace frmPrefsSessionStart
