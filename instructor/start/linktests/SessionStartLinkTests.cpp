@@ -750,7 +750,10 @@ TEST_F(SelfPacedAfterClassTest, AResumeThatDidNotStartLeavesTheEndedClassToItsel
     const QString testID = runTest();
     ASSERT_FALSE(testID.isEmpty());
     EXPECT_NE(testID, classID);
-    EXPECT_EQ(filesOf(classID), before);
+    const QMap<QString, QByteArray> after = filesOf(classID);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (const QString &file : before.keys())
+        EXPECT_TRUE(after.value(file) == before.value(file)) << file.toStdString() << " was written over";
 
     // The test's votes and key are in its own session.
     instructor::Lecture test(start.context, testID);
@@ -793,10 +796,10 @@ TEST_F(SelfPacedAfterClassTest, ATestOnASessionWithPollsCountsFromItsOwnFirstPol
             .section(QLatin1Char(','), 0, 2 + 6 * polls);
     };
     for (int n : {1, 2, 3, 4}) // headers, start and stop times, correct answers
-        EXPECT_EQ(line(after, n, 2), line(before, n, 2)) << "line " << n + 1;
+        EXPECT_EQ(line(after, n, 2).toStdString(), line(before, n, 2).toStdString()) << "line " << n + 1;
     for (const QString &picture : {"Images/" + classID + "_Q1.jpg", "Images/" + classID + "_Q2.jpg"}) {
         ASSERT_TRUE(before.contains(picture)) << picture.toStdString();
-        EXPECT_EQ(after.value(picture), before.value(picture)) << picture.toStdString();
+        EXPECT_TRUE(after.value(picture) == before.value(picture)) << picture.toStdString() << " was written over";
     }
     for (int q = 3; q <= 5; ++q)
         EXPECT_TRUE(after.contains(QStringLiteral("Images/%1_Q%2.jpg").arg(classID).arg(q))) << q;
