@@ -119,22 +119,29 @@ void handOver(fw::ui::Window *bar)
     bar->show();
 }
 
-// Runs a session start (either variant, from any road). One that stops before it hands over to
-// the command bar (another base's question answered Yes, no base on the second look, a
-// "SessionStart" script that kept My Settings, a web answering dialog answered Cancel or
-// Settings, no base at all) leaves no session current, whoever made one current meanwhile: a
-// Resume before it, the base set-up's vote queue, a script asking for the session's ID. Such a
-// session holds nothing of this start's, so it is dropped unsaved and its file stays as the
-// class left it; the next Start Session, Resume Session or self-paced test does what the
-// teacher then chooses, and never writes over an ended class that was not resumed.
+// Runs a session start (either variant, from any road, a Resume with its reading of the last
+// session included). One that stops before it hands over to the command bar (another base's
+// question answered Yes, no base on the second look, a "SessionStart" script that kept My
+// Settings, a web answering dialog answered Cancel or Settings, no base at all, a Resume
+// refused) leaves no session current, whoever made one current meanwhile: the Resume, the base
+// set-up's vote queue, a script asking for the session's ID. Such a session holds nothing of
+// this start's, so it is dropped unsaved and its file stays as the class left it; the next
+// Start Session, Resume Session or self-paced test does what the teacher then chooses, and
+// never writes over an ended class that was not resumed. The question count goes back to none
+// with it, as when the start window opens (reading a session counts its polls; a test would
+// otherwise number its questions after them).
 template <class Start>
 auto runStart(Start &&start)
 {
     const int before = handOvers();
     auto result = start();
-    Voting *voting = winWelcome::services().voting;
-    if (handOvers() == before && voting && voting->haveSession())
-        voting->SetCurrentSession(nullptr);
+    if (handOvers() == before) {
+        Voting *voting = winWelcome::services().voting;
+        if (voting && voting->haveSession())
+            voting->SetCurrentSession(nullptr);
+        if (App::exists())
+            App::instance().state().intQuestionCounter = 0;
+    }
     return result;
 }
 
@@ -712,6 +719,11 @@ bool mayResumeDamagedSession(instructor::Lecture &session)
 
 void winWelcome::HandleResumeSession()
 {
+    runStart([this] { return resumeSession(), true; });
+}
+
+void winWelcome::resumeSession()
+{
     if (modGeneralFunctions::blnPlayAsSat)
         return;
     WelcomeServices &s = services();
@@ -1170,18 +1182,20 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
 {
     if (modGeneralFunctions::blnPlayAsSat)
         return;
-    WelcomeServices &s = winWelcome::services();
-    if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
-        if (std::unique_ptr<instructor::Lecture> session = instructor::Lecture::mostRecentLecture(*s.context)) {
-            if (session->damagedFile() && !mayResumeDamagedSession(*session))
-                return;
-            session->pollIndex = session->pollCount() - 1;
-            if (s.voting)
-                s.voting->SetCurrentSession(std::move(session));
+    runStart([window, &bOpenedOnZeroQuestionsDoNotResume] {
+        WelcomeServices &s = winWelcome::services();
+        if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
+            if (std::unique_ptr<instructor::Lecture> session = instructor::Lecture::mostRecentLecture(*s.context)) {
+                if (session->damagedFile() && !mayResumeDamagedSession(*session))
+                    return false;
+                session->pollIndex = session->pollCount() - 1;
+                if (s.voting)
+                    s.voting->SetCurrentSession(std::move(session));
+            }
         }
-    }
-    bOpenedOnZeroQuestionsDoNotResume = false;
-    (void)HandleStartSessionPush(window);
+        bOpenedOnZeroQuestionsDoNotResume = false;
+        return HandleStartSessionPush(window);
+    });
 }
 
 bool HandleStartSessionPush(fw::ui::Window *window)

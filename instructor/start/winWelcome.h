@@ -172,6 +172,7 @@ private:
     // The bodies of the session start and of the self-paced start (see runStart).
     bool startSession();
     bool startSelfPaced();
+    void resumeSession();
     void dropResumedSession();
     void setLabelFromSettings();
     void showHelp();

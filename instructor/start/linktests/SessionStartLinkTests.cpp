@@ -761,6 +761,7 @@ TEST_F(SelfPacedAfterClassTest, AResumeThatDidNotStartLeavesTheEndedClassToItsel
     EXPECT_EQ(votesOf(test, 0x65), (QStringList{"C", "D", "E"}));
     EXPECT_EQ(votesOf(test, 0x66), (QStringList{"A", "A", ""}));
     EXPECT_EQ(test.poll(2)->CorrectAnswersV2, QStringList{"E"});
+    EXPECT_EQ(test.poll(0)->Name, "Question 1"); // numbered as its own, not after the class's
     EXPECT_TRUE(start.courseFolder.child("SessionData").child(testID + "-0.spp").exists());
 }
 
