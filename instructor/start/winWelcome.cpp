@@ -1182,6 +1182,7 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
 {
     if (modGeneralFunctions::blnPlayAsSat)
         return;
+    const int before = handOvers();
     runStart([window, &bOpenedOnZeroQuestionsDoNotResume] {
         WelcomeServices &s = winWelcome::services();
         if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
@@ -1196,6 +1197,14 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
         bOpenedOnZeroQuestionsDoNotResume = false;
         return HandleStartSessionPush(window);
     });
+    // A class taken up again from the settings window that did not start has no window left
+    // to go on from (the command bar and the settings window have closed): the start window
+    // comes back, where the teacher resumes it, starts another or ends the program.
+    if (handOvers() == before && !(link() && link()->quiting)) {
+        winWelcome &start = winWelcome::instance();
+        start.show();
+        start.activate();
+    }
 }
 
 bool HandleStartSessionPush(fw::ui::Window *window)

@@ -740,9 +740,12 @@ TEST_F(SelfPacedAfterClassTest, AResumeThatDidNotStartLeavesTheEndedClassToItsel
         bool zeroQuestions = false;
         ScriptedAnswers answers;
         answers.then("Cancel");
+        winWelcome::reset(); // the bar's settings window closes no start window behind it
         frmPrefsSessionStart::HandleResumeSession(&prefs, zeroQuestions);
         EXPECT_FALSE(start.bar->visible());
         EXPECT_FALSE(start.voting->haveSession());
+        ASSERT_NE(winWelcome::existing(), nullptr) << "no window left to go on from";
+        EXPECT_TRUE(winWelcome::existing()->visible());
     }
     start.setting("EnableWebVoting", "FALSE");
     modGeneralFunctions::setService(nullptr);
