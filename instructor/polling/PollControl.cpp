@@ -1029,7 +1029,7 @@ void PollControl::clkOKPush()
         poll->PollType = app.VoteType;
         m_openedPoll = poll;
     } else {
-        poll = s->poll(0);
+        poll = s->poll(s->selfPacedFirstPoll()); // the test's first question
     }
     if (!poll)
         return;

@@ -8,6 +8,7 @@
 #include "framework/core/Number.h"
 #include "framework/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,11 +48,14 @@ bool sameAnswer(const QString &key, const QString &answer)
 ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *test, const ProgressLookups &lookups)
 {
     ProgressFigures figures;
+    // The test's polls: from its first (after what the session held when it started), as many
+    // as bear its key.
     const int polls = lecture.pollCount();
+    const int first = test ? std::clamp(test->offsetpoll, 0, polls) : 0;
     int n = 0;
-    if (polls > 0) {
+    if (polls > first) {
         const std::int32_t lastKey = lecture.poll(polls - 1)->key;
-        for (int i = 0; i < polls; ++i)
+        for (int i = first; i < polls; ++i)
             if (lecture.poll(i)->key == lastKey)
                 ++n;
     }
@@ -67,7 +71,7 @@ ProgressFigures scoreProgress(const Lecture &lecture, const session::SelfPaced *
     // visit them all over memory, which with a full class costs more than the rest).
     const QStringList &remotes = lecture.participants.list();
     std::vector<int> answeredBy(size_t(remotes.size()), 0), correctBy(size_t(remotes.size()), 0);
-    lecture.forEachParticipantAnswer(n, [&](int participant, int q, const session::VoteRecord &record) {
+    lecture.forEachParticipantAnswer(first, n, [&](int participant, int q, const session::VoteRecord &record) {
         ++answeredBy[size_t(participant)];
         if (q < keyAnswers.size() && sameAnswer(keyAnswers.at(q), record.vote))
             ++correctBy[size_t(participant)];

@@ -56,12 +56,12 @@ void runSelfPaced(session::SelfPaced &test, const SelfPacedRunServices &s)
                 break;
             poll->PollType = alpha;
             poll->key = keyIndex < 0 ? -1 : keyIndex;
-            session->pollPicGlobal(QStringLiteral("Q"), i, picture);
+            session->pollPicGlobal(QStringLiteral("Q"), test.offsetpoll + i, picture);
         }
         if (test.Key) {
             const auto &rows = test.Key->Answers;
             for (size_t j = 0; j < rows.size(); ++j) {
-                PollData *poll = session->poll(int(j));
+                PollData *poll = session->poll(test.offsetpoll + int(j));
                 if (!poll)
                     break; // more rows than polls: the rest has no question to mark
                 const QString answer = fw::trim(rows[j].AnswerText);

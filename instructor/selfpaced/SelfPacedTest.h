@@ -38,9 +38,10 @@ struct SelfPacedRunServices
 };
 
 // Starts the test: the base in quiz mode, one "Alpha" poll per question with the self-paced
-// picture, the key's correct answers and points, then polling. Positions count from the
-// session's first poll, as the routing of the students' answers does; key rows beyond the
-// session's polls are left out.
+// picture, the key's correct answers and points, then polling. The test's polls follow what
+// the session already held (offsetpoll), and its positions count from its own first poll, as
+// the routing of the students' answers does (Lecture::selfPacedFirstPoll): earlier polls keep
+// their pictures, answers and votes. Key rows beyond the test's polls are left out.
 void runSelfPaced(session::SelfPaced &test, const SelfPacedRunServices &services);
 
 // Makes `SelfPaced::Run` call runSelfPaced with these services.

@@ -159,15 +159,16 @@ void PollData::SetLCDDisplayStringProcessDataandDisplay()
     if (!session || session->pollCount() == 0)
         return; // nothing to show; both lines stay as they are
     const std::int32_t testKey = session->poll(session->pollCount() - 1)->key;
+    const int first = session->selfPacedFirstPoll();
     int m = 0;
-    for (int i = 0; i < session->pollCount(); ++i) {
+    for (int i = first; i < session->pollCount(); ++i) {
         if (session->poll(i)->key == testKey)
             ++m;
     }
     const std::int32_t questions = ctx.SelfPacedObject ? ctx.SelfPacedObject->NumberofQuestions : 0;
     const QStringList &remotes = session->participants.list();
     std::vector<int> answered(size_t(remotes.size()), 0);
-    session->forEachParticipantAnswer(m, [&](int participant, int, const session::VoteRecord &) { ++answered[size_t(participant)]; });
+    session->forEachParticipantAnswer(first, m, [&](int participant, int, const session::VoteRecord &) { ++answered[size_t(participant)]; });
     long long sum = 0;
     if (questions > 0)
         for (const int count : answered)

@@ -147,6 +147,12 @@ void Lecture::RemoveDemographicQuestions()
     save(QString(), QString());
 }
 
+int Lecture::selfPacedFirstPoll() const
+{
+    const session::SelfPaced *test = icontext().SelfPacedObject.get();
+    return test ? std::clamp(test->offsetpoll, 0, pollCount()) : 0;
+}
+
 QHash<fw::CaseBlindText, int> Lecture::participantPositions() const
 {
     const QStringList &remotes = participants.list();
@@ -165,7 +171,7 @@ void Lecture::recordVote(const QString &vote, const QString &remoteText, double 
 
     PollData *target = nullptr;
     if (icontext().blnSelfPacedRunning)
-        target = question > 0 ? poll(question - 1) : poll(0);
+        target = poll(selfPacedFirstPoll() + std::max<std::int32_t>(question, 1) - 1);
     else
         target = poll(-1);
     if (!target)

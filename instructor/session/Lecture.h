@@ -73,29 +73,35 @@ public:
     // command bar may still hold the poll it stopped last and hand it back (never saved).
     std::vector<std::unique_ptr<PollData>> releasedPolls;
 
-    // Visits the answer of every participant to each of the first `polls` polls, poll by
-    // poll in the order the answers came: `participant` is the remote's position in
-    // participants. Answers of remotes that are not participants are left out. One pass over
-    // the records, so that a self-paced test's per-student figures need not look every
-    // participant up in every question.
+    // Visits the answer of every participant to each of `polls` polls from the one at `first`,
+    // poll by poll in the order the answers came: `participant` is the remote's position in
+    // participants, `poll` counts from `first`. Answers of remotes that are not participants
+    // are left out. One pass over the records, so that a self-paced test's per-student figures
+    // need not look every participant up in every question.
     template <class Visit> // void(int participant, int poll, const session::VoteRecord &answer)
-    void forEachParticipantAnswer(int polls, Visit &&visit) const
+    void forEachParticipantAnswer(int first, int polls, Visit &&visit) const
     {
         const QHash<fw::CaseBlindText, int> positionOf = participantPositions();
-        const int n = std::min(polls, pollCount());
+        first = std::clamp(first, 0, pollCount());
+        const int n = std::min(polls, pollCount() - first);
         for (int q = 0; q < n; ++q) {
-            for (const session::VoteRecord &record : poll(q)->Participants) {
+            for (const session::VoteRecord &record : poll(first + q)->Participants) {
                 const auto it = positionOf.constFind(fw::caseBlindKey(record.remoteID));
                 if (it != positionOf.constEnd())
                     visit(*it, q, record);
             }
         }
     }
+    // The position of the running self-paced test's first poll (its offsetpoll: the polls the
+    // session held when it started), 0 without a test. Every position of the test (its
+    // pictures, its key's answers, the students' answers by question number, its marks in the
+    // file) counts from there, so that a test never writes over polls it did not create.
+    int selfPacedFirstPoll() const;
     // Each participant's position in participants, by remote (case-blind).
     QHash<fw::CaseBlindText, int> participantPositions() const;
 
     // Hands one vote to the right poll: the current one, or during a self-paced test the
-    // question's (1-based; 0 or less the first).
+    // question's (1-based from the test's first poll; 0 or less the first).
     void recordVote(const QString &vote, const QString &remote, double time, std::int32_t tries,
                     std::int32_t question, std::int32_t version);
     // While set, a vote recorded without a time takes this tick count's in its poll (the moment

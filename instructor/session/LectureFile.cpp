@@ -1047,7 +1047,7 @@ QByteArray Lecture::sessionBytes(const QString &source, const QString &target, c
             header += QStringLiteral("|YY");
         else if (ctx.anonymousFlag(i) || p.AnonymousPolling)
             header += QStringLiteral("|AP");
-        if (ctx.blnSelfPacedRunning)
+        if (ctx.blnSelfPacedRunning && i >= selfPacedFirstPoll()) // the test's own polls
             header += QStringLiteral("|SPP");
         headers.append(header);
         starts.append(SF::timeOfDayText(p.StartDate));
@@ -1264,7 +1264,7 @@ void Lecture::afterSave()
     InstructorContext &ctx = icontext();
     if (ctx.blnSelfPacedRunning) {
         if (ctx.drawChart) {
-            for (int k = 0; k < pollCount(); ++k)
+            for (int k = selfPacedFirstPoll(); k < pollCount(); ++k)
                 pollPicGlobal(QStringLiteral("C"), k, ctx.drawChart(k));
         }
         noteWrite(answerKeyFile(0), copyAnswerKey(), [this] { return copyAnswerKey(); });

@@ -130,7 +130,8 @@ void PollData::start()
     Lecture *session = m_context->currentSession ? m_context->currentSession(true) : nullptr;
     if (!session)
         return;
-    for (int i = 0; i < session->pollCount(); ++i) {
+    // Every question of the test starts now; polls before it keep their times.
+    for (int i = session->selfPacedFirstPoll(); i < session->pollCount(); ++i) {
         PollData *poll = session->poll(i);
         poll->StartDate = fw::Date::now();
         poll->StartTicks = fw::Clock::instance().ticks();

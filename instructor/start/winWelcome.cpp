@@ -104,6 +104,47 @@ fw::ui::Window *commandBar()
     return s.commandBar ? s.commandBar() : CommandBarLink::commandBar();
 }
 
+// How many session starts have handed over to the command bar: a start tells by it whether it
+// happened.
+int &handOvers()
+{
+    static int count = 0;
+    return count;
+}
+
+// The end of every session start that happens, in either variant.
+void handOver(fw::ui::Window *bar)
+{
+    ++handOvers();
+    bar->show();
+}
+
+// Runs a session start (either variant, from any road, a Resume with its reading of the last
+// session included). One that stops before it hands over to the command bar (another base's
+// question answered Yes, no base on the second look, a "SessionStart" script that kept My
+// Settings, a web answering dialog answered Cancel or Settings, no base at all, a Resume
+// refused) leaves no session current, whoever made one current meanwhile: the Resume, the base
+// set-up's vote queue, a script asking for the session's ID. Such a session holds nothing of
+// this start's, so it is dropped unsaved and its file stays as the class left it; the next
+// Start Session, Resume Session or self-paced test does what the teacher then chooses, and
+// never writes over an ended class that was not resumed. The question count goes back to none
+// with it, as when the start window opens (reading a session counts its polls; a test would
+// otherwise number its questions after them).
+template <class Start>
+auto runStart(Start &&start)
+{
+    const int before = handOvers();
+    auto result = start();
+    if (handOvers() == before) {
+        Voting *voting = winWelcome::services().voting;
+        if (voting && voting->haveSession())
+            voting->SetCurrentSession(nullptr);
+        if (App::exists())
+            App::instance().state().intQuestionCounter = 0;
+    }
+    return result;
+}
+
 QString versionTitle()
 {
     QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
@@ -444,6 +485,11 @@ void winWelcome::tmrCheckSession_Action()
 
 bool winWelcome::HandleStartSessionPush()
 {
+    return runStart([this] { return startSession(); });
+}
+
+bool winWelcome::startSession()
+{
     if (modGeneralFunctions::blnPlayAsSat && !m_satelliteStarting)
         return false;
     App &app = App::instance();
@@ -574,7 +620,7 @@ void winWelcome::HandleSessionStart()
     }
     clickedStart = true;
     close();
-    bar->show();
+    handOver(bar);
 }
 
 // ---- the question-list offer -----------------------------------------------------------
@@ -672,6 +718,11 @@ bool mayResumeDamagedSession(instructor::Lecture &session)
 } // namespace
 
 void winWelcome::HandleResumeSession()
+{
+    runStart([this] { return resumeSession(), true; });
+}
+
+void winWelcome::resumeSession()
 {
     if (modGeneralFunctions::blnPlayAsSat)
         return;
@@ -1068,6 +1119,13 @@ bool winWelcome::_SelfPacedTestingOpenAnswerKey_Action()
 
 bool winWelcome::_SelfPacedPollingStartSelfPacedPoll_Action()
 {
+    // The test's own steps may make a session current before its start (the base's vote
+    // queue); a test cancelled or refused leaves none, as a stopped start does.
+    return runStart([this] { return startSelfPaced(); });
+}
+
+bool winWelcome::startSelfPaced()
+{
     App &app = App::instance();
     ProgramState &st = app.state();
     if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
@@ -1124,34 +1182,47 @@ void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoN
 {
     if (modGeneralFunctions::blnPlayAsSat)
         return;
-    WelcomeServices &s = winWelcome::services();
-    if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
-        if (std::unique_ptr<instructor::Lecture> session = instructor::Lecture::mostRecentLecture(*s.context)) {
-            if (session->damagedFile() && !mayResumeDamagedSession(*session))
-                return;
-            session->pollIndex = session->pollCount() - 1;
-            if (s.voting)
-                s.voting->SetCurrentSession(std::move(session));
+    const int before = handOvers();
+    runStart([window, &bOpenedOnZeroQuestionsDoNotResume] {
+        WelcomeServices &s = winWelcome::services();
+        if (!bOpenedOnZeroQuestionsDoNotResume && s.context) {
+            if (std::unique_ptr<instructor::Lecture> session = instructor::Lecture::mostRecentLecture(*s.context)) {
+                if (session->damagedFile() && !mayResumeDamagedSession(*session))
+                    return false;
+                session->pollIndex = session->pollCount() - 1;
+                if (s.voting)
+                    s.voting->SetCurrentSession(std::move(session));
+            }
         }
+        bOpenedOnZeroQuestionsDoNotResume = false;
+        return HandleStartSessionPush(window);
+    });
+    // A class taken up again from the settings window that did not start has no window left
+    // to go on from (the command bar and the settings window have closed): the start window
+    // comes back, where the teacher resumes it, starts another or ends the program.
+    if (handOvers() == before && !(link() && link()->quiting)) {
+        winWelcome &start = winWelcome::instance();
+        start.show();
+        start.activate();
     }
-    bOpenedOnZeroQuestionsDoNotResume = false;
-    (void)HandleStartSessionPush(window);
 }
 
 bool HandleStartSessionPush(fw::ui::Window *window)
 {
-    if (modGeneralFunctions::blnPlayAsSat)
-        return false;
-    ProgramState &st = App::instance().state();
-    if (window)
-        modGraphics::WhereAmIDisplayed(*window);
-    if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
-        st.RunBaseless = true;
-    if (lookForBase(true) || st.RunBaseless)
-        HandleSessionStart(window);
-    else
-        alertNoBase(); // no window would be left: the teacher is told, as the start window does
-    return true;
+    return runStart([window] {
+        if (modGeneralFunctions::blnPlayAsSat)
+            return false;
+        ProgramState &st = App::instance().state();
+        if (window)
+            modGraphics::WhereAmIDisplayed(*window);
+        if (fw::upper(prefText(QStringLiteral("RunBaseless"), QStringLiteral("FALSE"))) == QLatin1String("TRUE"))
+            st.RunBaseless = true;
+        if (lookForBase(true) || st.RunBaseless)
+            HandleSessionStart(window);
+        else
+            alertNoBase(); // no window would be left: the teacher is told, as the start window does
+        return true;
+    });
 }
 
 void HandleSessionStart(fw::ui::Window *window)
@@ -1176,7 +1247,7 @@ void HandleSessionStart(fw::ui::Window *window)
         }
     }
     if (fw::ui::Window *bar = commandBar())
-        bar->show();
+        handOver(bar);
 }
 
 } // namespace frmPrefsSessionStart

@@ -169,6 +169,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The bodies of the session start and of the self-paced start (see runStart).
+    bool startSession();
+    bool startSelfPaced();
+    void resumeSession();
     void dropResumedSession();
     void setLabelFromSettings();
     void showHelp();
@@ -185,6 +189,8 @@ private:
 namespace frmPrefsSessionStart {
 // bOpenedOnZeroQuestionsDoNotResume: the session had no polls; then no session is resumed.
 void HandleResumeSession(fw::ui::Window *window, bool &bOpenedOnZeroQuestionsDoNotResume);
+// A start that does not reach the command bar leaves no session current, as the start
+// window's does.
 bool HandleStartSessionPush(fw::ui::Window *window);
 void HandleSessionStart(fw::ui::Window *window);
 } // namespace frmPrefsSessionStart

@@ -61,6 +61,17 @@ TEST_F(SelfPacedProgressTest, ScoresCompareTrimmedWithoutCaseAndAveragesTakeTheW
     EXPECT_EQ(f.averageComplete, "Average Complete:  44%"); // 133 / 3
 }
 
+TEST_F(SelfPacedProgressTest, ATestAfterEarlierPollsCountsOnlyItsOwnQuestions)
+{
+    // Two polls of the class before the test (no key), answered as the test's key would have
+    // them; the test's two questions follow, answered once and wrongly.
+    instructor::Lecture &lecture = testSession(4, {{"A", "B", "X", ""}});
+    lecture.poll(0)->key = lecture.poll(1)->key = -1;
+    session::SelfPaced t = test(2, std::vector<const char *>{"A", "B"});
+    t.offsetpoll = 2;
+    EXPECT_EQ(cells(instructor::scoreProgress(lecture, &t, {})), QStringList{"#00000100||0%|50%"});
+}
+
 TEST_F(SelfPacedProgressTest, KeylessEmptyAndShortKeyedTests)
 {
     instructor::Lecture &lecture = testSession(2, {{"A", "B"}});

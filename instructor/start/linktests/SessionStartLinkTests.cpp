@@ -1,6 +1,7 @@
 // The session start on the simulated base station (virtual clock): setting up the base, the
 // no-base alert, another base on the frequency, a press during the handshake, the
-// self-paced start; and a whole class from the course choice to a resumed session.
+// self-paced start; a whole class from the course choice to a resumed session; and a
+// self-paced test after a class whose Resume did not start.
 #include "instructor/device/tests/LinkFixture.h"
 #include "instructor/start/tests/StartFixture.h"
 
@@ -13,7 +14,13 @@
 #include "instructor/start/StartDeviceServices.h"
 #include "instructor/ui/CommandBarLink.h"
 #include "common/session/SelfPaced.h"
+#include "instructor/selfpaced/SelfPacedStart.h"
+#include "instructor/selfpaced/SelfPacedTest.h"
 #include "instructor/ui/WindowLinks.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
 
 using namespace fw::ui;
 
@@ -520,6 +527,288 @@ TEST_F(StartLinkTest, ChangeCourseFilesEachClassInItsOwnCourseThroughARestart)
     instructor::Lecture physicsClass(start.context, sessionFiles(physics).first().section('.', 0, 0));
     ASSERT_EQ(physicsClass.pollCount(), 1);
     EXPECT_EQ(physicsClass.polls[0]->Participants.find(remote)->vote, "C");
+}
+
+// ---- a self-paced test after a class ----------------------------------------------------------
+
+// A class of two polls saved as the command bar leaves it (remote 0x65 answers A then B, 0x66 B
+// then A, each poll with its picture), and the roads of a self-paced test of three questions
+// (key C, D, E) started from the start window: the settings window's Start Polling, the bar's
+// opening that runs the test, the students' answers by question number from the simulator, the
+// stop.
+class SelfPacedAfterClassTest : public StartLinkTest {
+protected:
+    static QString remote(std::int32_t id) { return DaviderChecksum::instructor::normalisedRemoteID(id); }
+
+    QString savedClass()
+    {
+        instructor::Lecture session(start.context, QStringLiteral("L2601011100"));
+        const char *answers[2][2] = {{"A", "B"}, {"B", "A"}};
+        for (int i = 0; i < 2; ++i) {
+            instructor::PollData *poll = session.newPoll(QStringLiteral("Question %1").arg(i + 1), QString());
+            poll->PollType = QStringLiteral("Multiple");
+            poll->start();
+            session.recordVote(QLatin1String(answers[i][0]), remote(0x65), 1.0, 1, 0, 0);
+            session.recordVote(QLatin1String(answers[i][1]), remote(0x66), 2.0, 1, 0, 0);
+            clock->advance(60000);
+            poll->stop();
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(i ? Qt::darkRed : Qt::darkGreen);
+            session.pollPicGlobal(QStringLiteral("Q"), i, picture);
+        }
+        EXPECT_TRUE(session.save(QString(), QString()));
+        clock->advance(120000); // the test's session takes a later minute
+        return session.lectureID();
+    }
+    // Every file of the course named after the session (its file, backup, pictures, key copies).
+    QMap<QString, QByteArray> filesOf(const QString &id) const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(start.courseFolder.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName().startsWith(id)) {
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                files.insert(QDir(start.courseFolder.path()).relativeFilePath(path), file.readAll());
+            }
+        }
+        return files;
+    }
+
+    // The test, from the start window's Self-Paced command to its stop; the ID of the session
+    // that held it.
+    QString runTest()
+    {
+        const QString keyPath = start.env->dir.write("Classes/Physics-101/quiz.spp", "AKCSV\r\n1,C,1\r\n2,D,1\r\n3,E,1\r\n");
+        winWelcome::services().selfPacedSettings = [&] {
+            instructor::SelfPacedChoices choices;
+            choices.key = instructor::SelfPacedChoices::Key::Have;
+            choices.file = fw::FolderItem(keyPath);
+            instructor::SelfPacedStartServices s;
+            s.setBaseFrequency = [&] {
+                const VTDWrapperRef base = ownLink->DaviderBase(true);
+                return base && (ownLink->SetBaseFrequency(base), true);
+            };
+            s.answerKeyFiles = &start.context.answerkey;
+            EXPECT_EQ(instructor::startSelfPaced(start.context, choices, s), QString());
+        };
+        winWelcome &w = winWelcome::instance();
+        w.show();
+        EXPECT_TRUE(w.handleMenu("SelfPacedPollingStartSelfPacedPoll"));
+        EXPECT_TRUE(start.bar->visible());
+        EXPECT_TRUE(w.isClosed());
+
+        // The bar opens on the prepared test and runs it.
+        PollControl::Services services;
+        bindBaseLink(services, *ownLink);
+        services.confirmEndSelfPaced = [](const QString &, const QString &) { return true; };
+        PollControl::View view;
+        view.close = [&] { start.bar->close(); };
+        view.showStartWindow = [] { winWelcome::instance().show(); };
+        PollControl control(*start.voting, services, view);
+        control.sessionOpened();
+        instructor::SelfPacedRunServices run;
+        run.setVoteType = [&](const QString &type) { start.context.VoteType = type; };
+        run.runBaseless = [] { return false; };
+        run.enableQuiz = [&](int questions, int) {
+            start.context.selfPacedQuestions = questions;
+            ownLink->EnableAlphaNumericQuiz(ownLink->DaviderBase(true));
+        };
+        run.setSelfPacedRunning = [&](bool on) { start.context.blnSelfPacedRunning = on; };
+        run.currentSession = [&] { return start.voting->CurrentSession(true); };
+        run.answerKeyCount = [&] { return int(start.context.answerkey.size()); };
+        run.startPolling = [&] { control.HandleStartPolling_Push(); };
+        instructor::installSelfPacedRun(run);
+        session::SelfPaced &test = *start.context.SelfPacedObject;
+        EXPECT_TRUE(test.blnStartAsSoonAsPossible);
+        test.blnStartAsSoonAsPossible = false;
+        test.Run();
+        session::SelfPaced::RunHandler = nullptr;
+        EXPECT_TRUE(start.context.blnPollStart);
+
+        auto heartbeat = [&](double milliseconds) {
+            const double end = fw::microseconds() + milliseconds * 1000.0;
+            double nextRead = 0;
+            while (fw::microseconds() < end) {
+                if (const VTDWrapperRef base = ownLink->DaviderBase(false);
+                    base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
+                    ownLink->RequestVotes(base);
+                    ownLink->ReadVotes(base);
+                    nextRead = fw::microseconds() + 100000.0;
+                }
+                control.UIUpdate();
+                clock->advance(5);
+            }
+        };
+        heartbeat(300);
+        for (const char *vote : {"0x65 C 1", "0x65 D 2", "0x65 E 3", "0x66 A 1", "0x66 A 2"}) {
+            const QString reply = sim().execute(QStringLiteral("vote ") + QLatin1String(vote));
+            EXPECT_TRUE(reply.startsWith(QLatin1String("ok vote"))) << vote << ": " << reply.toStdString();
+        }
+        heartbeat(500);
+        const QString id = start.voting->CurrentSession(false) ? start.voting->CurrentSession(false)->lectureID() : QString();
+        clock->advance(3000);
+        control.btnStopClick();
+        EXPECT_FALSE(start.voting->haveSession());
+        return id;
+    }
+    // The votes of a remote in a saved session, poll by poll ("" for none).
+    static QStringList votesOf(const instructor::Lecture &session, std::int32_t id)
+    {
+        QStringList votes;
+        for (int q = 0; q < session.pollCount(); ++q) {
+            const session::VoteRecord *r = session.poll(q)->Participants.find(remote(id));
+            votes << (r ? r->vote : QString());
+        }
+        return votes;
+    }
+};
+
+// Every road by which a Resume's start stops before the command bar opens leaves no session
+// current; the test that follows writes a session of its own, and the ended class's files stay
+// byte for byte as the class left them.
+TEST_F(SelfPacedAfterClassTest, AResumeThatDidNotStartLeavesTheEndedClassToItself)
+{
+    const QString classID = savedClass();
+    const QMap<QString, QByteArray> before = filesOf(classID);
+    ASSERT_TRUE(before.contains("SessionData/" + classID + ".csv"));
+    ASSERT_GE(before.size(), 3) << "the class's file and its two pictures";
+    start.setting("ShowQuestionListAlert", "False");
+    FakeWebService web;
+    modGeneralFunctions::setService(&web);
+    const struct {
+        const char *road;
+        std::function<void()> arrange;
+        const char *answer;
+        const char *message; // of the dialog answered
+    } roads[] = {
+        {"another base on the frequency: Yes, to My Settings",
+         [] {
+             sim().model().setOtherBase("AA", "Room 101 base");
+             sim().replug();
+         },
+         "Yes", "Another base is using this frequency!"},
+        {"web answering unreachable: Cancel",
+         [&] {
+             sim().model().setOtherBase(QString(), QString());
+             start.setting("EnableWebVoting", "TRUE");
+             web.reachable = false;
+         },
+         "Cancel", "Vottle GO Network Connection Error"},
+        {"the course unknown to web answering: Settings",
+         [&] {
+             web.reachable = true;
+             web.courseKnown = false;
+         },
+         "Settings", "Vottle GO Session Error"},
+        {"My Settings chosen while the SessionStart script runs",
+         [&] {
+             start.setting("EnableWebVoting", "FALSE");
+             start.env->app->services.triggerEvent = [&](const QString &event, int) {
+                 start.scripts << event;
+                 winWelcome::instance().handleMenu("EditMySettings");
+             };
+         },
+         nullptr, nullptr},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        road.arrange();
+        winWelcome &w = winWelcome::instance();
+        w.show();
+        ScriptedAnswers answers;
+        if (road.answer)
+            answers.then(QString::fromLatin1(road.answer));
+        start.opened.clear();
+        w.HandleResumeSession();
+        if (road.answer) {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, road.message);
+        }
+        EXPECT_EQ(start.opened.size(), QLatin1String(road.answer) == QLatin1String("Cancel") ? 0 : 1);
+        EXPECT_FALSE(start.bar->visible());
+        EXPECT_FALSE(start.voting->haveSession());
+    }
+    // The settings window's Resume (a class resumed from the command bar's settings), web
+    // answering unreachable and Cancel.
+    start.env->app->services.triggerEvent = [&](const QString &event, int) { start.scripts << event; };
+    start.setting("EnableWebVoting", "TRUE");
+    web.reachable = false;
+    {
+        fw::ui::Window prefs;
+        bool zeroQuestions = false;
+        ScriptedAnswers answers;
+        answers.then("Cancel");
+        winWelcome::reset(); // the bar's settings window closes no start window behind it
+        frmPrefsSessionStart::HandleResumeSession(&prefs, zeroQuestions);
+        EXPECT_FALSE(start.bar->visible());
+        EXPECT_FALSE(start.voting->haveSession());
+        ASSERT_NE(winWelcome::existing(), nullptr) << "no window left to go on from";
+        EXPECT_TRUE(winWelcome::existing()->visible());
+    }
+    start.setting("EnableWebVoting", "FALSE");
+    modGeneralFunctions::setService(nullptr);
+
+    const QString testID = runTest();
+    ASSERT_FALSE(testID.isEmpty());
+    EXPECT_NE(testID, classID);
+    const QMap<QString, QByteArray> after = filesOf(classID);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (const QString &file : before.keys())
+        EXPECT_TRUE(after.value(file) == before.value(file)) << file.toStdString() << " was written over";
+
+    // The test's votes and key are in its own session.
+    instructor::Lecture test(start.context, testID);
+    ASSERT_EQ(test.pollCount(), 3);
+    EXPECT_EQ(votesOf(test, 0x65), (QStringList{"C", "D", "E"}));
+    EXPECT_EQ(votesOf(test, 0x66), (QStringList{"A", "A", ""}));
+    EXPECT_EQ(test.poll(2)->CorrectAnswersV2, QStringList{"E"});
+    EXPECT_EQ(test.poll(0)->Name, "Question 1"); // numbered as its own, not after the class's
+    EXPECT_TRUE(start.courseFolder.child("SessionData").child(testID + "-0.spp").exists());
+}
+
+// A test started while a session that already holds polls is current follows them: its
+// pictures, its key's answers and the students' answers by question number count from its own
+// first poll, and the earlier polls keep theirs.
+TEST_F(SelfPacedAfterClassTest, ATestOnASessionWithPollsCountsFromItsOwnFirstPoll)
+{
+    const QString classID = savedClass();
+    const QMap<QString, QByteArray> before = filesOf(classID);
+    std::unique_ptr<instructor::Lecture> resumed = instructor::Lecture::mostRecentLecture(start.context);
+    ASSERT_TRUE(resumed);
+    resumed->pollIndex = 1;
+    start.voting->SetCurrentSession(std::move(resumed));
+
+    EXPECT_EQ(runTest(), classID);
+    instructor::Lecture saved(start.context, classID);
+    ASSERT_EQ(saved.pollCount(), 5);
+    EXPECT_EQ(votesOf(saved, 0x65), (QStringList{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(votesOf(saved, 0x66), (QStringList{"B", "A", "A", "A", ""}));
+    const QStringList keyed[] = {{}, {}, {"C"}, {"D"}, {"E"}};
+    for (int q = 0; q < 5; ++q)
+        EXPECT_EQ(saved.poll(q)->CorrectAnswersV2, keyed[q]) << q;
+    // The class's start and stop times and pictures stay; the test's questions have theirs
+    // after them.
+    const QMap<QString, QByteArray> after = filesOf(classID);
+    // Line n of the file up to the cells of its first `polls` polls (three leading cells, six
+    // per poll).
+    const auto line = [&](const QMap<QString, QByteArray> &files, int n, int polls) {
+        return QString::fromUtf8(files.value("SessionData/" + classID + ".csv"))
+            .split(QStringLiteral("\r\n"))
+            .value(n)
+            .section(QLatin1Char(','), 0, 2 + 6 * polls);
+    };
+    for (int n : {1, 2, 3, 4}) // headers, start and stop times, correct answers
+        EXPECT_EQ(line(after, n, 2).toStdString(), line(before, n, 2).toStdString()) << "line " << n + 1;
+    for (const QString &picture : {"Images/" + classID + "_Q1.jpg", "Images/" + classID + "_Q2.jpg"}) {
+        ASSERT_TRUE(before.contains(picture)) << picture.toStdString();
+        EXPECT_TRUE(after.value(picture) == before.value(picture)) << picture.toStdString() << " was written over";
+    }
+    for (int q = 3; q <= 5; ++q)
+        EXPECT_TRUE(after.contains(QStringLiteral("Images/%1_Q%2.jpg").arg(classID).arg(q))) << q;
+    // Only the test's questions are marked as self-paced in the file.
+    EXPECT_EQ(line(after, 1, 5).count(QStringLiteral("|SPP")), 3) << line(after, 1, 5).toStdString();
 }
 
 } // namespace

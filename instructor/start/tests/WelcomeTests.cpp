@@ -419,7 +419,7 @@ TEST_F(StartTest, ResumeCases)
     EXPECT_TRUE(bar->visible());
 }
 
-TEST_F(StartTest, AStoppedResumeStaysCurrentUntilTheCourseChanges)
+TEST_F(StartTest, AStoppedResumeLeavesNoSessionAndAChangeOfCourseDropsTheList)
 {
     FakeWebService web;
     web.reachable = false;
@@ -434,12 +434,13 @@ TEST_F(StartTest, AStoppedResumeStaysCurrentUntilTheCourseChanges)
         answers.then("Cancel");
         w.HandleResumeSession();
     }
-    ASSERT_TRUE(voting->haveSession()); // a later Start Session continues it
+    EXPECT_FALSE(voting->haveSession()); // what the teacher chooses next starts afresh
     EXPECT_FALSE(w.isClosed());
     env->app->fiChosenQuestionList = fw::FolderItem(env->dir.write("Classes/Physics-101/Week1.csv", "\"QLCSV\"\n"));
 
-    // Changing course drops it, and the question list chosen in this course: neither may be
-    // continued in another course.
+    // Changing course drops the question list chosen in this course, and any session: neither
+    // may be continued in another course.
+    voting->CurrentSession(true);
     ScriptedAnswers answers;
     answers.then([](ModalRun &run) { run.pressEscape(); }); // the chooser: Cancel
     w.HandleChangeCourse_Push();
