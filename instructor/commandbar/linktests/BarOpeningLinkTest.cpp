@@ -5,6 +5,7 @@
 
 #include "instructor/app/App.h"
 #include "instructor/commandbar/frmCommand.h"
+#include "instructor/commandbar/frmCommandHelper.h"
 #include "instructor/polling/PollControl.h"
 #include "instructor/polling/PollControlLink.h"
 #include "instructor/polling/Voting.h"
@@ -82,7 +83,7 @@ protected:
 // Closed while it opens: by the teacher (the window manager's close, the bar's close box), the
 // close is taken once the start of the class that opened the bar is over, and ends the class as
 // a later close does, the start window back last; by code (the program quitting, say), the
-// opening stops there. Either way the bar stays until its opening has returned, never shows
+// opening stops there (its companion window is not opened). Either way the bar stays until its opening has returned, never shows
 // again, and goes with the next events.
 TEST_F(BarOpeningTest, ClosedWhileItLogsInToTheBase)
 {
@@ -119,10 +120,10 @@ TEST_F(BarOpeningTest, ClosedWhileItLogsInToTheBase)
         EXPECT_EQ(frmCommand::existing(), nullptr);
         EXPECT_TRUE(control->sessionEnded());
         EXPECT_FALSE(context.blnShowingCommandBar);
-        if (byTheTeacher)
-            EXPECT_EQ(order, (QStringList{"closed", "opened", "shown", "start window"}));
-        else
-            EXPECT_EQ(order, (QStringList{"closed", "opened", "shown"}));
+        // Nothing of the opening went on after the close: the bar's companion stays closed.
+        EXPECT_EQ(frmCommandHelper::existing(), nullptr);
+        EXPECT_EQ(order.join(QStringLiteral(", ")),
+                  byTheTeacher ? QStringLiteral("closed, opened, shown, start window") : QStringLiteral("closed, opened, shown"));
     }
 }
 
