@@ -223,6 +223,9 @@ bool winRollCall::KeyDown(const QString &key)
 void winRollCall::Open()
 {
     const Links &l = links();
+    // Found from its opening on: the class ending while roll call starts (the command bar
+    // closed in one of the waits below) ends roll call too.
+    g_open = this;
     g_opening = true;
     struct Opened {
         ~Opened() { g_opening = false; }
