@@ -73,7 +73,6 @@ protected:
         QWidget::changeEvent(e);
     }
 
-private:
 public:
     Window *owner() const { return owner_; }
 
@@ -156,7 +155,7 @@ Window::CallGuard::~CallGuard()
         return;
     if (--w->callsInProgress_ == 0 && w->deletionWaiting_) {
         w->deletionWaiting_ = false;
-        // A new deferred delete, handed out as any other: at once by no loop running here.
+        // The deletion kept meanwhile is asked for again; the next events hand it out.
         QCoreApplication::postEvent(w, new QDeferredDeleteEvent());
     }
 }
