@@ -13,6 +13,8 @@
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MessageDialog.h"
 
+#include "framework/ui/Application.h"
+
 #include <QApplication>
 #include <QImageReader>
 #include <QSettings>
@@ -24,14 +26,14 @@ namespace {
 
 // Every event is delivered through notify(): an error that leaves a handler shows its
 // message and ends the program.
-class ScorvaApplication : public QApplication
+class ScorvaApplication : public fw::ui::Application
 {
 public:
-    using QApplication::QApplication;
+    using fw::ui::Application::Application;
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
-            return QApplication::notify(receiver, event);
+            return fw::ui::Application::notify(receiver, event);
         } catch (const std::exception &e) {
             DialogUtils::MsgBox(QString::fromUtf8(e.what()));
         } catch (...) {

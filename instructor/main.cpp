@@ -71,6 +71,8 @@
 #include "instructor/selfpaced/frmSelfPacedPolling.h"
 #include "instructor/selfpaced/winCreateAnswerKeyPart2.h"
 
+#include "framework/ui/Application.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -80,13 +82,13 @@ namespace {
 
 // Every event is delivered through notify(): an exception that leaves a handler ends here
 // and goes to the application object's funnel.
-class VottleApplication : public QApplication {
+class VottleApplication : public fw::ui::Application {
 public:
-    using QApplication::QApplication;
+    using fw::ui::Application::Application;
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
-            return QApplication::notify(receiver, event);
+            return fw::ui::Application::notify(receiver, event);
         } catch (...) {
             App::instance().Event_UnhandledException(std::current_exception());
             return false;

@@ -8,6 +8,8 @@
 #include "framework/ui/MenuBar.h"
 #include "framework/ui/MessageDialog.h"
 
+#include "framework/ui/Application.h"
+
 #include <QApplication>
 
 #include <exception>
@@ -16,14 +18,14 @@ namespace {
 
 // An error that leaves an event handler is shown and the program goes on: the windows stay
 // usable.
-class PontivoApplication : public QApplication
+class PontivoApplication : public fw::ui::Application
 {
 public:
-    using QApplication::QApplication;
+    using fw::ui::Application::Application;
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
-            return QApplication::notify(receiver, event);
+            return fw::ui::Application::notify(receiver, event);
         } catch (const std::exception &e) {
             show(QString::fromUtf8(e.what()));
         } catch (...) {

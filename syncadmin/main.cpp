@@ -7,6 +7,8 @@
 #include "framework/rt/TerminationSignals.h"
 #include "framework/ui/MenuBar.h"
 
+#include "framework/ui/Application.h"
+
 #include <QApplication>
 #include <QProcessEnvironment>
 
@@ -14,7 +16,7 @@ int main(int argc, char **argv)
 {
     if (!fw::requireGraphicalSession(QStringLiteral("PontivoAdmin")))
         return 1;
-    QApplication qapp(argc, argv);
+    fw::ui::Application qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PontivoAdmin"));
     QApplication::setApplicationVersion(QStringLiteral(PONTIVOADMIN_VERSION_TEXT)); // and so "PontivoAdmin/<version> (Linux)"
     QApplication::setQuitOnLastWindowClosed(false);

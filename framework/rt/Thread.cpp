@@ -555,6 +555,12 @@ void checkpoint()
     Thread::Impl *impl = s_current;
     if (!impl)
         return;
+    // Only the thread's own code stops here. A handler of an event that a wait of the thread
+    // handed out (a timer's, a click's) runs on the thread's stack with that dispatch under
+    // it: the kill must not be thrown into it (it would leave the handler through the event
+    // loop as an error of the program); the thread's own check after the wait takes it.
+    if (impl->handingOutEvents > 0)
+        return;
     if (impl->killRequested)
         throw KillUnwind{};
     if (impl->state == Thread::State::Suspended)

@@ -114,7 +114,8 @@ private:
 
 // In a thread, after a nested loop has returned: a kill that came meanwhile unwinds the
 // stack now, and a suspension takes hold now (the thread goes no further until resumed).
-// On the main stack, or with neither, nothing happens.
+// On the main stack, with neither, or in a handler of an event that a wait of the thread
+// handed out (the thread's own check after that wait takes it), nothing happens.
 void checkpoint();
 
 // From inside a thread: lets the event loop and the other threads run, and comes back on a

@@ -73,6 +73,9 @@ protected:
         QWidget::changeEvent(e);
     }
 
+public:
+    Window *owner() const { return owner_; }
+
 private:
     Window *owner_;
 };
@@ -139,10 +142,54 @@ Window::~Window()
 
 QWidget *Window::widget() const { return widget_.get(); }
 
+Window::CallGuard::CallGuard(Window *window) : window_(window)
+{
+    if (window)
+        ++window->callsInProgress_;
+}
+
+Window::CallGuard::~CallGuard()
+{
+    Window *w = window_.data();
+    if (!w)
+        return;
+    if (--w->callsInProgress_ == 0 && w->deletionWaiting_) {
+        w->deletionWaiting_ = false;
+        // The deletion kept meanwhile is asked for again; the next events hand it out.
+        QCoreApplication::postEvent(w, new QDeferredDeleteEvent());
+    }
+}
+
+bool Window::event(QEvent *e)
+{
+    if (e->type() == QEvent::DeferredDelete && callsInProgress_ > 0) {
+        deletionWaiting_ = true;
+        return true;
+    }
+    return QObject::event(e);
+}
+
+Window *Window::owning(QObject *object)
+{
+    for (QObject *o = object; o; o = o->parent()) {
+        if (auto *w = qobject_cast<Window *>(o))
+            return w;
+        if (auto *c = qobject_cast<Control *>(o))
+            return c->window();
+        if (auto *widget = qobject_cast<QWidget *>(o)) {
+            // A window's widgets all lie under its own top-level widget (a sheet's too).
+            auto *top = dynamic_cast<detail::WindowWidget *>(widget->window());
+            return top ? top->owner() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void Window::open()
 {
     if (opened_)
         return;
+    const CallGuard inCall(this);
     opened_ = true;
     for (std::size_t i = 0; i < controlOrder_.size(); ++i)
         controlOrder_[i]->open();
@@ -274,6 +321,10 @@ bool Window::visible() const { return widget_->isVisible(); }
 
 void Window::show()
 {
+    // A window that deletes itself once closed is gone once it has closed, also while its
+    // deletion still waits for its calls: it shows no more.
+    if (closed_ && deleteWhenClosed_)
+        return;
     if (!opened_)
         open();
     closed_ = false;
@@ -297,6 +348,7 @@ bool Window::close()
 {
     if (closed_ && !visible())
         return true;
+    const CallGuard inCall(this);
     if (CancelClose(false))
         return false;
     closed_ = true;
@@ -307,7 +359,7 @@ bool Window::close()
     auto &z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
     if (deleteWhenClosed_)
-        deleteLater();
+        deleteLater(); // kept by event() until the window's calls in progress are over
     const auto &all = allWindows();
     const bool othersVisible = std::any_of(all.begin(), all.end(), [this](Window *w) { return w != this && !w->closed_ && w->visible(); });
     if (!othersVisible && lastWindowClosedAction()) {
@@ -351,6 +403,7 @@ void Window::showModalWithin(Window *parent) { runModal(parent); }
 
 void Window::runModal(Window *parent)
 {
+    const CallGuard inCall(this);
     const ModalHook::RunScope modalRunOpen;
     const int hidesBefore = hides_;
     modalRunEndedByHiding_ = false;

@@ -11,6 +11,11 @@
 //   object stays alive, so its properties can be read afterwards. Every modal run passes
 //   through ModalHook, which tests use to answer it.
 // - Return presses the visible, enabled default button; Escape the cancel button.
+// - A window that deletes itself once closed (createReleased, setDeleteWhenClosed) is not
+//   deleted while one of its calls is in progress (CallGuard): its Open, a close, its modal
+//   run, an event handed to it or its controls (fw::ui::Application), however deep the
+//   nested wait inside that call that would hand out the deletion; it goes once the last of
+//   them has returned.
 #include "framework/ui/Event.h"
 
 #include <QColor>
@@ -56,13 +61,37 @@ public:
         return w;
     }
 
-    // The same for a window that nobody keeps: it deletes itself once it has closed.
+    // The same for a window that nobody keeps: it deletes itself once it has closed (one
+    // that closes already in its Open goes once that has returned; the pointer given back is
+    // good until the events run next).
     template <class T, class... A> static T *createReleased(A &&...args)
     {
-        auto w = create<T>(std::forward<A>(args)...).release();
+        auto *w = new T(std::forward<A>(args)...);
         w->deleteWhenClosed_ = true;
+        w->open();
         return w;
     }
+
+    // A call of the window in progress, held by the framework around every call it makes into
+    // a window (Open, close, a modal run, an event for the window or one of its controls) and
+    // by a window's own long code (a thread's body, a timer's action). While one is held, a
+    // deferred delete of the window (its close with delete-when-closed, deleteLater) waits:
+    // the window is deleted once the last guard is gone. The guard outlives the window safely
+    // (a window deleted directly meanwhile).
+    class CallGuard {
+    public:
+        explicit CallGuard(Window *window);
+        ~CallGuard();
+        CallGuard(const CallGuard &) = delete;
+        CallGuard &operator=(const CallGuard &) = delete;
+
+    private:
+        QPointer<Window> window_;
+    };
+    int callsInProgress() const { return callsInProgress_; }
+    // The window whose call an object's event is: the window itself, a control's window, a
+    // widget inside a window (also a child object of one of these); null for none.
+    static Window *owning(QObject *object);
 
     void open();
     bool isOpened() const { return opened_; }
@@ -116,6 +145,8 @@ public:
 
     bool visible() const;
     void setVisible(bool v) { v ? show() : hide(); }
+    // Shows the window (opening it first if nobody did); a closed window that deletes itself
+    // once closed stays hidden.
     void show();
     void hide();
     // Closes the window unless CancelClose refuses; ends a modal run. The title bar's close
@@ -178,6 +209,9 @@ public:
     static Window *frontmost();
 
 protected:
+    // A deferred delete that comes while a call is in progress is kept until it is over.
+    bool event(QEvent *e) override;
+
     // Events, as the framework raises them.
     virtual void Open() {}
     virtual void Close() {}
@@ -232,6 +266,8 @@ private:
     bool closed_ = false;
     bool syncing_ = false;
     bool deleteWhenClosed_ = false;
+    int callsInProgress_ = 0;
+    bool deletionWaiting_ = false; // a deferred delete came (or was asked for) during a call
     QEventLoop *modalLoop_ = nullptr;
     int hides_ = 0; // hide() calls, so that a modal run knows whether it was ended by one
     bool modalRunEndedByHiding_ = false;

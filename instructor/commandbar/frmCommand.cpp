@@ -199,9 +199,12 @@ CommandBarTimer *frmCommand::addTimer(const QString &name, fw::Timer::Mode mode,
     raw->setMode(mode);
     if (action) {
         raw->setAction([raw, action] {
-            // The action runs on the window the timer belongs to, while it is open.
-            if (auto *bar = qobject_cast<frmCommand *>(raw->Window()); bar && !bar->closedDown_)
+            // The action runs on the window the timer belongs to, while it is open, as a call of
+            // the window (it is not deleted under the action's waits).
+            if (auto *bar = qobject_cast<frmCommand *>(raw->Window()); bar && !bar->closedDown_) {
+                const CallGuard inCall(bar);
                 (bar->*action)();
+            }
         });
     }
     ownedTimers_.push_back(std::move(t));
@@ -218,8 +221,11 @@ CommandBarThread *frmCommand::addThread(const QString &name, void (frmCommand::*
     raw->setPriority(5);
     raw->setStackSize(0);
     raw->setRunAction([raw, run] {
-        if (auto *bar = qobject_cast<frmCommand *>(raw->Window()); bar && !bar->closedDown_)
+        // The body is a call of the window until it ends (closing the bar kills it).
+        if (auto *bar = qobject_cast<frmCommand *>(raw->Window()); bar && !bar->closedDown_) {
+            const CallGuard inCall(bar);
             (bar->*run)();
+        }
     });
     ownedThreads_.push_back(std::move(t));
     threadOrder_.push_back(raw);
@@ -677,7 +683,19 @@ void frmCommand::_CreateControls3()
 
 void frmCommand::onOpen()
 {
+    opening_ = true;
+    struct Opened {
+        frmCommand *bar;
+        ~Opened() { bar->opening_ = false; }
+    } opened{this};
     Event_Open();
+    if (closeAfterOpening_ && !isClosed()) {
+        closeAfterOpening_ = false;
+        // Handed out with the next events: the caller that opened the bar (the start of the
+        // class) finishes first, and the close ends the class as any later close does.
+        QMetaObject::invokeMethod(
+            this, [this] { (void)closePressed(); }, Qt::QueuedConnection);
+    }
 }
 
 void frmCommand::onClose()
@@ -722,6 +740,10 @@ void frmCommand::Event_Open()
     PagePanel1->setVisible(false);
     mode = -1;
     bindPollControl();
+    // The opening waits for the base with the events running: a bar closed meanwhile (the
+    // class ended under it) opens no further.
+    if (isClosed())
+        return;
     frmCommandHelper::instance().showOutOfSight();
     // A prepared self-paced test starts as the bar opens.
     if (PollControl *pc = pollControl()) {

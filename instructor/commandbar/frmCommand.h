@@ -463,4 +463,8 @@ private:
     std::vector<CommandBarThread *> threadOrder_;
     std::map<QString, int> calls_;
     bool closedDown_ = false;
+    // The opening runs (its waits for the base hand out the events); a close pressed meanwhile
+    // is taken once the opening, and the start of the class that asked for the bar, are over.
+    bool opening_ = false;
+    bool closeAfterOpening_ = false;
 };

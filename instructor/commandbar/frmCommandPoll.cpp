@@ -133,6 +133,9 @@ void frmCommand::bindPollControl()
              : transparency == QLatin1String("MEDIUM") ? 0.7
                                                        : 0.9);
     pc->sessionOpened();
+    // The base's log-in runs the events: the bar may have been closed meanwhile.
+    if (isClosed())
+        return;
     ProcessScreenPosition();
     if (left() == 0)
         setBounds(2, top(), width(), height());
@@ -764,6 +767,10 @@ bool frmCommand::btnStopLarge_MouseDown(int, int)
 
 bool frmCommand::closePressed()
 {
+    if (opening_) {
+        closeAfterOpening_ = true;
+        return true;
+    }
     PollControl *pc = pollControl();
     // The close boxes are off while a poll runs, and while a start or stop is under way: its
     // waits and the bar's animated resize run the events, and a close met there would end the

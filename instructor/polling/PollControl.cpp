@@ -277,6 +277,9 @@ void PollControl::sessionOpened()
     playEnabled = true;
     if (!baseless() && services.baseLogin)
         services.baseLogin();
+    // The log-in runs the events: a class ended meanwhile opens no further.
+    if (m_sessionEnded)
+        return;
     hostQuestion = 0;
     forceClose = false;
     if (app.blnPlayAsSat)

@@ -223,6 +223,9 @@ bool winRollCall::KeyDown(const QString &key)
 void winRollCall::Open()
 {
     const Links &l = links();
+    // Found from its opening on: the class ending while roll call starts (the command bar
+    // closed in one of the waits below) ends roll call too.
+    g_open = this;
     g_opening = true;
     struct Opened {
         ~Opened() { g_opening = false; }
@@ -264,8 +267,15 @@ bool winRollCall::finishStartingRegistration()
 {
     const Links &l = links();
     hide();
+    // Each wait hands out the events: the class may end meanwhile (the command bar closed),
+    // and roll call with it; the window then starts nothing and tells nothing.
     fw::doEvents(1000);
-    if (!(l.startAccepting && l.startAccepting())) {
+    if (isClosed())
+        return false;
+    const bool accepting = l.startAccepting && l.startAccepting();
+    if (isClosed())
+        return false;
+    if (!accepting) {
         hide();
         DialogUtils::ShowMessage(QStringLiteral("Could not start registration."), kTitle, this, kBaseError, QString());
         m_startFailed = true;
@@ -356,6 +366,8 @@ void winRollCall::Close()
 
 void winRollCall::tmrBlink_Action()
 {
+    // A call of the window: a question asked inside the step keeps it until it returns.
+    const CallGuard inCall(this);
     // Off while it runs: a lost-base question inside the step never runs it nested.
     tmrBlink.setEnabled(false);
     m_model->tmrBlink_Action();

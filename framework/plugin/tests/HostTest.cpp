@@ -203,35 +203,52 @@ TEST(PluginHostServices, NestedWaitsAllEndOnAWake)
 // window is handed out by that wait, and the close (after waiting on the network) kills the
 // thread. The kill must not be thrown into the click's handler; the thread ends once the
 // plug-in has returned.
+// The same when the handler reads the base itself (a timer's read inside the reader's wait)
+// and the close comes inside the handler's own wait: the handler's check after its wait lets
+// it finish; the reader ends after its own.
 TEST(PluginHostServices, AThreadKilledByAnEventItsWaitHandsOutEndsAfterTheWait)
 {
-    const fw_plugin_host *abi = PluginHost::instance().abi();
-    bool waitReturned = false, wentOn = false, thrownIntoHandler = false, killed = false;
-    fw::Thread reader([&] {
-        abi->waitForEvents(300);
-        waitReturned = true;
-        fw::checkpoint();
-        wentOn = true;
-    });
-    QTimer::singleShot(30, [&] {
-        try {
-            fw::sleepCurrent(20); // the close waits on the network first (a nested wait)
-            reader.kill();
-            killed = true;
-        } catch (...) {
-            thrownIntoHandler = true;
-        }
-    });
-    reader.run();
-    QElapsedTimer clock;
-    clock.start();
-    while ((reader.isRunning() || !killed) && !thrownIntoHandler && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(thrownIntoHandler);
-    EXPECT_TRUE(killed);
-    EXPECT_TRUE(waitReturned);
-    EXPECT_FALSE(wentOn);
-    EXPECT_FALSE(reader.isRunning());
+    for (const bool inTheHandlersRead : {false, true}) {
+        SCOPED_TRACE(inTheHandlersRead ? "killed inside the handler's own read" : "killed by the handler");
+        const fw_plugin_host *abi = PluginHost::instance().abi();
+        bool waitReturned = false, wentOn = false, thrownIntoHandler = false, killed = false, handlerDone = false;
+        fw::Thread reader([&] {
+            abi->waitForEvents(300);
+            waitReturned = true;
+            fw::checkpoint();
+            wentOn = true;
+        });
+        QTimer::singleShot(30, [&] {
+            try {
+                if (inTheHandlersRead) {
+                    QTimer::singleShot(10, [&] {
+                        reader.kill();
+                        killed = true;
+                    });
+                    abi->waitForEvents(100);
+                    fw::checkpoint(); // as a read after its wait checks
+                } else {
+                    fw::sleepCurrent(20); // the close waits on the network first (a nested wait)
+                    reader.kill();
+                    killed = true;
+                }
+                handlerDone = true;
+            } catch (...) {
+                thrownIntoHandler = true;
+            }
+        });
+        reader.run();
+        QElapsedTimer clock;
+        clock.start();
+        while ((reader.isRunning() || !killed) && !thrownIntoHandler && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(thrownIntoHandler);
+        EXPECT_TRUE(handlerDone);
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(waitReturned);
+        EXPECT_FALSE(wentOn);
+        EXPECT_FALSE(reader.isRunning());
+    }
 }
 
 TEST(PluginHostServices, TimersRepeatUntilStopped)

@@ -1,4 +1,5 @@
 #include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
 #include "framework/rt/Timer.h"
 #include "framework/ui/ControlArray.h"
 #include "framework/ui/Controls.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -551,4 +553,74 @@ TEST(MessageDialog, TheProgramCanCloseAShownBoxWhichThenReturnsNoButton)
     });
     EXPECT_EQ(d.showModal(), nullptr);
     EXPECT_EQ(answers.unanswered(), 0);
+}
+
+namespace {
+
+// A window nobody keeps whose own call (its Open, or a key handed to it by the application)
+// waits with the events running, meanwhile closed by an event of its own: what it sees of
+// itself after the wait.
+class winClosedInItsWait : public Window {
+public:
+    enum class From { Open, Key };
+    winClosedInItsWait(From from, QStringList &seen) : Window(FrameKind::Document, 200, 100), from_(from), seen_(seen) {}
+
+protected:
+    void Open() override
+    {
+        if (from_ == From::Open)
+            waitWhileClosed();
+    }
+    bool KeyDown(const QString &) override
+    {
+        waitWhileClosed();
+        return true;
+    }
+
+private:
+    void waitWhileClosed()
+    {
+        const QPointer<winClosedInItsWait> self(this);
+        QStringList &seen = seen_;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        fw::doEvents(0); // the close and then its deferred delete are handed out here
+        fw::doEvents(0);
+        if (!self) {
+            seen << "deleted under its call"; // nothing of it may be touched now
+            return;
+        }
+        seen << (isClosed() ? "closed, still there" : "open");
+    }
+
+    From from_;
+    QStringList &seen_;
+};
+
+} // namespace
+
+// A window that deletes itself once closed and is closed inside a wait of one of its own calls
+// stays until that call has returned, however the deletion is handed out in the wait; then it
+// goes, and a closed one shows no more meanwhile. Its close inside its Open, and inside an
+// event the application hands it.
+TEST(Window, ClosedInsideAWaitOfItsOwnCallItIsDeletedOnlyOnceTheCallReturns)
+{
+    for (const auto from : {winClosedInItsWait::From::Open, winClosedInItsWait::From::Key}) {
+        SCOPED_TRACE(from == winClosedInItsWait::From::Open ? "Open" : "a key");
+        QStringList seen;
+        const QPointer<winClosedInItsWait> alive(Window::createReleased<winClosedInItsWait>(from, seen));
+        if (from == winClosedInItsWait::From::Key) {
+            ASSERT_FALSE(alive.isNull());
+            alive->show();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(alive->widget(), &key);
+        }
+        EXPECT_EQ(seen, QStringList{"closed, still there"});
+        ASSERT_FALSE(alive.isNull()) << "deleted before its call's caller got back";
+        EXPECT_TRUE(alive->isClosed());
+        alive->show();
+        EXPECT_FALSE(alive->visible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fw::doEvents(0);
+        EXPECT_TRUE(alive.isNull());
+    }
 }
