@@ -75,6 +75,22 @@ protected:
         ownLink = std::make_unique<DaviderExtensions>(&bindings(), start.context, *routed);
         DaviderExtensions::install(ownLink.get());
     }
+    // The heartbeat runs for that long; the base is asked for votes every 100 ms of a poll.
+    void heartbeat(PollControl &control, double milliseconds)
+    {
+        const double end = fw::microseconds() + milliseconds * 1000.0;
+        double nextRead = 0;
+        while (fw::microseconds() < end) {
+            if (const VTDWrapperRef base = ownLink->DaviderBase(false);
+                base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
+                ownLink->RequestVotes(base);
+                ownLink->ReadVotes(base);
+                nextRead = fw::microseconds() + 100000.0;
+            }
+            control.UIUpdate();
+            clock->advance(5);
+        }
+    }
     StartEnv start;
     std::unique_ptr<ObservedServices> routed;
     std::unique_ptr<DaviderExtensions> ownLink;
@@ -270,21 +286,7 @@ TEST_F(StartLinkTest, ChooseStartPollEndRestartResumeAndPollAgain)
         bindInstructorRemote(*start.voting, *control);
         control->sessionOpened();
     };
-    // The heartbeat runs for that long; the base is asked for votes every 100 ms of a poll.
-    auto run = [&](double milliseconds) {
-        const double end = fw::microseconds() + milliseconds * 1000.0;
-        double nextRead = 0;
-        while (fw::microseconds() < end) {
-            if (const VTDWrapperRef base = ownLink->DaviderBase(false);
-                base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
-                ownLink->RequestVotes(base);
-                ownLink->ReadVotes(base);
-                nextRead = fw::microseconds() + 100000.0;
-            }
-            control->UIUpdate();
-            clock->advance(5);
-        }
-    };
+    auto run = [&](double milliseconds) { heartbeat(*control, milliseconds); };
     // A multiple-choice poll from the bar's start button with votes from the simulator,
     // stopped by the stop button.
     auto poll = [&](const char *answer) {
@@ -424,20 +426,7 @@ TEST_F(StartLinkTest, ChangeCourseFilesEachClassInItsOwnCourseThroughARestart)
         control = std::make_unique<PollControl>(*start.voting, services, view);
         control->sessionOpened();
     };
-    auto run = [&](double milliseconds) {
-        const double end = fw::microseconds() + milliseconds * 1000.0;
-        double nextRead = 0;
-        while (fw::microseconds() < end) {
-            if (const VTDWrapperRef base = ownLink->DaviderBase(false);
-                base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
-                ownLink->RequestVotes(base);
-                ownLink->ReadVotes(base);
-                nextRead = fw::microseconds() + 100000.0;
-            }
-            control->UIUpdate();
-            clock->advance(5);
-        }
-    };
+    auto run = [&](double milliseconds) { heartbeat(*control, milliseconds); };
     // One poll with one vote of the remote that both courses register (to another student).
     auto poll = [&](const char *answer) {
         clock->advance(3000);
@@ -627,26 +616,12 @@ protected:
         session::SelfPaced::RunHandler = nullptr;
         EXPECT_TRUE(start.context.blnPollStart);
 
-        auto heartbeat = [&](double milliseconds) {
-            const double end = fw::microseconds() + milliseconds * 1000.0;
-            double nextRead = 0;
-            while (fw::microseconds() < end) {
-                if (const VTDWrapperRef base = ownLink->DaviderBase(false);
-                    base && start.context.blnPollStart && fw::microseconds() >= nextRead) {
-                    ownLink->RequestVotes(base);
-                    ownLink->ReadVotes(base);
-                    nextRead = fw::microseconds() + 100000.0;
-                }
-                control.UIUpdate();
-                clock->advance(5);
-            }
-        };
-        heartbeat(300);
+        heartbeat(control, 300);
         for (const char *vote : {"0x65 C 1", "0x65 D 2", "0x65 E 3", "0x66 A 1", "0x66 A 2"}) {
             const QString reply = sim().execute(QStringLiteral("vote ") + QLatin1String(vote));
             EXPECT_TRUE(reply.startsWith(QLatin1String("ok vote"))) << vote << ": " << reply.toStdString();
         }
-        heartbeat(500);
+        heartbeat(control, 500);
         const QString id = start.voting->CurrentSession(false) ? start.voting->CurrentSession(false)->lectureID() : QString();
         clock->advance(3000);
         control.btnStopClick();
