@@ -462,6 +462,11 @@ Thread *Thread::current()
     return s_current ? s_current->owner : nullptr;
 }
 
+bool Thread::mayPark()
+{
+    return s_current && s_current->owner && ThreadScheduler::mayPark(*s_current);
+}
+
 void Thread::park()
 {
     auto impl = m_impl;

@@ -70,6 +70,10 @@ public:
 
     // The thread whose body is running now, or null on the main stack.
     static Thread *current();
+    // The running code is a thread's own (not the main stack, nor a handler of an event that a
+    // wait of the thread handed out): a wait there parks the thread and lets the code beneath
+    // it go on, where a wait anywhere else holds everything beneath until it returns.
+    static bool mayPark();
 
     // Waiting for something outside (I/O): park() suspends the calling thread (this one) in
     // the Waiting state until unpark() is called, from anywhere. An unpark() that comes first

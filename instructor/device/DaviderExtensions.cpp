@@ -70,10 +70,18 @@ struct HandingOut {
 
 void DaviderExtensions::processEvents(int milliseconds) const
 {
-    // Once the program quits, no wait of the link holds it up.
-    const int wait = quiting ? 0 : milliseconds;
-    const HandingOut handing(m_handedOutUntil, wait);
-    fw::doEvents(wait);
+    // Once the program quits, no wait of the link holds it up; nor, once the class it was
+    // begun for has ended, a wait of a handling of a lost base. A handling waits in short
+    // steps, so that the end of its class ends it at once.
+    int left = cutShort() ? 0 : std::max(milliseconds, 0);
+    do {
+        const int step = m_handling ? std::min(left, kHandlingStepMs) : left;
+        {
+            const HandingOut handing(m_handedOutUntil, step);
+            fw::doEvents(step);
+        }
+        left -= step;
+    } while (left > 0 && !cutShort());
 }
 
 bool DaviderExtensions::exchangeHeld() const
@@ -306,27 +314,131 @@ bool DaviderExtensions::hasRequestPending(const VTDWrapperRef &base) const
 
 // ---- acquisition
 
+namespace {
+// A flag set for as long as the scope lives, back to what it was when it ends.
+struct ScopedFlag {
+    bool &flag;
+    const bool before;
+    explicit ScopedFlag(bool &f) : flag(f), before(f) { flag = true; }
+    ~ScopedFlag() { flag = before; }
+    ScopedFlag(const ScopedFlag &) = delete;
+    ScopedFlag &operator=(const ScopedFlag &) = delete;
+};
+} // namespace
+
+class DaviderExtensions::HoldingScope {
+public:
+    HoldingScope(Holding *&slot, bool forClass) : m_slot(slot), m_outer(slot)
+    {
+        m_holding.thread = fw::Thread::current();
+        m_holding.forClass = forClass;
+        m_slot = &m_holding;
+    }
+    ~HoldingScope()
+    {
+        m_slot = m_outer;
+        for (const auto &wake : m_holding.waiters)
+            wake();
+    }
+    HoldingScope(const HoldingScope &) = delete;
+    HoldingScope &operator=(const HoldingScope &) = delete;
+
+private:
+    Holding *&m_slot;
+    Holding *const m_outer;
+    Holding m_holding;
+};
+
+class DaviderExtensions::SearchScope {
+public:
+    explicit SearchScope(DeviceServices &services) : m_services(services)
+    {
+        m_services.setBusyPointer(true);
+        m_services.lookingForBase(true);
+    }
+    ~SearchScope()
+    {
+        m_services.lookingForBase(false);
+        m_services.setBusyPointer(false);
+    }
+    SearchScope(const SearchScope &) = delete;
+    SearchScope &operator=(const SearchScope &) = delete;
+
+private:
+    DeviceServices &m_services;
+};
+
+bool DaviderExtensions::awaitTheBase()
+{
+    for (;;) {
+        Holding *holding = m_handling ? m_handling : m_settingUp;
+        if (!holding)
+            return true;
+        // Its own calls and whatever its waits let through run on its stack, beneath it: they
+        // get nothing now. So does a caller whose wait would hold up what lies beneath it.
+        if (holding->thread == fw::Thread::current() || !fw::Thread::mayPark())
+            return false;
+        auto ended = std::make_shared<bool>(false);
+        fw::waitUntil([ended] { return *ended; },
+                      [holding, ended](std::function<void()> wake) {
+                          holding->waiters.push_back([ended, wake] {
+                              *ended = true;
+                              wake();
+                          });
+                      });
+        if (quiting)
+            return false;
+    }
+}
+
+bool DaviderExtensions::handlingLetGo() const
+{
+    return m_handling && m_handling->forClass && !m_services.commandBarOpen();
+}
+
+VTDWrapperRef DaviderExtensions::candidateNow()
+{
+    auto manager = DeviceManager();
+    VTDWrapperRef c = manager->deviceCount() > 0 ? manager->device(0) : nullptr;
+    const BaseState *s = c ? findState(c) : nullptr;
+    return s && s->unresponsive ? nullptr : c;
+}
+
+bool DaviderExtensions::replacedWhileVoting(const VTDWrapperRef &candidate) const
+{
+    // A base plugged in again comes up as after power-on, its vote closed and what it held
+    // gone: taken silently, the poll or roll call it took votes for would go on with none taken.
+    return candidate && lastBase && candidate != lastBase && acceptingVotes(lastBase);
+}
+
+void DaviderExtensions::forgetVoting(const VTDWrapperRef &base)
+{
+    if (!base)
+        return;
+    if (pollingBases)
+        pollingBases->erase(base.get());
+    if (requestingBases)
+        requestingBases->erase(base.get());
+}
+
 VTDWrapperRef DaviderExtensions::DaviderBase(bool handleLoss)
 {
-    if (m_app.RunBaseless || quiting || bWaitingForMessage)
+    if (m_app.RunBaseless || quiting)
         return nullptr;
+    if (!awaitTheBase() || bWaitingForMessage || quiting)
+        return nullptr;
+    return acquire(handleLoss);
+}
+
+VTDWrapperRef DaviderExtensions::acquire(bool handleLoss)
+{
     m_app.blnFreqChanged = false;
-    auto candidateNow = [&]() -> VTDWrapperRef {
-        auto manager = DeviceManager();
-        VTDWrapperRef c = manager->deviceCount() > 0 ? manager->device(0) : nullptr;
-        const BaseState *s = c ? findState(c) : nullptr;
-        return s && s->unresponsive ? nullptr : c;
-    };
-    VTDWrapperRef candidate = candidateNow();
-    bool firstPass = true;
-    // While a search after "Retry" runs, a caller gets the base it finds or nothing: the
-    // search's own end brings the alert again when it finds none.
-    while (!candidate && lastBase && handleLoss && !m_searching) {
-        const LossResult r = lostBaseBranch(firstPass);
-        firstPass = false;
-        if (r.ended)
+    const VTDWrapperRef candidate = candidateNow();
+    if (lastBase && (!candidate || replacedWhileVoting(candidate))) {
+        if (!handleLoss)
             return nullptr;
-        candidate = r.candidate;
+        const LossResult r = handleLostBase();
+        return r.ended ? nullptr : r.candidate;
     }
     if (!candidate)
         return nullptr;
@@ -337,12 +449,15 @@ VTDWrapperRef DaviderExtensions::DaviderBase(bool handleLoss)
 
 void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
 {
+    const HoldingScope settingUp(m_settingUp, false);
     // Forget bases that are gone and hold nothing (a base re-plugged is a new one).
     for (auto it = m_bases.begin(); it != m_bases.end();) {
         const bool inUse = it->second.base == candidate || it->second.base == lastBase || !it->second.held.empty()
                            || acceptingVotes(it->second.base) || hasRequestPending(it->second.base);
         it = inUse ? std::next(it) : m_bases.erase(it);
     }
+    // The set-up closes the base's vote: whatever it took votes for before is over.
+    forgetVoting(candidate);
     lastBase = candidate;
     state(candidate).unconfirmed = 0;
     state(candidate).unresponsive = false;
@@ -369,6 +484,9 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     ClearVotes(candidate);
     lcdAck = firmware == QLatin1String("1.7");
     baseFirmware = firmware;
+    // A set-up cut short by the end of its handling's class is done whole by the next one.
+    if (handlingLetGo())
+        lastBase.reset();
 }
 
 void DaviderExtensions::giveSilentBasesAnotherChance()
@@ -379,108 +497,152 @@ void DaviderExtensions::giveSilentBasesAnotherChance()
     }
 }
 
-void DaviderExtensions::beginSearch()
-{
-    m_searching = true;
-    m_services.setBusyPointer(true);
-    m_services.lookingForBase(true);
-}
-
-void DaviderExtensions::endSearch()
-{
-    m_services.lookingForBase(false);
-    m_services.setBusyPointer(false);
-    m_searching = false;
-}
-
 void DaviderExtensions::stopRunningPollAndSave()
 {
     // The stop asks the lost base to stop accepting: it finds none and no second alert opens.
-    const bool waiting = bWaitingForMessage;
-    bWaitingForMessage = true;
+    const ScopedFlag stopping(bWaitingForMessage);
     m_services.stopRunningPollAndSave();
-    bWaitingForMessage = waiting;
 }
 
 void DaviderExtensions::endSelfPacedTest()
 {
     m_app.blnBaseIsLost = true;
     // The test's stop tells the lost base to stop: it finds none and no second notice opens.
-    const bool waiting = bWaitingForMessage;
-    bWaitingForMessage = true;
+    const ScopedFlag stopping(bWaitingForMessage);
     m_services.stopPollingAction();
-    bWaitingForMessage = waiting;
+}
+
+bool DaviderExtensions::retryAlert(bool overCommandBar)
+{
+    const ScopedFlag alertOpen(bWaitingForMessage);
+    return m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
+}
+
+void DaviderExtensions::selfPacedAlert(bool overCommandBar)
+{
+    const ScopedFlag alertOpen(bWaitingForMessage);
+    m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
+}
+
+void DaviderExtensions::foundAgain()
+{
+    // Roll call opens the vote again on the base found (its timer reads this); a failed write
+    // to the base's display meanwhile was this loss, handled now.
+    m_app.blewup = true;
+    m_app.lostconnection = false;
+}
+
+DaviderExtensions::LossResult DaviderExtensions::handleLostBase()
+{
+    const HoldingScope handling(m_handling, m_services.commandBarOpen());
+    forgetVoting(lastBase);
+    bool firstPass = true;
+    VTDWrapperRef candidate;
+    // An older base not found again brings the alert again (the current base is still set); a
+    // newer one was reset, and the acquisition gives nothing.
+    do {
+        const LossResult r = lostBaseBranch(firstPass);
+        firstPass = false;
+        if (r.ended)
+            return r;
+        candidate = r.candidate;
+    } while (!candidate && lastBase);
+    if (candidate)
+        foundAgain();
+    return {false, candidate};
 }
 
 DaviderExtensions::LossResult DaviderExtensions::lostBaseBranch(bool firstPass)
 {
+    const LossResult ended{true, nullptr};
     if (firstPass)
         stopRunningPollAndSave();
+    if (cutShort())
+        return ended;
     const bool overCommandBar = m_services.haveSession();
     if (m_app.blnSelfPacedRunning) {
-        bWaitingForMessage = true;
-        m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
-        bWaitingForMessage = false;
-        endSelfPacedTest();
-        return {true, nullptr};
+        selfPacedAlert(overCommandBar);
+        if (!handlingLetGo())
+            endSelfPacedTest();
+        return ended;
     }
-    bWaitingForMessage = true;
-    const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
-    bWaitingForMessage = false;
+    const bool retry = retryAlert(overCommandBar);
     if (!retry) {
         quiting = true;
         m_services.quit(0);
-        return {true, nullptr};
+        return ended;
     }
+    if (cutShort())
+        return ended;
     giveSilentBasesAnotherChance();
     const VTDWrapperRef lost = lastBase;
-    // From the answer on the teacher sees that the base is looked for.
-    beginSearch();
+    // From the answer on the teacher sees that the base is looked for, until it is set up.
+    const SearchScope search(m_services);
     processEvents(500);
     // A device not in the table yet gets a moment to appear (a base still enumerating).
     if (DeviceManager()->deviceCount() == 0)
         processEvents(3000);
-    VTDWrapperRef candidate = DaviderBase(false);
-    // A base attached anew has been set up whole during this handling (here, or by another
-    // caller of the acquisition while the events ran): it is neither left to settle nor reset
-    // and set up a second time. The base that was lost, answering again, is.
+    if (cutShort())
+        return ended;
+    VTDWrapperRef candidate = acquire(false);
+    // A base attached anew has been set up whole just now: it is neither left to settle nor
+    // reset and set up a second time. The base that was lost, answering again, is.
     const bool setUpNow = candidate && candidate != lost && candidate == lastBase;
     if (!setUpNow)
         processEvents(3000);
-    endSearch();
+    if (cutShort())
+        return ended;
     if (!m_app.IsOldBase()) {
         m_app.killplugin = true;
         if (m_services.commandBarOpen() && m_app.blnPollStart) {
             if (m_app.blnSelfPacedRunning) {
                 m_services.stopPollingAction();
-                return {true, nullptr};
+                return ended;
             }
             processEvents(2000);
+            if (cutShort())
+                return ended;
             // The poll is stopped and kept with its votes: the class goes on in a new poll.
             m_services.stopPollingAction();
         }
-        if (!setUpNow)
+        if (!setUpNow) {
             ResetBase();
+            // Set up afresh now, while the search still shows, not by whatever asks next.
+            if (candidate && !cutShort())
+                candidate = acquire(false);
+        }
     }
+    if (cutShort())
+        return ended;
     return {false, candidate};
 }
 
 void DaviderExtensions::AlertNoBase(bool overCommandBar)
 {
-    // A search after "Retry" under way is the handling of this loss: it alerts again itself.
-    if (quiting || m_searching)
+    if (quiting)
         return;
+    // A handling under way is the handling of this loss, and a base being set up is not lost:
+    // a call beneath them leaves it to them, another thread waits for their end.
+    if (m_handling || m_settingUp) {
+        (void)awaitTheBase();
+        return;
+    }
+    const HoldingScope handling(m_handling, m_services.commandBarOpen());
+    forgetVoting(lastBase);
     bool firstPass = true;
     VTDWrapperRef found;
     while (!found) {
         if (firstPass)
             stopRunningPollAndSave();
         firstPass = false;
+        if (cutShort())
+            return;
         m_app.lostconnection = false;
         const VTDWrapperRef before = lastBase; // the base that was lost, if one was held
         if (m_app.blnSelfPacedRunning) {
             m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
-            endSelfPacedTest();
+            if (!handlingLetGo())
+                endSelfPacedTest();
             return;
         }
         const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
@@ -491,11 +653,13 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
             m_services.quit(0);
             return;
         }
+        if (cutShort())
+            return;
         // From "Retry" until the base takes commands again the program is still looking for
         // it, and shows so: a window that looks ready then has a base behind it.
-        beginSearch();
+        const SearchScope search(m_services);
         giveSilentBasesAnotherChance();
-        found = DaviderBase(false);
+        found = acquire(false);
         // A base attached anew has just been set up whole (status, statistics, frequency with
         // its listening, instructor remote, votes cleared): it is not reset and set up a second
         // time, nor left to settle; a base that is the one held before is (it stopped
@@ -503,32 +667,33 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         const bool setUpNow = found && found != before && found == lastBase;
         if (!setUpNow)
             processEvents(5000);
+        if (cutShort())
+            return;
         if (found && !m_app.IsOldBase()) {
             m_app.killplugin = true;
             if (m_services.commandBarOpen()) {
                 if (m_app.blnSelfPacedRunning) {
                     m_services.stopPollingAction();
-                    endSearch();
                     return;
                 }
                 if (m_app.blnPollStart)
                     m_services.stopPollingAction(); // the poll and its votes stay in the session
             }
-            if (!setUpNow)
+            if (!setUpNow) {
                 ResetBase();
+                // The reset leaves the base to be set up afresh: that is done here, while the
+                // search still shows, not by whatever asks next.
+                m_app.killplugin = false;
+                if (!cutShort())
+                    found = acquire(false);
+            }
         }
-        if (!found)
-            endSearch(); // the alert comes again
+        if (cutShort())
+            return;
     }
-    m_app.blewup = true;
-    if (!m_app.IsOldBase()) {
+    foundAgain();
+    if (!m_app.IsOldBase())
         m_app.killplugin = false;
-        // The reset leaves a newer base to be set up afresh by the next acquisition: that is
-        // done here, while the busy pointer still shows, not by whatever asks next.
-        if (!lastBase && !quiting)
-            (void)DaviderBase(false);
-    }
-    endSearch();
 }
 
 // ---- control commands
@@ -937,7 +1102,7 @@ void DaviderExtensions::handShake(const VTDWrapperRef &base)
         early.swap(it->second.replies);
     const std::int32_t start = fw::ticks();
     std::int32_t lastUpdate = start;
-    while (fw::ticks() - start <= 300 && !quiting) {
+    while (fw::ticks() - start <= 300 && !cutShort()) {
         bool processed = false;
         if (fw::ticks() - lastUpdate > 5) {
             lastUpdate = fw::ticks();

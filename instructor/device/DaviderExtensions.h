@@ -24,6 +24,8 @@
 #include "instructor/device/DeviceServices.h"
 #include "instructor/device/VTDWrapper.h"
 
+#include "framework/rt/Thread.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DaviderExtensions {
 public:
@@ -40,6 +43,7 @@ public:
     static constexpr int kHeldLimit = 512;      // reports kept for the readers at most
     static constexpr int kUnconfirmedLimit = 3; // commands without echo before the base is lost
     static constexpr int kClosingRounds = 16;   // extra request-and-read rounds when closing
+    static constexpr int kHandlingStepMs = 100; // a lost-base handling's waits go in steps this long
 
     DaviderExtensions(const vottlehid::VottleHidBindings *bindings, BaseLinkApp &app, DeviceServices &services);
     ~DaviderExtensions();
@@ -64,10 +68,19 @@ public:
     std::int32_t messagesWaiting(const VTDWrapperRef &base) const;
 
     // ---- acquisition and lost base
+    // A base that went away while it took votes for a poll, a self-paced test or roll call is
+    // lost, also when another one (the same base plugged in again) is there already: with
+    // handleLoss the loss is handled as any loss; without, nothing is given.
     VTDWrapperRef DaviderBase(bool handleLoss);
     // UIDeclares.AlertNoBase: overCommandBar false means the start window (or the window
     // the caller stands for) is the parent.
     void AlertNoBase(bool overCommandBar = true);
+    // One handling of a lost base at a time, whichever road noticed the loss, and one set-up
+    // of a base: while either is under way it has the base to itself. A call that its own
+    // waits let through (a timer, a press) gets no base and opens no alert; another thread
+    // waits for its end and then takes what it left.
+    bool handlingLoss() const { return m_handling != nullptr; }
+    bool settingUp() const { return m_settingUp != nullptr; }
 
     // ---- control commands
     void BaseLogin(const VTDWrapperRef &base);
@@ -125,6 +138,8 @@ public:
     VTDWrapperRef lastBase;
     double safeTime = 0;
     QByteArray confirmation;
+    // Set while a handling of a lost base shows its alert or stops the poll (by the scope that
+    // does, for as long as it does).
     bool bWaitingForMessage = false;
     // Set when the program quits (also by "Quit" in the lost-base alert): from then on
     // nothing is sent, read or waited for, so a set-up under way ends at once.
@@ -164,19 +179,51 @@ private:
     void discardKept(const VTDWrapperRef &base);
     QByteArray takeReply(const VTDWrapperRef &base, const std::function<bool(const QByteArray &)> &wanted);
     void initialise(const VTDWrapperRef &candidate);
+    // The acquisition itself, for DaviderBase and for the handling's own re-acquisition.
+    VTDWrapperRef acquire(bool handleLoss);
+    VTDWrapperRef candidateNow();
+    // The candidate is another base than the current one, which took votes when it went.
+    bool replacedWhileVoting(const VTDWrapperRef &candidate) const;
+    // The lost base takes no votes and answers no request any more.
+    void forgetVoting(const VTDWrapperRef &base);
+
+    // A road that has the base to itself for a while (a handling of a lost base, a set-up):
+    // the stack it runs on and the threads that wait for its end. Held by a scope on that
+    // stack, so that it is let go however the road ends: returned, unwound by a kill of its
+    // thread, or cut short once the class it was for has ended.
+    struct Holding {
+        fw::Thread *thread = nullptr;
+        bool forClass = false; // a handling begun while the command bar was open
+        std::vector<std::function<void()>> waiters;
+    };
+    class HoldingScope;
+    Holding *m_handling = nullptr;
+    Holding *m_settingUp = nullptr;
+    // False when a handling or set-up under way has the base (the caller runs beneath it, or
+    // cannot wait); true when there is none, once a waiting thread has seen it end.
+    bool awaitTheBase();
+    // The class the handling under way was begun for has ended: it ends too, at its next wait.
+    bool handlingLetGo() const;
+    // No wait of the link holds anything up: the program quits, or the handling is let go.
+    bool cutShort() const { return quiting || handlingLetGo(); }
+
     struct LossResult { bool ended = false; VTDWrapperRef candidate; };
+    // The acquisition's lost-base handling, every pass, and the set-up of the base it finds.
+    LossResult handleLostBase();
     LossResult lostBaseBranch(bool firstPass);
     // The services stop the open poll and save, with no base to be found meanwhile.
     void stopRunningPollAndSave();
     // After the self-paced notice: the test ends through the bar's stop, with no base to be
     // found meanwhile.
     void endSelfPacedTest();
+    bool retryAlert(bool overCommandBar);
+    void selfPacedAlert(bool overCommandBar);
     void giveSilentBasesAnotherChance(); // "Retry"
-    // From "Retry" until the search for the base ends: the busy pointer and the "Looking for
-    // the Base..." window, and no second lost-base handling from the callers that run meanwhile.
-    void beginSearch();
-    void endSearch();
-    bool m_searching = false;
+    // The handling ends with a base: what noticed this loss meanwhile is answered by it.
+    void foundAgain();
+    // From "Retry" until the base is set up again (or the alert comes back): the busy pointer
+    // and the "Looking for the Base..." window.
+    class SearchScope;
 
     void logReportsWaiting(const VTDWrapperRef &base) const;
     bool lettersOnlyFromInstructorNow() const;

@@ -15,6 +15,14 @@ namespace {
 
 namespace rid = DaviderChecksum::instructor;
 
+// The routing's services, with the lost-base alert answered "Retry" once a test says so
+// ("Quit" otherwise).
+struct AnsweredServices : VotingDeviceServices {
+    using VotingDeviceServices::VotingDeviceServices;
+    bool retry = false;
+    bool lostBaseAlert(AlertKind, bool) override { return retry; }
+};
+
 class RoutedLinkTest : public LinkTest
 {
 protected:
@@ -30,7 +38,7 @@ protected:
         Voting::Hooks hooks;
         hooks.btnDisplayHistogramClick = [this] { commands << QStringLiteral("histogram"); };
         voting = std::make_unique<Voting>(context, hooks);
-        routed = std::make_unique<VotingDeviceServices>(*voting);
+        routed = std::make_unique<AnsweredServices>(*voting);
         link = std::make_unique<DaviderExtensions>(&bindings(), context, *routed);
     }
     void TearDown() override
@@ -59,7 +67,7 @@ protected:
     fw::testing::TempDir dir;
     instructor::InstructorContext context;
     std::unique_ptr<Voting> voting;
-    std::unique_ptr<VotingDeviceServices> routed;
+    std::unique_ptr<AnsweredServices> routed;
     QStringList commands;
 };
 
@@ -163,11 +171,13 @@ TEST_F(HeartbeatLinkTest, AWholePollWithARevoteAndAnUnplugReachesTheSavedSession
     EXPECT_EQ(voteOf(poll, 0x100002), QStringLiteral("D"));
 
     // The base is pulled out mid-poll: the heartbeat keeps turning and its base check tells
-    // the teacher; plugged back in, the poll goes on.
+    // the teacher; plugged back in (it comes back closed), "Retry" sets it up and the poll
+    // goes on.
     sim().unplug();
     turns(3);
     EXPECT_TRUE(commands.contains(QStringLiteral("alert")));
     sim().plug();
+    routed->retry = true;
     VTDWrapperRef again = link->DaviderBase(true);
     ASSERT_TRUE(again);
     ASSERT_TRUE(link->startedAcceptingVotes(again));
