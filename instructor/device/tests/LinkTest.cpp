@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 
 #include "framework/rt/Events.h"
+#include "framework/rt/Thread.h"
 #include "framework/rt/Timer.h"
 #include "instructor/device/BaseMonitor.h"
 
@@ -340,6 +341,180 @@ TEST_F(LinkTest, TheSearchAfterRetryIsNeverShownBesideAnAlert)
             EXPECT_FALSE(services.looking.back());
             for (std::size_t i = 0; i < services.looking.size(); ++i)
                 EXPECT_EQ(services.looking[i], i % 2 == 0) << i; // one window at a time, each closed
+        }
+    }
+}
+
+// A base unplugged and plugged in at once comes back idle, as after power-on. While nothing took
+// votes it is set up on the quiet; while a poll or roll call took them it is a lost base: no
+// caller sets it up silently, the loss is told (the class saved first), and after "Retry" the base
+// is set up once, and roll call, told by the handling's end, opens its vote again.
+TEST_F(LinkTest, ABasePluggedBackAtOnceIsLostWhileItTookVotes)
+{
+    for (const bool takingVotes : {false, true}) {
+        SCOPED_TRACE(takingVotes);
+        link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+        const VTDWrapperRef base = initialised();
+        services.events.clear();
+        app.blewup = false;
+        if (takingVotes)
+            ASSERT_TRUE(link->startedAcceptingVotes(base));
+        services.onAlert = [](auto) { return true; };
+        sim().replug();
+        sim().clearTrace();
+        EXPECT_EQ(bool(link->DaviderBase(false)), !takingVotes);
+        if (takingVotes)
+            EXPECT_TRUE(sent().isEmpty());
+        const VTDWrapperRef again = link->DaviderBase(true);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, base);
+        EXPECT_EQ(sent().count("15"), 1); // set up once
+        EXPECT_EQ(services.events.count("save"), takingVotes ? 1 : 0);
+        EXPECT_EQ(services.events.count("alert"), takingVotes ? 1 : 0);
+        EXPECT_FALSE(link->acceptingVotes(again));
+        EXPECT_EQ(app.blewup, takingVotes);
+        // Roll call's next second.
+        if (app.blewup) {
+            ASSERT_TRUE(link->startedAcceptingVotes(link->DaviderBase(true)));
+            EXPECT_TRUE(sim().model().votingOpen());
+        }
+    }
+}
+
+// One handling of a lost base at a time, whichever road notices the loss: while its alert or
+// its search is shown, the calls its waits let through (the bar's turns, roll call's timer) get
+// no base and open no alert of their own, and a thread that asks meanwhile waits for the
+// handling's end and takes the base it found. Both entry points.
+TEST_F(LinkTest, ALossNoticedTwiceIsHandledOnce)
+{
+    for (const bool fromAcquisition : {true, false}) {
+        SCOPED_TRACE(fromAcquisition);
+        link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+        ASSERT_TRUE(link->DaviderBase(true));
+        services.events.clear();
+        services.looking.clear();
+        sim().unplug();
+        int notices = 0;
+        const auto noticeAgain = [&] {
+            if (++notices > 2)
+                return; // (a second handling would notice its own loss without end)
+            EXPECT_TRUE(link->handlingLoss());
+            EXPECT_FALSE(link->DaviderBase(true));
+            link->AlertNoBase(true);
+        };
+        VTDWrapperRef waited;
+        bool waitEnded = false;
+        fw::Thread other([&] {
+            waited = link->DaviderBase(true);
+            waitEnded = true;
+        });
+        int alerts = 0;
+        services.onAlert = [&](auto) {
+            if (++alerts == 1) {
+                noticeAgain();
+                other.run();
+                fw::doEvents();
+                EXPECT_FALSE(waitEnded);
+            }
+            sim().plug();
+            return true;
+        };
+        services.onLooking = [&](bool on) {
+            if (on)
+                noticeAgain();
+        };
+        VTDWrapperRef found;
+        if (fromAcquisition) {
+            found = link->DaviderBase(true);
+        } else {
+            link->AlertNoBase(true);
+            found = link->lastBase;
+        }
+        services.onLooking = {};
+        ASSERT_TRUE(found);
+        EXPECT_EQ(alerts, 1);
+        EXPECT_EQ(services.events.count("save"), 1);
+        EXPECT_EQ(services.looking, (std::vector<bool>{true, false}));
+        for (int turn = 0; turn < 10 && !waitEnded; ++turn)
+            fw::doEvents();
+        EXPECT_TRUE(waitEnded);
+        EXPECT_EQ(waited, found);
+        EXPECT_FALSE(link->handlingLoss());
+    }
+}
+
+// A class ended while its lost base is looked for ends the handling, whatever it runs on: the
+// bar's base reader, which the bar's close kills, or the main stack (roll call's opening, the
+// bar's turn), to which the close returns. What the handling took (the search window, the busy
+// pointer, the alert's guard) goes with it within a step; the next class's start then sets up
+// the base plugged in meanwhile, and a later loss is told again.
+TEST_F(LinkTest, AHandlingEndsWithItsClass)
+{
+    for (const bool onReader : {true, false}) {
+        for (const bool fromAcquisition : {true, false}) {
+            SCOPED_TRACE(testing::Message() << onReader << fromAcquisition);
+            link = std::make_unique<DaviderExtensions>(&bindings(), app, services);
+            ASSERT_TRUE(link->DaviderBase(true));
+            services.events.clear();
+            services.looking.clear();
+            services.busy.clear();
+            services.quitCode = -1;
+            services.commandBar = true;
+            sim().unplug();
+            services.onAlert = [](auto) { return true; };
+            const auto handle = [&] {
+                if (fromAcquisition)
+                    (void)link->DaviderBase(true);
+                else
+                    link->AlertNoBase(true);
+            };
+            fw::Thread reader(handle);
+            double classEnded = 0, searchEnded = 0;
+            std::unique_ptr<fw::Timer> closeBox;
+            services.onLooking = [&](bool on) {
+                if (!on) {
+                    searchEnded = fw::microseconds();
+                    return;
+                }
+                closeBox = std::make_unique<fw::Timer>(fw::Timer::Mode::Single, 700, [&] {
+                    classEnded = fw::microseconds();
+                    services.commandBar = false;
+                    if (onReader)
+                        reader.kill();
+                });
+            };
+            if (onReader) {
+                reader.run();
+                for (int turn = 0; turn < 100 && reader.isRunning(); ++turn)
+                    fw::doEvents(10);
+                EXPECT_FALSE(reader.isRunning());
+            } else {
+                handle();
+            }
+            services.onLooking = {};
+            ASSERT_GT(classEnded, 0);
+            EXPECT_LE(searchEnded - classEnded, 1000.0 * (DaviderExtensions::kHandlingStepMs + 50));
+            EXPECT_EQ(services.looking, (std::vector<bool>{true, false}));
+            EXPECT_EQ(services.busy, (std::vector<bool>{true, false}));
+            EXPECT_FALSE(link->handlingLoss());
+            EXPECT_FALSE(link->bWaitingForMessage);
+            EXPECT_EQ(services.events.count("alert"), 1);
+            EXPECT_EQ(services.quitCode, -1);
+
+            // The next class, the base plugged in: its start finds and sets it up.
+            sim().plug();
+            services.commandBar = true;
+            link->lastBase.reset();
+            sim().clearTrace();
+            EXPECT_TRUE(link->DaviderBase(true));
+            EXPECT_EQ(sent().count("15"), 1);
+            // A later loss is told.
+            sim().unplug();
+            services.onAlert = [](auto) { return false; };
+            EXPECT_FALSE(link->DaviderBase(true));
+            EXPECT_EQ(services.events.count("alert"), 2);
+            services.commandBar = false;
+            sim().plug();
         }
     }
 }

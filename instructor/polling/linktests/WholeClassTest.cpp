@@ -40,6 +40,12 @@ struct AlertedServices : VotingDeviceServices {
         kinds << kind;
         return onAlert ? onAlert() : false;
     }
+    std::function<void(bool)> onLooking;
+    void lookingForBase(bool shown) override
+    {
+        if (onLooking)
+            onLooking(shown);
+    }
 };
 
 class WholeClassTest : public LinkTest
@@ -408,6 +414,68 @@ TEST_F(WholeClassTest, ALostBaseStopsTheOpenPollAndSavesItsVotesBeforeTheAlert)
     EXPECT_FALSE(context.blnPollStart);
     EXPECT_EQ(voting->CurrentSession(false)->pollCount(), 1);
     EXPECT_EQ(poll->uniqueVoteCount(), 3);
+}
+
+// A base that comes back at once (a loose plug, a hub's reset) is idle, as after power-on: under
+// a poll it is a lost base, told as any loss (the poll stopped and saved first, then "Retry"), and
+// no poll is ever shown running on its closed vote. A Start pressed while the search sets the base
+// up again is told and leaves no poll running; after the search the next poll opens the base's
+// vote at its first Start and takes its votes into the session file.
+TEST_F(WholeClassTest, ABasePluggedBackAtOnceUnderAPollIsToldAndTheNextPollTakesVotes)
+{
+    routed->setPollControl(control.get());
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    run(200);
+    sim().model().vote(0x100001, "A");
+    run(500);
+    const QString id = voting->CurrentSession(false)->lectureID();
+
+    int alerts = 0;
+    alerted->onAlert = [&] {
+        ++alerts;
+        EXPECT_FALSE(context.blnPollStart);
+        return true;
+    };
+    bool pressedDuringSearch = false;
+    alerted->onLooking = [&](bool shown) {
+        if (!shown || pressedDuringSearch)
+            return;
+        pressedDuringSearch = true;
+        later();
+        control->startTyped(QStringLiteral("Multiple"));
+        EXPECT_EQ(control->mode, -1);
+        EXPECT_FALSE(context.blnPollStart);
+    };
+    sim().replug();
+    run(300);
+    EXPECT_EQ(alerts, 1);
+    ASSERT_TRUE(pressedDuringSearch);
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("Couldn't start polling!\n\nThere was an error comunicating with the Vottle base.")));
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_FALSE(sim().model().votingOpen());
+    {
+        Lecture saved(context, id);
+        ASSERT_EQ(saved.pollCount(), 1);
+        EXPECT_NE(record(saved.poll(0), 0x100001), nullptr);
+    }
+
+    later();
+    control->startTyped(QStringLiteral("Multiple"));
+    ASSERT_EQ(control->mode, 1);
+    EXPECT_TRUE(sim().model().votingOpen());
+    run(200);
+    EXPECT_TRUE(sim().model().vote(0x100002, "B"));
+    run(500);
+    later();
+    control->HandleStopPolling_Push();
+    EXPECT_EQ(control->mode, -1);
+    EXPECT_TRUE(control->handleClose_Push());
+    EXPECT_EQ(alerts, 1);
+    Lecture saved(context, id);
+    ASSERT_EQ(saved.pollCount(), 2);
+    EXPECT_NE(record(saved.poll(1), 0x100002), nullptr);
 }
 
 // A base lost during a self-paced test, met by the acquisition itself or (the base reset
