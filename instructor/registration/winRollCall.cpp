@@ -301,6 +301,18 @@ bool winRollCall::endRollCall()
     // The base's stop lets the events run: roll call may have ended meanwhile (the bar closing
     // ends it) and the window may be gone. That end did the rest; nothing of it is touched.
     const QPointer<winRollCall> alive(this);
+    // Until the stop returns, roll call's seconds stand still: a base found again after a loss
+    // handled in the stop's waits would otherwise have its vote opened again by the next
+    // second, left open behind the closed window.
+    struct Stopping {
+        QPointer<winRollCall> window;
+        ~Stopping()
+        {
+            if (window)
+                window->m_stopping = false;
+        }
+    } stopping{alive};
+    m_stopping = true;
     const bool stopped = !l.stopAccepting || l.stopAccepting();
     if (!alive || isClosed())
         return false;
@@ -366,6 +378,8 @@ void winRollCall::Close()
 
 void winRollCall::tmrBlink_Action()
 {
+    if (m_stopping)
+        return;
     // A call of the window: a question asked inside the step keeps it until it returns.
     const CallGuard inCall(this);
     // Off while it runs: a lost-base question inside the step never runs it nested.

@@ -99,5 +99,6 @@ private:
 
     std::unique_ptr<registration::RollCallModel> m_model;
     bool m_ending = false;   // Close's own steps run
+    bool m_stopping = false; // the base's stop at the end runs (its waits let the events through)
     bool m_startFailed = false;
 };

@@ -3,6 +3,7 @@
 #include "instructor/registration/winRollCall.h"
 
 #include "framework/core/Clock.h"
+#include "framework/rt/Events.h"
 #include "framework/ui/Controls.h"
 #include "framework/ui/FormControls.h"
 #include "framework/ui/ModalHook.h"
@@ -186,6 +187,39 @@ TEST(RollCallWindowRoad, RollCallEndedDuringTheBasesStopIsEndedOnce)
     EXPECT_EQ(p.saves, 1);
     EXPECT_FALSE(p.registering);
     EXPECT_FALSE(p.timerOn);
+}
+
+// Roll call's seconds open the vote again on a base found after a loss. While the base's stop at
+// Close runs (its waits let the events through, where the loss may be handled) they stand still,
+// so a closed window never leaves the vote open; a stop that fails keeps roll call and its seconds.
+TEST(RollCallWindowRoad, TheSecondsStandStillWhileTheBaseStops)
+{
+    fw::ScopedVirtualClock clock;
+    Program p;
+    int reaccepts = 0;
+    winRollCall::links().model.reacceptAfterBaseLoss = [&reaccepts] { ++reaccepts; };
+    winRollCall *w = winRollCall::instance();
+    ASSERT_NE(w, nullptr);
+    fw::doEvents(2100);
+    EXPECT_GE(reaccepts, 2);
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops);
+        int duringStop = -1;
+        winRollCall::links().stopAccepting = [&] {
+            const int before = reaccepts;
+            fw::doEvents(2100);
+            duringStop = reaccepts - before;
+            return stops;
+        };
+        w->btnClose->push();
+        EXPECT_EQ(duringStop, 0);
+        EXPECT_EQ(w->isClosed(), stops);
+        if (!stops) {
+            const int before = reaccepts;
+            fw::doEvents(2100);
+            EXPECT_GE(reaccepts - before, 2);
+        }
+    }
 }
 
 TEST(RollCallWindowRoad, ABaseThatWillNotStartClosesTheWindowWithOneMessage)
