@@ -273,8 +273,13 @@ bool winRollCall::finishStartingRegistration()
     if (isClosed())
         return false;
     const bool accepting = l.startAccepting && l.startAccepting();
-    if (isClosed())
+    if (isClosed()) {
+        // Ended while the base started (the class's end), its stop finding no vote open yet:
+        // the vote opened since goes with roll call.
+        if (accepting && l.stopAccepting)
+            (void)l.stopAccepting();
         return false;
+    }
     if (!accepting) {
         hide();
         DialogUtils::ShowMessage(QStringLiteral("Could not start registration."), kTitle, this, kBaseError, QString());
@@ -385,6 +390,13 @@ void winRollCall::tmrBlink_Action()
     // Off while it runs: a lost-base question inside the step never runs it nested.
     tmrBlink.setEnabled(false);
     m_model->tmrBlink_Action();
-    if (!isClosed())
-        tmrBlink.setEnabled(true);
+    if (isClosed()) {
+        // Roll call ended inside the step (its Close, the class's end) while the step opened
+        // the vote again on a base found after a loss: the stop found no vote open yet, and
+        // the vote goes with roll call now.
+        if (links().stopAccepting)
+            (void)links().stopAccepting();
+        return;
+    }
+    tmrBlink.setEnabled(true);
 }

@@ -222,6 +222,43 @@ TEST(RollCallWindowRoad, TheSecondsStandStillWhileTheBaseStops)
     }
 }
 
+// The base's start lets the events run too: roll call may end inside it (Close pressed, the class's
+// end), its stop finding no vote open yet. Whether the start was the opening's or a second's (the
+// vote opened again after a loss), the vote it opens goes with roll call.
+TEST(RollCallWindowRoad, AVoteOpenedWhileRollCallEndedGoesWithIt)
+{
+    for (const bool atOpening : {true, false}) {
+        SCOPED_TRACE(atOpening);
+        fw::ScopedVirtualClock clock;
+        Program p;
+        bool open = false;
+        winRollCall::Links &l = winRollCall::links();
+        l.stopAccepting = [&open] {
+            open = false;
+            return true;
+        };
+        const auto startEndedMeanwhile = [&open] {
+            if (winRollCall *w = winRollCall::existing())
+                w->close();
+            open = true;
+            return true;
+        };
+        if (atOpening) {
+            l.startAccepting = startEndedMeanwhile;
+        } else {
+            l.model.reacceptAfterBaseLoss = [&] {
+                if (winRollCall::existing() && !open)
+                    (void)startEndedMeanwhile();
+            };
+        }
+        QPointer<winRollCall> w = winRollCall::instance();
+        fw::doEvents(1500);
+        EXPECT_TRUE(w.isNull() || w->isClosed());
+        EXPECT_FALSE(open);
+        EXPECT_FALSE(p.registering);
+    }
+}
+
 TEST(RollCallWindowRoad, ABaseThatWillNotStartClosesTheWindowWithOneMessage)
 {
     fw::ScopedVirtualClock clock;
