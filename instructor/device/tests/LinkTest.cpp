@@ -357,14 +357,16 @@ TEST_F(LinkTest, ABasePluggedBackAtOnceIsLostWhileItTookVotes)
         const VTDWrapperRef base = initialised();
         services.events.clear();
         app.blewup = false;
-        if (takingVotes)
+        if (takingVotes) {
             ASSERT_TRUE(link->startedAcceptingVotes(base));
+        }
         services.onAlert = [](auto) { return true; };
         sim().replug();
         sim().clearTrace();
         EXPECT_EQ(bool(link->DaviderBase(false)), !takingVotes);
-        if (takingVotes)
+        if (takingVotes) {
             EXPECT_TRUE(sent().isEmpty());
+        }
         const VTDWrapperRef again = link->DaviderBase(true);
         ASSERT_TRUE(again);
         EXPECT_NE(again, base);
