@@ -328,7 +328,8 @@ struct ScopedFlag {
 
 class DaviderExtensions::HoldingScope {
 public:
-    HoldingScope(Holding *&slot, bool forClass) : m_slot(slot), m_outer(slot)
+    HoldingScope(Holding *&slot, bool forClass, DaviderExtensions *handlingOf = nullptr)
+        : m_slot(slot), m_outer(slot), m_handlingOf(handlingOf)
     {
         m_holding.thread = fw::Thread::current();
         m_holding.forClass = forClass;
@@ -336,6 +337,12 @@ public:
     }
     ~HoldingScope()
     {
+        // A handling that its class's end let go (returned or unwound) forgets the base it
+        // lost: nobody is left to tell, and what the ended class still asks (the bar's reader
+        // before its kill, the close's stop) finds no base and tells nothing. The next class's
+        // start takes whatever base is plugged in then, as a first start does.
+        if (m_handlingOf && m_handlingOf->handlingLetGo())
+            m_handlingOf->lastBase.reset();
         m_slot = m_outer;
         for (const auto &wake : m_holding.waiters)
             wake();
@@ -346,6 +353,7 @@ public:
 private:
     Holding *&m_slot;
     Holding *const m_outer;
+    DaviderExtensions *const m_handlingOf;
     Holding m_holding;
 };
 
@@ -534,7 +542,7 @@ void DaviderExtensions::foundAgain()
 
 DaviderExtensions::LossResult DaviderExtensions::handleLostBase()
 {
-    const HoldingScope handling(m_handling, m_services.commandBarOpen());
+    const HoldingScope handling(m_handling, m_services.commandBarOpen(), this);
     forgetVoting(lastBase);
     bool firstPass = true;
     VTDWrapperRef candidate;
@@ -627,7 +635,7 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         (void)awaitTheBase();
         return;
     }
-    const HoldingScope handling(m_handling, m_services.commandBarOpen());
+    const HoldingScope handling(m_handling, m_services.commandBarOpen(), this);
     forgetVoting(lastBase);
     bool firstPass = true;
     VTDWrapperRef found;

@@ -448,8 +448,9 @@ TEST_F(LinkTest, ALossNoticedTwiceIsHandledOnce)
 // A class ended while its lost base is looked for ends the handling, whatever it runs on: the
 // bar's base reader, which the bar's close kills, or the main stack (roll call's opening, the
 // bar's turn), to which the close returns. What the handling took (the search window, the busy
-// pointer, the alert's guard) goes with it within a step; the next class's start then sets up
-// the base plugged in meanwhile, and a later loss is told again.
+// pointer, the alert's guard) goes with it within a step, and so does the lost base: what the
+// ended class still asks tells nothing. The next class's start then sets up the base plugged in
+// meanwhile, and a later loss is told again.
 TEST_F(LinkTest, AHandlingEndsWithItsClass)
 {
     for (const bool onReader : {true, false}) {
@@ -502,11 +503,14 @@ TEST_F(LinkTest, AHandlingEndsWithItsClass)
             EXPECT_FALSE(link->bWaitingForMessage);
             EXPECT_EQ(services.events.count("alert"), 1);
             EXPECT_EQ(services.quitCode, -1);
+            // What the ended class still asks (the reader's next turn, the close's stop) finds
+            // no base and tells nothing.
+            EXPECT_FALSE(link->DaviderBase(true));
+            EXPECT_EQ(services.events.count("alert"), 1);
 
             // The next class, the base plugged in: its start finds and sets it up.
             sim().plug();
             services.commandBar = true;
-            link->lastBase.reset();
             sim().clearTrace();
             EXPECT_TRUE(link->DaviderBase(true));
             EXPECT_EQ(sent().count("15"), 1);
