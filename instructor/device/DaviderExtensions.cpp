@@ -492,9 +492,6 @@ void DaviderExtensions::initialise(const VTDWrapperRef &candidate)
     ClearVotes(candidate);
     lcdAck = firmware == QLatin1String("1.7");
     baseFirmware = firmware;
-    // A set-up cut short by the end of its handling's class is done whole by the next one.
-    if (handlingLetGo())
-        lastBase.reset();
 }
 
 void DaviderExtensions::giveSilentBasesAnotherChance()
@@ -648,12 +645,12 @@ void DaviderExtensions::AlertNoBase(bool overCommandBar)
         m_app.lostconnection = false;
         const VTDWrapperRef before = lastBase; // the base that was lost, if one was held
         if (m_app.blnSelfPacedRunning) {
-            m_services.lostBaseAlert(DeviceServices::AlertKind::SelfPaced, overCommandBar);
+            selfPacedAlert(overCommandBar);
             if (!handlingLetGo())
                 endSelfPacedTest();
             return;
         }
-        const bool retry = m_services.lostBaseAlert(DeviceServices::AlertKind::Retry, overCommandBar);
+        const bool retry = retryAlert(overCommandBar);
         processEvents(500);
         if (!retry) {
             m_app.blnBaseNotFound = true;
